@@ -15,6 +15,9 @@ void no_dust(const float*, const float*) {}
 void no_net_vertices(const float (*)[3], int) {}
 int no_programme(int) { return kNeutralHighlightStep; }
 bool no() { return false; }
+bool yes() { return true; }
+void nothing_shot(int, int, int) {}
+std::uint32_t no_players() { return 0; }
 float neutral_pace() { return kNeutralBallPace; }
 const NetTopology* no_net() { return nullptr; }
 float flat_roof(float) { return 0.0f; }
@@ -74,11 +77,14 @@ constexpr MatchOutputs neutral_outputs() {
   o.shootout_order_open = nothing;
   o.shootout_order_waiting = no;
   o.shootout_order_close = nothing;
+  o.scene_camera_ready = yes;
+  o.scene_camera_shot = nothing_shot;
+  o.scene_camera_players = no_players;
   return o;
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 45 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 48 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -138,6 +144,9 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.shootout_order_open, in.shootout_order_open);
   take(o.shootout_order_waiting, in.shootout_order_waiting);
   take(o.shootout_order_close, in.shootout_order_close);
+  take(o.scene_camera_ready, in.scene_camera_ready);
+  take(o.scene_camera_shot, in.scene_camera_shot);
+  take(o.scene_camera_players, in.scene_camera_players);
   g_match_outputs = o;
 }
 

@@ -151,6 +151,14 @@ struct MatchOutputs {
   void (*shootout_order_open)() = nullptr;
   bool (*shootout_order_waiting)() = nullptr;
   void (*shootout_order_close)() = nullptr;
+
+  // The scene camera of the end-of-period scenes: whether it takes a new
+  // shot (neutral: true), a shot of the focus and the second figure (0
+  // none; shot 255 its general script), and the figures of its current
+  // shot (bit n: figure n; neutral: none).
+  bool (*scene_camera_ready)() = nullptr;
+  void (*scene_camera_shot)(int focus, int second, int shot) = nullptr;
+  std::uint32_t (*scene_camera_players)() = nullptr;
 };
 
 // Installs a table; members left null do nothing (or answer neutrally).

@@ -163,6 +163,7 @@ struct MatchState {
   GoldenGoalFlag golden_goal;
   MatchAbandon abandon;
   PeriodEndState period_end;
+  SceneSkipPadMask scene_skip_pads;
   LeastBallPlayState least_ball_play;
   LooseBallState loose_ball;
   ControllerSwitchState switch_state;
@@ -255,6 +256,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("golden_goal", s.golden_goal...);
   v.record("abandon", s.abandon...);
   v.record("period_end", s.period_end...);
+  v.record("scene_skip_pads", s.scene_skip_pads...);
   v.record("least_ball_play", s.least_ball_play...);
   v.record("loose_ball", s.loose_ball...);
   v.record("switch_state", s.switch_state...);
@@ -537,6 +539,7 @@ KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)
 KV_RECORD_FIELDS(PassAimPoint, aim_point_x, aim_point_z)
 KV_RECORD_FIELDS(FlagScene, scene_frames, step_frames, sub_step, wait_frames)
 KV_RECORD_FIELDS(RestartScene, kind, load_step, frames, wait_frames)
+KV_RECORD_FIELDS(SceneSkipPadMask, pads)
 KV_RECORD_FIELDS(PenaltyKickState, release_cue, aim_zone, on_target, under_way, contact_frame, frame_counter)
 KV_RECORD_FIELDS(StickGestureState, idle_counter, press_400_armed, press_400_timer, press_200_armed, press_200_timer,
   rotation_step, gesture_turn_side, rotation_start, rotation_timer, forward_step, forward_timer, backward_step,
@@ -581,7 +584,7 @@ KV_RECORD_FIELDS(MatchAbandon, abandoned, side)
 KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
 KV_RECORD_FIELDS(EndSceneSlot, state, participants, contact_x, contact_z, kind, mirror)
 KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, end_flags, end_type, end_side, result_state, human_teams, star_player,
-  other_type, side_reaction, side_scene_kind, focus_side, scene_params, side_centre_x, side_centre_z, end_frames, end_duration, slots, match_over)
+  other_type, side_reaction, side_scene_kind, focus_side, scene_params, side_centre_x, side_centre_z, end_frames, end_duration, slots, director_kinds, director_frames, match_over)
 KV_RECORD_FIELDS(OffsideWatch, watched_side, mask, passer, offender, scan_side, previous_scan_side, whistle_timer, restart_line_x, call_ball_state, pass_replay_frame, margins, pass_line_x, frames_since_pass, masks)
 KV_RECORD_FIELDS(FoulWatch, called, advantage, deferred, contact_cooldown, sign_shown)
 KV_RECORD_FIELDS(CalledFoul, advantage_timer, decided, foul_type, card_level, offender, victim, victim_controller, display_countdown, sign_countdown, touched_since)

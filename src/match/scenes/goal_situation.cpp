@@ -53,7 +53,6 @@ constexpr std::uint8_t kReplayKindGoal = 0;
 // kinds all fail their checks would draw for ever).
 constexpr int kMaxDraws = 32;
 constexpr std::uint32_t kFetchReachSq = 256u * 256u;
-constexpr int kHeightWord = 9, kHeightBit = 14;
 
 // The two personal celebration codes are not part of the squad record this
 // game keeps: both read as 0, no personal celebration.
@@ -145,12 +144,6 @@ int draw_kind(int group, bool ability_bit) {
       return draw_from(k, ability_bit ? 9 : 7);
     }
   }
-}
-
-// The scorer's model height in centimetres (148..211 from the 6-bit
-// height field).
-int model_height(const MatchPlayer* p) {
-  return 148 + static_cast<int>(squad_ability_bits(squad_player_of(*p), kHeightWord, kHeightBit, 6));
 }
 
 bool figure_free_for_scene(MatchPlayer& p) {

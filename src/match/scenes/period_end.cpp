@@ -1,10 +1,10 @@
 #include "match/core/match_output.h"
 #include "match/scenes/period_end.h"
+#include "match/scenes/end_behaviour_local.h"
 
 #include <cmath>
 
 #include "core/fade.h"
-#include "platform/math_constants.h"
 #include "match/actions/shared/all_players.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -168,11 +168,7 @@ void side_reactions(PeriodEndState& e) {
 
 // The first test of sub-step 2: a player who would run off the pitch goes
 // into his end behaviour at once.
-bool point_ahead_leaves_pitch(const MatchPlayer& p) {
-  const float a = static_cast<float>(p.move_angle) * (kTwoPi / 65536.0f);
-  const float x = p.x + kLookAhead * std::cos(a), z = p.z + kLookAhead * std::sin(a);
-  return std::fabs(x) > kGoalLineX || std::fabs(z) > kTouchLineZ;
-}
+bool point_ahead_leaves_pitch(const MatchPlayer& p) { return end_behaviour_local::point_ahead_off_pitch(p, kLookAhead); }
 
 void enter_end_behaviour(MatchPlayer& p, std::uint16_t sub) {
   p.job = kJobScripted;

@@ -81,6 +81,10 @@ struct PeriodEndState {
   std::uint16_t end_duration = 0;
   // Slots 1..4 of the pair and group scenes (a player's scene_slot).
   EndSceneSlot slots[kEndSceneSlots] = {};
+  // The scene director: the interaction kinds it has started (bit k for
+  // kind k, each at most once an end) and its frame counter.
+  std::uint32_t director_kinds = 0;
+  std::uint16_t director_frames = 0;
   // Set by the hand-over; the in-match mode reads and clears it.
   std::uint8_t match_over = 0;
   bool operator==(const PeriodEndState&) const = default;

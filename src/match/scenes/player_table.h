@@ -75,6 +75,14 @@ struct PlayerControlTable {
 };
 extern PlayerControlTable& g_player_controls;  // in g_match_state
 
+// The scene-skip pad set: the pads that may skip the scene running now (bits 0-7; 0 reads as all).
+// Lifetime: per match; each scene sets it before it asks for a skip.
+struct SceneSkipPadMask {
+  std::uint32_t pads = 0;
+  bool operator==(const SceneSkipPadMask&) const = default;
+};
+extern SceneSkipPadMask& g_scene_skip_pads;  // in g_match_state
+
 struct PlayerTableEntry {
   MatchPlayer* player = nullptr;
   PlayerControl* control = nullptr;

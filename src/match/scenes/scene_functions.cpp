@@ -267,3 +267,22 @@ void show_model_part_by_kind(PlayerTableEntry e, int kind, int on) {
 }
 void show_model_part_9(PlayerTableEntry e, int on) { show_model_part(e, 9, on); }
 void show_model_part_10(PlayerTableEntry e, int on) { show_model_part(e, 10, on); }
+
+int model_height(const MatchPlayer* p) {
+  constexpr int kHeightWord = 9, kHeightBit = 14, kHeightBits = 6, kShortest = 148;
+  return kShortest + static_cast<int>(squad_ability_bits(squad_player_of(*p), kHeightWord, kHeightBit, kHeightBits));
+}
+
+void local_offset_to_pitch(float origin_x, float origin_z, std::uint16_t facing, int mirror, float a, float b, int s,
+                           float out[2]) {
+  constexpr float kStoredScale = 10000.0f;
+  const auto la = static_cast<std::int32_t>((mirror ? -a : a) * kStoredScale);
+  const auto lb = static_cast<std::int32_t>(b * kStoredScale);
+  const std::uint32_t across = static_cast<std::uint32_t>(facing) + 0x4000u;
+  const std::uint32_t back = 0u - static_cast<std::uint32_t>(facing) - 0x4000u;
+  const float rx = static_cast<float>(dir_step_x(across, la) + dir_step_z(back, lb));
+  const float rz = static_cast<float>(dir_step_x(across, lb) - dir_step_z(back, la));
+  const float scale = static_cast<float>(s) / 100.0f / 100.0f;
+  out[0] = origin_x + rx * scale;
+  out[1] = origin_z + rz * scale;
+}

@@ -41,6 +41,13 @@ void match_gait_to_player(PlayerTableEntry entry, const MatchPlayer* other);
 // The gait that covers the distance to the target point in n frames,
 // keeping gait g while its reach fits.
 int gait_to_arrive_in(PlayerTableEntry entry, int frames, int g);
+// The figure's height in centimetres (148..211, from the 6-bit height
+// field of his squad row).
+int model_height(const MatchPlayer* player);
+// The offset (across a, along b, in hundredths) turned by the facing, a
+// negated when mirrored, scaled by s percent and added to the origin.
+void local_offset_to_pitch(float origin_x, float origin_z, std::uint16_t facing, int mirror, float a, float b,
+                           int s, float out[2]);
 // Stands the player at an offset (across a, along b, in hundreds) from the
 // other figure, turned t degrees from his facing; from the other's target
 // point with the flag.

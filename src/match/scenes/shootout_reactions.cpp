@@ -8,7 +8,6 @@
 #include "graphics/characters/motion_banks.h"
 #include "match/core/figure_motion.h"
 #include "match/actions/off_ball/walking.h"
-#include "platform/math_constants.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -759,9 +758,8 @@ void start_closing_group(PlayerTableEntry hero_entry) {
       const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
       const float frames = 2.0f * static_cast<float>(c.lead) / rate;
       const float per_frame = static_cast<float>(q->speed) / (static_cast<float>(fps()) * 256.0f / 60.0f);
-      const float a = static_cast<float>(q->move_angle) * (kTwoPi / 65536.0f);
-      q->x += per_frame * frames * std::cos(a);
-      q->z += per_frame * frames * std::sin(a);
+      q->x += static_cast<float>(dir_step_x(q->move_angle, static_cast<std::int32_t>(per_frame * frames)));
+      q->z += static_cast<float>(dir_step_z(q->move_angle, static_cast<std::int32_t>(per_frame * frames)));
     }
     q->action_state = kActSceneWait;
     q->sub_state = kClosingGroup;

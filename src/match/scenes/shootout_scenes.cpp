@@ -17,6 +17,8 @@
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/core/controller_rows.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/player_table.h"
@@ -48,6 +50,9 @@ constexpr float kTouchZ = kTouchLineZ;
 constexpr std::uint16_t kIdleMotions[4] = {1434, 1436, 1437, 1435};
 constexpr std::uint16_t kStandMotion = 1161;
 constexpr std::uint16_t kWalkInMotion = 908;
+// Every pad (bits 0-7).
+constexpr std::uint32_t kAllPads = 0xff;
+
 // Sub-states of state 73.
 constexpr std::uint16_t kWaitStart = 0, kWaitIdle = 1, kWaitWalk = 2, kWaitStand = 4;
 using namespace shootout_sub;
@@ -359,7 +364,8 @@ void line_start(MatchPlayer* p) {
 void close_up(MatchPlayer* p) {
   p->speed = 0;
   close_up_frames(p) += 1;
-  if (close_up_frames(p) >= fps() || pad_skip_requested()) g_shootout.scene_done = 1;
+  scene_skip_pads_for_player(p->id);
+  if (close_up_frames(p) >= fps() || (scene_skip_pressed() & kSceneSkipButtons)) g_shootout.scene_done = 1;
 }
 
 void walk_back(MatchPlayer* p) {
@@ -468,6 +474,35 @@ void hero_run(MatchPlayer* p) {
 bool shootout_scene_started() {
   note_neighbour_call("shootout_scene_started");
   return true;
+}
+
+void scene_skip_pads_all() { g_scene_skip_pads.pads = kAllPads; }
+
+void scene_skip_pads_for_player(std::uint8_t id) {
+  const int team = is_player_id(id) ? g_match_players.slots[player_slot(id)].team : -1;
+  std::uint32_t mask = 0;
+  for (const ControllerSlot& row : g_controller_slots.rows) {
+    if (row.controller_index >= kPadControllers) continue;
+    const std::uint32_t pad = 1u << row.controller_index;
+    if (row.driven_player_id == id) {
+      mask = pad;
+      break;
+    }
+    if (row.team_index == team) mask |= pad;
+  }
+  g_scene_skip_pads.pads = mask != 0 ? mask : kAllPads;
+}
+
+std::uint32_t scene_skip_pressed() {
+  constexpr std::uint32_t kStart = 0x8, kSkip = 0x1000;
+  if (g_scene_skip_pads.pads == 0) g_scene_skip_pads.pads = kAllPads;
+  for (int pad = 0; pad < kPadControllers; ++pad) {
+    if (!((g_scene_skip_pads.pads >> pad) & 1u)) continue;
+    const std::uint32_t pressed = g_match_pads.records[pad].pressed;
+    if (pressed & kStart) return kStart;
+    if (pressed & kSkip) return kSkip;
+  }
+  return 0;
 }
 
 bool stadium_has_scene_variant() {

@@ -10,7 +10,19 @@
 
 #include <cstdint>
 
+#include "match/scenes/player_table.h"
+
 struct MatchPlayer;
+
+// The scene-skip pads (SceneSkipPadMask, player_table.h). Every pad may skip:
+void scene_skip_pads_all();
+// The pads that may skip a scene about the player: the pad that drives him
+// alone, else every pad of his team, else all.
+void scene_skip_pads_for_player(std::uint8_t id);
+// 8 or 0x1000 when an allowed pad newly pressed one of the skip buttons
+// (the first pad in order wins), else 0.
+std::uint32_t scene_skip_pressed();
+inline constexpr std::uint32_t kSceneSkipButtons = 0x1008;
 
 bool shootout_scene_started();
 // Stadiums whose shoot-out ending has its own motion family.
