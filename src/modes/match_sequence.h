@@ -73,6 +73,6 @@ int squad_player_available(int side, int i);
 int available_squad_count(int side);
 // The scene handlers' per-figure bytes (four tables of 22).
 void clear_scene_player_bytes();
-// The scene ids of list `kind` of set `set` (0 first, 1 second), ended by
+// The items of list `kind` of set `set` (0 first, 1 second), ended by id
 // 0; null for kinds without a list.
-const std::uint8_t* scene_list_ids(int set, int kind);
+const SceneListEntry* scene_list(int set, int kind);
