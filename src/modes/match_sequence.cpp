@@ -508,6 +508,20 @@ void advance_scene() {
   if (!s.scene_mask) s.kind = s.next_kind = 0;
 }
 
+void highest_role_figures(int first, int last, std::uint8_t* best) {
+  best[0] = best[1] = kNoPlayer;
+  for (int id = std::max(first, 0); id <= last && id < kMatchPlayerSlots; ++id) {
+    const std::uint8_t role = g_match_players.slots[id].role;
+    if (role == kSkippedRoleA || role == kSkippedRoleB) continue;
+    if (best[0] == kNoPlayer || role > g_match_players.slots[best[0]].role) {
+      best[1] = best[0];
+      best[0] = static_cast<std::uint8_t>(id);
+    } else if (best[1] == kNoPlayer || role > g_match_players.slots[best[1]].role) {
+      best[1] = static_cast<std::uint8_t>(id);
+    }
+  }
+}
+
 void build_lineup_order() {
   SequenceState& s = g_sequence;
   std::uint8_t on_sheet_count[2] = {};
@@ -537,19 +551,10 @@ void build_lineup_order() {
       std::swap(s.lineup[side][i], s.lineup[side][j]);
     }
   }
-  // The two figures of highest role (roles 29 and 30 skipped; on a tie the
-  // earlier figure) are presented second and third on their side.
-  std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
-  for (std::uint8_t id = 1; id <= 22; ++id) {
-    const std::uint8_t role = g_match_players.slots[id].role;
-    if (role == kSkippedRoleA || role == kSkippedRoleB) continue;
-    if (best[0] == kNoPlayer || role > g_match_players.slots[best[0]].role) {
-      best[1] = best[0];
-      best[0] = id;
-    } else if (best[1] == kNoPlayer || role > g_match_players.slots[best[1]].role) {
-      best[1] = id;
-    }
-  }
+  // The two figures of highest role are presented second and third on
+  // their side.
+  std::uint8_t best[2];
+  highest_role_figures(1, 22, best);
   for (int rank = 0; rank < 2; ++rank) {
     if (best[rank] == kNoPlayer) continue;
     const int side = best[rank] >= 12 ? 1 : 0;

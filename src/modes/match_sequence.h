@@ -64,6 +64,10 @@ int choose_sequence_kind();
 void build_scene_list();
 void advance_scene();
 void build_lineup_order();
+// The two figures of figure slots first..last with the highest role codes
+// (codes 29 and 30 passed over; on equal codes the earlier slot wins), in
+// best[0] and best[1]; kNoPlayer (255) where there is none.
+void highest_role_figures(int first, int last, std::uint8_t* best);
 // For the overlay panels: the language texts of the sequence, and whether
 // the squad player in slot i of a side's team sheet is available (on the
 // sheet and not absent), with their count over the match squad.

@@ -136,24 +136,32 @@ void setup_ring(int a) {
 }
 
 // Kick-off places: the first seven of each side outside the centre circle
-// in their half, the rest hidden.
-void setup_kickoff(bool takers) {
+// in their half, the rest hidden; with takers, the two takers stand at the
+// centre spot in their rows and count among side 0's seven.
+void setup_kickoff(bool with_takers) {
+  // The takers: the two side-0 players with the highest role codes.
+  std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
+  if (with_takers) highest_role_figures(1, kSideFigures, best);
+  const int takers[2] = {best[0] != kNoPlayer ? best[0] : 0, best[1] != kNoPlayer ? best[1] : 0};
+  for (int t = 0; t < 2; ++t)
+    if (takers[t]) pose(takers[t], kTakers[t].x, kTakers[t].z, kTakers[t].facing, kTakers[t].motion, 0);
   for (int side = 0; side < 2; ++side) {
     int ids[kSideFigures];
     const int n = present_of(side, ids);
     const float sign = side == 0 ? -1.0f : 1.0f;
-    for (int q = 0; q < n; ++q) {
-      if (q >= kKickOffShown) {
-        hide(ids[q]);
+    int shown = side == 0 ? (takers[0] != 0) + (takers[1] != 0) : 0;
+    int q = 0;
+    for (int k = 0; k < n; ++k) {
+      if (ids[k] == takers[0] || ids[k] == takers[1]) continue;
+      if (shown >= kKickOffShown) {
+        hide(ids[k]);
         continue;
       }
-      if (takers && side == 0 && q < 2) {
-        pose(ids[q], kTakers[q].x, kTakers[q].z, kTakers[q].facing, kTakers[q].motion, 0);
-        continue;
-      }
+      ++shown;
       const float x = sign * (kCentreCircle + 1200.0f * static_cast<float>(q / 3));
       const float z = 2400.0f * static_cast<float>(q % 3 - 1);
-      pose(ids[q], x, z, side == 0 ? 0x4000 : kFacingMinusX, kIdle, 2 * random_below(50));
+      pose(ids[k], x, z, side == 0 ? 0x4000 : kFacingMinusX, kIdle, 2 * random_below(50));
+      ++q;
     }
   }
 }

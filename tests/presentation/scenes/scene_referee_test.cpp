@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "match/core/match_player.h"
+#include "match/core/team_data.h"
 #include "match/motion/motion_player.h"
 #include "modes/match_sequence.h"
 #include "presentation/scenes/event_scenes.h"
@@ -91,6 +92,33 @@ TEST_F(SceneReferee, OnlyTheSlotsThatStageHimPutHimOutOfView) {
     const bool hides = slot == 1 || slot == 4 || slot == 7 || slot == 12 || slot == 14 || slot == 16;
     EXPECT_EQ(mp().model_visible, hides ? 0 : 1) << slot;
   }
+}
+
+// The kick-off takers' scene puts the two side-0 players of highest role at
+// the centre spot in their rows (codes 29 and 30 passed over) and shows
+// seven players a side.
+TEST_F(SceneReferee, TheKickOffTakersAreTheSideZeroPlayersOfHighestRole) {
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = static_cast<std::uint8_t>(id % 8);
+  g_match_players.slots[7].role = 29;  // passed over
+  g_match_players.slots[4].role = 20;
+  g_match_players.slots[9].role = 20;  // equal to 4: the earlier slot first
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      const std::uint8_t slot = static_cast<std::uint8_t>(i);
+      g_team_data.sheets[side].line_up[static_cast<std::size_t>(i)] = slot;
+      g_team_data.squads[side][slot].on_sheet = 1;
+      g_team_data.squads[side][slot].absent = 0;
+    }
+  scene_script_setup(16, 27, 0);
+  EXPECT_FLOAT_EQ(g_match_players.slots[4].x, -101.5f);
+  EXPECT_FLOAT_EQ(g_match_players.slots[4].z, -28.5f);
+  EXPECT_FLOAT_EQ(g_match_players.slots[9].x, 0.0f);
+  EXPECT_FLOAT_EQ(g_match_players.slots[9].z, -400.0f);
+  EXPECT_EQ(g_match_players.slots[9].facing, 57330);
+  int shown[2] = {};
+  for (int id = 1; id <= 22; ++id) shown[id > 11] += motion_player_of(g_match_players.slots[id])->model_visible;
+  EXPECT_EQ(shown[0], 7);
+  EXPECT_EQ(shown[1], 7);
 }
 
 TEST(ScenePickWeighted, ZeroWeightsAreNeverDrawn) {
