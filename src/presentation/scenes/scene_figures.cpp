@@ -260,6 +260,9 @@ void scene_players_reset() { reset_scene_players(); }
 
 void hide_scene_referee() {
   hide(kReferee);
+  // Out of view he stops: the officials' walk leaves him no speed for the
+  // match to take over.
+  figure(kReferee).speed = 0;
   if (MotionPlayer* mp = motion_player_of(figure(kReferee))) set_motion(mp, kStanding, 0);
   show_referee_model(false);
 }

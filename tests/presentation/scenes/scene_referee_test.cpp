@@ -74,6 +74,9 @@ TEST_F(SceneReferee, TheOfficialsWalkCoversTheSameGroundAtBothRates) {
   }
   EXPECT_GT(travelled[0], 200.0f);
   EXPECT_NEAR(travelled[0], travelled[1], 2.0f);
+  // Put out of view at the scene's end, he keeps no speed for the match.
+  scene_referee_hide(4);
+  EXPECT_EQ(ref().speed, 0);
   // End-on staging: spot A on the halfway line; without the officials' bit
   // he stands there.
   g_sequence.flags = seqflag::kDaylight;
