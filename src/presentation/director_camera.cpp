@@ -396,6 +396,7 @@ void run_situation_script(const std::uint8_t* player1, const std::uint8_t* playe
   DirectorState& d = dir();
   if (player1) d.caller_player[0] = *player1;
   if (player2) d.caller_player[1] = *player2;
+  request_scene_scripts();
   if (value == -1) {
     run_scene_script(scene_script(kSituationFirstScriptId));
   } else {
@@ -422,13 +423,16 @@ void director_camera_step() {
     for (int i = 0; i < kDirectorEntries; ++i) d.score[i] = d.base_score[i];
     rank_director_scores();
     s.aux = 0;
-    d.script[0] = scene_script(kDirectorScriptId);
+    // The script set is asked for when a director first needs it; until it
+    // is in, no script runs and the camera keeps its shot.
+    request_scene_scripts();
     s.step = 2;
   }
   update_scores();
   const float dt = camera_detail::base_rate() / 60.0f;
   d.scene_time += dt;
   d.shot_time += dt;
+  if (!d.script[0]) d.script[0] = scene_script(kDirectorScriptId);
   for (int i = 0; i < 2; ++i) {
     if (d.script_timer[i] <= 0.0f) {
       run_scene_script(d.script[i]);

@@ -6,9 +6,9 @@
 // goals, plus what they are doing in the scene.
 //
 // Scripts are 12-byte commands (opcode, a, b) grouped in nodes, read from
-// the stored script set (scene_script_file.h) that the match load asks for;
-// run_scene_script walks a node until a command ends it and names the next
-// node. The same interpreter runs the two situation scripts that choose the
+// the stored script set (scene_script_file.h), asked for when a director or
+// a situation script is first needed; run_scene_script walks a node until a
+// command ends it and names the next node. The same interpreter runs the two situation scripts that choose the
 // camera of a scripted situation for a given player. Without the set no
 // script runs and the match camera keeps its shot.
 #pragma once

@@ -2,7 +2,7 @@
 // game-state stack):
 //   step 0  clear the set-up level, go to step 4
 //   step 4  the in-match interface set-up until done; request motion banks
-//           1, 2 and 3, the figures' models and the director camera's scripts
+//           1, 2 and 3
 //   step 5  wait until the load queue is idle, then report done
 // The short load runs only the interface set-up. The tear-down takes the
 // HUD and its tables down (one stage a frame), then the result and pause
@@ -25,7 +25,6 @@
 #include "match/core/referee_model.h"
 #include "modes/match_emblems.h"
 #include "modes/match_rosters.h"
-#include "presentation/director_camera.h"
 #include "presentation/highlight_pool.h"
 #include "presentation/pause_control.h"
 #include "presentation/result/result_flow.h"
@@ -54,8 +53,6 @@ int match_load_sequence() {
       load_referee_model(&g_match_players.slots[0]);
       if (!g_ball_models.files.mesh) set_ball_model_files(kGeneratedBallFiles);
       load_ball_model();
-      // The director camera's scripts, kept for the rest of the run.
-      request_scene_scripts();
       set_game_state(1, kBanks);
       return 0;
     case kBanks:
