@@ -64,20 +64,35 @@ constexpr SceneRow kScenes[kSceneIds] = {
     {13, 2, 2},  {14, 5, 4},  {14, 5, 4}, {14, 5, 4},  {15, 4, 4}, {15, 4, 4}, {16, 4, 4},
 };
 
-constexpr std::uint8_t kFirst0[] = {3, 1, 5, 6, 10, 11, 15, 16, 19, 20, 0};
-constexpr std::uint8_t kFirst1[] = {3, 1, 5, 6, 10, 11, 13, 15, 16, 19, 20, 0};
-constexpr std::uint8_t kFirst2[] = {3, 1, 5, 6, 13, 15, 16, 19, 20, 0};
-constexpr std::uint8_t kFirst4[] = {3, 1, 5, 6, 13, 15, 19, 20, 0};
-constexpr std::uint8_t kFirst5[] = {3, 1, 5, 7, 19, 20, 0};
-constexpr std::uint8_t kFirst9[] = {3, 1, 5, 9, 14, 8, 13, 15, 16, 19, 20, 0};
-constexpr std::uint8_t kFirst10[] = {3, 1, 5, 6, 7, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 0};
-constexpr std::uint8_t kSecond0[] = {3, 6, 23, 27, 28, 0};
-constexpr std::uint8_t kSecond1[] = {3, 6, 13, 26, 27, 28, 0};
-constexpr std::uint8_t kSecond2[] = {3, 6, 26, 27, 28, 0};
-constexpr std::uint8_t kSecond3[] = {3, 6, 25, 26, 28, 0};
-constexpr const std::uint8_t* kLists[2][kSequenceKinds] = {
-    {kFirst0, kFirst1, kFirst2, kFirst2, kFirst4, kFirst5, kFirst2, kFirst2, kFirst0, kFirst9, kFirst10, nullptr},
-    {kSecond0, kSecond1, kSecond2, kSecond3, kSecond2, kSecond2, kSecond3, kSecond2, kSecond2, kFirst9, kFirst10,
+// The compiled scene lists: scene id and the item's parameters p0, p1, p2
+// (p0 the side or flag bits, p1 bit 0 the officials take part, p2 a
+// variant), ended by id 0.
+using L = SceneListEntry;
+constexpr L kFirst0[] = {{3}, {1, {3}}, {5}, {6, {27, 0, 1}}, {10, {1}}, {11, {2, 1}}, {15, {1}}, {16, {2}}, {19, {3}},
+                         {20, {3, 1}}, {0}};
+constexpr L kFirst1[] = {{3},        {1, {3}},      {5},     {6, {27, 0, 15}}, {10, {1, 1, 1}}, {11, {2, 1, 1}},
+                         {13, {1, 0, 1}}, {15, {1}}, {16, {2}}, {19, {3}},        {20, {3, 1}},    {0}};
+constexpr L kFirst2[] = {{3},      {1, {3}},  {5},       {6, {27, 0, 3}}, {13, {1, 0, 2}}, {15, {1}},
+                         {16, {2}}, {19, {3}}, {20, {3, 1}}, {0}};
+constexpr L kFirst3[] = {{3},      {1, {3}},  {5},       {6, {27, 0, 3}}, {13, {1, 0, 4}}, {15, {1}},
+                         {16, {2}}, {19, {3}}, {20, {3, 1}}, {0}};
+constexpr L kFirst4[] = {{3}, {1, {1}}, {5}, {6, {25, 0, 3}}, {13, {1, 0, 3}}, {15, {1}}, {19, {3}}, {20, {3, 1}}, {0}};
+constexpr L kFirst5[] = {{3}, {1, {3}}, {5}, {7, {27, 0, 6}}, {19, {3}}, {20, {3, 1}}, {0}};
+constexpr L kFirst8[] = {{3},       {1, {3}},  {5},       {6, {27, 0, 15}}, {10, {1, 1, 2}}, {11, {2, 1, 2}},
+                         {15, {1}}, {16, {2}}, {19, {3}}, {20, {3, 1}},     {0}};
+constexpr L kFirst9[] = {{3},       {1, {3}},  {5},       {9, {2, 0, 10}}, {14, {2}},   {8, {1, 0, 6}},
+                         {13, {1, 0, 5}}, {15, {1}}, {16, {2}}, {19, {3}}, {20, {3, 1}}, {0}};
+constexpr L kFirst10[] = {{3},         {1, {3}},  {5},       {6},       {7, {3, 0, 14}}, {10, {1, 1}},
+                          {11, {2, 1}}, {13, {1, 0, 5}}, {14, {2}}, {15, {1}}, {16, {2}},     {17, {1}},
+                          {18, {2}},    {19, {3}},       {20, {3, 1}}, {0}};
+constexpr L kSecond0[] = {{3}, {6, {11, 0, 1}}, {23, {27}}, {27, {27}}, {28, {27, 1}}, {0}};
+constexpr L kSecond1[] = {{3}, {6, {11, 0, 1}}, {13, {1, 0, 2}}, {26, {27, 0, 64}}, {27, {27, 0, 80}}, {28, {27, 1}}, {0}};
+constexpr L kSecond2[] = {{3}, {6, {11, 0, 1}}, {26, {27, 0, 64}}, {27, {27, 0, 80}}, {28, {27, 1}}, {0}};
+constexpr L kSecond3[] = {{3}, {6, {11, 0, 1}}, {25, {27}}, {26, {27}}, {28, {27, 1}}, {0}};
+constexpr L kSecond4[] = {{3}, {6, {25, 0, 1}}, {26, {27, 0, 64}}, {27, {27, 0, 80}}, {28, {27, 1}}, {0}};
+constexpr const L* kLists[2][kSequenceKinds] = {
+    {kFirst0, kFirst1, kFirst2, kFirst3, kFirst4, kFirst5, kFirst3, kFirst2, kFirst8, kFirst9, kFirst10, nullptr},
+    {kSecond0, kSecond1, kSecond2, kSecond3, kSecond4, kSecond2, kSecond3, kSecond2, kSecond2, kFirst9, kFirst10,
      nullptr},
 };
 
@@ -225,7 +240,7 @@ int available_squad_count(int side) {
 
 void clear_scene_player_bytes() { std::memset(g_sequence.scene_player_bytes, 0, sizeof g_sequence.scene_player_bytes); }
 
-const std::uint8_t* scene_list_ids(int set, int kind) {
+const SceneListEntry* scene_list(int set, int kind) {
   if (set < 0 || set > 1 || kind < 0 || kind >= kSequenceKinds) return nullptr;
   return kLists[set][kind];
 }
@@ -416,12 +431,12 @@ void build_scene_list() {
     choose_sequence_kind();
     kind = s.sequence_kind > 11 ? 10 : s.sequence_kind;
   }
-  const std::uint8_t* ids = scene_list_ids((s.flags & seqflag::kSecondSet) ? 1 : 0, kind);
-  if (!ids) ids = scene_list_ids(0, 10);
+  const SceneListEntry* items = scene_list((s.flags & seqflag::kSecondSet) ? 1 : 0, kind);
+  if (!items) items = scene_list(0, 10);
   const bool short_form = s.flags & seqflag::kShortForm;
   int n = 0;
-  for (; *ids && n < kSceneListEntries; ++ids) {
-    std::uint8_t id = *ids;
+  for (; items->id && n < kSceneListEntries; ++items) {
+    std::uint8_t id = items->id;
     if (id == 1 && short_form) id = 2;
     if ((id == 15 || id == 17) && short_form) continue;
     if (id == 16) {
@@ -434,7 +449,7 @@ void build_scene_list() {
       }
     }
     if (id == 18 && !short_form && !(s.flags & seqflag::kAnthemReplaced)) continue;
-    s.list[n++] = SceneListEntry{id, {}};
+    s.list[n++] = SceneListEntry{id, {items->params[0], items->params[1], items->params[2], items->params[3]}};
   }
   for (int i = n; i < kSceneListEntries; ++i) s.list[i] = SceneListEntry{};
   s.position = 0;
@@ -493,6 +508,20 @@ void advance_scene() {
   if (!s.scene_mask) s.kind = s.next_kind = 0;
 }
 
+void highest_role_figures(int first, int last, std::uint8_t* best) {
+  best[0] = best[1] = kNoPlayer;
+  for (int id = std::max(first, 0); id <= last && id < kMatchPlayerSlots; ++id) {
+    const std::uint8_t role = g_match_players.slots[id].role;
+    if (role == kSkippedRoleA || role == kSkippedRoleB) continue;
+    if (best[0] == kNoPlayer || role > g_match_players.slots[best[0]].role) {
+      best[1] = best[0];
+      best[0] = static_cast<std::uint8_t>(id);
+    } else if (best[1] == kNoPlayer || role > g_match_players.slots[best[1]].role) {
+      best[1] = static_cast<std::uint8_t>(id);
+    }
+  }
+}
+
 void build_lineup_order() {
   SequenceState& s = g_sequence;
   std::uint8_t on_sheet_count[2] = {};
@@ -522,19 +551,10 @@ void build_lineup_order() {
       std::swap(s.lineup[side][i], s.lineup[side][j]);
     }
   }
-  // The two figures of highest role (roles 29 and 30 skipped; on a tie the
-  // earlier figure) are presented second and third on their side.
-  std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
-  for (std::uint8_t id = 1; id <= 22; ++id) {
-    const std::uint8_t role = g_match_players.slots[id].role;
-    if (role == kSkippedRoleA || role == kSkippedRoleB) continue;
-    if (best[0] == kNoPlayer || role > g_match_players.slots[best[0]].role) {
-      best[1] = best[0];
-      best[0] = id;
-    } else if (best[1] == kNoPlayer || role > g_match_players.slots[best[1]].role) {
-      best[1] = id;
-    }
-  }
+  // The two figures of highest role are presented second and third on
+  // their side.
+  std::uint8_t best[2];
+  highest_role_figures(1, 22, best);
   for (int rank = 0; rank < 2; ++rank) {
     if (best[rank] == kNoPlayer) continue;
     const int side = best[rank] >= 12 ? 1 : 0;

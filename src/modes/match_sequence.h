@@ -64,6 +64,10 @@ int choose_sequence_kind();
 void build_scene_list();
 void advance_scene();
 void build_lineup_order();
+// The two figures of figure slots first..last with the highest role codes
+// (codes 29 and 30 passed over; on equal codes the earlier slot wins), in
+// best[0] and best[1]; kNoPlayer (255) where there is none.
+void highest_role_figures(int first, int last, std::uint8_t* best);
 // For the overlay panels: the language texts of the sequence, and whether
 // the squad player in slot i of a side's team sheet is available (on the
 // sheet and not absent), with their count over the match squad.
@@ -73,6 +77,6 @@ int squad_player_available(int side, int i);
 int available_squad_count(int side);
 // The scene handlers' per-figure bytes (four tables of 22).
 void clear_scene_player_bytes();
-// The scene ids of list `kind` of set `set` (0 first, 1 second), ended by
+// The items of list `kind` of set `set` (0 first, 1 second), ended by id
 // 0; null for kinds without a list.
-const std::uint8_t* scene_list_ids(int set, int kind);
+const SceneListEntry* scene_list(int set, int kind);

@@ -1,8 +1,8 @@
 // Camera kind switching, fog presets and the scene camera dispatcher.
 //
-// Kinds without a camera of their own here (the replay close-up 13 and the
-// scripted situation camera 28) have no scene to play yet: the dispatcher leaves the camera where it is for them, as it
-// does for kinds 11, 25 to 27 and 31 to 33.
+// The scripted situation camera 28 has no camera of its own here: the
+// dispatcher leaves the camera where it is for it, as it does for kinds 11,
+// 25 to 27 and 31 to 33.
 #include "presentation/camera_kinds.h"
 #include "presentation/director_camera.h"
 #include "presentation/foul_shots.h"
@@ -299,7 +299,12 @@ void update_scene_camera() {
       snap_restart_framing();
       low_view_check(3);
       break;
-    case 12: replay_close_up_camera(); break;
+    case 12:
+    case 13:
+      // 12 for the replays and event shots, 13 for the snapshot playback.
+      replay_close_up_camera();
+      low_view_check(1);
+      break;
     case 15: match_camera_frame(); break;
     case 16: injury_stoppage_shot(); break;
     case 14: scene_camera_sequence(); break;

@@ -10,6 +10,7 @@
 #include "presentation/director_camera.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "graphics/data/view_params.h"
 #include "match/core/match_frame.h"
@@ -23,35 +24,17 @@
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"
 #include "presentation/match_camera.h"
+#include "core/memory_area.h"
 
 DirectorState g_director;
+SceneScriptSetState g_scene_scripts;
 
 void reset_director_camera() { g_director = DirectorState{}; }
+void reset_scene_scripts() { g_scene_scripts = SceneScriptSetState{}; }
 
 namespace {
 
 using Cmd = SceneScriptCommand;
-
-// The director script: node 1 start, 2 opening, 3 chance, 4 loose, 5 tight,
-// 6 close, 7 shoot.
-enum DirectorNode { kEnd = 0, kStart, kOpening, kChance, kLoose, kTight, kClose, kShoot };
-constexpr Cmd kStartCmds[] = {{16, 4, 0}, {18, 899, 3}, {19, 500, 0}, {42, 0, 0}, {2, kOpening, 0}, {43, 2, 0}, {4, kChance, kClose}};
-constexpr Cmd kOpeningCmds[] = {{23, 0, 0}, {30, 40, 0}, {11, 1200, 2200}, {1, kShoot, 0}};
-constexpr Cmd kChanceCmds[] = {{44, 50, 0}, {4, kLoose, kTight}};
-constexpr Cmd kLooseCmds[] = {{30, 40, 0}, {10, 4900, 5300}, {1, kShoot, 0}};
-constexpr Cmd kTightCmds[] = {{30, 50, 0}, {10, 500, 900}, {1, kShoot, 0}};
-constexpr Cmd kCloseCmds[] = {{30, 0, 0}, {10, 500, 900}, {1, kShoot, 0}};
-constexpr Cmd kShootCmds[] = {{9, 800, 0}, {37, 1, 0}, {12, 2400, 5000}, {7, 300, 300}, {8, 0, 100}, {5, 0, 0}, {0, 0, 0}};
-constexpr SceneScriptNode kDirectorScript[] = {{nullptr},     {kStartCmds}, {kOpeningCmds}, {kChanceCmds},
-                                              {kLooseCmds}, {kTightCmds}, {kCloseCmds},   {kShootCmds}};
-
-// The two situation scripts.
-constexpr Cmd kSituationFirstCmds[] = {{14, 0, 0}, {30, 0, 0}, {10, 600, 1000}, {9, 600, 0}, {37, 1, 0}, {12, 3000, 7000},
-                                      {7, 1000, 1000}, {5, 0, 0}, {0, 0, 0}};
-constexpr Cmd kSituationSecondCmds[] = {{14, 0, 0}, {21, 0, 0}, {27, 0, 0}, {35, 1, 0}, {39, 0, 0}, {40, 0, 0}, {9, 400, 0},
-                                       {12, 3000, 7000}, {7, 1000, 1000}, {5, 0, 0}, {0, 0, 0}};
-constexpr SceneScriptNode kSituationFirst[] = {{nullptr}, {kSituationFirstCmds}};
-constexpr SceneScriptNode kSituationSecond[] = {{nullptr}, {kSituationSecondCmds}};
 
 // Ranking criteria (criterion, weight) ending with criterion 0.
 struct Criterion {
@@ -64,15 +47,29 @@ constexpr std::uint32_t kCutInPriority = 1000;
 constexpr std::uint32_t kForcedPriority = 990;
 constexpr float kForcedMinTime = 3.0f;
 constexpr float kLookAhead = 2.5f;
+// Nodes one script run may visit.
+constexpr int kScriptNodeVisits = 64;
 
 DirectorState& dir() { return g_director; }
 int fps() { return g_sim_rate.sim_fps ? g_sim_rate.sim_fps : 60; }
 int random(int n) { return match_random_below(n); }
 const MatchPlayer& fig(int id) { return g_match_players.slots[id >= 0 && id < kMatchPlayerSlots ? id : 0]; }
 
-float spread(std::int32_t a, std::int32_t b) {
-  return (static_cast<float>(a) + static_cast<float>(random(1000)) * static_cast<float>(b - a) * 0.001f) * 0.001f;
+// a + r x (b - a) / 1000 for a draw r of 0..999 (b - a taken in float,
+// as the operands come from the script file and may be far apart).
+float lerp_draw(std::int32_t a, std::int32_t b, float scale) {
+  return static_cast<float>(a) + static_cast<float>(random(1000)) * (static_cast<float>(b) - static_cast<float>(a)) * scale;
 }
+float spread(std::int32_t a, std::int32_t b) { return lerp_draw(a, b, 0.001f) * 0.001f; }
+// Truncated toward zero; values past the 32-bit range stop at its ends.
+std::int32_t truncate_i32(float v) {
+  if (!(v > -2147483648.0f)) return v != v ? 0 : INT32_MIN;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  return static_cast<std::int32_t>(v);
+}
+// Subjects the match camera knows: the figures, the ball, the fixed point
+// and the current target.
+bool camera_subject(int s) { return s >= 0 && s <= kSubjectTarget; }
 
 bool meets(int id, int criterion) {
   const int side = id <= 11 ? 0 : 1;
@@ -133,14 +130,14 @@ void push_history(int subject) {
 void apply_request() {
   DirectorState& d = dir();
   const ShotRequest& r = d.request;
-  if (r.subject >= 0) {
+  if (camera_subject(r.subject)) {
     set_camera_mode(r.subject);
     if (!(r.flags & 0x10)) {
       d.shown_mask |= 1u << r.subject;
       push_history(r.subject);
     }
   }
-  if (r.second_subject >= 0) set_camera_subject(r.second_subject, 1);
+  if (camera_subject(r.second_subject)) set_camera_subject(r.second_subject, 1);
   if (r.extra_radius >= 0.0f) set_extra_subjects(r.extra_radius, r.extra_bits);
   if (r.extra_weight >= 0.0f) set_extra_subject_weight(r.extra_weight);
   if (r.zoom >= 0.0f) set_camera_response(r.zoom);
@@ -232,14 +229,12 @@ bool evaluate(const Cmd& c, int* next) {
       apply_rest();
       *next = 0;
       return true;
-    case 7:
-      r.priority += static_cast<std::uint32_t>(static_cast<std::int32_t>(
-          static_cast<float>(c.a) + static_cast<float>(random(1000)) * static_cast<float>(c.b - c.a) * 0.001f));
-      return false;
+    case 7: r.priority += static_cast<std::uint32_t>(truncate_i32(lerp_draw(c.a, c.b, 0.001f))); return false;
     case 8:
       if (r.subject >= 0 && r.subject < 23)
-        r.priority += static_cast<std::uint32_t>(static_cast<std::int32_t>(
-            static_cast<float>(c.a) + static_cast<float>(score_of(r.subject)) * static_cast<float>(c.b - c.a) * 0.01f));
+        r.priority += static_cast<std::uint32_t>(truncate_i32(
+            static_cast<float>(c.a) +
+            static_cast<float>(score_of(r.subject)) * (static_cast<float>(c.b) - static_cast<float>(c.a)) * 0.01f));
       return false;
     case 9: r.zoom = spread(c.a, c.b); return false;
     case 10: r.view_distance = spread(c.a, c.b); return false;
@@ -274,9 +269,9 @@ bool evaluate(const Cmd& c, int* next) {
     case 28: r.flags |= 2; return false;
     case 29: r.spot = static_cast<std::int8_t>(c.a); return false;
     case 30: r.spot = static_cast<std::int8_t>(random_spot(random(100) < c.a ? 0x1Fu : 0x3E0u)); return false;
-    case 34: r.path = static_cast<std::int8_t>(c.a + random(c.b)); return false;
-    case 35: r.path = static_cast<std::int8_t>(d.caller_value[0] + random(c.a)); return false;
-    case 36: r.path = static_cast<std::int8_t>(d.caller_value[1] + random(c.a)); return false;
+    case 34: r.path = static_cast<std::int8_t>(std::int64_t{c.a} + random(c.b)); return false;
+    case 35: r.path = static_cast<std::int8_t>(std::int64_t{d.caller_value[0]} + random(c.a)); return false;
+    case 36: r.path = static_cast<std::int8_t>(std::int64_t{d.caller_value[1]} + random(c.a)); return false;
     case 37: r.camera_anim = static_cast<std::int8_t>(c.a); return false;
     case 38:
       if (random(4) >= 2) r.path_mirror = 2;
@@ -353,7 +348,6 @@ void rank_director_scores() {
   }
 }
 
-const SceneScriptNode* director_script() { return kDirectorScript; }
 
 bool shot_allowed() {
   const DirectorState& d = dir();
@@ -373,21 +367,20 @@ bool shot_allowed() {
   return ok;
 }
 
-void run_scene_script(const SceneScriptNode* table) {
-  if (!table) return;
+void run_scene_script(const SceneScript* script) {
+  if (!script || script->nodes.size() < 2) return;
   DirectorState& d = dir();
   d.request = ShotRequest{};
-  int node = 1;
-  // Every node ends in a command that is done; the bound keeps a table
-  // without one from running on.
-  for (int guard = 0; node != 0 && guard < 64; ++guard) {
-    const SceneScriptCommand* cmd = table[node].commands;
-    if (!cmd) return;
+  std::size_t node = 1;
+  // The stored set names only nodes of its own script and ends every node;
+  // the bound keeps a script whose nodes go round in a ring from running on.
+  for (int guard = 0; node != 0 && node < script->nodes.size() && guard < kScriptNodeVisits; ++guard) {
+    const SceneScriptNode& n = script->nodes[node];
     d.condition = 1;
     int next = 0;
-    for (int i = 0; i < 64; ++i, ++cmd)
-      if (evaluate(*cmd, &next)) break;
-    node = next;
+    for (std::uint32_t i = 0; i < n.count && n.first + i < script->commands.size(); ++i)
+      if (evaluate(script->commands[n.first + i], &next)) break;
+    node = next >= 0 ? static_cast<std::size_t>(next) : 0;
   }
 }
 
@@ -403,11 +396,12 @@ void run_situation_script(const std::uint8_t* player1, const std::uint8_t* playe
   DirectorState& d = dir();
   if (player1) d.caller_player[0] = *player1;
   if (player2) d.caller_player[1] = *player2;
+  request_scene_scripts();
   if (value == -1) {
-    run_scene_script(kSituationFirst);
+    run_scene_script(scene_script(kSituationFirstScriptId));
   } else {
     d.caller_value[0] = value;
-    run_scene_script(kSituationSecond);
+    run_scene_script(scene_script(kSituationSecondScriptId));
   }
 }
 
@@ -429,13 +423,16 @@ void director_camera_step() {
     for (int i = 0; i < kDirectorEntries; ++i) d.score[i] = d.base_score[i];
     rank_director_scores();
     s.aux = 0;
-    d.script[0] = kDirectorScript;
+    // The script set is asked for when a director first needs it; until it
+    // is in, no script runs and the camera keeps its shot.
+    request_scene_scripts();
     s.step = 2;
   }
   update_scores();
   const float dt = camera_detail::base_rate() / 60.0f;
   d.scene_time += dt;
   d.shot_time += dt;
+  if (!d.script[0]) d.script[0] = scene_script(kDirectorScriptId);
   for (int i = 0; i < 2; ++i) {
     if (d.script_timer[i] <= 0.0f) {
       run_scene_script(d.script[i]);
@@ -445,4 +442,41 @@ void director_camera_step() {
     }
   }
   match_camera_frame();
+}
+
+namespace {
+
+void scene_scripts_loaded(LoadCompletionRecord* record) {
+  SceneScriptSetState& t = g_scene_scripts;
+  const ArenaAddr data = record->words[kCompletionDataWord];
+  const std::uint32_t size = record->words[kCompletionSizeWord];
+  void* block = data && size ? arena_ptr(data, size) : nullptr;
+  const char* error = nullptr;
+  SceneScriptSet set;
+  const bool ok = block && parse_scene_script_file(static_cast<const std::uint8_t*>(block), size, &set, &error);
+  if (block) heap_free_if_managed(block);
+  if (ok) t.set = std::move(set);
+  t.state = ok ? kScriptsReady : kScriptsMissing;
+}
+
+}  // namespace
+
+void request_scene_scripts() {
+  SceneScriptSetState& t = g_scene_scripts;
+  if (t.state != kScriptsNone) return;
+  t.state = kScriptsLoading;
+  if (data_file_size(kSceneScriptFile) == 0 ||
+      !request_file_load_simple(kSceneScriptFile, scene_scripts_loaded, nullptr, 0))
+    t.state = kScriptsMissing;
+}
+
+void install_scene_scripts(const SceneScriptSet& set) {
+  g_scene_scripts.set = set;
+  g_scene_scripts.state = kScriptsReady;
+}
+
+const SceneScript* scene_script(int id) {
+  const SceneScriptSetState& t = g_scene_scripts;
+  if (t.state != kScriptsReady || id < 0 || id >= kSceneScripts) return nullptr;
+  return &t.set.scripts[id];
 }

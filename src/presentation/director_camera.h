@@ -5,21 +5,18 @@
 // or the new one matters more. Players are ranked by side, playing role and
 // goals, plus what they are doing in the scene.
 //
-// Scripts are compiled tables of 12-byte commands (opcode, a, b) grouped in
-// nodes; run_scene_script walks a node until a command ends it and names
-// the next node. The same interpreter runs the two fixed situation scripts
-// that choose the camera of a scripted situation for a given player.
+// Scripts are 12-byte commands (opcode, a, b) grouped in nodes, read from
+// the stored script set (scene_script_file.h), asked for when a director or
+// a situation script is first needed; run_scene_script walks a node until a
+// command ends it and names the next node. The same interpreter runs the two situation scripts that choose the
+// camera of a scripted situation for a given player. Without the set no
+// script runs and the match camera keeps its shot.
 #pragma once
 
 #include <cstdint>
 
-struct SceneScriptCommand {
-  std::int32_t opcode, a, b;
-};
-// A node: its commands, the last of which ends it.
-struct SceneScriptNode {
-  const SceneScriptCommand* commands;
-};
+#include "presentation/scene_script_file.h"
+
 
 inline constexpr int kDirectorEntries = 26;
 
@@ -50,7 +47,7 @@ struct DirectorState {
   std::uint32_t shot_count = 0;
   float scene_time = 0.0f, scene_length = 0.0f;
   float script_timer[2] = {};
-  const SceneScriptNode* script[2] = {};
+  const SceneScript* script[2] = {};
   std::uint8_t scene_phase = 0;
   std::uint8_t caller_player[2] = {};
   std::int32_t caller_value[2] = {};
@@ -66,11 +63,26 @@ extern DirectorState g_director;
 void reset_director_camera();
 
 void director_camera_step();  // kind 22
-void run_scene_script(const SceneScriptNode* root);
+void run_scene_script(const SceneScript* script);
 bool shot_allowed();
 int force_director_shot();
 void run_situation_script(const std::uint8_t* player1, const std::uint8_t* player2, int value);
 // The stable, descending ranking of the 26 current scores.
 void rank_director_scores();
-// The director script (script A).
-const SceneScriptNode* director_script();
+
+// The stored script set, asked for once and kept (Lifetime: the whole run;
+// reset_scene_scripts for tests).
+enum SceneScriptsState : std::uint8_t { kScriptsNone, kScriptsLoading, kScriptsReady, kScriptsMissing };
+struct SceneScriptSetState {
+  SceneScriptSet set;
+  std::uint8_t state = kScriptsNone;
+};
+extern SceneScriptSetState g_scene_scripts;
+void reset_scene_scripts();
+// Asks for the set once; a set that is not in the data or does not read
+// leaves the state missing.
+void request_scene_scripts();
+// Installs a set directly (tests).
+void install_scene_scripts(const SceneScriptSet& set);
+// Script `id` of the set (SceneScriptId), null until the set is ready.
+const SceneScript* scene_script(int id);

@@ -25,9 +25,9 @@
 
 namespace {
 
-std::vector<int> ids_of(const std::uint8_t* list) {
+std::vector<int> ids_of(const SceneListEntry* list) {
   std::vector<int> v;
-  for (; list && *list; ++list) v.push_back(*list);
+  for (; list && list->id; ++list) v.push_back(list->id);
   return v;
 }
 
@@ -56,15 +56,24 @@ class Sequence : public ::testing::Test {
 
 TEST_F(Sequence, ListsOfBothSets) {
   using V = std::vector<int>;
-  EXPECT_EQ(ids_of(scene_list_ids(0, 0)), (V{3, 1, 5, 6, 10, 11, 15, 16, 19, 20}));
-  EXPECT_EQ(ids_of(scene_list_ids(0, 5)), (V{3, 1, 5, 7, 19, 20}));
-  EXPECT_EQ(ids_of(scene_list_ids(0, 6)), ids_of(scene_list_ids(0, 3)));
-  EXPECT_EQ(ids_of(scene_list_ids(1, 7)), ids_of(scene_list_ids(1, 2)));
-  EXPECT_EQ(ids_of(scene_list_ids(1, 0)), (V{3, 6, 23, 27, 28}));
-  EXPECT_EQ(ids_of(scene_list_ids(1, 3)), (V{3, 6, 25, 26, 28}));
-  for (int kind : {9, 10}) EXPECT_EQ(ids_of(scene_list_ids(0, kind)), ids_of(scene_list_ids(1, kind)));
-  EXPECT_EQ(scene_list_ids(0, 11), nullptr);
-  EXPECT_EQ(scene_list_ids(1, 12), nullptr);
+  EXPECT_EQ(ids_of(scene_list(0, 0)), (V{3, 1, 5, 6, 10, 11, 15, 16, 19, 20}));
+  EXPECT_EQ(ids_of(scene_list(0, 5)), (V{3, 1, 5, 7, 19, 20}));
+  EXPECT_EQ(ids_of(scene_list(0, 6)), ids_of(scene_list(0, 3)));
+  EXPECT_EQ(ids_of(scene_list(1, 7)), ids_of(scene_list(1, 2)));
+  EXPECT_EQ(ids_of(scene_list(1, 0)), (V{3, 6, 23, 27, 28}));
+  EXPECT_EQ(ids_of(scene_list(1, 3)), (V{3, 6, 25, 26, 28}));
+  for (int kind : {9, 10}) EXPECT_EQ(ids_of(scene_list(0, kind)), ids_of(scene_list(1, kind)));
+  // Items carry their parameters: side, officials, variant.
+  using P = std::vector<int>;
+  auto params = [](const SceneListEntry* list, int i) { return P{list[i].params[0], list[i].params[1], list[i].params[2]}; };
+  EXPECT_EQ(params(scene_list(0, 1), 4), (P{1, 1, 1}));    // 10:1,1,1
+  EXPECT_EQ(params(scene_list(0, 3), 4), (P{1, 0, 4}));    // 13:1,0,4 (kind 2 has 13:1,0,2)
+  EXPECT_EQ(params(scene_list(0, 2), 4), (P{1, 0, 2}));
+  EXPECT_EQ(params(scene_list(1, 4), 1), (P{25, 0, 1}));   // 6:25,0,1
+  EXPECT_EQ(params(scene_list(1, 1), 3), (P{27, 0, 64}));  // 26:27,0,64
+  EXPECT_EQ(params(scene_list(0, 0), 9), (P{3, 1, 0}));    // 20:3,1
+  EXPECT_EQ(scene_list(0, 11), nullptr);
+  EXPECT_EQ(scene_list(1, 12), nullptr);
 }
 
 TEST_F(Sequence, BuiltListsByKindAndFlags) {
@@ -101,6 +110,7 @@ TEST_F(Sequence, BuiltListsByKindAndFlags) {
     g_match_settings.stadium = static_cast<std::uint8_t>(c.stadium);
     build_scene_list();
     EXPECT_EQ(built_ids(), c.ids);
+    EXPECT_EQ(g_sequence.list[c.ids.size() - 1].params[1], 1) << "the referee's scene brings the officials";
     EXPECT_EQ(g_sequence.flags & c.flags_set, c.flags_set);
     std::uint32_t mask = 0;
     for (int id : c.ids) mask |= 1u << (id - 1);

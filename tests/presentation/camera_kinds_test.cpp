@@ -15,6 +15,7 @@
 #include "match/core/match_player.h"
 #include "modes/game_data.h"
 #include "presentation/match_interface_setup.h"
+#include "presentation/replay/replay_situation.h"
 
 namespace {
 
@@ -121,6 +122,28 @@ TEST_F(CameraTest, IdleKindsLeaveTheCameraWhereItIs) {
     EXPECT_FLOAT_EQ(get_camera_eye_x(), 123.0f) << "kind " << kind;
     EXPECT_FLOAT_EQ(get_camera_target_z(), 3.0f) << "kind " << kind;
   }
+}
+
+// The snapshot playback's kind 13 films as the replays' kind 12 does, from
+// the framing the kind before left, and neither counts as a low view.
+TEST_F(CameraTest, SnapshotKindFilmsAsTheReplayCloseUp) {
+  float eye[2][3] = {};
+  for (int k = 0; k < 2; ++k) {
+    const int kind = 12 + k;
+    set_camera_kind(kind);
+    g_replay_camera = ReplayCamera{};
+    g_replay_camera.framing = 7;  // the high view behind the subject
+    g_scene_camera.low_view = 1;
+    set_camera_eye(123.0f, -456.0f, 789.0f);
+    kvtest::place_ball(5000.0f, -100.0f, 2000.0f);
+    update_scene_camera();
+    eye[k][0] = get_camera_eye_x(), eye[k][1] = get_camera_eye_y(), eye[k][2] = get_camera_eye_z();
+    EXPECT_EQ(g_scene_camera.low_view, 0) << "kind " << kind;
+    EXPECT_EQ(g_replay_camera.framing, 8) << "kind " << kind;
+  }
+  EXPECT_FLOAT_EQ(eye[1][0], 5000.0f);
+  EXPECT_FLOAT_EQ(eye[1][2], 2000.0f - 5632.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(eye[0][i], eye[1][i]);
 }
 
 TEST_F(CameraTest, KindFourIsTheViewCameraUntilTheMatchCameraHasFlags) {

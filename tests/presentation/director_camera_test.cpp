@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "camera_fixture.h"
 #include "match/core/sim_rate.h"
 #include "match/scenes/period_end.h"
+#include "writers/scene_script_writer.h"
 
 namespace {
 
@@ -18,6 +20,18 @@ class DirectorCamera : public cameratest::CameraTest {
   void SetUp() override {
     CameraTest::SetUp();
     reset_director_camera();
+    install_demo_scripts();
+  }
+  void TearDown() override {
+    reset_scene_scripts();
+    CameraTest::TearDown();
+  }
+  static void install_demo_scripts() {
+    SceneScriptSet set;
+    const std::vector<std::uint8_t> file = writers::write_scene_script_set(writers::demo_scene_script_spec());
+    const char* error = nullptr;
+    ASSERT_TRUE(parse_scene_script_file(file.data(), file.size(), &set, &error)) << error;
+    install_scene_scripts(set);
   }
 };
 
@@ -65,26 +79,70 @@ TEST_F(DirectorCamera, ShotPermissionByPriorityAndTime) {
   EXPECT_FALSE(shot_allowed());
 }
 
+// A script of the given nodes (node 0 the end node), as the reader makes it.
+SceneScript script_of(const std::vector<std::vector<SceneScriptCommand>>& nodes) {
+  SceneScript s;
+  for (const auto& n : nodes) {
+    s.nodes.push_back({static_cast<std::uint32_t>(s.commands.size()), static_cast<std::uint32_t>(n.size())});
+    s.commands.insert(s.commands.end(), n.begin(), n.end());
+  }
+  return s;
+}
+
 TEST_F(DirectorCamera, ScriptsRunFromNodeOneAndStopAtTheFirstDoneCommand) {
   run_scene_script(nullptr);  // nothing happens
   // Node 1: the subject is set, then the node jumps to node 2, whose first
   // command ends the run: the command after the jump never runs.
-  static constexpr SceneScriptCommand kOne[] = {{13, 7, 0}, {1, 2, 0}, {13, 9, 0}};
-  static constexpr SceneScriptCommand kTwo[] = {{0, 0, 0}, {13, 11, 0}};
-  static constexpr SceneScriptNode kTable[] = {{nullptr}, {kOne}, {kTwo}};
-  run_scene_script(kTable);
+  const SceneScript jump = script_of({{}, {{13, 7, 0}, {1, 2, 0}, {13, 9, 0}}, {{0, 0, 0}, {13, 11, 0}}});
+  run_scene_script(&jump);
   EXPECT_EQ(g_director.request.subject, 7);
   // A failed test sends branch op 4 to its second node.
-  static constexpr SceneScriptCommand kBranch[] = {{43, 5, 0}, {4, 2, 3}};
-  static constexpr SceneScriptCommand kYes[] = {{13, 1, 0}, {0, 0, 0}};
-  static constexpr SceneScriptCommand kNo[] = {{13, 2, 0}, {0, 0, 0}};
-  static constexpr SceneScriptNode kBranchTable[] = {{nullptr}, {kBranch}, {kYes}, {kNo}};
+  const SceneScript branch =
+      script_of({{}, {{43, 5, 0}, {4, 2, 3}}, {{13, 1, 0}, {0, 0, 0}}, {{13, 2, 0}, {0, 0, 0}}});
   g_director.scene_phase = 5;
-  run_scene_script(kBranchTable);
+  run_scene_script(&branch);
   EXPECT_EQ(g_director.request.subject, 1);
   g_director.scene_phase = 4;
-  run_scene_script(kBranchTable);
+  run_scene_script(&branch);
   EXPECT_EQ(g_director.request.subject, 2);
+  // Nodes that go round in a ring stop after a bounded number of visits.
+  const SceneScript ring = script_of({{}, {{1, 2, 0}}, {{1, 1, 0}}});
+  run_scene_script(&ring);
+}
+
+// The script set comes from the data: without it no script runs and no
+// shot is taken; the generated set's director takes its opening shot.
+TEST_F(DirectorCamera, TheDirectorRunsTheScriptsOfTheLoadedSet) {
+  kvtest::reset_match_world(777, 0);
+  for (int id = 1; id <= 22; ++id)
+    kvtest::place_player(static_cast<std::uint8_t>(id), -6000.0f + 500.0f * id, (id % 5) * 900.0f - 1800.0f);
+  g_period_end.end_frames = 0;
+  g_period_end.end_duration = 1200;
+  reset_scene_scripts();
+  EXPECT_EQ(scene_script(kDirectorScriptId), nullptr);
+  set_camera_kind(22);
+  update_scene_camera();
+  EXPECT_EQ(g_director.shot_count, 0u) << "no set, no shot";
+  install_demo_scripts();
+  set_camera_kind(0);
+  set_camera_kind(22);
+  update_scene_camera();
+  EXPECT_EQ(g_director.shot_count, 1u);
+}
+
+// The second situation script films caller player 1 with caller player 2
+// as the heading subject.
+TEST_F(DirectorCamera, TheSituationScriptsTakeTheCallersPlayers) {
+  g_director.scene_length = 100.0f;
+  g_director.shot_time = 50.0f;
+  const std::uint8_t first = 7, second = 15;
+  run_situation_script(&first, &second, 4);
+  EXPECT_EQ(g_director.request.subject, 7);
+  EXPECT_EQ(g_director.request.second_subject, 15);
+  EXPECT_EQ(g_director.request.path, 4);
+  run_situation_script(nullptr, nullptr, -1);
+  EXPECT_EQ(g_director.request.subject, 7) << "a null player keeps the caller's byte";
+  EXPECT_EQ(g_director.request.second_subject, -1);
 }
 
 // A period's end at both rates: the director takes its first shot at once,

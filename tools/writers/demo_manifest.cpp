@@ -26,6 +26,7 @@
 #include "writers/humanoid_writer.h"
 #include "writers/demo_motions.h"
 #include "writers/movie_writer.h"
+#include "writers/scene_script_writer.h"
 #include "writers/scene_shot_writer.h"
 #include "presentation/scenes/scene_shot_file.h"
 
@@ -280,6 +281,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x100b4, "event-scene motion file 65716 (motions 1434-1481)", demo_scene_set_bank},
     {0x100b5, "event-scene motion file 65717 (motions 1434-1481)", demo_scene_set_bank},
     {kSceneShotFile, "event-scene camera shot table", demo_scene_shot_file},
+    {kSceneScriptFile, "scene-camera script set", demo_scene_script_file},
     // (the scene motion sets and motion packs follow from the key table)
 
     // --- sound banks and streams

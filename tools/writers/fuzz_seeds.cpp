@@ -42,6 +42,7 @@
 #include "writers/motion_catalogue.h"
 #include "writers/movie_writer.h"
 #include "writers/packed_block_writer.h"
+#include "writers/scene_script_writer.h"
 #include "writers/scene_shot_writer.h"
 #include "presentation/scenes/scene_shot_file.h"
 #include "writers/sound_bank_writer.h"
@@ -409,6 +410,14 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
       row.shake_amplitude = 120.0f;
     }
     add("fuzz_scene_shots", {unpacked(demo_file(kSceneShotFile)), write_scene_shot_table(cued)});
+  }
+  {
+    // The demo set, and one whose director script goes round a ring of
+    // nodes and whose situation scripts name far subjects, spots and paths.
+    SceneScriptSetSpec ring = demo_scene_script_spec();
+    ring.scripts[kDirectorScriptId].nodes = {{}, {{44, 50, 0}, {4, 2, 1}}, {{13, 120, 0}, {29, 90, 0}, {34, 2147483000, 900}, {1, 1, 0}}};
+    ring.scripts[kSituationFirstScriptId].nodes = {{}, {{7, -2147483647, 2147483647}, {12, 0, 1}, {5, 0, 0}, {0, 0, 0}}};
+    add("fuzz_scene_scripts", {unpacked(demo_file(kSceneScriptFile)), write_scene_script_set(ring)});
   }
   {
     // The clip that fills the ring, one shorter than the ring and one cut

@@ -226,6 +226,24 @@ void start_slot_camera(int slot) {
   }
 }
 
+// The referee's set-up: the scenes of the walk-out (4, 5), the referee
+// (12) and the featured player (13) always run it; the stadium scene (1)
+// would when its item places him (p1 bit 2 or 3) on a prop set other than
+// the first two, but it stages the first; the others when the item asks for
+// the officials (p1 bit 0). Otherwise he is put out of view, in every slot:
+// a scene that does not stage him does not show him where the last one
+// left him.
+void referee_setup(int slot) {
+  bool setup;
+  switch (slot) {
+    case 4: case 5: case 12: case 13: setup = true; break;
+    case 1: setup = false; break;
+    default: setup = p1() & 1; break;
+  }
+  if (setup) scene_event_setup(slot, p1());
+  else hide_scene_referee();
+}
+
 // The common handler; `slot` picks the staging.
 bool run_slot(int slot) {
   EventSceneRecord& e = g_event_scenes;
@@ -266,7 +284,7 @@ bool run_slot(int slot) {
       return false;
     case kSetUp:
       scene_script_setup(slot, a, b);
-      if (!(p1() & 1)) hide_scene_referee();
+      referee_setup(slot);
       e.shots_played = 0;
       start_slot_camera(slot);
       open_scene_panels(1);
@@ -275,10 +293,12 @@ bool run_slot(int slot) {
       return false;
     case kFadeIn:
       scene_script_update(slot, a, b);
+      scene_event_update(slot, p1());
       if (waited(fade_done(0, kFadeSpeed))) e.step = kRun;
       return false;
     case kRun:
       scene_script_update(slot, a, b);
+      scene_event_update(slot, p1());
       update_scene_panels();
       if (!scene_may_end()) return false;
       if (row.more_shots && e.shots_played == 0 && !(s.flags & (seqflag::kSkipScene | seqflag::kSkipAll))) {
@@ -301,6 +321,7 @@ bool run_slot(int slot) {
       return false;
     default:
       scene_players_reset();
+      if (slot == 1 || slot == 4 || slot == 7 || slot >= 14) scene_referee_hide(slot);
       s.flags &= ~seqflag::kSkipScene;
       e.motion_state = kResourceNone;
       e.chosen_player = 0;

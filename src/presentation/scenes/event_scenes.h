@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "match/motion/motion_table.h"
 #include "presentation/scenes/scene_shot_file.h"
 
 inline constexpr int kEventSceneSlots = 17;
@@ -116,3 +117,22 @@ void scene_script_update(int slot, int a, int b);
 void update_scene_figures();
 // True when every player of side `side` (0 or 1) is present.
 int scene_side_count(int side);
+
+// The referee's part in a scene by EventSceneTable slot: set-up (flags = the
+// item's p1), per-frame update, and out of view again.
+void scene_event_setup(int slot, int flags);
+void scene_event_update(int slot, int flags);
+void scene_referee_hide(int slot);
+// A place and facing of the officials' walk: spot A on the halfway line
+// (end-on staging), spot B on the diagonal from the corner; index 0 the
+// referee, 1..3 the scene officials.
+struct OfficialSpot {
+  float x, z;
+  std::uint16_t facing;
+};
+OfficialSpot official_spot_a(int index);
+OfficialSpot official_spot_b(int index);
+// r = random_below(1000) mod 100; the value whose weight range (weights in
+// percent, accumulated in order) holds r, 0 when none. The list ends at
+// `count`, at a weight of 100 or more or at a value 0.
+MotionId pick_weighted(const std::uint8_t* weights, const MotionId* values, int count);

@@ -7,6 +7,7 @@
 #include "platform/math_constants.h"
 
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/referee_model.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -135,24 +136,32 @@ void setup_ring(int a) {
 }
 
 // Kick-off places: the first seven of each side outside the centre circle
-// in their half, the rest hidden.
-void setup_kickoff(bool takers) {
+// in their half, the rest hidden; with takers, the two takers stand at the
+// centre spot in their rows and count among side 0's seven.
+void setup_kickoff(bool with_takers) {
+  // The takers: the two side-0 players with the highest role codes.
+  std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
+  if (with_takers) highest_role_figures(1, kSideFigures, best);
+  const int takers[2] = {best[0] != kNoPlayer ? best[0] : 0, best[1] != kNoPlayer ? best[1] : 0};
+  for (int t = 0; t < 2; ++t)
+    if (takers[t]) pose(takers[t], kTakers[t].x, kTakers[t].z, kTakers[t].facing, kTakers[t].motion, 0);
   for (int side = 0; side < 2; ++side) {
     int ids[kSideFigures];
     const int n = present_of(side, ids);
     const float sign = side == 0 ? -1.0f : 1.0f;
-    for (int q = 0; q < n; ++q) {
-      if (q >= kKickOffShown) {
-        hide(ids[q]);
+    int shown = side == 0 ? (takers[0] != 0) + (takers[1] != 0) : 0;
+    int q = 0;
+    for (int k = 0; k < n; ++k) {
+      if (ids[k] == takers[0] || ids[k] == takers[1]) continue;
+      if (shown >= kKickOffShown) {
+        hide(ids[k]);
         continue;
       }
-      if (takers && side == 0 && q < 2) {
-        pose(ids[q], kTakers[q].x, kTakers[q].z, kTakers[q].facing, kTakers[q].motion, 0);
-        continue;
-      }
+      ++shown;
       const float x = sign * (kCentreCircle + 1200.0f * static_cast<float>(q / 3));
       const float z = 2400.0f * static_cast<float>(q % 3 - 1);
-      pose(ids[q], x, z, side == 0 ? 0x4000 : kFacingMinusX, kIdle, 2 * random_below(50));
+      pose(ids[k], x, z, side == 0 ? 0x4000 : kFacingMinusX, kIdle, 2 * random_below(50));
+      ++q;
     }
   }
 }
@@ -177,9 +186,61 @@ void setup_featured_player() {
   pose(id, x, kTeamLineZ, kFacingMinusX, static_cast<MotionId>(1442 + random_below(4)), 0);
 }
 
-void setup_referee_centre() {
-  pose(kReferee, 0.0f, kRefereeCentreZ, kFacingMinusX, static_cast<MotionId>(1434 + random_below(1000) % 3), 0);
+// --- the referee (the scene officials of the scripted-scene table are not
+// built here: the set-ups place the referee alone) ---
+
+constexpr MotionId kRefereeStand[2] = {1446, 1447};
+constexpr std::uint8_t kRefereeStandWeights[2] = {50, 50};
+constexpr MotionId kRefereeWalk = 1450;
+constexpr MotionId kRefereeLineMotionA = 1446, kRefereeLineMotionB = 1438;
+constexpr MotionId kRefereeBeside = 1436;
+constexpr std::uint16_t kRefereeFacing = 16380;
+constexpr std::int32_t kRefereeWalkSpeed = 1504;
+constexpr float kRefereeLineZ = 4364.5f;
+constexpr FileId kTeamLineFileA = 0x100A1, kTeamLineFileB = 0x100A9;  // 65697, 65705
+
+bool half_rate() { return g_sequence.flags & seqflag::kHalfWindow; }
+
+// The referee placed and shown with a motion; the rate follows the scene's.
+void pose_referee(float x, float z, std::uint16_t facing, MotionId motion, int frame) {
+  pose(kReferee, x, z, facing, motion, frame);
   show_referee_model(true);
+}
+
+void setup_referee_pairs(int flags) {
+  if (!(flags & 0xC)) {
+    hide_scene_referee();
+    return;
+  }
+  float x = 0.0f, z = 0.0f;
+  if (flags & 4) {
+    x = 25.0f - static_cast<float>(random_below(50));
+    z = 631.4f;
+  }
+  if (flags & 8) {
+    x = 12.0f - static_cast<float>(random_below(24)) + (1.833f - 0.65f) * 100.0f;
+    z = 531.4f;
+  }
+  pose_referee(x, z, kRefereeFacing, pick_weighted(kRefereeStandWeights, kRefereeStand, 2), 0);
+}
+
+void setup_officials_walk(int flags) {
+  const OfficialSpot spot = g_sequence.flags & seqflag::kDaylight ? official_spot_a(0) : official_spot_b(0);
+  const MotionId motion = kRefereeWalk;
+  const std::int32_t quarter = motion_length(motion) / 4;
+  const int frame = quarter > 0 ? random_below(1000) % quarter : 0;
+  pose_referee(spot.x, spot.z, spot.facing, motion, frame);
+  MatchPlayer& ref = figure(kReferee);
+  ref.speed = half_rate() ? 2 * kRefereeWalkSpeed : kRefereeWalkSpeed;
+  // He walks only when the item asks for the officials.
+  if (!(flags & 1))
+    if (MotionPlayer* mp = motion_player_of(ref)) mp->active = 0;
+}
+
+void setup_referee_line(float z, MotionId motion) {
+  MatchPlayer& ref = figure(kReferee);
+  const MotionPlayer* mp = motion_player_of(ref);
+  pose_referee(0.0f, z, kFacingMinusX, motion ? motion : (mp ? mp->motion_id : kStanding), 0);
 }
 
 }  // namespace
@@ -199,6 +260,9 @@ void scene_players_reset() { reset_scene_players(); }
 
 void hide_scene_referee() {
   hide(kReferee);
+  // Out of view he stops: the officials' walk leaves him no speed for the
+  // match to take over.
+  figure(kReferee).speed = 0;
   if (MotionPlayer* mp = motion_player_of(figure(kReferee))) set_motion(mp, kStanding, 0);
   show_referee_model(false);
 }
@@ -217,7 +281,6 @@ void scene_script_setup(int slot, int a, int b) {
     case 7: case 8: setup_line(a, kTeamLineZ, kFacingCamera); break;
     case 9: setup_rows(a); break;
     case 10: setup_ring(a); break;
-    case 12: setup_referee_centre(); break;
     case 13: setup_featured_player(); break;
     case 14: setup_group(b); break;
     case 15: setup_kickoff(false); break;
@@ -241,5 +304,66 @@ void update_scene_figures() {
     advance_motion(mp);
     // Scene poses loop.
     if (mp->played == kMotionPlayedToEnd) set_motion_at_frame(mp, mp->motion_id, 0.0f);
+  }
+  // Figures with a speed walk along their move angle.
+  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) move_player_by_speed(&figure(slot));
+}
+
+MotionId pick_weighted(const std::uint8_t* weights, const MotionId* values, int count) {
+  const int r = random_below(1000) % 100;
+  int sum = 0;
+  for (int i = 0; i < count && weights[i] < 100 && values[i] != 0; ++i) {
+    if (r >= sum && r < sum + weights[i]) return values[i];
+    sum += weights[i];
+  }
+  return 0;
+}
+
+OfficialSpot official_spot_a(int index) {
+  static constexpr float kX[4] = {128.0f, -384.0f, -128.0f, 384.0f};
+  return {kX[index & 3], 8441.0f, 0x4000};
+}
+
+OfficialSpot official_spot_b(int index) {
+  static constexpr float kBase[4][2] = {{-8512.0f, 5824.0f}, {-8960.0f, 5432.0f}, {-8768.0f, 5600.0f}, {-8320.0f, 5992.0f}};
+  constexpr float kStepBack = -576.0f, kLineAngle = 2.0984238f;
+  const float* b = kBase[index & 3];
+  return {b[0] + kStepBack * std::sin(kLineAngle), b[1] + kStepBack * std::cos(kLineAngle), 5504};
+}
+
+void scene_event_setup(int slot, int flags) {
+  switch (slot) {
+    case 1: setup_referee_pairs(flags); break;
+    case 4: setup_officials_walk(flags); break;
+    case 5:
+      // He stands beside the tunnel, out of the scene.
+      if (MotionPlayer* mp = motion_player_of(figure(kReferee))) {
+        mp->active = 0;
+        set_motion(mp, kRefereeBeside, 0);
+        if (half_rate()) mp->rate *= 2.0f;
+      }
+      break;
+    case 7: {
+      const FileId file = g_event_scenes.motion_file;
+      setup_referee_line(kRefereeLineZ, file == kTeamLineFileA ? kRefereeLineMotionA
+                                        : file == kTeamLineFileB ? kRefereeLineMotionB
+                                                                 : 0);
+      break;
+    }
+    case 12: setup_referee_line(kRefereeCentreZ, static_cast<MotionId>(1434 + random_below(1000) % 3)); break;
+    default: break;
+  }
+}
+
+void scene_event_update(int slot, int) {
+  // The referee of slots 1 and 4 carries the ball while he is in the
+  // scene; the ball is not drawn in the scenes yet, so nothing follows him.
+  (void)slot;
+}
+
+void scene_referee_hide(int slot) {
+  switch (slot) {
+    case 1: case 4: case 7: case 12: case 14: case 16: hide_scene_referee(); break;
+    default: break;
   }
 }
