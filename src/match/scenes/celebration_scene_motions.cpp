@@ -701,6 +701,14 @@ void side_partner_start(PlayerTableEntry e) {
   e.player->sub_state = kSidePartnerFollow;
 }
 
+// Aims the player at the point dist from the scorer, turned from his facing
+// toward his open side (the other way when he is mirrored).
+void aim_beside_focus(MatchPlayer* p, const MatchPlayer* f, std::uint16_t turn, float dist) {
+  const std::uint16_t a = mirror_of(f) ? a16(f->facing + turn) : a16(f->facing - turn);
+  p->target_x = f->x + along_x(a, dist);
+  p->target_z = f->z + along_z(a, dist);
+}
+
 void side_partner_follow(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   MatchPlayer* f = celebration_focus();
@@ -708,9 +716,7 @@ void side_partner_follow(PlayerTableEntry e) {
     back_to_chase(e);
     return;
   }
-  const std::uint16_t a = mirror_of(f) ? a16(f->facing + 0x3000) : a16(f->facing - 0x3000);
-  p->target_x = f->x + along_x(a, 512.0f);
-  p->target_z = f->z + along_z(a, 512.0f);
+  aim_beside_focus(p, f, 0x3000, 512.0f);
   move(e);
   if (dsq_target(p) < sq(256) && angle_distance(p->facing, f->facing) <= 4096) request_motion(e, kGaitJog);
   // The partner runs beside the scorer until his act is far enough on, or
@@ -1216,9 +1222,7 @@ void kind68_escort(PlayerTableEntry e) {
     back_to_chase(e);
     return;
   }
-  const std::uint16_t a = mirror_of(f) ? a16(f->facing + 0x2000) : a16(f->facing - 0x2000);
-  p->target_x = f->x + along_x(a, 768.0f);
-  p->target_z = f->z + along_z(a, 768.0f);
+  aim_beside_focus(p, f, 0x2000, 768.0f);
   if (std::fabs(p->target_x) > 12697.0f) p->target_x = 12697.0f * sign_of(p->target_x);
   if (std::fabs(f->x) < 12057.0f && std::fabs(g_ball.m.x) < 12057.0f) {
     const std::int64_t d = dsq_target(p);

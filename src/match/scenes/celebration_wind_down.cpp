@@ -460,19 +460,25 @@ void wind_down_wait(PlayerTableEntry e) {
   }
 }
 
+// The scene's own records cleared and the formation set up again for the
+// wind-down: the team-mates regroup on the scorer, who jogs home.
+void regroup_for_wind_down(PlayerTableEntry e) {
+  clear_event_scene_state();
+  clear_scene_group();
+  setup_scene_formation();
+  g_event_scene.scene_cue = kCueWindDown;
+  regroup_team_mates();
+  target_home_point(e);
+  gait(e, kGaitJog);
+}
+
 // 198: the regroup; the scorer walks home, his team-mates come to him.
 void wind_down_regroup(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   if (is_focus(p)) {
     EventSceneState& s = g_event_scene;
     s.scene_kind = 0;
-    clear_event_scene_state();
-    clear_scene_group();
-    setup_scene_formation();
-    s.scene_cue = kCueWindDown;
-    regroup_team_mates();
-    target_home_point(e);
-    gait(e, kGaitJog);
+    regroup_for_wind_down(e);
     walk(e);
     p->sub_state = kWindDownFocusWalk;
     return;
@@ -676,13 +682,7 @@ void restart_wind_down(PlayerTableEntry e) {
   e.control->partner_mark = 0;
   s.scene_kind = 0;
   roll_taken_slot_mask();
-  clear_event_scene_state();
-  clear_scene_group();
-  setup_scene_formation();
-  s.scene_cue = kCueWindDown;
-  regroup_team_mates();
-  target_home_point(e);
-  gait(e, kGaitJog);
+  regroup_for_wind_down(e);
   bit(e, kBitSlowIn, 1);
   p->sub_state = kWindDownFocusWalk;
 }
