@@ -334,8 +334,5 @@ inline bool is_keeper_id(std::uint8_t id) { return id == kKeeperIdSide0 || id ==
 // from a figure to its motion player.
 MotionPlayer* motion_player_of(const MatchPlayer& player);
 
-// The figure's MotionPlayer, nullptr when it has none.
-MotionPlayer* motion_player_of(const MatchPlayer& player);
-
 // The player's SquadPlayer row: his team's squad at his squad slot.
 const SquadPlayer& squad_player_of(const MatchPlayer& player);
