@@ -242,10 +242,17 @@ void close_in_on_slot(MatchPlayer* p) {
   p->z += (p->target_z - p->z) / left;
 }
 
-
 void back_to_chase(PlayerTableEntry e) {
   gait(e, kGaitJog);
   e.player->sub_state = kChaseJog;
+}
+
+// The scorer; when the scene has none, the partner goes back to the chase
+// and the answer is nullptr.
+MatchPlayer* focus_or_back_to_chase(PlayerTableEntry e) {
+  MatchPlayer* f = celebration_focus();
+  if (!f) back_to_chase(e);
+  return f;
 }
 
 // The scorer's scene motion starts at the mirror rule's ratio.
@@ -534,11 +541,8 @@ void kind61_run(PlayerTableEntry e) {
 
 void kind61_partner_wait(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   target_behind(p, f, lead_frame(0));
   match_gait_to_player(e, f);
   bit(e, kBitRun, 0);
@@ -643,11 +647,8 @@ void kind62_hold(PlayerTableEntry e) {
 
 void kind62_partner_wait(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   const float d = std::trunc(252928.0f / static_cast<float>(rate_factor()));
   const std::uint16_t back = a16(f->facing + 0x8000);
   p->target_x = f->x + along_x(back, d);
@@ -711,11 +712,8 @@ void aim_beside_focus(MatchPlayer* p, const MatchPlayer* f, std::uint16_t turn, 
 
 void side_partner_follow(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   aim_beside_focus(p, f, 0x3000, 512.0f);
   move(e);
   if (dsq_target(p) < sq(256) && angle_distance(p->facing, f->facing) <= 4096) request_motion(e, kGaitJog);
@@ -763,11 +761,8 @@ void kind77_run(PlayerTableEntry e) {
 
 void kind77_partner(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   slot_point_at(f->x, f->z, f->facing, stride_mirror(player_entry(f)), 0, kSlotScale, p->target_x, p->target_z);
   match_gait_to_player(e, f);
   bit(e, kBitRun, 0);
@@ -841,11 +836,8 @@ void kind67_motion(PlayerTableEntry e) {
 
 void kind67_partner(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   const EventSceneState& s = g_event_scene;
   float rx = f->x, rz = f->z;
   if (plays(f, kKind67Turn)) {
@@ -950,11 +942,8 @@ void kind1_motion(PlayerTableEntry e) {
 
 void kind1_partner(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   const int slot = g_scene_group.current_slot < 3 ? g_scene_group.current_slot : 0;
   if (pair_phase() == 2) {
     constexpr std::uint16_t kBySlot[] = {1439, 1445, 1459};
@@ -1176,11 +1165,8 @@ constexpr float kGreetSlotScale = 300.0f;
 
 void kind68_partner_walk(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   if (pair_phase() == 2) {
     slot_point_around(f, 1, kGreetSlotScale, p->target_x, p->target_z);
   } else {
@@ -1197,11 +1183,8 @@ void kind68_partner_walk(PlayerTableEntry e) {
 
 void kind68_partner_wait(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   slot_point_around(f, 1, kGreetSlotScale, p->target_x, p->target_z);
   move(e);
   pair_phase() = 2;
@@ -1217,11 +1200,8 @@ void kind68_partner_wait(PlayerTableEntry e) {
 
 void kind68_escort(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  MatchPlayer* f = celebration_focus();
-  if (!f) {
-    back_to_chase(e);
-    return;
-  }
+  MatchPlayer* f = focus_or_back_to_chase(e);
+  if (!f) return;
   aim_beside_focus(p, f, 0x2000, 768.0f);
   if (std::fabs(p->target_x) > 12697.0f) p->target_x = 12697.0f * sign_of(p->target_x);
   if (std::fabs(f->x) < 12057.0f && std::fabs(g_ball.m.x) < 12057.0f) {
