@@ -39,7 +39,6 @@ namespace kd = keeper_fields;
 constexpr std::uint16_t kBallStateDeflected = 11;
 constexpr std::uint16_t kBallStatePenalty = 9;
 constexpr std::uint16_t kBallStateShotAtHands = 13;
-constexpr std::uint8_t kSaveKindParry = 2;
 constexpr std::int32_t kDiveReach = 64;
 constexpr int kContactFrame = 18;
 constexpr int kHandsOutBefore = 2, kHandsOutAfter = 6;
@@ -47,7 +46,6 @@ constexpr int kHandsOutBefore = 2, kHandsOutAfter = 6;
 constexpr std::int32_t kHurriedAim = 7644;
 constexpr std::int32_t kOffsetBase = 0x3e00;
 constexpr std::int32_t kOffsetSpread = 4096;
-constexpr std::int32_t kCatchBase = 12288;
 
 // The three dive states differ in a few numbers.
 struct DiveKind {
@@ -62,7 +60,6 @@ constexpr DiveKind kLow{kActKeeperDiveLow, 5, 97, 94};
 
 std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 float fsince() { return ball_free_frames(); }
-std::int32_t ability_20(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20)); }
 std::int32_t ability_50(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 50)); }
 bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k->id; }
 // -1 for a dive to side 1 (mirrored), +1 for side 0.
@@ -70,15 +67,9 @@ std::int32_t side_sign(MatchPlayer* k) { return kd::dive_side(k) ? -1 : 1; }
 std::uint16_t own_goal_direction(const MatchPlayer* k) { return angle_to_point(0.0f, 0.0f, -s_of(k), 0.0f); }
 
 // The dive's contact point at the contact frame for a facing: x, height, z.
-struct Point {
-  float x, y, z;
-};
+using Point = KeeperContactPoint;
 Point contact_at(MatchPlayer* k, std::uint16_t motion, int frame, std::uint16_t facing) {
-  const float y = k->y;
-  k->y = 0.0f;
-  motion_contact_point(k, motion, frame, facing, kd::dive_side(k));
-  k->y = y;
-  return {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z};
+  return keeper_contact_point(k, motion, frame, facing, kd::dive_side(k));
 }
 
 // The direction the ball leaves a diving keeper: his facing turned by the
@@ -89,23 +80,15 @@ std::uint16_t deflect_direction(const MatchPlayer* k, std::int32_t offset) {
   return gap(a, goal) >= gap(b, goal) ? a : b;
 }
 
-void settle_deflection(MatchPlayer* k) {
-  set_ball_state(kBallStateDeflected);
-  g_loose_ball.frames_since_touch = static_cast<float>(st(0));
-  g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
-  post_save_event(k, kSaveKindParry, static_cast<std::uint8_t>(std::clamp(g_ball.m.speed >> 8, 0, 255)));
-}
-
 // The hands meet the ball: held when he may handle it, it is slower than
 // his catch limit and the dive was not hurried; else parried away.
 void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft) {
-  const std::int32_t catch_limit = kCatchBase + 96 * ability_20(k);
-  if (kd::hurried(k) == 0 && g_ball.m.speed <= catch_limit && keeper_may_handle_ball(k)) {
+  if (kd::hurried(k) == 0 && !keeper_fumbles(k)) {
     keeper_catch_ball(k);
     return;
   }
   parry_ball(k, deflect_direction(k, offset), loft, std::max(0, power), 17);
-  settle_deflection(k);
+  keeper_settle_deflection(k);
 }
 
 // The keeper's move angle turns toward the ball's direction by its speed.
@@ -294,11 +277,20 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
   if (sub > 2 && ball_speed() >= 0x3800) dir = u16(ball_dir() + 0x8000);
   if (ball_contact_check(k, set, dir, power, loft, kContactPlay, 0)) {
     turn_to_ball(k, ball_speed_then);
-    settle_deflection(k);
+    keeper_settle_deflection(k);
   }
 }
 
 }  // namespace
+
+KeeperContactPoint keeper_contact_point(MatchPlayer* k, std::uint16_t motion, int frame, std::uint16_t facing,
+                                        std::uint8_t mirror) {
+  const float y = k->y;
+  k->y = 0.0f;
+  motion_contact_point(k, motion, frame, facing, mirror);
+  k->y = y;
+  return {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z};
+}
 
 void keeper_state_141_update(MatchPlayer* k) { dive_step(k, kMiddle); }
 void keeper_state_142_update(MatchPlayer* k) { dive_step(k, kHigh); }

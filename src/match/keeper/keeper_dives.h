@@ -44,6 +44,14 @@ std::uint16_t pick_hurried_dive_motion(MatchPlayer* keeper, std::int32_t height)
 std::int32_t set_keeper_run_speed(MatchPlayer* keeper, std::uint16_t motion, std::int32_t wanted, std::int32_t distance,
                                   std::uint16_t direction);
 
+// Where a save motion's contact point is at a frame for a facing and mirror,
+// the keeper standing on the ground at his place: x, height, z.
+struct KeeperContactPoint {
+  float x, y, z;
+};
+KeeperContactPoint keeper_contact_point(MatchPlayer* keeper, std::uint16_t motion, int frame, std::uint16_t facing,
+                                        std::uint8_t mirror);
+
 void keeper_state_141_update(MatchPlayer* keeper);
 void keeper_state_142_update(MatchPlayer* keeper);
 void keeper_state_143_update(MatchPlayer* keeper);

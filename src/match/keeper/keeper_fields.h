@@ -95,6 +95,8 @@ inline std::int32_t reach_height(const MatchPlayer* p, std::int32_t k) { return 
 inline std::int32_t& hold_frames(MatchPlayer* p) { return p->action_param_d; }
 // Frames he has stood facing up the pitch with the ball.
 inline std::uint8_t& hold_step_counter(MatchPlayer* p) { return p->state_bytes[5]; }
+// The save states' count of frames in their last step: the same byte.
+inline std::uint8_t& keeper_step_counter(MatchPlayer* p) { return p->state_bytes[5]; }
 // The team-mate a throw goes to (0 none).
 inline std::uint8_t& throw_receiver(MatchPlayer* p) { return p->state_bytes[6]; }
 // Frames he may go on walking with the ball: the same word as

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "match/actions/shared/action_local.h"
+#include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
 #include "match/core/loose_ball.h"
@@ -27,6 +28,8 @@ constexpr std::int32_t kHardShotSpeed = 0x5800;
 constexpr std::int32_t kHardShotFrames = 80;
 constexpr std::uint8_t kFlightAfterContact = 4;
 constexpr std::uint8_t kSaveKindCatch = 1;
+constexpr std::int32_t kCatchLimitBase = 12288;
+constexpr std::int32_t kCatchLimitPerPoint = 96;
 // Catches after which the ball is settled in the hands at once.
 constexpr std::initializer_list<std::uint16_t> kQuickHoldMotions = {601, 633, 635, 637, 948, 950, 956, 969};
 
@@ -69,6 +72,18 @@ void keeper_catch_ball(MatchPlayer* k) {
   set_ball_contact_part(k);
   k->action_param_e = st(0);
   play.touch_run = 0;
+}
+
+void keeper_settle_deflection(MatchPlayer* k, std::uint8_t save_kind) {
+  set_ball_state(kBallStateDeflected);
+  g_loose_ball.frames_since_touch = static_cast<float>(st(0));
+  g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
+  post_save_event(k, save_kind, speed_byte(g_ball.m.speed));
+}
+
+bool keeper_fumbles(const MatchPlayer* k) {
+  const auto grade = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
+  return !keeper_may_handle_ball(k) || g_ball.m.speed > kCatchLimitBase + kCatchLimitPerPoint * grade;
 }
 
 void keeper_tip_ball(MatchPlayer* k) {

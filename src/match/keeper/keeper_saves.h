@@ -10,6 +10,14 @@ struct MatchPlayer;
 // The ball held: touch recorded, he is on the ball and designated, his
 // team in possession, the catch event and the catch replay trigger.
 void keeper_catch_ball(MatchPlayer* keeper);
+// The ball sent on off the keeper's hands or body: ball state 11, the touch
+// clock restarted, a short retouch lock and the save event of that kind
+// (2 punched or parried, 3 fumbled) with the ball's speed.
+void keeper_settle_deflection(MatchPlayer* keeper, std::uint8_t save_kind = 2);
+// The keeper cannot hold the ball his hands meet: he may not handle it, or
+// it is faster than his catch limit (12288 + 96 x his goalkeeping ability
+// rescaled above 20).
+bool keeper_fumbles(const MatchPlayer* keeper);
 // The ball tipped on from the stored parry point and the hand, deflected.
 void keeper_tip_ball(MatchPlayer* keeper);
 // The lift of a parry (-64..64, unclamped for a fast rising ball).

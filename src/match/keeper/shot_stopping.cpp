@@ -36,8 +36,6 @@ using keeper_fields::reach_base;
 using keeper_fields::s_of;
 
 constexpr float kGoalLine = kGoalLineX;
-constexpr std::uint16_t kBallStateDeflected = 11;
-constexpr std::uint8_t kSaveKindParry = 2;
 constexpr std::uint16_t kGetUpMotion = 670;
 constexpr std::uint16_t kHoldingPoseMotion = 344;
 constexpr std::int32_t kSaveReach = 112;
@@ -116,12 +114,6 @@ bool keeper_slow_reaction(const MatchPlayer* k, int kind) {
 // within a half turn.
 std::uint8_t side_of(std::uint16_t a, std::uint16_t b) { return u16(a - b) <= 0x8000u ? 1 : 0; }
 
-void settle_parry(MatchPlayer* k) {
-  set_ball_state(kBallStateDeflected);
-  g_loose_ball.frames_since_touch = static_cast<float>(st(0));
-  g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
-  post_save_event(k, kSaveKindParry, static_cast<std::uint8_t>(std::clamp(g_ball.m.speed >> 8, 0, 255)));
-}
 
 // Sends the ball away from the goal off the hands: out to the side the ball
 // came from, turned toward the pitch when that would still be at his goal.
@@ -133,15 +125,14 @@ void parry_off_hands(MatchPlayer* k) {
   if (gap(dir, own_goal_direction(k)) <= 32)
     dir = u16(turn_angle_toward(k->facing, dir, static_cast<std::uint32_t>(0x1000 + match_random_below(0x800))));
   parry_ball(k, dir, keeper_parry_lift(), 0, 17);
-  settle_parry(k);
+  keeper_settle_deflection(k);
 }
 
 // The ball at the hands: held when it is slow enough for his handling and
 // met at or near the body, else parried.
 void save_at_hands(MatchPlayer* k) {
-  const std::int32_t catch_limit = 12288 + 96 * static_cast<std::int32_t>(ability_20(k));
   const bool near_body = motion_of(k) <= kLastHoldingSave;
-  if (near_body && g_ball.m.speed <= catch_limit && keeper_may_handle_ball(k)) {
+  if (near_body && !keeper_fumbles(k)) {
     keeper_catch_ball(k);
     enter_state(k, kActKeeperLanding, static_cast<std::uint16_t>(KeeperLandingStep::kWithBall));
     return;
@@ -218,7 +209,7 @@ void run_save(MatchPlayer* k) {
 void body_contact(MatchPlayer* k) {
   if (g_ball_play.ball_controller == k->id) return;
   const std::uint16_t away = u16(k->facing);
-  if (ball_contact_check(k, kContactWholeBody, away, 0, keeper_parry_lift(), kContactPlay, 0)) settle_parry(k);
+  if (ball_contact_check(k, kContactWholeBody, away, 0, keeper_parry_lift(), kContactPlay, 0)) keeper_settle_deflection(k);
 }
 
 }  // namespace

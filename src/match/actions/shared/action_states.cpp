@@ -40,6 +40,7 @@
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
+#include "match/keeper/body_saves.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_gather.h"
 #include "match/keeper/keeper_rush.h"
@@ -381,7 +382,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "set and ready"},
     {135, "kActKeeperMeet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_135_update", stand_in_place_update, false,
      "meet the ball with a gather, stoop or punch"},
-    {136, "kActKeeperCatch", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_136_update", stand_in_place_update, false,
+    {136, "kActKeeperCatch", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_136_update", keeper_state_136_update, true,
      "catch the ball at the body"},
     {137, "kActKeeperStance", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_137_update", keeper_state_137_update, true,
      "shot-stopping stance and reaction save"},
@@ -389,7 +390,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "sideways dive toward the crossing point"},
     {139, "kActKeeper139", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "none", stand_in_place_update, false,
      "keeper code without a handler"},
-    {140, "kActKeeperBodySave", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_140_update", stand_in_place_update, false,
+    {140, "kActKeeperBodySave", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_140_update", keeper_state_140_update, true,
      "save at the body"},
     {141, "kActKeeperDiveMiddle", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_141_update", keeper_state_141_update, true,
      "dive at middle height"},
@@ -397,7 +398,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "high dive"},
     {143, "kActKeeperDiveLow", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_143_update", keeper_state_143_update, true,
      "low dive"},
-    {144, "kActKeeperBodySaveOther", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_144_update", stand_in_place_update, false,
+    {144, "kActKeeperBodySaveOther", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_144_update", keeper_state_144_update, true,
      "save at the body (second form)"},
     {145, "kActKeeperSmother", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_145_update", stand_in_place_update, false,
      "run out and smother at an attacker's feet"},
@@ -417,7 +418,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "keeper code without a handler"},
     {153, "kActKeeperWalkToTarget", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_walk_to_target_state", keeper_walk_to_target_state, true,
      "walk to the target point and stop there"},
-    {154, "kActKeeperBodySaveLate", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_140_update", stand_in_place_update, false,
+    {154, "kActKeeperBodySaveLate", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_140_update", keeper_state_140_update, true,
      "save at the body (served with 140)"},
     {155, "kActKeeper155", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "none", stand_in_place_update, false,
      "keeper code without a handler"},

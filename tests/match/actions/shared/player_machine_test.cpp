@@ -301,7 +301,7 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
       {"none", {0, 149}},  {"carry", {6, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
-      {"off_ball", {4, 4}}, {"keeper", {17, 31}}, {"setpieces", {12, 12}}, {"scenes", {4, 17}},
+      {"off_ball", {4, 4}}, {"keeper", {21, 31}}, {"setpieces", {12, 12}}, {"scenes", {4, 17}},
   };
   EXPECT_EQ(by_family, pinned);
 }
@@ -314,13 +314,14 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
   EXPECT_TRUE(action_state_built(kActKeeperKickOut));
   EXPECT_TRUE(action_state_built(kActPlayerDown));  // the one scene slot filled from the start
   EXPECT_TRUE(action_state_built(kActKeeperDiveLow));
-  EXPECT_FALSE(action_state_built(kActKeeperBodySave));
+  EXPECT_TRUE(action_state_built(kActKeeperBodySave));
+  EXPECT_FALSE(action_state_built(kActKeeper139));
 }
 
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {38, 140}) {
+  for (int code : {38, 139}) {
     SCOPED_TRACE(code);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
