@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -57,6 +59,12 @@ struct DiveKind {
 constexpr DiveKind kMiddle{kActKeeperDiveMiddle, 8, 99, 99};
 constexpr DiveKind kHigh{kActKeeperDiveHigh, 7, 99, 90};
 constexpr DiveKind kLow{kActKeeperDiveLow, 5, 97, 94};
+constexpr DiveKind kCross{kActKeeperCrossDive, 5, 99, 92};
+// The sideways dive: the reach within which a hurried dive becomes a late
+// one, and the ball speeds that hurry it.
+constexpr float kLateDiveReach = 560.0f;
+constexpr std::int32_t kHurryingBall = 0x3000;
+constexpr std::int32_t kFastCrossBall = 0x2800;
 
 std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 float fsince() { return ball_free_frames(); }
@@ -199,6 +207,77 @@ void set_up(MatchPlayer* k, const DiveKind& kind) {
   k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
 }
 
+// The sideways dive toward the point where the ball crosses his line: he
+// waits out his reaction (longer for a ball far from his hands' height),
+// then launches himself across with the dive of that point's height.
+void cross_set_up(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  if (!mp) return;
+  const std::int32_t n = fr(12);
+  const std::int32_t b = k->speed_cap;
+  // His reaction.
+  std::int32_t t = fr(15 - ability_grade(k));
+  const auto reflexes = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
+  if (reflexes < 95 && ball_speed() > kFastCrossBall) {
+    if (pred_y(n) > -static_cast<float>(scale_by_ability(k, 128))) t += 1;
+    else if (pred_y(n) < -static_cast<float>(scale_by_ability(k, 432))) t += fr(2);
+  }
+  if (fsince() < static_cast<float>(t) && k->wait_timer != 0) {
+    keeper_recover_step(k);
+    if (k->action_state != kActKeeperCrossDive) return;
+    if (ball_speed() > kHurryingBall) kd::hurried(k) = 1;
+    if (fsince() == static_cast<float>(st(1))) start_walk_to_point(k);
+    return;
+  }
+  const float dx = kd::dive_x(k), dz = kd::dive_z(k);
+  const std::int32_t dh = static_cast<std::int32_t>(kd::dive_height(k));
+  if (pred_x(n) != dx && ball_speed() > 5888 - 12 * b) kd::hurried(k) = 1;
+  const std::int32_t sd = side_sign(k);
+  const std::uint16_t a = u16(angle_to_point(k->x, k->z, dx, dz) + sd * 0x4000);
+  const float near2 = (k->x - dx) * (k->x - dx) + (k->z - dz) * (k->z - dz);
+  std::uint16_t m = pick_dive_motion(k, dh);
+  auto aim = [&](std::uint16_t motion, std::int32_t& e, std::uint16_t& run_dir) {
+    const std::uint16_t d = u16(a - sd * 12 * k->turn_step);
+    const Point cp = contact_at(k, motion, kContactFrame, d);
+    const float dist = std::sqrt((dx - cp.x) * (dx - cp.x) + (dz - cp.z) * (dz - cp.z));
+    e = static_cast<std::int32_t>(dist * sim_rate_factor() / static_cast<float>(std::max(1, n)));
+    run_dir = angle_to_point(cp.x, cp.z, dx, dz);
+    return std::make_pair(d, cp);
+  };
+  std::int32_t e = 0;
+  std::uint16_t run_dir = 0;
+  auto [dive_dir, cp] = aim(m, e, run_dir);
+  std::int32_t w = set_keeper_run_speed(k, m, e, k->speed, run_dir);
+  if (dh < -(kd::reach_base(k) * 576 / 183)) kd::hurried(k) = 1;
+  // Too near for the full dive and hurried: the late dive.
+  if (near2 < kLateDiveReach * kLateDiveReach && kd::hurried(k) != 0) {
+    m = pick_hurried_dive_motion(k, dh);
+    std::tie(dive_dir, cp) = aim(m, e, run_dir);
+    w = set_keeper_run_speed(k, m, e, k->speed, run_dir);
+  }
+  set_motion(mp, m, 0);
+  k->wanted_angle = dive_dir;
+  mp->mirror = kd::dive_side(k);
+  k->contact_kind = 0;
+  reblend(k, 4);
+  if (gap(k->facing, a) <= 32) {
+    k->turn_step = u16(angle_distance(k->facing, dive_dir) / static_cast<std::uint32_t>(std::max(1, n)));
+  } else {
+    k->facing = dive_dir;
+    k->turn_step = 0;
+    reblend(k, 8);
+  }
+  k->speed = w;
+  k->move_speed = w;
+  k->move_angle = run_dir;
+  k->y = 0.0f;
+  // The lift that brings the hands to the point's height by the contact frame.
+  const int flight = std::max(1, fr(kContactFrame - kCross.take_off_frame));
+  k->vy = std::clamp((static_cast<float>(dh) - cp.y) / static_cast<float>(flight),
+                     -static_cast<float>(5 * ability_50(k) + 0x200) / 16.0f, static_cast<float>(0xc00) / 16.0f);
+  k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
+}
+
 void turn_into_dive(MatchPlayer* k) {
   k->facing = u16(turn_angle_toward(k->wanted_angle, k->facing, std::max<std::uint32_t>(k->turn_step, 1)));
 }
@@ -209,7 +288,8 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
   const std::int32_t ball_speed_then = ball_speed();
   switch (static_cast<KeeperDiveStep>(k->sub_state)) {
     case KeeperDiveStep::kSetUp:
-      set_up(k, kind);
+      if (kind.state == kActKeeperCrossDive) cross_set_up(k);
+      else set_up(k, kind);
       break;
     case KeeperDiveStep::kTakeOff:
       turn_into_dive(k);
@@ -295,3 +375,4 @@ KeeperContactPoint keeper_contact_point(MatchPlayer* k, std::uint16_t motion, in
 void keeper_state_141_update(MatchPlayer* k) { dive_step(k, kMiddle); }
 void keeper_state_142_update(MatchPlayer* k) { dive_step(k, kHigh); }
 void keeper_state_143_update(MatchPlayer* k) { dive_step(k, kLow); }
+void keeper_state_138_update(MatchPlayer* k) { dive_step(k, kCross); }

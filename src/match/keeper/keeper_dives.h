@@ -52,6 +52,13 @@ struct KeeperContactPoint {
 KeeperContactPoint keeper_contact_point(MatchPlayer* keeper, std::uint16_t motion, int frame, std::uint16_t facing,
                                         std::uint8_t mirror);
 
+// State 138, the sideways dive toward the point where the ball crosses his
+// line: entered with the dive point, its side and the reaction delay in his
+// state timer. He waits out his reaction (a little longer for a ball far
+// below or above his hands), turns side-on to the point, launches himself
+// at it with the dive of its height (the hurried dive when he is close and
+// late), meets the ball with the dives' hands and lands as they do.
+void keeper_state_138_update(MatchPlayer* keeper);
 void keeper_state_141_update(MatchPlayer* keeper);
 void keeper_state_142_update(MatchPlayer* keeper);
 void keeper_state_143_update(MatchPlayer* keeper);

@@ -22,6 +22,7 @@
 #include "match/harness/scenario.h"
 #include "match/harness/shot_scenario.h"
 #include "match/keeper/keeper_dives.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_step.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
@@ -156,6 +157,78 @@ TEST_P(KeeperDives, ShotsTowardTheCornersBringADiveToTheirSide) {
     TearDown();
   }
   std::printf("%s: %d shots, %d dives, %d met\n", GetParam().name, shots, dives, met);
+  EXPECT_GE(2 * met, shots);
+}
+
+// The sideways dive (138) entered with the point where the ball crosses the
+// line through him, its side and his reaction over: balls to both sides of
+// him, low, at the hip and high, at two speeds. The hands go out to the
+// ball's side; at least half are met; he is out of the dive (landed, up or
+// with the ball) within four seconds.
+TEST_P(KeeperDives, SidewaysDiveMeetsTheBallAtTheCrossingPoint) {
+  const float sides[] = {-520.0f, 520.0f};
+  const float heights[] = {50.0f, 220.0f, 400.0f};
+  const std::int32_t speeds[] = {0x3800, 0x5000};
+  const int rate = GetParam().fps_kind == 0 ? 60 : 50;
+  int shots = 0, met = 0;
+  for (const std::int32_t speed : speeds) {
+    for (const float height : heights) {
+      for (const float side : sides) {
+        SetUp();
+        SCOPED_TRACE(testing::Message() << "side " << side << " height " << height << " speed " << speed);
+        MatchPlayer& k = kvtest::place_scenario_player(
+            {.id = kKeeper, .x = kKeeperX, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperCrossDive});
+        kvtest::give_humanoid_body(k);
+        kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2500.0f, .facing = 0x8000});
+        namespace kf = keeper_fields;
+        kf::dive_x(&k) = kKeeperX;
+        kf::dive_z(&k) = side;
+        kf::dive_height(&k) = -height;
+        // The side whose hands reach the point.
+        const std::uint16_t to_point = angle_to_point(k.x, k.z, kKeeperX, side);
+        const std::uint16_t m = pick_dive_motion(&k, static_cast<std::int32_t>(-height));
+        float best = 1e9f;
+        for (std::uint8_t ds : {0, 1}) {
+          const auto a = static_cast<std::uint16_t>(to_point + (ds ? -0x4000 : 0x4000));
+          const KeeperContactPoint cp = keeper_contact_point(&k, m, 18, a, ds);
+          const float d = std::hypot(cp.x - kKeeperX, cp.z - side);
+          if (d < best) {
+            best = d;
+            kf::dive_side(&k) = ds;
+          }
+        }
+        k.wait_timer = 0;
+        kvtest::strike_through_line({.from_x = kKeeperX + static_cast<float>(speed) / 256.0f * 22.0f, .from_z = side,
+                                     .line_x = kKeeperX, .side = side, .height = height, .speed = speed,
+                                     .lowest_vertical_speed = -12000.0f});
+        record_ball_touch(kShooter);
+        set_ball_state(kBallStateShot);
+        g_loose_ball.frames_since_touch = 30.0f;
+        bool touched = false, wrong_side = false;
+        int frames = 0;
+        for (; frames < 4 * rate && k.action_state == kActKeeperCrossDive; ++frames) {
+          kvtest::run_scenario_frames(1);
+          if (g_ball_play.touch_ids[0] == kKeeper) touched = true;
+          if (k.action_state == kActKeeperCrossDive && k.sub_state >= 2) {
+            const MotionPlayer* mp = motion_player_of(k);
+            motion_contact_point(&k, mp->motion_id, 18, k.facing, mp->mirror);
+            if ((g_bone_world_position.z - k.z) * side < 0.0f) wrong_side = true;
+          }
+          if (std::fabs(g_ball.m.x) > 13465.0f && std::fabs(g_ball.m.z) < 939.0f) break;  // a goal
+        }
+        for (int f = 0; f < rate && !touched; ++f) {
+          kvtest::run_scenario_frames(1);
+          if (g_ball_play.touch_ids[0] == kKeeper) touched = true;
+        }
+        ++shots;
+        met += touched ? 1 : 0;
+        EXPECT_FALSE(wrong_side);
+        EXPECT_LT(frames, 4 * rate);
+        TearDown();
+      }
+    }
+  }
+  std::printf("%s: %d sideways dives, %d met\n", GetParam().name, shots, met);
   EXPECT_GE(2 * met, shots);
 }
 

@@ -386,7 +386,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "catch the ball at the body"},
     {137, "kActKeeperStance", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_137_update", keeper_state_137_update, true,
      "shot-stopping stance and reaction save"},
-    {138, "kActKeeperCrossDive", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_138_update", stand_in_place_update, false,
+    {138, "kActKeeperCrossDive", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_138_update", keeper_state_138_update, true,
      "sideways dive toward the crossing point"},
     {139, "kActKeeper139", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "none", stand_in_place_update, false,
      "keeper code without a handler"},
