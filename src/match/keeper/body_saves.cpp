@@ -42,7 +42,7 @@ constexpr std::uint16_t kBlock = 939, kBlockCatch = 940, kBlockLow = 942, kBlock
 constexpr std::uint16_t kPunch = 438, kTipOverBar = 608, kTipRoundPost = 609;
 constexpr std::uint16_t kStop = 610, kStopSide = 611, kCatchRunBack = 612, kStopFront = 617, kStopTurn = 376,
                         kCatchRunAcross = 437;
-constexpr std::uint8_t kSaveKindHeld = 1, kSaveKindFumbled = 3;
+constexpr std::uint8_t kSaveKindHeld = 1;
 // The frame a save's run is aimed at.
 constexpr int kAimFrame = 18;
 // A fast ball (predicted speed) and the height of the bar's band.
@@ -73,17 +73,6 @@ float meeting_frame(std::uint16_t m) {
 float landing_end_frame(const MatchPlayer* k) {
   const std::int32_t end = motion_loop_end_frame(k);
   return static_cast<float>(end > 0 ? end : motion_length(motion_of(k)));
-}
-
-// The ball the hands met: held, or knocked down in front of him.
-void catch_or_fumble(MatchPlayer* k, std::int32_t loft_base) {
-  if (!keeper_fumbles(k)) {
-    keeper_catch_ball(k);
-    return;
-  }
-  kick_ball(k, u16(k->facing + match_random_spread(0x2000)), 0x800 + match_random_below(0x800),
-            loft_base + match_random_below(32));
-  keeper_settle_deflection(k, kSaveKindFumbled);
 }
 
 // The body meets a ball his hands did not hold.
@@ -225,8 +214,10 @@ void block_contact(MatchPlayer* k) {
   g_loose_ball.frames_since_touch += static_cast<float>(fr(6));
   const std::uint8_t m = mp_of(k) ? mp_of(k)->mirror : 0;
   if (motion == kPunch) {
-    kick_ball(k, u16(k->wanted_angle + match_random_spread(0x800)),
-              (k->speed * 12 / 10 + match_random_below(0x800) + 0x3800) * 75 / 100, (match_random_below(8) + 48) * 11 / 10);
+    const std::uint16_t dir = u16(k->wanted_angle + match_random_spread(0x800));
+    const std::int32_t power = (k->speed * 12 / 10 + match_random_below(0x800) + 0x3800) * 75 / 100;
+    const std::int32_t loft = (match_random_below(8) + 48) * 11 / 10;
+    kick_ball(k, dir, power, loft);
     keeper_settle_deflection(k, kSaveKindHeld);
     g_ball.m.spin = static_cast<float>(-1024 - match_random_below(1024));
     return;
@@ -254,7 +245,7 @@ void block_contact(MatchPlayer* k) {
     if (kf::s_of(k) * g_ball.m.x < -13409.0f) k->speed /= 2;
     return;
   }
-  catch_or_fumble(k, 16);
+  keeper_catch_or_fumble(k, 16, 32);
   if (motion != kBlockLow) k->turn_step = 0;
 }
 
@@ -496,7 +487,7 @@ void stop_step(MatchPlayer* k) {
   punch_on_run(k);
   const float key = meeting_frame(motion_of(k));
   const bool late = motion_frame_of(k) > key + 2.0f || (fsince() <= static_cast<float>(st(8)) && newest_toucher() != k->id);
-  body_meets_ball(k, late ? kContactWholeBody : kContactNoHeadOrHands, rebound_direction(k), k->speed, keeper_parry_lift());
+  body_meets_ball(k, late ? kContactWholeBody : kContactNoHands, rebound_direction(k), k->speed, keeper_parry_lift());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr std::int32_t kHardShotSpeed = 0x5800;
 constexpr std::int32_t kHardShotFrames = 80;
 constexpr std::uint8_t kFlightAfterContact = 4;
 constexpr std::uint8_t kSaveKindCatch = 1;
+constexpr std::uint8_t kSaveKindFumbled = 3;
 constexpr std::int32_t kCatchLimitBase = 12288;
 constexpr std::int32_t kCatchLimitPerPoint = 96;
 // Catches after which the ball is settled in the hands at once.
@@ -84,6 +85,18 @@ void keeper_settle_deflection(MatchPlayer* k, std::uint8_t save_kind) {
 bool keeper_fumbles(const MatchPlayer* k) {
   const auto grade = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
   return !keeper_may_handle_ball(k) || g_ball.m.speed > kCatchLimitBase + kCatchLimitPerPoint * grade;
+}
+
+void keeper_catch_or_fumble(MatchPlayer* k, std::int32_t loft_base, std::int32_t loft_spread) {
+  if (!keeper_fumbles(k)) {
+    keeper_catch_ball(k);
+    return;
+  }
+  const auto direction = static_cast<std::uint16_t>(k->facing + match_random_spread(0x2000));
+  const std::int32_t power = 0x800 + match_random_below(0x800);
+  const std::int32_t loft = loft_base + match_random_below(loft_spread);
+  kick_ball(k, direction, power, loft);
+  keeper_settle_deflection(k, kSaveKindFumbled);
 }
 
 void keeper_tip_ball(MatchPlayer* k) {

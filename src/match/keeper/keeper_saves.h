@@ -18,6 +18,10 @@ void keeper_settle_deflection(MatchPlayer* keeper, std::uint8_t save_kind = 2);
 // it is faster than his catch limit (12288 + 96 x his goalkeeping ability
 // rescaled above 20).
 bool keeper_fumbles(const MatchPlayer* keeper);
+// The ball the hands meet: held, or (keeper_fumbles) knocked down along his
+// facing with a spread of 0x2000, power 0x800..0xfff and loft
+// loft_base + 0..loft_spread-1, the fumble's save event posted.
+void keeper_catch_or_fumble(MatchPlayer* keeper, std::int32_t loft_base, std::int32_t loft_spread);
 // The ball tipped on from the stored parry point and the hand, deflected.
 void keeper_tip_ball(MatchPlayer* keeper);
 // The lift of a parry (-64..64, unclamped for a fast rising ball).

@@ -41,6 +41,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/body_saves.h"
+#include "match/keeper/ground_saves.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_gather.h"
 #include "match/keeper/keeper_rush.h"
@@ -380,7 +381,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "gather a ball at the feet"},
     {134, "kActKeeperSet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_134_update", keeper_state_134_update, true,
      "set and ready"},
-    {135, "kActKeeperMeet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_135_update", stand_in_place_update, false,
+    {135, "kActKeeperMeet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_135_update", keeper_state_135_update, true,
      "meet the ball with a gather, stoop or punch"},
     {136, "kActKeeperCatch", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_136_update", keeper_state_136_update, true,
      "catch the ball at the body"},
@@ -426,9 +427,9 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "stretch for a ball out of reach"},
     {157, "kActKeeperComeOut", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_157_update", keeper_state_157_update, true,
      "come off the line toward the ball"},
-    {158, "kActKeeperGroundBall", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_158_update", stand_in_place_update, false,
+    {158, "kActKeeperGroundBall", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_158_update", keeper_state_158_update, true,
      "meet a loose or rolling ball on the ground"},
-    {159, "kActKeeperLowPickUp", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_159_update", stand_in_place_update, false,
+    {159, "kActKeeperLowPickUp", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_159_update", keeper_state_159_update, true,
      "low pick-up or block at the feet"},
     {160, nullptr, ActionFamily::kNone, ActionStateRoute::kSpecialDispatch, "none", no_behaviour, false,
      "no behaviour"},
