@@ -22,7 +22,9 @@
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
+#include "match/keeper/keeper_with_ball.h"
 #include "match/keeper/shot_stopping.h"
+#include "match/keeper/spring_smother.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
@@ -56,8 +58,6 @@ bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k-
 float fsince() { return ball_free_frames(); }
 std::int32_t ability_20(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20)); }
 std::int32_t ability_50(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 50)); }
-// The direction from his goal out into the pitch.
-std::uint16_t guard_angle(const MatchPlayer* k) { return angle_to_point(0.0f, 0.0f, kf::s_of(k), 0.0f); }
 // +1 for an unmirrored motion, -1 for a mirrored one.
 std::int32_t sm(std::uint8_t mirror) { return mirror ? -1 : 1; }
 std::uint8_t counter_clockwise(std::uint16_t a, std::uint16_t b) { return u16(a - b) <= 0x8000u ? 1 : 0; }
@@ -531,6 +531,7 @@ void keeper_state_136_update(MatchPlayer* k) {
         }
         return;
       }
+      if (!holds_ball(k) && motion_of(k) == kCatchOnRun && keeper_spring_at_ball(k, k->facing, 40, 20)) return;
       if (!holds_ball(k) && motion_frame_of(k) > 44.0f && start_ball_chase(k)) return;
       break;
     }

@@ -20,7 +20,9 @@
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
+#include "match/keeper/keeper_with_ball.h"
 #include "match/keeper/shot_stopping.h"
+#include "match/keeper/spring_smother.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
@@ -131,8 +133,7 @@ void body_block(MatchPlayer* k, std::uint16_t motion) {
   } else {
     power = 0xc00 + match_random_below(0x200);
   }
-  const std::uint16_t guard = angle_to_point(0.0f, 0.0f, kf::s_of(k), 0.0f);
-  dir = u16(turn_angle_toward(guard, u16(dir + match_random_spread(0x800)), 0x3800));
+  dir = u16(turn_angle_toward(guard_angle(k), u16(dir + match_random_spread(0x800)), 0x3800));
   const std::int32_t loft = match_random_below(6) - 26;
   kick_ball(k, dir, power, loft);
   keeper_settle_deflection(k, kSaveKindHeld);
@@ -349,6 +350,7 @@ void keeper_state_158_update(MatchPlayer* k) {
         start_walk_to_point(k);
         return;
       }
+      if (keeper_spring_at_ball(k, k->facing, 4, 4)) return;
       if (ball_in_play() && motion_frame_of(k) >= 18.0f && start_ball_chase(k)) return;
       break;
     case GroundStep::kCrouch:
@@ -363,6 +365,7 @@ void keeper_state_158_update(MatchPlayer* k) {
         return;
       }
       if (motion_frame_of(k) >= 14.0f && start_ball_chase(k)) return;
+      if (keeper_spring_at_ball(k, k->facing, 8, 4)) return;
       break;
     case GroundStep::kKickAway:
       if (motion_done(k)) {

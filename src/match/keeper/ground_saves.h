@@ -18,8 +18,8 @@
 // the way it came or out to the side.
 //
 // Readings of this build:
-//   - the spring at a loose ball from the ground and the second reaction of
-//     a keeper still down are not taken (he walks back or chases);
+//   - the second reaction of a keeper still down is not taken (he springs
+//     at the ball, walks back or chases);
 //   - a body block leaves the ball knocked down in front of him rather than
 //     resting at his feet, and he goes after it;
 //   - a ball his hands meet is held unless keeper_fumbles.

@@ -48,5 +48,10 @@ void keeper_recover_step(MatchPlayer* player);
 // (kSubEntry of match/core/action_codes.h); sub_code gives the sub_state word.
 // Action state 131: the spring at the ball.
 enum class KeeperSpringStep : std::uint8_t {
-  kBodyPlay = 96,  // a field player's body play on a ball from the ground
+  kWait = 0,             // getting up (state 17)
+  kForward = 0x40,       // the spring straight on (630)
+  kTurning = 0x50,       // the spring with a turn (631, 632)
+  kBodyPlay = 96,        // a catch on the way, or the body's play on a ball from the ground
+  kTurnAbout = 0x70,     // a half turn with the ball in his hands
+  kTurnAboutKept = 0x71, // the same with the turn step he has
 };

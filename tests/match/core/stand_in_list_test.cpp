@@ -56,8 +56,7 @@ const std::set<std::string> kStandIns = {
     "extend_situation_frame_counter", "first_touch_not_mine", "force_shot_bits", "free_kick_shot_flag",
     "gauge_option", "goal_danger_flag",
     "init_match_lists", "init_match_tables", "injured_players_check",
-    "interception_option", "keep_apart_in_z", "keeper_drill_hook", "keeper_state_131_update",
-    "keeper_state_145_update", "keeper_state_156_update",
+    "interception_option", "keep_apart_in_z", "keeper_drill_hook",
     "kick_speed_word", "kick_target_override", "last_side_event_was_his", "least_ball_play", "limit_run_turn",
     "lob_option", "match_phase_flag", "mode2_hunt_percent", "motion_contact_kind",
     "motion_run_to_ball_point", "needs_sharp_turn", "net_model_profile",
@@ -213,7 +212,7 @@ TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   reset_handler_tables();
   EXPECT_EQ(action_state_stand_in(1), nullptr);  // a built state
   EXPECT_STREQ(action_state_stand_in(36), "player_state_36_update");
-  EXPECT_STREQ(action_state_stand_in(131), "keeper_state_131_update");
+  EXPECT_EQ(action_state_stand_in(131), nullptr);  // the keeper's spring, built
   EXPECT_EQ(action_state_stand_in(129), nullptr);
   EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot
   EXPECT_EQ(action_state_stand_in(75), nullptr);  // the slot that never holds a handler

@@ -48,6 +48,7 @@
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
 #include "match/keeper/shot_stopping.h"
+#include "match/keeper/spring_smother.h"
 #include "match/scenes/behaviour_handlers.h"
 
 ActionStateHandler g_referee_walk_handler = nullptr;
@@ -373,7 +374,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "ball held in the hands: settle, turn, choose throw or kick"},
     {130, "kActKeeperPosition", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_130_update", keeper_state_130_update, true,
      "positioning in front of the goal"},
-    {131, "kActKeeperSpring", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_131_update", stand_in_place_update, false,
+    {131, "kActKeeperSpring", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_131_update", keeper_state_131_update, true,
      "spring at a loose ball from a landing"},
     {132, "kActKeeperLanding", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_132_update", keeper_state_132_update, true,
      "landing after a dive"},
@@ -401,7 +402,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "low dive"},
     {144, "kActKeeperBodySaveOther", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_144_update", keeper_state_144_update, true,
      "save at the body (second form)"},
-    {145, "kActKeeperSmother", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_145_update", stand_in_place_update, false,
+    {145, "kActKeeperSmother", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_145_update", keeper_state_145_update, true,
      "run out and smother at an attacker's feet"},
     {146, "kActKeeperThrow", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_146_update", keeper_state_146_update, true,
      "throw or roll the ball to a team-mate"},
@@ -423,7 +424,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "save at the body (served with 140)"},
     {155, "kActKeeper155", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "none", stand_in_place_update, false,
      "keeper code without a handler"},
-    {156, "kActKeeperStretch", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_156_update", stand_in_place_update, false,
+    {156, "kActKeeperStretch", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_156_update", keeper_state_156_update, true,
      "stretch for a ball out of reach"},
     {157, "kActKeeperComeOut", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_157_update", keeper_state_157_update, true,
      "come off the line toward the ball"},

@@ -301,7 +301,7 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
       {"none", {0, 149}},  {"carry", {6, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
-      {"off_ball", {4, 4}}, {"keeper", {25, 31}}, {"setpieces", {12, 12}}, {"scenes", {4, 17}},
+      {"off_ball", {4, 4}}, {"keeper", {28, 31}}, {"setpieces", {12, 12}}, {"scenes", {4, 17}},
   };
   EXPECT_EQ(by_family, pinned);
 }
