@@ -9,12 +9,17 @@
 #include "match/actions/receive/meeting_rules.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
+#include "match/actions/shared/opponent_queries.h"
+#include "match/actions/shared/player_predicates.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/goal_net.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
@@ -39,6 +44,8 @@ using Step = KeeperBlockStep;
 using CatchStep = KeeperCatchStep;
 
 constexpr std::uint16_t kHoldingPose = 344;
+constexpr std::uint16_t kSpringForward = 630;
+constexpr std::uint16_t kBallStateDeflected = 11;
 constexpr std::uint16_t kCatchFromSide = 351, kCatchOnRun = 352;
 constexpr std::uint16_t kBlock = 939, kBlockCatch = 940, kBlockLow = 942, kBlockLowCatch = 943;
 constexpr std::uint16_t kPunch = 438, kTipOverBar = 608, kTipRoundPost = 609;
@@ -491,6 +498,75 @@ void stop_step(MatchPlayer* k) {
 }
 
 }  // namespace
+
+bool keeper_catch_on_the_run(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  if (!mp) return false;
+  const std::int32_t n = fr(12);
+  const float bx = std::trunc(pred_x(n)), bz = std::trunc(pred_z(n));
+  const float s = kf::s_of(k);
+  const bool his_touch = newest_toucher() == k->id;
+  const float k_to_ball = ground_distance(k->x, k->z, bx, bz);
+  // A fast ball just played, a ball far from the play, a ball run out of
+  // his area, or one somebody holds.
+  if (ball_speed() > 0x1000 && !someone_in_possession() && fsince() < static_cast<float>(st(8))) return false;
+  if (g_ball.state != kBallStateDeflected && dist_sq_to_opposing_active(k) > 1536u * 1536u) return false;
+  if (fsince() > static_cast<float>(st(16)) && s * g_ball.m.x < -13497.0f) return false;
+  if (const MatchPlayer* mate = player_if_any(active_player_of_side(k->side & 1));
+      mate && mate != k && !player_is_busy(mate) && ground_distance(mate->x, mate->z, bx, bz) < k_to_ball)
+    return false;
+  if (g_ball_play.ball_controller != 0 && g_ball_play.ball_controller != k->id) return false;
+  // The ball runs along his way.
+  const std::uint32_t g = gap(k->facing, ball_dir());
+  if (ball_speed() >= 0x300 && !his_touch && g > 79) return false;
+  // Low, inside his area, not over his line.
+  if (pred_y(n) < -80.0f || g_goal_contact.kind != 0 || std::fabs(bz) >= kBoxHalfWidth || s * bx > -9369.0f ||
+      (!his_touch && s * pred_x(n + 2) < -kGoalLineX))
+    return false;
+  if (const MatchPlayer* o = player_if_any(active_player_of_side((k->side ^ 1) & 1))) {
+    float o_to_ball = ground_distance(o->x, o->z, bx, bz);
+    if (his_touch) o_to_ball = std::sqrt(o_to_ball * o_to_ball + static_cast<float>(0x4000));
+    if (o_to_ball < 256.0f && o_to_ball < k_to_ball) return false;
+  }
+  const std::uint16_t u = angle_to_point(k->x, k->z, bx, bz);
+  if (std::fabs(k->x) > kGoalLineX) {
+    const std::uint16_t post = angle_to_point(k->x, k->z, -s * kGoalLineX, k->z < 0.0f ? -kf::kPostHalfWidth : kf::kPostHalfWidth);
+    if (gap(u, post) <= 32) return false;
+  }
+  // The catch and the run that brings its hands to the ball.
+  const std::uint16_t a = k->facing;
+  const std::uint32_t g2 = gap(a, u);
+  if (g2 > 95) return false;
+  std::uint16_t m = kCatchOnRun;
+  std::uint8_t mirror = mp->mirror;
+  if (g2 > 31) {
+    m = kCatchFromSide;
+    if (u16(u - k->facing) <= 0x8000u) mirror = 1;
+  }
+  const KeeperContactPoint c = keeper_contact_point(k, m, 6, u, mirror);
+  const float reach = std::trunc(ground_distance(c.x, c.z, bx, bz));
+  const auto v = static_cast<std::int32_t>(reach * static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f /
+                                           static_cast<float>(n + 1));
+  if (v > k->top_speed - 256 || v < k->speed - 0xa00 || v > k->speed + 0xa00) return false;
+  const std::int32_t lift = 2 * ability_20(k);
+  if (motion_of(k) == kSpringForward ? (v > 6400 - 12 * k->speed_cap && v >= k->speed + 1024 + lift)
+                                     : (v > 0x1c00 && v >= k->speed + 0xc00 + lift))
+    return false;
+  const std::uint16_t w = angle_to_point(c.x, c.z, bx, bz);
+  if (!(k->speed <= 1024 || m == kCatchOnRun || gap(k->move_angle, w) < 96)) return false;
+  if (!(k->speed <= 1024 || gap(k->facing, w) <= 16 || keeper_possession())) return false;
+  kf::hurried(k) = 0;
+  k->contact_kind = 0;
+  k->y = 0.0f;
+  mp->mirror = mirror;
+  k->wanted_angle = u;
+  k->move_angle = w;
+  k->speed = v;
+  k->move_speed = v;
+  kf::keeper_motion(k) = m;
+  enter_state(k, kActKeeperCatch, static_cast<std::uint16_t>(CatchStep::kStart));
+  return true;
+}
 
 void keeper_state_136_update(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);

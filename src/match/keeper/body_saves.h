@@ -33,6 +33,14 @@
 
 struct MatchPlayer;
 
+// Whether the keeper catches a loose ball on the run at his body: a ball
+// low, slow enough and inside his area that runs along his way, which no
+// team-mate or attacker will reach first and whose point 12 frames on he
+// can reach with the catch's hands at a run he can make. Then he is put
+// into state 136 with the catch (352, or 351 for a ball from the side) and
+// the run toward it: 1. Called by the keeper's second reaction while he is
+// in a save or landing motion.
+bool keeper_catch_on_the_run(MatchPlayer* keeper);
 void keeper_state_136_update(MatchPlayer* keeper);
 // States 140 and 154.
 void keeper_state_140_update(MatchPlayer* keeper);

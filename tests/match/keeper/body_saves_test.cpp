@@ -105,10 +105,10 @@ class KeeperBodySaves : public ::testing::TestWithParam<kvtest::RateCase> {
   }
 };
 
-// A slow ball at his chest on frame 16 of the catch is held, and he goes on
+// A slow ball at the catch's hands on its frame 16 is held, and he goes on
 // to the holding pose; a ball a metre and a half wide of him is left, and he
 // is back at his place or after the ball once the catch is over.
-TEST_P(KeeperBodySaves, CatchOnTheRunHoldsABallAtTheChest) {
+TEST_P(KeeperBodySaves, CatchOnTheRunHoldsABallAtItsHands) {
   MatchPlayer& k = keeper_in(kActKeeperCatch, 352);
   const KeeperContactPoint cp = keeper_contact_point(&k, 352, 16, k.facing, 0);
   fire(cp.x, cp.z, -cp.y, 0x2000, 16.0f);
@@ -184,6 +184,72 @@ TEST_P(KeeperBodySaves, StopPunchesABallRolledAtHimAwayFromHisGoal) {
   }
   std::printf("%s: %d of %d rolled balls punched\n", GetParam().name, punched, tries);
   EXPECT_GE(punched, 1);
+}
+
+// The catch on the run: running up the pitch at 4000 behind a ball rolling
+// slowly the same way 250 ahead of him, he takes up the catch (352) and
+// ends holding the ball; a ball in the air, one wide of his area, one
+// outside his area and one rolling back at him are left to other play.
+TEST_P(KeeperBodySaves, CatchOnTheRunTakesALowBallRunningHisWay) {
+  struct Case {
+    const char* what;
+    float keeper_x, ball_ahead, ball_z, ball_y;
+    std::uint16_t ball_direction;  // 0: up the pitch, his way
+    bool catches;
+  };
+  const Case cases[] = {
+      {"low, his way, in his area", -11500.0f, 250.0f, 0.0f, 0.0f, 0, true},
+      {"in the air", -11500.0f, 250.0f, 0.0f, -200.0f, 0, false},
+      {"wide of his area", -11500.0f, 250.0f, 5400.0f, 0.0f, 0, false},
+      {"outside his area", -9200.0f, 250.0f, 0.0f, 0.0f, 0, false},
+      {"rolling back at him", -11500.0f, 250.0f, 0.0f, 0.0f, 0x8000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper, .x = c.keeper_x, .z = c.ball_z == 0.0f ? 0.0f : c.ball_z - 100.0f,
+                                                    .facing = 0, .speed = 4000, .motion = 17, .action_state = kActKeeperPosition});
+    kvtest::give_humanoid_body(k);
+    kvtest::place_scenario_player({.id = kShooter, .x = 0.0f, .z = 2500.0f, .facing = 0x8000});
+    k.facing = angle_to_point(k.x, k.z, k.x + 100.0f, k.z);
+    k.move_angle = k.facing;
+    k.top_speed = 8000;
+    const auto dir = static_cast<std::uint16_t>(k.facing + c.ball_direction);
+    kvtest::place_moving_ball(k.x + c.ball_ahead, c.ball_y, c.ball_z, dir, 0x600);
+    record_ball_touch(kShooter);
+    set_ball_state(11);
+    g_loose_ball.frames_since_touch = 40.0f;
+    const bool caught = keeper_catch_on_the_run(&k);
+    EXPECT_EQ(caught, c.catches);
+    if (!caught) {
+      EXPECT_EQ(k.action_state, kActKeeperPosition);
+      continue;
+    }
+    EXPECT_EQ(k.action_state, kActKeeperCatch);
+    EXPECT_EQ(kf::keeper_motion(&k), 352);
+    const Outcome o = play(k, kActKeeperCatch, 40.0f);
+    EXPECT_TRUE(o.held);
+    EXPECT_EQ(o.end_state, kActKeeperHolding);
+  }
+}
+
+// The catches on the run (351, 352) meet a low ball: from frame 10 to 12
+// their hands are within 80 of the ground and close in front of him.
+TEST(KeeperCatchMotions, HandsAreDownInFrontOfHimWhereTheCatchMeetsTheBall) {
+  kvtest::reset_scenario();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper, .x = 0.0f, .z = 0.0f, .facing = 0});
+  for (const std::uint16_t m : {351, 352}) {
+    for (const int frame : {10, 11, 12}) {
+      SCOPED_TRACE(testing::Message() << "motion " << m << " frame " << frame);
+      const KeeperContactPoint cp = keeper_contact_point(&k, m, frame, k.facing, 0);
+      EXPECT_LE(cp.y, 0.0f);
+      EXPECT_GT(cp.y, -80.0f);
+      EXPECT_LT(std::hypot(cp.x - k.x, cp.z - k.z), 120.0f);
+    }
+  }
+  kvtest::reset_motion_world();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperBodySaves, ::testing::ValuesIn(kvtest::kRates),
