@@ -15,6 +15,11 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/out_of_play.h"
+#include "match/core/action_codes.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -270,6 +275,59 @@ TEST(RestartMarkers, EachDangerousAttackerGetsTheCheapestFreeDefender) {
     EXPECT_EQ(defending_fields::marking_target_of(&player_by_id(19)), 0);
     for (int id = 1; id <= 22; ++id)
       EXPECT_EQ(defending_fields::marking_target_of(&player_by_id(static_cast<std::uint8_t>(id))) & 0x80, 0) << id;
+  }
+}
+
+// In a match: side 1 puts the ball over its own goal line. When the corner
+// is struck, side 0's three box-slot men (attack level 2) have gone up
+// toward their slots and side 1's post man is in his box on his way to the
+// near post. (The scenario starts everyone far from the corner, so the
+// walks are not over by the kick.)
+TEST(CornerCast, TheBoxSlotsAndThePostManAreManned) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE("rate kind " + std::to_string(fps_kind));
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(4242, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < 10; ++i) player_by_id(static_cast<std::uint8_t>(first_id_of_side(side) + 1 + i)).role = kRoles[i];
+    const float z = 4000.0f;
+    g_ball.prev_x = 13456.0f;
+    g_ball.prev_z = z;
+    kvtest::place_ball(13520.0f, kBallRestHeight, z);
+    record_ball_touch(20);
+    g_match_flow.out_toucher = 20;
+    ASSERT_GT(handle_ball_out(), 0);
+    ASSERT_EQ(get_game_state(1), kSituationCorner);
+    bool at_flag = false;
+    for (int i = 0; i < 40 * g_sim_rate.sim_fps && !at_flag; ++i) {
+      kvtest::run_scenario_frames(1);
+      const std::uint8_t t = g_match_flow.restart_taker;
+      at_flag = is_player_id(t) && player_by_id(t).action_state == kActCorner;
+    }
+    ASSERT_TRUE(at_flag) << "the taker never reached the flag";
+    // On to the kick.
+    for (int i = 0; i < 10 * g_sim_rate.sim_fps && player_by_id(g_match_flow.restart_taker).action_state == kActCorner; ++i)
+      kvtest::run_scenario_frames(1);
+    int slot_men = 0;
+    for (int id = 2; id <= 11; ++id) {
+      const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+      if (assignment_of(p) != set_piece_fields::kBoxSlot) continue;
+      ++slot_men;
+      EXPECT_GT(p.target_x, 7000.0f) << id;
+      EXPECT_GT(p.x, 8000.0f) << id << " not gone up for the corner";
+    }
+    EXPECT_EQ(slot_men, 3);
+    int post_men = 0;
+    for (int id = 13; id <= 22; ++id) {
+      const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+      if (p.target_x != 13369.0f || p.target_z != 835.0f) continue;
+      ++post_men;
+      EXPECT_GT(p.x, kBoxLineX) << id << " not back in the box";
+    }
+    EXPECT_EQ(post_men, 1);
   }
 }
 
