@@ -64,7 +64,7 @@ const std::set<std::string> kStandIns = {
     "lob_option", "match_phase_flag", "mode2_hunt_percent", "motion_contact_kind",
     "motion_run_to_ball_point", "needs_sharp_turn", "net_model_profile",
     "open_shot_direction",
-    "opponent_wins_loose_ball", "own_side_possession_test", "pad_play_mode_hook", "pad_player_idle_step",
+    "opponent_wins_loose_ball", "own_side_possession_test", "pad_play_mode_hook",
     "pass_assist_option", "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count",
     "player_cpu_step", "player_down_frames", "player_has_open_run_to_goal", "player_position_byte",
     "player_shooting_at_goal", "player_state_36_update", "player_state_38_update",
