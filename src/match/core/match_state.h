@@ -576,7 +576,8 @@ KV_RECORD_FIELDS(RestartWaitState,
 KV_RECORD_FIELDS(FreeKickRecord, mode, kick_prepared, routine_variant, placement_flag, run_up_flag, toggle_count,
                  toggle_latch, steer_latch, curl_flag, keeper_side_flag, curl_mark, kick_markers, remembered_takers,
                  taker_offset, shot_power, panel_shown, aim_help, wall_count, wall_players, wall_order_count, wall_order,
-                 wall_decided, wall_code, wall_kind, command_locks, kick_pending)
+                 wall_decided, wall_code, wall_kind, command_locks, kick_pending, slot_order,
+                 assign_count, assign_companion, forward_sent, corner_variant)
 KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_set, models_reloaded, snapshot_ready,
                  throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)

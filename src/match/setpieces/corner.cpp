@@ -33,6 +33,7 @@
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/set_piece_frame.h"
 #include "match/setpieces/set_piece_kick.h"
+#include "match/setpieces/set_piece_roles.h"
 
 namespace {
 std::uint8_t corner_taker_outfield(int side, std::uint8_t slot);
@@ -68,6 +69,8 @@ constexpr std::uint32_t kSteerLimit = 3328;
 constexpr std::int32_t kSteerStep = 64;
 constexpr std::uint32_t kCrossButton = 0x2000;
 constexpr std::uint32_t kShortButton = 0x4000;
+// Held as the taker goes to kick, the box runners go in shallower.
+constexpr std::uint32_t kVariantButton = 0x400;
 // The computer crosses unless one roll in six and a short receiver.
 constexpr std::int32_t kShortChance = 6;
 constexpr std::int32_t kMinimumFastForwardSeconds = 3;
@@ -101,6 +104,7 @@ bool corner_ready() {
 void set_up() {
   MatchFlowValues& f = g_match_flow;
   f.restart_kind = kRestartKindCorner;
+  g_free_kick.corner_variant = 0;
   prepare_restart();
   choose_taker();
   if (MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
@@ -209,6 +213,8 @@ void at_flag_step(MatchPlayer& t) {
   g_restart_wait.situation_frames += 1;
   cpu_corner_choice(t);
   expire_input_prompt(&t);
+  if (t.new_press_bits & (kCrossButton | kShortButton))
+    g_free_kick.corner_variant = (t.command_bits & kVariantButton) != 0 ? 1 : 0;
   if (t.new_press_bits & kCrossButton) {
     t.action_flags = kKickClassIntoBox;
     t.action_state = kActFreeKick;
@@ -239,12 +245,16 @@ int corner_spot_crowded() {
 }
 
 void place_players_for_corner() {
+  choose_short_corner_player();
+  assign_set_piece_roles(0, kRolesCorner);
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     if (!player_enabled_for_drill(&p)) continue;
     set_player_job(&p, kJobCorner);
     update_restart_place(&p, 1);
   }
+  place_restart_markers();
+  place_corner_post_defenders();
 }
 
 void corner_state(MatchPlayer* player) {

@@ -33,6 +33,7 @@
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restarts.h"
+#include "match/setpieces/set_piece_roles.h"
 #include "match/setpieces/set_piece_frame.h"
 #include "match/setpieces/set_piece_kick.h"
 #include "match/setpieces/set_piece_points.h"
@@ -469,6 +470,7 @@ void reset_remembered_takers() {
 }
 
 void place_players_for_free_kick() {
+  assign_set_piece_roles(0, kRolesFreeKick);
   const std::uint8_t taker = g_match_flow.restart_taker;
   const int taking = is_player_id(taker) ? side_of_id(taker) : 0;
   for (int side : {taking ^ 1, taking}) {
@@ -483,6 +485,7 @@ void place_players_for_free_kick() {
       store_place_target(&p, g_restart_target_point.x, g_restart_target_point.z);
     }
   }
+  place_restart_markers();
   keep_clear_of_restart_spot();
   place_free_kick_wall();
   place_free_kick_keeper();

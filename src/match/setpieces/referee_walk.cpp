@@ -29,6 +29,7 @@
 #include "match/motion/motion_table.h"
 #include "match/setpieces/drill_parking.h"
 #include "match/setpieces/referee_fields.h"
+#include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restart_walk.h"
 #include "match/setpieces/throw_in.h"
 #include "match/setpieces/corner.h"
@@ -503,4 +504,5 @@ void install_referee_walk() {
   g_set_piece_state_handlers.penalty_bystander = penalty_bystander_state;
   g_set_piece_state_handlers.run_in = player_state_21_update;
   g_set_piece_state_handlers.referee_restart = referee_restart_state;
+  g_set_piece_state_handlers.pad_restart_input = pad_restart_input;
 }

@@ -27,6 +27,8 @@
 #include "match/motion/motion_geometry.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restarts.h"
+#include "match/setpieces/set_piece_fields.h"
+#include "match/setpieces/set_piece_roles.h"
 #include "match/setpieces/situation_handlers.h"
 
 namespace {
@@ -54,6 +56,16 @@ constexpr float kFarBand = 8473.0f, kMiddleBand = 6732.5f;
 // The goal kick's second player stands as far out along x as the touch
 // line lies across.
 constexpr float kGoalKickPartnerX = kTouchLineZ;
+
+// The box slots of a free kick across the pitch, and of a corner (x from the
+// corner's goal line, z toward the corner's touch line), slots 0..6.
+constexpr float kFreeKickBoxSlotZ[7] = {-256.0f, 469.0f, -469.0f, 256.0f, -939.0f, 939.0f, 2344.0f};
+constexpr float kCornerBoxSlots[7][2] = {{12057.0f, 768.0f},  {11033.0f, 0.0f},    {12057.0f, -768.0f},
+                                         {10265.0f, 1641.0f}, {10265.0f, -1641.0f}, {7193.0f, 0.0f},
+                                         {8217.0f, 939.0f}};
+
+using set_piece_fields::assignment_of;
+using set_piece_fields::box_slot_of;
 
 RestartTargetPoint& work() { return g_restart_target_point; }
 
@@ -237,8 +249,32 @@ void restart_target_for_player(const MatchPlayer* p) {
     else x = 4633.0f * end, z = bz;
     cap_abs(x, kGoalAreaLineX);
   } else {
-    if (role <= 9) x = -512.0f * dir;
-    if (get_game_state(1) != kSituationCorner && player_zone_code(p->id) >= 4) x = p->x, z = p->z;
+    switch (assignment_of(*p)) {
+      case set_piece_fields::kStayBack:
+        x = -512.0f * dir;
+        z = 0.5f * bz;
+        break;
+      case set_piece_fields::kCover:
+        x = 0.5f * team_lines_of_side(p->side & 1).most_advanced_x - 1024.0f * dir;
+        z = 0.5f * bz;
+        break;
+      case set_piece_fields::kBoxSlot: {
+        const std::int32_t k = box_slot_of(*p);
+        const auto slot = static_cast<std::size_t>(k >= 0 && k < 7 ? k : 0);
+        x = sign_of(sx) * kCornerBoxSlots[slot][0];
+        z = sign_of(sz) * kCornerBoxSlots[slot][1];
+        if (slot == 2 || slot == 4) z = blend_tenths(z, -0.1f * sz, 1.0f);
+        if (g_free_kick.corner_variant == 1) {
+          x = blend_tenths(x, kBoxLineX * dir, 5.0f);
+          z = z / 2.0f;
+        }
+        break;
+      }
+      default:
+        if (role <= 9) x = -512.0f * dir;
+        if (get_game_state(1) != kSituationCorner && player_zone_code(p->id) >= 4) x = p->x, z = p->z;
+        break;
+    }
   }
   cap_abs(x, 13369.0f);
   cap_abs(z, 8345.0f);
@@ -264,7 +300,18 @@ void restart_position_for_player(const MatchPlayer* p, int taking_side) {
   formation_place(p, bx, bz);
   float x = bx, z = bz;
   const std::uint8_t role = p->role;
-  if ((p->side & 1) == (taking_side & 1)) {
+  if ((p->side & 1) == (taking_side & 1) && assignment_of(*p) == set_piece_fields::kBoxSlot) {
+    const std::int32_t k = box_slot_of(*p);
+    const auto slot = static_cast<std::size_t>(k >= 0 && k < 7 ? k : 0);
+    const int others = count_active_players(taking_side ^ 1);
+    if (!mode5_active() || (mode5_rule_b() && others > 1)) {
+      const auto off = static_cast<float>((p->role >= 29 ? static_cast<int>(slot) % 3 : static_cast<int>(slot) % 5) * 384 + 256);
+      x = other_offside_line(p) - off * dir;
+    } else {
+      x = blend_tenths(bx + 7168.0f * dir, team_lines_of_side(p->side & 1).most_advanced_x, 9.0f);
+    }
+    z = kFreeKickBoxSlotZ[slot];
+  } else if ((p->side & 1) == (taking_side & 1)) {
     auto by_default = [&] {
       x = bx + (768.0f * fb + 4096.0f) * dir;
       if (b >= 2) z = z * static_cast<float>(24 - 3 * b) / 20.0f;
@@ -287,10 +334,16 @@ void restart_position_for_player(const MatchPlayer* p, int taking_side) {
     } else {
       by_default();
     }
+    if (assignment_of(*p) == set_piece_fields::kStayBack) {
+      x = (3.0f * own_offside_line(p) + x) / 4.0f;
+      const float lead = std::fabs(sx / 6.0f);
+      if (play_midpoint_own_half(p) && dir * x < dir * sx + lead) x = sx + lead * dir;
+      if (dir * x > 0.0f) x = 0.0f;
+      z = 0.5f * z;
+    } else if (assignment_of(*p) == set_piece_fields::kCover) {
+      x = (team_lines_of_side(p->side & 1).most_advanced_x + own_offside_line(p)) / 2.0f;
+    }
     if (dir * x > kGoalAreaLineX) x = kGoalAreaLineX * dir;
-    if (dir * sx < dir * x) cap_abs(z, 4136.0f);
-    const float line = other_offside_line(p);
-    if (dir * x > dir * line) x = line - 128.0f * dir;
   } else {
     if (in_range(role, 1, 9)) {
       x = bx - static_cast<float>(12 - b) * 320.0f * dir;
@@ -304,6 +357,11 @@ void restart_position_for_player(const MatchPlayer* p, int taking_side) {
       x = bx - (4864.0f - 320.0f * fb) * dir;
     }
     if (b == 0) z = z * 2.0f / 3.0f;
+  }
+  if ((p->side & 1) == (taking_side & 1)) {
+    if (dir * sx < dir * x) cap_abs(z, 4136.0f);
+    const float line = other_offside_line(p);
+    if (dir * x > dir * line) x = line - 128.0f * dir;
   }
   const auto dx = static_cast<std::int64_t>(static_cast<std::int32_t>(x) - static_cast<std::int32_t>(sx));
   const auto dz = static_cast<std::int64_t>(static_cast<std::int32_t>(z) - static_cast<std::int32_t>(sz));
@@ -427,6 +485,7 @@ void place_players_for_throw_in() {
     z += static_cast<float>(match_random_spread((355 - a) * 4));
     store_place_target(&p, x, z);
   }
+  place_restart_markers();
   keep_clear_of_restart_spot();
   float sx = 0.0f, sz = 0.0f;
   spot_of_taker(sx, sz);

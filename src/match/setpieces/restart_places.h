@@ -15,8 +15,8 @@
 // and place_players_for_goal_kick here. keep_clear_of_restart_spot moves the
 // places out of the ring the taker needs.
 //
-// No set-piece assignment (box slot, stay back, cover) is dealt yet, so the
-// rules take the branch of a player without one.
+// The free-kick and corner rules read the taking side's set-piece
+// assignments (box slot, stay back, cover) that set_piece_roles.cpp deals.
 #pragma once
 
 #include <cstdint>

@@ -34,6 +34,7 @@
 #include "match/core/net_cloth.h"
 #include "match/setpieces/referee_walk.h"
 #include "match/setpieces/restarts.h"
+#include "match/setpieces/set_piece_roles.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_sheet.h"
@@ -651,14 +652,7 @@ void wind_down_players() {
   for (int i = 1; i <= 22; ++i) restart_step_for(g_match_players.slots[i], taker);
   update_all_players();
   update_ball();
-  const std::uint32_t fps = g_sim_rate.sim_fps;
-  const std::uint32_t frame = g_match_frame.frame_counter;
-  const std::uint8_t s = situation();
-  if ((s == 2 || s == 3 || s == 4) && frame % fps == fps / 2) {
-    refresh_team_restart_positions();
-    if (s != 4 && frame % (4 * fps) == fps / 2) deal_restart_places(0, s == 3 ? 2 : 0);
-    if (s == 4 && frame % (8 * fps) == fps / 2) deal_restart_places(1, 1);
-  }
+  restart_marking_setups();
 }
 
 bool restart_wait_set_loaded() {

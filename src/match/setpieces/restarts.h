@@ -192,6 +192,14 @@ struct FreeKickRecord {
   std::uint8_t wall_decided = 0, wall_code = 255, wall_kind = 0;
   std::uint8_t command_locks[2] = {};
   std::uint8_t kick_pending = 0;
+  // The set-piece roles (set_piece_roles.h): SetPieceSlotOrder, the box
+  // slots handed out, their companion (60 once roles are dealt, 0 when the
+  // free kick lies too deep), the defender each side sent forward (0 none).
+  std::uint8_t slot_order[7] = {0, 1, 2, 3, 4, 5, 6};
+  std::uint16_t assign_count = 0, assign_companion = 0;
+  std::uint8_t forward_sent[2] = {};
+  // CornerVariantFlag: the corner taker held 0x400 when he went to kick.
+  std::uint8_t corner_variant = 0;
   bool operator==(const FreeKickRecord&) const = default;
 };
 extern FreeKickRecord& g_free_kick;  // in g_match_state

@@ -21,6 +21,7 @@
 #include "match/motion/motion_player.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restarts.h"
+#include "match/setpieces/set_piece_roles.h"
 #include "match/setpieces/situation_handlers.h"
 
 namespace {
@@ -221,4 +222,5 @@ void set_piece_live_step() {
   update_ball();
   const std::uint8_t s = get_game_state(1);
   if (s == kSituationThrowIn && (f.throw_in_flags & 1)) f.snapshot_ready = 0;
+  restart_marking_setups();
 }

@@ -534,7 +534,5 @@ std::uint8_t choose_first_restart_player(std::uint8_t) {
   return 1;
 }
 
-void refresh_team_restart_positions() { note_neighbour_call("refresh_team_restart_positions"); }
-void deal_restart_places(int, int) { note_neighbour_call("deal_restart_places"); }
 
 

@@ -42,9 +42,5 @@ bool taker_unavailable(const MatchPlayer* player);
 // The kick-off wait (action state 43) of every player: the taker kicks off
 // to his partner, the others wait until play runs.
 void kick_off_state(MatchPlayer* player);
-// Positions the players without a restart job for the current situation.
-void refresh_team_restart_positions();
-// Deals the restart places of a kind in a shuffled order.
-void deal_restart_places(int kind, int argument);
 
 #include "match/setpieces/drill_parking.h"

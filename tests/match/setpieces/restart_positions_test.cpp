@@ -19,6 +19,11 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/setpieces/restart_positions.h"
+#include "match/setpieces/referee_walk.h"
+#include "match/actions/carry/running_with_ball.h"
+#include "match/core/controller_rows.h"
+#include "match/harness/pad_script.h"
+#include "frontend/controller_config.h"
 #include "match/motion/motion_fixture.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/match_pad_records.h"
@@ -148,6 +153,34 @@ TEST(RestartWalk, PadDirectionTurnsByTheCamerasKind) {
     if (turn) {
       EXPECT_EQ(*turn, c.turn);
     }
+  }
+}
+
+// A pad player walking about at a stoppage (state 1, sub-state 48) moves
+// his restart target with the stick, and it stays out of the ring.
+TEST(RestartWalk, APadPlayerAtAStoppageMovesHisTargetWithTheStick) {
+  {
+    restart_world(kSituationFreeKick, 0.0f, 0.0f);
+    install_referee_walk();
+    constexpr std::uint8_t kWalker = 5;
+    g_controller_slots = ControllerSlotTable{};
+    g_controller_slots.rows[0].controller_index = 0;
+    g_controller_slots.rows[0].driven_player_id = kWalker;
+    MatchPlayer& p = kvtest::place_player(kWalker, -3000.0f, 2000.0f, 0);
+    p.controller_index = 0;
+    p.control_kind = 0;
+    p.action_state = 1;
+    p.sub_state = 48;
+    p.target_x = p.x;
+    p.target_z = p.z;
+    for (int i = 0; i < 4; ++i) {
+      kvtest::set_pad(0, i < 2 ? kPadRight : 0);
+      update_pad_records();
+      update_pad_sticks();
+      player_state_1_update(&p);
+    }
+    EXPECT_GT(std::hypot(p.target_x - p.x, p.target_z - p.z), 256.0f) << "the stick did not move the target";
+    kvtest::clear_pads();
   }
 }
 

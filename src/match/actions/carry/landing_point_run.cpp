@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/actions/shared/action_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -124,7 +125,7 @@ void landing_run_step(MatchPlayer* p) {
 void pad_walk_step(MatchPlayer* p) {
   action_kind(p) = 0;
   look_at_near_keeper(p);
-  pad_player_idle_step(p);
+  if (g_set_piece_state_handlers.pad_restart_input) g_set_piece_state_handlers.pad_restart_input(p);
   const std::uint8_t situation = get_game_state(1);
   if (situation == kSituationGoal) {
     enter_state(p, kActScripted, kSubEntry);

@@ -193,7 +193,6 @@ int start_redirect_touch(MatchPlayer*) {
   note_neighbour_call("start_redirect_touch");
   return 0;
 }
-void pad_player_idle_step(MatchPlayer*) { note_neighbour_call("pad_player_idle_step"); }
 void turn_then_play_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t) {
   note_neighbour_call("turn_then_play_motion");
   turn_on_spot(p, angle, 1);

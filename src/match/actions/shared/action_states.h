@@ -40,6 +40,9 @@ struct SetPieceStateHandlers {
   ActionStateHandler parked = nullptr;
   ActionStateHandler run_in = nullptr;
   ActionStateHandler referee_restart = nullptr;
+  // Not a state: a pad player's restart walk input (pad_restart_input),
+  // which the stoppage walk of state 1 runs each frame. Unset, none.
+  ActionStateHandler pad_restart_input = nullptr;
 };
 extern SetPieceStateHandlers g_set_piece_state_handlers;
 

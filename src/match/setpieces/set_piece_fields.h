@@ -1,0 +1,25 @@
+// A player's set-piece assignment, as the set-piece roles deal it and the
+// place rules of the free kick and the corner read it. The two words are the
+// fifth and sixth words of the AI block: the restart jobs call the first one
+// their restart counter (defending_fields.h; job 2 reads the box-slot code
+// 253 through it, job 1 counts the short-corner walk in it), the man-marking
+// job its hold counter and line weight. The roles are dealt again while the
+// players walk in, so nothing else may rely on them across a restart.
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/match_player.h"
+
+namespace set_piece_fields {
+// 0 none, 16 stay back, 32 cover, 253 a box slot.
+inline constexpr std::int32_t kNoAssignment = 0;
+inline constexpr std::int32_t kStayBack = 16;
+inline constexpr std::int32_t kCover = 32;
+inline constexpr std::int32_t kBoxSlot = 253;
+inline std::int32_t& assignment(MatchPlayer& p) { return p.ai_word; }
+inline std::int32_t assignment_of(const MatchPlayer& p) { return p.ai_word; }
+// The box slot (0..6) of assignment 253.
+inline std::int32_t& box_slot(MatchPlayer& p) { return p.ai_timer; }
+inline std::int32_t box_slot_of(const MatchPlayer& p) { return p.ai_timer; }
+}  // namespace set_piece_fields
