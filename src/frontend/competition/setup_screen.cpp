@@ -557,6 +557,22 @@ void focus_info_text(char* out, std::size_t size) {
   else format_bank_text(out, size, "%s : %s", {format_str(who), format_str(name)});
 }
 
+int placement_guides() {
+  const CompetitionSetup& c = cs();
+  enum : int { kGuidesSomePlaced = 9, kGuidesAllPlaced = 10, kGuidesPlacing = 11, kGuidesConfirm = 12, kGuidesPicking = 13 };
+  const bool all = all_placed();
+  if (c.phase == 1) {
+    if (all || c.placed_this_turn != kTurnTeamChosen) return kGuidesPicking;
+    return c.cursors[1].area == kAreaTable ? kGuidesPlacing : kGuidesPicking;
+  }
+  switch (c.cursors[0].area) {
+    case kAreaGrid:
+    case kAreaTable: return all ? kGuidesAllPlaced : c.placed > 0 ? kGuidesSomePlaced : kGuidesPlacing;
+    case kAreaConfirm: return c.placed > 0 ? kGuidesConfirm : kGuidesPicking;
+    default: return -1;
+  }
+}
+
 void setup_screen_open() {
   SetupScreen& s = ss();
   s = SetupScreen{};
@@ -592,6 +608,8 @@ void setup_screen_redraw() {
     }
   }
   s.screen_flags = 0;
+  const int guides = placement_guides();
+  if (guides >= 0) set_screen_guides(guides);
 }
 
 void setup_screen_close() {
