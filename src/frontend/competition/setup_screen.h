@@ -21,6 +21,7 @@ struct SetupScreen {
   std::int32_t naming_user = 0;
   std::int32_t choice = 0;
   char message[128] = {};
+  std::uint8_t focus_shown = 0;  // the information line shows a team
   TextLabel* info = nullptr;
   TextLabel* question = nullptr;
   TextLabel* slot_labels[kSetupSlotLabels] = {};
