@@ -17,7 +17,6 @@
 #include "core/random.h"
 #include "filesys/load_queue.h"
 #include "frontend/pad_bindings.h"
-#include "frontend/team_settings/team_settings.h"
 #include "frontend/unlocks.h"
 #include "modes/emblem_sprites.h"
 #include "modes/kit_clash.h"
@@ -26,11 +25,13 @@
 #include "modes/team_strength.h"
 #include "presentation/hud_core.h"
 #include "presentation/menu_list.h"
+#include "presentation/pause/pause_menu.h"
 #include "presentation/pause_control.h"
 #include "presentation/result/result_flow.h"
 #include "presentation/result/result_layout.h"
 #include "presentation/result/result_screens.h"
 #include "shell/console/pad_events.h"
+#include "sound/match_sound.h"
 #include "sound/sound.h"
 #include "ui2d/loading_screen.h"
 #include "ui2d/team_grid.h"
@@ -422,23 +423,33 @@ void leave_team_settings() {
   resume_pad_events();
 }
 
-// The pre-match team settings: 0 while they run, 1 back, 2 on.
+void show_screen(int on) {
+  ReselectionWork& w = work();
+  for (TeamSelectGrid* g : w.grid) team_grid_set_visible(g, on);
+  show_team_chart(w.panel, on);
+  for (int side = 0; side < 2; ++side) {
+    w.shown_emblem[side] = kReselectionNone;
+    if (!on) show_emblem_sprite(kEmblemSlot[side], 0);
+  }
+}
+
+// The team settings of the chosen teams, opened as the result screens open
+// them (over the stadium, the result music stopped), with the grids out of
+// the way: 0 while they run, 2 when they are left (the screen has no way
+// back of its own, so 1, back to the choosing, does not arise).
 int run_team_settings_step() {
   ReselectionWork& w = work();
   switch (w.team_settings_step) {
     case 0:
       apply_match_teams();
-      team_settings_load_resources(nullptr, 0);
+      stop_result_music();
+      g_result_work.music_on = 0;
+      show_screen(0);
+      open_team_settings_from_pause(w.pad[0], 0, 0, -1);
       w.team_settings_step = 1;
       return 0;
-    case 1:
-      if (!loads_idle()) return 0;
-      team_settings_open(kScreenModePreMatch, -1);
-      w.team_settings_step = 2;
-      return 0;
     default:
-      if (!team_settings_step()) return 0;
-      team_settings_commit();
+      if (!team_settings_idle()) return 0;
       w.team_settings_step = 0;
       return 2;
   }
@@ -448,7 +459,20 @@ int finish_reselection() {
   ReselectionWork& w = work();
   int code;
   if (w.rematch) {
-    code = kChainPlayAgain;
+    // The same teams play again through the quick restart, which keeps
+    // what the match loaded. Other teams need their figures, kits and
+    // stadium loaded afresh: the match is left and the match start runs
+    // with them.
+    const bool same = g_match_settings.team_ids[0] == w.start_teams[0] &&
+                      g_match_settings.team_ids[1] == w.start_teams[1] && w.start_teams[0] < kFirstEditedTeam &&
+                      w.start_teams[1] < kFirstEditedTeam;
+    g_result_work.teams_reselected = 1;
+    if (same) {
+      code = kChainPlayAgain;
+    } else {
+      g_result_control.next_match_request = kNextMatchReselected;
+      code = kChainLeave;
+    }
   } else {
     for (int side = 0; side < 2; ++side) set_match_team(side, w.start_teams[side]);
     code = g_result_work.reselection_variant ? kChainLeave : kChainResultMenu;

@@ -6,6 +6,9 @@
 #include <set>
 
 #include "core/memory_area.h"
+#include "graphics/device/graphics_device.h"
+#include "graphics/device/screen_state.h"
+#include "support/gfx_window.h"
 #include "frontend/unlocks.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/core/controller_rows.h"
@@ -234,6 +237,58 @@ TEST_F(ReselectionTest, BackWithTheRematchOfferAsksFirstAndNoKeepsChoosing) {
   q->exit(-1);
   EXPECT_EQ(g_result_work.sub_step, 8);
   EXPECT_EQ(run_reselection(), kChainLeave);
+}
+
+TEST_F(ReselectionTest, TheRematchRestartsTheSameTeamsAndSetsUpOtherTeamsAfresh) {
+  struct Case {
+    int team1_after;
+    int code;
+    std::uint8_t request;
+  };
+  const Case cases[] = {{70, kChainPlayAgain, 0}, {69, kChainLeave, kNextMatchReselected}};
+  for (const Case& c : cases) {
+    g_result_control = ResultControl{};
+    play(3, 70, {{0, 0}});
+    g_match_settings.team_ids[1] = static_cast<std::uint16_t>(c.team1_after);
+    w().rematch = 1;
+    g_result_work.sub_step = 8;
+    EXPECT_EQ(run_reselection(), c.code) << c.team1_after;
+    EXPECT_EQ(g_result_control.next_match_request, c.request) << c.team1_after;
+    EXPECT_EQ(g_result_work.teams_reselected, 1);
+    EXPECT_EQ(g_match_settings.team_ids[1], c.team1_after) << "the chosen team stays";
+  }
+}
+
+// The screen drawn on the headless device: each side's grid stands on its
+// own half, the left from x -240 and the right from x 0, below y -100.
+TEST_F(ReselectionTest, EachSidesGridIsDrawnOnItsHalf) {
+  plat::Direct3DDevice8* device = testsupport::gfx_device();
+  ASSERT_NE(device, nullptr);
+  g_graphics.device = device;
+  g_graphics.render_width = 640;
+  g_graphics.render_height = 480;
+  init_presets();
+  update_depth_mapping();
+  const auto lit_in = [&](float x, float y, float w, float h) {
+    device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+    testsupport::draw_2d_frame(device);
+    const std::vector<std::uint32_t> f = testsupport::read_rgb_frame(device);
+    int n = 0;
+    for (int py = 0; py < 480; ++py)
+      for (int px = 0; px < 640; ++px) {
+        const float cx = static_cast<float>(px) * 512.0f / 640.0f - 256.0f, cy = static_cast<float>(py) * 448.0f / 480.0f - 224.0f;
+        if (cx >= x && cx < x + w && cy >= y && cy < y + h && (f[static_cast<std::size_t>(py) * 640 + px] & 0xffffffu) != 0) ++n;
+      }
+    return n;
+  };
+  play(3, 70, {{0, 0}, {1, 1}});
+  EXPECT_GT(lit_in(-240, -100, 200, 150), 2000) << "the left grid";
+  EXPECT_GT(lit_in(0, -100, 200, 150), 2000) << "the right grid";
+  EXPECT_LT(lit_in(-256, -224, 512, 60), 50) << "nothing above the grids";
+  free_reselection();
+  EXPECT_LT(lit_in(-256, -224, 512, 448), 50) << "the grids go with the screen";
+  release_presets();
+  g_graphics.device = nullptr;
 }
 
 }  // namespace
