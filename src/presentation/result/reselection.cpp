@@ -21,6 +21,7 @@
 #include "modes/emblem_sprites.h"
 #include "modes/kit_clash.h"
 #include "modes/team_kit_textures.h"
+#include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "modes/team_strength.h"
 #include "presentation/hud_core.h"
@@ -118,10 +119,15 @@ void fill_grid(TeamSelectGrid* g) {
 // The side whose grid and team a side operates in its state.
 int target_of(int side) { return work().state[side] == kSideOtherTeam ? other(side) : side; }
 
+// The chosen team on the panel, and its name in the page's first line (the
+// left and the right column), as the result screens show team names.
 void show_panel_team(int side) {
   ReselectionWork& w = work();
   const std::uint16_t team = w.chosen[side];
   set_chart_team(w.panel, static_cast<TeamId>(team == kEditedTeamEntry ? kReselectionNone : team), side);
+  const TeamId shown = team == kEditedTeamEntry ? static_cast<TeamId>(kFirstEditedTeam + side) : static_cast<TeamId>(team);
+  const char* name = team == kReselectionNone ? "" : team_name(shown, 0, 0);
+  result_display_text(kResultPageSet, page_grid_part(0, side ? kPageColumns - 1 : 0), name ? name : "");
 }
 
 // The team under the cursor of `target`'s grid becomes its chosen team.
@@ -145,6 +151,7 @@ void follow_cursor(int target) {
 int decided_result() {
   const ReselectionWork& w = work();
   set_help(0);
+  report_result_display("reselection");
   if (w.chosen[0] == kEditedTeamEntry || w.chosen[1] == kEditedTeamEntry) {
     suspend_pad_events();
     return 3;
@@ -477,6 +484,7 @@ int finish_reselection() {
     for (int side = 0; side < 2; ++side) set_match_team(side, w.start_teams[side]);
     code = g_result_work.reselection_variant ? kChainLeave : kChainResultMenu;
   }
+  clear_result_page();
   free_reselection();
   return code;
 }
