@@ -21,7 +21,6 @@ const std::int16_t kAwardPoints[kAwardCount] = {
 
 namespace {
 
-constexpr int kFirstHiddenTeam = 57, kLastHiddenTeam = 63;
 constexpr float kAwardStopX = 136.0f;
 constexpr int kAwardLayer = 9;
 

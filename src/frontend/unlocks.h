@@ -19,6 +19,8 @@ int feature_unlocked(int flag);
 void set_feature_flag(int flag, int value);
 void unlock_item(int item);
 int item_unlocked(int item);
+// The hidden teams: TeamIds 57..63, listed once unlocked.
+inline constexpr int kFirstHiddenTeam = 57, kLastHiddenTeam = 63;
 void unlock_hidden_team(int team_id);
 int hidden_team_unlocked(int team_id);
 std::int32_t points();

@@ -78,6 +78,8 @@ namespace {
 
 constexpr int kPlayModeScripted = 10;
 constexpr std::uint32_t kRunKindStartSequence = 4;
+// The top-level mode of the match start (its set-up and team settings).
+constexpr std::uint32_t kModeMatchStartAfterMatch = 5;
 constexpr std::uint32_t kLastStep = 14;
 constexpr FileId kSceneTableFile = 0x10021;
 constexpr int kSceneTableSlot = 4;
@@ -128,6 +130,13 @@ void next_mode_after_match() {
   s.step = 1;
   if (match_run_kind() == kRunKindStartSequence) {
     s.finished = 1;
+    return;
+  }
+  // A rematch with reselected teams: their match is set up from the start.
+  if (g_result_control.next_match_request == kNextMatchReselected) {
+    g_result_control.next_match_request = 0;
+    g_match_setup.team_settings_done = 1;
+    set_system_mode(0, kModeMatchStartAfterMatch);
     return;
   }
   if (s.quit_request) {

@@ -112,7 +112,7 @@ int match_setup_step() {
       if (!area_is_open(kTeamSettingsArea)) open_memory_area(kTeamSettingsArea);
       open_replay_memory_area();
       load_kit_number_fonts();
-      team_settings_load_resources(kTeamSettingsHeaps, 0);
+      if (!m.team_settings_done) team_settings_load_resources(kTeamSettingsHeaps, 0);
       m.setup_step = 1;
       return kSetupRunning;
     case 1:
@@ -127,8 +127,10 @@ int match_setup_step() {
       m.front_end_flow = 0;
       // The front end has no team settings flow of its own: the set-up runs
       // the screen itself.
-      team_settings_open(kScreenModePreMatch, -1);
-      m.settings_running = 1;
+      // A rematch with reselected teams has had its team settings.
+      if (!m.team_settings_done) team_settings_open(kScreenModePreMatch, -1);
+      m.settings_running = m.team_settings_done ? 0 : 1;
+      m.team_settings_done = 0;
       m.setup_step = 4;
       return kSetupRunning;
     case 3:

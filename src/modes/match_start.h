@@ -32,6 +32,9 @@ struct MatchSetupState {
   std::uint8_t players_prepared = 0;
   // The team settings screen runs beside the loader.
   std::uint8_t settings_running = 0;
+  // The teams' settings were made before (the rematch's reselection): the
+  // set-up does not open the screen.
+  std::uint8_t team_settings_done = 0;
 };
 extern MatchSetupState g_match_setup;
 void reset_match_start();

@@ -4,8 +4,11 @@
 # whistle. Two runs side by side from one seed:
 #   run 1: the result menu, the statistics pages (every page the match
 #          offers, turned with the page button), back, the ratings and one
-#          player's detail, back, then "Play Again": the match starts over
-#          and plays on (it is closed a while after its kick-off);
+#          player's detail, back, then "Play Again": on the reselection
+#          the keyboard's side confirms its team and then the other side's
+#          (which has no controller), the team settings follow, and the
+#          match starts over and plays on (it is closed a while after its
+#          kick-off);
 #   run 2: straight from the result menu back to the main menu, where the
 #          game is quit.
 # Checks:
@@ -88,7 +91,9 @@ press Return
 stage 84
 frames 20
 press Return
-stage 80
+frames 20
+press Return
+tap Return 12 until 80
 tap D 60 until 81
 KEYS
 } > "$work/keys1"

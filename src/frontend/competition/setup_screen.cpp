@@ -26,12 +26,14 @@
 #include "frontend/text_entry/text_entry.h"
 #include "frontend/text_format.h"
 #include "frontend/team_grids.h"
+#include "modes/emblem_sprites.h"
 #include "modes/game_data.h"
 #include "modes/team_database.h"
 #include "shell/console/memory_card.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/scroll_help.h"
+#include "ui2d/sprites.h"
 #include "ui2d/team_grid.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
@@ -47,8 +49,22 @@ constexpr std::uint32_t kNamingFormat = 0xC80039, kUserText = 0x6C0003;
 constexpr std::uint32_t kComputerText = 0x6C0002, kOwnerFormat = 0x6C0004;
 constexpr std::uint32_t kChoiceTexts[2] = {0x12C0064, 0x12C0065};
 constexpr std::int32_t kSwitchAreas = 0x1000 | 0x2000;
-constexpr float kGridX = 24, kGridY = 72, kGridDepth = 2000;
-constexpr float kTableX = 330, kTableY = 64, kRowHeight = 11;
+// The screen in console units (origin at the centre): the grid on the
+// left under the information line, the placement table on the right in two
+// columns, each slot an emblem with the team's name beside it.
+constexpr float kGridX = -236, kGridY = -150, kGridDepth = 2000;
+constexpr float kInfoX = -236, kInfoY = -176, kQuestionY = 100;
+constexpr float kTableX[2] = {8, 132}, kTableTop = -168, kTableHeight = 340, kColumnWidth = 120;
+constexpr float kSlotDepth = 2000;
+// Emblem size of the slots: the large kind for halves of up to 16 teams,
+// else the small; a row is the emblem and a two-unit gap.
+constexpr int kLargeEmblemKind = 2, kSmallEmblemKind = 1;
+constexpr float kLargeEmblem = 32, kSmallEmblem = 24, kRowGap = 2, kNameGap = 4;
+// The generated emblem pictures are square and drawn whole.
+constexpr float kEmblemAspect = 1.0f;
+// The emblem box beside the information line shows the focused team.
+constexpr int kFocusEmblemSlot = kSetupSlotLabels;
+constexpr float kFocusEmblemSize = 14;
 constexpr int kTextEntryPlace = 9;
 // The card file that keeps the game's user name between starts.
 constexpr const char* kUserNameFile = "/KV5USER/KV5USER";
@@ -124,6 +140,35 @@ void slot_row_text(const DrawSlot& s, char* out, std::size_t size) {
   }
 }
 
+// The emblem sprites take the part of the picture its size class names;
+// the slots draw the whole picture, as the team grid does.
+void show_whole_picture(int slot) {
+  static constexpr float kWhole[12] = {0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+  if (Sprite* e = emblem_sprite(slot)) set_sprite_uv_fraction(e, kWhole);
+}
+
+// Where a slot stands: the first half of the groups in the left column, the
+// rest in the right, rows in group order.
+struct SlotPlace {
+  float x, y, emblem;  // emblem: its height
+  int kind;
+};
+SlotPlace slot_place(int group, int row) {
+  const CompetitionSetup& c = cs();
+  const int groups = kind_groups(c.kind), rows = kind_rows(c.kind);
+  const int half = std::max(1, (groups + 1) / 2);
+  int used_rows = 0;  // rows of one column that hold a slot
+  for (int g = 0; g < half; ++g)
+    for (int r = 0; r < rows; ++r)
+      if (const DrawSlot* s = setup_slot(g, r); s && s->team != kNoDrawSlot) used_rows = g * rows + r + 1;
+  const bool large = c.kind == kKindHalves && c.total <= 16;
+  const float pitch = std::min((large ? kLargeEmblem : kSmallEmblem) + kRowGap, kTableHeight / static_cast<float>(std::max(1, used_rows)));
+  const int column = group >= half ? 1 : 0;
+  const int line = (group % half) * rows + row;
+  return {kTableX[column], kTableTop + pitch * static_cast<float>(line), pitch - kRowGap,
+          large ? kLargeEmblemKind : kSmallEmblemKind};
+}
+
 void draw_table() {
   CompetitionSetup& c = cs();
   int k = 0;
@@ -133,6 +178,10 @@ void draw_table() {
       if (!s || s->team == kNoDrawSlot || k >= kSetupSlotLabels) continue;
       TextLabel* l = ss().slot_labels[k++];
       if (!l) continue;
+      const SlotPlace at = slot_place(g, r);
+      const float width = at.emblem * kEmblemAspect;
+      set_text_position(l, at.x + width + kNameGap, at.y + at.emblem / 2 - 6);
+      set_text_size(l, kColumnWidth - width - kNameGap, 14);
       char text[96];
       slot_row_text(*s, text, sizeof text);
       const bool under = c.cursors[0].area == kAreaTable && c.cursors[0].group == g && c.cursors[0].index == r;
@@ -144,6 +193,46 @@ void draw_table() {
     }
   for (; k < kSetupSlotLabels; ++k)
     if (ss().slot_labels[k]) set_text_visible(ss().slot_labels[k], 0);
+}
+
+// Every frame: each slot's emblem, so that an emblem still loading shows
+// once its picture has arrived.
+void draw_slot_emblems() {
+  CompetitionSetup& c = cs();
+  int k = 0;
+  for (int g = 0; g < kind_groups(c.kind); ++g)
+    for (int r = 0; r < kind_rows(c.kind); ++r) {
+      const DrawSlot* s = setup_slot(g, r);
+      if (!s || s->team == kNoDrawSlot || k >= kSetupSlotLabels) continue;
+      const int slot = k++;
+      if (s->team == kSlotFree) {
+        show_emblem_sprite(slot, 0);
+        continue;
+      }
+      const SlotPlace at = slot_place(g, r);
+      set_emblem_sprite_team(slot, at.kind, s->team, 1);
+      show_whole_picture(slot);
+      if (Sprite* e = emblem_sprite(slot)) {
+        const float p[4] = {at.x, at.y, 0, 0};
+        set_sprite_position(e, p);
+      }
+      set_emblem_sprite_size(slot, at.emblem * kEmblemAspect, at.emblem);
+    }
+  for (; k < kSetupSlotLabels; ++k) show_emblem_sprite(k, 0);
+}
+
+// The emblem box: the focused team's emblem while the information line
+// shows it.
+void draw_focus_emblem(bool shown) {
+  std::int32_t owner = 0, team = -1;
+  focused_team_and_owner(&owner, &team);
+  if (shown && team >= 0 && team != kSlotFree && team != kNoDrawSlot) {
+    set_emblem_sprite_team(kFocusEmblemSlot, kSmallEmblemKind, team, 1);
+    show_whole_picture(kFocusEmblemSlot);
+    set_emblem_sprite_size(kFocusEmblemSlot, kFocusEmblemSize * kEmblemAspect, kFocusEmblemSize);
+  } else {
+    show_emblem_sprite(kFocusEmblemSlot, 0);
+  }
 }
 
 void next_user() {
@@ -470,6 +559,7 @@ void fill_draw_at_random() {
   c.phase = 0;
   update_current_user();
   if (c.free_choice) team_grid_set_all(c.grid, 0);
+  raise_focus();
 }
 
 int place_team_at_random() {
@@ -557,6 +647,22 @@ void focus_info_text(char* out, std::size_t size) {
   else format_bank_text(out, size, "%s : %s", {format_str(who), format_str(name)});
 }
 
+int placement_guides() {
+  const CompetitionSetup& c = cs();
+  enum : int { kGuidesSomePlaced = 9, kGuidesAllPlaced = 10, kGuidesPlacing = 11, kGuidesConfirm = 12, kGuidesPicking = 13 };
+  const bool all = all_placed();
+  if (c.phase == 1) {
+    if (all || c.placed_this_turn != kTurnTeamChosen) return kGuidesPicking;
+    return c.cursors[1].area == kAreaTable ? kGuidesPlacing : kGuidesPicking;
+  }
+  switch (c.cursors[0].area) {
+    case kAreaGrid:
+    case kAreaTable: return all ? kGuidesAllPlaced : c.placed > 0 ? kGuidesSomePlaced : kGuidesPlacing;
+    case kAreaConfirm: return c.placed > 0 ? kGuidesConfirm : kGuidesPicking;
+    default: return -1;
+  }
+}
+
 void setup_screen_open() {
   SetupScreen& s = ss();
   s = SetupScreen{};
@@ -564,17 +670,33 @@ void setup_screen_open() {
   if (!c.grid) c.grid = team_grid_create(0, 0, kGridX, kGridY, kGridDepth);
   init_competition_setup();
   fill_team_grid();
-  static const float kZero[2] = {0, 0};
+  open_emblem_list();
   for (int k = 0; k < kSetupSlotLabels; ++k) {
-    const float p[2] = {kTableX + (k >= 16 ? 90.0f : 0.0f), kTableY + kRowHeight * static_cast<float>(k % 16)};
+    const float p[2] = {kTableX[0], kTableTop};
     s.slot_labels[k] = create_text_label(1, p, " ");
-    if (s.slot_labels[k]) set_text_visible(s.slot_labels[k], 0);
+    if (s.slot_labels[k]) {
+      set_text_visible(s.slot_labels[k], 0);
+      set_text_format(s.slot_labels[k], kAlignLeft | kShrinkToFit);
+    }
+    EmblemSlotSpec spec;
+    spec.slot = static_cast<std::uint8_t>(k);
+    spec.kind = kSmallEmblemKind;
+    spec.x = static_cast<std::int16_t>(kTableX[0]);
+    spec.y = static_cast<std::int16_t>(kTableTop);
+    spec.depth = static_cast<std::int32_t>(kSlotDepth);
+    add_emblem_slot_sprite(spec);
   }
-  const float info_at[2] = {kGridX, 40};
+  EmblemSlotSpec focus;
+  focus.slot = static_cast<std::uint8_t>(kFocusEmblemSlot);
+  focus.kind = kSmallEmblemKind;
+  focus.x = static_cast<std::int16_t>(kInfoX);
+  focus.y = static_cast<std::int16_t>(kInfoY);
+  focus.depth = static_cast<std::int32_t>(kSlotDepth);
+  add_emblem_slot_sprite(focus);
+  const float info_at[2] = {kInfoX + kFocusEmblemSize * kEmblemAspect + kNameGap, kInfoY};
   s.info = create_text_label(1, info_at, " ");
-  const float question_at[2] = {kGridX, 400};
+  const float question_at[2] = {kGridX, kQuestionY};
   s.question = create_text_label(1, question_at, " ");
-  (void)kZero;
   if (s.question) set_text_visible(s.question, 0);
   raise_focus();
   setup_screen_redraw();
@@ -590,8 +712,13 @@ void setup_screen_redraw() {
       set_text_string(s.info, info[0] ? info : " ");
       set_text_visible(s.info, info[0] ? 1 : 0);
     }
+    s.focus_shown = info[0] != 0;
   }
   s.screen_flags = 0;
+  draw_slot_emblems();
+  draw_focus_emblem(s.focus_shown);
+  const int guides = placement_guides();
+  if (guides >= 0) set_screen_guides(guides);
 }
 
 void setup_screen_close() {
@@ -607,4 +734,5 @@ void setup_screen_close() {
   }
   if (c.grid) team_grid_release(c.grid);
   c.grid = nullptr;
+  close_emblem_list();
 }

@@ -21,6 +21,7 @@ struct SetupScreen {
   std::int32_t naming_user = 0;
   std::int32_t choice = 0;
   char message[128] = {};
+  std::uint8_t focus_shown = 0;  // the information line shows a team
   TextLabel* info = nullptr;
   TextLabel* question = nullptr;
   TextLabel* slot_labels[kSetupSlotLabels] = {};
@@ -45,5 +46,8 @@ void competition_load_user_name();
 // The form of team_name a slot's label takes: the short one in two columns
 // of more than ten teams, else the long one.
 int slot_name_form(int kind, int total);
+// The guide set the screen shows for the phases' cursors (-1: the users
+// row keeps the guides it has).
+int placement_guides();
 // The info line of the focused slot or team ("" when none is shown).
 void focus_info_text(char* out, std::size_t size);

@@ -1,6 +1,6 @@
 // The result screens about players: the ratings of both teams with the
 // detail of one player, the messages on the players' condition after the
-// match, and the team reselection that leads to the rematch.
+// match.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -13,6 +13,7 @@
 #include "presentation/result/result_flow.h"
 #include "presentation/result/result_layout.h"
 #include "presentation/result/result_screens.h"
+#include "presentation/result/reselection.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 
@@ -43,7 +44,6 @@ constexpr std::uint32_t kConditionTexts[10][2] = {
     {0x12B0004, 0x670029}, {0x12B0005, 0x3B001B}, {0x12B0006, 0x3B001C},
     {0x12B0007, 0x670029}, {0x12B0008, 0x3B001B}, {0x12B0009, 0x3B001C},
     {0x12B0001, 0x3B001B}, {0x12B0002, 0x3B001C}, {0x12B0003, 0x3B001C}};
-constexpr std::uint32_t kReselectionText = 0xC0040;
 
 const char* player_name(int side, int slot) {
   if (slot < 0 || slot >= kSquadSize) return "";
@@ -274,36 +274,13 @@ void show_condition_message(int index, int side, int slot) {
   register_all(c.ids, 2, kButtons, kFns);
 }
 
-// ---- reselection ----
-
-struct ReselectionState {
-  std::int32_t ids[8][12] = {};
-  std::int8_t answer = 0;
-};
-ReselectionState g_reselection;
-
-int on_reselection_confirm(int, int, int, int id) {
-  if (g_reselection.answer) return 1;
-  SD_call(kConfirmSound);
-  g_reselection.answer = 9;
-  release_all(g_reselection.ids, id);
-  return 3;
-}
-int on_reselection_cancel(int, int, int, int id) {
-  if (g_reselection.answer) return 1;
-  SD_call(kBackSound);
-  g_reselection.answer = 1;
-  release_all(g_reselection.ids, id);
-  return 3;
-}
-
 }  // namespace
 
 void reset_player_screen_records() {
   g_ratings_roster = RatingsRoster{};
   g_ratings = RatingsState{};
   g_condition = ConditionWork{};
-  g_reselection = ReselectionState{};
+  free_reselection();
 }
 
 // ---- ratings ----
@@ -422,53 +399,5 @@ int run_condition_messages() {
       result_display_show(kResultMessageSet, 0);
       c = ConditionWork{};
       return 1;
-  }
-}
-
-// ---- reselection ----
-
-int reselection_available() {
-  const std::uint32_t mode = g_match_settings.play_mode;
-  return mode == 0 || mode == kPlayModeShootout || mode == kPlayModeSpecial ? 1 : 0;
-}
-
-// The chain starts from the result menu in every play mode (the rematch is
-// one of its entries), so the return point is the menu's first step; the
-// match's own pad handlers rest while the result screens run.
-void resume_reselection() {
-  g_result_work.sub_step = 0;
-  suspend_pad_events();
-}
-
-// The rematch with the teams of the finished match: confirm plays the match
-// again, back returns to the result menu.
-int run_reselection() {
-  ResultWork& w = g_result_work;
-  ReselectionState& r = g_reselection;
-  switch (w.sub_step) {
-    case 0: {
-      r = ReselectionState{};
-      for (auto& row : r.ids)
-        for (std::int32_t& id : row) id = -1;
-      set_page_form(-1);
-      clear_result_page();
-      set_result_header(0, kReselectionText);
-      put(2, kLeftName, result_team_name(0));
-      put(2, kCaption, "-");
-      put(2, kRightName, result_team_name(1));
-      static constexpr int kButtons[2][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed}};
-      static constexpr PadEventFn kFns[2] = {on_reselection_confirm, on_reselection_cancel};
-      register_all(r.ids, 2, kButtons, kFns);
-      report_result_display("reselection");
-      w.sub_step = 1;
-      return 0;
-    }
-    case 1:
-      if (!r.answer) return 0;
-      clear_result_page();
-      set_result_header(-1, 0);
-      return r.answer == 9 ? kChainPlayAgain : kChainResultMenu;
-    default:
-      return 0;
   }
 }

@@ -254,6 +254,7 @@ void setup_result_object() {
   c.match_ending = 0;
   c.match_finished = 0;
   c.restart_done = 0;
+  c.next_match_request = 0;
 }
 
 void remove_result_object() {
@@ -486,7 +487,7 @@ int restart_match() {
           // carried over from the match just played.
           stop_result_music();
           reset_substitution_state();
-          reapply_match_rosters();
+          if (!w.teams_reselected) reapply_match_rosters();
           w.teardown_step = 3;
           return 0;
         case 3:

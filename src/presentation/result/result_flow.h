@@ -36,6 +36,7 @@ inline constexpr int kChainRatings = 4;
 inline constexpr int kChainReselection = 5;
 inline constexpr int kChainLeave = 8;
 inline constexpr int kChainPlayAgain = 9;
+inline constexpr std::uint8_t kNextMatchReselected = 2;
 // Exit choices.
 inline constexpr int kExitLeave = 1;
 inline constexpr int kExitPlayAgain = 2;
@@ -52,6 +53,10 @@ struct ResultControl {
   std::uint8_t match_finished = 0;
   // The restart is done: the in-match loop starts the match again.
   std::uint8_t restart_done = 0;
+  // kNextMatchReselected: the match was left for a rematch with other
+  // teams; the in-match loop goes on to the match start instead of the
+  // front end.
+  std::uint8_t next_match_request = 0;
   GameObject* object = nullptr;
 };
 extern ResultControl g_result_control;
@@ -80,6 +85,9 @@ struct ResultWork {
   // Frames waited for the result layout.
   std::uint16_t load_wait = 0;
   std::uint8_t edited_team[2] = {};
+  // The rematch plays the teams chosen on the reselection: the restart
+  // keeps the rosters and line-ups made for them.
+  std::uint8_t teams_reselected = 0;
 };
 extern ResultWork g_result_work;
 

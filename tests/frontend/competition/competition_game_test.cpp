@@ -26,7 +26,11 @@
 #include "shell/console/pad_records.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
+#include "support/png_out.h"
 #include "support/shell_run.h"
+#include "graphics/device/graphics_device.h"
+#include <algorithm>
+#include <cstdlib>
 #include "ui2d/layouts.h"
 #include "ui2d/scroll_help.h"
 #include "ui2d/text_banks.h"
@@ -201,6 +205,23 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
         EXPECT_TRUE(teams.insert(s->team).second) << s->team;
       }
     EXPECT_EQ(c.placed, 20);
+    // The table on the screen: the first slot's emblem (20 teams in two
+    // columns of ten from y -168: rows 26 units apart, emblems 24 x 24 at
+    // the column's left) and its name beside it; no emblem below the last
+    // row.
+    shell.frames(60);
+    const std::vector<std::uint32_t> screen = kvtest::draw_2d_screen();
+    if (const char* shot = std::getenv("KV_SHOT")) testsupport::write_png(shot, screen, backbuffer_width(), backbuffer_height());
+    const auto coloured = [](std::uint32_t p) {
+      const int hi = std::max({kvtest::red(p), kvtest::green(p), kvtest::blue(p)});
+      const int lo = std::min({kvtest::red(p), kvtest::green(p), kvtest::blue(p)});
+      return hi - lo > 60 || hi > 200;
+    };
+    for (const float x : {8.0f, 132.0f}) {
+      EXPECT_GT(kvtest::count_in(screen, x, -168, 24, 24, coloured), 150) << "the emblem of the column at " << x;
+      EXPECT_GT(kvtest::count_in(screen, x + 28, -168, 80, 24, kvtest::caption_lit), 20) << "the name at " << x;
+      EXPECT_LT(kvtest::count_in(screen, x, 96, 24, 24, coloured), 5) << "below the last row at " << x;
+    }
     // The help button opens the screen's help of four lines; it closes
     // again and the screen goes on.
     shell.frames(1);

@@ -191,6 +191,28 @@ TEST_F(CompetitionTest, TheInformationLineNamesTheSlotsOwner) {
   EXPECT_STREQ(line, "");
 }
 
+TEST_F(CompetitionTest, GuidesFollowThePhaseTheAreaAndWhatIsPlaced) {
+  start(kKindColumns, 4, 1, 10);
+  CompetitionSetup& c = g_competition_setup;
+  struct Case {
+    int phase, area0, area1, placed, turn, guides;
+  } cases[] = {
+      {0, kAreaGrid, 0, 0, kTurnPlaced, 11},      {0, kAreaTable, 0, 2, kTurnPlaced, 9},
+      {0, kAreaGrid, 0, 4, kTurnPlaced, 10},      {0, kAreaConfirm, 0, 0, kTurnPlaced, 13},
+      {0, kAreaConfirm, 0, 1, kTurnPlaced, 12},   {0, kAreaUsers, 0, 1, kTurnPlaced, -1},
+      {1, kAreaGrid, kAreaTable, 1, kTurnTeamChosen, 11}, {1, kAreaGrid, kAreaGrid, 1, kTurnTeamChosen, 13},
+      {1, kAreaTable, kAreaTable, 1, kTurnSlotChosen, 13}, {1, kAreaGrid, kAreaTable, 4, kTurnTeamChosen, 13},
+  };
+  for (const Case& k : cases) {
+    c.phase = static_cast<std::uint8_t>(k.phase);
+    c.cursors[0].area = k.area0;
+    c.cursors[1].area = k.area1;
+    c.placed = static_cast<std::uint8_t>(k.placed);
+    c.placed_this_turn = static_cast<std::uint8_t>(k.turn);
+    EXPECT_EQ(placement_guides(), k.guides) << k.phase << " " << k.area0 << " " << k.area1 << " " << k.placed;
+  }
+}
+
 TEST_F(CompetitionTest, CupFormatRowsFollowTheFormat) {
   open_competition_rows(kCupScreen);
   competition_row(1).value = 1;
