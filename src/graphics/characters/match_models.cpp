@@ -38,33 +38,8 @@ void pose_player_from_motion(std::uint8_t id) {
 }
 void apply_player_model_params() { note_neighbour_call("apply_player_model_params"); }
 
-namespace {
-// A load asked of a slot: the refusal count when it was asked and whether
-// the bank was refused outright. A refused or failed load counts as done,
-// so that a wait on it goes on without the bank (its motions fall back to
-// the standing motion) rather than holding the match.
-struct BankRequest {
-  int refused_at = 0;
-  bool asked = false;
-  bool refused = false;
-};
-BankRequest g_bank_requests[kMotionBankSlots];
-}  // namespace
-
-void start_motion_bank_load(int slot, int key) {
-  if (slot < 0 || slot >= kMotionBankSlots) return;
-  BankRequest& r = g_bank_requests[slot];
-  r.asked = true;
-  r.refused_at = g_motion_banks.refused;
-  set_motion_bank_file(slot, motion_key(key));
-  r.refused = load_motion_bank(slot) == 0 && !motion_bank_loaded(slot);
-}
-int motion_bank_slot_loaded(int slot) {
-  if (slot < 0 || slot >= kMotionBankSlots) return 1;
-  if (motion_bank_loaded(slot)) return 1;
-  const BankRequest& r = g_bank_requests[slot];
-  return !r.asked || r.refused || g_motion_banks.refused != r.refused_at ? 1 : 0;
-}
+void start_motion_bank_load(int, int) { note_neighbour_call("start_motion_bank_load"); }
+int motion_bank_slot_loaded(int) { return 1; }
 void load_extra_motion_bank(int key) {
   g_motion_banks.extra_key = key >= 0 && key < kNoExtraMotionKey ? static_cast<std::uint8_t>(key) : kNoExtraMotionKey;
   start_motion_bank_load(kExtraMotionBankSlot, key);

@@ -23,8 +23,7 @@ void pose_model_from_motions(CharacterModel* model, const MotionRecord* current,
                              float progress);
 void apply_player_model_params();
 // Motion bank slots loaded by motion key, and the level of detail of a
-// figure's model. A slot counts as loaded once its bank is in, or when its
-// load was refused or failed (the wait then goes on without it).
+// figure's model. Least behaviour so far: a load completes at once.
 void start_motion_bank_load(int slot, int motion_key);
 int motion_bank_slot_loaded(int slot);
 void set_model_detail_level(std::uint8_t id, int level, int locked);

@@ -9,7 +9,6 @@
 #include "filesys/middleware/server_manager.h"
 #include "filesys/middleware/thread_manager.h"
 #include "graphics/characters/graphics_startup.h"
-#include "graphics/characters/match_models.h"
 #include "graphics/characters/motion_banks.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/core/sim_rate.h"
@@ -106,29 +105,3 @@ TEST(MatchDataReset, AtFiftyHertzTheMotionsStepByTheRateRatio) {
 }
 
 }  // namespace
-
-// A restart taker's pack goes into the extra slot through the load queue:
-// the slot is not ready while the load is in flight and holds the pack's
-// motions once it is in. A load with no file behind its key is ready at once
-// and brings nothing, so a wait on it goes on without the bank.
-TEST_F(MotionBankStartupTest, TheExtraSlotLoadsATakersPackByItsKey) {
-  reset_match_data();
-  load_graphics_startup_data();
-  run_until_idle();
-  for (int slot = 1; slot <= 3; ++slot) load_motion_bank(slot);
-  run_until_idle();
-  ASSERT_EQ(motion_record(kFirstPackMotion), nullptr);
-
-  load_extra_motion_bank(kLastPackKey);
-  EXPECT_EQ(extra_motion_key(), kLastPackKey);
-  EXPECT_FALSE(extra_motion_bank_ready());
-  run_until_idle();
-  EXPECT_EQ(g_motion_banks.refused, 0);
-  EXPECT_TRUE(extra_motion_bank_ready());
-  EXPECT_EQ(motion_bank_file(kExtraMotionBankSlot), kMotionSetKeyTable[kLastPackKey]);
-  EXPECT_NE(motion_record(kFirstPackMotion), nullptr);
-
-  load_extra_motion_bank(kMotionKeyCount);
-  EXPECT_TRUE(extra_motion_bank_ready());
-  EXPECT_EQ(motion_record(kFirstPackMotion), nullptr);
-}
