@@ -184,7 +184,7 @@ bool fast_forward_walk_step(bool (*ready_test)(), std::uint32_t minimum_frames, 
   const std::uint8_t t = g_match_flow.restart_taker;
   const bool in_taker_state = is_player_id(t) && player_by_id(t).action_state == taker_state;
   if (g_set_piece_frame.models_reloaded || in_taker_state) {
-    if (!ready) return false;
+    if (!motion_bank_wait_over(ready)) return false;
     for (int i = 0; i < kReloadFramesPerStep; ++i) {
       simulate_frame(i);
       count_fast_forward_frame();

@@ -401,6 +401,7 @@ void situation_0_update() {
       }
       set_model_rendering(0);
       load_extra_motion_bank(kKickOffBank);
+      g_restart_wait.frames = 0;
       set_game_state(2, kStepBankWait);
       return;
     case kStepModels:
@@ -417,7 +418,7 @@ void situation_0_update() {
       set_game_state(2, kStepFadeIn);
       return;
     case kStepBankWait:
-      if (extra_motion_bank_ready()) set_game_state(2, kStepModels);
+      if (motion_bank_wait_over(extra_motion_bank_ready())) set_game_state(2, kStepModels);
       return;
     case kStepReload:
       if (restart_reload_step()) set_game_state(2, kStepInjury);
