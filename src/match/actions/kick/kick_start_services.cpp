@@ -23,6 +23,13 @@ bool standing_or_turning(const MatchPlayer* p) {
   return m == 200 && motion_frame_of(p) >= kLateTurnFrame;
 }
 
+bool computer_shot_test(const MatchPlayer* p) {
+  // The AI's task and step numbers of the shot press.
+  constexpr std::int32_t kShotTask = 13;
+  constexpr std::uint32_t kShotPressStep = 12;
+  return p->ai_task == kShotTask && p->ai_subtask == kShotPressStep;
+}
+
 std::uint16_t open_shot_direction(MatchPlayer*, float, int) {
   note_neighbour_call("open_shot_direction");
   return 0;

@@ -27,6 +27,7 @@
 #include "match/actions/carry/stick_gestures.h"
 #include "match/actions/shared/shared_fields.h"
 #include "match/ai/decisions/first_touch_state_choice.h"
+#include "match/actions/kick/kick_start_services.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -51,10 +52,10 @@ bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 // The routines that this code calls and that are not built yet. Each
 // answers "nothing started" (0).
 enum class Neighbour : std::uint8_t {
-  kComputerShot, kEarlyState15, kStartHeaderKick,
+  kEarlyState15, kStartHeaderKick,
 };
 constexpr const char* kNeighbourNames[] = {
-    "computer_shot_test", "early_state_15_test", "start_header_kick",
+    "early_state_15_test", "start_header_kick",
 };
 int kick_family_routine(Neighbour which, MatchPlayer*) {
   note_neighbour_call(kNeighbourNames[static_cast<int>(which)]);
@@ -557,7 +558,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
   const bool attacking_box = in_penalty_box(p, (p->side & 1) == 0 ? 0 : 1);
   const bool shot = (pressed & kShot) ||
                     (pad_driven(p) ? attacking_box && !last_toucher(p) && (held & kShot)
-                                   : neighbour(Neighbour::kComputerShot, p) != 0);
+                                   : computer_shot_test(p));
   if (shot) {
     if (may_play) {
       if (g_ball.m.x * sign >= 0.0f) return 4;

@@ -8,7 +8,9 @@
 
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/ball_action_start.h"
+#include "match/actions/kick/kick_start_services.h"
 #include "match/actions/kick/pass_kick.h"
+#include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -193,3 +195,43 @@ TEST_F(BallActionStartRoutines, HuntContextClearsABallAcrossHisGoalMouth) {
 }
 
 }  // namespace
+
+// The shot request: a computer player asks for the shot (state 4 in the half
+// he attacks) for as long as his shot task stands at its shot press, however
+// many frames pass after the press itself; at any other step, or from his
+// own half without a new press, he asks for nothing. A pad player holding
+// the shot button in the box he attacks asks for it too.
+TEST_F(BallActionStartRoutines, ComputerShotIsAskedWhileTheShotTaskPresses) {
+  struct Case {
+    const char* name;
+    std::uint8_t control;
+    std::int32_t task;
+    std::uint32_t step;
+    float x;
+    std::uint32_t held;
+    std::uint16_t code;
+  };
+  const Case cases[] = {
+      {"shot press", kComputer, kTaskShot, 12, 9000.0f, 0, 4},
+      {"shot task still turning", kComputer, kTaskShot, 11, 9000.0f, 0, kNone},
+      {"another task", kComputer, kTaskPass, 12, 9000.0f, 0, kNone},
+      {"shot press from his own half", kComputer, kTaskShot, 12, -2000.0f, 0, kNone},
+      {"pad holding the button in the box", kPad, 0, 0, 11000.0f, 0x8000, 4},
+      {"pad holding the button outside the box", kPad, 0, 0, 6000.0f, 0x8000, kNone},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    MatchPlayer& p = player(c.x, 0.0f, 0, c.control);
+    p.pad_control = c.control == kPad ? 0 : 1;
+    kvtest::place_moving_ball(c.x + 60.0f, kBallRestHeight, 0.0f, 0, 0);
+    kvtest::refresh_player_geometry();
+    g_ball_play.ball_owner = kPlayer;
+    p.ai_task = c.task;
+    p.ai_subtask = c.step;
+    p.command_bits = c.held;
+    p.new_press_bits = 0;
+    EXPECT_EQ(computer_shot_test(&p), c.task == kTaskShot && c.step == 12);
+    EXPECT_EQ(button_request_state(&p, 1), c.code);
+  }
+}

@@ -4,6 +4,8 @@
 // him as a shot; the same seed plays the same frames twice, at both rates.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/action_codes.h"
@@ -15,6 +17,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/match_observer.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 
@@ -41,11 +44,20 @@ class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 
-  static ShotRun play(std::uint32_t seed) {
+  // A defender of the other side placed by a case (id 0: none).
+  struct Blocker {
+    std::uint8_t id;
+    float x, z;
+  };
+
+  static ShotRun play(std::uint32_t seed, float x = 10300.0f, float z = -400.0f, float keeper_x = 13000.0f,
+                      float keeper_z = 0.0f, std::initializer_list<Blocker> blockers = {}) {
     kvtest::open_play_with_players_on_wings(seed, GetParam().fps_kind);
-    MatchPlayer& s = kvtest::place_scenario_player({.id = kStriker, .x = 10300.0f, .z = -400.0f});
-    kvtest::place_scenario_player({.id = kKeeper, .x = 13000.0f, .z = 0.0f, .facing = 0x8000});
-    kvtest::place_ball(10360.0f, kBallRestHeight, -400.0f);
+    MatchPlayer& s = kvtest::place_scenario_player({.id = kStriker, .x = x, .z = z});
+    kvtest::place_scenario_player({.id = kKeeper, .x = keeper_x, .z = keeper_z, .facing = 0x8000});
+    for (const Blocker& b : blockers)
+      kvtest::place_scenario_player({.id = b.id, .x = b.x, .z = b.z, .facing = 0x8000});
+    kvtest::place_ball(x + 60.0f, kBallRestHeight, z);
     g_ball_play.ball_owner = kStriker;
     g_ball_play.touch_ids[0] = kStriker;
     s.action_state = kActRunWithBall;
@@ -83,6 +95,48 @@ TEST_P(ShotTaskMatch, AttackerInFrontOfGoalShoots) {
   const ShotRun again = play(3);
   EXPECT_EQ(again.frames, r.frames);
   EXPECT_EQ(kvtest::first_difference(first, kvtest::capture_match()), "") << GetParam().name;
+}
+
+// The shot decisions by distance, keeper and defenders in the way: the
+// computer striker given the shot task shoots from the penalty spot and past
+// a keeper who has come off his line; from his own half he does not, and
+// with a wall of defenders on the line to goal he never presses the shot but
+// first works round it for a better angle.
+TEST_P(ShotTaskMatch, ShotDecisionsByPlace) {
+  struct Case {
+    const char* name;
+    float x, z, keeper_x, keeper_z;
+    std::initializer_list<Blocker> blockers;
+    bool shoots;
+  };
+  const Case cases[] = {
+      {"penalty spot", 10650.0f, 0.0f, 13000.0f, 0.0f, {}, true},
+      {"wall on the line", 10300.0f, 0.0f, 13000.0f, 0.0f, {{13, 10900.0f, -150.0f}, {14, 10900.0f, 150.0f}, {15, 10950.0f, 0.0f}}, false},
+      {"keeper off his line", 9800.0f, 800.0f, 11800.0f, 400.0f, {}, true},
+      {"own half", -3000.0f, 0.0f, 13000.0f, 0.0f, {}, false},
+  };
+  for (const Case& c : cases) {
+    const ShotRun r = play(3, c.x, c.z, c.keeper_x, c.keeper_z, c.blockers);
+    const MatchPlayer& st = g_match_players.slots[kStriker];
+    EXPECT_EQ(r.shot, c.shoots) << c.name << " " << GetParam().name << " after " << r.frames << " frames; task "
+                                << st.ai_task << "/" << st.ai_subtask << " state " << int(st.action_state);
+    if (!c.shoots && c.x > 0.0f) {
+      EXPECT_FALSE(r.pressed) << c.name << " " << GetParam().name;
+    }
+  }
+}
+
+// A whole computer-against-computer match of ten minutes: the shots the
+// sides take reach the match statistics (the seed's match brings some at
+// both rates).
+TEST_P(ShotTaskMatch, ComputerSidesShootInAMatch) {
+  kvtest::ObserverOptions o;
+  o.seed = 5;
+  o.rate = GetParam().fps_kind == 0 ? 60 : 50;
+  o.minutes = 10;
+  const kvtest::MatchReport m = kvtest::observe_match(o);
+  ASSERT_TRUE(m.ended) << GetParam().name;
+  EXPECT_GT(m.teams[0].shots + m.teams[1].shots, 0) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ShotTaskMatch, ::testing::ValuesIn(kRates),
