@@ -172,6 +172,11 @@ struct MatchPlayer {
   std::uint8_t analysis_bytes[9];
   std::uint8_t defence_mode, stay_forward, stay_back;
   std::uint8_t pressure_mode;
+  // The computer's ball-attack mode of a side's active player (challenge
+  // decisions): the phase (0 start, 1 ground, 2 air), the frames the mode is
+  // held (counted down by his positioning job) and the air step. His
+  // positioning job clears all three when it begins.
+  std::uint8_t attack_mode_phase, attack_mode_hold, aerial_step;
   std::uint8_t scan_byte, attack_byte, job_target_byte, marked_index, zone_x, zone_z, zone_spare;
   std::uint32_t rethink_flags;
   std::int32_t job_word_c;

@@ -4,7 +4,7 @@
 
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/receive/ball_meeting.h"
-#include "match/actions/shared/pack_kind_speed.h"
+#include "match/actions/contest/motion_kind_speed.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -110,7 +110,7 @@ struct StepRule {
 void composite_rule(StepRule& s) {
   const std::uint16_t kind = kind_for_motion(s.id);
   const float base = g_motion_table.base_rate;
-  const auto t = static_cast<std::int32_t>(static_cast<float>(pack_kind_speed(s.id)) * s.mp->rate / (base > 0 ? base : 1.0f));
+  const auto t = static_cast<std::int32_t>(static_cast<float>(motion_kind_speed(s.id)) * s.mp->rate / (base > 0 ? base : 1.0f));
   switch (kind) {
     case 0: s.A(t, 6); break;
     case 60: s.A(t, 8); break;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/fade.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
@@ -189,6 +190,12 @@ void MatchObserver::count_touches() {
   for (int t = 0; t < 2; ++t) shots_at_touch_[t] = g_match_statistics.sides[t].shots;
 }
 
+void MatchObserver::count_air_play(std::uint8_t state) {
+  if (state == kActJumpPlay || state == kActJumpClear) report_.jumps_for_ball += 1;
+  else if (state >= kActVolley && state <= kActVolleyClear) report_.volleys += 1;
+  else if (state == kActDivingHeader || state == kActAirShot) report_.other_air_plays += 1;
+}
+
 void MatchObserver::count_stalls() {
   const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
   const bool ball_moves = g_ball.m.speed != 0 || g_ball.m.flight_state == kBallInFlight;
@@ -197,6 +204,7 @@ void MatchObserver::count_stalls() {
     const MatchPlayer& p = g_match_players.slots[id];
     FigureWatch& w = figures_[id];
     const bool same = p.action_state == w.state && std::fabs(p.x - w.x) < kSamePlace && std::fabs(p.z - w.z) < kSamePlace;
+    if (p.action_state != w.state) count_air_play(p.action_state);
     if (!same || !open_play) {
       w.state = p.action_state;
       w.x = p.x;
@@ -259,6 +267,9 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10.1f s (over 30 s: %d)\n", "longest restart step",
                 static_cast<double>(r.longest_step_frames) / rate, r.steps_over_30s);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (volleys %d, diving headers and air shots %d)\n", "jumps for the ball",
+                r.jumps_for_ball, r.volleys, r.other_air_plays);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10llu at %d Hz (%s)\n", "frames", static_cast<unsigned long long>(r.frames),
                 r.rate, r.ended ? "full time" : "frame bound reached");

@@ -16,6 +16,7 @@
 //   offside);
 // - possession is the team of the latest toucher, counted each frame of
 //   open play;
+// - an air play is a figure's entry into an air state (36 to 40, 33, 34);
 // - a stall is a figure in the same action state and the same place for
 //   more than 10 s of open play while the ball moves; a situation stall is
 //   one step of a situation other than open play held for more than 30 s.
@@ -71,6 +72,12 @@ struct MatchReport {
   std::uint32_t longest_step_frames = 0;
   int steps_over_30s = 0;
   int rate = 60;
+  // Entries into the air states: going up for a high ball (36, 37), the
+  // volleys (38 to 40) and the other strikes in the air (the diving header
+  // 33, the air shot 34).
+  int jumps_for_ball = 0;
+  int volleys = 0;
+  int other_air_plays = 0;
   // Player ids above 22 the match code asked for (a logic fault).
   int faulty_ids = 0;
   std::uint64_t end_hash = 0;
@@ -95,6 +102,7 @@ class MatchObserver {
  private:
   void count_touches();
   void count_stalls();
+  void count_air_play(std::uint8_t state);
   void count_situation();
 
   MatchReport report_;

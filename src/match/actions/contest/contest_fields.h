@@ -50,6 +50,13 @@ inline std::int32_t& arrived_radius(MatchPlayer* p) { return p->action_param_f; 
 // third_aim, the keeper's shot alert, the kick contact_frame, the receive
 // action_factor.
 inline std::uint16_t& action_factor(MatchPlayer* p) { return p->aim_angle_c; }
+// The dash count of the contest states (walk_step); the carry dash_count,
+// the kick phase, the receive chase_marker and meet_near.
+inline std::uint8_t& dash_count(MatchPlayer* p) { return p->walk_step; }
+// The motion-hold timer (first_touch_timer), counted down by the player
+// update: while it runs after a motion start the air mode waits. The carry
+// follow_up_delay.
+inline std::uint8_t& motion_hold(MatchPlayer* p) { return p->first_touch_timer; }
 // The man-marking target of the positioning jobs (job_bytes[1]).
 inline std::uint8_t& marking_target(MatchPlayer* p) { return p->job_bytes[1]; }
 // The challenge's turn target (chase_angle); the carry last_ball_angle.

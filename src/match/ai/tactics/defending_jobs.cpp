@@ -327,9 +327,13 @@ void job_stay_onside(MatchPlayer* p) {
 void job_press_ball(MatchPlayer* p) {
   marking_target(p) = 0;
   p->pressure_mode = kNeutralPressure;
-  if (p->job_phase == 0) p->job_phase = 1;
+  if (p->job_phase == 0) {
+    p->job_phase = 1;
+    clear_attack_mode(p);
+  }
+  if (p->attack_mode_hold != 0) --p->attack_mode_hold;
   if (is_active_or_near_ball_player(p) && get_game_state(1) == kSituationOpenPlay) {
-    challenge_decisions(p);
+    choose_ball_attack_mode(p);
   } else {
     end_positioning_job(p);
   }
@@ -343,7 +347,11 @@ void job_second_cover(MatchPlayer* p) {
   const int side = p->side & 1;
   const float s = sign_of_side(p);
   // 1.
-  if (p->job_phase == 0) p->job_phase = 1;
+  if (p->job_phase == 0) {
+    p->job_phase = 1;
+    clear_attack_mode(p);
+  }
+  if (p->attack_mode_hold != 0) --p->attack_mode_hold;
   marking_target(p) = 0;
   const std::uint8_t a_id = active_of(side);
   if (!valid_id(a_id)) {
@@ -362,7 +370,7 @@ void job_second_cover(MatchPlayer* p) {
       p->job_phase = 2;
       return;
     }
-    challenge_decisions(p);
+    choose_ball_attack_mode(p);
     if (p->action_state != kActMoveToTarget) return;
     Point t;
     if (p->dist_sq[player_slot(a_id)] < sq(1024)) {

@@ -178,8 +178,8 @@ TEST_P(CoverFixture, SecondActivePlayerIsSentToCover) {
   MatchPlayer& p = cover_at(3000.0f, -1500.0f);
   m.action_state = 0;
   p.action_state = 7;
-  challenge_decisions(&m);
-  challenge_decisions(&p);
+  choose_ball_attack_mode(&m);
+  choose_ball_attack_mode(&p);
   EXPECT_EQ(m.action_state, 22);
   EXPECT_EQ(p.action_state, 23);
   EXPECT_EQ(p.sub_state, 0);

@@ -1,8 +1,8 @@
-#include "match/actions/shared/pack_kind_speed.h"
+#include "match/actions/contest/motion_kind_speed.h"
 
 #include "match/motion/motion_packs.h"
 
-std::int32_t pack_kind_speed(std::uint16_t motion) {
+std::int32_t motion_kind_speed(std::uint16_t motion) {
   switch (kind_for_motion(motion)) {
     case 0: case 21: case 29: case 62: return 6656;
     case 1: case 66: return 5888;

@@ -1,0 +1,246 @@
+// The computer's ball-attack mode of a side's active player: the switch
+// between the ground and the air with its hold, the ground control's states
+// and presses, the race for the ball, and the air step machine's gates and
+// planners, at both rates.
+#include <gtest/gtest.h>
+
+#include "match/actions/contest/aerial_plans.h"
+#include "match/actions/contest/challenge_decisions.h"
+#include "match/actions/contest/motion_kind_speed.h"
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+constexpr std::uint8_t kCarrier = 5;    // side 0, attacking +x
+constexpr std::uint8_t kDefender = 14;  // side 1, defending the +x goal
+constexpr std::uint32_t kPressMark = 0x40000;
+constexpr std::uint32_t kKickPress = 0x8000;
+
+using kvtest::kRates;
+using kvtest::RateCase;
+
+std::int32_t sf(int n) { return g_scaled_frames.entry[n]; }
+
+class AttackMode : public ::testing::TestWithParam<RateCase> {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(12345, GetParam().fps_kind); }
+
+  // Side 1's active player at (x, z), computer-driven, in the given state;
+  // side 0's player 5 is its opposing active player.
+  static MatchPlayer& defender(float x, float z, std::uint8_t state) {
+    MatchPlayer& d = kvtest::place_scenario_player({.id = kDefender, .x = x, .z = z, .facing = 0, .action_state = state});
+    d.control_kind = 1;
+    g_active_player_pair[1].active = kDefender;
+    g_active_player_pair[0].active = kCarrier;
+    return d;
+  }
+  // Side 0's player 5 on the ball at (x, z).
+  static MatchPlayer& carrier(float x, float z) {
+    MatchPlayer& c = kvtest::place_scenario_player({.id = kCarrier, .x = x, .z = z, .action_state = 100});
+    kvtest::place_moving_ball(x + 60.0f, kBallRestHeight, z, 0, 0);
+    g_ball_play.ball_owner = kCarrier;
+    g_ball_play.out_of_possession[0] = 0;
+    g_ball_play.out_of_possession[1] = 1;
+    return c;
+  }
+  // A high ball crossed into side 1's box from side 0 (nobody on it).
+  static void high_cross() {
+    kvtest::place_moving_ball(6000.0f, -900.0f, 0.0f, 0, 9000);
+    g_ball.state = kBallPassedIntoBox;
+    g_ball_play.ball_owner = 0;
+    g_ball_play.out_of_possession[0] = 0;
+    g_ball_play.out_of_possession[1] = 1;
+    g_loose_ball.frames_since_touch = 10.0f;
+  }
+};
+
+// With an opponent on the ball the ground mode presses: the active player
+// goes into the hunt when the opponent is within 288, else he closes down,
+// each with the computer's press mark; the switch from the start phase holds
+// no frames.
+TEST_P(AttackMode, GroundPressByOpponentDistance) {
+  struct Case {
+    const char* name;
+    float defender_x;
+    std::uint8_t expected;
+  };
+  const Case cases[] = {
+      {"opponent within 288", 200.0f, kActBallHunt},
+      {"opponent farther", 1500.0f, kActCloseDown},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    carrier(0.0f, 0.0f);
+    MatchPlayer& d = defender(c.defender_x, 0.0f, kActStand);
+    kvtest::refresh_player_geometry();
+    choose_ball_attack_mode(&d);
+    EXPECT_EQ(d.action_state, c.expected) << c.name << " " << GetParam().name;
+    EXPECT_EQ(d.sub_state, 0) << c.name;
+    EXPECT_EQ(d.attack_mode_phase, kAttackModeGround) << c.name;
+    EXPECT_EQ(d.attack_mode_hold, 0) << c.name;
+    EXPECT_NE(d.command_bits & kPressMark, 0u) << c.name;
+  }
+}
+
+// Nothing at all while his own team has a throw-in, and nothing from the
+// ground control while his own team has the ball.
+TEST_P(AttackMode, NothingWhileHisTeamHasTheBall) {
+  MatchPlayer& d = defender(1500.0f, 0.0f, kActStand);
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+  g_ball.state = kBallThrownIn;
+  g_ball_play.out_of_possession[d.team & 1] = 0;
+  g_ball_play.out_of_possession[(d.team & 1) ^ 1] = 1;
+  kvtest::refresh_player_geometry();
+  choose_ball_attack_mode(&d);
+  EXPECT_EQ(d.attack_mode_phase, kAttackModeStart);
+  EXPECT_EQ(d.action_state, kActStand);
+
+  g_ball.state = kBallPassed;
+  g_ball_play.ball_owner = 15;  // a team-mate on the ball
+  control_active_player_press(&d);
+  EXPECT_EQ(d.action_state, kActStand);
+  EXPECT_EQ(d.command_bits, 0u);
+}
+
+// A high ball crossed into the box switches the ground to the air: phase 2,
+// the air step machine starts, and the switch holds 4 scaled frames; while
+// the hold runs the mode stays, and once it is over a low slow cross brings
+// him back to the ground with a fresh hold.
+TEST_P(AttackMode, HighCrossSwitchesToTheAirAndTheHoldKeepsIt) {
+  MatchPlayer& d = defender(9000.0f, 0.0f, kActMoveToTarget);
+  kvtest::place_scenario_player({.id = kCarrier, .x = -3000.0f, .z = 3000.0f});
+  high_cross();
+  kvtest::refresh_player_geometry();
+  choose_ball_attack_mode(&d);
+  EXPECT_EQ(d.attack_mode_phase, kAttackModeAir) << GetParam().name;
+  EXPECT_EQ(d.attack_mode_hold, sf(4));
+  EXPECT_EQ(d.aerial_step, 0);
+
+  // The hold runs: a low ball does not bring him back yet.
+  kvtest::place_moving_ball(6000.0f, kBallRestHeight, 0.0f, 0, 1000);
+  g_ball.state = kBallPassedIntoBox;
+  choose_ball_attack_mode(&d);
+  EXPECT_EQ(d.attack_mode_phase, kAttackModeAir);
+  // The hold is over.
+  d.attack_mode_hold = 0;
+  choose_ball_attack_mode(&d);
+  EXPECT_EQ(d.attack_mode_phase, kAttackModeGround);
+  EXPECT_EQ(d.attack_mode_hold, sf(4));
+}
+
+// The race is only run on the frames whose countdown byte is a multiple of
+// 10 scaled frames, and never while a player is on the ball.
+TEST_P(AttackMode, RaceAnswersNoClaimBetweenItsFrames) {
+  MatchPlayer& d = defender(9000.0f, 0.0f, kActCloseDown);
+  high_cross();
+  kvtest::refresh_player_geometry();
+  d.chase_timer = static_cast<std::uint8_t>(sf(10) + 1);
+  EXPECT_EQ(race_to_ball_point(&d), 1) << GetParam().name;
+  d.chase_timer = 0;
+  g_ball_play.ball_owner = kCarrier;
+  EXPECT_EQ(race_to_ball_point(&d), 1);
+  // A ball dropping right onto him: clearly first.
+  g_ball_play.ball_owner = 0;
+  kvtest::place_ball_held_path(9000.0f, -300.0f, 0.0f, 0, 0);
+  g_ball_play.landing_point_x = 9000;
+  g_ball_play.landing_point_z = 0;
+  d.top_speed = 6400;
+  EXPECT_EQ(race_to_ball_point(&d), 0);
+}
+
+// The kick press of the run to the ball: a computer player in his own box
+// with an opponent close and the ball at his feet clears it.
+TEST_P(AttackMode, RunToBallPressesTheClearance) {
+  MatchPlayer& d = defender(12000.0f, 0.0f, kActRunToBall);
+  kvtest::place_scenario_player({.id = kCarrier, .x = 11000.0f, .z = 0.0f});
+  kvtest::place_moving_ball(12100.0f, kBallRestHeight, 0.0f, 0x8000, 2000);
+  g_ball.state = kBallPassed;
+  g_ball_play.out_of_possession[0] = 0;
+  g_ball_play.out_of_possession[1] = 1;
+  kvtest::refresh_player_geometry();
+  control_active_player_press(&d);
+  EXPECT_EQ(d.new_press_bits & kKickPress, kKickPress) << GetParam().name;
+  // A pad player never wants the clearance.
+  d.control_kind = 0;
+  EXPECT_FALSE(wants_clearance(&d, g_ball.m.x, g_ball.m.z));
+}
+
+// Both planners answer 0 at once for a pad player and never send him into
+// the run to the ball; in the kick states the air step machine does nothing,
+// not even the escape direction.
+TEST_P(AttackMode, PadPlayersAndKickStatesAreLeftAlone) {
+  MatchPlayer& d = defender(9000.0f, 0.0f, kActStand);
+  high_cross();
+  kvtest::refresh_player_geometry();
+  d.control_kind = 0;
+  EXPECT_EQ(plan_ball_approach(&d), kPlanNothing);
+  EXPECT_EQ(plan_aerial_meeting(&d), kPlanNothing);
+  EXPECT_EQ(d.action_state, kActStand);
+
+  choose_ball_attack_mode(&d);
+  EXPECT_EQ(d.attack_mode_phase, kAttackModeStart);
+  EXPECT_EQ(d.command_bits, 0u);
+
+  d.control_kind = 1;
+  for (std::uint8_t s : {kActGaugeKick, kActKickRun, kActKickRunOther, kActFirstTimePass, kActFirstTimeStrike,
+                         kActFirstTimeKick}) {
+    d.action_state = s;
+    d.command_bits = 0;
+    d.new_press_bits = 0;
+    d.aerial_step = 0;
+    control_active_player_aerial(&d);
+    EXPECT_EQ(d.command_bits, 0u) << int{s};
+    EXPECT_EQ(d.aerial_step, 0) << int{s};
+  }
+  // A computer player standing goes into the run to the ball (the meeting
+  // plan) and the planner answers 0 this frame.
+  d.action_state = kActStand;
+  EXPECT_EQ(plan_aerial_meeting(&d), kPlanNothing);
+  EXPECT_EQ(d.action_state, kActRunToBall);
+}
+
+// Step 0 picks the planner by where he stands: the meeting plan (7) high up
+// the pitch he attacks, the approach plan (1) in his own part.
+TEST_P(AttackMode, StepZeroPicksThePlannerByPlace) {
+  struct Case {
+    const char* name;
+    float x;  // side 1 attacks -x
+    std::uint8_t expected_step;
+  };
+  const Case cases[] = {
+      {"deep in his own half", 9000.0f, 1},
+      {"high up the pitch", -8000.0f, 7},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& d = defender(c.x, 0.0f, kActCover);
+    high_cross();
+    kvtest::refresh_player_geometry();
+    control_active_player_aerial(&d);
+    EXPECT_EQ(d.aerial_step, c.expected_step) << c.name << " " << GetParam().name;
+  }
+}
+
+// The pass ahead is not looked for while his side has an open way to goal.
+TEST_P(AttackMode, NoPassAheadWithAnOpenWay) {
+  MatchPlayer& d = defender(0.0f, 0.0f, kActRunToBall);
+  g_rule_event.open_lane[1] = 1;
+  EXPECT_EQ(pick_pass_target_ahead(&d), 0);
+}
+
+// The travel speed of a motion that is no kind motion is 0.
+TEST(MotionKindSpeed, PlainMotionsHaveNone) { EXPECT_EQ(motion_kind_speed(0), 0); }
+
+INSTANTIATE_TEST_SUITE_P(Rates, AttackMode, ::testing::ValuesIn(kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
+
+}  // namespace
