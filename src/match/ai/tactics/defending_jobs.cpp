@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "match/actions/contest/ball_hunt.h"
-#include "match/actions/contest/challenge_decisions.h"
+#include "match/ai/decisions/challenge_decisions.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"

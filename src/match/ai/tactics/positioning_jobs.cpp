@@ -4,7 +4,7 @@
 
 #include "match/actions/shared/ball_gates.h"
 #include "match/actions/contest/ball_hunt.h"
-#include "match/actions/contest/challenge_decisions.h"
+#include "match/ai/decisions/challenge_decisions.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/off_ball/positioning_services.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "match/actions/contest/challenge_decisions.h"
+#include "match/ai/decisions/challenge_decisions.h"
 #include "match/actions/contest/cover.h"
 #include "match/actions/receive/receiver_moves.h"
 #include "match/ai/tactics/team_analysis.h"

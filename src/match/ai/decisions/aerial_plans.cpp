@@ -19,13 +19,13 @@
 // Heights are negative upward. Rk := -((h + 148) x k / 183) are his raised
 // reach heights (h his height field), D the height at which he aims for the
 // ball's drop point. Every player's guide direction is +x.
-#include "match/actions/contest/aerial_plans.h"
+#include "match/ai/decisions/aerial_plans.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "match/actions/contest/challenge_decisions.h"
+#include "match/ai/decisions/challenge_decisions.h"
 #include "match/actions/contest/contest_fields.h"
 #include "match/actions/receive/contest_point.h"
 #include "match/actions/receive/meeting_fields.h"

@@ -4,8 +4,8 @@
 // planners, at both rates.
 #include <gtest/gtest.h>
 
-#include "match/actions/contest/aerial_plans.h"
-#include "match/actions/contest/challenge_decisions.h"
+#include "match/ai/decisions/aerial_plans.h"
+#include "match/ai/decisions/challenge_decisions.h"
 #include "match/actions/contest/motion_kind_speed.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/action_codes.h"

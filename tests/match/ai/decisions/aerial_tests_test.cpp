@@ -4,7 +4,7 @@
 // one when he cannot be at the first in time).
 #include <gtest/gtest.h>
 
-#include "match/actions/contest/challenge_decisions.h"
+#include "match/ai/decisions/challenge_decisions.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"

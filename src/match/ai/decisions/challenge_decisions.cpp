@@ -14,12 +14,12 @@
 //
 // Every switch clears the air step and holds the new mode for 4 scaled
 // frames; the positioning job counts the hold down.
-#include "match/actions/contest/challenge_decisions.h"
+#include "match/ai/decisions/challenge_decisions.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "match/actions/contest/aerial_plans.h"
+#include "match/ai/decisions/aerial_plans.h"
 #include "match/actions/contest/contest_fields.h"
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/receive/meeting_fields.h"
