@@ -25,6 +25,8 @@
 #include "modes/game_data.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
+#include "modes/team_database.h"
+#include "modes/team_records.h"
 #include "presentation/result/result_flow.h"
 #include "platform/audio.h"
 #include "platform/byte_order.h"
@@ -311,7 +313,13 @@ void scripted_frame_end() {
   if (!g_run.playing) {
     g_run.playing = true;
     g_run.match_start = now;
-    print_line("match " + std::to_string(++g_run.match_number) + " playing from frame " + std::to_string(now));
+    std::string teams;
+    for (int side = 0; side < 2; ++side) {
+      const TeamId id = g_match_teams.ids[side];
+      const char* name = team_name(id, 0, 0);
+      teams += (side ? " v " : ": ") + std::to_string(id) + " " + (name ? name : "");
+    }
+    print_line("match " + std::to_string(++g_run.match_number) + " playing from frame " + std::to_string(now) + teams);
   }
   for (std::uint32_t n : g_run.report_frames) {
     if (!passed(n, now)) continue;

@@ -41,8 +41,8 @@
 //             of output mixed)
 //   kickvale: play situation S ball at X Z           (the match situation, 0
 //             the kick-off and 1 open play; the ball in pitch units)
-//   kickvale: match M playing from frame N          (each match of the run,
-//             when its frames begin to run)
+//   kickvale: match M playing from frame N: T0 NAME0 v T1 NAME1  (each match of the run,
+//             when its frames begin to run, with its two teams)
 //   kickvale: frame captured PATH
 //   kickvale: shirt colours RRGGBB RRGGBB
 //   kickvale: referee on screen head X Y   (with the captured frame: the

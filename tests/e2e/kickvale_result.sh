@@ -5,10 +5,11 @@
 #   run 1: the result menu, the statistics pages (every page the match
 #          offers, turned with the page button), back, the ratings and one
 #          player's detail, back, then "Play Again": on the reselection
-#          the keyboard's side confirms its team and then the other side's
-#          (which has no controller), the team settings follow, and the
-#          match starts over and plays on (it is closed a while after its
-#          kick-off);
+#          the keyboard's side moves its cursor one team to the right and
+#          confirms it, then confirms the other side's (which has no
+#          controller), the team settings follow, and the match is set up
+#          afresh with the new team and plays on (it is closed a while after
+#          its kick-off);
 #   run 2: straight from the result menu back to the main menu, where the
 #          game is quit.
 # Checks:
@@ -21,7 +22,9 @@
 #   - every page turned to is one the match offers, and the cycle comes
 #     back to the first page;
 #   - the ratings show every starter of both sides with a rating;
-#   - run 1 kicks off again and plays: a second kick-off is reported;
+#   - run 1 kicks off again and plays: a second kick-off is reported, the
+#     keyboard's side with another team than in the first match (its name
+#     given) and the other side with the same;
 #   - run 2 reaches the main menu (stage 40) after the result menu.
 # Usage: kickvale_result.sh <kickvale> <kvdatagen>
 set -u
@@ -89,6 +92,8 @@ press Down
 frames 10
 press Return
 stage 84
+frames 20
+press Right
 frames 20
 press Return
 frames 20
@@ -191,9 +196,16 @@ for side, (name_col, figure_col) in enumerate(((0, 1), (4, 3))):
 check(any(l.startswith("kickvale: result player:") for l in run1), "run 1: no player detail")
 check(any(l.startswith("kickvale: result reselection:") for l in run1), "run 1: no rematch screen")
 # The match started again and played: the run closed 900 frames into it.
-check(any(l.startswith("kickvale: match 2 playing from frame") for l in run1),
-      "run 1: the match played again did not start")
-print("run 1: played again")
+def match_teams(n):
+    line = next((l for l in run1 if l.startswith(f"kickvale: match {n} playing from frame")), None)
+    check(line is not None, f"run 1: match {n} did not start")
+    m = re.search(r": (\d+) (.*) v (\d+) (.*)$", line)
+    check(m, f"run 1: no teams in {line!r}")
+    return (int(m.group(1)), m.group(2)), (int(m.group(3)), m.group(4))
+first, second = match_teams(1), match_teams(2)
+check(second[0][0] != first[0][0] and second[0][1], f"run 1: the keyboard's side played {second[0]} again")
+check(second[1] == first[1], f"run 1: the other side changed from {first[1]} to {second[1]}")
+print(f"run 1: played again, {second[0][1]} v {second[1][1]} after {first[0][1]} v {first[1][1]}")
 PY
 grep -q "stage 40\|^kickvale: result menu:" "$work/out2" || true
 echo "kickvale result: passed"

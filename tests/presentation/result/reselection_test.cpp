@@ -259,6 +259,27 @@ TEST_F(ReselectionTest, TheRematchRestartsTheSameTeamsAndSetsUpOtherTeamsAfresh)
   }
 }
 
+// The arrows move the cursor to another team before it is confirmed: the
+// team under the cursor is the one that plays, on to the finish, which
+// leaves the match for a full set-up of the new team (a quick restart would
+// keep the first match's figures and kits).
+TEST_F(ReselectionTest, ArrowsBeforeConfirmingPlayTheTeamUnderTheCursor) {
+  play(64, 64, {{0, 0}});
+  EXPECT_EQ(frame(0, kGridRight), 0);
+  EXPECT_EQ(frame(0, kGridSelect), 0);
+  ASSERT_EQ(w().state[0], kSideOtherTeam);
+  EXPECT_EQ(frame(1, kGridSelect), 0);
+  ASSERT_EQ(g_result_work.sub_step, 4);
+  EXPECT_EQ(g_match_settings.team_ids[0], 65);
+  EXPECT_EQ(g_match_settings.team_ids[1], 64);
+  w().rematch = 1;
+  g_result_work.sub_step = 8;
+  EXPECT_EQ(run_reselection(), kChainLeave);
+  EXPECT_EQ(g_result_control.next_match_request, kNextMatchReselected);
+  EXPECT_EQ(g_match_teams.ids[0], 65);
+  EXPECT_EQ(g_match_settings.team_ids[0], 65) << "the finish keeps the chosen team, not the first match's";
+}
+
 // The screen drawn on the headless device: each side's grid stands on its
 // own half, the left from x -240 and the right from x 0, below y -100.
 TEST_F(ReselectionTest, EachSidesGridIsDrawnOnItsHalf) {
