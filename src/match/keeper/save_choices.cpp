@@ -259,3 +259,123 @@ void prepare_meeting_run(MatchPlayer* k, int f) {
   k->contact_kind = 0;
   k->turn_step = u16(angle_distance(k->wanted_angle, k->facing) / static_cast<std::uint32_t>(std::max(1, m)));
 }
+
+namespace {
+
+bool ball_owned_by_none() { return !owned(); }
+float free_frames() { return ball_free_frames(); }
+float height_of(const MatchPlayer* k, std::int32_t c, std::int32_t base) {
+  return static_cast<float>(-kf::reach_base(k) * c / base);
+}
+
+// The entry gate of both dive starters: never in the stumble, and only
+// against a fast ball or with the attacker near.
+bool dive_entry_allowed(const MatchPlayer* k) {
+  constexpr std::uint16_t kStumble = 295;
+  if (motion_of(k) == kStumble) return false;
+  const MatchPlayer* o = player_if_any(g_active_player_pair[(k->side & 1) ^ 1].active);
+  const bool near = o && dist_sq_int(o->x, o->z, k->x, k->z) <= 768u * 768u;
+  return near || ball_speed() > 0xfff;
+}
+
+// The dive set-up: side, aim across the ball's line, dive point, reaction
+// delay.
+void dive_set_up(MatchPlayer* k, const SaveStarterValues& v) {
+  const std::uint8_t side = u16(static_cast<std::int32_t>(v.a_c) - kf::keeper_look_angle(k)) <= 0x8000u ? 1 : 0;
+  kf::dive_side(k) = side;
+  k->wanted_angle = u16(static_cast<std::int32_t>(v.a_c) + (side == 1 ? -0x4000 : 0x4000));
+  kf::dive_x(k) = std::trunc(v.x);
+  kf::dive_z(k) = std::trunc(v.z);
+  kf::dive_height(k) = std::trunc(v.y);
+  k->wait_timer = static_cast<std::uint8_t>(std::clamp(fr(std::max(0, ability_grade(k))), 0, 255));
+  kf::hurried(k) = 0;
+  kf::start_frame(k) = 0;
+  k->contact_kind = 0;
+}
+
+}  // namespace
+
+bool try_keeper_dive_at_crossing(MatchPlayer* k, const SaveStarterValues& v) {
+  const std::int32_t n = look_ahead();
+  const float s = kf::s_of(k);
+  const bool watch = kf::keeper_shot_alert(k) != 0;
+  if (!dive_entry_allowed(k)) return false;
+  const std::int64_t body = kf::reach_sq(k, 384, 183);
+  if (ball_owned_by_none() && free_frames() < static_cast<float>(grace(k, 20)) && v.d2 < body) return false;
+  if (v.y < height_of(k, 576, 183) + 56.0f && v.d2 < body) return false;
+  if (v.y < height_of(k, 600, 183) - 8.0f) return false;
+  if (!watch && v.y < height_of(k, 600, 183)) return false;
+  const float yn = pred_y(n);
+  if (yn < -752.0f || (yn < -640.0f && g_ball.prediction.vertical_speed[prediction_frame(n)] < 0)) return false;
+  if (yn < -624.0f && std::fabs(pred_x(n)) > kGoalLineX) return false;
+  if (v.g_n > 43 && v.next_abs_x < 13401.0f && v.y < height_of(k, 600, 183) - 32.0f) return false;
+  if (v.d2 > kf::reach_sq(k, 640, 183)) return false;
+  if (!(v.d2 <= kf::reach_sq(k, 480, 180) || v.d2 < v.r2 || v.g_18 < 48)) return false;
+  if (ball_owned_by_none() && (free_frames() < static_cast<float>(grace(k, 12)) ||
+                               (free_frames() < static_cast<float>(grace(k, 15)) && v.d2 < body)))
+    return false;
+  if (gap(k->facing, kf::keeper_look_angle(k)) > 63) return false;
+  if (!(v.g_c >= 40 || (!is_ball_owner(k) && v.d2 <= 0x9000))) return false;
+  if (!(k->speed < 0x801 || gap(k->move_angle, v.a_c) <= 79)) return false;
+  if (k->speed > pace_limit(k, 4352) && gap(k->move_angle, v.a_c) > 4 && v.g_n > 44 &&
+      gap(k->move_angle, v.a_n) < gap(k->move_angle, v.a_c))
+    return false;
+  if (!(v.g_c <= 96 && (v.g_c <= 64 || s * v.x <= -13337.0f))) return false;
+  const MatchPlayer* o = player_if_any(g_active_player_pair[(k->side & 1) ^ 1].active);
+  const bool attacker_far = !o || dist_sq_int(o->x, o->z, k->x, k->z) > 768u * 768u;
+  if (ball_owned_by_none() && ball_speed() < 0x3000 && attacker_far &&
+      (yn < height_of(k, 576, 183) - 56.0f || v.d2 > 0x24000))
+    return false;
+  if (s * pred_x(n + 1) > -kGoalLineX && v.g_n > 54 &&
+      (free_frames() < static_cast<float>(grace(k, 15)) || v.y < height_of(k, 608, 180)))
+    return false;
+  if (!(gap(kf::keeper_look_angle(k), ball_dir()) > 48 || v.y >= -624.0f)) return false;
+  dive_set_up(k, v);
+  std::uint8_t state = kActKeeperCrossDive;
+  if (v.d2 >= kf::reach_sq(k, 480, 183) && ball_speed() >= 0x5000)
+    state = free_frames() >= static_cast<float>(grace(k, 28)) ? kActKeeperDiveHigh : kActKeeperJump;
+  enter_state(k, state, kSubEntry);
+  return true;
+}
+
+bool try_keeper_side_dive(MatchPlayer* k, const SaveStarterValues& v) {
+  const std::int32_t n = look_ahead();
+  const float s = kf::s_of(k);
+  if (!dive_entry_allowed(k)) return false;
+  const std::int64_t body = kf::reach_sq(k, 384, 183);
+  if (ball_owned_by_none() && free_frames() < static_cast<float>(grace(k, 15)) && v.d2 < body) return false;
+  if (!(v.d2 <= kf::reach_sq(k, 480, 180) || v.d2 <= v.r2 || v.g_18 < 48)) return false;
+  if (v.d2 < kf::reach_sq(k, 224, 180)) return false;
+  if (ball_owned_by_none() && (free_frames() < static_cast<float>(grace(k, 11)) ||
+                               (free_frames() < static_cast<float>(grace(k, 15)) && v.d2 < body)))
+    return false;
+  if (gap(k->facing, kf::keeper_look_angle(k)) > 63 || v.g_c > 96) return false;
+  if (!(k->speed <= 0x800 || gap(k->move_angle, v.a_c) <= 79)) return false;
+  // The dive and the run that brings its hands to the point.
+  const std::uint8_t side = u16(static_cast<std::int32_t>(v.a_c) - kf::keeper_look_angle(k)) <= 0x8000u ? 1 : 0;
+  const auto height = static_cast<std::int32_t>(v.y);
+  const std::uint16_t motion = dist_sq_int(k->x, k->z, v.x, v.z) <= 0x19000u ? pick_near_dive_motion(k, height)
+                                                                            : pick_far_dive_motion(k, height);
+  const std::int32_t quarter = side == 1 ? -0x4000 : 0x4000;
+  const std::uint16_t facing =
+      u16(static_cast<std::int32_t>(v.a_c) + quarter - (side == 1 ? -1 : 1) * 12 * static_cast<std::int32_t>(k->turn_step));
+  const KeeperContactPoint c = keeper_contact_point(k, motion, kContactFrame, facing, side);
+  const float d = std::trunc(std::hypot(v.x - c.x, v.z - c.z));
+  const auto e = static_cast<std::int32_t>(d * sim_rate_factor() / static_cast<float>(n + 1));
+  std::uint8_t state = kActKeeperCrossDive;
+  if (!(e < k->speed && e < pace_limit(k, 6400))) {
+    if (!(e <= k->speed + 0x400 || g_ball.prediction.speed[prediction_frame(n)] > 0x1800)) return false;
+    if (!(pred_y(n) <= -624.0f || k->speed <= pace_limit(k, 4352) || gap(k->move_angle, v.a_c) <= 4 || v.g_n < 45 ||
+          !(gap(k->move_angle, v.a_n) < gap(k->move_angle, v.a_c))))
+      return false;
+    if (!(v.g_c < 65 || s * v.x <= -13337.0f))
+      return k->action_state == kActKeeperPosition || k->action_state == kActKeeperComeOut;
+    if (v.g_c < 40 && (is_ball_owner(k) || v.d2 > 0x9000)) return false;
+    if (v.d2 > v.r2 && g_ball.state == kBallOutOfPlay && kf::keeper_shot_alert(k) == 0) return false;
+    if (v.d2 <= v.r2 && ball_owned_by_none() && free_frames() < static_cast<float>(grace(k, 12))) return false;
+    if (v.d2 >= kf::reach_sq(k, 480, 183) && ball_speed() >= 0x5000) state = kActKeeperDiveMiddle;
+  }
+  dive_set_up(k, v);
+  enter_state(k, state, kSubEntry);
+  return true;
+}

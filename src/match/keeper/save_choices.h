@@ -43,3 +43,25 @@ bool choose_stoop_motion(MatchPlayer* keeper, float h, int f);
 // meeting frame, the mirror, his speed, move angle, turn step and the
 // motion's start frame.
 void prepare_meeting_run(MatchPlayer* keeper, int f);
+
+// What the near-ball save test has worked out for its save starters: the
+// crossing point C = (x, y, z) (height negative upward), the directions to C
+// and to the ball one frame after the look-ahead and their gaps to the
+// ball's direction (g_c, g_n) and the gap of the direction to the ball 18
+// frames on (g_18), the squared distance d2 from the keeper to C, his
+// squared body reach r2 and |x| of the ball one frame after the look-ahead.
+struct SaveStarterValues {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  std::uint16_t a_c = 0, a_n = 0;
+  std::uint32_t g_c = 0, g_n = 0, g_18 = 0;
+  std::int64_t d2 = 0, r2 = 0;
+  float next_abs_x = 0.0f;
+};
+// The dive toward the crossing point: 138, or for a far point and a fast
+// ball the high dive 142 (the jump 150 while the ball is fresh). 1 when a
+// state was set.
+bool try_keeper_dive_at_crossing(MatchPlayer* keeper, const SaveStarterValues& v);
+// The sideways dive: 138, or the dive at middle height 141 for a far point
+// and a fast ball. Also 1, with nothing changed, when the keeper already is
+// in state 130 or 157 and only its final angle gate fails.
+bool try_keeper_side_dive(MatchPlayer* keeper, const SaveStarterValues& v);

@@ -227,6 +227,91 @@ TEST_P(KeeperSaveChoices, MeetingRunBringsTheContactPointToTheBall) {
   EXPECT_EQ(k.speed, k.move_speed);
 }
 
+// The starter values of a crossing point at (-13000 + dx, height y, z) for
+// a keeper at (-13000, 0) facing up the pitch, the ball at 0x6000.
+SaveStarterValues starter(const MatchPlayer& k, float z, float y, std::uint32_t g_c) {
+  SaveStarterValues v;
+  v.x = k.x;
+  v.y = y;
+  v.z = z;
+  v.a_c = angle_to_point(k.x, k.z, v.x, v.z);
+  v.a_n = v.a_c;
+  v.g_c = g_c;
+  v.g_n = 30;
+  v.g_18 = 40;
+  v.d2 = static_cast<std::int64_t>(z * z);
+  v.r2 = 0x100000;
+  v.next_abs_x = std::fabs(k.x);
+  return v;
+}
+
+// The dive toward the crossing point: refused while the ball is fresh
+// (G(12)); a near point gives 138, a far one against a fast ball the high
+// dive 142, or the jump 150 before G(28); the dive goes to the side of the
+// point (mirrored for the other side) and aims across the ball's line.
+TEST_P(KeeperSaveChoices, DiveAtCrossingWaitsThenPicksTheDiveByDistanceAndClock) {
+  struct Case {
+    float z;
+    int since;  // G(since), less one frame for the fresh ball
+    bool taken;
+    std::uint8_t state;
+    std::uint8_t side;
+  };
+  const Case cases[] = {{600.0f, 12, false, 0, 0},
+                        {300.0f, 30, true, kActKeeperCrossDive, 0},
+                        {-300.0f, 30, true, kActKeeperCrossDive, 1},
+                        {600.0f, 30, true, kActKeeperDiveHigh, 0},
+                        {-600.0f, 21, true, kActKeeperJump, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    SCOPED_TRACE(c.since);
+    SetUp();
+    MatchPlayer& k = keeper(-13000.0f, 0.0f, 0, 0);
+    k.action_state = kActKeeperPosition;
+    kvtest::place_moving_ball(-11000.0f, -300.0f, c.z, 0x8000, 0x6000);
+    loose(static_cast<float>(fr(c.since - ability_grade(&k)) - (c.taken ? 0 : 1)));
+    const SaveStarterValues v = starter(k, c.z, -300.0f, 50);
+    ASSERT_EQ(try_keeper_dive_at_crossing(&k, v), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(k.action_state, kActKeeperPosition);
+      continue;
+    }
+    EXPECT_EQ(k.action_state, c.state);
+    EXPECT_EQ(k.sub_state, 0);
+    EXPECT_EQ(kf::dive_side(&k), c.side);
+    EXPECT_EQ(angle_gap(k.wanted_angle, v.a_c), 64u);
+    EXPECT_EQ(kf::dive_z(&k), c.z);
+    EXPECT_EQ(kf::dive_height(&k), -300.0f);
+  }
+}
+
+// The sideways dive: a point he reaches at a middle height against a fast
+// ball gives 141 when far and 138 when near; a point off his line (g_c 65
+// and more, in front of the goal) leaves a positioning keeper as he is but
+// reports the save taken; a point inside his body's reach is no dive.
+TEST_P(KeeperSaveChoices, SideDiveByDistanceAndTheGateThatKeepsHimPositioned) {
+  struct Case {
+    float z;
+    std::uint32_t g_c;
+    bool taken;
+    std::uint8_t state;  // his state after the call
+  };
+  const Case cases[] = {{600.0f, 50, true, kActKeeperDiveMiddle},
+                        {-450.0f, 50, true, kActKeeperCrossDive},
+                        {600.0f, 70, true, kActKeeperPosition},
+                        {150.0f, 50, false, kActKeeperPosition}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    SetUp();
+    MatchPlayer& k = keeper(-13000.0f, 0.0f, 0, 0);
+    k.action_state = kActKeeperPosition;
+    kvtest::place_moving_ball(-11000.0f, -300.0f, c.z, 0x8000, 0x6000);
+    loose(static_cast<float>(fr(30)));
+    EXPECT_EQ(try_keeper_side_dive(&k, starter(k, c.z, -300.0f, c.g_c)), c.taken);
+    EXPECT_EQ(k.action_state, c.state);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperSaveChoices, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 
