@@ -23,6 +23,7 @@
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/shot_stopping.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_table.h"
@@ -287,7 +288,7 @@ void dive_set_up(MatchPlayer* k, const SaveStarterValues& v) {
   kf::dive_x(k) = std::trunc(v.x);
   kf::dive_z(k) = std::trunc(v.z);
   kf::dive_height(k) = std::trunc(v.y);
-  k->wait_timer = static_cast<std::uint8_t>(std::clamp(fr(std::max(0, ability_grade(k))), 0, 255));
+  k->wait_timer = static_cast<std::uint8_t>(std::clamp(keeper_reaction_delay(k), 0, 255));
   kf::hurried(k) = 0;
   kf::start_frame(k) = 0;
   k->contact_kind = 0;

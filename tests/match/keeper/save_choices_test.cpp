@@ -20,7 +20,10 @@
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_step.h"
+#include "match/core/match_frame.h"
+#include "match/motion/motion_player.h"
 #include "match/keeper/save_choices.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_table.h"
@@ -309,6 +312,36 @@ TEST_P(KeeperSaveChoices, SideDiveByDistanceAndTheGateThatKeepsHimPositioned) {
     loose(static_cast<float>(fr(30)));
     EXPECT_EQ(try_keeper_side_dive(&k, starter(k, c.z, -300.0f, c.g_c)), c.taken);
     EXPECT_EQ(k.action_state, c.state);
+  }
+}
+
+// A second look from a save motion: past frame b (or past frame a while
+// he may claim the ball) the reaction check runs and the new state's step
+// runs at once; never before, at a goal or with the ball at his feet.
+TEST_P(KeeperSaveChoices, ReactAgainLooksPastItsFramesOnly) {
+  struct Case {
+    float frame;
+    std::uint8_t claim;
+    std::uint8_t situation;
+    bool at_feet;
+    bool reacts;
+  };
+  const Case cases[] = {{21.0f, 0, kSituationOpenPlay, false, true},  {19.0f, 0, kSituationOpenPlay, false, false},
+                        {11.0f, 1, kSituationOpenPlay, false, true},  {9.0f, 1, kSituationOpenPlay, false, false},
+                        {21.0f, 0, kSituationGoal, false, false},     {21.0f, 0, kSituationOpenPlay, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    SetUp();
+    MatchPlayer& k = keeper(-12000.0f, 0.0f, 0, 0);
+    set_game_state(1, c.situation);
+    set_motion_at_frame(motion_player_of(k), 630, c.frame);
+    k.action_state = kActKeeperPosition;
+    k.command_bits = kf::kGoToTarget;
+    kf::claim_allowed(&k) = c.claim;
+    kvtest::place_moving_ball(2000.0f, 0.0f, 0.0f, 0, 0x100);
+    g_ball_play.ball_controller = c.at_feet ? kKeeper : 0;
+    EXPECT_EQ(keeper_react_again(&k, 10, 20), c.reacts);
+    EXPECT_EQ(k.action_state, c.reacts ? kActKeeperComeOut : kActKeeperPosition);
   }
 }
 
