@@ -25,6 +25,7 @@
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
@@ -607,7 +608,10 @@ void keeper_state_136_update(MatchPlayer* k) {
         }
         return;
       }
-      if (!holds_ball(k) && motion_of(k) == kCatchOnRun && keeper_spring_at_ball(k, k->facing, 40, 20)) return;
+      if (!holds_ball(k) && motion_of(k) == kCatchOnRun) {
+        if (keeper_spring_at_ball(k, k->facing, 40, 20)) return;
+        if (keeper_react_again(k, 30, 40)) return;
+      }
       if (!holds_ball(k) && motion_frame_of(k) > 44.0f && start_ball_chase(k)) return;
       break;
     }

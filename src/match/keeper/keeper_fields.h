@@ -89,6 +89,10 @@ inline std::uint32_t ability6(const MatchPlayer* p, int byte, int bit) { return 
 inline std::int32_t reach_base(const MatchPlayer* p) { return 148 + static_cast<std::int32_t>(ability6(p, 120, 14)); }
 // H(k) = trunc(-B x k / 183): a reach height (negative upward).
 inline std::int32_t reach_height(const MatchPlayer* p, std::int32_t k) { return -reach_base(p) * k / 183; }
+// (B x k / base)^2 against squared distances, the first factor truncated.
+inline std::int64_t reach_sq(const MatchPlayer* p, std::int32_t k, std::int32_t base) {
+  return static_cast<std::int64_t>(reach_base(p)) * k / base * reach_base(p) * k / base;
+}
 
 // The ball in his hands (states 129, 146, 148, 149, 151).
 // Frames the ball has been held: the same word as needed_speed.

@@ -18,7 +18,9 @@
 #include "match/core/team_data.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/motion/match_pad_records.h"
+#include "match/keeper/body_saves.h"
 #include "match/keeper/keeper_dives.h"
+#include "match/keeper/keeper_states.h"
 #include "match/keeper/shot_stopping.h"
 
 namespace {
@@ -175,6 +177,23 @@ bool keeper_reaction_check(MatchPlayer* k) {
   if (!ball_in_play() || k->action_state != kActKeeperPosition || k->command_bits != 0x10000u) return false;
   enter_state(k, kActKeeperComeOut, kSubEntry);
   return true;
+}
+
+bool keeper_react_again(MatchPlayer* k, int frame_a, int frame_b) {
+  // A new state's own step never looks again in the same frame.
+  static bool looking = false;
+  if (looking) return false;
+  const std::uint8_t situation = get_game_state(1);
+  if (situation == kSituationGoal || situation == kSituationShootout) return false;
+  if (g_ball_play.ball_controller == k->id) return false;
+  const float f = motion_frame_of(k);
+  if (!(f > static_cast<float>(frame_b) || (f > static_cast<float>(frame_a) && keeper_fields::claim_allowed_of(k) != 0)))
+    return false;
+  looking = true;
+  const bool changed = keeper_reaction_check(k) || keeper_catch_on_the_run(k);
+  if (changed) special_state_dispatch(k);
+  looking = false;
+  return changed;
 }
 
 MatchPlayer* pick_keeper_threat(std::uint8_t first_pressing, const MatchPlayer* k) {

@@ -46,6 +46,12 @@ void keeper_claims_ball(MatchPlayer* keeper, std::uint8_t team_mate, int flag);
 bool ball_heading_for_goal(const MatchPlayer* keeper);
 // True when the keeper's action state was changed.
 bool keeper_reaction_check(MatchPlayer* keeper);
+// A save state's second look at the ball: outside a goal and the shoot-out,
+// without the ball at his feet, past motion frame b (or past frame a while
+// he may claim the ball) the keeper runs the reaction check and the catch
+// on the run; true when that put him into a new state, whose step has then
+// run at once (the caller stops its own step).
+bool keeper_react_again(MatchPlayer* keeper, int frame_a, int frame_b);
 // The opposing player the keeper measures himself against (never null).
 MatchPlayer* pick_keeper_threat(std::uint8_t first_pressing, const MatchPlayer* keeper);
 bool back_pass_to_keeper(const MatchPlayer* keeper);

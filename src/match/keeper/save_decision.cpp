@@ -48,14 +48,11 @@ std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xfff
 float fsince() { return ball_free_frames(); }
 bool watching(MatchPlayer* k) { return keeper_shot_alert(k) != 0; }
 
-// Reach measures over the keeper's body height H: d(k) = H k / base,
-// Q(k) = d(k) H k / base (against squared distances), L(k) = -H k / base
+// Reach measures over the keeper's body height H: Q(k) = (H k / base)^2
+// (against squared distances), L(k) = -H k / base
 // (against heights, negative upward).
-std::int64_t reach_d(const MatchPlayer* k, std::int32_t c, std::int32_t base) {
-  return static_cast<std::int64_t>(reach_base(k)) * c / base;
-}
-std::int64_t q180(const MatchPlayer* k, std::int32_t c) { return reach_d(k, c, 180) * reach_base(k) * c / 180; }
-std::int64_t q183(const MatchPlayer* k, std::int32_t c) { return reach_d(k, c, 183) * reach_base(k) * c / 183; }
+std::int64_t q180(const MatchPlayer* k, std::int32_t c) { return keeper_fields::reach_sq(k, c, 180); }
+std::int64_t q183(const MatchPlayer* k, std::int32_t c) { return keeper_fields::reach_sq(k, c, 183); }
 float l180(const MatchPlayer* k, std::int32_t c) { return static_cast<float>(-reach_base(k) * c / 180); }
 float l183(const MatchPlayer* k, std::int32_t c) { return static_cast<float>(-reach_base(k) * c / 183); }
 

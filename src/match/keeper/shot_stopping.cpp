@@ -99,7 +99,6 @@ float sqf(std::int32_t v) { return static_cast<float>(v) * static_cast<float>(v)
 std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 float fsince() { return ball_free_frames(); }
 
-std::int32_t keeper_reaction_delay(const MatchPlayer* k) { return fr(std::max(0, ability_grade(k))); }
 
 // The keeper's slow reaction for a save kind.
 bool keeper_slow_reaction(const MatchPlayer* k, int kind) {
@@ -213,6 +212,8 @@ void body_contact(MatchPlayer* k) {
 }
 
 }  // namespace
+
+std::int32_t keeper_reaction_delay(const MatchPlayer* k) { return fr(std::max(0, ability_grade(k))); }
 
 int keeper_save_kind(int row, int column) {
   return kSaveGrid[std::clamp(row, 0, kGridRows - 1)][std::clamp(column, 0, kGridColumns - 1)];

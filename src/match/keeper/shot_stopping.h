@@ -29,6 +29,9 @@
 
 struct MatchPlayer;
 
+// The frames the keeper needs to react: his goalkeeping grade (0..5) at
+// the rate.
+std::int32_t keeper_reaction_delay(const MatchPlayer* keeper);
 // 1 when the keeper was put into state 137.
 bool keeper_shot_reaction_test(MatchPlayer* keeper);
 // The first frame in which the shot reaches the keeper's line or passes

@@ -19,6 +19,7 @@
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
@@ -79,6 +80,7 @@ void spring_forward(MatchPlayer* k) {
     aim = gap(kf::keeper_look_angle(k), u) > 23 ? kf::keeper_look_angle(k) : u;
   }
   k->facing = u16(turn_angle_toward_scaled(aim, k->facing, 0x200));
+  if (keeper_react_again(k, 8, 8)) return;
   if (on_ball(k)) {
     // The ball punched on ahead of the spring.
     const auto loft = static_cast<std::int32_t>(g_ball.m.vertical_speed / 188.0f);
@@ -108,6 +110,7 @@ void spring_turning(MatchPlayer* k) {
     kf::kept_z(k) = static_cast<std::int32_t>(g_ball.sim.z);
   }
   turn_facing_by_mirror_side(k, k->turn_step, 1);
+  if (keeper_react_again(k, 40, 40)) return;
   const bool cut_short = motion_of(k) == kSpringTurn && motion_frame_of(k) >= 25.0f && gap(u, k->wanted_angle) > 31;
   if (!cut_short && !motion_done(k)) return;
   if (mp) play_next_motion_blended(mp);

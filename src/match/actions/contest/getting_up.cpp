@@ -10,7 +10,9 @@
 #include "match/core/controlled_players.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
+#include "match/actions/kick/kick_figures.h"
 #include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_services.h"
 
 using namespace action_local;
 
@@ -238,6 +240,26 @@ void finish_state_17(MatchPlayer* p) {
   enter_state(p, s == kSituationGoal ? 51 : restart_under_way() ? 253 : 7, 0);
 }
 
+namespace {
+
+// A keeper getting up looks at the ball again past the frames of his
+// getting-up step (the second only while he may not claim the ball).
+bool keeper_looks_again(MatchPlayer* p) {
+  if (!is_keeper(p)) return false;
+  switch (p->sub_state) {
+    case 2: return keeper_react_again(p, 12, 18);
+    case 3: return keeper_react_again(p, 8, 20);
+    case 4: return keeper_react_again(p, 12, 14);
+    case 6: return keeper_react_again(p, 10, 14);
+    case 7: return keeper_react_again(p, 12, 28);
+    case 12: case 13: case 14: return keeper_react_again(p, 20, 20);
+    case 35: return keeper_react_again(p, 20, 30);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void player_state_17_update(MatchPlayer* p) {
   change_player_stamina(p, kStaminaCost);
   p->run_base_angle = p->move_angle;
@@ -252,8 +274,14 @@ void player_state_17_update(MatchPlayer* p) {
     case 2:
     case 12:
     case 13:
+      player_motion_step(p);
+      if (keeper_looks_again(p)) return;
+      finish(p);
+      break;
     case 35:
       player_motion_step(p);
+      if (keeper_looks_again(p)) return;
+      if (is_keeper(p) && motion_frame_of(p) > 10.0f && reach_ball_from_ground(p)) return;
       finish(p);
       break;
     case 4:
@@ -262,15 +290,18 @@ void player_state_17_update(MatchPlayer* p) {
         enter_state(p, kActKeeperComeOut, kSubEntry);
         return;
       }
+      if (keeper_looks_again(p)) return;
       finish(p);
       break;
     case 3:
     case 7:
     case 9:
       player_motion_update(p);
+      if (keeper_looks_again(p)) return;
       finish(p);
       break;
     case 6:
+      if (keeper_looks_again(p)) return;
       if (is_keeper(p) && try_chase_after_getting_up(p)) break;
       player_motion_step(p);
       finish_state_17(p);
@@ -279,6 +310,7 @@ void player_state_17_update(MatchPlayer* p) {
     case 38:
       turn_toward_wanted(p);
       player_motion_step(p);
+      if (keeper_looks_again(p)) return;
       finish(p);
       break;
     case 5:
