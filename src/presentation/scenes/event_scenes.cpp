@@ -296,6 +296,7 @@ bool run_slot(int slot) {
       e.step = kSetUp;
       return false;
     case kSetUp:
+      if (slot == 1 || slot == 3 || slot == 4) place_scene_props();
       scene_script_setup(slot, a, b);
       referee_setup(slot);
       e.shots_played = 0;
@@ -305,11 +306,13 @@ bool run_slot(int slot) {
       e.step = kFadeIn;
       return false;
     case kFadeIn:
+      if (slot == 3 || slot == 4) update_prop_rows();
       scene_script_update(slot, a, b);
       scene_event_update(slot, p1());
       if (waited(fade_done(0, kFadeSpeed))) e.step = kRun;
       return false;
     case kRun:
+      if (slot == 3 || slot == 4) update_prop_rows();
       scene_script_update(slot, a, b);
       scene_event_update(slot, p1());
       update_scene_panels();

@@ -9,6 +9,7 @@
 #include "core/packed_block.h"
 #include "filesys/resource_slots.h"
 #include "graphics/characters/motion_banks.h"
+#include "match/scenes/scene_props.h"
 #include "presentation/scenes/event_scenes.h"
 #include "presentation/stadium_env.h"
 
@@ -348,6 +349,7 @@ bool commit_current_scene_resources() {
     swap_resource_slots(0, 1);
     p.loaded_props = p.current_props;
     p.current_props = props;
+    build_scene_prop_set();
   }
   const FileId file = item_motion_file(item);
   if ((bits & scenekind::kMotionFile) && file && p.bank6_file == file && motion_bank_file(kSceneFileBankSlot) != file) {
@@ -383,7 +385,7 @@ void release_scene_resources(std::uint32_t kind) {
   switch (kind) {
     case scenekind::kOfficials: p.done &= ~kind; break;
     case scenekind::kPropSet:
-      if (p.current_props || p.loaded_props) release_resource_slots_0_1();
+      release_scene_prop_set();
       p.current_props = p.loaded_props = 0;
       p.done &= ~kind;
       break;
@@ -413,4 +415,37 @@ void update_scene_preload() {
     p.kind = 0;
     p.state = kChoose;
   }
+}
+
+namespace {
+// The prop rows: animated props of the set's model, part 0 of resource
+// slot 0, at the size of the scene's other props.
+constexpr ScenePropListRow kPropRowList[kPropRowProps + 1] = {
+    {0, 1, nullptr, {0.390625f, 0.390625f, 0.390625f, 1.0f}}, {0, 1, nullptr, {0.390625f, 0.390625f, 0.390625f, 1.0f}},
+    {0, 1, nullptr, {0.390625f, 0.390625f, 0.390625f, 1.0f}}, {0, 1, nullptr, {0.390625f, 0.390625f, 0.390625f, 1.0f}},
+    {0, 1, nullptr, {0.390625f, 0.390625f, 0.390625f, 1.0f}}, {0, 1, nullptr, {0.390625f, 0.390625f, 0.390625f, 1.0f}},
+    {0, 1, nullptr, {0.390625f, 0.390625f, 0.390625f, 1.0f}}, {0, 1, nullptr, {0.390625f, 0.390625f, 0.390625f, 1.0f}},
+    {}};
+bool prop_rows_set(std::uint32_t set) { return set >= static_cast<std::uint32_t>(kPropRowSet); }
+}  // namespace
+
+void build_scene_prop_set() {
+  const std::uint32_t set = g_scene_preload.current_props;
+  release_scene_props();
+  if (prop_rows_set(set)) create_main_scene_props(kPropRowList);
+}
+
+void place_scene_props() {
+  if (prop_rows_set(g_scene_preload.current_props)) place_prop_rows();
+}
+
+void update_prop_rows() {
+  if (g_scene_preload.current_props == static_cast<std::uint32_t>(kPropRowSet)) place_prop_rows();
+}
+
+void release_scene_prop_set() {
+  ScenePreload& p = g_scene_preload;
+  if (!p.current_props && !p.loaded_props) return;
+  release_scene_props();
+  release_resource_slots_0_1();
 }

@@ -108,3 +108,13 @@ FileId scene_item_motion_file(int position);
 int scene_prop_set(int slot);
 // The scene file index of a prop set (0 none).
 int prop_set_file_index(int set);
+
+// The prop set of the current scene: built when it becomes current, placed at the scene's set-up,
+// its rows re-placed every frame (set 30), and released with the scene.
+// Sets 6..29 and the stadium sets 1..5 need prop lists of their scene
+// files; the prop rows of set 30 are built from the model in resource
+// slot 0 and animated with the clips of the extra block.
+void build_scene_prop_set();
+void place_scene_props();
+void update_prop_rows();
+void release_scene_prop_set();

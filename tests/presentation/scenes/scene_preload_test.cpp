@@ -1,11 +1,13 @@
 // The scene preloader on scene lists of its own: the kinds each scene
 // needs, the order it loads them in, the bound on a load that never ends,
-// a motion file kept for the next scene that uses it, and a staged motion
-// file committed at the gate and played through at both rates.
+// a motion file kept for the next scene that uses it, a staged motion
+// file committed at the gate and played through at both rates, and the
+// prop rows staged, placed and cleared with their scene.
 #include "presentation/scenes/scene_preload.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,7 +24,14 @@
 #include "presentation/scenes/event_scenes.h"
 #include "shell/console/pad_library.h"
 #include "shell/game_main.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/model_instance.h"
+#include "match/scenes/scene_props.h"
+#include "platform/math_constants.h"
 #include "writers/demo_motions.h"
+#include "writers/humanoid_writer.h"
+#include "writers/mesh_writer.h"
+#include "writers/packed_block_writer.h"
 #include "writers/scene_shot_writer.h"
 
 namespace {
@@ -203,6 +212,95 @@ TEST_F(Preload, AStagedMotionFileIsCommittedAtTheGateAndTheScenePlaysThrough) {
     EXPECT_EQ(g_sequence.scene_mask, 0u);
     EXPECT_EQ(g_event_scenes.scenes_skipped, 0);
   }
+}
+
+// A scene model block as the prop set's load leaves it in resource slot 1:
+// one part, a generated head mesh.
+void install_prop_model_block() {
+  static const std::vector<std::uint8_t> mesh = writers::write_mesh_data(writers::make_humanoid_head());
+  writers::RelocatableBlockWriter parts(1);
+  parts.set_entry(0, parts.add_data(mesh.data(), mesh.size(), 16));
+  writers::RelocatableBlockWriter none(0);
+  writers::RelocatableBlockWriter outer(2);
+  int n = 0;
+  for (const auto& nested : {parts.finish(), none.finish()}) {
+    std::vector<std::uint8_t> sub(kSubBlockHeader, 0);
+    sub.insert(sub.end(), nested.begin(), nested.end());
+    outer.set_entry(n++, outer.add_data(sub.data(), sub.size(), 16));
+  }
+  const std::vector<std::uint8_t> bytes = outer.finish();
+  void* block = heap_malloc_in(1, bytes.size());
+  std::memcpy(block, bytes.data(), bytes.size());
+  ASSERT_TRUE(resource_model_fixup(1, block, static_cast<std::uint32_t>(bytes.size())));
+  g_resource_slots.slots[1].block = block;
+  g_resource_slots.slots[1].block_size = static_cast<std::uint32_t>(bytes.size());
+}
+
+TEST_F(Preload, ThePropRowsAreStagedPlacedAndClearedWithTheirScene) {
+  // Scene 5 (the prop rows, set 30): the set's model loaded into resource
+  // slot 1 before the scene.
+  reset_resource_slots();
+  reset_model_lists();
+  reset_main_scene_props();
+  install_prop_model_block();
+  g_scene_preload.loaded_props = 30;
+  list({{5, {}}});
+  int f = 0;
+  while (g_event_scenes.step < 1 && f++ < 100) frame();
+  // Committed: the set is current, its props made and hidden.
+  EXPECT_EQ(g_scene_preload.current_props, 30u);
+  EXPECT_NE(g_resource_slots.slots[0].block, nullptr) << "the loaded set moved to slot 0";
+  for (int i = 0; i < kPropRowProps; ++i) {
+    const ScenePropSlot& slot = g_main_scene_props.slots[i];
+    ASSERT_NE(slot.model, nullptr) << i;
+    EXPECT_EQ(slot.model->enabled, 0) << "hidden until placed";
+  }
+  EXPECT_EQ(g_main_scene_props.slots[kPropRowProps].model, nullptr) << "eight props only";
+  // Placed at the set-up: two rows of four, 88 apart, the back row lower
+  // and behind.
+  frame();
+  for (int i = 0; i < kPropRowProps; ++i) {
+    const ScenePropSlot& slot = g_main_scene_props.slots[i];
+    EXPECT_EQ(slot.model->enabled, 1) << i;
+    EXPECT_FLOAT_EQ(slot.position[0], 88.0f * static_cast<float>(i % 4)) << i;
+    EXPECT_FLOAT_EQ(slot.position[1], i < 4 ? 2000.0f : 1900.0f) << i;
+    EXPECT_FLOAT_EQ(slot.position[2], i < 4 ? 0.0f : -150.0f) << i;
+    EXPECT_FLOAT_EQ(slot.matrix.m[3][0], slot.position[0]) << i;
+  }
+  // Released with the scene: no prop model left, the set's slots empty.
+  for (int i = 0; i < 2000 && g_sequence.scene_mask; ++i) frame();
+  EXPECT_EQ(g_sequence.scene_mask, 0u);
+  for (int i = 0; i < kMainScenePropSlots; ++i) EXPECT_EQ(g_main_scene_props.slots[i].model, nullptr) << i;
+  EXPECT_EQ(g_resource_slots.slots[0].block, nullptr);
+  EXPECT_EQ(g_resource_slots.slots[1].block, nullptr);
+  EXPECT_EQ(g_scene_preload.current_props, 0u);
+  EXPECT_EQ(g_model_draw.lists[1], nullptr) << "no instance left in the draw list";
+}
+
+TEST(ScenePropPlacement, FiguresAndParentsTurnAndMoveTheProp) {
+  // Without a model the prop's own records still follow the placement.
+  ScenePropSlot slot;
+  plat::D3DXMatrixIdentity(&slot.base);
+  const float placement[8] = {10.0f, 20.0f, 30.0f, 1.0f, 0.0f, 0.5f, 0.0f, 1.0f};
+  // On a figure at pitch (100, -50, 200) facing 0: x mirrored and scaled.
+  const ScenePropFigure figure{100.0f, -50.0f, 200.0f, 0};
+  place_scene_prop(&slot, placement, &figure, nullptr);
+  EXPECT_EQ(slot.place_step, 1);
+  EXPECT_FLOAT_EQ(slot.position[0], 10.0f - 20.0f);
+  EXPECT_FLOAT_EQ(slot.position[1], 20.0f - 10.0f);
+  EXPECT_FLOAT_EQ(slot.position[2], 30.0f + 40.0f);
+  // Turned by the yaw less a quarter turn: about y by 0.5 - pi / 2.
+  const float yaw = 0.5f - kHalfPi;
+  EXPECT_NEAR(slot.matrix.m[0][0], std::cos(yaw), 1e-5f);
+  EXPECT_NEAR(slot.matrix.m[2][0], std::sin(yaw), 1e-5f);
+  // Relative to a parent placement: positions add, yaws add and wrap.
+  const float parent[8] = {1.0f, 2.0f, 3.0f, 1.0f, 0.0f, 3.0f, 0.0f, 1.0f};
+  place_scene_prop(&slot, placement, &figure, parent);
+  EXPECT_FLOAT_EQ(slot.position[0], 11.0f);
+  EXPECT_FLOAT_EQ(slot.position[2], 33.0f);
+  EXPECT_NEAR(slot.matrix.m[0][0], std::cos(wrap_prop_angle(3.5f)), 1e-5f);
+  EXPECT_NEAR(wrap_prop_angle(3.5f), 3.5f - kTwoPi, 1e-5f);
+  EXPECT_NEAR(wrap_prop_angle(-0.25f), -0.25f, 1e-6f);
 }
 
 }  // namespace
