@@ -115,6 +115,14 @@ void hide_scene_referee();
 void scene_script_setup(int slot, int a, int b);
 void scene_script_update(int slot, int a, int b);
 void update_scene_figures();
+// The loop windows of the scene motions by the file in bank slot 5, run on
+// a figure after its motion step; and the rate of a motion a script has
+// just set (twice at half rate; slower for some motions of some files).
+// The rate draws from random stream 0 with file 65709.
+struct MatchPlayer;
+struct MotionPlayer;
+void loop_scene_motion(MatchPlayer* player);
+void scale_scene_motion_rate(MotionPlayer* mp);
 // True when every player of side `side` (0 or 1) is present.
 int scene_side_count(int side);
 

@@ -11,6 +11,7 @@
 #include "match/core/referee_model.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "graphics/characters/motion_banks.h"
 #include "modes/match_sequence.h"
 #include "core/random.h"
 #include "presentation/scenes/event_scenes.h"
@@ -49,6 +50,117 @@ constexpr int kKickOffShown = 7;
 
 MatchPlayer& figure(int slot) { return g_match_players.slots[slot]; }
 
+// --- loop windows of the scene motions, by the file in bank slot 5 ---
+
+enum class Loop : std::uint8_t {
+  kPast,        // frame above n: frame m
+  kFrom,        // frame n or more: frame m
+  kAt,          // at frame n: frame m
+  kRestartAt,   // at frame n: the motion again from frame m
+  kFinished,    // played to its end: frame m
+  kRestartEnd,  // played to its end: the motion again from frame m
+  kGrounded,    // height 0
+  kWrap,        // wrap_motion_end
+};
+struct LoopRow {
+  FileId first_file, last_file;  // 0: any file
+  MotionId first, last;
+  Loop rule;
+  std::int16_t n, m;
+};
+constexpr FileId kF65697 = 65697, kF65698 = 65698, kF65701 = 65701, kF65702 = 65702, kF65705 = 65705,
+                 kF65707 = 65707, kF65709 = 65709;
+constexpr MotionId kLastMotionId = 0xFFFF;
+constexpr LoopRow kLoopRows[] = {
+    {kF65697, kF65697, 1446, 1449, Loop::kPast, 269, 30},
+    {kF65697, kF65697, 1434, 1445, Loop::kFinished, 0, 0},
+    {kF65697, kF65697, 1450, kLastMotionId, Loop::kFinished, 0, 0},
+    {kF65698, kF65701, 0, kLastMotionId, Loop::kGrounded, 0, 0},
+    {kF65702, kF65702, 1434, 1435, Loop::kFrom, 64, 0},
+    {kF65702, kF65702, 1436, 1436, Loop::kAt, 64, 0},
+    {kF65702, kF65702, 1438, 1438, Loop::kAt, 64, 0},
+    {kF65702, kF65702, 1459, 1459, Loop::kAt, 64, 0},
+    {kF65702, kF65702, 1437, 1437, Loop::kAt, 64, 0},
+    {kF65702, kF65702, 1437, 1437, Loop::kAt, 200, 154},
+    {kF65702, kF65702, 1442, 1442, Loop::kPast, 93, 30},
+    {kF65702, kF65702, 1446, 1446, Loop::kPast, 43, 0},
+    {kF65702, kF65702, 1448, 1448, Loop::kPast, 85, 42},
+    {kF65702, kF65702, 1450, 1450, Loop::kPast, 63, 0},
+    {kF65705, kF65705, 1436, 1436, Loop::kRestartAt, 130, 30},
+    {kF65705, kF65705, 1438, 1438, Loop::kRestartAt, 270, 30},
+    {kF65705, kF65705, 1439, 1439, Loop::kRestartAt, 184, 30},
+    {kF65705, kF65705, 1456, 1456, Loop::kRestartAt, 196, 30},
+    {kF65705, kF65705, 1457, 1457, Loop::kRestartAt, 310, 20},
+    {kF65705, kF65705, 1458, 1458, Loop::kRestartAt, 172, 30},
+    {kF65705, kF65705, 1459, 1459, Loop::kRestartAt, 228, 28},
+    {kF65705, kF65705, 1443, 1443, Loop::kRestartEnd, 0, 0},
+    {kF65707, kF65707, 1448, 1448, Loop::kPast, 269, 30},
+    {kF65709, kF65709, 1442, 1442, Loop::kPast, 129, 30},
+    {kF65709, kF65709, 1443, 1443, Loop::kPast, 167, 18},
+    {kF65709, kF65709, 1444, 1444, Loop::kPast, 257, 30},
+    {kF65709, kF65709, 1445, 1445, Loop::kPast, 133, 16},
+    {kF65709, kF65709, 1446, 1446, Loop::kFrom, 68, 0},
+    {kF65709, kF65709, 1447, 1447, Loop::kFrom, 262, 0},
+    {0, 0, 908, 908, Loop::kWrap, 0, 0},
+    {0, 0, 1033, 1033, Loop::kWrap, 0, 0},
+    {0, 0, 1166, 1166, Loop::kWrap, 0, 0},
+    {0, 0, 1090, 1090, Loop::kFinished, 0, 0},
+};
+
+FileId scene_file_in_bank() { return motion_bank_file(kSceneMotionBankSlot); }
+
+// The motion again from frame n, at the rate it had.
+void restart_motion(MotionPlayer* mp, int n) {
+  const float rate = mp->rate;
+  set_motion_at_frame(mp, mp->motion_id, static_cast<float>(n));
+  mp->rate = rate;
+}
+
+}  // namespace
+
+void loop_scene_motion(MatchPlayer* player) {
+  MotionPlayer* mp = player ? motion_player_of(*player) : nullptr;
+  if (!mp) return;
+  const FileId file = scene_file_in_bank();
+  const MotionId id = mp->motion_id;
+  bool windowed = false;
+  for (const LoopRow& row : kLoopRows) {
+    if (row.first_file && (file < row.first_file || file > row.last_file)) continue;
+    if (id < row.first || id > row.last) continue;
+    windowed = true;
+    switch (row.rule) {
+      case Loop::kPast: if (mp->frame > row.n) mp->frame = row.m; break;
+      case Loop::kFrom: if (mp->frame >= row.n) mp->frame = row.m; break;
+      case Loop::kAt: if (motion_at_frame(mp, row.n)) mp->frame = row.m; break;
+      case Loop::kRestartAt: if (motion_at_frame(mp, row.n)) restart_motion(mp, row.m); break;
+      case Loop::kFinished: if (motion_finished(mp)) restart_motion(mp, row.m); break;
+      case Loop::kRestartEnd: if (motion_finished(mp)) restart_motion(mp, row.m); break;
+      case Loop::kGrounded: player->y = 0.0f; windowed = false; break;
+      case Loop::kWrap: wrap_motion_end(mp); break;
+    }
+  }
+  // A scene motion of ours that has no window of its own and has played
+  // to its end starts again, rather than freeze the figure in its last pose.
+  if (!windowed && mp->played == kMotionPlayedToEnd) restart_motion(mp, 0);
+}
+
+void scale_scene_motion_rate(MotionPlayer* mp) {
+  if (!mp) return;
+  if (g_sequence.flags & seqflag::kHalfWindow) mp->rate *= 2.0f;
+  const FileId file = scene_file_in_bank();
+  const MotionId id = mp->motion_id;
+  if (file == 65700 && id >= 1434 && id <= 1444) mp->rate *= 0.35f;
+  if (file == 65701 && id >= 1434 && id <= 1455) mp->rate *= 0.5f;
+  if (file == 65706 && id == 1440) mp->rate *= 0.8f;
+  if (file == kF65709) {
+    const int r = random_below(3);
+    if (id >= 1438 && id <= 1447 && id != 1440 && id != 1441 && id != 1444)
+      mp->rate *= 0.3f + 0.1f * static_cast<float>(r);
+  }
+}
+
+namespace {
+
 bool present(int id) {
   if (id < 1 || id > 2 * kSideFigures) return false;
   const int side = id > kSideFigures ? 1 : 0;
@@ -77,7 +189,7 @@ void pose(int slot, float x, float z, std::uint16_t facing, MotionId motion, int
   mp->mirror = 0;
   const MotionId id = motion_length(motion) > 0 ? motion : kIdle;
   set_motion(mp, id, static_cast<std::uint8_t>(frame));
-  if (g_sequence.flags & seqflag::kHalfWindow) mp->rate *= 2.0f;
+  scale_scene_motion_rate(mp);
 }
 
 // The present players of a side, in id order.
@@ -302,8 +414,7 @@ void update_scene_figures() {
     MotionPlayer* mp = motion_player_of(figure(slot));
     if (!mp || !mp->active) continue;
     advance_motion(mp);
-    // Scene poses loop.
-    if (mp->played == kMotionPlayedToEnd) set_motion_at_frame(mp, mp->motion_id, 0.0f);
+    loop_scene_motion(&figure(slot));
   }
   // Figures with a speed walk along their move angle.
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) move_player_by_speed(&figure(slot));
@@ -340,7 +451,7 @@ void scene_event_setup(int slot, int flags) {
       if (MotionPlayer* mp = motion_player_of(figure(kReferee))) {
         mp->active = 0;
         set_motion(mp, kRefereeBeside, 0);
-        if (half_rate()) mp->rate *= 2.0f;
+        scale_scene_motion_rate(mp);
       }
       break;
     case 7: {

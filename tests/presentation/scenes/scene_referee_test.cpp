@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/characters/motion_banks.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_player.h"
@@ -135,6 +136,76 @@ TEST(ScenePickWeighted, ZeroWeightsAreNeverDrawn) {
   EXPECT_EQ(seen[8], 0) << "a weight of 100 ends the list";
   EXPECT_GT(seen[0], 0) << "draws past the last weight give none";
   for (int v : {1, 2, 3, 4, 7}) EXPECT_GT(seen[v], 0) << v;
+}
+
+// The scene motions loop in the windows of the file in bank slot 5, and a
+// script's motion takes the file's rate.
+TEST_F(SceneReferee, SceneMotionsLoopInTheirFilesWindowsAndTakeTheirRates) {
+  MotionBankSlot& bank = g_motion_banks.slots[5];
+  const MotionBankSlot kept = bank;
+  static std::uint8_t placeholder;
+  bank.data = &placeholder;  // the file counts as loaded; no motion is read from it
+  auto with_file = [&](FileId file) { bank.file = file; };
+  MatchPlayer& p = g_match_players.slots[3];
+  MotionPlayer& m = *motion_player_of(p);
+  struct Case {
+    FileId file;
+    MotionId motion;
+    float frame, after;
+  };
+  const Case cases[] = {
+      {65702, 1437, 64.0f, 0.0f},     {65702, 1437, 200.0f, 154.0f}, {65702, 1437, 120.0f, 120.0f},
+      {65702, 1434, 70.0f, 0.0f},     {65702, 1442, 93.0f, 93.0f},   {65702, 1442, 94.0f, 30.0f},
+      {65709, 1443, 168.0f, 18.0f},   {65709, 1447, 262.0f, 0.0f},   {65707, 1448, 270.0f, 30.0f},
+      {65697, 1446, 270.0f, 30.0f},   {65705, 1457, 310.0f, 20.0f},  {65705, 1457, 309.0f, 309.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " motion " << c.motion << " frame " << c.frame);
+    with_file(c.file);
+    m = MotionPlayer{};
+    m.motion_id = c.motion;
+    m.rate = 1.0f;
+    m.frame = c.frame;
+    loop_scene_motion(&p);
+    EXPECT_FLOAT_EQ(m.frame, c.after);
+    EXPECT_EQ(m.motion_id, c.motion);
+  }
+  // The stands' files keep the figures on the ground.
+  with_file(65699);
+  p.y = -40.0f;
+  m = MotionPlayer{};
+  m.motion_id = 1434;
+  m.frame = 10.0f;
+  m.rate = 1.0f;
+  loop_scene_motion(&p);
+  EXPECT_EQ(p.y, 0.0f);
+
+  // Rates: half rate doubles; file 65700 slows its first motions; file
+  // 65709 draws for every motion and slows some by 0.3 + 0.1 r.
+  auto rate_of = [&](FileId file, MotionId motion, bool half) {
+    with_file(file);
+    g_sequence.flags = half ? seqflag::kHalfWindow : 0;
+    m = MotionPlayer{};
+    m.motion_id = motion;
+    m.rate = 1.0f;
+    scale_scene_motion_rate(&m);
+    return m.rate;
+  };
+  EXPECT_FLOAT_EQ(rate_of(65702, 1434, true), 2.0f);
+  EXPECT_FLOAT_EQ(rate_of(65700, 1434, false), 0.35f);
+  EXPECT_FLOAT_EQ(rate_of(65700, 1445, false), 1.0f);
+  EXPECT_FLOAT_EQ(rate_of(65701, 1455, true), 1.0f);
+  EXPECT_FLOAT_EQ(rate_of(65706, 1440, false), 0.8f);
+  reset_random_streams();
+  const int first = random_below(3);
+  random_below(3);
+  const int third = random_below(3);
+  reset_random_streams();
+  EXPECT_NEAR(rate_of(65709, 1438, false), 0.3f + 0.1f * static_cast<float>(first), 1e-6f);
+  EXPECT_FLOAT_EQ(rate_of(65709, 1440, false), 1.0f) << "drawn, not slowed";
+  EXPECT_NEAR(rate_of(65709, 1447, false), 0.3f + 0.1f * static_cast<float>(third), 1e-6f);
+  g_sequence.flags = 0;
+  bank = kept;
 }
 
 }  // namespace
