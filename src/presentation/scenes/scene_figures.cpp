@@ -4,7 +4,6 @@
 // action states.
 #include <cmath>
 
-#include "platform/math_constants.h"
 
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -13,6 +12,7 @@
 #include "match/motion/motion_table.h"
 #include "graphics/characters/motion_banks.h"
 #include "modes/match_sequence.h"
+#include "modes/team_records.h"
 #include "core/random.h"
 #include "presentation/scenes/event_scenes.h"
 
@@ -26,13 +26,12 @@ constexpr int kReferee = 0;
 // Facings (Angle16): toward -z (the camera side of the scene shots), -x.
 constexpr std::uint16_t kFacingCamera = 0x8000;
 constexpr std::uint16_t kFacingMinusX = 0xC000;
-constexpr float kAngleToRadians = kPi / 32768.0f;
 // Places of the scripts (pitch units).
 constexpr float kTeamLineZ = 4364.5f;
 constexpr float kLineSpacing = 224.0f;
 constexpr float kRowsBaseX = 1280.0f;
 constexpr float kRowsFrontZ = 2176.0f, kRowsBackZ = 2432.0f;
-constexpr float kRingZ = 2304.0f, kRingRadius = 640.0f;
+constexpr float kRingZ = 2304.0f;
 constexpr float kFeaturedX = 4488.3335f;
 constexpr float kGroupZ = 5819.3335f;
 constexpr float kEntryZ = 6500.0f;
@@ -232,17 +231,87 @@ void setup_rows(int a) {
   }
 }
 
-void setup_ring(int a) {
+// A posed row of a ring or group table: motion, angle in degrees, x and z
+// in metres from the table's base.
+struct PoseRow {
+  MotionId motion;
+  std::int16_t degrees;
+  float x, z;
+};
+constexpr float kMetres = 100.0f;
+constexpr int kDegreeUnits = 182;  // Angle16 units a degree, as the tables take them
+
+// Degrees (after the table's turn) to a facing: into 0..360, then units.
+std::uint16_t degrees_facing(int degrees) {
+  if (degrees < 0) degrees += 360;
+  while (degrees > 360) degrees -= 360;
+  return static_cast<std::uint16_t>(degrees * kDegreeUnits);
+}
+
+// The ring of a side (slot 10): table 0 for three national teams, table 1
+// for every other team.
+constexpr PoseRow kRingRows[2][kSideFigures] = {
+    {{1434, 0, 0.0f, -2.7f}, {1435, -20, 1.54f, -2.4f}, {1436, -55, 2.62f, -1.5f}, {1437, -96, 2.54f, 0.28f},
+     {1438, -120, 2.35f, 1.43f}, {1439, -160, 1.17f, 2.6f}, {1440, -192, -0.46f, 2.62f}, {1441, -224, -1.64f, 1.76f},
+     {1442, -255, -2.73f, 0.58f}, {1443, -297, -2.46f, -0.98f}, {1444, -320, -1.61f, -1.94f}},
+    {{1445, -5, 0.212f, -2.623f}, {1446, -37, 1.366f, -2.018f}, {1447, -75, 3.598f, -0.547f},
+     {1448, -97, 3.844f, 1.063f}, {1449, -134, 3.425f, 3.206f}, {1450, -174, 0.185f, 2.491f},
+     {1451, -212, -1.5f, 2.29f}, {1452, -245, -1.981f, 0.925f}, {1453, -275, -3.37f, -0.368f},
+     {1454, -300, -2.64f, -1.646f}, {1455, -335, -1.012f, -2.1f}},
+};
+constexpr TeamId kRingTableTeams[3] = {51, 53, 55};
+
+void setup_team_ring(int a) {
+  if (a != 1 && a != 2) return;
+  const int side = a - 1;
+  hide_scene_referee();
+  const TeamId team = match_team_ids()[side];
+  const bool first_table = team == kRingTableTeams[0] || team == kRingTableTeams[1] || team == kRingTableTeams[2];
+  const PoseRow* rows = kRingRows[first_table ? 0 : 1];
+  const float base_x = side == 0 ? -kRowsBaseX : kRowsBaseX;
+  int ids[kSideFigures];
+  const int n = present_of(side, ids);
+  for (int q = 0; q < n; ++q) {
+    const PoseRow& row = rows[q];
+    int degrees = row.degrees;
+    if (degrees < 0) degrees += 360;
+    else if (degrees > 360) degrees -= 360;
+    pose(ids[q], base_x + kMetres * row.x, kRingZ + kMetres * row.z, degrees_facing(degrees - 90), row.motion, 0);
+  }
+}
+
+// The mixed group of both sides (slot 14) by p2: rows of side 0 first, then
+// side 1; p2 other than 2 and 3 takes the first table.
+struct GroupTable {
+  int side0, side1;
+  PoseRow rows[13];
+};
+constexpr GroupTable kGroupTables[3] = {
+    {4, 6, {{1434, -90, 0.0f, 0.0f}, {1435, -90, 2.205f, -0.133f}, {1436, -90, 5.241f, -0.321f},
+            {1437, -90, 7.429f, -0.601f}, {1438, 180, 3.068f, 2.32f}, {1439, 180, 6.31f, 2.081f},
+            {1440, 180, 9.831f, 1.836f}, {1441, 180, 13.704f, 1.912f}, {1442, 180, 16.138f, 2.013f},
+            {1443, 180, 20.357f, 1.845f}}},
+    {6, 7, {{1434, -90, 0.0f, 0.0f}, {1435, -90, 2.4f, 0.05f}, {1436, -90, 4.817f, 0.02f}, {1437, -90, 7.2f, 0.0f},
+            {1438, -90, 9.6f, 0.05f}, {1439, -90, 12.017f, 0.02f}, {1440, 180, 2.318f, 2.872f},
+            {1441, 180, 4.885f, 2.654f}, {1442, 180, 7.214f, 2.624f}, {1443, 180, 9.902f, 2.721f},
+            {1444, 180, 12.587f, 2.631f}, {1445, 180, 15.538f, 2.641f}, {1446, 180, 18.213f, 2.317f}}},
+    {5, 5, {{1434, 0, 0.0f, 0.0f}, {1435, -90, -2.279f, 0.19f}, {1436, -90, -4.499f, 0.069f},
+            {1437, -90, -6.729f, 0.213f}, {1438, -90, -9.26f, 0.375f}, {1439, 180, -4.35f, 2.794f},
+            {1440, 180, -6.102f, 2.569f}, {1441, 180, -9.271f, 2.72f}, {1442, 45, -10.481f, -1.104f},
+            {1443, 0, -4.759f, -3.754f}}},
+};
+
+void setup_team_group(int b) {
+  const GroupTable& table = kGroupTables[b == 2 ? 1 : b == 3 ? 2 : 0];
+  const int counts[2] = {table.side0, table.side1};
+  int row = 0;
   for (int side = 0; side < 2; ++side) {
-    if (!side_shown(a, side)) continue;
     int ids[kSideFigures];
     const int n = present_of(side, ids);
-    const float cx = side == 0 ? -kRowsBaseX : kRowsBaseX;
-    for (int q = 0; q < n; ++q) {
-      const float turn = kTwoPi * static_cast<float>(q) / static_cast<float>(n > 0 ? n : 1);
-      // Each faces the ring's centre.
-      const std::uint16_t facing = static_cast<std::uint16_t>(static_cast<int>((turn + kPi) / kAngleToRadians));
-      pose(ids[q], cx + kRingRadius * std::sin(turn), kRingZ + kRingRadius * std::cos(turn), facing, kFirstSceneMotion, 0);
+    for (int q = 0; q < counts[side]; ++q, ++row) {
+      if (q >= n) continue;  // no player for this row
+      const PoseRow& r = table.rows[row];
+      pose(ids[q], kMetres * r.x, kMetres * r.z + kGroupZ, degrees_facing(r.degrees), r.motion, 0);
     }
   }
 }
@@ -275,18 +344,6 @@ void setup_kickoff(bool with_takers) {
       pose(ids[k], x, z, side == 0 ? 0x4000 : kFacingMinusX, kIdle, 2 * random_below(50));
       ++q;
     }
-  }
-}
-
-void setup_group(int b) {
-  const int counts[2] = {b == 2 ? 6 : b == 3 ? 5 : 4, b == 2 ? 7 : b == 3 ? 5 : 6};
-  int placed = 0;
-  for (int side = 0; side < 2; ++side) {
-    int ids[kSideFigures];
-    const int n = present_of(side, ids);
-    for (int q = 0; q < n && q < counts[side]; ++q, ++placed)
-      pose(ids[q], kLineSpacing * (static_cast<float>(placed % 7) - 3.0f), kGroupZ + 200.0f * static_cast<float>(placed / 7),
-           kFacingCamera, kIdle, random_below(40));
   }
 }
 
@@ -392,9 +449,9 @@ void scene_script_setup(int slot, int a, int b) {
     case 4: case 5: case 6: setup_line(a, kEntryZ, kFacingCamera); break;
     case 7: case 8: setup_line(a, kTeamLineZ, kFacingCamera); break;
     case 9: setup_rows(a); break;
-    case 10: setup_ring(a); break;
+    case 10: setup_team_ring(a); break;
     case 13: setup_featured_player(); break;
-    case 14: setup_group(b); break;
+    case 14: setup_team_group(b); break;
     case 15: setup_kickoff(false); break;
     case 16: setup_kickoff(true); break;
     default: break;

@@ -8,6 +8,11 @@
 #include "graphics/characters/motion_banks.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
+#include "modes/team_records.h"
+#include "core/memory_area.h"
+#include "writers/demo_motions.h"
+#include <cstring>
+#include <vector>
 #include "match/motion/motion_player.h"
 #include "modes/match_sequence.h"
 #include "presentation/scenes/event_scenes.h"
@@ -206,6 +211,57 @@ TEST_F(SceneReferee, SceneMotionsLoopInTheirFilesWindowsAndTakeTheirRates) {
   EXPECT_NEAR(rate_of(65709, 1447, false), 0.3f + 0.1f * static_cast<float>(third), 1e-6f);
   g_sequence.flags = 0;
   bank = kept;
+}
+
+// The ring of one side (slot 10) and the group of both (slot 14): each
+// present player on his table row, at its place, facing and motion.
+TEST_F(SceneReferee, RingAndGroupTablesPoseTheirPlayers) {
+  // The scene motions, as a scene's motion file brings them.
+  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
+  init_memory_areas();
+  switch_current_area(1);
+  void* block = heap_malloc_in(1, bank.size());
+  std::memcpy(block, bank.data(), bank.size());
+  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  struct Case {
+    TeamId team;
+    MotionId first_motion;
+  };
+  for (const Case& c : {Case{53, 1434}, Case{52, 1445}}) {
+    SCOPED_TRACE(c.team);
+    match_team_ids()[1] = c.team;
+    reset_scene_players();
+    scene_script_setup(10, 2, 0);
+    const MatchPlayer& first = g_match_players.slots[12];  // side 1, first present
+    EXPECT_EQ(motion_player_of(first)->motion_id, c.first_motion);
+    EXPECT_EQ(motion_player_of(g_match_players.slots[22])->motion_id, c.first_motion + 10);
+    EXPECT_EQ(motion_player_of(g_match_players.slots[1])->active, 0) << "side 0 is not in side 1's ring";
+  }
+  // Table 1 row 0: (0.212, -2.623) m from (1280, 2304), -5 degrees turned
+  // by -90: 265 degrees.
+  const MatchPlayer& p = g_match_players.slots[12];
+  EXPECT_FLOAT_EQ(p.x, 1280.0f + 21.2f);
+  EXPECT_FLOAT_EQ(p.z, 2304.0f - 262.3f);
+  EXPECT_EQ(p.facing, 265 * 182);
+  EXPECT_EQ(motion_player_of(ref())->model_visible, 0) << "the referee is not in the ring";
+
+  // The group of p2 2: six of side 0, then seven of side 1.
+  reset_scene_players();
+  scene_script_setup(14, 0, 2);
+  int shown[2] = {};
+  for (int id = 1; id <= 22; ++id) shown[id > 11] += motion_player_of(g_match_players.slots[id])->active;
+  EXPECT_EQ(shown[0], 6);
+  EXPECT_EQ(shown[1], 7);
+  const MatchPlayer& lead = g_match_players.slots[1];
+  EXPECT_FLOAT_EQ(lead.x, 0.0f);
+  EXPECT_FLOAT_EQ(lead.z, 5819.3335f);
+  EXPECT_EQ(lead.facing, 270 * 182);
+  const MatchPlayer& back = g_match_players.slots[12];  // row 6: (2.318, 2.872), 180 degrees
+  EXPECT_FLOAT_EQ(back.x, 231.8f);
+  EXPECT_FLOAT_EQ(back.z, 287.2f + 5819.3335f);
+  EXPECT_EQ(back.facing, 180 * 182);
+  EXPECT_EQ(motion_player_of(back)->motion_id, 1440);
+  free_motion_bank(5);
 }
 
 }  // namespace
