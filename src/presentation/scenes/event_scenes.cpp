@@ -427,7 +427,7 @@ FileId scene_motion_file(int slot, int p0_value, int* p2) {
     case 1: return file(65709);
     case 2: return p0_value == 1 || p0_value == 2 ? file(65708) : 0;
     case 4: case 5: case 6: return file(65702);
-    case 7: return file(65697);  // clubs: style 7, first motion set
+    case 7: return file(65705);  // every team plays as a club: style 7
     case 8: return *p2 == 1 || *p2 == 2 ? file(65706) : file(65707);
     case 9:
       switch (random_below(1000) % 3) {

@@ -58,6 +58,8 @@ struct EventSceneRecord {
   std::uint8_t chosen_player = 0;  // the featured player of scenes 21 and 22
   // Players present per side, recounted by every script set-up.
   std::uint8_t present[2] = {};
+  // The team line's step-out counters, per side.
+  std::int32_t line_steps[2] = {};
   // The scene motion file wanted for the current scene and its state.
   FileId motion_file = 0;
   std::uint8_t motion_state = kResourceNone;

@@ -187,7 +187,8 @@ void pose(int slot, float x, float z, std::uint16_t facing, MotionId motion, int
   mp->model_visible = 1;
   mp->mirror = 0;
   const MotionId id = motion_length(motion) > 0 ? motion : kIdle;
-  set_motion(mp, id, static_cast<std::uint8_t>(frame));
+  set_motion(mp, id, 0);
+  if (frame > 0 && frame <= motion_length(id)) mp->frame = static_cast<float>(frame);
   scale_scene_motion_rate(mp);
 }
 
@@ -212,6 +213,119 @@ void setup_line(int a, float z, std::uint16_t facing) {
     for (int q = 0; q < n; ++q)
       pose(ids[q], centre + kLineSpacing * (static_cast<float>(q) - 0.5f * static_cast<float>(n - 1)), z, facing,
            kIdle, random_below(40));
+  }
+}
+
+// --- the team lines of slots 7 and 8 ---
+
+constexpr float kLineStart = 512.0f;
+// Slot 7: every team here plays as a club (style 7): motions fixed by the
+// player's place in his side's cast, a little out of line.
+constexpr MotionId kClubLineMotions[2][kSideFigures] = {
+    {1456, 1438, 1459, 1436, 1439, 1457, 1458, 1438, 1459, 1456, 1439},
+    {1439, 1458, 1438, 1456, 1459, 1436, 1458, 1439, 1457, 1438, 1439},
+};
+constexpr float kClubLineSpacing = 208.0f;
+constexpr int kLineJitter = 8;
+
+void setup_team_line(int a) {
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    for (int j = 0; j < n; ++j) {
+      random_below(kLineJitter);  // the offset other styles keep; style 7 draws its own
+      const float l = static_cast<float>(random_below(kLineJitter));
+      const float m = kClubLineSpacing * static_cast<float>(j);
+      const float x = side == 1 ? m + l + kLineStart : l - m - kLineStart;
+      const float z = random_below(2) & 1 ? kTeamLineZ - l : kTeamLineZ + l;
+      const MotionId motion = kClubLineMotions[side][j];
+      const std::int32_t half = motion_length(motion) / 2;
+      const int frame = half > 0 ? random_below(1000) % half : 0;
+      pose(ids[j], x, z, kFacingMinusX, motion, frame);
+    }
+  }
+}
+
+// Slot 8: a line with one player stepping out, by p2 0..5. Each p2 plays
+// a repeating list of motions along the line.
+struct LineBCycle {
+  MotionId motions[5];
+  int length;
+};
+constexpr LineBCycle kLineBCycles[6] = {
+    {{1445, 1446, 1447, 1448}, 4}, {{1435, 1436, 1437}, 3},             {{1435, 1436, 1437, 1440}, 4},
+    {{1436, 1437, 1440}, 3},       {{1441, 1442, 1440, 1438, 1439}, 5}, {{1441, 1442, 1440}, 3},
+};
+struct StepOut {
+  float dx, dz;
+  std::uint16_t facing[2];  // side 0, side 1
+  MotionId motion;
+  int mirrored_side;
+};
+constexpr int kStepOutPosition = 10;
+constexpr int kLineBStartFrame = 120;
+constexpr int kShortListKind = 1;
+
+void setup_team_line_b(int a, int b) {
+  EventSceneRecord& e = g_event_scenes;
+  const int c = random_below(1000);
+  const int variant = b >= 0 && b < 6 ? b : 0;
+  const LineBCycle& cycle = kLineBCycles[variant];
+  const float spacing = g_sequence.sequence_kind == kShortListKind ? 176.0f : 256.0f;
+  StepOut out{};
+  const bool steps_out = variant == 0 || variant == 5 || variant == 2 || variant == 3;
+  if (variant == 0 || variant == 5) out = {272.0f, 400.0f, {26030, 6738}, 1435, 0};
+  if (variant == 2) out = {384.0f, 528.0f, {24574, 8194}, 1434, 0};
+  if (variant == 3) out = {352.0f, 480.0f, {25213, 7554}, 1434, 1};
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    for (int i = 0; i < n; ++i) {
+      // Line places count from the far end: with a player missing, the last
+      // present player still takes the last place.
+      const int q = i + kSideFigures - n;
+      const float m = spacing * static_cast<float>(q);
+      float x = side == 0 ? -(m + kLineStart) : m + kLineStart;
+      float z = kTeamLineZ;
+      MatchPlayer& p = figure(ids[i]);
+      if (steps_out && q == kStepOutPosition) {
+        e.line_steps[side] = 0;
+        x += side == 0 ? out.dx : -out.dx;
+        z += out.dz;
+        pose(ids[i], x, z, out.facing[side], out.motion, kLineBStartFrame);
+        p.target_x = x;
+        p.target_z = z;
+        if (MotionPlayer* mp = motion_player_of(p)) mp->mirror = side == out.mirrored_side ? 1 : 0;
+        continue;
+      }
+      const MotionId t = cycle.motions[(q + c % 3) % cycle.length];
+      pose(ids[i], x, z, kFacingMinusX, t, kLineBStartFrame);
+      if (MotionPlayer* mp = motion_player_of(p)) mp->mirror = random_below(1000) & 1 ? 1 : 0;
+    }
+  }
+}
+
+void update_team_line_b(int a, int b) {
+  EventSceneRecord& e = g_event_scenes;
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    for (int i = 0; i < n; ++i) {
+      MatchPlayer& p = figure(ids[i]);
+      MotionPlayer* mp = motion_player_of(p);
+      if (!mp || !mp->active) continue;
+      if (b == 0 && mp->motion_id == 1435 && mp->frame > 259.0f) mp->frame = 140.0f;
+      if (b == 5 && mp->motion_id == 1435 && mp->frame > 139.0f && mp->frame < 260.0f) mp->frame = 260.0f;
+      if ((b == 2 || b == 3) && mp->motion_id == 1434 && e.line_steps[side] < (b == 2 ? 170 : 60)) {
+        e.line_steps[side] += static_cast<std::int32_t>(mp->frame);
+        mp->frame = 0.0f;
+        p.x = p.target_x;
+        p.z = p.target_z;
+      }
+    }
   }
 }
 
@@ -447,7 +561,8 @@ void scene_script_setup(int slot, int a, int b) {
     case 1: setup_rows(a == 1 || a == 2 ? a : 3); break;
     case 2: case 11: setup_kickoff(false); break;
     case 4: case 5: case 6: setup_line(a, kEntryZ, kFacingCamera); break;
-    case 7: case 8: setup_line(a, kTeamLineZ, kFacingCamera); break;
+    case 7: setup_team_line(a); break;
+    case 8: setup_team_line_b(a, b); break;
     case 9: setup_rows(a); break;
     case 10: setup_team_ring(a); break;
     case 13: setup_featured_player(); break;
@@ -464,7 +579,9 @@ void scene_script_setup(int slot, int a, int b) {
   }
 }
 
-void scene_script_update(int, int, int) {}
+void scene_script_update(int slot, int a, int b) {
+  if (slot == 8) update_team_line_b(a, b);
+}
 
 void update_scene_figures() {
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) {

@@ -264,4 +264,58 @@ TEST_F(SceneReferee, RingAndGroupTablesPoseTheirPlayers) {
   free_motion_bank(5);
 }
 
+// The team lines: the club line (slot 7) with its fixed motions along the
+// line, and the line with a player stepping out (slot 8), which with a
+// player missing still sends the last present player out.
+TEST_F(SceneReferee, TeamLinesPlaceTheirPlayersAndStepOneOut) {
+  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
+  init_memory_areas();
+  switch_current_area(1);
+  void* block = heap_malloc_in(1, bank.size());
+  std::memcpy(block, bank.data(), bank.size());
+  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  reset_scene_players();
+  scene_script_setup(7, 1, 0);
+  const MotionId club_line[3] = {1456, 1438, 1459};
+  for (int j = 0; j < 3; ++j) {
+    const MatchPlayer& p = g_match_players.slots[1 + j];
+    EXPECT_EQ(motion_player_of(p)->motion_id, club_line[j]) << j;
+    EXPECT_GE(p.x, -208.0f * static_cast<float>(j) - 512.0f) << j;
+    EXPECT_LE(p.x, -208.0f * static_cast<float>(j) - 512.0f + 7.0f) << j;
+    EXPECT_LE(std::fabs(p.z - 4364.5f), 7.0f) << j;
+    EXPECT_EQ(p.facing, 0xC000) << j;
+  }
+  EXPECT_EQ(motion_player_of(g_match_players.slots[12])->active, 0) << "side 1 is not in side 0's line";
+
+  // Slot 8, p2 0, player 5 of side 0 absent: the others shift one place on.
+  g_team_data.squads[0][4].absent = 1;
+  reset_scene_players();
+  scene_script_setup(8, 1, 0);
+  const MatchPlayer& first = g_match_players.slots[1];
+  EXPECT_FLOAT_EQ(first.x, -(256.0f + 512.0f)) << "the first present player takes place 1";
+  const MatchPlayer& last = g_match_players.slots[11];
+  EXPECT_FLOAT_EQ(last.x, -(2560.0f + 512.0f) + 272.0f);
+  EXPECT_FLOAT_EQ(last.z, 4364.5f + 400.0f);
+  EXPECT_EQ(last.facing, 26030);
+  EXPECT_EQ(motion_player_of(last)->motion_id, 1435);
+  EXPECT_EQ(motion_player_of(last)->mirror, 1);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[5])->active, 0) << "absent";
+  g_team_data.squads[0][4].absent = 0;
+
+  // p2 2: the one stepping out is held at the start of 1434 on his spot
+  // while the side's counter, growing by his frame steps, stays below 170.
+  reset_scene_players();
+  scene_script_setup(8, 1, 2);
+  MatchPlayer& out = g_match_players.slots[11];
+  EXPECT_EQ(motion_player_of(out)->motion_id, 1434);
+  const float spot_x = out.x;
+  out.x += 50.0f;
+  motion_player_of(out)->frame = 2.0f;  // a frame's step on
+  scene_script_update(8, 1, 2);
+  EXPECT_FLOAT_EQ(out.x, spot_x);
+  EXPECT_EQ(g_event_scenes.line_steps[0], 2);
+  EXPECT_FLOAT_EQ(motion_player_of(out)->frame, 0.0f);
+  free_motion_bank(5);
+}
+
 }  // namespace
