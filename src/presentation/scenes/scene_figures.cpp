@@ -461,12 +461,74 @@ void setup_kickoff(bool with_takers) {
   }
 }
 
-void setup_featured_player() {
-  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) hide(slot);
+// The featured player of scenes 21 and 22 (slot 13) at the end of the
+// line; with p2 other than 1 his neighbours stand beside him.
+constexpr MotionId kFeaturedJog = 908;
+constexpr MotionId kFeaturedPoses = 1442;
+constexpr float kNeighbourStep = 208.0f;
+constexpr int kLastListKind = 5;
+
+void setup_featured_player(int b) {
+  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) {
+    hide(slot);
+    if (MotionPlayer* mp = motion_player_of(figure(slot))) {
+      set_motion(mp, kStanding, 0);
+      mp->blend_frames = 0;
+    }
+  }
   const int id = g_event_scenes.chosen_player;
   if (id < 1 || id > 2 * kSideFigures) return;
-  const float x = id > kSideFigures ? kFeaturedX : -kFeaturedX;
-  pose(id, x, kTeamLineZ, kFacingMinusX, static_cast<MotionId>(1442 + random_below(4)), 0);
+  const int side = id > kSideFigures ? 1 : 0;
+  const float x = side == 1 ? kFeaturedX : -kFeaturedX;
+  const bool last_list = g_sequence.sequence_kind == kLastListKind;
+  if (b == 1) {
+    const bool odd = random_below(2) & 1;
+    if (odd && !last_list) {
+      pose(id, x, kTeamLineZ, kFacingMinusX, kFeaturedJog, 0);
+      figure(id).speed = 0;
+      return;
+    }
+    const int d = odd || last_list ? 6 : 7;
+    pose(id, x, kTeamLineZ, kFacingMinusX, static_cast<MotionId>(kFirstSceneMotion + random_below(d)), 0);
+    return;
+  }
+  pose(id, x, kTeamLineZ, kFacingMinusX, static_cast<MotionId>(kFeaturedPoses + random_below(4)), 0);
+  // His neighbours in the side's cast: the next one on his -x side, the one
+  // before on his +x side, none past the side's ends.
+  int ids[kSideFigures];
+  const int n = present_of(side, ids);
+  int at = -1;
+  for (int q = 0; q < n; ++q)
+    if (ids[q] == id) at = q;
+  if (at < 0) return;
+  const int neighbours[2] = {at + 1, at - 1};
+  const float offsets[2] = {-kNeighbourStep, kNeighbourStep};
+  for (int k = 0; k < 2; ++k) {
+    const int q = neighbours[k];
+    if (q < 0 || q >= n || q >= kSideFigures) continue;
+    const int draw = random_below(4);
+    const MotionId motion = draw == 1 ? 1444 : static_cast<MotionId>(kFeaturedPoses + draw);
+    pose(ids[q], x + offsets[k], kTeamLineZ, kFacingMinusX, motion, random_below(100));
+  }
+}
+
+// The featured poses loop in windows of their own.
+void update_featured_player() {
+  struct Window {
+    MotionId motion;
+    int at, restart;
+  };
+  static constexpr Window kWindows[] = {{1442, 196, 30}, {1443, 310, 20}, {1444, 172, 30}, {1445, 228, 28}};
+  for (int id = 1; id <= 2 * kSideFigures; ++id) {
+    MotionPlayer* mp = motion_player_of(figure(id));
+    if (!mp || !mp->active) continue;
+    for (const Window& w : kWindows)
+      if (mp->motion_id == w.motion && motion_at_frame(mp, w.at)) {
+        const float rate = mp->rate;
+        set_motion_at_frame(mp, w.motion, static_cast<float>(w.restart));
+        mp->rate = rate;
+      }
+  }
 }
 
 // --- the referee (the scene officials of the scripted-scene table are not
@@ -565,7 +627,7 @@ void scene_script_setup(int slot, int a, int b) {
     case 8: setup_team_line_b(a, b); break;
     case 9: setup_rows(a); break;
     case 10: setup_team_ring(a); break;
-    case 13: setup_featured_player(); break;
+    case 13: setup_featured_player(b); break;
     case 14: setup_team_group(b); break;
     case 15: setup_kickoff(false); break;
     case 16: setup_kickoff(true); break;
@@ -581,6 +643,7 @@ void scene_script_setup(int slot, int a, int b) {
 
 void scene_script_update(int slot, int a, int b) {
   if (slot == 8) update_team_line_b(a, b);
+  if (slot == 13) update_featured_player();
 }
 
 void update_scene_figures() {

@@ -318,4 +318,51 @@ TEST_F(SceneReferee, TeamLinesPlaceTheirPlayersAndStepOneOut) {
   free_motion_bank(5);
 }
 
+// The featured player (slot 13) at the end of the line with his two
+// neighbours beside him; the last of a side has one; the poses loop.
+TEST_F(SceneReferee, TheFeaturedPlayerStandsBetweenHisNeighbours) {
+  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
+  init_memory_areas();
+  switch_current_area(1);
+  void* block = heap_malloc_in(1, bank.size());
+  std::memcpy(block, bank.data(), bank.size());
+  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  auto shown = [](int id) { return motion_player_of(g_match_players.slots[id])->active != 0; };
+  g_event_scenes.chosen_player = 5;
+  scene_script_setup(13, 1, 2);
+  const MatchPlayer& him = g_match_players.slots[5];
+  EXPECT_FLOAT_EQ(him.x, -4488.3335f);
+  EXPECT_FLOAT_EQ(him.z, 4364.5f);
+  EXPECT_GE(motion_player_of(him)->motion_id, 1442);
+  EXPECT_LE(motion_player_of(him)->motion_id, 1445);
+  EXPECT_FLOAT_EQ(g_match_players.slots[6].x, -4488.3335f - 208.0f);
+  EXPECT_FLOAT_EQ(g_match_players.slots[4].x, -4488.3335f + 208.0f);
+  int others = 0;
+  for (int id = 0; id <= 22; ++id) others += id != 4 && id != 5 && id != 6 && shown(id);
+  EXPECT_EQ(others, 0);
+  // The last of side 1 has his neighbour on one side only.
+  g_event_scenes.chosen_player = 22;
+  scene_script_setup(13, 1, 2);
+  EXPECT_FLOAT_EQ(g_match_players.slots[22].x, 4488.3335f);
+  EXPECT_FLOAT_EQ(g_match_players.slots[21].x, 4488.3335f + 208.0f);
+  EXPECT_FALSE(shown(20));
+  EXPECT_FALSE(shown(11));
+  // p2 1: he alone, on a pose of the first six or seven, or jogging.
+  g_event_scenes.chosen_player = 3;
+  scene_script_setup(13, 1, 1);
+  const MotionId m = motion_player_of(g_match_players.slots[3])->motion_id;
+  EXPECT_TRUE(m == 908 || (m >= 1434 && m <= 1440)) << m;
+  EXPECT_FALSE(shown(2));
+  EXPECT_FALSE(shown(4));
+  // A pose loops in its window: 1443 at frame 310 goes back to 20.
+  MotionPlayer& mp = *motion_player_of(g_match_players.slots[3]);
+  set_motion(&mp, 1443, 0);
+  mp.active = 1;
+  mp.frame = 310.0f;
+  scene_script_update(13, 1, 2);
+  EXPECT_FLOAT_EQ(mp.frame, 20.0f);
+  g_event_scenes.chosen_player = 0;
+  free_motion_bank(5);
+}
+
 }  // namespace
