@@ -193,6 +193,7 @@ int step_reset_for_play() {
   // the field again at his kick-off place.
   referee_restart_setup(1);
   g_event_scenes.driver = kDriverNone;
+  release_scene_preload();
   reset_sequence_state();
   release_stadium_scene();
   release_scene_panels();

@@ -449,3 +449,14 @@ void release_scene_prop_set() {
   release_scene_props();
   release_resource_slots_0_1();
 }
+
+void release_scene_preload() {
+  ScenePreload& p = g_scene_preload;
+  if (motion_bank_loaded(kSceneStagingBankSlot)) free_motion_bank(kSceneStagingBankSlot);
+  p.bank6_file = 0;
+  release_scene_prop_set();
+  p.current_props = p.loaded_props = 0;
+  if (p.extra_current || p.extra_next) release_resource_slots_2_3();
+  p.extra_current = p.extra_next = 0;
+  p.done &= ~scenekind::kPerScene;
+}

@@ -100,6 +100,10 @@ bool scene_resources_pending();
 // need the kind.
 void release_scene_resources(std::uint32_t kind);
 void update_scene_preload();
+// At the sequence's end (a skip-all may leave the next scene's items
+// loaded): the staged motion file, the prop set and the extra block are
+// let go.
+void release_scene_preload();
 
 // The scene motion file of list position `position` (0 none), chosen once
 // per sequence.

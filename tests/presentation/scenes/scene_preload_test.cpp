@@ -212,6 +212,17 @@ TEST_F(Preload, AStagedMotionFileIsCommittedAtTheGateAndTheScenePlaysThrough) {
     EXPECT_EQ(g_sequence.scene_mask, 0u);
     EXPECT_EQ(g_event_scenes.scenes_skipped, 0);
   }
+  // A sequence that ends with the next scene's file still staged (a
+  // skip-all) lets it go.
+  std::uint32_t size = 0;
+  MotionBankSlot& staged = g_motion_banks.slots[kSceneStagingBankSlot];
+  staged.file = kFile65702;
+  staged.data = bank_block(&size);
+  staged.size = size;
+  g_scene_preload.bank6_file = kFile65702;
+  release_scene_preload();
+  EXPECT_EQ(motion_bank_loaded(kSceneStagingBankSlot), 0);
+  EXPECT_EQ(g_scene_preload.bank6_file, 0u);
 }
 
 // A scene model block as the prop set's load leaves it in resource slot 1:
