@@ -248,6 +248,18 @@ void referee_setup(int slot) {
   else hide_scene_referee();
 }
 
+// Nothing to stage a scene with: it is left out, unseen, and the next
+// scene's resources are asked for.
+bool leave_out_scene() {
+  EventSceneRecord& e = g_event_scenes;
+  request_next_scene_resources();
+  ++e.scenes_skipped;
+  e.wait = 0;
+  e.motion_state = kResourceNone;
+  clear_pending_bit();
+  return true;
+}
+
 // The common handler; `slot` picks the staging.
 bool run_slot(int slot) {
   EventSceneRecord& e = g_event_scenes;
@@ -260,6 +272,9 @@ bool run_slot(int slot) {
         // The preloader brings what the scene needs; its loads are bounded,
         // and so is this wait.
         request_scene_shot_table();
+        // Without a shot table no scene can be staged: none waits for its
+        // resources.
+        if (g_scene_shot_table.state == kResourceMissing) return leave_out_scene();
         if (!waited(scene_resources_ready() && g_scene_shot_table.state >= kResourceReady)) return false;
         commit_current_scene_resources();
         // A motion file the preloader could not stage is read straight into
@@ -272,14 +287,8 @@ bool run_slot(int slot) {
       }
       poll_scene_motion_file();
       if (!waited(e.motion_state >= kResourceReady)) return false;
+      if (g_scene_shot_table.state != kResourceReady || e.motion_state != kResourceReady) return leave_out_scene();
       request_next_scene_resources();
-      if (g_scene_shot_table.state != kResourceReady || e.motion_state != kResourceReady) {
-        // Nothing to stage this scene with: it is left out, unseen.
-        ++e.scenes_skipped;
-        e.motion_state = kResourceNone;
-        clear_pending_bit();
-        return true;
-      }
       reset_scene_players();
       choose_rate(row.rate);
       if (row.needs_full_side && item_side() >= 0 && scene_side_count(item_side()) != 11) {
