@@ -72,8 +72,8 @@ struct EventSceneRecord {
 extern EventSceneRecord g_event_scenes;
 void reset_event_scenes();
 
-// The shot table, loaded once and kept (Lifetime: the whole run; reset for
-// tests with reset_scene_shot_table).
+// The shot table, loaded once and kept (Lifetime: the game session, whose
+// data folder it is read from; reset_scene_shot_table at the session's end).
 struct SceneShotTableState {
   SceneShotTable table;
   std::uint8_t state = kResourceNone;
