@@ -29,6 +29,7 @@
 #include "presentation/hud_overlay_panels.h"
 #include "presentation/presentation.h"
 #include "presentation/scenes/event_scenes.h"
+#include "presentation/scenes/scene_preload.h"
 #include "presentation/stadium_env.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -173,11 +174,12 @@ int step_load() {
   }
 }
 
-// One frame of the scenes: the figures, the list runner, the current
-// scene's handler, then its camera.
+// One frame of the scenes: the figures, the list runner, the scene
+// preloader, the current scene's handler, then its camera.
 int step_play() {
   if (!(g_sequence.flags & seqflag::kNoCrowdUpdate)) update_scene_figures();
   advance_scene();
+  if (!(g_sequence.flags & seqflag::kNoSceneEvent)) update_scene_preload();
   run_event_scene();
   drive_scene_camera();
   panel_resources_step();
@@ -191,6 +193,7 @@ int step_reset_for_play() {
   // the field again at his kick-off place.
   referee_restart_setup(1);
   g_event_scenes.driver = kDriverNone;
+  release_scene_preload();
   reset_sequence_state();
   release_stadium_scene();
   release_scene_panels();

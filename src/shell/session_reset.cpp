@@ -96,6 +96,7 @@
 #include "match/scenes/scene_contacts.h"
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/scene_props.h"
+#include "match/scenes/scene_script_figures.h"
 #include "modes/attract_demo.h"
 #include "modes/boot_data.h"
 #include "modes/emblem_sprites.h"
@@ -124,6 +125,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_triggers.h"
+#include "presentation/scenes/event_scenes.h"
 #include "presentation/result/result_flow.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
@@ -298,6 +300,8 @@ void reset_match_records() {
   reset_scene_contact_samples();
   reset_scene_hook();
   reset_scene_props();
+  reset_main_scene_props();
+  reset_scene_script_figures();
   reset_match_rules();
   reset_climate_table();
   reset_situation_event_byte();
@@ -346,6 +350,8 @@ void reset_presentation_records() {
   reset_camera_data_tables();
   reset_ball_trail();
   reset_event_scene_camera();
+  reset_event_scenes();
+  reset_scene_shot_table();
   reset_hud_request();
   reset_highlight_pool();
   reset_view_camera_state();

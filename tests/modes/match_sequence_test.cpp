@@ -11,6 +11,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_rules.h"
 #include "match/core/sim_rate.h"
+#include "presentation/scenes/event_scenes.h"
 #include "presentation/stadium_env.h"
 #include "modes/match_environment.h"
 #include "modes/match_start.h"
@@ -50,6 +51,9 @@ class Sequence : public ::testing::Test {
     g_match_settings.stadium = 1;
     reset_match_rules();
     reset_stadium_select();
+    // The shot table lives through the run: a table another test loaded
+    // would let the scenes play in full.
+    reset_scene_shot_table();
     g_controller_slots = ControllerSlotTable{};
   }
 };

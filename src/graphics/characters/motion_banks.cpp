@@ -197,12 +197,23 @@ void commit_staged_motion_bank() {
   if (!staged.data) return;
   free_motion_bank(5);
   ArenaAddr base = area_base(kBankRows[5].area);
+  if (!base) {
+    // Without its memory area the staged bank is a block of its own: it is
+    // registered where it lies.
+    const bool ok = motion_bank_register(5, staged.data, staged.size);
+    if (ok && g_motion_banks.loaded_hook) g_motion_banks.loaded_hook(5);
+    if (ok) g_motion_banks.slots[5].file = staged.file;
+    if (!ok) heap_free_if_managed(staged.data);
+    staged.data = nullptr;
+    staged.size = 0;
+    return;
+  }
   std::uint32_t room = area_size(kBankRows[5].area);
-  void* into = base ? arena_ptr(base, room) : nullptr;
+  void* into = arena_ptr(base, room);
   std::uint32_t out = packed_block_output_size(staged.data, staged.size);
   BlockError error = BlockError::None;
   // Unpacked into the base of area 11 when it fits below the staged copy.
-  bool ok = into && out + kPackedBlockHeaderSize <= room &&
+  bool ok = out + kPackedBlockHeaderSize <= room &&
             arena_addr(staged.data) >= base + out + kPackedBlockHeaderSize &&
             unpack_block_into(staged.data, staged.size, static_cast<std::uint8_t*>(into) + kPackedBlockHeaderSize, out, &error);
   if (ok) {
@@ -217,7 +228,6 @@ void commit_staged_motion_bank() {
   }
   if (ok && g_motion_banks.loaded_hook) g_motion_banks.loaded_hook(5);
   if (ok) g_motion_banks.slots[5].file = staged.file;
-  if (!base) heap_free_if_managed(staged.data);
   staged.data = nullptr;
   staged.size = 0;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/d3dx8.h"
+
 struct ModelInstance;
 
 inline constexpr int kScenePropKinds = 128;
@@ -50,3 +52,69 @@ void place_prop(SceneProp* prop, const float placement[8], int a, int b);
 // The prop's file-variant offset (0 without a callback) and its set-up.
 int scene_prop_variant(const SceneProp* prop);
 void setup_scene_prop(SceneProp* prop);
+
+// --- The main scene prop table: model instances the scripted scenes put
+// into the world, created from a prop list, placed and turned each frame,
+// and released with the scene.
+//
+// Prop space is the pitch scaled by 0.2 with x mirrored: a figure at pitch
+// (x, y, z) stands at (-0.2 x, 0.2 y, 0.2 z). A placement is 8 floats:
+// x, y, z, w, rx, ry, rz, w (radians; ry turns about the vertical axis).
+
+inline constexpr int kMainScenePropSlots = 27;
+inline constexpr int kPropKindCount = 11;
+// The prop rows of the event scenes: two rows of four.
+inline constexpr int kPropRowProps = 8;
+
+struct ScenePropSlot {
+  ModelInstance* model = nullptr;  // null: the slot is empty
+  std::uint8_t kind = 0;
+  std::uint8_t instance_number = 0;
+  std::uint16_t motion = 0;
+  std::int32_t loops = 0;
+  std::int32_t place_step = 0;  // 0 until the first placement
+  plat::D3DXMATRIX base{};    // the model's base matrix
+  plat::D3DXMATRIX matrix{};  // the placed matrix (the model's part 0 reads it)
+  float position[4] = {0, 0, 0, 1};
+  const void* data = nullptr;
+};
+
+// One row of a prop list; a row of kind 0 ends the list.
+struct ScenePropListRow {
+  std::uint8_t model_slot = 0;
+  std::uint8_t kind = 0;
+  const void* data = nullptr;
+  float vector[4] = {1, 1, 1, 1};  // a plain model's scale, an animated one's node colour
+};
+
+// Lifetime: the scenes that create props release them; reset for tests
+// without destroying anything.
+struct MainScenePropTable {
+  ScenePropSlot slots[kMainScenePropSlots];
+  std::uint8_t load_step = 0;
+};
+extern MainScenePropTable g_main_scene_props;
+void reset_main_scene_props();
+
+void create_scene_prop(ScenePropSlot* slot, int model_slot, int kind, const void* data, const float* vector);
+// Row i into slot i, up to the end row or `capacity`; the number created.
+int create_scene_props(ScenePropSlot* slots, int capacity, const ScenePropListRow* list);
+int create_main_scene_props(const ScenePropListRow* list);
+void release_props_of_list(ScenePropSlot* slots, int rows);
+void release_scene_props();
+// Places and turns a prop: relative to a parent placement, to a figure
+// (pitch units, facing as Angle16), or as given.
+struct ScenePropFigure {
+  float x, y, z;
+  std::uint16_t facing;
+};
+void place_scene_prop(ScenePropSlot* slot, const float placement[8], const ScenePropFigure* figure, const float* parent);
+void turn_scene_prop(ScenePropSlot* slot, float rx, float ry, float rz);
+// A prop on no figure at an offset: turned by `yaw`, its clip (slot 2's
+// pointer `clip`, 255 none) started on the first call and stepped later
+// (end mode 1 loops).
+void attach_prop_at(ScenePropSlot* slot, int clip, const float offset[4], float yaw, int end_mode);
+// Eight props of the main table in two rows of four.
+void place_prop_rows();
+// An angle taken to -pi..pi.
+float wrap_prop_angle(float a);

@@ -13,11 +13,15 @@
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_overlay_panels.h"
 #include "presentation/match_camera.h"
+#include "presentation/scenes/scene_preload.h"
 #include "ui2d/loading_screen.h"
 
 EventSceneRecord g_event_scenes;
 
-void reset_event_scenes() { g_event_scenes = EventSceneRecord{}; }
+void reset_event_scenes() {
+  g_event_scenes = EventSceneRecord{};
+  reset_scene_preload();
+}
 
 namespace {
 
@@ -244,6 +248,18 @@ void referee_setup(int slot) {
   else hide_scene_referee();
 }
 
+// Nothing to stage a scene with: it is left out, unseen, and the next
+// scene's resources are asked for.
+bool leave_out_scene() {
+  EventSceneRecord& e = g_event_scenes;
+  request_next_scene_resources();
+  ++e.scenes_skipped;
+  e.wait = 0;
+  e.motion_state = kResourceNone;
+  clear_pending_bit();
+  return true;
+}
+
 // The common handler; `slot` picks the staging.
 bool run_slot(int slot) {
   EventSceneRecord& e = g_event_scenes;
@@ -253,20 +269,26 @@ bool run_slot(int slot) {
   switch (e.step) {
     case kGate:
       if (e.motion_state == kResourceNone) {
+        // The preloader brings what the scene needs; its loads are bounded,
+        // and so is this wait.
         request_scene_shot_table();
-        int p2_value = p2();
-        request_scene_motion_file(scene_motion_file(slot, a, &p2_value));
-        s.params[2] = static_cast<std::uint8_t>(p2_value);
+        // Without a shot table no scene can be staged: none waits for its
+        // resources.
+        if (g_scene_shot_table.state == kResourceMissing) return leave_out_scene();
+        if (!waited(scene_resources_ready() && g_scene_shot_table.state >= kResourceReady)) return false;
+        commit_current_scene_resources();
+        // A motion file the preloader could not stage is read straight into
+        // bank slot 5.
+        e.motion_file = scene_item_motion_file(s.position);
+        if (!e.motion_file || motion_bank_file(kSceneMotionBankSlot) == e.motion_file)
+          e.motion_state = kResourceReady;
+        else
+          request_scene_motion_file(e.motion_file);
       }
       poll_scene_motion_file();
-      if (!waited(g_scene_shot_table.state >= kResourceReady && e.motion_state >= kResourceReady)) return false;
-      if (g_scene_shot_table.state != kResourceReady || e.motion_state != kResourceReady) {
-        // Nothing to stage this scene with: it is left out, unseen.
-        ++e.scenes_skipped;
-        e.motion_state = kResourceNone;
-        clear_pending_bit();
-        return true;
-      }
+      if (!waited(e.motion_state >= kResourceReady)) return false;
+      if (g_scene_shot_table.state != kResourceReady || e.motion_state != kResourceReady) return leave_out_scene();
+      request_next_scene_resources();
       reset_scene_players();
       choose_rate(row.rate);
       if (row.needs_full_side && item_side() >= 0 && scene_side_count(item_side()) != 11) {
@@ -283,6 +305,7 @@ bool run_slot(int slot) {
       e.step = kSetUp;
       return false;
     case kSetUp:
+      if (slot == 1 || slot == 3 || slot == 4) place_scene_props();
       scene_script_setup(slot, a, b);
       referee_setup(slot);
       e.shots_played = 0;
@@ -292,19 +315,24 @@ bool run_slot(int slot) {
       e.step = kFadeIn;
       return false;
     case kFadeIn:
+      if (slot == 3 || slot == 4) update_prop_rows();
       scene_script_update(slot, a, b);
       scene_event_update(slot, p1());
       if (waited(fade_done(0, kFadeSpeed))) e.step = kRun;
       return false;
     case kRun:
+      if (slot == 3 || slot == 4) update_prop_rows();
       scene_script_update(slot, a, b);
       scene_event_update(slot, p1());
       update_scene_panels();
       if (!scene_may_end()) return false;
-      if (row.more_shots && e.shots_played == 0 && !(s.flags & (seqflag::kSkipScene | seqflag::kSkipAll))) {
-        // One more shot: the next shot number, the next row.
-        ++e.shots_played;
-        start_scene_shot(e.shot_number + 1, static_cast<float>(s.duration), e.shot_variant + 1);
+      if (row.more_shots && (e.shots_played == 0 || scene_resources_pending()) &&
+          !(s.flags & (seqflag::kSkipScene | seqflag::kSkipAll))) {
+        // One more shot, the next row: at least once, and again while the
+        // next scene's resources are loading.
+        const int shot = e.shots_played == 0 ? e.shot_number + 1 : e.shot_number;
+        if (e.shots_played < 255) ++e.shots_played;
+        start_scene_shot(shot, static_cast<float>(s.duration), e.shot_variant + 1);
         s.scene_frames = 0;
         return false;
       }
@@ -313,6 +341,8 @@ bool run_slot(int slot) {
     case kFadeOut:
       if (!waited(fade_done(1, row.fade_out_speed))) return false;
       open_scene_panels(0);
+      if (slot == 1 || slot == 3 || slot == 4) release_scene_resources(scenekind::kPropSet);
+      if (slot == 3) release_scene_resources(scenekind::kExtraBlock);
       e.driver = kDriverNone;
       e.shot_active = 0;
       if (row.camera == Camera::kShowList) enter_camera_kind(kShotKind);
@@ -320,6 +350,8 @@ bool run_slot(int slot) {
       e.step = kLeave;
       return false;
     default:
+      // The next scene's resources first (a skip-all drops the rest).
+      if (!(s.flags & seqflag::kSkipAll) && !waited(next_scene_resources_ready())) return false;
       scene_players_reset();
       if (slot == 1 || slot == 4 || slot == 7 || slot >= 14) scene_referee_hide(slot);
       s.flags &= ~seqflag::kSkipScene;
@@ -404,7 +436,7 @@ FileId scene_motion_file(int slot, int p0_value, int* p2) {
     case 1: return file(65709);
     case 2: return p0_value == 1 || p0_value == 2 ? file(65708) : 0;
     case 4: case 5: case 6: return file(65702);
-    case 7: return file(65697);  // clubs: style 7, first motion set
+    case 7: return file(65705);  // every team plays as a club: style 7
     case 8: return *p2 == 1 || *p2 == 2 ? file(65706) : file(65707);
     case 9:
       switch (random_below(1000) % 3) {

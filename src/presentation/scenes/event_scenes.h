@@ -58,6 +58,8 @@ struct EventSceneRecord {
   std::uint8_t chosen_player = 0;  // the featured player of scenes 21 and 22
   // Players present per side, recounted by every script set-up.
   std::uint8_t present[2] = {};
+  // The team line's step-out counters, per side.
+  std::int32_t line_steps[2] = {};
   // The scene motion file wanted for the current scene and its state.
   FileId motion_file = 0;
   std::uint8_t motion_state = kResourceNone;
@@ -70,8 +72,8 @@ struct EventSceneRecord {
 extern EventSceneRecord g_event_scenes;
 void reset_event_scenes();
 
-// The shot table, loaded once and kept (Lifetime: the whole run; reset for
-// tests with reset_scene_shot_table).
+// The shot table, loaded once and kept (Lifetime: the game session, whose
+// data folder it is read from; reset_scene_shot_table at the session's end).
 struct SceneShotTableState {
   SceneShotTable table;
   std::uint8_t state = kResourceNone;
@@ -115,6 +117,14 @@ void hide_scene_referee();
 void scene_script_setup(int slot, int a, int b);
 void scene_script_update(int slot, int a, int b);
 void update_scene_figures();
+// The loop windows of the scene motions by the file in bank slot 5, run on
+// a figure after its motion step; and the rate of a motion a script has
+// just set (twice at half rate; slower for some motions of some files).
+// The rate draws from random stream 0 with file 65709.
+struct MatchPlayer;
+struct MotionPlayer;
+void loop_scene_motion(MatchPlayer* player);
+void scale_scene_motion_rate(MotionPlayer* mp);
 // True when every player of side `side` (0 or 1) is present.
 int scene_side_count(int side);
 

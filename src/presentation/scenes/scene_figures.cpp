@@ -4,14 +4,15 @@
 // action states.
 #include <cmath>
 
-#include "platform/math_constants.h"
 
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/referee_model.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "graphics/characters/motion_banks.h"
 #include "modes/match_sequence.h"
+#include "modes/team_records.h"
 #include "core/random.h"
 #include "presentation/scenes/event_scenes.h"
 
@@ -25,13 +26,12 @@ constexpr int kReferee = 0;
 // Facings (Angle16): toward -z (the camera side of the scene shots), -x.
 constexpr std::uint16_t kFacingCamera = 0x8000;
 constexpr std::uint16_t kFacingMinusX = 0xC000;
-constexpr float kAngleToRadians = kPi / 32768.0f;
 // Places of the scripts (pitch units).
 constexpr float kTeamLineZ = 4364.5f;
 constexpr float kLineSpacing = 224.0f;
 constexpr float kRowsBaseX = 1280.0f;
 constexpr float kRowsFrontZ = 2176.0f, kRowsBackZ = 2432.0f;
-constexpr float kRingZ = 2304.0f, kRingRadius = 640.0f;
+constexpr float kRingZ = 2304.0f;
 constexpr float kFeaturedX = 4488.3335f;
 constexpr float kGroupZ = 5819.3335f;
 constexpr float kEntryZ = 6500.0f;
@@ -48,6 +48,117 @@ constexpr TakerRow kTakers[2] = {{-101.5f, -28.5f, 0, 1434}, {0.0f, -400.0f, 573
 constexpr int kKickOffShown = 7;
 
 MatchPlayer& figure(int slot) { return g_match_players.slots[slot]; }
+
+// --- loop windows of the scene motions, by the file in bank slot 5 ---
+
+enum class Loop : std::uint8_t {
+  kPast,        // frame above n: frame m
+  kFrom,        // frame n or more: frame m
+  kAt,          // at frame n: frame m
+  kRestartAt,   // at frame n: the motion again from frame m
+  kFinished,    // played to its end: frame m
+  kRestartEnd,  // played to its end: the motion again from frame m
+  kGrounded,    // height 0
+  kWrap,        // wrap_motion_end
+};
+struct LoopRow {
+  FileId first_file, last_file;  // 0: any file
+  MotionId first, last;
+  Loop rule;
+  std::int16_t n, m;
+};
+constexpr FileId kF65697 = 65697, kF65698 = 65698, kF65701 = 65701, kF65702 = 65702, kF65705 = 65705,
+                 kF65707 = 65707, kF65709 = 65709;
+constexpr MotionId kLastMotionId = 0xFFFF;
+constexpr LoopRow kLoopRows[] = {
+    {kF65697, kF65697, 1446, 1449, Loop::kPast, 269, 30},
+    {kF65697, kF65697, 1434, 1445, Loop::kFinished, 0, 0},
+    {kF65697, kF65697, 1450, kLastMotionId, Loop::kFinished, 0, 0},
+    {kF65698, kF65701, 0, kLastMotionId, Loop::kGrounded, 0, 0},
+    {kF65702, kF65702, 1434, 1435, Loop::kFrom, 64, 0},
+    {kF65702, kF65702, 1436, 1436, Loop::kAt, 64, 0},
+    {kF65702, kF65702, 1438, 1438, Loop::kAt, 64, 0},
+    {kF65702, kF65702, 1459, 1459, Loop::kAt, 64, 0},
+    {kF65702, kF65702, 1437, 1437, Loop::kAt, 64, 0},
+    {kF65702, kF65702, 1437, 1437, Loop::kAt, 200, 154},
+    {kF65702, kF65702, 1442, 1442, Loop::kPast, 93, 30},
+    {kF65702, kF65702, 1446, 1446, Loop::kPast, 43, 0},
+    {kF65702, kF65702, 1448, 1448, Loop::kPast, 85, 42},
+    {kF65702, kF65702, 1450, 1450, Loop::kPast, 63, 0},
+    {kF65705, kF65705, 1436, 1436, Loop::kRestartAt, 130, 30},
+    {kF65705, kF65705, 1438, 1438, Loop::kRestartAt, 270, 30},
+    {kF65705, kF65705, 1439, 1439, Loop::kRestartAt, 184, 30},
+    {kF65705, kF65705, 1456, 1456, Loop::kRestartAt, 196, 30},
+    {kF65705, kF65705, 1457, 1457, Loop::kRestartAt, 310, 20},
+    {kF65705, kF65705, 1458, 1458, Loop::kRestartAt, 172, 30},
+    {kF65705, kF65705, 1459, 1459, Loop::kRestartAt, 228, 28},
+    {kF65705, kF65705, 1443, 1443, Loop::kRestartEnd, 0, 0},
+    {kF65707, kF65707, 1448, 1448, Loop::kPast, 269, 30},
+    {kF65709, kF65709, 1442, 1442, Loop::kPast, 129, 30},
+    {kF65709, kF65709, 1443, 1443, Loop::kPast, 167, 18},
+    {kF65709, kF65709, 1444, 1444, Loop::kPast, 257, 30},
+    {kF65709, kF65709, 1445, 1445, Loop::kPast, 133, 16},
+    {kF65709, kF65709, 1446, 1446, Loop::kFrom, 68, 0},
+    {kF65709, kF65709, 1447, 1447, Loop::kFrom, 262, 0},
+    {0, 0, 908, 908, Loop::kWrap, 0, 0},
+    {0, 0, 1033, 1033, Loop::kWrap, 0, 0},
+    {0, 0, 1166, 1166, Loop::kWrap, 0, 0},
+    {0, 0, 1090, 1090, Loop::kFinished, 0, 0},
+};
+
+FileId scene_file_in_bank() { return motion_bank_file(kSceneMotionBankSlot); }
+
+// The motion again from frame n, at the rate it had.
+void restart_motion(MotionPlayer* mp, int n) {
+  const float rate = mp->rate;
+  set_motion_at_frame(mp, mp->motion_id, static_cast<float>(n));
+  mp->rate = rate;
+}
+
+}  // namespace
+
+void loop_scene_motion(MatchPlayer* player) {
+  MotionPlayer* mp = player ? motion_player_of(*player) : nullptr;
+  if (!mp) return;
+  const FileId file = scene_file_in_bank();
+  const MotionId id = mp->motion_id;
+  bool windowed = false;
+  for (const LoopRow& row : kLoopRows) {
+    if (row.first_file && (file < row.first_file || file > row.last_file)) continue;
+    if (id < row.first || id > row.last) continue;
+    windowed = true;
+    switch (row.rule) {
+      case Loop::kPast: if (mp->frame > row.n) mp->frame = row.m; break;
+      case Loop::kFrom: if (mp->frame >= row.n) mp->frame = row.m; break;
+      case Loop::kAt: if (motion_at_frame(mp, row.n)) mp->frame = row.m; break;
+      case Loop::kRestartAt: if (motion_at_frame(mp, row.n)) restart_motion(mp, row.m); break;
+      case Loop::kFinished: if (motion_finished(mp)) restart_motion(mp, row.m); break;
+      case Loop::kRestartEnd: if (motion_finished(mp)) restart_motion(mp, row.m); break;
+      case Loop::kGrounded: player->y = 0.0f; windowed = false; break;
+      case Loop::kWrap: wrap_motion_end(mp); break;
+    }
+  }
+  // A scene motion of ours that has no window of its own and has played
+  // to its end starts again, rather than freeze the figure in its last pose.
+  if (!windowed && mp->played == kMotionPlayedToEnd) restart_motion(mp, 0);
+}
+
+void scale_scene_motion_rate(MotionPlayer* mp) {
+  if (!mp) return;
+  if (g_sequence.flags & seqflag::kHalfWindow) mp->rate *= 2.0f;
+  const FileId file = scene_file_in_bank();
+  const MotionId id = mp->motion_id;
+  if (file == 65700 && id >= 1434 && id <= 1444) mp->rate *= 0.35f;
+  if (file == 65701 && id >= 1434 && id <= 1455) mp->rate *= 0.5f;
+  if (file == 65706 && id == 1440) mp->rate *= 0.8f;
+  if (file == kF65709) {
+    const int r = random_below(3);
+    if (id >= 1438 && id <= 1447 && id != 1440 && id != 1441 && id != 1444)
+      mp->rate *= 0.3f + 0.1f * static_cast<float>(r);
+  }
+}
+
+namespace {
 
 bool present(int id) {
   if (id < 1 || id > 2 * kSideFigures) return false;
@@ -76,8 +187,9 @@ void pose(int slot, float x, float z, std::uint16_t facing, MotionId motion, int
   mp->model_visible = 1;
   mp->mirror = 0;
   const MotionId id = motion_length(motion) > 0 ? motion : kIdle;
-  set_motion(mp, id, static_cast<std::uint8_t>(frame));
-  if (g_sequence.flags & seqflag::kHalfWindow) mp->rate *= 2.0f;
+  set_motion(mp, id, 0);
+  if (frame > 0 && frame <= motion_length(id)) mp->frame = static_cast<float>(frame);
+  scale_scene_motion_rate(mp);
 }
 
 // The present players of a side, in id order.
@@ -104,6 +216,119 @@ void setup_line(int a, float z, std::uint16_t facing) {
   }
 }
 
+// --- the team lines of slots 7 and 8 ---
+
+constexpr float kLineStart = 512.0f;
+// Slot 7: every team here plays as a club (style 7): motions fixed by the
+// player's place in his side's cast, a little out of line.
+constexpr MotionId kClubLineMotions[2][kSideFigures] = {
+    {1456, 1438, 1459, 1436, 1439, 1457, 1458, 1438, 1459, 1456, 1439},
+    {1439, 1458, 1438, 1456, 1459, 1436, 1458, 1439, 1457, 1438, 1439},
+};
+constexpr float kClubLineSpacing = 208.0f;
+constexpr int kLineJitter = 8;
+
+void setup_team_line(int a) {
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    for (int j = 0; j < n; ++j) {
+      random_below(kLineJitter);  // the offset other styles keep; style 7 draws its own
+      const float l = static_cast<float>(random_below(kLineJitter));
+      const float m = kClubLineSpacing * static_cast<float>(j);
+      const float x = side == 1 ? m + l + kLineStart : l - m - kLineStart;
+      const float z = random_below(2) & 1 ? kTeamLineZ - l : kTeamLineZ + l;
+      const MotionId motion = kClubLineMotions[side][j];
+      const std::int32_t half = motion_length(motion) / 2;
+      const int frame = half > 0 ? random_below(1000) % half : 0;
+      pose(ids[j], x, z, kFacingMinusX, motion, frame);
+    }
+  }
+}
+
+// Slot 8: a line with one player stepping out, by p2 0..5. Each p2 plays
+// a repeating list of motions along the line.
+struct LineBCycle {
+  MotionId motions[5];
+  int length;
+};
+constexpr LineBCycle kLineBCycles[6] = {
+    {{1445, 1446, 1447, 1448}, 4}, {{1435, 1436, 1437}, 3},             {{1435, 1436, 1437, 1440}, 4},
+    {{1436, 1437, 1440}, 3},       {{1441, 1442, 1440, 1438, 1439}, 5}, {{1441, 1442, 1440}, 3},
+};
+struct StepOut {
+  float dx, dz;
+  std::uint16_t facing[2];  // side 0, side 1
+  MotionId motion;
+  int mirrored_side;
+};
+constexpr int kStepOutPosition = 10;
+constexpr int kLineBStartFrame = 120;
+constexpr int kShortListKind = 1;
+
+void setup_team_line_b(int a, int b) {
+  EventSceneRecord& e = g_event_scenes;
+  const int c = random_below(1000);
+  const int variant = b >= 0 && b < 6 ? b : 0;
+  const LineBCycle& cycle = kLineBCycles[variant];
+  const float spacing = g_sequence.sequence_kind == kShortListKind ? 176.0f : 256.0f;
+  StepOut out{};
+  const bool steps_out = variant == 0 || variant == 5 || variant == 2 || variant == 3;
+  if (variant == 0 || variant == 5) out = {272.0f, 400.0f, {26030, 6738}, 1435, 0};
+  if (variant == 2) out = {384.0f, 528.0f, {24574, 8194}, 1434, 0};
+  if (variant == 3) out = {352.0f, 480.0f, {25213, 7554}, 1434, 1};
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    for (int i = 0; i < n; ++i) {
+      // Line places count from the far end: with a player missing, the last
+      // present player still takes the last place.
+      const int q = i + kSideFigures - n;
+      const float m = spacing * static_cast<float>(q);
+      float x = side == 0 ? -(m + kLineStart) : m + kLineStart;
+      float z = kTeamLineZ;
+      MatchPlayer& p = figure(ids[i]);
+      if (steps_out && q == kStepOutPosition) {
+        e.line_steps[side] = 0;
+        x += side == 0 ? out.dx : -out.dx;
+        z += out.dz;
+        pose(ids[i], x, z, out.facing[side], out.motion, kLineBStartFrame);
+        p.target_x = x;
+        p.target_z = z;
+        if (MotionPlayer* mp = motion_player_of(p)) mp->mirror = side == out.mirrored_side ? 1 : 0;
+        continue;
+      }
+      const MotionId t = cycle.motions[(q + c % 3) % cycle.length];
+      pose(ids[i], x, z, kFacingMinusX, t, kLineBStartFrame);
+      if (MotionPlayer* mp = motion_player_of(p)) mp->mirror = random_below(1000) & 1 ? 1 : 0;
+    }
+  }
+}
+
+void update_team_line_b(int a, int b) {
+  EventSceneRecord& e = g_event_scenes;
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    for (int i = 0; i < n; ++i) {
+      MatchPlayer& p = figure(ids[i]);
+      MotionPlayer* mp = motion_player_of(p);
+      if (!mp || !mp->active) continue;
+      if (b == 0 && mp->motion_id == 1435 && mp->frame > 259.0f) mp->frame = 140.0f;
+      if (b == 5 && mp->motion_id == 1435 && mp->frame > 139.0f && mp->frame < 260.0f) mp->frame = 260.0f;
+      if ((b == 2 || b == 3) && mp->motion_id == 1434 && e.line_steps[side] < (b == 2 ? 170 : 60)) {
+        e.line_steps[side] += static_cast<std::int32_t>(mp->frame);
+        mp->frame = 0.0f;
+        p.x = p.target_x;
+        p.z = p.target_z;
+      }
+    }
+  }
+}
+
 void setup_rows(int a) {
   for (int side = 0; side < 2; ++side) {
     if (!side_shown(a, side)) continue;
@@ -120,17 +345,87 @@ void setup_rows(int a) {
   }
 }
 
-void setup_ring(int a) {
+// A posed row of a ring or group table: motion, angle in degrees, x and z
+// in metres from the table's base.
+struct PoseRow {
+  MotionId motion;
+  std::int16_t degrees;
+  float x, z;
+};
+constexpr float kMetres = 100.0f;
+constexpr int kDegreeUnits = 182;  // Angle16 units a degree, as the tables take them
+
+// Degrees (after the table's turn) to a facing: into 0..360, then units.
+std::uint16_t degrees_facing(int degrees) {
+  if (degrees < 0) degrees += 360;
+  while (degrees > 360) degrees -= 360;
+  return static_cast<std::uint16_t>(degrees * kDegreeUnits);
+}
+
+// The ring of a side (slot 10): table 0 for three national teams, table 1
+// for every other team.
+constexpr PoseRow kRingRows[2][kSideFigures] = {
+    {{1434, 0, 0.0f, -2.7f}, {1435, -20, 1.54f, -2.4f}, {1436, -55, 2.62f, -1.5f}, {1437, -96, 2.54f, 0.28f},
+     {1438, -120, 2.35f, 1.43f}, {1439, -160, 1.17f, 2.6f}, {1440, -192, -0.46f, 2.62f}, {1441, -224, -1.64f, 1.76f},
+     {1442, -255, -2.73f, 0.58f}, {1443, -297, -2.46f, -0.98f}, {1444, -320, -1.61f, -1.94f}},
+    {{1445, -5, 0.212f, -2.623f}, {1446, -37, 1.366f, -2.018f}, {1447, -75, 3.598f, -0.547f},
+     {1448, -97, 3.844f, 1.063f}, {1449, -134, 3.425f, 3.206f}, {1450, -174, 0.185f, 2.491f},
+     {1451, -212, -1.5f, 2.29f}, {1452, -245, -1.981f, 0.925f}, {1453, -275, -3.37f, -0.368f},
+     {1454, -300, -2.64f, -1.646f}, {1455, -335, -1.012f, -2.1f}},
+};
+constexpr TeamId kRingTableTeams[3] = {51, 53, 55};
+
+void setup_team_ring(int a) {
+  if (a != 1 && a != 2) return;
+  const int side = a - 1;
+  hide_scene_referee();
+  const TeamId team = match_team_ids()[side];
+  const bool first_table = team == kRingTableTeams[0] || team == kRingTableTeams[1] || team == kRingTableTeams[2];
+  const PoseRow* rows = kRingRows[first_table ? 0 : 1];
+  const float base_x = side == 0 ? -kRowsBaseX : kRowsBaseX;
+  int ids[kSideFigures];
+  const int n = present_of(side, ids);
+  for (int q = 0; q < n; ++q) {
+    const PoseRow& row = rows[q];
+    int degrees = row.degrees;
+    if (degrees < 0) degrees += 360;
+    else if (degrees > 360) degrees -= 360;
+    pose(ids[q], base_x + kMetres * row.x, kRingZ + kMetres * row.z, degrees_facing(degrees - 90), row.motion, 0);
+  }
+}
+
+// The mixed group of both sides (slot 14) by p2: rows of side 0 first, then
+// side 1; p2 other than 2 and 3 takes the first table.
+struct GroupTable {
+  int side0, side1;
+  PoseRow rows[13];
+};
+constexpr GroupTable kGroupTables[3] = {
+    {4, 6, {{1434, -90, 0.0f, 0.0f}, {1435, -90, 2.205f, -0.133f}, {1436, -90, 5.241f, -0.321f},
+            {1437, -90, 7.429f, -0.601f}, {1438, 180, 3.068f, 2.32f}, {1439, 180, 6.31f, 2.081f},
+            {1440, 180, 9.831f, 1.836f}, {1441, 180, 13.704f, 1.912f}, {1442, 180, 16.138f, 2.013f},
+            {1443, 180, 20.357f, 1.845f}}},
+    {6, 7, {{1434, -90, 0.0f, 0.0f}, {1435, -90, 2.4f, 0.05f}, {1436, -90, 4.817f, 0.02f}, {1437, -90, 7.2f, 0.0f},
+            {1438, -90, 9.6f, 0.05f}, {1439, -90, 12.017f, 0.02f}, {1440, 180, 2.318f, 2.872f},
+            {1441, 180, 4.885f, 2.654f}, {1442, 180, 7.214f, 2.624f}, {1443, 180, 9.902f, 2.721f},
+            {1444, 180, 12.587f, 2.631f}, {1445, 180, 15.538f, 2.641f}, {1446, 180, 18.213f, 2.317f}}},
+    {5, 5, {{1434, 0, 0.0f, 0.0f}, {1435, -90, -2.279f, 0.19f}, {1436, -90, -4.499f, 0.069f},
+            {1437, -90, -6.729f, 0.213f}, {1438, -90, -9.26f, 0.375f}, {1439, 180, -4.35f, 2.794f},
+            {1440, 180, -6.102f, 2.569f}, {1441, 180, -9.271f, 2.72f}, {1442, 45, -10.481f, -1.104f},
+            {1443, 0, -4.759f, -3.754f}}},
+};
+
+void setup_team_group(int b) {
+  const GroupTable& table = kGroupTables[b == 2 ? 1 : b == 3 ? 2 : 0];
+  const int counts[2] = {table.side0, table.side1};
+  int row = 0;
   for (int side = 0; side < 2; ++side) {
-    if (!side_shown(a, side)) continue;
     int ids[kSideFigures];
     const int n = present_of(side, ids);
-    const float cx = side == 0 ? -kRowsBaseX : kRowsBaseX;
-    for (int q = 0; q < n; ++q) {
-      const float turn = kTwoPi * static_cast<float>(q) / static_cast<float>(n > 0 ? n : 1);
-      // Each faces the ring's centre.
-      const std::uint16_t facing = static_cast<std::uint16_t>(static_cast<int>((turn + kPi) / kAngleToRadians));
-      pose(ids[q], cx + kRingRadius * std::sin(turn), kRingZ + kRingRadius * std::cos(turn), facing, kFirstSceneMotion, 0);
+    for (int q = 0; q < counts[side]; ++q, ++row) {
+      if (q >= n) continue;  // no player for this row
+      const PoseRow& r = table.rows[row];
+      pose(ids[q], kMetres * r.x, kMetres * r.z + kGroupZ, degrees_facing(r.degrees), r.motion, 0);
     }
   }
 }
@@ -166,24 +461,74 @@ void setup_kickoff(bool with_takers) {
   }
 }
 
-void setup_group(int b) {
-  const int counts[2] = {b == 2 ? 6 : b == 3 ? 5 : 4, b == 2 ? 7 : b == 3 ? 5 : 6};
-  int placed = 0;
-  for (int side = 0; side < 2; ++side) {
-    int ids[kSideFigures];
-    const int n = present_of(side, ids);
-    for (int q = 0; q < n && q < counts[side]; ++q, ++placed)
-      pose(ids[q], kLineSpacing * (static_cast<float>(placed % 7) - 3.0f), kGroupZ + 200.0f * static_cast<float>(placed / 7),
-           kFacingCamera, kIdle, random_below(40));
+// The featured player of scenes 21 and 22 (slot 13) at the end of the
+// line; with p2 other than 1 his neighbours stand beside him.
+constexpr MotionId kFeaturedJog = 908;
+constexpr MotionId kFeaturedPoses = 1442;
+constexpr float kNeighbourStep = 208.0f;
+constexpr int kLastListKind = 5;
+
+void setup_featured_player(int b) {
+  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) {
+    hide(slot);
+    if (MotionPlayer* mp = motion_player_of(figure(slot))) {
+      set_motion(mp, kStanding, 0);
+      mp->blend_frames = 0;
+    }
+  }
+  const int id = g_event_scenes.chosen_player;
+  if (id < 1 || id > 2 * kSideFigures) return;
+  const int side = id > kSideFigures ? 1 : 0;
+  const float x = side == 1 ? kFeaturedX : -kFeaturedX;
+  const bool last_list = g_sequence.sequence_kind == kLastListKind;
+  if (b == 1) {
+    const bool odd = random_below(2) & 1;
+    if (odd && !last_list) {
+      pose(id, x, kTeamLineZ, kFacingMinusX, kFeaturedJog, 0);
+      figure(id).speed = 0;
+      return;
+    }
+    const int d = odd || last_list ? 6 : 7;
+    pose(id, x, kTeamLineZ, kFacingMinusX, static_cast<MotionId>(kFirstSceneMotion + random_below(d)), 0);
+    return;
+  }
+  pose(id, x, kTeamLineZ, kFacingMinusX, static_cast<MotionId>(kFeaturedPoses + random_below(4)), 0);
+  // His neighbours in the side's cast: the next one on his -x side, the one
+  // before on his +x side, none past the side's ends.
+  int ids[kSideFigures];
+  const int n = present_of(side, ids);
+  int at = -1;
+  for (int q = 0; q < n; ++q)
+    if (ids[q] == id) at = q;
+  if (at < 0) return;
+  const int neighbours[2] = {at + 1, at - 1};
+  const float offsets[2] = {-kNeighbourStep, kNeighbourStep};
+  for (int k = 0; k < 2; ++k) {
+    const int q = neighbours[k];
+    if (q < 0 || q >= n || q >= kSideFigures) continue;
+    const int draw = random_below(4);
+    const MotionId motion = draw == 1 ? 1444 : static_cast<MotionId>(kFeaturedPoses + draw);
+    pose(ids[q], x + offsets[k], kTeamLineZ, kFacingMinusX, motion, random_below(100));
   }
 }
 
-void setup_featured_player() {
-  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) hide(slot);
-  const int id = g_event_scenes.chosen_player;
-  if (id < 1 || id > 2 * kSideFigures) return;
-  const float x = id > kSideFigures ? kFeaturedX : -kFeaturedX;
-  pose(id, x, kTeamLineZ, kFacingMinusX, static_cast<MotionId>(1442 + random_below(4)), 0);
+// The featured poses loop in windows of their own.
+void update_featured_player() {
+  struct Window {
+    MotionId motion;
+    int at, restart;
+  };
+  static constexpr Window kWindows[] = {{1442, 196, 30}, {1443, 310, 20}, {1444, 172, 30}, {1445, 228, 28}};
+  for (int id = 1; id <= 2 * kSideFigures; ++id) {
+    MotionPlayer* mp = motion_player_of(figure(id));
+    if (!mp || !mp->active) continue;
+    for (const Window& w : kWindows)
+      if (mp->motion_id == w.motion && motion_at_frame(mp, w.at)) {
+        const float rate = mp->rate;
+        set_motion_at_frame(mp, w.motion, static_cast<float>(w.restart));
+        mp->rate = rate;
+      }
+  }
 }
 
 // --- the referee (the scene officials of the scripted-scene table are not
@@ -278,11 +623,12 @@ void scene_script_setup(int slot, int a, int b) {
     case 1: setup_rows(a == 1 || a == 2 ? a : 3); break;
     case 2: case 11: setup_kickoff(false); break;
     case 4: case 5: case 6: setup_line(a, kEntryZ, kFacingCamera); break;
-    case 7: case 8: setup_line(a, kTeamLineZ, kFacingCamera); break;
+    case 7: setup_team_line(a); break;
+    case 8: setup_team_line_b(a, b); break;
     case 9: setup_rows(a); break;
-    case 10: setup_ring(a); break;
-    case 13: setup_featured_player(); break;
-    case 14: setup_group(b); break;
+    case 10: setup_team_ring(a); break;
+    case 13: setup_featured_player(b); break;
+    case 14: setup_team_group(b); break;
     case 15: setup_kickoff(false); break;
     case 16: setup_kickoff(true); break;
     default: break;
@@ -295,15 +641,17 @@ void scene_script_setup(int slot, int a, int b) {
   }
 }
 
-void scene_script_update(int, int, int) {}
+void scene_script_update(int slot, int a, int b) {
+  if (slot == 8) update_team_line_b(a, b);
+  if (slot == 13) update_featured_player();
+}
 
 void update_scene_figures() {
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) {
     MotionPlayer* mp = motion_player_of(figure(slot));
     if (!mp || !mp->active) continue;
     advance_motion(mp);
-    // Scene poses loop.
-    if (mp->played == kMotionPlayedToEnd) set_motion_at_frame(mp, mp->motion_id, 0.0f);
+    loop_scene_motion(&figure(slot));
   }
   // Figures with a speed walk along their move angle.
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) move_player_by_speed(&figure(slot));
@@ -340,7 +688,7 @@ void scene_event_setup(int slot, int flags) {
       if (MotionPlayer* mp = motion_player_of(figure(kReferee))) {
         mp->active = 0;
         set_motion(mp, kRefereeBeside, 0);
-        if (half_rate()) mp->rate *= 2.0f;
+        scale_scene_motion_rate(mp);
       }
       break;
     case 7: {

@@ -13,6 +13,7 @@
 #include "modes/match_sequence.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/match_camera.h"
+#include "presentation/scenes/scene_preload.h"
 #include "shell/console/pad_library.h"
 #include "shell/game_main.h"
 #include "core/fade.h"
@@ -67,6 +68,7 @@ class Director : public ::testing::Test {
   // step of the task list.
   void frame() {
     advance_scene();
+    update_scene_preload();
     run_event_scene();
     drive_scene_camera();
     draw_screen_fade();
@@ -143,16 +145,24 @@ TEST_F(Director, SkipOneEndsTheSceneAndSkipAllTheSequence) {
 
 TEST_F(Director, AMissingSceneFileLeavesTheSceneOut) {
   // Scene 12 needs motion file 65707 or 65706; nothing is installed here.
+  // The preloader settles one kind a frame (the resident models at once),
+  // then the gate finds no file and leaves the scene out unseen.
   list({12, 5});
-  frame();
-  EXPECT_FALSE(g_sequence.scene_mask & (1u << 11)) << "left out in its first frame";
+  int f = 0;
+  for (; f < 16 && (g_sequence.scene_mask & (1u << 11)); ++f) {
+    frame();
+    EXPECT_EQ(g_event_scenes.driver, kDriverNone) << "no shot was started for it";
+    EXPECT_LE(g_event_scenes.step, 0) << "it never reached its set-up";
+  }
+  EXPECT_FALSE(g_sequence.scene_mask & (1u << 11)) << "left out within a few frames";
+  EXPECT_LE(f, 9);
   EXPECT_EQ(g_event_scenes.scenes_skipped, 1);
-  EXPECT_EQ(g_event_scenes.driver, kDriverNone) << "no shot was started for it";
+  EXPECT_TRUE(g_scene_preload.failed & scenekind::kMotionFile);
   // Without a shot table every scene is left out, even one needing no file.
   reset_scene_shot_table();
-  frame();
-  frame();
+  for (int i = 0; i < 16 && g_sequence.scene_mask; ++i) frame();
   EXPECT_EQ(g_sequence.scene_mask, 0u);
+  EXPECT_EQ(g_event_scenes.scenes_skipped, 2);
 }
 
 TEST_F(Director, ShotRowsVariantsMirrorAndSubjects) {
