@@ -185,7 +185,7 @@ void process_substitutions() {
       }
     }
   }
-  for (int id = 1; id <= 22; ++id) update_role_fitness(static_cast<std::uint8_t>(id));
+  for (int id = 1; id <= 22; ++id) refresh_lineup_rating(&g_match_players.slots[id]);
   if (s.models_stale) {
     rebuild_player_models();
     s.models_stale = 0;

@@ -286,7 +286,9 @@ void run_ai_task(MatchPlayer* p) {
   // 3. The side's hold.
   if (side.hold_countdown != 0) {
     ai_run_skill_move(p, side.hold_parameter);
-    side.hold_countdown = static_cast<std::uint8_t>(side.hold_countdown - 1);
+    // A move that ends itself sets the counter to 0: it stays 0 rather than
+    // wrap to 255 and hold the player for another 255 frames.
+    if (side.hold_countdown != 0) side.hold_countdown = static_cast<std::uint8_t>(side.hold_countdown - 1);
     side.decided = 1;
     if (side.hold_countdown == 0) p->ai_saved_bits = 0;
     return;

@@ -86,7 +86,6 @@ const std::set<std::string> kStandIns = {
     "try_second_player_chase", "try_start_header_play", "try_turn_against_ball_run",
     "turn_can_resume_run", "turn_run_direction", "turn_then_play_motion", "update_all_players",
     "update_control_marks", "update_goal_contact_record", "update_player_match_records",
-    "update_role_fitness",
 };
 
 std::string read_file(const fs::path& path) {

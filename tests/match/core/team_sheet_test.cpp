@@ -86,7 +86,6 @@ TEST_F(TeamSheetTest, PurgeRemovesBadRequestsMovesLaterOnesUpAndLogsThem) {
 }
 
 TEST_F(TeamSheetTest, ProcessRebuildsModelsOnlyAfterAChange) {
-  kvtest::CallLog log;
   // The sheets are checked (the leader chosen again) only after a change:
   // a leader off the sheet stays until then.
   constexpr int kLeader = 5;
@@ -96,11 +95,13 @@ TEST_F(TeamSheetTest, ProcessRebuildsModelsOnlyAfterAChange) {
   EXPECT_EQ(g_figure_model_marks.rebuild_pending, 0);
   EXPECT_EQ(sheet(0).takers[kLeader], 3);
   ASSERT_TRUE(queue_substitution_request(1, 11, 9));
+  // A rating above 99 is one no refresh leaves: every player gets his again.
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role_fitness = 200;
   process_substitutions();
   EXPECT_EQ(g_figure_model_marks.rebuild_pending, 1);
   EXPECT_NE(sheet(0).takers[kLeader], 3);
   EXPECT_NE(sheet(1).takers[kLeader], 3);
-  EXPECT_EQ(log.count("update_role_fitness"), 44);
+  for (int id = 1; id <= 22; ++id) EXPECT_LE(g_match_players.slots[id].role_fitness, 99) << id;
   EXPECT_EQ(g_substitution_state.models_stale, 0);
   EXPECT_EQ(sheet(1).line_up[9], 11);
 }

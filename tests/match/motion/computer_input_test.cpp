@@ -117,6 +117,21 @@ TEST(BallPlayerInput, SideHoldSkipsTheInputAndClearsTheSavedBitsAtTheEnd) {
   EXPECT_EQ(p.ai_saved_bits, 0);
 }
 
+TEST(BallPlayerInput, AMoveThatEndsItselfEndsTheHoldAtOnce) {
+  MatchPlayer& p = ball_player();
+  g_ball_play.ball_owner = kCarrier;
+  p.action_state = 11;
+  p.speed = 0;
+  p.ai_saved_bits = 0x40;
+  // The dash burst ends when its player stands: the counter it clears must
+  // not wrap to 255 and keep him in the hold.
+  g_computer_players.side[0].hold_countdown = 50;
+  g_computer_players.side[0].hold_parameter = 7;
+  run_ai_task(&p);
+  EXPECT_EQ(g_computer_players.side[0].hold_countdown, 0);
+  EXPECT_EQ(p.ai_saved_bits, 0);
+}
+
 TEST(BallPlayerInput, StateNineRepeatsOnlyTurnPressBits) {
   MatchPlayer& p = ball_player();
   g_ball_play.ball_owner = kCarrier;

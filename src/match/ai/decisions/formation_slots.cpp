@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/decision_fields.h"
+#include "match/ai/tactics/role_rating.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
@@ -13,6 +15,8 @@ constexpr int kOutfield = 10;
 // Inside a formation block: the along cells (depths), the across cells
 // (widths) and the roles, each from position 1 on.
 constexpr std::size_t kCellA = 1, kCellB = 11, kOutfieldRoles = 22;
+constexpr int kTopGrade = 9;
+constexpr int kTopRating = 99;
 
 }  // namespace
 
@@ -40,4 +44,14 @@ void apply_formation_slots() {
         }
     }
   }
+}
+
+int position_fit_grade(const MatchPlayer& player) {
+  return role_fit_level(squad_player_of(player).ability, player.role);
+}
+
+void refresh_lineup_rating(MatchPlayer* player) {
+  const auto w = static_cast<int>(decision_fields::ability(player, decision_fields::kAbilityW));
+  const int rating = position_fit_grade(*player) * w / kTopGrade;
+  decision_fields::lineup_rating(player) = static_cast<std::uint8_t>(rating > kTopRating ? kTopRating : rating);
 }

@@ -216,6 +216,19 @@ int position_fit_level(const std::uint32_t* w, int cls) {
   return 0;
 }
 
+int role_fit_level(const std::uint32_t* w, std::uint8_t role) {
+  const int level = position_fit_level(w, role_position_class(role));
+  const bool left = role == 8 || role == 15 || role == 22 || role == 29;
+  const bool right = role == 9 || role == 16 || role == 23 || role == 30;
+  if (!w || (!left && !right)) return level;
+  const int kind = field(w, 3, 30, 31), foot = bit(w, 0, 0);
+  if (kind >= 2) return level;
+  // Kind 0: the foot bit suits the left-sided roles, its absence the right;
+  // kind 1 the other way round.
+  const bool suits = (foot != 0) == (left == (kind == 0));
+  return suits ? level : level / 2;
+}
+
 int position_fit(const std::uint32_t* w, int cls) {
   const int b = position_fit_level(w, cls);
   if (b < 4 && cls >= 1 && cls <= 12) {

@@ -74,6 +74,11 @@ bool can_play_position(const std::uint32_t* abilities, int cls);
 // 9 when he can play the class, else the level of the first alternative he
 // can play, 0 when none; classes above 12 give 9.
 int position_fit_level(const std::uint32_t* abilities, int cls);
+// position_fit_level for the role's class; for the side-specific roles (8,
+// 15, 22, 29 on the left, 9, 16, 23, 30 on the right) halved when the
+// player's side bits (word 3 bits 30-31 with word 0 bit 0) do not suit
+// that side. 0..9.
+int role_fit_level(const std::uint32_t* abilities, std::uint8_t role);
 // position_fit_level, lifted to 4 for a player of the class's group and to
 // 9 + relation for a natural player of a related class.
 int position_fit(const std::uint32_t* abilities, int cls);

@@ -7,6 +7,11 @@
 #include <cstdlib>
 
 #include "match/actions/shared/squared_distance.h"
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/decision_fields.h"
+#include "match/ai/tactics/team_analysis.h"
+#include "match/core/match_scores.h"
+#include "match/core/team_data.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
@@ -24,6 +29,23 @@
 
 
 void reset_team_positions() { g_team_positions = TeamPositions{}; }
+
+namespace {
+// reset_ai_state: events of all periods; the minutes per event expected
+// early on; the urge of a team two goals down; the gap in events that
+// urges the team behind; the events expected per period; the draw of the
+// key receiver's kind (against tactic 3) and the limit behind every player.
+constexpr int kAllPeriods = 10;
+constexpr std::int32_t kUrgeMinutes = 20;
+constexpr std::uint8_t kHardUrge = 2;
+constexpr std::int32_t kEventGap = 5;
+constexpr std::int32_t kEventsPerPeriod = 3;
+constexpr std::int32_t kKeyKindDraw = 50;
+constexpr std::int32_t kFarBack = -32767;
+constexpr int kOutfieldPlayers = 10;
+constexpr std::uint8_t kFirstOutfieldSide0 = 2, kFirstOutfieldSide1 = 13;
+constexpr std::uint8_t kNoOneTwo = 255;
+}  // namespace
 
 
 void set_pressing_pair_to_point(int side, float x, float z) { choose_pressing_pair_for_point(side, x, z, 0, 1); }
@@ -327,6 +349,82 @@ void track_possession_change() {
     if (g_ball_play.out_of_possession[team] == t.out_of_possession_seen[team]) continue;
     t.out_of_possession_seen[team] = g_ball_play.out_of_possession[team];
   }
+}
+
+namespace {
+
+// The late urge of each team at a flip of possession, by the period: early
+// on a team that has made fewer events than a twentieth of the minutes is
+// urged on; after the break a team two goals down is urged hard, else the
+// team well behind on events and any team short of three per period.
+void set_late_urges() {
+  ComputerPlayers& cp = g_computer_players;
+  const int period = g_match_frame.period;
+  std::int32_t events[2];
+  for (int team = 0; team < 2; ++team) events[team] = team_event_total(team, 0, kAllPeriods);
+  if (period == 0) {
+    const auto r = static_cast<std::uint8_t>(match_minute() / kUrgeMinutes);
+    for (int team = 0; team < 2; ++team)
+      if (events[team] < r) cp.side[team].late_urge = 1;
+    return;
+  }
+  if (period > 3) return;
+  if (period == 1) {
+    const std::int32_t g0 = team_score(0, 0), g1 = team_score(1, 0);
+    if (std::abs(g0 - g1) > 1) {
+      cp.side[g0 < g1 ? 0 : 1].late_urge = kHardUrge;
+      return;
+    }
+  }
+  if (std::abs(events[1] - events[0]) > kEventGap) cp.side[events[0] < events[1] ? 0 : 1].late_urge = 1;
+  for (int team = 0; team < 2; ++team)
+    if (events[team] < kEventsPerPeriod * period) cp.side[team].late_urge = 1;
+}
+
+// The team's key receiver: by its passing or its dribbling (a draw against
+// its tactic 3), the most able of its active outfield players, each further
+// up-field than the last one taken and passing a draw of 3q.
+void choose_key_receiver(std::uint8_t first) {
+  const MatchPlayer& lead = player_by_id(first);
+  const int team = lead.team & 1;
+  const bool passing = match_random_below(kKeyKindDraw) < g_team_data.setups[team].tactic[2];
+  const float s = side_sign_of(lead.side);
+  std::uint8_t best = 0;
+  std::int32_t limit = kFarBack;
+  for (int j = 0; j < kOutfieldPlayers; ++j) {
+    const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(first + j));
+    if (!player_is_active(&p) || s * p.x <= static_cast<float>(limit)) continue;
+    const auto q = static_cast<std::uint8_t>(
+        passing ? decision_fields::rated(&p, decision_fields::kAbilityD, 30) / 10
+                : decision_fields::rated(&p, decision_fields::kAbilityB, 40) / 10);
+    if (match_random_below(3 * q) != 0 && q >= best) {
+      g_computer_players.side[team].key_receiver = p.id;
+      best = q;
+      limit = trunc16(s * p.x);
+    }
+  }
+}
+
+}  // namespace
+
+void reset_ai_state() {
+  ComputerPlayers& cp = g_computer_players;
+  TeamPositions& t = g_team_positions;
+  t.defender_upfield_countdown = static_cast<std::uint16_t>(t.defender_upfield_countdown / 2);
+  cp.play_ticks = 0;
+  g_team_analysis.attack_alert = 0;
+  for (SideAiState& side : cp.side) {
+    side.late_urge = 0;
+    side.pass_chain = 0;
+    side.frames_since_kick_task = 0;
+    side.attack_plan = 0;
+    side.plan_countdown = 0;
+    for (auto& entry : side.one_two) entry[0] = kNoOneTwo;
+  }
+  cp.pass_hand_overs = 0;
+  set_late_urges();
+  choose_key_receiver(kFirstOutfieldSide0);
+  choose_key_receiver(kFirstOutfieldSide1);
 }
 
 int role_position_class(std::uint8_t role) {

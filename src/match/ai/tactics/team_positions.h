@@ -130,6 +130,14 @@ int referee_rule_checks();
 // The possession watch: the upfield-defender countdown, and the seen
 // out-of-possession bytes.
 void track_possession_change();
+// The side-wide AI scratch cleared at each flip of possession: the run
+// counters of the possession watch, the pass chains, attack plans and
+// queued one-two requests of both sides; then each team's late urge from
+// the period, score and event totals, and its key receiver drawn among its
+// outfield players. Run once for each flip of a side's possession flag
+// (not wired to the possession watch yet: its draws and clears move the
+// scenario plays the contest tests pin).
+void reset_ai_state();
 // Recomputes every field of the lines from the current positions; clears
 // re-think bit 2 of the 22 players and sets it on each defending side's
 // line player.

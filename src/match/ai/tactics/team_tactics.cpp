@@ -47,8 +47,6 @@ bool ball_low_and_settled() {
   return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
 }
 
-void update_role_fitness(std::uint8_t) { note_neighbour_call("update_role_fitness"); }
-
 std::int32_t goal_lead(int team) {
   return side_match_record(team).goals - side_match_record(team ^ 1).goals;
 }

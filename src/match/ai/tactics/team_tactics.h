@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "match/ai/decisions/formation_slots.h"
 #include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_manager.h"
 
@@ -18,8 +19,6 @@ bool ball_low_and_settled();
 // The side's leader chosen again from the players on the sheet (or off for
 // treatment); nothing for side 1 in the drills (team_manager.cpp).
 void check_team_sheet_for_side(int side);
-// Recomputes a player's role_fitness for the role he now fills.
-void update_role_fitness(std::uint8_t player);
 struct SquadPlayer;
 // The team's goal lead (plain goal difference so far).
 std::int32_t goal_lead(int team);

@@ -67,6 +67,34 @@ TEST(RoleRating, PositionFitLiftsTheGroupAndRelatedClasses) {
   EXPECT_EQ(position_fit(natural.data(), 4), 9);
 }
 
+TEST(RoleRating, SideSpecificRolesHalveTheFitOfTheWrongSide) {
+  // A natural full-back (class 4, roles 8 and 9) and a natural wide forward
+  // (class 10, roles 29 and 30); the side kind is word 3 bits 30-31, the
+  // foot bit word 0 bit 0.
+  struct Case {
+    int cls;
+    std::uint8_t role;
+    int kind, foot, level;
+  } cases[] = {
+      {4, 8, 0, 1, 9}, {4, 8, 0, 0, 4}, {4, 8, 1, 1, 4}, {4, 8, 1, 0, 9}, {4, 8, 2, 0, 9}, {4, 8, 3, 1, 9},
+      {4, 9, 0, 1, 4}, {4, 9, 0, 0, 9}, {4, 9, 1, 1, 9}, {4, 9, 1, 0, 4}, {4, 9, 3, 0, 9},
+      {10, 29, 0, 0, 4}, {10, 30, 1, 0, 4}, {10, 30, 0, 0, 9},
+      {5, 12, 0, 0, 9} /* a central role is never halved */, {3, 1, 1, 1, 9},
+  };
+  for (const Case& c : cases) {
+    Words w{};
+    allow_class(w, c.cls);
+    set_field(w, 3, 30, 31, static_cast<std::uint32_t>(c.kind));
+    set_field(w, 0, 0, 0, static_cast<std::uint32_t>(c.foot));
+    EXPECT_EQ(role_fit_level(w.data(), c.role), c.level) << "role " << int(c.role) << " kind " << c.kind << " foot " << c.foot;
+  }
+  Words fallback{};
+  allow_class(fallback, 6);  // class 4 takes class 6 at level 7, halved to 3 on the wrong side
+  set_field(fallback, 0, 0, 0, 1);
+  EXPECT_EQ(role_fit_level(fallback.data(), 9), 3);
+  EXPECT_EQ(role_fit_level(nullptr, 8), 0);
+}
+
 TEST(RoleRating, WideRolesPenaliseThePlayerOfTheOtherSide) {
   Words left = average_player();
   set_field(left, 3, 30, 31, 0);

@@ -1,0 +1,134 @@
+// The reset of the side-wide AI scratch for a flip of possession: the run
+// counters start again from the flip (so the attack plans of early play come
+// back after every change of possession, at both rates), the late urge
+// follows the period and score, and the key receiver draw keeps its order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/decision_schedule.h"
+#include "match/ai/tactics/team_analysis.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/match_statistics.h"
+#include "match/core/player_match_records.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+void run_schedule(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    run_decision_schedule();
+    ++g_match_frame.frame_counter;
+  }
+}
+
+void set_possession(int team_with_ball) {
+  g_ball_play.out_of_possession[team_with_ball] = 0;
+  g_ball_play.out_of_possession[team_with_ball ^ 1] = 1;
+}
+
+TEST(AiStateReset, AFlipOfPossessionStartsTheRunCountersAgain) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind == 0 ? "60 Hz" : "50 Hz");
+    kvtest::reset_scenario(7, fps_kind);
+    set_possession(0);
+    track_possession_change();
+    run_schedule(3000);
+    ComputerPlayers& cp = g_computer_players;
+    ASSERT_EQ(cp.play_ticks, 255) << "held at 255 after a long spell";
+    const std::uint8_t in_play = cp.in_play_ticks;
+    for (SideAiState& s : cp.side) {
+      s.attack_plan = 5;
+      s.plan_countdown = 30;
+      s.pass_chain = 3;
+      s.frames_since_kick_task = 999;
+      s.one_two[0][0] = 7;
+      s.one_two[4][0] = 9;
+    }
+    cp.pass_hand_overs = 4;
+    g_team_analysis.attack_alert = 3;
+    set_possession(1);
+    reset_ai_state();
+    EXPECT_EQ(cp.play_ticks, 0);
+    EXPECT_EQ(cp.in_play_ticks, in_play) << "the in-play count is the set pieces' to clear";
+    EXPECT_EQ(cp.pass_hand_overs, 0);
+    EXPECT_EQ(g_team_analysis.attack_alert, 0);
+    for (const SideAiState& s : cp.side) {
+      EXPECT_EQ(s.attack_plan, 0);
+      EXPECT_EQ(s.plan_countdown, 0);
+      EXPECT_EQ(s.pass_chain, 0);
+      EXPECT_EQ(s.frames_since_kick_task, 0u);
+      for (const auto& entry : s.one_two) EXPECT_EQ(entry[0], 255);
+    }
+    // Counted again from the flip: one tick per ten 60 Hz frames.
+    run_schedule(fps_kind == 0 ? 60 : 50);
+    EXPECT_GE(cp.play_ticks, 5);
+    EXPECT_LE(cp.play_ticks, 7);
+  }
+}
+
+TEST(AiStateReset, LateUrgeByPeriodAndScore) {
+  struct Case {
+    const char* what;
+    std::uint8_t period;
+    std::int32_t goals0, goals1;
+    std::uint8_t urge0, urge1;
+  } cases[] = {
+      {"second half, two goals down: the trailing team alone, hard", 1, 3, 1, 0, 2},
+      {"second half, mirrored", 1, 0, 2, 2, 0},
+      {"second half, one goal apart: both short of events", 1, 1, 0, 1, 1},
+      {"extra time, level: both short of events", 2, 0, 0, 1, 1},
+      {"beyond extra time: nothing", 4, 0, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario(3, 0);
+    g_match_frame.period = c.period;
+    side_match_record(0).goals = static_cast<std::int16_t>(c.goals0);
+    side_match_record(1).goals = static_cast<std::int16_t>(c.goals1);
+    g_computer_players.side[0].late_urge = g_computer_players.side[1].late_urge = 9;
+    reset_ai_state();
+    EXPECT_EQ(g_computer_players.side[0].late_urge, c.urge0) << c.what;
+    EXPECT_EQ(g_computer_players.side[1].late_urge, c.urge1) << c.what;
+  }
+}
+
+TEST(AiStateReset, KeyReceiverDrawsInOrderAndNobodyKeepsTheOld) {
+  kvtest::reset_scenario(11, 0);
+  // Abilities b and d of 0: q is 0 for everyone, every draw of 3q gives 0
+  // and nobody is taken, so both teams keep their key receivers.
+  for (auto& squad : g_team_data.squads)
+    for (SquadPlayer& sq : squad) {
+      sq.ability[2] &= ~(0x7fu << 14);
+      sq.ability[3] &= ~0x7fu;
+    }
+  g_computer_players.side[0].key_receiver = 7;
+  g_computer_players.side[1].key_receiver = 19;
+  int active[2] = {};
+  for (int id = 2; id <= 22; ++id)
+    if (id != 12 && player_is_active(&player_by_id(static_cast<std::uint8_t>(id)))) ++active[id <= 11 ? 0 : 1];
+  const std::uint32_t before = match_random_state();
+  reset_ai_state();
+  EXPECT_EQ(g_computer_players.side[0].key_receiver, 7);
+  EXPECT_EQ(g_computer_players.side[1].key_receiver, 19);
+  // Per team one draw for the kind, then one for each active outfield player.
+  const std::uint32_t after = match_random_state();
+  set_match_random_state(before);
+  for (int i = 0; i < 2 + active[0] + active[1]; ++i) match_random_below(1);
+  EXPECT_EQ(match_random_state(), after);
+  // Able players: the one taken is an active outfield player of the team.
+  for (auto& squad : g_team_data.squads)
+    for (SquadPlayer& sq : squad) sq.ability[2] |= 0x7fu << 14;
+  reset_ai_state();
+  const std::uint8_t k0 = g_computer_players.side[player_by_id(2).team & 1].key_receiver;
+  EXPECT_GE(k0, 2);
+  EXPECT_LE(k0, 11);
+}
+
+}  // namespace
