@@ -49,7 +49,7 @@ const std::set<std::string> kStandIns = {
     "challenge_pressure_step", "check_special_phase_task",
     "choose_first_restart_player", "choose_first_touch_state", "choose_sector_lists", "clear_aim_direction", "clear_in_match_request",
     "clear_match_stats_records", "clear_tactic_switches",
-    "clearance_direction", "compute_attack_target", "compute_defence_target",
+    "clearance_direction", "compute_attack_target",
     "computer_shot_test", "contest_still_needed", "deal_restart_places", "defending_ticks",
     "dribble_followup_step", "dribble_touch",
     "dribble_touch_default", "dribble_touch_unless_far", "dribble_touch_unless_viewed", "early_state_15_test",

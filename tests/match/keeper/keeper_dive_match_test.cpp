@@ -53,13 +53,13 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seeds 3 and 17 each bring a dive within five minutes at 50 Hz (shots at
-// goal are few in a short match); every dive is over, landing and get-up
+// Seeds 11 and 13 each bring a dive within five minutes (11 at 50 Hz, 13 at
+// 60 Hz; shots at goal are few in a short match); every dive is over, landing and get-up
 // included, within four seconds.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   int dives = 0;
   for (const int rate : {60, 50}) {
-    for (const std::uint32_t seed : {3u, 17u}) {
+    for (const std::uint32_t seed : {11u, 13u}) {
       SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << seed);
       const DiveFigures a = play(seed, rate, 5);
       std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", rate, seed, a.dives, a.longest_dive_frames);
