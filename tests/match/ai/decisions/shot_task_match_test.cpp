@@ -4,6 +4,7 @@
 // him as a shot; the same seed plays the same frames twice, at both rates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 
 #include "match/ai/decisions/ai_task_record.h"
@@ -65,6 +66,15 @@ class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
     g_computer_players.skill_setting = MatchSettings{}.computer_skill;
     kvtest::refresh_player_geometry();
     ShotRun r;
+    // The wall stands while each of its men is within 256 of his place; once
+    // they leave it to close him down, the way to goal is a new question.
+    const auto wall_stands = [&] {
+      for (const Blocker& b : blockers) {
+        const MatchPlayer& m = g_match_players.slots[b.id];
+        if (std::fabs(m.x - b.x) > 256.0f || std::fabs(m.z - b.z) > 256.0f) return false;
+      }
+      return true;
+    };
     kvtest::run_match_frames_until(
         [&] {
           ++r.frames;
@@ -76,7 +86,7 @@ class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
             s.ai_subtask = 0;
             r.task_set = true;
           }
-          if (r.task_set && s.ai_task == kTaskShot && s.ai_subtask == 12) r.pressed = true;
+          if (r.task_set && s.ai_task == kTaskShot && s.ai_subtask == 12 && wall_stands()) r.pressed = true;
           const std::uint16_t st = g_ball.state;
           r.shot = g_ball_play.touch_ids[0] == kStriker && (st == kBallShot || st == kBallShotOnRun);
           return r.shot || get_game_state(1) != kSituationOpenPlay;
@@ -100,7 +110,7 @@ TEST_P(ShotTaskMatch, AttackerInFrontOfGoalShoots) {
 // The shot decisions by distance, keeper and defenders in the way: the
 // computer striker given the shot task shoots from the penalty spot and past
 // a keeper who has come off his line; from his own half he does not, and
-// with a wall of defenders on the line to goal he never presses the shot but
+// while a wall of defenders stands on the line to goal he never presses the shot but
 // first works round it for a better angle.
 TEST_P(ShotTaskMatch, ShotDecisionsByPlace) {
   struct Case {
