@@ -61,7 +61,6 @@ constexpr float kBarBand = -624.0f;
 // The hands' reach in the catch on the run, the blocks and the stops.
 constexpr std::int32_t kCatchReach = 64, kBlockReach = 96, kStopReach = 80;
 
-std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v & 0xffff); }
 bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k->id; }
 float fsince() { return ball_free_frames(); }
 std::int32_t ability_20(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20)); }

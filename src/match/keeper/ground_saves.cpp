@@ -49,7 +49,6 @@ constexpr std::uint8_t kSaveKindHeld = 1;
 // The frame of the pick-up's contact point the run is aimed at.
 constexpr int kPickUpFrame = 12;
 
-std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v & 0xffff); }
 bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k->id; }
 float fsince() { return ball_free_frames(); }
 std::int32_t sm(std::uint8_t mirror) { return mirror ? -1 : 1; }

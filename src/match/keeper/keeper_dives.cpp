@@ -66,7 +66,6 @@ constexpr float kLateDiveReach = 560.0f;
 constexpr std::int32_t kHurryingBall = 0x3000;
 constexpr std::int32_t kFastCrossBall = 0x2800;
 
-std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 float fsince() { return ball_free_frames(); }
 std::int32_t ability_50(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 50)); }
 bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k->id; }

@@ -49,7 +49,6 @@ constexpr float kJumpNearRange = 640.0f;
 constexpr std::int32_t kSlowBall = 0x1800;
 constexpr std::uint32_t kFacingSlack = 23;
 
-std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 // -1 for a mirrored motion, +1 for a plain one.
 std::int32_t mirror_sign(MatchPlayer* k) {
   const MotionPlayer* mp = mp_of(k);

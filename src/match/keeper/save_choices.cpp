@@ -37,7 +37,6 @@ constexpr std::uint16_t kPickUp = 353;
 constexpr std::uint16_t kWideMeasure = 953;
 constexpr int kContactFrame = 12;
 
-std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v & 0xffff); }
 std::int32_t grace(const MatchPlayer* k, std::int32_t n) { return fr(n - ability_grade(k)); }
 std::int32_t look_ahead() { return fr(12); }
 bool owned() { return g_ball_play.ball_owner != 0; }

@@ -44,7 +44,6 @@ constexpr std::uint16_t kBallStatePenalty = 9;
 
 std::int32_t ti(float v) { return static_cast<std::int32_t>(v); }
 std::int32_t ati(float v) { return std::abs(ti(v)); }
-std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 float fsince() { return ball_free_frames(); }
 bool watching(MatchPlayer* k) { return keeper_shot_alert(k) != 0; }
 

@@ -96,7 +96,6 @@ std::uint16_t guard_angle(const MatchPlayer* k) { return angle_to_point(0.0f, 0.
 std::uint16_t own_goal_direction(const MatchPlayer* k) { return angle_to_point(0.0f, 0.0f, -s_of(k), 0.0f); }
 float dsq(float x1, float z1, float x2, float z2) { return (x1 - x2) * (x1 - x2) + (z1 - z2) * (z1 - z2); }
 float sqf(std::int32_t v) { return static_cast<float>(v) * static_cast<float>(v); }
-std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 float fsince() { return ball_free_frames(); }
 
 

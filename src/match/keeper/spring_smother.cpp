@@ -48,7 +48,6 @@ constexpr std::uint16_t kBallStateDeflected = 11;
 // The goal mouth: the post's point across and the band beside the post.
 constexpr float kPostPointZ = 951.0f, kInsidePostZ = 183.0f;
 
-std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v & 0xffff); }
 bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k->id; }
 bool on_ball(const MatchPlayer* k) { return g_ball_play.ball_owner == k->id || holds_ball(k); }
 float fsince() { return ball_free_frames(); }

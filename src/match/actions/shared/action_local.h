@@ -79,6 +79,8 @@ using shared_fields::body_direction;
 using shared_fields::challenge_mode;
 using shared_fields::locomotion_mode;
 using shared_fields::press_margin;
+// A value's low 16 bits, as angles and motion ids are kept.
+inline std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v & 0xffff); }
 inline void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->action_state = state;
   p->sub_state = sub;
