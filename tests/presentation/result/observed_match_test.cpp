@@ -16,7 +16,7 @@ constexpr int kFoulsFigure = 5;
 
 TEST(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
   kvtest::ObserverOptions o;
-  o.seed = 19;
+  o.seed = 9;
   o.minutes = 10;
   o.team_ability[0] = 95;  // a match with a goal, shots and fouls on both sides
   o.team_ability[1] = 30;

@@ -66,8 +66,7 @@ class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
     g_computer_players.skill_setting = MatchSettings{}.computer_skill;
     kvtest::refresh_player_geometry();
     ShotRun r;
-    // The wall stands while each of its men is within 256 of his place; once
-    // they leave it to close him down, the way to goal is a new question.
+    // The wall stands while each of its men is within 256 of his place.
     const auto wall_stands = [&] {
       for (const Blocker& b : blockers) {
         const MatchPlayer& m = g_match_players.slots[b.id];
@@ -86,7 +85,10 @@ class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
             s.ai_subtask = 0;
             r.task_set = true;
           }
-          if (r.task_set && s.ai_task == kTaskShot && s.ai_subtask == 12 && wall_stands()) r.pressed = true;
+          // Once the wall has left its places to close him down, the way to goal
+          // is a new question: the run ends there.
+          if (!wall_stands()) return true;
+          if (r.task_set && s.ai_task == kTaskShot && s.ai_subtask == 12) r.pressed = true;
           const std::uint16_t st = g_ball.state;
           r.shot = g_ball_play.touch_ids[0] == kStriker && (st == kBallShot || st == kBallShotOnRun);
           return r.shot || get_game_state(1) != kSituationOpenPlay;
