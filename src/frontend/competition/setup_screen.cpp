@@ -169,28 +169,39 @@ SlotPlace slot_place(int group, int row) {
           large ? kLargeEmblemKind : kSmallEmblemKind};
 }
 
-void draw_table() {
-  CompetitionSetup& c = cs();
+// Walks the table's filled slots in drawing order; each gets the next of the
+// screen's label and emblem places. Returns the places used.
+template <class Visit>
+int for_each_shown_slot(Visit visit) {
+  const CompetitionSetup& c = cs();
   int k = 0;
   for (int g = 0; g < kind_groups(c.kind); ++g)
     for (int r = 0; r < kind_rows(c.kind); ++r) {
       const DrawSlot* s = setup_slot(g, r);
       if (!s || s->team == kNoDrawSlot || k >= kSetupSlotLabels) continue;
-      TextLabel* l = ss().slot_labels[k++];
-      if (!l) continue;
+      visit(g, r, *s, k++);
+    }
+  return k;
+}
+
+void draw_table() {
+  CompetitionSetup& c = cs();
+  int k = for_each_shown_slot([&](int g, int r, const DrawSlot& slot, int place) {
+      TextLabel* l = ss().slot_labels[place];
+      if (!l) return;
       const SlotPlace at = slot_place(g, r);
       const float width = at.emblem * kEmblemAspect;
       set_text_position(l, at.x + width + kNameGap, at.y + at.emblem / 2 - 6);
       set_text_size(l, kColumnWidth - width - kNameGap, 14);
       char text[96];
-      slot_row_text(*s, text, sizeof text);
+      slot_row_text(slot, text, sizeof text);
       const bool under = c.cursors[0].area == kAreaTable && c.cursors[0].group == g && c.cursors[0].index == r;
       const bool held = c.phase == 1 && c.cursors[1].area == kAreaTable && c.cursors[1].group == g && c.cursors[1].index == r;
       static constexpr std::uint8_t kPlain[4] = {255, 255, 255, 255}, kFocus[4] = {255, 220, 0, 255};
       set_text_colour(l, under || held ? kFocus : kPlain);
       set_text_string(l, text);
       set_text_visible(l, 1);
-    }
+    });
   for (; k < kSetupSlotLabels; ++k)
     if (ss().slot_labels[k]) set_text_visible(ss().slot_labels[k], 0);
 }
@@ -198,26 +209,20 @@ void draw_table() {
 // Every frame: each slot's emblem, so that an emblem still loading shows
 // once its picture has arrived.
 void draw_slot_emblems() {
-  CompetitionSetup& c = cs();
-  int k = 0;
-  for (int g = 0; g < kind_groups(c.kind); ++g)
-    for (int r = 0; r < kind_rows(c.kind); ++r) {
-      const DrawSlot* s = setup_slot(g, r);
-      if (!s || s->team == kNoDrawSlot || k >= kSetupSlotLabels) continue;
-      const int slot = k++;
-      if (s->team == kSlotFree) {
+  int k = for_each_shown_slot([](int g, int r, const DrawSlot& s, int slot) {
+      if (s.team == kSlotFree) {
         show_emblem_sprite(slot, 0);
-        continue;
+        return;
       }
       const SlotPlace at = slot_place(g, r);
-      set_emblem_sprite_team(slot, at.kind, s->team, 1);
+      set_emblem_sprite_team(slot, at.kind, s.team, 1);
       show_whole_picture(slot);
       if (Sprite* e = emblem_sprite(slot)) {
         const float p[4] = {at.x, at.y, 0, 0};
         set_sprite_position(e, p);
       }
       set_emblem_sprite_size(slot, at.emblem * kEmblemAspect, at.emblem);
-    }
+    });
   for (; k < kSetupSlotLabels; ++k) show_emblem_sprite(k, 0);
 }
 
