@@ -591,7 +591,7 @@ KV_RECORD_FIELDS(FoulWatch, called, advantage, deferred, contact_cooldown, sign_
 KV_RECORD_FIELDS(CalledFoul, advantage_timer, decided, foul_type, card_level, offender, victim, victim_controller, display_countdown, sign_countdown, touched_since)
 KV_RECORD_FIELDS(PlayedAdvantage, pending, card_level, foul_type, offender, victim, victim_controller, elapsed_display, spot_x, spot_y, spot_z, toucher, ball_state, touched, held, state_changed, outcome_kind, match_time, frames_since, called_back, advantage_played)
 KV_RECORD_FIELDS(DeferredRestart, pending, value_a, value_b, angle, focus, second_focus, extra, levels)
-KV_RECORD_FIELDS(ShootoutState, sub_step, scene_step, opening_flag, kicked_once, end_scene_done, kick_taken, keeper_flags, leader, skip_request, scene_counters, kicker_rotation, kick_index, kicker_count, kick_result, scene_before_kick, scene_done, kicker_id, keeper_id, random_sign, scene_bytes, watch_counter)
+KV_RECORD_FIELDS(ShootoutState, sub_step, scene_step, opening_flag, kicked_once, end_scene_done, kick_taken, keeper_flags, leader, skip_request, scene_counters, kicker_rotation, kick_index, kicker_count, kick_result, scene_before_kick, scene_done, kicker_id, keeper_id, random_sign, scene_bytes, watch_counter, load_wait_frames)
 KV_RECORD_FIELDS(LooseBallState, frames_since_touch, last_contact_part, block_mark_frames, block_mark_player)
 KV_RECORD_FIELDS(ControllerSwitchState, next_row, taker_row, position_delay, switch_count, target_row, frame)
 KV_RECORD_FIELDS(RefereeBias, range, option)

@@ -44,6 +44,8 @@ constexpr int kSceneMotionSlot = 5;
 constexpr float kSceneNearClip = 50.0f;
 constexpr float kSceneFarClip = 16000.0f;
 constexpr int kSceneResourceSlot = 5;
+// Two seconds of waiting on a motion bank or a scene file, then on without it.
+constexpr int kLoadWaitSeconds = 2;
 constexpr int kOpeningMotionKey = 144;
 constexpr int kMatchPointKeyA = 145;
 constexpr int kMatchPointKeyB = 146;
@@ -206,6 +208,19 @@ void shootout_step_setup() {
   set_level2(1);
 }
 
+namespace {
+// A load polled once a frame: done when it reports ready or has been waited
+// on for the bound.
+bool load_done(bool ready) {
+  ShootoutState& s = g_shootout;
+  if (ready || ++s.load_wait_frames >= kLoadWaitSeconds * fps()) {
+    s.load_wait_frames = 0;
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 void shootout_step_scene() {
   ShootoutState& s = g_shootout;
   switch (s.scene_step) {
@@ -214,7 +229,7 @@ void shootout_step_scene() {
       s.scene_step = 1;
       return;
     case 1:
-      if (motion_bank_slot_loaded(kSceneMotionSlot)) s.scene_step = 2;
+      if (load_done(motion_bank_slot_loaded(kSceneMotionSlot))) s.scene_step = 2;
       return;
     case 2:
       if (shootout_scene_started()) s.scene_step = 3;
@@ -249,7 +264,7 @@ void shootout_step_scene() {
       return;
     case 7:
     case 9:
-      if (!motion_bank_slot_loaded(kSceneMotionSlot)) return;
+      if (!load_done(motion_bank_slot_loaded(kSceneMotionSlot))) return;
       s.scene_step = 0;
       set_level2(3);
       return;
@@ -258,7 +273,7 @@ void shootout_step_scene() {
       s.scene_step = 11;
       return;
     case 11:
-      if (!resource_slot_loaded(kSceneResourceSlot)) return;
+      if (!load_done(resource_slot_loaded(kSceneResourceSlot))) return;
       s.scene_step = 0;
       set_level2(2);
       return;
@@ -340,7 +355,7 @@ void shootout_step_next_kicker() {
       return;
     }
     case 3:
-      if (!extra_motion_bank_ready()) return;
+      if (!load_done(extra_motion_bank_ready())) return;
       s.sub_step = 4;
       return;
     default: {

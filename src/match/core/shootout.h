@@ -42,6 +42,9 @@ struct ShootoutState {
   std::uint8_t scene_bytes[2] = {};
   // Frames the struck ball has been watched.
   std::uint32_t watch_counter = 0;
+  // Frames spent waiting on the current load; a load that never reports
+  // ready is given up after a bound and the scene goes on without it.
+  std::uint16_t load_wait_frames = 0;
   bool operator==(const ShootoutState&) const = default;
 };
 extern ShootoutState& g_shootout;

@@ -4,6 +4,9 @@
 
 #include <type_traits>
 
+#include "filesys/load_queue.h"
+#include "filesys/load_queue_local.h"
+#include "filesys/resource_slots.h"
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/characters/motion_banks.h"
@@ -129,6 +132,37 @@ TEST(Shootout, ScriptedShootoutAt50FramesPerSecond) {
   ASSERT_GT(frames, 6 * 3 * 50);
   EXPECT_EQ(get_game_state(1), 10);
   EXPECT_EQ(team_shootout_goals(0), 3);
+}
+
+// A file source that knows every file's size but never reads: the scene
+// file and motion banks the shoot-out asks for never arrive.
+std::uint32_t any_size(FileId) { return 4096; }
+const FileSource kStuckSource = {nullptr, nullptr, any_size};
+
+// The opening scene's file read: when it never arrives the scene goes on
+// after two seconds, at either rate, and the next wait starts afresh.
+TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
+  const LoadQueueState saved = g_load_queue;
+  for (const int fps_kind : {0, 1}) {
+    kvtest::reset_scenario(7, fps_kind);
+    init_load_queue(-1);
+    g_load_queue.source = &kStuckSource;
+    set_game_state(1, kSituationShootout);
+    set_game_state(2, 1);
+    g_shootout.scene_step = 10;
+    int calls = 0;
+    while (calls < 1000 && get_game_state(2) == 1) {
+      shootout_step_scene();
+      ++calls;
+    }
+    resource_slot_release(5);
+    g_load_queue = saved;
+    const int fps = fps_kind ? 50 : 60;
+    EXPECT_EQ(get_game_state(2), 2) << fps;
+    EXPECT_EQ(calls, 1 + 2 * fps) << fps;  // the request, then two seconds of polls
+    EXPECT_EQ(g_shootout.load_wait_frames, 0) << fps;
+  }
+  reset_motion_banks();
 }
 
 TEST(Shootout, SameSeedSameShootout) {
