@@ -36,6 +36,10 @@ class DimmingOverlay : public ::testing::Test {
   void TearDown() override {
     reset_title_screen();
     free_loading_screen();
+    // The list heads and object lists live in memory the next test's start
+    // takes back; leave none behind for it to hand out.
+    reset_object_list_records();
+    reset_game_object_records();
   }
   int alpha_after(int frames) {
     for (int i = 0; i < frames; ++i) update_dimming_overlay();
