@@ -523,6 +523,29 @@ int partner_can_meet(int kind, const MatchPlayer* p, const MatchPlayer* c, const
   return fits(neg(a1), neg(a2)) ? 1 : 0;
 }
 
+namespace {
+// The walk-off's own target, for a player with nobody to meet.
+void walk_off_point(PlayerTableEntry e, float out[2]) {
+  walk_off_target(e);
+  out[0] = e.player->target_x;
+  out[1] = e.player->target_z;
+}
+
+// The two meet part-way: from his place at the partner (d off) he keeps a
+// share of the way back toward where he stands, and in a moving meeting he
+// aims ahead of the partner by the partner's pace against his own.
+void meet_partway(const MatchPlayer* p, const MatchPlayer* q, int meeting_kind, float d, float out[2]) {
+  constexpr float kShare = 0.55f;
+  out[0] += (p->x - out[0]) * kShare;
+  out[1] += (p->z - out[1]) * kShare;
+  if (meeting_kind == 0) {
+    const float ahead = kShare * d * static_cast<float>(q->speed) / static_cast<float>(p->speed + 1);
+    out[0] += static_cast<float>(dir_step_x(q->move_angle, 10000)) / 10000.0f * ahead;
+    out[1] += static_cast<float>(dir_step_z(q->move_angle, 10000)) / 10000.0f * ahead;
+  }
+}
+}  // namespace
+
 void first_partner_target(PlayerTableEntry e, float out[2]) {
   MatchPlayer* p = e.player;
   const EndSceneSlot* slot = slot_of(e.control->scene_slot);
@@ -530,9 +553,7 @@ void first_partner_target(PlayerTableEntry e, float out[2]) {
   const int kind = slot ? slot->kind : 0;
   const int mode = meeting_mode(kind, 0);
   if (mode == 0 || !o.player) {
-    walk_off_target(e);
-    out[0] = p->target_x;
-    out[1] = p->target_z;
+    walk_off_point(e, out);
     return;
   }
   const EndInteraction& k = end_interaction(kind);
@@ -550,18 +571,7 @@ void first_partner_target(PlayerTableEntry e, float out[2]) {
   const auto facing0 = static_cast<std::uint16_t>(q->facing - sg * k.facing[0]);
   const float back[2] = {-k.offset[0][0], -k.offset[0][1]};
   local_offset_to_pitch(q->x, q->z, facing0, slot->mirror, back[0], back[1], 100, out);
-  const float e0 = distance_to(p, out);
-  constexpr float kShare = 0.55f;
-  const float dx = p->x - out[0], dz = p->z - out[1];
-  if (e0 > 0.0f) {
-    out[0] += dx * kShare;
-    out[1] += dz * kShare;
-  }
-  if (k.mode == 0) {
-    const float ahead = kShare * e0 * static_cast<float>(q->speed) / static_cast<float>(p->speed + 1);
-    out[0] += static_cast<float>(dir_step_x(q->move_angle, 10000)) / 10000.0f * ahead;
-    out[1] += static_cast<float>(dir_step_z(q->move_angle, 10000)) / 10000.0f * ahead;
-  }
+  meet_partway(p, q, k.mode, distance_to(p, out), out);
 }
 
 void second_partner_target(PlayerTableEntry e, float out[2]) {
@@ -572,9 +582,7 @@ void second_partner_target(PlayerTableEntry e, float out[2]) {
   const int kind = slot ? slot->kind : 0;
   const int mode = meeting_mode(kind, j);
   if (mode == 0 || !o.player) {
-    walk_off_target(e);
-    out[0] = p->target_x;
-    out[1] = p->target_z;
+    walk_off_point(e, out);
     return;
   }
   const EndInteraction& k = end_interaction(kind);
@@ -590,14 +598,7 @@ void second_partner_target(PlayerTableEntry e, float out[2]) {
     }
     return;
   }
-  constexpr float kShare = 0.55f;
-  out[0] += (p->x - out[0]) * kShare;
-  out[1] += (p->z - out[1]) * kShare;
-  if (k.mode == 0) {
-    const float ahead = kShare * d * static_cast<float>(q->speed) / static_cast<float>(p->speed + 1);
-    out[0] += static_cast<float>(dir_step_x(q->move_angle, 10000)) / 10000.0f * ahead;
-    out[1] += static_cast<float>(dir_step_z(q->move_angle, 10000)) / 10000.0f * ahead;
-  }
+  meet_partway(p, q, k.mode, d, out);
 }
 
 namespace {
