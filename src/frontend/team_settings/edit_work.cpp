@@ -239,6 +239,7 @@ void load_edit_work(int side, TeamEditWork& w, int computer_side, std::uint16_t 
     w.name_text[i][sizeof w.name_text[i] - 1] = 0;
     w.player_id[i] = p.key;
     std::memcpy(w.abilities[i], p.ability, sizeof w.abilities[i]);
+    std::memcpy(w.relations[i], p.relations, sizeof w.relations[i]);
     if (data) std::memcpy(data + i * kPlayerDataBytes, p.data_bytes, sizeof p.data_bytes);
   }
   const int before = present;

@@ -107,6 +107,9 @@ struct TeamEditWork {
   std::uint8_t side = 0;
   // The packed ability words of every squad slot, as in force when loaded.
   std::uint32_t abilities[kEditPlayers][10] = {};
+  // Each squad slot's relation value toward every other (a percentage, the
+  // understanding the match reads between two team-mates).
+  std::uint8_t relations[kEditPlayers][kEditPlayers] = {};
   LineupEdit edit;
 };
 

@@ -147,6 +147,36 @@ TEST_F(FormationPictures, TheBoardLightsOnlyTheArrowsOfThePlayersRuns) {
   EXPECT_EQ(board_arrow_direction(1, 4), 1);
 }
 
+// Mode 5: the line from the selected player to a team-mate of relation
+// value 80 (level 3) in its level colour over a black band; a value of 30
+// draws none.
+TEST_F(FormationPictures, TheRelationLineTakesTheColourOfItsLevel) {
+  std::uint8_t* set = current_block(w);
+  for (int p = 3; p < kEditStarters; ++p) w.absent[slot_at(w, p)] = 1;
+  set[kDepths + 0] = 10, set[kWidths + 0] = 20;
+  set[kDepths + 1] = 40, set[kWidths + 1] = 20;
+  w.relations[slot_at(w, 1)][slot_at(w, 2)] = 80;
+  w.relations[slot_at(w, 1)][slot_at(w, 0)] = 30;
+  FormationBoard b;
+  const float bx = -80, by = -50;
+  build_board(b, bx, by, 0, 7000);
+  board_load_team(b, &w);
+  board_show(b, 1);
+  b.selected = 1;
+  board_set_mode(b, 5);
+  draw();
+  float a[2], c[2], k[2];
+  formation_to_board(0, 10, 20, a);
+  formation_to_board(0, 40, 20, c);
+  formation_to_board(0, 2, 52, k);
+  const float mx = bx + (a[0] + c[0]) / 2, my = by + (a[1] + c[1]) / 2;
+  EXPECT_GT(count_near(mx - 4, my - 3, 8, 6, rgb(100, 200, 96)), 4) << "level 3 green";
+  EXPECT_GT(count_near(mx - 4, my - 5, 8, 10, rgb(0, 0, 0), 8), 0) << "the black band beside it";
+  const float kx = bx + (a[0] + k[0]) / 2, ky = by + (a[1] + k[1]) / 2;
+  EXPECT_EQ(count_near(kx - 3, ky - 3, 6, 6, rgb(162, 180, 156), 30), 0) << "no line to the keeper";
+  board_free(b);
+}
+
 TEST_F(FormationPictures, TheMentalityBarGrowsWithTheMentalityBesideTheMarker) {
   int lit[3] = {};
   for (int m = 0; m < 3; ++m) {
