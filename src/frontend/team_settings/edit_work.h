@@ -97,6 +97,8 @@ struct TeamEditWork {
   std::uint8_t category[kEditPlayers] = {};
   std::uint8_t absent[kEditPlayers] = {};
   std::uint8_t extra[kEditPlayers] = {};
+  // The days an injured player (status 10 or 11) is still out, 0 otherwise.
+  std::uint16_t injury_days[kEditPlayers] = {};
   char name_text[kEditPlayers][46] = {};
   std::uint8_t* player_data = nullptr;  // 32 x 40 bytes, the screen's copies
   std::uint16_t player_id[kEditPlayers] = {};

@@ -279,6 +279,7 @@ TEST_F(PopupPictures, TheStatusPopUpShowsTheIconOfItsCode) {
   list.popup_mode = 1;
   for (const Case& c : cases) {
     d.status[5] = c.code;
+    d.injury_days[5] = 9;  // an injury shows with the days he is out
     list_move_cursor(list, 5, false, true);
     ASSERT_EQ(list.popup_kind, kPopupStatus);
     ASSERT_NE(list.popup, nullptr);
