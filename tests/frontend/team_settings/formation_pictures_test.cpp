@@ -424,6 +424,37 @@ TEST_F(FormationPictures, TheCompareColumnMarksEachDifference) {
   free_player_card(c);
 }
 
+// The header page stands the radar chart on its hexagonal ground (the
+// left half and its mirror) with the six axis icons; the special-ability
+// page draws each icon at its place, greyed while the ability is absent.
+TEST_F(FormationPictures, TheCardDrawsTheChartGroundAndTheAbilityIcons) {
+  PlayerCompareCard c;
+  const float cx = -82, cy = -206;
+  create_player_card(c, cx, cy, 0, 7000, 0);
+  ASSERT_EQ(c.pages[c.page], 0);
+  draw();
+  const std::uint32_t ground = rgb(24, 36, 58);
+  EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 83 - 12, cy + 83 + 20), ground, 10)) << "left half";
+  EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 83 + 12, cy + 83 + 20), ground, 10)) << "the mirrored half";
+  EXPECT_FALSE(testsupport::colour_near(pixel_at(cx + 83 - 45, cy + 83 - 35), ground, 10)) << "outside the hexagon";
+  EXPECT_GT(count_near(cx + 69 + 2, cy + 24 + 2, 24, 10, rgb(230, 230, 230), 8), 30) << "the first axis icon";
+
+  std::uint8_t words[40] = {};
+  words[3] = 0x40;  // word 0 bit 30: the first special ability
+  set_card_player(c, words, nullptr, 0);
+  while (c.pages[c.page] != 1) {
+    tstest::press(0, 0x200);
+    ASSERT_EQ(player_card_input(c, 0), 3);
+  }
+  tstest::clear_pads();
+  draw();
+  const Rect first = card_icon_rect(0, 0), second = card_icon_rect(0, 1);
+  const std::uint32_t icon = rgb(202, 191, 170);  // the first cell's shade in the icon sheet
+  EXPECT_GT(count_near(cx + first.x + 2, cy + first.y + 2, 20, 10, icon, 10), 60) << "present: its own colours";
+  EXPECT_EQ(count_near(cx + second.x + 2, cy + second.y + 2, 20, 10, icon, 10), 0) << "absent: greyed";
+  free_player_card(c);
+}
+
 // The generated glyph cells point where their direction goes: more of an
 // arrow's pixels lie on its pointing half.
 TEST(TeamSettingsSheet, TheDirectionGlyphsPointTheirWay) {
