@@ -281,14 +281,20 @@ std::string format_kick_off_places(const MatchReport& r) {
   std::string out;
   char line[160];
   if (!r.kick_off_seen) return "kick-off places: no kick-off reached\n";
+  // The kicking team is marked, and so are its taker and the team-mate
+  // beside him, who stand at the ball.
   for (int team = 0; team < 2; ++team) {
-    std::snprintf(line, sizeof line, "kick-off places, team %d: position depth width | formation x z | figure x z\n", team);
+    const bool kicks = is_player_id(r.kick_off_taker) && team_of(r.kick_off_taker) == team;
+    std::snprintf(line, sizeof line, "kick-off places, team %d%s: position depth width | formation x z | figure x z\n", team,
+                  kicks ? " (kicks off)" : "");
     out += line;
     for (int i = 0; i < kLineupSize; ++i) {
       const KickOffPlace& k = r.kick_off[team][i];
-      std::snprintf(line, sizeof line, "  %2d %4d %4d | %8.0f %8.0f | %8.0f %8.0f\n", i, k.depth, k.width,
+      const int id = team * kLineupSize + i + 1;
+      const bool at_ball = id == r.kick_off_taker || id == r.kick_off_second;
+      std::snprintf(line, sizeof line, "  %2d %4d %4d | %8.0f %8.0f | %8.0f %8.0f%s\n", i, k.depth, k.width,
                     static_cast<double>(k.formation_x), static_cast<double>(k.formation_z), static_cast<double>(k.x),
-                    static_cast<double>(k.z));
+                    static_cast<double>(k.z), at_ball ? " *" : "");
       out += line;
     }
   }
