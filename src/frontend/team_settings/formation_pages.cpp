@@ -227,6 +227,37 @@ int position_choice_input(TeamSettingsSide& s) {
   return kStay;
 }
 
+// The list's move check while the editor is open: before the shoulder
+// buttons take the next player, the spot of this one is applied (1), its
+// line's positions are offered (2, when the spot does not fit his
+// position) or the change is refused (0, the cursor stands in a line
+// without room).
+int check_move_before_switch(void* user, int, std::int32_t) {
+  TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
+  switch (try_move_player(s, s.editor.edited)) {
+    case 1: return 1;
+    case 2: return 2;
+    default: return 0;
+  }
+}
+
+// Lifetime: per side while its move page runs; the list's page buttons as
+// they were before it.
+std::uint8_t g_move_pages_were_on[2] = {1, 1};
+
+void install_move_check(TeamSettingsSide& s, bool on) {
+  PlayerListPanel& l = s.list;
+  if (on) {
+    g_move_pages_were_on[s.side & 1] = l.page_switching;
+    list_enable_pages(l, 0);
+  } else {
+    list_enable_pages(l, g_move_pages_were_on[s.side & 1]);
+  }
+  l.options.validate = on ? check_move_before_switch : nullptr;
+  l.options.validate_user = on ? &s : nullptr;
+  l.option_check_off = on ? 0 : 1;
+}
+
 }  // namespace
 
 void side_board_place(int side, float out[2]) {
@@ -447,6 +478,7 @@ int page_move_player(TeamSettingsSide& s) {
         show_reference_dots(e, block);
       }
       select_edited_player(e, s.list.cursor_row);
+      install_move_check(s, true);
       s.step = 1;
       return kStay;
     }
@@ -455,6 +487,20 @@ int page_move_player(TeamSettingsSide& s) {
       return kStay;
     case 2: {
       slide_position_editor(e);
+      const int switched = list_page_move(s.list, side_source(s));
+      if (switched == 3 || switched == 6) {
+        // The next player on the list is edited from his own spot.
+        load_position_editor(e, s.work);
+        select_edited_player(e, s.list.cursor_row);
+        board_load_team(s.board, &s.work);
+        return kStay;
+      }
+      if (switched == 7 && grid_line_open(e, e.cursor_x)) {
+        s.step = kMoveChoiceStep;
+        open_position_choice(s);
+        return kStay;
+      }
+      if (switched != 0) return kStay;
       const int r = position_editor_input(e, side_source(s));
       if (r == 3) {
         g_preview = s.work;
@@ -479,6 +525,7 @@ int page_move_player(TeamSettingsSide& s) {
       slide_position_editor(e);
       return position_choice_input(s);
     default:
+      install_move_check(s, false);
       free_position_editor(e);
       board_load_team(s.board, &s.work);
       return s.editor_return ? s.editor_return : kMovePickPage;

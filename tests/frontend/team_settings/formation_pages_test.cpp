@@ -207,6 +207,38 @@ TEST_F(Pages, APlayerMovedIntoAnotherLineTakesAPositionOfThatLine) {
   EXPECT_EQ(home().sub_state, 7);
 }
 
+// While the editor is open the shoulder button takes the next player: the
+// spot of the one being edited is applied first, and a spot in a line
+// without room keeps him.
+TEST_F(Pages, TheShoulderButtonAppliesTheSpotAndEditsTheNextPlayer) {
+  to_formation_menu();
+  pick_first_of_group(1);  // 4-4-2, A-1
+  std::uint8_t before[kFormationBlockSize];
+  std::memcpy(before, current_block(home().work), sizeof before);
+  press(kDirDown, 0);
+  press(kButtonConfirm, 0);  // move a player
+  press(kDirDown, 12);
+  press(kDirDown, 12);
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().sub_state, 21);
+  for (int i = 0; i < 40 && home().step != 2; ++i) step();
+  PositionEditor& e = home().editor;
+  ASSERT_EQ(e.edited, 2);
+  press(kDirUp, 0);  // 2 units across the grid
+  press(0x800, 0);
+  EXPECT_EQ(home().step, 2);
+  EXPECT_EQ(e.edited, 3) << "the next player";
+  EXPECT_EQ(current_block(home().work)[kWidths + 1], before[kWidths + 1] + 2) << "the first one's spot applied";
+  EXPECT_EQ(e.cursor_y, before[kWidths + 2]) << "the next one starts from his own spot";
+  // Taken far up the pitch, into the attack, his position does not fit.
+  while (e.cursor_x < 40) press(kDirLeft, 0);
+  press(0x800, 0);
+  EXPECT_EQ(home().step, 4) << "the positions of the line he stands in";
+  press(kButtonBack, 0);
+  EXPECT_EQ(home().step, 2);
+  EXPECT_EQ(e.edited, 3) << "still him";
+}
+
 TEST_F(Pages, TheAutomaticLineUpQuestionsLeadBackToTheMenu) {
   to_formation_menu();
   press(kDirDown, 0);
