@@ -39,6 +39,9 @@ constexpr float kAxisIconPlaces[kRadarAxes][2] = {{69, 24}, {69, 128}, {126, 54}
 constexpr float kAbilityIconSteps[12][2] = {{0, 2},  {0, 24}, {30, 0}, {0, 17}, {0, 24}, {30, 0},
                                             {0, 17}, {30, 0}, {0, 17}, {0, 24}, {30, 0}, {0, 17}};
 constexpr float kIconW = 28, kIconH = 15;
+constexpr Uv kComparePicture{313, 161, 62, 42};
+constexpr Rect kComparePicturePlace{70, 107, 24, 16};
+constexpr Rgba kComparePictureTint{32, 32, 32, 255};
 constexpr int kAbsentColour = 4;
 // The stronger-foot texts and the kind-2 texts.
 constexpr std::uint32_t kFootTexts[2] = {0x3f0015, 0x3f0016};
@@ -163,6 +166,12 @@ void build_card_page(PlayerCompareCard& c) {
       add_colour_sprite(panel, body, Rgba{180, 180, 180, 255});
       for (float rule : {24.0f, 65.0f, 123.0f, 164.0f})
         add_colour_sprite(panel, {body.x, body.y + rule, body.w, 1}, Rgba{115, 115, 115, 255});
+      if (sec.kind == 2) {
+        // The compare layout's picture between the two columns.
+        const Rect at{0, sec.top, kCardWidth, h};
+        UiNode* picture = create_sprite_holder(c.content, static_cast<int>(kDrawTextured), &at);
+        colour_sprite(add_texture_sprite(picture, kComparePicturePlace, kScreenTexture, kComparePicture), kComparePictureTint);
+      }
     } else {
       add_colour_sprite(panel, body, row_stripe_colour(0));
       const int stripes = sec.kind == 4 ? 12 : 5;

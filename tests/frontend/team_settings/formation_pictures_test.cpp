@@ -452,6 +452,18 @@ TEST_F(FormationPictures, TheCardDrawsTheChartGroundAndTheAbilityIcons) {
   const std::uint32_t icon = rgb(202, 191, 170);  // the first cell's shade in the icon sheet
   EXPECT_GT(count_near(cx + first.x + 2, cy + first.y + 2, 20, 10, icon, 10), 60) << "present: its own colours";
   EXPECT_EQ(count_near(cx + second.x + 2, cy + second.y + 2, 20, 10, icon, 10), 0) << "absent: greyed";
+  EXPECT_FALSE(testsupport::colour_near(pixel_at(cx + 82, cy + 115), rgb(32, 32, 32), 6)) << "no compare picture";
+  free_player_card(c);
+  // The compare layout of the exchange page stands its picture between
+  // the columns.
+  create_player_card(c, cx, cy, 0, 7000, kCardCompareLayout);
+  while (c.pages[c.page] != 1) {
+    tstest::press(0, 0x200);
+    ASSERT_EQ(player_card_input(c, 0), 3);
+  }
+  tstest::clear_pads();
+  draw();
+  EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 82, cy + 115), rgb(32, 32, 32), 6));
   free_player_card(c);
 }
 
