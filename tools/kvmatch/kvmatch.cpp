@@ -2,18 +2,26 @@
 // faster than real time, and prints the match observer's table.
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--keepers 1]
+//           [--setup SIDE,FILE[,SLOT]]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50);
 // --teams gives the two squads' ability (1..99 each, 70 by default).
 // --decisions 1 also counts how the computer players on the ball decide.
 // --injuries 1 plays with injuries on and reports them and the team sheets.
+// --setup plays a side (0 or 1) with a stored team set-up from a memory-slot
+// file the game writes ("setups.dat"): that side's slot SLOT (0..9), or its
+// first slot that holds a team; the table then lists where both sides'
+// players stood at the first kick-off. It may be given for both sides.
 // The exit status is 0 when the match reached full time, 1 when it hit the
 // frame bound first, 2 on a bad argument.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "match/harness/decision_watch.h"
 #include "match/harness/injury_watch.h"
@@ -23,7 +31,9 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr, "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] [--keepers 1]\n");
+  std::fprintf(stderr,
+               "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
+               "[--keepers 1] [--setup SIDE,FILE[,SLOT]]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -34,12 +44,41 @@ bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned l
   return true;
 }
 
+// "SIDE,FILE[,SLOT]": the side's stored set-up out of a memory-slot file.
+bool read_setup_option(const std::string& text, kvtest::ObserverOptions& o) {
+  const std::size_t first = text.find(',');
+  if (first == std::string::npos) return false;
+  unsigned long side = 0, slot = 0;
+  if (!parse_uint(text.substr(0, first).c_str(), 0, 1, side)) return false;
+  std::string path = text.substr(first + 1);
+  long wanted = -1;
+  const std::size_t last = path.rfind(',');
+  if (last != std::string::npos) {
+    if (!parse_uint(path.substr(last + 1).c_str(), 0, 9, slot)) return false;
+    wanted = static_cast<long>(slot);
+    path.resize(last);
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "kvmatch: cannot read %s\n", path.c_str());
+    return false;
+  }
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!kvtest::stored_setup_from_slot_file(bytes, static_cast<int>(side), static_cast<int>(wanted),
+                                           o.setup_record[side])) {
+    std::fprintf(stderr, "kvmatch: %s holds no stored set-up for side %lu\n", path.c_str(), side);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kvtest::ObserverOptions o;
   bool decisions = false;
   bool keepers = false;
+  bool with_setup = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -65,6 +104,8 @@ int main(int argc, char** argv) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--injuries") == 0 && parse_uint(value, 0, 1, v)) {
       o.injuries = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--setup") == 0 && read_setup_option(value, o)) {
+      with_setup = true;
     } else if (std::strcmp(arg, "--teams") == 0) {
       const std::string s = value;
       const std::size_t comma = s.find(',');
@@ -94,6 +135,7 @@ int main(int argc, char** argv) {
   std::printf("seed %u, %d Hz, %d minutes, teams %u,%u\n", o.seed, o.rate, o.minutes, o.team_ability[0],
               o.team_ability[1]);
   std::fputs(kvtest::format_report(r).c_str(), stdout);
+  if (with_setup) std::fputs(kvtest::format_kick_off_places(r).c_str(), stdout);
   if (decisions) std::fputs(kvtest::format_decision_report(d).c_str(), stdout);
   if (o.injuries && !decisions) std::fputs(kvtest::format_injury_report(inj).c_str(), stdout);
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);

@@ -223,6 +223,47 @@ void draw_mentality_cells(std::vector<std::uint8_t>& px, int sheet_w) {
       }
 }
 
+// The radar chart's ground: the left half of a hexagon whose corners lie on
+// the six axes (43 up and down, 38 across, 21 up or down at the sides), in
+// a dark blue with rings at a quarter, half, three quarters and the rim and
+// the spokes to the three left corners; clear outside. The half cell is
+// stretched over 38 x 85 units of the card.
+void draw_radar_half(std::vector<std::uint8_t>& px, int sheet_w) {
+  const int u0 = kRadarHalfCell[0], v0 = kRadarHalfCell[1], w = kRadarHalfCell[2], h = kRadarHalfCell[3];
+  for (int v = 0; v < h; ++v)
+    for (int u = 0; u < w; ++u) {
+      const double x = -38.0 + (u + 0.5) * 38.0 / w, y = -42.5 + (v + 0.5) * 85.0 / h;
+      // 1 on the hexagon's rim, growing outward.
+      const double s = std::max(std::fabs(x) / 38.0, (22.0 * std::fabs(x) + 38.0 * std::fabs(y)) / (38.0 * 43.0));
+      std::uint8_t* p = &px[(static_cast<std::size_t>(v0 + v) * sheet_w + (u0 + u)) * 4];
+      if (s > 1.0) {
+        p[0] = p[1] = p[2] = 255, p[3] = 0;
+        continue;
+      }
+      const double ring = s * 4.0;
+      const bool on_ring = std::fabs(ring - std::round(ring)) < 0.09 && std::round(ring) >= 1.0;
+      const double slope = 21.0 / 38.0;
+      const bool on_spoke = std::fabs(x) < 0.9 || std::fabs(std::fabs(y) - slope * std::fabs(x)) < 0.9;
+      const bool line = on_ring || on_spoke;
+      p[0] = line ? 96 : 24, p[1] = line ? 120 : 36, p[2] = line ? 150 : 58, p[3] = 255;
+    }
+}
+
+// The six axis icons, 28 x 14 each: a light box with k + 1 dots.
+void draw_radar_axis_icons(std::vector<std::uint8_t>& px, int sheet_w) {
+  const int u0 = kRadarAxisCell[0], v0 = kRadarAxisCell[1], w = kRadarAxisCell[2], h = kRadarAxisCell[3];
+  for (int k = 0; k < 6; ++k)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* p = &px[(static_cast<std::size_t>(v0 + h * k + y) * sheet_w + (u0 + x)) * 4];
+        const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+        const int dot = (x - 3) / 4;
+        const bool in_dot = x >= 3 && dot <= k && (x - 3) % 4 < 2 && y >= 6 && y <= 7;
+        p[0] = p[1] = p[2] = in_dot ? 40 : 230;
+        p[3] = border ? 0 : 255;
+      }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> demo_team_settings_sheet() {
@@ -233,6 +274,8 @@ std::vector<std::uint8_t> demo_team_settings_sheet() {
   draw_direction_glyphs(px, kTeamSettingsSheetWidth);
   draw_status_icons(px, kTeamSettingsSheetWidth);
   draw_mentality_cells(px, kTeamSettingsSheetWidth);
+  draw_radar_half(px, kTeamSettingsSheetWidth);
+  draw_radar_axis_icons(px, kTeamSettingsSheetWidth);
   return px;
 }
 

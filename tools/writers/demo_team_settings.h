@@ -26,6 +26,11 @@ inline constexpr int kTeamSettingsSheetWidth = 512, kTeamSettingsSheetHeight = 2
 inline constexpr int kPitchCell[4] = {1, 1, 262, 169};
 // The plain and the shaded frame, each three 8 x 8 cells a side.
 inline constexpr int kFrameCell[2] = {464, 100}, kShadedFrameCell[2] = {487, 199};
+// The player card's radar chart: the left half of its hexagonal ground
+// (the card draws it twice, the second mirrored) and the six axis icons
+// below one another.
+inline constexpr int kRadarHalfCell[4] = {264, 97, 47, 107};
+inline constexpr int kRadarAxisCell[4] = {234, 172, 28, 14};
 std::vector<std::uint8_t> demo_team_settings_sheet();
 
 std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "match/ai/tactics/lineup_builder.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
@@ -229,6 +230,7 @@ void load_edit_work(int side, TeamEditWork& w, int computer_side, std::uint16_t 
     w.shirt_number[i] = static_cast<std::uint8_t>(p.number + 1);
     w.stamina[i] = stamina_percent(p);
     w.status[i] = status_of(p);
+    if (w.status[i] == kStatusInjuryClass1 || w.status[i] == kStatusInjuryClass2) w.injury_days[i] = injury_days(p, true);
     if (mode <= kScreenModeResult) {
       w.cautions[i] = p.yellow_count;
       w.sent_off[i] = p.red_count;
@@ -239,6 +241,7 @@ void load_edit_work(int side, TeamEditWork& w, int computer_side, std::uint16_t 
     w.name_text[i][sizeof w.name_text[i] - 1] = 0;
     w.player_id[i] = p.key;
     std::memcpy(w.abilities[i], p.ability, sizeof w.abilities[i]);
+    std::memcpy(w.relations[i], p.relations, sizeof w.relations[i]);
     if (data) std::memcpy(data + i * kPlayerDataBytes, p.data_bytes, sizeof p.data_bytes);
   }
   const int before = present;

@@ -97,6 +97,8 @@ struct TeamEditWork {
   std::uint8_t category[kEditPlayers] = {};
   std::uint8_t absent[kEditPlayers] = {};
   std::uint8_t extra[kEditPlayers] = {};
+  // The days an injured player (status 10 or 11) is still out, 0 otherwise.
+  std::uint16_t injury_days[kEditPlayers] = {};
   char name_text[kEditPlayers][46] = {};
   std::uint8_t* player_data = nullptr;  // 32 x 40 bytes, the screen's copies
   std::uint16_t player_id[kEditPlayers] = {};
@@ -107,6 +109,9 @@ struct TeamEditWork {
   std::uint8_t side = 0;
   // The packed ability words of every squad slot, as in force when loaded.
   std::uint32_t abilities[kEditPlayers][10] = {};
+  // Each squad slot's relation value toward every other (a percentage, the
+  // understanding the match reads between two team-mates).
+  std::uint8_t relations[kEditPlayers][kEditPlayers] = {};
   LineupEdit edit;
 };
 

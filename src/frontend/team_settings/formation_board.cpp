@@ -50,6 +50,11 @@ constexpr float kLineUnder = 5.0f, kLineOver = 3.0f;
 constexpr std::uint8_t kFaintLabelAlpha = 64;
 constexpr int kLastStarter = 10;
 
+// Mode 5: the relation lines, a black band under a narrower coloured one.
+constexpr float kRelationUnder = 5.0f, kRelationOver = 3.0f;
+constexpr Rgba kRelationColours[4] = {{162, 180, 156, 128}, {96, 172, 200, 255}, {100, 200, 96, 255}, {172, 190, 88, 255}};
+constexpr int kPulsingLevel = 5;
+
 constexpr Rgba kBright[4] = {{254, 197, 0, 255}, {88, 196, 248, 255}, {84, 233, 59, 255}, {240, 90, 78, 255}};
 constexpr Rgba kDark[4] = {{181, 143, 24, 255}, {46, 100, 201, 255}, {14, 103, 33, 255}, {171, 31, 20, 255}};
 
@@ -250,6 +255,67 @@ void draw_marking_markers(FormationBoard& b, bool faint) {
   refresh_marking_line(b);
 }
 
+// Mode 4: the selected player's marker in its line colour and, at every
+// other marker on the sheet, his relation value toward that player.
+void draw_relation_values(FormationBoard& b) {
+  const int sel = b.selected;
+  if (sel >= kBoardMarkers || !shown(b, sel) || !b.labels) return;
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    if (p == sel || !shown(b, p)) continue;
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", board_relation(b, sel, p));
+    b.marker_labels[p] = add_text(b.labels, {0, 0, kLabelWidth, kLabelHeight}, text, board_line_colour(role_line(b.role[p]), false));
+    if (b.marker_labels[p]) set_text_node_format(b.marker_labels[p], 1);
+    if (b.markers[p]) set_sprite_visible(b.markers[p], 0);
+    board_move_marker(b, p);
+  }
+}
+
+void hide_relation_lines(FormationBoard& b) {
+  for (auto& line : b.relation_lines)
+    for (Sprite* s : line)
+      if (s) set_sprite_visible(s, 0);
+}
+
+// Mode 5: a line from the selected player to every other on the sheet,
+// coloured by the level of the relation value, the farthest drawn first
+// (the line sprites draw in their order); levels 2 and up lie on a black
+// band.
+void draw_relation_lines(FormationBoard& b) {
+  hide_relation_lines(b);
+  const int sel = b.selected;
+  if (sel >= kBoardMarkers || !shown(b, sel)) return;
+  int order[kBoardMarkers];
+  float far[kBoardMarkers];
+  int n = 0;
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    if (p == sel || !shown(b, p) || relation_level(board_relation(b, sel, p)) == 0) continue;
+    const float dx = b.current[p][0] - b.current[sel][0], dy = b.current[p][1] - b.current[sel][1];
+    far[p] = dx * dx + dy * dy;
+    order[n++] = p;
+  }
+  std::stable_sort(order, order + n, [&](int a, int c) { return far[a] > far[c]; });
+  for (int k = 0; k < n; ++k) {
+    const int p = order[k];
+    const int level = relation_level(board_relation(b, sel, p));
+    b.relation_levels[k] = static_cast<std::uint8_t>(level);
+    b.relation_to[k] = static_cast<std::uint8_t>(p);
+    Sprite* under = b.relation_lines[k][0];
+    Sprite* over = b.relation_lines[k][1];
+    if (under && level >= 2) {
+      set_line_quad(under, b.current[sel], b.current[p], kRelationUnder);
+      colour_sprite(under, Rgba{0, 0, 0, 255});
+      set_sprite_visible(under, 1);
+    }
+    if (over) {
+      set_line_quad(over, b.current[sel], b.current[p], kRelationOver);
+      colour_sprite(over, relation_level_colour(level));
+      set_sprite_visible(over, 1);
+    }
+  }
+  for (int k = n; k < kBoardMarkers; ++k) b.relation_levels[k] = 0;
+}
+
 void draw_other_formation(FormationBoard& b) {
   for (int p = 0; p < kBoardMarkers; ++p) {
     Sprite* s = b.preview_markers[p];
@@ -349,6 +415,28 @@ Rgba dim_line_colour(Rgba c, bool two_thirds) {
   return {static_cast<std::uint8_t>(c.r / 2), static_cast<std::uint8_t>(c.g / 2), static_cast<std::uint8_t>(c.b / 2), 160};
 }
 
+int relation_level(int value) {
+  if (value <= 34) return 0;
+  if (value <= 66) return 1;
+  if (value <= 74) return 2;
+  if (value <= 82) return 3;
+  if (value <= 90) return 4;
+  return kPulsingLevel;
+}
+
+Rgba relation_level_colour(int level) {
+  if (level == kPulsingLevel) return marking_line_colour();
+  if (level < 1 || level > 4) return Rgba{0, 0, 0, 0};
+  return kRelationColours[level - 1];
+}
+
+int board_relation(const FormationBoard& b, int from, int to) {
+  if (from < 0 || from >= kBoardMarkers || to < 0 || to >= kBoardMarkers) return 0;
+  const std::uint8_t a = b.slots[from], c = b.slots[to];
+  if (a >= 32 || c >= 32) return 0;
+  return b.relations[a][c];
+}
+
 void make_number_label(int number, char* out, int size) {
   if (number <= 0 || number >= 100) std::snprintf(out, static_cast<std::size_t>(size), "-");
   else std::snprintf(out, static_cast<std::size_t>(size), "%d", number);
@@ -373,6 +461,12 @@ void build_board(FormationBoard& b, float x, float y, int side, float depth) {
     s = add_colour_sprite(b.lines, {0, 0, 1, 1}, Rgba{0, 0, 0, 255});
     set_sprite_visible(s, 0);
   }
+  b.relation_holder = create_sprite_holder(b.root, 2, nullptr);
+  for (auto& line : b.relation_lines)
+    for (Sprite*& s : line) {
+      s = add_colour_sprite(b.relation_holder, {0, 0, 1, 1}, Rgba{0, 0, 0, 255});
+      set_sprite_visible(s, 0);
+    }
   b.opponents = create_sprite_holder(b.root, 2, nullptr);
   for (Sprite*& s : b.opponent_markers) {
     s = add_colour_sprite(b.opponents, {0, 0, kMarkerSize, kMarkerSize}, Rgba{128, 128, 128, 160});
@@ -418,10 +512,12 @@ void board_load_team(FormationBoard& b, const TeamEditWork* w) {
   b.has_data = 1;
   b.team = w->team;
   b.player_count = static_cast<std::uint8_t>(std::min<int>(w->present_count, kBoardMarkers));
+  std::memcpy(b.relations, w->relations, sizeof b.relations);
   const std::uint8_t* set = current_block(*w);
   for (int p = 0; p < kBoardMarkers; ++p) {
     const std::uint8_t slot = slot_at(*w, p);
     const bool valid = slot < kEditPlayers;
+    b.slots[p] = slot;
     b.on_sheet[p] = valid && !w->absent[slot] ? 1 : 0;
     b.shirt[p] = valid ? w->shirt_number[slot] : 0;
     b.role[p] = set[formation::kRoles + p];
@@ -443,6 +539,7 @@ int board_set_mode(FormationBoard& b, int mode) {
   hide_previews(b);
   hide_glyphs(b);
   hide_marking(b);
+  hide_relation_lines(b);
   for (Sprite* s : b.markers)
     if (s) set_sprite_visible(s, 0);
   if (!b.has_data) return 0;
@@ -450,6 +547,8 @@ int board_set_mode(FormationBoard& b, int mode) {
     case 1: draw_plain_markers(b), draw_number_labels(b); break;
     case 2: draw_plain_markers(b), draw_run_arrows(b); break;
     case 3: draw_plain_markers(b), draw_mentality_bars(b); break;
+    case 4: draw_plain_markers(b), draw_relation_values(b); break;
+    case 5: draw_plain_markers(b), draw_relation_lines(b), draw_relation_values(b); break;
     case 6: draw_plain_markers(b), draw_opponent_markers(b, false), draw_marking_markers(b, false); break;
     case 7: draw_plain_markers(b), draw_opponent_markers(b, true), draw_marking_markers(b, true); break;
     case 8: draw_other_formation(b), draw_plain_markers(b); break;
@@ -576,7 +675,10 @@ void board_step_markers(FormationBoard& b) {
     if (moved) board_move_marker(b, p), any = true;
   }
   if (any) refresh_marking_line(b);
+  if (any && b.mode == 5) draw_relation_lines(b);
   update_board_highlight(b);
+  for (int k = 0; k < kBoardMarkers; ++k)
+    if (b.relation_levels[k] == kPulsingLevel && b.relation_lines[k][1]) colour_sprite(b.relation_lines[k][1], marking_line_colour());
 }
 
 void board_snap_markers(FormationBoard& b) {

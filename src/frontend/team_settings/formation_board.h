@@ -57,6 +57,10 @@ struct FormationBoard {
   std::uint8_t run_choice = 0;               // the direction being chosen for the selected one, 0 none
   std::uint8_t marking[kBoardMarkers] = {};  // kinds 0..3 (2 and 3 mark a man)
   std::uint8_t marked[kBoardMarkers] = {};   // the marked opponent's line-up position
+  // Modes 4 and 5: the squad slot of each line-up position and every squad
+  // slot's relation value toward every other.
+  std::uint8_t slots[kBoardMarkers] = {};
+  std::uint8_t relations[32][32] = {};
   // The other side's formation (modes 6 and 7), kept apart from the
   // preview's so a preview never moves the opponents.
   std::uint8_t has_opponents = 0;
@@ -80,6 +84,11 @@ struct FormationBoard {
   UiNode* lines = nullptr;
   Sprite* marking_line[2] = {};  // the black band under the pulsing one
   Sprite* preview_markers[kBoardMarkers] = {};
+  // Mode 5: per line, a black band under the coloured one, farthest first.
+  UiNode* relation_holder = nullptr;
+  Sprite* relation_lines[kBoardMarkers][2] = {};
+  std::uint8_t relation_levels[kBoardMarkers] = {};  // per line sprite pair, 0 unused
+  std::uint8_t relation_to[kBoardMarkers] = {};      // the position each line runs to
   UiNode* marker_labels[kBoardMarkers] = {};
 };
 
@@ -90,6 +99,13 @@ void formation_label_of(const std::uint8_t* block, char* out, int size);
 // The line colour (bright or dark) of a role line; white above 4.
 Rgba board_line_colour(int line, bool dark);
 Rgba dim_line_colour(Rgba c, bool two_thirds);
+// The level 0..5 of a relation value (up to 34 nothing, 91 and up 5) and
+// the colour its line is drawn in (level 5 pulses).
+int relation_level(int value);
+Rgba relation_level_colour(int level);
+// The relation value from the player at one line-up position toward the
+// one at another.
+int board_relation(const FormationBoard& b, int from, int to);
 // The shirt-number label: "%d" below 100, "-" for 0 and from 100 up.
 void make_number_label(int number, char* out, int size);
 

@@ -10,12 +10,14 @@
 #include <cstring>
 
 #include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/instruction_pages.h"
 #include "frontend/team_settings/team_settings.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/team_data.h"
 #include "modes/team_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/ui_node.h"
 
 namespace {
 
@@ -142,6 +144,118 @@ int try_move_player(TeamSettingsSide& s, int position) {
   list_refresh(s.list, &s.work);
   cross_side_refresh(s);
   return 1;
+}
+
+// Page 21's position choice: the positions of the line the editor's cursor
+// stands in, each offered where the line-up allows it, the player's own
+// position the current one.
+constexpr std::uint32_t kPositionTitle = 0x3c0011, kPositionCodeTexts = 0x3e0000;
+constexpr int kFirstCodeOfLine[3] = {1, 6, 14};
+constexpr int kMoveChoiceStep = 4;
+constexpr float kBoxWidth = 152;
+
+void fill_line_positions(void* user, int, OptionDescription& d) {
+  const TeamSettingsSide& s = *static_cast<const TeamSettingsSide*>(user);
+  const int p = s.editor.edited;
+  if (p < 1 || p > 10) return;
+  const std::uint8_t* b = current_block(s.work);
+  std::uint8_t codes[kPopupOptions];
+  const int line = grid_line_of(s.editor.cursor_x);
+  const int n = role_alternatives(representative_role(kFirstCodeOfLine[line]), codes);
+  d.width = kBoxWidth;
+  d.title = settings_text_or_blank(kPositionTitle);
+  d.has_values = d.has_enabled_flags = 1;
+  d.current = role_position_code(b[formation::kRoles + static_cast<std::size_t>(p)]);
+  for (int i = 0; i < n && i < kPopupOptions; ++i) {
+    d.texts[i] = settings_text_or_blank(kPositionCodeTexts + codes[i]);
+    d.values[i] = codes[i];
+    d.enabled[i] = position_code_allowed(p, b, codes[i]) ? 1 : 0;
+  }
+}
+
+// The box stands beside the edited player's dot on the editor, over it.
+void place_at_edited_dot(void* user, int, Rect& box) {
+  const TeamSettingsSide& s = *static_cast<const TeamSettingsSide*>(user);
+  const Rect r = place_popup_at_dot(s.editor, box.w, box.h);
+  box.x = static_cast<float>(s.editor.x) + r.x - s.menu.x;
+  box.y = static_cast<float>(s.editor.y) + r.y - s.menu.y;
+}
+
+void open_position_choice(TeamSettingsSide& s) {
+  OptionPopupList& box = s.menu.options;
+  box.fill = fill_line_positions;
+  box.fill_user = &s;
+  box.place = place_at_edited_dot;
+  box.place_user = &s;
+  box.validate = nullptr;
+  option_list_open(box, 0);
+  if (box.root && s.editor.root) set_node_depth(box.root, node_depth(s.editor.root) - 4);
+}
+
+// The work with the editor's spot and a position code for the edited
+// player.
+void with_position_choice(const TeamSettingsSide& s, TeamEditWork& w, int code) {
+  store_edited_position(s.editor, w);
+  current_block(w)[formation::kRoles + s.editor.edited] = representative_role(code);
+}
+
+int position_choice_input(TeamSettingsSide& s) {
+  PositionEditor& e = s.editor;
+  OptionPopupList& box = s.menu.options;
+  const int r = side_box_input(s);
+  const int code = box.count ? box.values[std::min<int>(box.cursor, box.count - 1)] : 0;
+  if (r == 3) {
+    g_preview = s.work;
+    with_position_choice(s, g_preview, code);
+    board_load_team(s.board, &g_preview);
+    return kStay;
+  }
+  if (r != 1 && r != 2) return kStay;
+  const float depth = box.root && s.menu.root ? node_depth(s.menu.root) - 4 : 0;
+  if (r == 2 && e.edited >= 1 && e.edited <= 10) {
+    with_position_choice(s, s.work, code);
+    const int row = e.edited;
+    load_position_editor(e, s.work);
+    select_edited_player(e, row);
+    list_refresh(s.list, &s.work);
+  }
+  board_load_team(s.board, &s.work);
+  if (r == 2) cross_side_refresh(s);
+  close_side_box(s);
+  if (box.root && s.menu.root) set_node_depth(box.root, depth);
+  s.step = 2;
+  return kStay;
+}
+
+// The list's move check while the editor is open: before the shoulder
+// buttons take the next player, the spot of this one is applied (1), its
+// line's positions are offered (2, when the spot does not fit his
+// position) or the change is refused (0, the cursor stands in a line
+// without room).
+int check_move_before_switch(void* user, int, std::int32_t) {
+  TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
+  switch (try_move_player(s, s.editor.edited)) {
+    case 1: return 1;
+    case 2: return 2;
+    default: return 0;
+  }
+}
+
+// Lifetime: per side while its move page runs; the list's page buttons as
+// they were before it.
+std::uint8_t g_move_pages_were_on[2] = {1, 1};
+
+void install_move_check(TeamSettingsSide& s, bool on) {
+  PlayerListPanel& l = s.list;
+  if (on) {
+    g_move_pages_were_on[s.side & 1] = l.page_switching;
+    list_enable_pages(l, 0);
+  } else {
+    list_enable_pages(l, g_move_pages_were_on[s.side & 1]);
+  }
+  l.options.validate = on ? check_move_before_switch : nullptr;
+  l.options.validate_user = on ? &s : nullptr;
+  l.option_check_off = on ? 0 : 1;
 }
 
 }  // namespace
@@ -364,6 +478,7 @@ int page_move_player(TeamSettingsSide& s) {
         show_reference_dots(e, block);
       }
       select_edited_player(e, s.list.cursor_row);
+      install_move_check(s, true);
       s.step = 1;
       return kStay;
     }
@@ -372,23 +487,45 @@ int page_move_player(TeamSettingsSide& s) {
       return kStay;
     case 2: {
       slide_position_editor(e);
+      const int switched = list_page_move(s.list, side_source(s));
+      if (switched == 3 || switched == 6) {
+        // The next player on the list is edited from his own spot.
+        load_position_editor(e, s.work);
+        select_edited_player(e, s.list.cursor_row);
+        board_load_team(s.board, &s.work);
+        return kStay;
+      }
+      if (switched == 7 && grid_line_open(e, e.cursor_x)) {
+        s.step = kMoveChoiceStep;
+        open_position_choice(s);
+        return kStay;
+      }
+      if (switched != 0) return kStay;
       const int r = position_editor_input(e, side_source(s));
       if (r == 3) {
         g_preview = s.work;
         store_edited_position(e, g_preview);
         board_load_team(s.board, &g_preview);
-      } else if (r == 1 || r == 2 || r == 5) {
+      } else if (r == 5) {
+        s.step = kMoveChoiceStep;
+        open_position_choice(s);
+      } else if (r == 1 || r == 2) {
         if (try_move_player(s, e.edited) == 1) {
           s.step = 3;
         } else {
-          // The choice of a new position in another line is not in this
-          // program: the spot is refused and the cursor stays.
-          SD_call(kSoundMenuRefused);
+          // A spot his position does not fit: the positions of the line
+          // the cursor stands in are offered.
+          s.step = kMoveChoiceStep;
+          open_position_choice(s);
         }
       }
       return kStay;
     }
+    case kMoveChoiceStep:
+      slide_position_editor(e);
+      return position_choice_input(s);
     default:
+      install_move_check(s, false);
       free_position_editor(e);
       board_load_team(s.board, &s.work);
       return s.editor_return ? s.editor_return : kMovePickPage;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "frontend/team_settings/direction_selector.h"
 #include "frontend/team_settings/player_list.h"
@@ -50,7 +51,7 @@ std::uint8_t shown_status(const ListData& d, std::uint8_t s) {
     if (d.accumulated[s] >= limit) k = kStatusLimitReached;
     if (d.suspended[s]) k = kStatusFlagged;
   }
-  const bool numbered = k == kStatusInjuryA || k == kStatusInjuryB;
+  const bool numbered = (k == kStatusInjuryA || k == kStatusInjuryB) && d.injury_days[s] != 0;
   if ((k < kStatusNotAvailable || k > kStatusFlagged) && !numbered) return 0;
   return k;
 }
@@ -92,7 +93,10 @@ void build_status_popup(PlayerListPanel& l, std::uint8_t k) {
   UiNode* icon = create_sprite_holder(l.popup, static_cast<int>(kDrawTextured), nullptr);
   add_texture_sprite(icon, {cell_x + 3, 3, 15, 15}, kScreenTexture, status_icon_uv(k, side));
   char text[64];
-  if (k == kStatusInjuryA || k == kStatusInjuryB) std::snprintf(text, sizeof text, "%s", text_or_blank(status_count_format()));
+  if (k == kStatusInjuryA || k == kStatusInjuryB) {
+    const std::uint8_t slot = row_slot(l);
+    format_status_count(text, sizeof text, text_or_blank(status_count_format()), slot < kEditPlayers ? l.data.injury_days[slot] : 0);
+  }
   else std::snprintf(text, sizeof text, "%s", text_or_blank(k == kStatusNotAvailable ? kNotAvailableText : kStatusText));
   add_text(l.popup, {side == 0 ? 24.0f : 2.0f, 2, 126, 18}, text, kGround);
 }
@@ -151,6 +155,16 @@ Uv status_icon_uv(int code, int side) {
   if (code < 0 || code > 15) return Uv{};
   if (code >= 10) return {kOtherU[code - 10], 239, kSize, kSize};
   return {kConditionU[side & 1][code % 5], static_cast<std::int16_t>(code < 5 ? 223 : 207), kSize, kSize};
+}
+
+void format_status_count(char* out, int size, const char* format, int number) {
+  if (!out || size <= 0) return;
+  out[0] = 0;
+  if (!format) return;
+  const std::string f = format;
+  const std::size_t at = f.find("%d");
+  const std::string text = at == std::string::npos ? f : f.substr(0, at) + std::to_string(number) + f.substr(at + 2);
+  std::snprintf(out, static_cast<std::size_t>(size), "%s", text.c_str());
 }
 
 ListPopupChoice list_popup_choice(const PlayerListPanel& l) {

@@ -31,6 +31,9 @@ ListPopupChoice list_popup_choice(const PlayerListPanel& list);
 // same for both; all zero for another code.
 Uv status_icon_uv(int code, int side);
 
+// The status format text with a number in place of its first "%d" (the
+// text is never used as a format itself); cut to the buffer.
+void format_status_count(char* out, int size, const char* format, int number);
 void set_list_popup_mode(PlayerListPanel& list, int mode);
 // Rebuilds the pop-up; 1 in mode 2, else 0.
 int refresh_list_popup(PlayerListPanel& list);

@@ -15,7 +15,9 @@
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
 #include "ui2d/ui_node.h"
+#include "ui2d/ui_services.h"
 
 namespace {
 
@@ -26,6 +28,25 @@ constexpr Rgba kThin[2] = {{255, 192, 192, 255}, {192, 192, 255, 255}};
 constexpr Rgba kWide[2] = {{255, 128, 128, 64}, {128, 128, 255, 64}};
 constexpr float kSecondSectionTop = 208, kMarkX = 127, kHeaderFooter = 56;
 constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+// The header's chart ground: the left half of the hexagon, drawn again
+// mirrored, and the six axis icons around it.
+constexpr Uv kChartHalf{264, 97, 47, 107};
+constexpr Rect kChartLeft{44, 40, 38, 85}, kChartRight{82, 40, 38, 85};
+constexpr std::int16_t kAxisIconU = 234, kAxisIconV = 172, kAxisIconW = 28, kAxisIconH = 14;
+constexpr float kAxisIconPlaces[kRadarAxes][2] = {{69, 24}, {69, 128}, {126, 54}, {10, 98}, {10, 54}, {126, 98}};
+// The special-ability icons: each (x offset from the column's value cell,
+// y advance), the x offset turned for the right column.
+constexpr float kAbilityIconSteps[12][2] = {{0, 2},  {0, 24}, {30, 0}, {0, 17}, {0, 24}, {30, 0},
+                                            {0, 17}, {30, 0}, {0, 17}, {0, 24}, {30, 0}, {0, 17}};
+constexpr float kIconW = 28, kIconH = 15;
+constexpr Uv kComparePicture{313, 161, 62, 42};
+constexpr Rect kComparePicturePlace{70, 107, 24, 16};
+constexpr Rgba kComparePictureTint{32, 32, 32, 255};
+constexpr int kAbsentColour = 4;
+// The stronger-foot texts and the kind-2 texts.
+constexpr std::uint32_t kFootTexts[2] = {0x3f0015, 0x3f0016};
+constexpr std::uint32_t kKindTwoTexts[3] = {0x65003a, 0x65003b, 0x65003c};
+constexpr Rect kKindTwoPlaces[2] = {{8, 185, 73, 16}, {83, 185, 73, 16}};
 // Value colours: the best grades stand out.
 constexpr Rgba kTopValue{255, 136, 108, 255}, kHighValue{223, 164, 56, 255}, kGoodValue{192, 192, 0, 255};
 
@@ -132,10 +153,25 @@ void build_card_page(PlayerCompareCard& c) {
     if (sec.kind == 0) {
       add_colour_sprite(panel, body, kBlack);
       add_colour_sprite(panel, panel_footer_rect({0, 0, kCardWidth, h}, footer), Rgba{19, 19, 19, 255});
+      const Rect at{0, sec.top, kCardWidth, h};
+      UiNode* ground = create_sprite_holder(c.content, static_cast<int>(kDrawTextured), &at);
+      add_texture_sprite(ground, kChartLeft, kScreenTexture, kChartHalf);
+      if (Sprite* m = add_texture_sprite(ground, kChartRight, kScreenTexture, kChartHalf))
+        set_sprite_uv_rect(m, static_cast<std::int16_t>(kChartHalf.u + kChartHalf.w), kChartHalf.v,
+                           static_cast<std::int16_t>(-kChartHalf.w), kChartHalf.h);
+      for (int k = 0; k < kRadarAxes; ++k)
+        add_texture_sprite(ground, {kAxisIconPlaces[k][0], kAxisIconPlaces[k][1], kAxisIconW, kAxisIconH}, kScreenTexture,
+                           {kAxisIconU, static_cast<std::int16_t>(kAxisIconV + kAxisIconH * k), kAxisIconW, kAxisIconH});
     } else if (sec.kind <= 2) {
       add_colour_sprite(panel, body, Rgba{180, 180, 180, 255});
       for (float rule : {24.0f, 65.0f, 123.0f, 164.0f})
         add_colour_sprite(panel, {body.x, body.y + rule, body.w, 1}, Rgba{115, 115, 115, 255});
+      if (sec.kind == 2) {
+        // The compare layout's picture between the two columns.
+        const Rect at{0, sec.top, kCardWidth, h};
+        UiNode* picture = create_sprite_holder(c.content, static_cast<int>(kDrawTextured), &at);
+        colour_sprite(add_texture_sprite(picture, kComparePicturePlace, kScreenTexture, kComparePicture), kComparePictureTint);
+      }
     } else {
       add_colour_sprite(panel, body, row_stripe_colour(0));
       const int stripes = sec.kind == 4 ? 12 : 5;
@@ -156,15 +192,33 @@ void draw_column(PlayerCompareCard& c, int column) {
   const int other = column ^ 1;
   const bool with_other = c.compare != 0;
   UiNode* marks = create_sprite_holder(c.columns[column], static_cast<int>(kDrawTextured), nullptr);
+  UiNode* icons = create_sprite_holder(c.columns[column], static_cast<int>(kDrawTextured), nullptr);
   for (int k = 0; k < n; ++k) {
     const CardSection& sec = sections[k];
     CardItem items[kCardItems];
     build_player_items(items, c.players[column], with_other ? c.players[other] : nullptr, c.grades[column],
                        with_other ? c.grades[other] : nullptr, sec.code);
+    int icon = 0;
     for (int row = 0; row < kCardItems && items[row].kind != kCardEnd; ++row) {
       const CardItem& it = items[row];
       Rect r = card_item_rect(sec.kind, column, row);
       r.y += sec.top;
+      if (it.kind == 0 || it.kind == 1) {
+        Rect at{r.x, r.y, kIconW, kIconH};
+        if (it.kind == 1) at = card_icon_rect(column, icon++), at.y += sec.top;
+        Sprite* s = add_texture_sprite(icons, at, kIconTexture, settings_icon_uv(it.value & 0x7f));
+        std::uint8_t absent[4];
+        if (it.kind == 1 && !(it.value & 0x80) && ui_colour(kAbsentColour, absent) == 0)
+          colour_sprite(s, Rgba{absent[0], absent[1], absent[2], absent[3]});
+        continue;
+      }
+      if (it.kind == 2 || it.kind == 9) {
+        const char* t = get_text(it.kind == 2 ? kKindTwoTexts[std::min<int>(it.value, 2)] : kFootTexts[it.value & 1]);
+        Rect at = it.kind == 2 ? kKindTwoPlaces[column] : r;
+        if (it.kind == 2) at.y += sec.top;
+        add_text(c.columns[column], at, t ? t : "", card_item_colour(it, sec.kind));
+        continue;
+      }
       char text[16];
       card_item_text(it, text, sizeof text);
       if (text[0]) {
@@ -323,6 +377,18 @@ void build_player_items(CardItem items[kCardItems], const std::uint8_t* player, 
       break;
     default: break;
   }
+}
+
+Rect card_icon_rect(int column, int n) {
+  column &= 1;
+  const Rect base = card_item_rect(1, column, 0);
+  float x = base.x, y = base.y;
+  for (int i = 0; i <= n && i < 12; ++i) {
+    const float dx = kAbilityIconSteps[i][0];
+    if (dx != 0) x = base.x + (column == 0 ? dx : -dx);
+    else x = base.x, y += kAbilityIconSteps[i][1];
+  }
+  return {x, y, kIconW, kIconH};
 }
 
 Rect card_item_rect(int section_kind, int column, int row) {

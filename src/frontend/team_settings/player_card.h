@@ -68,6 +68,10 @@ void build_player_items(CardItem items[kCardItems], const std::uint8_t* player, 
 // the special abilities, 3 and 4 the value pages) and column (0 left, 1
 // right), relative to the section's top.
 Rect card_item_rect(int section_kind, int column, int row);
+// The place of special-ability icon n (0..11) of a column on its section:
+// the icons stand in rows of one or two, the second beside the first (to
+// its right in the left column, to its left in the right one).
+Rect card_icon_rect(int column, int n);
 // The text of an item (empty for the icon kinds and an unset flag) and its
 // colour: grades of 80 and above, high levels and the better letters stand
 // out; plain values are white on the header, black elsewhere.

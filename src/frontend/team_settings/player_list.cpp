@@ -356,6 +356,7 @@ void list_refresh(PlayerListPanel& l, const TeamEditWork* w) {
         std::memcpy(d.runs[i], b + formation::kRunBytes + 9 * static_cast<std::size_t>(i), sizeof d.runs[i]);
       }
       d.shirt[i] = w->shirt_number[i], d.stamina[i] = w->stamina[i], d.status[i] = w->status[i];
+      d.injury_days[i] = w->injury_days[i];
       d.cautions[i] = w->cautions[i], d.sent_off[i] = w->sent_off[i], d.suspended[i] = w->suspended[i];
       d.accumulated[i] = w->accumulated_cards[i], d.card_limit[i] = w->card_limit[i];
       d.names[i] = w->name_text[i];

@@ -46,6 +46,7 @@ struct ListData {
   std::uint8_t shirt[kEditPlayers] = {}, stamina[kEditPlayers] = {}, status[kEditPlayers] = {};
   std::uint8_t cautions[kEditPlayers] = {}, sent_off[kEditPlayers] = {}, suspended[kEditPlayers] = {};
   std::uint8_t accumulated[kEditPlayers] = {}, card_limit[kEditPlayers] = {};
+  std::uint16_t injury_days[kEditPlayers] = {};  // the status number of an injured player
   const char* names[kEditPlayers] = {};
   std::uint32_t abilities[kEditPlayers][10] = {};  // by squad slot
   std::uint8_t takers[kSetPieceTakers + 1] = {};  // five takers and the captain

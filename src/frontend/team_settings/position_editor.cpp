@@ -120,6 +120,15 @@ void grid_to_diagram(const PositionEditor& e, int x, int y, float out[2]) {
   out[1] = static_cast<float>(y) * kUnitY;
 }
 
+Rect place_popup_at_dot(const PositionEditor& e, float w, float h) {
+  float at[2];
+  grid_to_diagram(e, e.cursor_x, e.cursor_y, at);
+  float x = at[0] + kPicture.x, y = at[1] + kPicture.y;
+  if (x + w >= kPicture.x + kPicture.w) x = std::max(0.0f, x - w);
+  if (y + h >= kPicture.y + kPicture.h) y = std::max(0.0f, y - h);
+  return {x, y, w, h};
+}
+
 Rect grid_rect_to_diagram(const PositionEditor& e, const std::int16_t r[4]) {
   float a[2], b[2];
   grid_to_diagram(e, r[0] + 1, r[1], a);

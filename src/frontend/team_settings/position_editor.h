@@ -70,3 +70,8 @@ int position_editor_input(PositionEditor& e, std::uint8_t source);
 int slide_position_editor(PositionEditor& e);
 void set_panel_target(PositionEditor& e, float x, float y);
 void store_edited_position(const PositionEditor& e, TeamEditWork& work);
+// The box of a pop-up of size w x h for the edited player, in the editor's
+// units: beside his dot (its diagram point plus the picture's corner),
+// turned to the dot's other side where it would reach the frame's right
+// (272) or bottom (175) edge, never above or left of the editor.
+Rect place_popup_at_dot(const PositionEditor& e, float w, float h);

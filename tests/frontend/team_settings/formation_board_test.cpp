@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/system_values.h"
@@ -10,6 +12,8 @@
 #include "frontend/team_settings/formations.h"
 #include "match/ai/tactics/team_positions.h"
 #include "modes/team_records.h"
+#include "ui2d/sprites.h"
+#include "ui2d/ui_node.h"
 #include "ts_fixture.h"
 
 namespace {
@@ -152,6 +156,61 @@ TEST_F(Board, LoadingTheTeamPlacesMarkersAtTheCurrentSet) {
   EXPECT_FLOAT_EQ(b.current[5][0], b.target_place[5][0]);
   board_load_team(b, nullptr);
   EXPECT_EQ(b.has_data, 0);
+}
+
+TEST(FormationBoard, RelationValuesGiveLineLevels) {
+  const std::vector<std::pair<int, int>> cases = {{0, 0},  {34, 0}, {35, 1}, {66, 1}, {67, 2}, {74, 2},
+                                                  {75, 3}, {82, 3}, {83, 4}, {90, 4}, {91, 5}, {255, 5}};
+  for (auto [value, level] : cases) EXPECT_EQ(relation_level(value), level) << value;
+  const Rgba one = relation_level_colour(1), four = relation_level_colour(4);
+  EXPECT_EQ(one.r, 162);
+  EXPECT_EQ(one.a, 128);
+  EXPECT_EQ(four.g, 190);
+}
+
+// Modes 4 and 5 show the selected player's relation values toward the
+// others on the sheet (the values are labels, drawn where a font is
+// loaded); mode 5 adds lines coloured by level, farthest first, none up to
+// 34.
+TEST_F(Board, TheRelationModesShowTheSelectedPlayersValues) {
+  const std::uint8_t toward[11] = {0, 20, 34, 35, 70, 80, 88, 95, 40, 60, 99};
+  for (int i = 0; i < 11; ++i) g_team_data.squads[0][3].relations[i] = toward[i];
+  TeamEditWork w;
+  load_edit_work(0, w, 0, 2);
+  ASSERT_EQ(slot_at(w, 3), 3);
+  FormationBoard b;
+  build_board(b, 0, 0, 0, 7000);
+  board_load_team(b, &w);
+  b.selected = 3;
+  board_set_mode(b, 4);
+  EXPECT_EQ(b.markers[3]->visible, 1) << "the selected player keeps his dot";
+  for (int p = 0; p < 11; ++p) EXPECT_EQ(board_relation(b, 3, p), toward[slot_at(w, p)]) << p;
+  for (const auto& line : b.relation_lines) EXPECT_EQ(line[1]->visible, 0) << "mode 4 draws no lines";
+
+  board_set_mode(b, 5);
+  int lines = 0;
+  float last = 1e9f;
+  for (int k = 0; k < 11; ++k) {
+    Sprite* over = b.relation_lines[k][1];
+    if (!over->visible) continue;
+    ++lines;
+    const int level = b.relation_levels[k];
+    EXPECT_GE(level, 1);
+    EXPECT_EQ(b.relation_lines[k][0]->visible, level >= 2 ? 1 : 0) << "the black band lies under levels 2 and up";
+    // The farthest first: the length never grows along the drawing order.
+    const int to = b.relation_to[k];
+    EXPECT_EQ(level, relation_level(toward[slot_at(w, to)]));
+    const float dx = b.current[to][0] - b.current[3][0], dy = b.current[to][1] - b.current[3][1];
+    EXPECT_LE(dx * dx + dy * dy, last);
+    last = dx * dx + dy * dy;
+  }
+  int want = 0;
+  for (int p = 0; p < 11; ++p)
+    if (p != 3 && toward[slot_at(w, p)] > 34) ++want;
+  EXPECT_EQ(lines, want) << "values up to 34 draw no line";
+  board_set_mode(b, 0);
+  for (const auto& line : b.relation_lines) EXPECT_EQ(line[1]->visible, 0);
+  board_free(b);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/position_editor.h"
 #include "frontend/team_settings/team_settings.h"
 #include "match/ai/tactics/team_positions.h"
 #include "modes/team_records.h"
@@ -160,6 +161,82 @@ TEST_F(Pages, AMoveIntoAFullLineIsRefused) {
   press(kButtonConfirm, 0);
   EXPECT_EQ(home().sub_state, 21) << "the defence is full";
   EXPECT_EQ(std::memcmp(before, current_block(home().work), sizeof before), 0);
+}
+
+// A defender moved up into the midfield does not fit his position there:
+// the positions of the midfield are offered beside his dot, and the one
+// chosen is stored with his new spot.
+TEST_F(Pages, APlayerMovedIntoAnotherLineTakesAPositionOfThatLine) {
+  to_formation_menu();
+  pick_first_of_group(1);  // 4-4-2, A-1
+  std::uint8_t before[kFormationBlockSize];
+  std::memcpy(before, current_block(home().work), sizeof before);
+  ASSERT_EQ(role_line(before[kRoles + 2]), 1);
+  press(kDirDown, 0);
+  press(kButtonConfirm, 0);  // move a player
+  press(kDirDown, 12);
+  press(kDirDown, 12);
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().sub_state, 21);
+  for (int i = 0; i < 40 && home().step != 2; ++i) step();
+  PositionEditor& e = home().editor;
+  while (e.cursor_x < 22) press(kDirLeft, 0);  // mirrored: left goes up the pitch
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().step, 4) << "the positions of the midfield";
+  OptionPopupList& box = home().menu.options;
+  ASSERT_GT(box.count, 0);
+  for (int i = 0; i < box.count; ++i) EXPECT_EQ(role_line(representative_role(box.values[i])), 2) << i;
+  // The box stands beside the dot, inside the editor.
+  const Rect at = place_popup_at_dot(e, box.box.w, box.box.h);
+  EXPECT_GE(at.x, 0);
+  EXPECT_LE(at.x + at.w, 282);
+  EXPECT_EQ(std::memcmp(before, current_block(home().work), sizeof before), 0) << "nothing stored while choosing";
+  int guard = 0;
+  while (!box.enabled[box.cursor] && guard++ < 8) press(kDirDown, 0);
+  ASSERT_TRUE(box.enabled[box.cursor]);
+  const int code = box.values[box.cursor];
+  const std::uint8_t x = static_cast<std::uint8_t>(e.cursor_x), y = static_cast<std::uint8_t>(e.cursor_y);
+  press(kButtonConfirm, 0);
+  EXPECT_EQ(home().step, 2) << "back on the diagram";
+  const std::uint8_t* set = current_block(home().work);
+  EXPECT_EQ(set[kRoles + 2], representative_role(code));
+  EXPECT_EQ(set[kDepths + 1], x);
+  EXPECT_EQ(set[kWidths + 1], y);
+  press(kButtonBack, 0);  // the cursor is on his stored spot: leave
+  press(0, 2);
+  EXPECT_EQ(home().sub_state, 7);
+}
+
+// While the editor is open the shoulder button takes the next player: the
+// spot of the one being edited is applied first, and a spot in a line
+// without room keeps him.
+TEST_F(Pages, TheShoulderButtonAppliesTheSpotAndEditsTheNextPlayer) {
+  to_formation_menu();
+  pick_first_of_group(1);  // 4-4-2, A-1
+  std::uint8_t before[kFormationBlockSize];
+  std::memcpy(before, current_block(home().work), sizeof before);
+  press(kDirDown, 0);
+  press(kButtonConfirm, 0);  // move a player
+  press(kDirDown, 12);
+  press(kDirDown, 12);
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().sub_state, 21);
+  for (int i = 0; i < 40 && home().step != 2; ++i) step();
+  PositionEditor& e = home().editor;
+  ASSERT_EQ(e.edited, 2);
+  press(kDirUp, 0);  // 2 units across the grid
+  press(0x800, 0);
+  EXPECT_EQ(home().step, 2);
+  EXPECT_EQ(e.edited, 3) << "the next player";
+  EXPECT_EQ(current_block(home().work)[kWidths + 1], before[kWidths + 1] + 2) << "the first one's spot applied";
+  EXPECT_EQ(e.cursor_y, before[kWidths + 2]) << "the next one starts from his own spot";
+  // Taken far up the pitch, into the attack, his position does not fit.
+  while (e.cursor_x < 40) press(kDirLeft, 0);
+  press(0x800, 0);
+  EXPECT_EQ(home().step, 4) << "the positions of the line he stands in";
+  press(kButtonBack, 0);
+  EXPECT_EQ(home().step, 2);
+  EXPECT_EQ(e.edited, 3) << "still him";
 }
 
 TEST_F(Pages, TheAutomaticLineUpQuestionsLeadBackToTheMenu) {

@@ -147,6 +147,36 @@ TEST_F(FormationPictures, TheBoardLightsOnlyTheArrowsOfThePlayersRuns) {
   EXPECT_EQ(board_arrow_direction(1, 4), 1);
 }
 
+// Mode 5: the line from the selected player to a team-mate of relation
+// value 80 (level 3) in its level colour over a black band; a value of 30
+// draws none.
+TEST_F(FormationPictures, TheRelationLineTakesTheColourOfItsLevel) {
+  std::uint8_t* set = current_block(w);
+  for (int p = 3; p < kEditStarters; ++p) w.absent[slot_at(w, p)] = 1;
+  set[kDepths + 0] = 10, set[kWidths + 0] = 20;
+  set[kDepths + 1] = 40, set[kWidths + 1] = 20;
+  w.relations[slot_at(w, 1)][slot_at(w, 2)] = 80;
+  w.relations[slot_at(w, 1)][slot_at(w, 0)] = 30;
+  FormationBoard b;
+  const float bx = -80, by = -50;
+  build_board(b, bx, by, 0, 7000);
+  board_load_team(b, &w);
+  board_show(b, 1);
+  b.selected = 1;
+  board_set_mode(b, 5);
+  draw();
+  float a[2], c[2], k[2];
+  formation_to_board(0, 10, 20, a);
+  formation_to_board(0, 40, 20, c);
+  formation_to_board(0, 2, 52, k);
+  const float mx = bx + (a[0] + c[0]) / 2, my = by + (a[1] + c[1]) / 2;
+  EXPECT_GT(count_near(mx - 4, my - 3, 8, 6, rgb(100, 200, 96)), 4) << "level 3 green";
+  EXPECT_GT(count_near(mx - 4, my - 5, 8, 10, rgb(0, 0, 0), 8), 0) << "the black band beside it";
+  const float kx = bx + (a[0] + k[0]) / 2, ky = by + (a[1] + k[1]) / 2;
+  EXPECT_EQ(count_near(kx - 3, ky - 3, 6, 6, rgb(162, 180, 156), 30), 0) << "no line to the keeper";
+  board_free(b);
+}
+
 TEST_F(FormationPictures, TheMentalityBarGrowsWithTheMentalityBesideTheMarker) {
   int lit[3] = {};
   for (int m = 0; m < 3; ++m) {
@@ -249,6 +279,7 @@ TEST_F(PopupPictures, TheStatusPopUpShowsTheIconOfItsCode) {
   list.popup_mode = 1;
   for (const Case& c : cases) {
     d.status[5] = c.code;
+    d.injury_days[5] = 9;  // an injury shows with the days he is out
     list_move_cursor(list, 5, false, true);
     ASSERT_EQ(list.popup_kind, kPopupStatus);
     ASSERT_NE(list.popup, nullptr);
@@ -390,6 +421,49 @@ TEST_F(FormationPictures, TheCompareColumnMarksEachDifference) {
   // The value page's body is striped by row, behind the marks.
   EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 20, cy + 21 + 5), rgb(193, 193, 193), 4));
   EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 20, cy + 21 + 19 + 8), rgb(180, 180, 180), 4));
+  free_player_card(c);
+}
+
+// The header page stands the radar chart on its hexagonal ground (the
+// left half and its mirror) with the six axis icons; the special-ability
+// page draws each icon at its place, greyed while the ability is absent.
+TEST_F(FormationPictures, TheCardDrawsTheChartGroundAndTheAbilityIcons) {
+  PlayerCompareCard c;
+  const float cx = -82, cy = -206;
+  create_player_card(c, cx, cy, 0, 7000, 0);
+  ASSERT_EQ(c.pages[c.page], 0);
+  draw();
+  const std::uint32_t ground = rgb(24, 36, 58);
+  EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 83 - 12, cy + 83 + 20), ground, 10)) << "left half";
+  EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 83 + 12, cy + 83 + 20), ground, 10)) << "the mirrored half";
+  EXPECT_FALSE(testsupport::colour_near(pixel_at(cx + 83 - 45, cy + 83 - 35), ground, 10)) << "outside the hexagon";
+  EXPECT_GT(count_near(cx + 69 + 2, cy + 24 + 2, 24, 10, rgb(230, 230, 230), 8), 30) << "the first axis icon";
+
+  std::uint8_t words[40] = {};
+  words[3] = 0x40;  // word 0 bit 30: the first special ability
+  set_card_player(c, words, nullptr, 0);
+  while (c.pages[c.page] != 1) {
+    tstest::press(0, 0x200);
+    ASSERT_EQ(player_card_input(c, 0), 3);
+  }
+  tstest::clear_pads();
+  draw();
+  const Rect first = card_icon_rect(0, 0), second = card_icon_rect(0, 1);
+  const std::uint32_t icon = rgb(202, 191, 170);  // the first cell's shade in the icon sheet
+  EXPECT_GT(count_near(cx + first.x + 2, cy + first.y + 2, 20, 10, icon, 10), 60) << "present: its own colours";
+  EXPECT_EQ(count_near(cx + second.x + 2, cy + second.y + 2, 20, 10, icon, 10), 0) << "absent: greyed";
+  EXPECT_FALSE(testsupport::colour_near(pixel_at(cx + 82, cy + 115), rgb(32, 32, 32), 6)) << "no compare picture";
+  free_player_card(c);
+  // The compare layout of the exchange page stands its picture between
+  // the columns.
+  create_player_card(c, cx, cy, 0, 7000, kCardCompareLayout);
+  while (c.pages[c.page] != 1) {
+    tstest::press(0, 0x200);
+    ASSERT_EQ(player_card_input(c, 0), 3);
+  }
+  tstest::clear_pads();
+  draw();
+  EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 82, cy + 115), rgb(32, 32, 32), 6));
   free_player_card(c);
 }
 

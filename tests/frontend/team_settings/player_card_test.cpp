@@ -209,4 +209,19 @@ TEST_F(Card, TheSecondColumnWaitsForTheCompareFlag) {
   EXPECT_EQ(c.columns[1], nullptr);
 }
 
+// The twelve special-ability icons stand in rows of one or two, the
+// second of a row beside the first: to the right in the left column, to
+// the left in the right one.
+TEST(PlayerCard, TheAbilityIconsStandInRowsOfOneOrTwo) {
+  const float ys[12] = {25, 49, 49, 66, 90, 90, 107, 107, 124, 148, 148, 165};
+  const bool beside[12] = {false, false, true, false, false, true, false, true, false, false, true, false};
+  for (int column = 0; column < 2; ++column)
+    for (int n = 0; n < 12; ++n) {
+      const Rect r = card_icon_rect(column, n);
+      const float base = column == 0 ? 9.0f : 127.0f;
+      EXPECT_EQ(r.y, ys[n]) << column << "/" << n;
+      EXPECT_EQ(r.x, beside[n] ? base + (column == 0 ? 30.0f : -30.0f) : base) << column << "/" << n;
+    }
+}
+
 }  // namespace

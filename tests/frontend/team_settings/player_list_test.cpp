@@ -150,6 +150,8 @@ TEST_F(PlayerList, TheDetailPopUpShowsThePartnerTheStatusOrTheInstructions) {
   d.status[7] = 2;                           // a plain condition: nothing to show
   d.card_limit[8] = 2, d.accumulated[8] = 2; // at the card limit
   d.status[9] = 10, d.on_sheet[9] = 0;       // injured and off the sheet still shows
+  d.injury_days[9] = 12;                     // with the days he is still out
+  d.status[11] = 11;                         // an injury with no days left shows nothing
   d.status[10] = 13, d.cautions[10] = 2;     // two cautions block the pop-up
   list.popup_mode = 1;
   struct Case {
@@ -157,7 +159,7 @@ TEST_F(PlayerList, TheDetailPopUpShowsThePartnerTheStatusOrTheInstructions) {
     std::uint8_t kind, detail;
   } cases[] = {
       {4, kPopupPartner, 14}, {6, kPopupStatus, 13}, {7, kPopupNone, 0},
-      {8, kPopupStatus, 14},  {9, kPopupStatus, 10}, {10, kPopupNone, 0},
+      {8, kPopupStatus, 14},  {9, kPopupStatus, 10}, {10, kPopupNone, 0}, {11, kPopupNone, 0},
   };
   for (const Case& c : cases) {
     list_move_cursor(list, c.row, false, true);
@@ -179,6 +181,25 @@ TEST_F(PlayerList, TheDetailPopUpShowsThePartnerTheStatusOrTheInstructions) {
   set_list_popup_mode(list, 0);
   EXPECT_EQ(list.popup_kind, kPopupNone);
   EXPECT_EQ(list.popup, nullptr);
+}
+
+// The injury count goes into the status text in place of its "%d"; the
+// text itself is never a format.
+TEST(StatusPopUp, TheInjuryCountReplacesTheFirstNumberMark) {
+  const struct {
+    const char* format;
+    int number;
+    const char* want;
+  } cases[] = {{"%d left", 12, "12 left"}, {"%d", 3, "3"}, {"out %d days, %s", 40, "out 40 days, %s"},
+               {"Injured", 5, "Injured"}, {"%n%d", 1, "%n1"}};
+  for (const auto& c : cases) {
+    char out[32];
+    format_status_count(out, sizeof out, c.format, c.number);
+    EXPECT_STREQ(out, c.want) << c.format;
+  }
+  char small[4];
+  format_status_count(small, sizeof small, "%d left", 12345);
+  EXPECT_STREQ(small, "123");
 }
 
 }  // namespace

@@ -154,4 +154,27 @@ TEST(EditorGrid, LinesAndDiagramUnits) {
   EXPECT_FLOAT_EQ(r.w, 13 * 5.4375f);
 }
 
+// A pop-up beside the edited player's dot turns to the dot's other side
+// where it would reach the frame's right or bottom edge.
+TEST_F(Editor, APopUpStandsBesideTheDotAndTurnsAtTheEdges) {
+  use(0, 0, 0);
+  struct Case {
+    int x, y;
+    float want_x, want_y;
+  } cases[] = {
+      {10, 20, 10 * 5.4375f + 10, 20 * 21.0f / 13 + 6},
+      {40, 20, 40 * 5.4375f + 10 - 100, 20 * 21.0f / 13 + 6},
+      {10, 95, 10 * 5.4375f + 10, 95 * 21.0f / 13 + 6 - 60},
+      {2, 99, 2 * 5.4375f + 10, 99 * 21.0f / 13 + 6 - 60},
+  };
+  for (const Case& c : cases) {
+    e.cursor_x = static_cast<std::int16_t>(c.x), e.cursor_y = static_cast<std::int16_t>(c.y);
+    const Rect r = place_popup_at_dot(e, 100, 60);
+    EXPECT_NEAR(r.x, c.want_x, 0.01f) << c.x << "," << c.y;
+    EXPECT_NEAR(r.y, c.want_y, 0.01f) << c.x << "," << c.y;
+  }
+  e.cursor_x = 47;
+  EXPECT_EQ(place_popup_at_dot(e, 300, 10).x, 0) << "never left of the editor";
+}
+
 }  // namespace

@@ -50,6 +50,25 @@ TEST_F(TeamSettingsData, TheBankHoldsTheMenusAndTheNotices) {
   unload_all_text_banks();
 }
 
+// The radar chart's half ground fits the card's chart: opaque inside the
+// half hexagon whose straight edge is the chart's vertical axis, clear
+// outside its slanted edges, and the axis icons lie inside the sheet.
+TEST(TeamSettingsSheet, TheRadarGroundIsHalfAHexagonOnTheVerticalAxis) {
+  const int* c = writers::kRadarHalfCell;
+  const std::vector<std::uint8_t> px = writers::demo_team_settings_sheet();
+  const int w = writers::kTeamSettingsSheetWidth, h = writers::kTeamSettingsSheetHeight;
+  ASSERT_LE(c[0] + c[2], w);
+  ASSERT_LE(c[1] + c[3], h);
+  ASSERT_LE(writers::kRadarAxisCell[0] + writers::kRadarAxisCell[2], w);
+  ASSERT_LE(writers::kRadarAxisCell[1] + 6 * writers::kRadarAxisCell[3], h);
+  auto alpha = [&](int u, int v) { return px[(static_cast<std::size_t>(c[1] + v) * w + (c[0] + u)) * 4 + 3]; };
+  EXPECT_EQ(alpha(c[2] - 1, c[3] / 2), 255) << "the centre";
+  EXPECT_EQ(alpha(c[2] - 1, 1), 255) << "the top corner on the axis";
+  EXPECT_EQ(alpha(0, c[3] / 2), 255) << "the left edge's middle";
+  EXPECT_EQ(alpha(0, 0), 0) << "outside the upper slant";
+  EXPECT_EQ(alpha(0, c[3] - 1), 0) << "outside the lower slant";
+}
+
 // The pitch picture of the board and the editor: inside the sheet, green
 // with white lines where the picture's halfway line and touch lines stand,
 // and the rest of the sheet white for the cells coloured by vertex colour.

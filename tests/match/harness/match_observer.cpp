@@ -16,6 +16,10 @@
 #include "match/harness/scenario.h"
 #include "core/random.h"
 #include "match/scenes/period_end.h"
+#include "match/setpieces/restart_places.h"
+#include "modes/memory_slot_file.h"
+#include "modes/team_records.h"
+#include "platform/byte_order.h"
 
 namespace kvtest {
 namespace {
@@ -101,6 +105,8 @@ void setup_observed_match(const ObserverOptions& o) {
       for (int w = 0; w < 7; ++w)
         for (int b : {0, 7, 14, 21}) set_squad_ability(team, slot, w, b, o.team_ability[team]);
     build_formation(team);
+    const std::vector<std::uint8_t>& stored = o.setup_record[team];
+    if (stored.size() == kTeamRecordSize) apply_team_record_to_side(team, stored.data(), 1);
   }
   const int length = o.minutes / 5 - 1;
   g_match_settings.match_length = static_cast<std::uint8_t>(length < 0 ? 0 : length);
@@ -128,6 +134,7 @@ bool MatchObserver::step() {
   ++report_.frames;
   const int handed = period_hand_over();
   count_situation();
+  note_kick_off_places();
   count_touches();
   count_stalls();
   for (int team = 0; team < 2; ++team) {
@@ -160,6 +167,29 @@ void MatchObserver::count_situation() {
   if (situation == kSituationOpenPlay) step_frames_ = 0;
   if (step_frames_ > report_.longest_step_frames) report_.longest_step_frames = step_frames_;
   if (step_frames_ == static_cast<std::uint32_t>(kStepStallSeconds * report_.rate) + 1) report_.steps_over_30s += 1;
+}
+
+void MatchObserver::note_kick_off_places() {
+  const GameStateStack& s = g_match_frame.stack;
+  if (report_.kick_off_seen || s.level[0] != kPhasePlay || s.level[1] != kSituationKickOff ||
+      !is_player_id(g_match_flow.restart_taker))
+    return;
+  report_.kick_off_seen = true;
+  report_.kick_off_taker = g_match_flow.restart_taker;
+  report_.kick_off_second = g_match_flow.restart_second;
+  for (int team = 0; team < 2; ++team) {
+    const SideMatchSetup& setup = g_team_data.setups[team];
+    const std::uint8_t* set = setup.formation_blocks[setup.formation % 3];
+    for (int i = 0; i < kLineupSize; ++i) {
+      const MatchPlayer& p = g_match_players.slots[team * kLineupSize + i + 1];
+      KickOffPlace& k = report_.kick_off[team][i];
+      k.depth = i == 0 ? 2 : set[i];
+      k.width = i == 0 ? 52 : set[10 + i];
+      formation_place(&p, k.formation_x, k.formation_z);
+      k.x = p.x;
+      k.z = p.z;
+    }
+  }
 }
 
 void MatchObserver::count_touches() {
@@ -229,6 +259,46 @@ MatchReport observe_match(const ObserverOptions& options) {
   while (observer.step()) {
   }
   return observer.report();
+}
+
+bool stored_setup_from_slot_file(const std::vector<std::uint8_t>& file, int side, int slot,
+                                 std::vector<std::uint8_t>& out) {
+  if (side < 0 || side > 1 || slot < -1 || slot >= kMemorySlotsPerSide) return false;
+  // The file is read into the live slots, as the game reads it at start.
+  reset_memory_slots();
+  if (!read_memory_slots(file.data(), file.size())) return false;
+  for (int k = 0; k < kMemorySlotsPerSide; ++k) {
+    if (slot >= 0 && k != slot) continue;
+    const std::uint8_t* record = memory_slot(side, k);
+    if (!record || plat::load_u16_le(record + teamrec::kTeamId) == kNoTeam) continue;
+    out.assign(record, record + kTeamRecordSize);
+    return true;
+  }
+  return false;
+}
+
+std::string format_kick_off_places(const MatchReport& r) {
+  std::string out;
+  char line[160];
+  if (!r.kick_off_seen) return "kick-off places: no kick-off reached\n";
+  // The kicking team is marked, and so are its taker and the team-mate
+  // beside him, who stand at the ball.
+  for (int team = 0; team < 2; ++team) {
+    const bool kicks = is_player_id(r.kick_off_taker) && team_of(r.kick_off_taker) == team;
+    std::snprintf(line, sizeof line, "kick-off places, team %d%s: position depth width | formation x z | figure x z\n", team,
+                  kicks ? " (kicks off)" : "");
+    out += line;
+    for (int i = 0; i < kLineupSize; ++i) {
+      const KickOffPlace& k = r.kick_off[team][i];
+      const int id = team * kLineupSize + i + 1;
+      const bool at_ball = id == r.kick_off_taker || id == r.kick_off_second;
+      std::snprintf(line, sizeof line, "  %2d %4d %4d | %8.0f %8.0f | %8.0f %8.0f%s\n", i, k.depth, k.width,
+                    static_cast<double>(k.formation_x), static_cast<double>(k.formation_z), static_cast<double>(k.x),
+                    static_cast<double>(k.z), at_ball ? " *" : "");
+      out += line;
+    }
+  }
+  return out;
 }
 
 std::string format_report(const MatchReport& r) {

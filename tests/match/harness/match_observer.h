@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "match/core/match_frame.h"
 
@@ -40,6 +41,19 @@ struct ObserverOptions {
   std::uint32_t team_ability[2] = {70, 70};
   // The match's injuries option (0 off).
   int injuries = 0;
+  // A stored team set-up (a team record, as the memory slots keep it) a
+  // side plays with, applied as the game applies a stored set-up with its
+  // formation places; empty for the observer's own four-four-two.
+  std::vector<std::uint8_t> setup_record[2];
+};
+
+// Where a side's figures stood when the first kick-off's taker was named:
+// per line-up position, the formation set's depth and width, the place the
+// formation gives (formation_place) and the figure's place.
+struct KickOffPlace {
+  int depth = 0, width = 0;
+  float formation_x = 0.0f, formation_z = 0.0f;
+  float x = 0.0f, z = 0.0f;
 };
 
 struct TeamCounts {
@@ -81,6 +95,10 @@ struct MatchReport {
   // Player ids above 22 the match code asked for (a logic fault).
   int faulty_ids = 0;
   std::uint64_t end_hash = 0;
+  bool kick_off_seen = false;
+  // The kick-off's taker and the team-mate beside him (player ids).
+  std::uint8_t kick_off_taker = 255, kick_off_second = 255;
+  KickOffPlace kick_off[2][11];
 };
 
 inline constexpr float kPassTravel = 1000.0f;
@@ -104,6 +122,7 @@ class MatchObserver {
   void count_stalls();
   void count_air_play(std::uint8_t state);
   void count_situation();
+  void note_kick_off_places();
 
   MatchReport report_;
   std::uint64_t frame_bound_ = 0;
@@ -120,6 +139,15 @@ class MatchObserver {
     std::uint32_t frames = 0;
   } figures_[23];
 };
+
+// The record of a side's memory slot in the bytes of a memory-slot file
+// ("setups.dat"): slot -1 takes the side's first slot that holds a team.
+// False (out untouched) for bytes that are not such a file or an empty slot.
+bool stored_setup_from_slot_file(const std::vector<std::uint8_t>& file, int side, int slot,
+                                 std::vector<std::uint8_t>& out);
+
+// The kick-off places of both sides as a table.
+std::string format_kick_off_places(const MatchReport& report);
 
 // Plays the whole match and returns its report.
 MatchReport observe_match(const ObserverOptions& options);
