@@ -8,6 +8,7 @@
 #include "core/system_values.h"
 #include "frontend/team_settings/side_input.h"
 #include "frontend/team_settings/widgets.h"
+#include "ui2d/ui_node.h"
 #include "ts_fixture.h"
 
 namespace {
@@ -67,6 +68,33 @@ TEST_F(SideInputs, BackAndConfirmTogetherCountAsNeither) {
   int frames = 1;
   while (timed_message_input(&text, 0) == 0 && frames < 40) ++frames;
   EXPECT_EQ(frames, 20) << "a timed message closes by itself";
+}
+
+TEST_F(SideInputs, TheTeamBannerOfSide1StandsFurtherLeftAndNoTeamShowsNothing) {
+  struct Case {
+    int flag_side;
+    std::int32_t team;
+    float root_x;
+    bool named;
+  };
+  const Case cases[] = {{0, 70, -246, true}, {1, 71, 246 - kBannerShift, true}, {0, -1, -246, false}};
+  for (const Case& c : cases) {
+    TeamBanner b;
+    build_team_banner(&b, c.flag_side ? 246.0f : -246.0f, -208, c.flag_side, kSettingsDepth, c.team, true);
+    ASSERT_NE(b.root, nullptr);
+    float r[4];
+    get_node_rect(b.root, r);
+    EXPECT_FLOAT_EQ(r[0], c.root_x) << c.flag_side;
+    EXPECT_FLOAT_EQ(r[1], -208);
+    EXPECT_EQ(b.team, c.team);
+    if (!c.named) {
+      EXPECT_EQ(b.name, nullptr) << "no team, no name";
+      EXPECT_EQ(b.emblem, nullptr) << "and no emblem";
+    }
+    free_team_banner(&b);
+    EXPECT_EQ(b.root, nullptr);
+    EXPECT_EQ(b.emblems, nullptr);
+  }
 }
 
 TEST(SettingsCurves, ApproachSnapsEasesAndSteps) {
