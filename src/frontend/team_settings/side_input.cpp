@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint8_t kTimedMessageFrames = 20;
 constexpr std::uint32_t kTimedMessageText = 0x10c000f;
-constexpr std::uint32_t kAnswerTexts[2] = {0x6c0006, 0x6c0007};
 constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
 constexpr float kQuestionLineHeight = 16.0f;
 
@@ -155,8 +154,8 @@ int timed_message_input(TextBox* box, std::uint8_t source) {
 
 void set_yes_no_answer(YesNoBox* box, int answer) {
   if (!box) return;
+  move_footer_frame(box->bar, box->answer, answer & 1);
   box->answer = static_cast<std::uint8_t>(answer & 1);
-  if (box->bar) set_sprite_rect(box->bar, 8, box->rect.h - 44 + 18.0f * box->answer, box->rect.w - 16, 18);
   for (int i = 0; i < 2; ++i) {
     if (!box->captions[i]) continue;
     const Rgba c = i == box->answer ? kBlack : kWhite;
@@ -173,10 +172,9 @@ void build_yes_no_box(YesNoBox* box, const Rect& r, float depth, std::uint32_t q
   if (!box->root) return;
   add_shaded_frame(box->root, inset_rect({0, 0, r.w, r.h}));
   UiNode* holder = create_sprite_holder(box->root, 2, nullptr);
-  box->bar = add_colour_sprite(holder, {8, r.h - 44, r.w - 16, 18}, Rgba{230, 230, 230, 255});
-  for (int i = 0; i < 2; ++i)
-    box->captions[i] = add_text(box->root, {8, r.h - 44 + 18.0f * i, r.w - 16, 18}, get_text(kAnswerTexts[i]),
-                                kWhite);
+  box->bar = create_footer_frame(holder, {0, 0, r.w, r.h});
+  box->answer = 0;  // the bar stands on the first answer's row
+  for (int i = 0; i < 2; ++i) box->captions[i] = create_side_caption(box->root, inset_rect({0, 0, r.w, r.h}), i == 0);
   create_wrapped_text_nodes(box->root, kSettingsFont, get_text(question), inset_rect({0, 0, r.w, r.h - 44}), kBlack,
                             kQuestionLineHeight);
   set_yes_no_answer(box, 1);

@@ -534,3 +534,30 @@ UiNode* create_list_panel(UiNode* parent, const Rect& r, int side) {
   }
   return holder;
 }
+
+namespace {
+
+constexpr float kFooterRow = 18.0f;
+constexpr std::uint32_t kAnswerTexts[2] = {0x6c0006, 0x6c0007};
+constexpr std::uint8_t kCentred = 1;
+
+}  // namespace
+
+Sprite* create_footer_frame(UiNode* holder, const Rect& p) {
+  return add_colour_sprite(holder, {p.x + 8, p.y + p.h - 44, p.w - 16, kFooterRow}, Rgba{230, 230, 230, 255});
+}
+
+void move_footer_frame(Sprite* bar, int a, int b) {
+  if (!bar) return;
+  const float x = bar->corners[0][0], y = bar->corners[0][1];
+  const float w = bar->corners[1][0] - x, h = bar->corners[2][1] - y;
+  set_sprite_rect(bar, x, y + static_cast<float>(b - a) * kFooterRow, w, h);
+}
+
+UiNode* create_side_caption(UiNode* parent, const Rect& r, bool first) {
+  const float y = r.y + r.h - (first ? 2 : 1) * kFooterRow;
+  UiNode* n = add_text(parent, {r.x, y, r.w, kFooterRow}, settings_text_or_blank(kAnswerTexts[first ? 0 : 1]),
+                       Rgba{255, 255, 255, 255});
+  if (n) set_text_node_format(n, kCentred);
+  return n;
+}

@@ -134,3 +134,11 @@ UiNode* add_shaded_frame(UiNode* parent, const Rect& r);
 // The standard panel and list panel.
 UiNode* create_panel(UiNode* parent, const Rect& r, int style, float footer);
 UiNode* create_list_panel(UiNode* parent, const Rect& r, int side);
+// The highlight bar of a panel's two-answer footer: 18 high, 8 in from the
+// panel's sides, its first row 44 above the bottom. Moving it from row a to
+// row b takes it (b - a) x 18 down.
+Sprite* create_footer_frame(UiNode* holder, const Rect& panel);
+void move_footer_frame(Sprite* bar, int a, int b);
+// A two-answer caption (font 23, centred) in the bottom rows of the rect:
+// the first answer 36 above its bottom, the second 18 above it.
+UiNode* create_side_caption(UiNode* parent, const Rect& r, bool first);

@@ -8,6 +8,7 @@
 #include "core/system_values.h"
 #include "frontend/team_settings/side_input.h"
 #include "frontend/team_settings/widgets.h"
+#include "ui2d/sprites.h"
 #include "ui2d/ui_node.h"
 #include "ts_fixture.h"
 
@@ -95,6 +96,24 @@ TEST_F(SideInputs, TheTeamBannerOfSide1StandsFurtherLeftAndNoTeamShowsNothing) {
     EXPECT_EQ(b.root, nullptr);
     EXPECT_EQ(b.emblems, nullptr);
   }
+}
+
+TEST_F(SideInputs, TheYesNoBarStandsOnTheChosenAnswersRow) {
+  YesNoBox box;
+  build_yes_no_box(&box, {-74, -45, 148, 90}, kSettingsDepth, 0x10c0010);
+  ASSERT_NE(box.bar, nullptr);
+  const auto bar_y = [&] { return box.bar->corners[0][1]; };
+  EXPECT_EQ(yes_no_answer(&box), 1) << "the box opens on no";
+  EXPECT_FLOAT_EQ(bar_y(), 90 - 44 + 18);
+  tstest::press(0, kDirUp);
+  ++g_screen_frame_counter;
+  EXPECT_EQ(yes_no_input(&box, 0), 3);
+  EXPECT_EQ(yes_no_answer(&box), 0);
+  EXPECT_FLOAT_EQ(bar_y(), 90 - 44);
+  set_yes_no_answer(&box, 0);
+  EXPECT_FLOAT_EQ(bar_y(), 90 - 44) << "the same answer again leaves the bar";
+  free_yes_no_box(&box);
+  EXPECT_EQ(box.root, nullptr);
 }
 
 TEST(SettingsCurves, ApproachSnapsEasesAndSteps) {
