@@ -125,8 +125,10 @@ void opponent_picker_scroll(OpponentPicker* p, std::uint8_t source) {
   bool done = p->scroll_offset == 0 && side_buttons_held(source, kButtonFast);
   if (!done) {
     p->scroll_offset = static_cast<std::int16_t>(p->scroll_offset + p->scroll_speed * roll_step());
-    if (p->scroll_offset * p->scroll_speed <= kRollLimit) place_node(p->rows, {0, p->scroll_offset + kDrumY, kWidth, kHeight});
-    else done = true;
+    if (p->scroll_offset * p->scroll_speed <= kRollLimit)
+      place_node(p->rows, {0, p->scroll_offset + kDrumY, kWidth, kHeight});
+    else
+      done = true;
   }
   if (!done) return;
   p->scroll_speed = 0;

@@ -255,7 +255,8 @@ void build_team_banner(TeamBanner* b, float x, float y, int flag_side, float dep
     const auto id = static_cast<TeamId>(team);
     const char* name = team_name(id, 0, 1);
     // The name keeps clear of the emblem's end of the banner.
-    b->name = add_text(b->root, {f ? 4.0f : 36.0f, 0, kBannerWidth - 40, 20}, name ? name : "", Rgba{255, 255, 255, 255});
+    b->name = add_text(b->root, {f ? 4.0f : 36.0f, 0, kBannerWidth - 40, 20}, name ? name : "",
+                       Rgba{255, 255, 255, 255});
     if (b->name) {
       set_text_node_format(b->name, static_cast<std::uint8_t>(f ? 2 : 0));
       set_text_node_fit(b->name);
