@@ -116,6 +116,29 @@ TEST_F(SideInputs, TheYesNoBarStandsOnTheChosenAnswersRow) {
   EXPECT_EQ(box.root, nullptr);
 }
 
+TEST(SettingsWidgets, TheWideBodyTheDotsTheStarAndAnUnloadedFontsScale) {
+  const Rect body = panel_body_rect({0, 0, 164, 204}, 20), wide = panel_body_rect_wide({0, 0, 164, 204}, 20);
+  EXPECT_FLOAT_EQ(wide.x, body.x - 2);
+  EXPECT_FLOAT_EQ(wide.w, body.w + 4);
+  EXPECT_FLOAT_EQ(wide.h, 204 - 26 - 18);
+  EXPECT_STREQ(star_mark(), "\xe2\x98\x85");
+  EXPECT_FLOAT_EQ(font_scale(9999).x, 1.0f) << "a font that is not loaded";
+  EXPECT_FLOAT_EQ(font_scale(9999).y, 1.0f);
+  UiNode* root = create_screen_root({0, 0, 100, 100}, kSettingsDepth);
+  UiNode* holder = create_sprite_holder(root, 2, nullptr);
+  for (int size = 0; size < 3; ++size) {
+    const Sprite* dot = add_dot_mark(holder, size, 50, 40);
+    ASSERT_NE(dot, nullptr);
+    const float side = dot->corners[1][0] - dot->corners[0][0];
+    EXPECT_FLOAT_EQ(side, 7.0f + 2 * size);
+    EXPECT_FLOAT_EQ(dot->corners[0][1] + side / 2, 40.0f) << "centred";
+  }
+  EXPECT_EQ(add_dot_mark(holder, 3, 50, 40), nullptr);
+  const float a[2] = {0, 0}, b[2] = {10, 0};
+  EXPECT_NE(add_line_sprite(holder, a, b, 2, Rgba{}), nullptr);
+  free_node(root);
+}
+
 TEST(SettingsCurves, ApproachSnapsEasesAndSteps) {
   EXPECT_FLOAT_EQ(approach_value(10.0f, 10.9f, 16), 10.9f);
   float v = 0;
