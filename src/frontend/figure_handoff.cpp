@@ -108,7 +108,10 @@ int figure_handoff_step() {
       h.step = 2;
       return 0;
     case 2:
-      if (set_module_resident(kFixedModule)) h.step = 3;
+      // Marks the module resident and goes on: a missing module table must
+      // not hold the hand-off here.
+      set_module_resident(kFixedModule);
+      h.step = 3;
       return 0;
     case 3: {
       if (!loads_settled()) return 0;

@@ -7,19 +7,12 @@
 #include <cstdint>
 
 #include "frontend/team_settings/direction_selector.h"
+#include "frontend/team_settings/opponent_picker.h"
 #include "frontend/team_settings/widgets.h"
 
 struct TeamSettingsSide;
 
 constexpr int kRunBlockBytes = 9;
-constexpr int kOpponentRows = 10;
-
-struct OpponentPicker {
-  std::uint8_t cursor = 0;  // position cursor + 1
-  const char* names[kOpponentRows] = {};
-  UiNode* root = nullptr;
-  UiNode* rows = nullptr;
-};
 
 DirectionSelector& side_direction_selector(int side);
 OpponentPicker& side_opponent_picker(int side);

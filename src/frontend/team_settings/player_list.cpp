@@ -13,6 +13,7 @@
 #include "core/system_values.h"
 #include "frontend/team_settings/list_popups.h"
 #include "frontend/team_settings/side_input.h"
+#include "frontend/team_settings/team_settings.h"
 #include "frontend/text_format.h"
 #include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_positions.h"
@@ -35,6 +36,7 @@ constexpr Rgba kGreyStarter{96, 96, 96, 255}, kGreyOther{32, 64, 32, 255}, kWhit
 constexpr Rgba kLevelColours[5] = {{176, 176, 176, 255}, {202, 191, 170, 255}, {170, 195, 196, 255},
                                    {170, 198, 173, 255}, {207, 173, 170, 255}};
 constexpr Rgba kCoverColour{91, 91, 91, 255};
+constexpr float kSecondWidth = 51.0f, kArrowWidth = 5.0f;
 
 int rows_scroll_speed() { return 240 / frames_per_second(); }
 
@@ -132,6 +134,16 @@ void page_text(const PlayerListPanel& l, int kind, int row, char* out, std::size
         }
       }
       std::snprintf(out, size, "--");
+      return;
+    }
+    case kPagePauseTakers:
+    case kPagePauseTaker1:
+    case kPagePauseTaker2: {
+      if (row >= kEditStarters) return;
+      std::size_t n = 0;
+      if (kind != kPagePauseTaker2 && d.pause_takers[0] == p) out[n++] = '1';
+      if (kind != kPagePauseTaker1 && d.pause_takers[1] == p) out[n++] = '2';
+      out[n] = 0;
       return;
     }
     case kPageControllers: {
@@ -247,6 +259,73 @@ void open_options_for(PlayerListPanel& l, int row) {
   if (option_list_open(l.options, row) && l.options.count > 0) l.options_built = 1;
 }
 
+bool side_view_at_target(const PlayerListPanel& l) { return !l.side_view_open || l.column_x == l.column_target; }
+
+// The first row that shows the squad slot (none: kNoRow).
+int row_of_slot(const PlayerListPanel& l, std::uint8_t slot, int from, int to) {
+  if (slot >= kEditPlayers) return kNoRow;
+  for (int r = std::max(from, 0); r <= to && r < l.row_count; ++r)
+    if (player_of(l, r) == slot) return r;
+  return kNoRow;
+}
+
+// The second cursor's highlight over the page column (its two arrows
+// beside it) while its row lies from one above the window to the row
+// below it; hidden otherwise.
+void place_second_cursor(PlayerListPanel& l) {
+  const int k = l.second_cursor - l.top_row;
+  l.second_shown = k >= -1 && k <= kListVisibleRows ? 1 : 0;
+  const float y = static_cast<float>(l.second_cursor - l.drawn_top) * kListRowPitch + l.scroll_offset;
+  const float x = page_x(l) + 1;
+  if (l.second_frame) {
+    set_sprite_visible(l.second_frame, l.second_shown);
+    set_sprite_rect(l.second_frame, x, y, kSecondWidth, kStripHeight);
+  }
+  for (int a = 0; a < 2; ++a)
+    if (l.second_arrows[a]) {
+      set_sprite_visible(l.second_arrows[a], l.second_shown);
+      set_sprite_rect(l.second_arrows[a], a == 0 ? x - kArrowWidth - 1 : x + kSecondWidth + 1, y + 6, kArrowWidth, 9);
+    }
+}
+
+void hide_second_cursor(PlayerListPanel& l) {
+  l.second_shown = 0;
+  if (l.second_frame) set_sprite_visible(l.second_frame, 0);
+  for (Sprite* a : l.second_arrows)
+    if (a) set_sprite_visible(a, 0);
+}
+
+// The mark view: the second cursor on the last row holding the taker of
+// the current kind (kinds 4 and 5 share taker 4).
+void redraw_mark_view(PlayerListPanel& l) {
+  const int taker = std::min<int>(l.mark_kind, kSetPieceTakers - 1);
+  const std::uint8_t slot = l.data.takers[taker];
+  int row = kNoRow;
+  for (int r = 0; r < l.row_count; ++r)
+    if (player_of(l, r) == slot) row = r;
+  if (row == kNoRow) {
+    hide_second_cursor(l);
+  } else {
+    l.second_cursor = static_cast<std::uint8_t>(row);
+    place_second_cursor(l);
+  }
+  draw_rows(l);
+}
+
+// Back (1) and confirm (2) of the pickers, with the menu sounds; 0 when
+// neither or both are pressed.
+int picker_back_or_confirm(std::uint32_t w) {
+  if ((w & kButtonBack) && !(w & kButtonConfirm)) {
+    SD_call(kSoundMenuBack);
+    return 1;
+  }
+  if ((w & kButtonConfirm) && !(w & kButtonBack)) {
+    SD_call(kSoundMenuDecide);
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int list_row_level(const PlayerListPanel& l, int row) {
@@ -310,9 +389,15 @@ void list_create(PlayerListPanel& l, float x, float y, int side, float depth) {
   l.second_frame = add_colour_sprite(l.frame_holder, {0, 0, kStripWidth, kStripHeight}, Rgba{255, 255, 255, 90});
   l.scroll_track = add_colour_sprite(l.frame_holder, {kBarX, 0, kBarWidth, kListHeight}, Rgba{30, 30, 30, 255});
   l.scroll_thumb = add_colour_sprite(l.frame_holder, {kBarX, 0, kBarWidth, kShortThumb}, Rgba{220, 220, 220, 255});
+  for (Sprite*& a : l.second_arrows) {
+    a = add_colour_sprite(l.frame_holder, {0, 0, kArrowWidth, 9}, Rgba{240, 240, 0, 255});
+    set_sprite_visible(a, 0);
+  }
   set_sprite_visible(l.cursor_frame, 0);
   set_sprite_visible(l.second_frame, 0);
   option_list_init(l.options, l.root, depth - 4);
+  l.options.place = list_place_option_list;
+  l.options.place_user = &l;
   redraw(l);
 }
 
@@ -322,6 +407,7 @@ void list_free(PlayerListPanel& l) {
   free_node(l.root);
   l.covers = l.frame_holder = l.mark_label = nullptr;
   l.cursor_frame = l.second_frame = l.scroll_track = l.scroll_thumb = nullptr;
+  l.second_arrows[0] = l.second_arrows[1] = nullptr;
   for (ListRowNodes& n : l.rows) n = ListRowNodes{};
 }
 
@@ -496,7 +582,8 @@ void list_open_side_view(PlayerListPanel& l, int kind) {
 }
 
 void list_close_side_view(PlayerListPanel& l) {
-  if (l.second_frame) set_sprite_visible(l.second_frame, 0);
+  hide_second_cursor(l);
+  l.header_popup_open = 0;
   if (l.mark_label) free_node(l.mark_label);
   if (l.side_view_open) {
     l.side_view_open = 0;
@@ -527,6 +614,12 @@ void list_update(PlayerListPanel& l) {
   if (l.header_slide < 0) l.header_slide = static_cast<std::int16_t>(std::min(0, l.header_slide + 120 / frames_per_second()));
   if (l.side_view_open && l.column_x != l.column_target) l.column_x = approach_value(l.column_x, l.column_target, 8);
   if (l.mark_label) set_text_node_alpha(l.mark_label, static_cast<std::uint8_t>(pulse_byte(255, 0, 8 * 8)));
+  if (l.second_shown && l.second_frame) {
+    // The second cursor's grey swings between 255 and 127; the frame stays
+    // see-through so the name under it reads.
+    const auto g = static_cast<std::uint8_t>(pulse_byte(255, 127, 4 * 8));
+    colour_sprite(l.second_frame, Rgba{g, g, g, 110});
+  }
 }
 
 int list_input(PlayerListPanel& l, std::uint8_t source) {
@@ -657,4 +750,125 @@ void list_set_controller_label(PlayerListPanel& l, int controller) {
   const float y = static_cast<float>(l.second_cursor - l.top_row) * kListRowPitch;
   l.mark_label = add_text(l.root, {page_x(l), y, kPageWidth, kStripHeight}, text, Rgba{200, 20, 20, 255});
   if (l.mark_label) set_node_depth(l.mark_label, l.depth - 5);
+}
+
+void list_open_mark_view(PlayerListPanel& l) {
+  l.mark_kind = 3;
+  list_open_side_view(l, kPageTakers);
+  l.header_popup_open = 1;
+  redraw_mark_view(l);
+}
+
+int list_mark_kind_input(PlayerListPanel& l, std::uint8_t source) {
+  list_update(l);
+  if (!side_view_at_target(l)) return 0;
+  if (const int r = picker_back_or_confirm(side_buttons_pressed(source))) return r;
+  const std::uint32_t d = side_direction_repeat(source);
+  const int kind = taker_kind_move(l.mark_kind, d);
+  if (kind == l.mark_kind) return 0;
+  l.mark_kind = static_cast<std::uint8_t>(kind);
+  redraw_mark_view(l);
+  SD_call(kSoundMenuCursor);
+  return 3;
+}
+
+void list_open_taker_view(PlayerListPanel& l, int which) {
+  const std::uint8_t page = which <= 1 ? kPageBlank : which == 2 ? kPagePauseTaker2 : kPagePauseTaker1;
+  list_open_side_view(l, page);
+  const std::uint8_t slot = which == 0 ? l.data.takers[kSetPieceTakers]
+                                       : l.data.pause_takers[which == 3 ? 1 : 0];
+  const int row = row_of_slot(l, slot, l.top_row - 1, l.top_row + kListVisibleRows);
+  if (row != kNoRow) {
+    l.second_cursor = static_cast<std::uint8_t>(row);
+    place_second_cursor(l);
+  } else {
+    hide_second_cursor(l);
+  }
+  row_changed(l, l.second_cursor);
+}
+
+void list_open_pause_taker_view(PlayerListPanel& l, int which) {
+  list_open_side_view(l, kPagePauseTakers);
+  const int row = row_of_slot(l, l.data.pause_takers[which == 1 ? 1 : 0], 0, kEditStarters - 1);
+  if (row != kNoRow) l.second_cursor = static_cast<std::uint8_t>(row);
+  place_second_cursor(l);
+}
+
+namespace {
+
+int second_cursor_input(PlayerListPanel& l, std::uint8_t source, bool quiet, bool wait_for_view) {
+  list_update(l);
+  if (wait_for_view && !side_view_at_target(l)) return 0;
+  const std::uint32_t w = side_buttons_pressed(source);
+  if ((w & kButtonBack) && !(w & kButtonConfirm)) {
+    if (!quiet) SD_call(kSoundMenuBack);
+    return 1;
+  }
+  if ((w & kButtonConfirm) && !(w & kButtonBack)) {
+    const std::uint8_t p = player_of(l, l.second_cursor);
+    const bool ok = l.row_enabled[l.second_cursor] && (l.data.free_edit || (p < kEditPlayers && l.data.on_sheet[p]));
+    if (!quiet) SD_call(ok ? kSoundMenuDecide : kSoundMenuRefused);
+    return ok ? 2 : 4;
+  }
+  const std::uint32_t d = side_direction_repeat(source);
+  constexpr int kLast = kEditStarters - 1;
+  int row = l.second_cursor;
+  if (d & kDirUp) row = row <= 0 ? kLast : row - 1;
+  else if (d & kDirDown) row = row >= kLast ? 0 : row + 1;
+  else return 0;
+  l.second_cursor = static_cast<std::uint8_t>(row);
+  if (!quiet) {
+    row_changed(l, row);
+    place_second_cursor(l);
+    SD_call(kSoundMenuCursor);
+  }
+  return 3;
+}
+
+}  // namespace
+
+int list_second_cursor_input(PlayerListPanel& l, std::uint8_t source) {
+  return second_cursor_input(l, source, false, true);
+}
+
+int list_second_cursor_input_quiet(PlayerListPanel& l, std::uint8_t source, bool wait_for_view) {
+  return second_cursor_input(l, source, true, wait_for_view);
+}
+
+int list_taker_swap_input(PlayerListPanel& l, std::uint8_t source) {
+  list_update(l);
+  if (const int r = picker_back_or_confirm(side_buttons_pressed(source))) return r;
+  if (!(side_direction_repeat(source) & (kDirUp | kDirDown))) return 0;
+  const int first = row_of_slot(l, l.data.pause_takers[0], 0, kEditStarters - 1);
+  const int second = row_of_slot(l, l.data.pause_takers[1], 0, kEditStarters - 1);
+  const int row = l.second_cursor == first ? second : first;
+  if (row == kNoRow) return 0;
+  l.second_cursor = static_cast<std::uint8_t>(row);
+  place_second_cursor(l);
+  SD_call(kSoundMenuCursor);
+  return 3;
+}
+
+namespace {
+
+float option_box_x(const PlayerListPanel& l, const Rect& box) { return l.mirrored ? kBarX - (box.w + 10) : 10.0f; }
+
+}  // namespace
+
+void list_place_option_list(void* user, int row, Rect& box) {
+  if (!user) return;
+  const PlayerListPanel& l = *static_cast<const PlayerListPanel*>(user);
+  const int k = row - l.top_row;
+  const float top = static_cast<float>(k) * kListRowPitch;
+  box.x = option_box_x(l, box);
+  box.y = k > 5 || top + kListRowPitch + box.h > kListHeight ? top - box.h : top + kListRowPitch;
+}
+
+void list_place_option_at_cursor(void* user, int, Rect& box) {
+  if (!user) return;
+  const PlayerListPanel& l = *static_cast<const PlayerListPanel*>(user);
+  const int k = l.cursor_row - l.top_row;
+  const float top = static_cast<float>(k) * kListRowPitch;
+  box.x = option_box_x(l, box);
+  box.y = k < 6 ? top + kListRowPitch : top - (box.h - 1);
 }

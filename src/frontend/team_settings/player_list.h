@@ -27,7 +27,8 @@ constexpr float kListHeight = 243.0f;
 constexpr std::uint8_t kNoRow = 255;
 
 enum ListPage : std::uint8_t { kPagePositions = 0, kPageCondition = 1, kPageCards = 2, kPageTakers = 3,
-                               kPageMarking = 4, kPageControllers = 5 };
+                               kPageMarking = 4, kPageControllers = 5, kPagePauseTakers = 6,
+                               kPagePauseTaker1 = 7, kPagePauseTaker2 = 8, kPageBlank = 9 };
 
 using ListRowCallback = void (*)(void* user, int row);
 using ListEndCallback = void (*)(void* user);
@@ -105,6 +106,8 @@ struct PlayerListPanel {
   std::uint8_t list_mode = 0, list_mode_value = 0;
   std::uint8_t option_check_off = 1;
   std::uint8_t scroll_bar_forced = 0;
+  std::uint8_t header_popup_open = 0;  // the mark view's pop-up over the header
+  std::uint8_t second_shown = 0;       // the second cursor's highlight and arrows are shown
   OptionPopupList options;
   ListRowCallback row_changed = nullptr;
   void* row_user = nullptr;
@@ -126,6 +129,7 @@ struct PlayerListPanel {
   UiNode* frame_holder = nullptr;
   Sprite* cursor_frame = nullptr;
   Sprite* second_frame = nullptr;
+  Sprite* second_arrows[2] = {};  // beside the second cursor's highlight
   Sprite* scroll_track = nullptr;
   Sprite* scroll_thumb = nullptr;
   UiNode* mark_label = nullptr;
@@ -155,6 +159,25 @@ int list_input(PlayerListPanel& list, std::uint8_t source);
 int list_page_move(PlayerListPanel& list, std::uint8_t source);
 int list_controller_input(PlayerListPanel& list, std::uint8_t source);
 void list_update(PlayerListPanel& list);
+// The set-piece pickers of the side view. The mark view (page 3) edits
+// mark kind 0..5 and keeps the second cursor on the taker of that kind; the
+// taker view puts it on the captain (which 0) or a pause taker (1, 2: the
+// first; 3: the second); the pause-taker view (page 6) on pause taker 1
+// (which 0) or 2 (which 1).
+void list_open_mark_view(PlayerListPanel& list);
+void list_open_taker_view(PlayerListPanel& list, int which);
+void list_open_pause_taker_view(PlayerListPanel& list, int which);
+int list_mark_kind_input(PlayerListPanel& list, std::uint8_t source);
+// Up and down move the second cursor over the eleven starters, wrapping.
+// The quiet form plays no sound, moves no sprite, calls no callback and
+// waits for the side view only when asked.
+int list_second_cursor_input(PlayerListPanel& list, std::uint8_t source);
+int list_second_cursor_input_quiet(PlayerListPanel& list, std::uint8_t source, bool wait_for_view);
+int list_taker_swap_input(PlayerListPanel& list, std::uint8_t source);
+// Placement callbacks of the embedded option list (the user value is the
+// list): beside the request's row, and beside the cursor row.
+void list_place_option_list(void* list, int row, Rect& box);
+void list_place_option_at_cursor(void* list, int request, Rect& box);
 // The controller label on the second cursor's row (0 removes it).
 void list_set_controller_label(PlayerListPanel& list, int controller);
 // The scroll bar's thumb: its length and its place along the track (0..1).

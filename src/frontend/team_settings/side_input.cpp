@@ -1,6 +1,8 @@
 #include "frontend/team_settings/side_input.h"
 
 #include "core/system_values.h"
+#include "modes/emblems.h"
+#include "modes/team_database.h"
 #include "shell/console/pad_library.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -14,7 +16,6 @@ namespace {
 
 constexpr std::uint8_t kTimedMessageFrames = 20;
 constexpr std::uint32_t kTimedMessageText = 0x10c000f;
-constexpr std::uint32_t kAnswerTexts[2] = {0x6c0006, 0x6c0007};
 constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
 constexpr float kQuestionLineHeight = 16.0f;
 
@@ -153,8 +154,8 @@ int timed_message_input(TextBox* box, std::uint8_t source) {
 
 void set_yes_no_answer(YesNoBox* box, int answer) {
   if (!box) return;
+  move_footer_frame(box->bar, box->answer, answer & 1);
   box->answer = static_cast<std::uint8_t>(answer & 1);
-  if (box->bar) set_sprite_rect(box->bar, 8, box->rect.h - 44 + 18.0f * box->answer, box->rect.w - 16, 18);
   for (int i = 0; i < 2; ++i) {
     if (!box->captions[i]) continue;
     const Rgba c = i == box->answer ? kBlack : kWhite;
@@ -171,10 +172,9 @@ void build_yes_no_box(YesNoBox* box, const Rect& r, float depth, std::uint32_t q
   if (!box->root) return;
   add_shaded_frame(box->root, inset_rect({0, 0, r.w, r.h}));
   UiNode* holder = create_sprite_holder(box->root, 2, nullptr);
-  box->bar = add_colour_sprite(holder, {8, r.h - 44, r.w - 16, 18}, Rgba{230, 230, 230, 255});
-  for (int i = 0; i < 2; ++i)
-    box->captions[i] = add_text(box->root, {8, r.h - 44 + 18.0f * i, r.w - 16, 18}, get_text(kAnswerTexts[i]),
-                                kWhite);
+  box->bar = create_footer_frame(holder, {0, 0, r.w, r.h});
+  box->answer = 0;  // the bar stands on the first answer's row
+  for (int i = 0; i < 2; ++i) box->captions[i] = create_side_caption(box->root, inset_rect({0, 0, r.w, r.h}), i == 0);
   create_wrapped_text_nodes(box->root, kSettingsFont, get_text(question), inset_rect({0, 0, r.w, r.h - 44}), kBlack,
                             kQuestionLineHeight);
   set_yes_no_answer(box, 1);
@@ -217,4 +217,65 @@ int back_or_confirm(std::uint32_t pressed) {
     return 2;
   }
   return 0;
+}
+
+namespace {
+
+constexpr float kBannerWidth = 158.0f, kBannerHeight = 26.0f, kEmblemScale = 0.6875f;
+constexpr float kBannerEmblemX[2] = {11.0f, 147.0f};
+constexpr int kBannerEmblemKind = 1;
+
+bool names_a_team(std::int32_t team) { return team >= 0 && team != kNoTeam; }
+
+}  // namespace
+
+Sprite* add_emblem_sprite(UiNode* holder, EmblemList* list, std::int32_t team, float cx, float cy) {
+  if (!holder || !list || !names_a_team(team)) return nullptr;
+  const auto id = static_cast<TeamId>(team);
+  std::int16_t cell[4] = {};
+  RegisteredTexture* t = get_team_emblem(list, kBannerEmblemKind, id, nullptr, cell);
+  if (!t || cell[2] <= 0 || cell[3] <= 0) return nullptr;
+  const float w = cell[2] * kEmblemScale, h = cell[3] * kEmblemScale;
+  Sprite* s = add_colour_sprite(holder, {cx - w / 2, cy - h / 2, w, h}, Rgba{255, 255, 255, 255});
+  if (!s) return nullptr;
+  set_sprite_texture(s, t);
+  return s;
+}
+
+void build_team_banner(TeamBanner* b, float x, float y, int flag_side, float depth, std::int32_t team, bool underline) {
+  if (!b) return;
+  free_team_banner(b);
+  const int f = flag_side == 1 ? 1 : 0;
+  b->emblems = create_emblem_list(1);
+  b->team = team;
+  b->root = create_screen_root({f ? x - kBannerShift : x, y, kBannerWidth, kBannerHeight}, depth);
+  if (!b->root) return;
+  UiNode* holder = create_sprite_holder(b->root, 2, nullptr);
+  if (names_a_team(team)) {
+    const auto id = static_cast<TeamId>(team);
+    const char* name = team_name(id, 0, 1);
+    // The name keeps clear of the emblem's end of the banner.
+    b->name = add_text(b->root, {f ? 4.0f : 36.0f, 0, kBannerWidth - 40, 20}, name ? name : "",
+                       Rgba{255, 255, 255, 255});
+    if (b->name) {
+      set_text_node_format(b->name, static_cast<std::uint8_t>(f ? 2 : 0));
+      set_text_node_fit(b->name);
+    }
+    if (b->emblems) {
+      emblem_list_add_team(b->emblems, kBannerEmblemKind, id);
+      UiNode* picture = create_sprite_holder(b->root, static_cast<int>(kDrawTextured), nullptr);
+      b->emblem = add_emblem_sprite(picture, b->emblems, team, kBannerEmblemX[f], 10);
+    }
+  }
+  if (underline) {
+    add_colour_sprite(holder, {0, 20, 136, 3}, Rgba{0, 0, 0, 192});
+    add_colour_sprite(holder, {0, 20, 138, 5}, Rgba{255, 255, 255, 255});
+  }
+}
+
+void free_team_banner(TeamBanner* b) {
+  if (!b) return;
+  free_node(b->root);
+  if (b->emblems) free_emblem_list(b->emblems);
+  *b = TeamBanner{};
 }

@@ -69,3 +69,23 @@ int yes_no_input(YesNoBox* box, std::uint8_t source);
 int yes_no_answer(const YesNoBox* box);
 void set_yes_no_answer(YesNoBox* box, int answer);
 void free_yes_no_box(YesNoBox* box);
+
+// The team banner over a side's half: the team's name, its emblem and an
+// optional underline. Flag side 1 draws it 158 units further left, the
+// name set to the right and the emblem on the right end.
+struct EmblemList;
+struct TeamBanner {
+  EmblemList* emblems = nullptr;  // one entry: the team shown
+  std::int32_t team = -1;
+  UiNode* root = nullptr;
+  UiNode* name = nullptr;
+  Sprite* emblem = nullptr;
+};
+constexpr float kBannerShift = 158.0f;
+// Team -1 (or no team) shows no name and no emblem.
+void build_team_banner(TeamBanner* banner, float x, float y, int flag_side, float depth, std::int32_t team,
+                       bool underline);
+void free_team_banner(TeamBanner* banner);
+// A team's emblem (emblem list kind 1) at its own size times 0.6875,
+// centred on (cx, cy); nothing for team -1 or a missing image.
+Sprite* add_emblem_sprite(UiNode* holder, EmblemList* list, std::int32_t team, float cx, float cy);

@@ -145,9 +145,11 @@ void build_header(TeamSettingsSide& s) {
   s.header = create_screen_root({p.header[0], p.header[1], kHeaderWidth, 22}, kSettingsDepth);
   UiNode* holder = create_sprite_holder(s.header, 2, nullptr);
   add_colour_sprite(holder, {0, 0, kHeaderWidth, 20}, side_colour(s.side));
-  const char* name = s.work.team != kNoTeam ? team_name(s.work.team, 0, 1) : "";
-  if (UiNode* n = add_text(s.header, {6, 0, kHeaderWidth - 12, 20}, name ? name : "", Rgba{255, 255, 255, 255}))
-    set_text_node_fit(n);
+  // The banner stands in front of the strip; side 1's is placed from the
+  // right end of the screen.
+  const float x = s.side == 1 ? p.header[0] + kBannerShift : p.header[0];
+  build_team_banner(&s.banner, x, p.header[1], s.side, kSettingsDepth - 1, s.work.team != kNoTeam ? s.work.team : -1,
+                    false);
 }
 
 }  // namespace
@@ -397,6 +399,7 @@ void side_free_views(TeamSettingsSide& s) {
   side_menu_free(s.waiting);
   free_text_box(&s.message);
   free_node(s.header);
+  free_team_banner(&s.banner);
 }
 
 bool side_views_idle(const TeamSettingsSide& s) {

@@ -111,7 +111,8 @@ struct TeamSettingsSide {
   FormationPicker picker;
   PositionEditor editor;
   PlayerCompareCard card;
-  UiNode* header = nullptr;  // the team header panel
+  UiNode* header = nullptr;  // the team header panel: the side's colour strip
+  TeamBanner banner;         // over it, the team's name and emblem
   TeamSettingsSide* other = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/system_values.h"
 #include "match/ai/tactics/team_positions.h"
+#include "ui2d/fonts.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
@@ -533,4 +534,58 @@ UiNode* create_list_panel(UiNode* parent, const Rect& r, int side) {
     left -= h;
   }
   return holder;
+}
+
+namespace {
+
+constexpr float kFooterRow = 18.0f;
+constexpr std::uint32_t kAnswerTexts[2] = {0x6c0006, 0x6c0007};
+constexpr std::uint8_t kCentred = 1;
+
+}  // namespace
+
+Sprite* create_footer_frame(UiNode* holder, const Rect& p) {
+  return add_colour_sprite(holder, {p.x + 8, p.y + p.h - 44, p.w - 16, kFooterRow}, Rgba{230, 230, 230, 255});
+}
+
+void move_footer_frame(Sprite* bar, int a, int b) {
+  if (!bar) return;
+  const float x = bar->corners[0][0], y = bar->corners[0][1];
+  const float w = bar->corners[1][0] - x, h = bar->corners[2][1] - y;
+  set_sprite_rect(bar, x, y + static_cast<float>(b - a) * kFooterRow, w, h);
+}
+
+UiNode* create_side_caption(UiNode* parent, const Rect& r, bool first) {
+  const float y = r.y + r.h - (first ? 2 : 1) * kFooterRow;
+  UiNode* n = add_text(parent, {r.x, y, r.w, kFooterRow}, settings_text_or_blank(kAnswerTexts[first ? 0 : 1]),
+                       Rgba{255, 255, 255, 255});
+  if (n) set_text_node_format(n, kCentred);
+  return n;
+}
+
+Rect panel_body_rect_wide(const Rect& node, float footer) {
+  Rect r = panel_body_rect(node, footer);
+  r.x -= 2;
+  r.w += 4;
+  return r;
+}
+
+FontScale font_scale(int font) {
+  const FontAlias* a = find_font_alias(font);
+  if (!a || a->kind != 2 || !font_loaded(a->real_font)) return {};
+  return {a->scale_x, a->scale_y};
+}
+
+const char* star_mark() { return "\xe2\x98\x85"; }
+
+Sprite* add_line_sprite(UiNode* holder, const float p1[2], const float p2[2], float width, Rgba c) {
+  Sprite* s = add_colour_sprite(holder, {0, 0, 0, 0}, c);
+  set_line_quad(s, p1, p2, width);
+  return s;
+}
+
+Sprite* add_dot_mark(UiNode* holder, int size, float cx, float cy) {
+  if (size < 0 || size > 2) return nullptr;
+  const float side = 7.0f + 2.0f * static_cast<float>(size);
+  return add_texture_sprite(holder, {cx - side / 2, cy - side / 2, side, side}, kScreenTexture, Uv{503, 240, 7, 7});
 }

@@ -134,3 +134,26 @@ UiNode* add_shaded_frame(UiNode* parent, const Rect& r);
 // The standard panel and list panel.
 UiNode* create_panel(UiNode* parent, const Rect& r, int style, float footer);
 UiNode* create_list_panel(UiNode* parent, const Rect& r, int side);
+// The highlight bar of a panel's two-answer footer: 18 high, 8 in from the
+// panel's sides, its first row 44 above the bottom. Moving it from row a to
+// row b takes it (b - a) x 18 down.
+Sprite* create_footer_frame(UiNode* holder, const Rect& panel);
+void move_footer_frame(Sprite* bar, int a, int b);
+// A two-answer caption (font 23, centred) in the bottom rows of the rect:
+// the first answer 36 above its bottom, the second 18 above it.
+UiNode* create_side_caption(UiNode* parent, const Rect& r, bool first);
+// The panel body one step wider: panel_body_rect with x - 2 and w + 4.
+Rect panel_body_rect_wide(const Rect& node, float footer);
+// The horizontal and vertical scale of a font (1, 1 when it is not a
+// loaded scaled font).
+struct FontScale {
+  float x = 1.0f, y = 1.0f;
+};
+FontScale font_scale(int font);
+// The star shown beside a marked value.
+const char* star_mark();
+// A line sprite from p1 to p2, `width` thick.
+Sprite* add_line_sprite(UiNode* holder, const float p1[2], const float p2[2], float width, Rgba c);
+// The screen texture's dot (size 0, 1, 2: 7, 9 or 11 units square) centred
+// on (cx, cy); nothing for larger sizes. The holder draws textured.
+Sprite* add_dot_mark(UiNode* holder, int size, float cx, float cy);

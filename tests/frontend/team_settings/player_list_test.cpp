@@ -203,3 +203,142 @@ TEST(StatusPopUp, TheInjuryCountReplacesTheFirstNumberMark) {
 }
 
 }  // namespace
+
+namespace {
+
+// The set-piece pickers of the side view, on the eleven starters of the
+// list (row r shows squad slot r).
+class ListPickers : public PlayerList {
+ public:
+  int calls = 0, last_row = -1;
+  void SetUp() override {
+    PlayerList::SetUp();
+    std::uint8_t* takers = w.edit.work + lineup::kTakers;
+    for (int t = 0; t < kSetPieceTakers; ++t) takers[t] = static_cast<std::uint8_t>(2 + t);  // rows 2..6
+    takers[kSetPieceTakers] = 9;                                                           // the captain
+    w.edit.taker1 = 4;
+    w.edit.taker2 = 8;
+    list_refresh(list, &w);
+    list.row_user = this;
+    list.row_changed = [](void* user, int row) {
+      auto* self = static_cast<ListPickers*>(user);
+      ++self->calls, self->last_row = row;
+    };
+  }
+  int press(int (*input)(PlayerListPanel&, std::uint8_t), std::uint32_t word) {
+    tstest::press(0, word);
+    ++g_screen_frame_counter;
+    return input(list, 0);
+  }
+};
+
+TEST_F(ListPickers, TheMarkViewStepsItsKindsAndFollowsEachKindsTaker) {
+  list_open_mark_view(list);
+  EXPECT_EQ(list.mark_kind, 3);
+  EXPECT_EQ(list.side_page, kPageTakers);
+  EXPECT_EQ(list.second_cursor, 5) << "taker 3's row";
+  struct Step {
+    std::uint32_t word;
+    int answer, kind, row;
+  };
+  const Step steps[] = {
+      {kDirUp, 3, 2, 4},      // within the pair 2/3
+      {kDirRight, 3, 0, 2},   // two pairs round
+      {kDirLeft, 3, 2, 4},
+      {kDirRight, 3, 0, 2},
+      {kDirLeft, 3, 2, 4},
+      {kDirLeft, 3, 4, 6},    // kinds 4 and 5 share taker 4
+      {kDirDown, 0, 4, 6},    // and do not move up or down
+      {kDirLeft, 3, 0, 2},
+      {kButtonConfirm, 2, 0, 2},
+      {kButtonBack, 1, 0, 2},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(press(list_mark_kind_input, s.word), s.answer) << std::hex << s.word;
+    EXPECT_EQ(list.mark_kind, s.kind) << std::hex << s.word;
+    EXPECT_EQ(list.second_cursor, s.row) << std::hex << s.word;
+  }
+}
+
+TEST_F(ListPickers, TheTakerViewFindsItsPlayerInTheWindowAndTheSecondCursorWraps) {
+  list_open_taker_view(list, 0);
+  EXPECT_EQ(list.side_page, kPageBlank);
+  EXPECT_EQ(list.second_cursor, 9) << "the captain";
+  EXPECT_EQ(list.second_shown, 1);
+  EXPECT_EQ(last_row, 9) << "the row-change callback gets the second cursor's row";
+  list_close_side_view(list);
+  list_open_taker_view(list, 3);
+  EXPECT_EQ(list.side_page, kPagePauseTaker1);
+  EXPECT_EQ(list.second_cursor, 8) << "pause taker 2";
+  // A taker outside the window leaves the cursor where it was, hidden.
+  list_close_side_view(list);
+  w.edit.taker1 = 20;
+  list_refresh(list, &w);
+  list_open_taker_view(list, 1);
+  EXPECT_EQ(list.second_cursor, 8);
+  EXPECT_EQ(list.second_shown, 0);
+  list.second_cursor = 10;
+  EXPECT_EQ(press(list_second_cursor_input, kDirDown), 3);
+  EXPECT_EQ(list.second_cursor, 0) << "from the last starter to the first";
+  EXPECT_EQ(press(list_second_cursor_input, kDirUp), 3);
+  EXPECT_EQ(list.second_cursor, 10);
+  EXPECT_EQ(last_row, 10);
+  const int seen = calls;
+  EXPECT_EQ(press([](PlayerListPanel& l, std::uint8_t s) { return list_second_cursor_input_quiet(l, s, false); }, kDirUp), 3);
+  EXPECT_EQ(list.second_cursor, 9);
+  EXPECT_EQ(calls, seen) << "the quiet form calls no callback";
+  w.on_sheet[9] = 0;
+  list_refresh(list, &w);
+  EXPECT_EQ(press(list_second_cursor_input, kButtonConfirm), 4) << "a player off the sheet";
+  w.free_edit = 1;
+  list_refresh(list, &w);
+  EXPECT_EQ(press(list_second_cursor_input, kButtonConfirm), 2) << "unless the edit is free";
+  EXPECT_EQ(press(list_second_cursor_input, kButtonBack), 1);
+}
+
+TEST_F(ListPickers, ThePauseTakerViewMovesBetweenTheTwoTakers) {
+  list_open_pause_taker_view(list, 1);
+  EXPECT_EQ(list.side_page, kPagePauseTakers);
+  EXPECT_EQ(list.second_cursor, 8);
+  EXPECT_EQ(press(list_taker_swap_input, kDirUp), 3);
+  EXPECT_EQ(list.second_cursor, 4) << "to pause taker 1";
+  EXPECT_EQ(press(list_taker_swap_input, kDirDown), 3);
+  EXPECT_EQ(list.second_cursor, 8) << "and from him to pause taker 2";
+  EXPECT_EQ(press(list_taker_swap_input, kButtonConfirm), 2);
+  EXPECT_EQ(press(list_taker_swap_input, kButtonBack), 1);
+}
+
+TEST_F(PlayerList, TheOptionListGoesBelowItsRowOrAboveItLowInTheWindow) {
+  struct Case {
+    int side, row, top;
+    float h;
+    float x, y;
+  };
+  const Case cases[] = {
+      {0, 2, 0, 64, 10, 66},                // below: one row further
+      {0, 7, 0, 64, 10, 154 - 64},          // more than 5 rows in: above
+      {0, 5, 0, 130, 10, 110 - 130},        // would end below 243: above
+      {1, 2, 0, 64, 153 - (60 + 10), 66},   // mirrored: from the right
+      {0, 14, 10, 64, 10, 88 + 22},         // counted from the window's top
+  };
+  for (const Case& c : cases) {
+    PlayerListPanel l;
+    l.mirrored = static_cast<std::uint8_t>(c.side);
+    l.top_row = static_cast<std::uint8_t>(c.top);
+    Rect box{0, 0, 60, c.h};
+    list_place_option_list(&l, c.row, box);
+    EXPECT_FLOAT_EQ(box.x, c.x) << c.row;
+    EXPECT_FLOAT_EQ(box.y, c.y) << c.row;
+  }
+  PlayerListPanel l;
+  Rect box{0, 0, 60, 64};
+  l.cursor_row = 6;
+  list_place_option_at_cursor(&l, 0, box);
+  EXPECT_FLOAT_EQ(box.y, 132 - 63) << "six rows in: its height minus 1 above the row";
+  l.cursor_row = 5;
+  list_place_option_at_cursor(&l, 0, box);
+  EXPECT_FLOAT_EQ(box.y, 132);
+  EXPECT_EQ(list.options.place, &list_place_option_list) << "the list's own option list is placed by its row";
+}
+
+}  // namespace

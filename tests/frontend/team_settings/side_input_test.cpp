@@ -8,6 +8,8 @@
 #include "core/system_values.h"
 #include "frontend/team_settings/side_input.h"
 #include "frontend/team_settings/widgets.h"
+#include "ui2d/sprites.h"
+#include "ui2d/ui_node.h"
 #include "ts_fixture.h"
 
 namespace {
@@ -67,6 +69,74 @@ TEST_F(SideInputs, BackAndConfirmTogetherCountAsNeither) {
   int frames = 1;
   while (timed_message_input(&text, 0) == 0 && frames < 40) ++frames;
   EXPECT_EQ(frames, 20) << "a timed message closes by itself";
+}
+
+TEST_F(SideInputs, TheTeamBannerOfSide1StandsFurtherLeftAndNoTeamShowsNothing) {
+  struct Case {
+    int flag_side;
+    std::int32_t team;
+    float root_x;
+    bool named;
+  };
+  const Case cases[] = {{0, 70, -246, true}, {1, 71, 246 - kBannerShift, true}, {0, -1, -246, false}};
+  for (const Case& c : cases) {
+    TeamBanner b;
+    build_team_banner(&b, c.flag_side ? 246.0f : -246.0f, -208, c.flag_side, kSettingsDepth, c.team, true);
+    ASSERT_NE(b.root, nullptr);
+    float r[4];
+    get_node_rect(b.root, r);
+    EXPECT_FLOAT_EQ(r[0], c.root_x) << c.flag_side;
+    EXPECT_FLOAT_EQ(r[1], -208);
+    EXPECT_EQ(b.team, c.team);
+    if (!c.named) {
+      EXPECT_EQ(b.name, nullptr) << "no team, no name";
+      EXPECT_EQ(b.emblem, nullptr) << "and no emblem";
+    }
+    free_team_banner(&b);
+    EXPECT_EQ(b.root, nullptr);
+    EXPECT_EQ(b.emblems, nullptr);
+  }
+}
+
+TEST_F(SideInputs, TheYesNoBarStandsOnTheChosenAnswersRow) {
+  YesNoBox box;
+  build_yes_no_box(&box, {-74, -45, 148, 90}, kSettingsDepth, 0x10c0010);
+  ASSERT_NE(box.bar, nullptr);
+  const auto bar_y = [&] { return box.bar->corners[0][1]; };
+  EXPECT_EQ(yes_no_answer(&box), 1) << "the box opens on no";
+  EXPECT_FLOAT_EQ(bar_y(), 90 - 44 + 18);
+  tstest::press(0, kDirUp);
+  ++g_screen_frame_counter;
+  EXPECT_EQ(yes_no_input(&box, 0), 3);
+  EXPECT_EQ(yes_no_answer(&box), 0);
+  EXPECT_FLOAT_EQ(bar_y(), 90 - 44);
+  set_yes_no_answer(&box, 0);
+  EXPECT_FLOAT_EQ(bar_y(), 90 - 44) << "the same answer again leaves the bar";
+  free_yes_no_box(&box);
+  EXPECT_EQ(box.root, nullptr);
+}
+
+TEST(SettingsWidgets, TheWideBodyTheDotsTheStarAndAnUnloadedFontsScale) {
+  const Rect body = panel_body_rect({0, 0, 164, 204}, 20), wide = panel_body_rect_wide({0, 0, 164, 204}, 20);
+  EXPECT_FLOAT_EQ(wide.x, body.x - 2);
+  EXPECT_FLOAT_EQ(wide.w, body.w + 4);
+  EXPECT_FLOAT_EQ(wide.h, 204 - 26 - 18);
+  EXPECT_STREQ(star_mark(), "\xe2\x98\x85");
+  EXPECT_FLOAT_EQ(font_scale(9999).x, 1.0f) << "a font that is not loaded";
+  EXPECT_FLOAT_EQ(font_scale(9999).y, 1.0f);
+  UiNode* root = create_screen_root({0, 0, 100, 100}, kSettingsDepth);
+  UiNode* holder = create_sprite_holder(root, 2, nullptr);
+  for (int size = 0; size < 3; ++size) {
+    const Sprite* dot = add_dot_mark(holder, size, 50, 40);
+    ASSERT_NE(dot, nullptr);
+    const float side = dot->corners[1][0] - dot->corners[0][0];
+    EXPECT_FLOAT_EQ(side, 7.0f + 2 * size);
+    EXPECT_FLOAT_EQ(dot->corners[0][1] + side / 2, 40.0f) << "centred";
+  }
+  EXPECT_EQ(add_dot_mark(holder, 3, 50, 40), nullptr);
+  const float a[2] = {0, 0}, b[2] = {10, 0};
+  EXPECT_NE(add_line_sprite(holder, a, b, 2, Rgba{}), nullptr);
+  free_node(root);
 }
 
 TEST(SettingsCurves, ApproachSnapsEasesAndSteps) {

@@ -153,6 +153,17 @@ TEST(TeamSettingsGame, TheKeyboardsSideSwapsTwoStartersWhoThenStartInEachOthersP
   constexpr std::uint32_t kHomeBlue = 0x0A396F, kAwayRed = 0x8C181B;
   EXPECT_TRUE(marker_colour_at(open, -246 + 60, -208 - 8, kHomeBlue)) << "the home half's header shows over the stadium";
   EXPECT_TRUE(marker_colour_at(open, 88 + 60, -208 - 8, kAwayRed)) << "and the away half's";
+  // Each half's banner shows its team's emblem at its own end of the header.
+  const auto emblem_pixels = [&open](float cx, std::uint32_t strip) {
+    return kvtest::count_in(open, cx - 8, -198 - 8, 16, 16, [strip](std::uint32_t c) {
+      int far = 0;
+      for (int shift : {16, 8, 0})
+        far += std::abs(static_cast<int>((c >> shift) & 255) - static_cast<int>((strip >> shift) & 255));
+      return far > 90;
+    });
+  };
+  EXPECT_GT(emblem_pixels(-246 + 11, kHomeBlue), 40) << "the home emblem";
+  EXPECT_GT(emblem_pixels(246 - 11, kAwayRed), 40) << "the away emblem";
   const std::uint8_t third = slot_at(home.work, 3), seventh = slot_at(home.work, 7);
   key(shell, kDikDown);   // the line-up item
   key(shell, kDikEnter);  // the list
