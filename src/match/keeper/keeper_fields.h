@@ -56,6 +56,8 @@ inline std::int32_t& kept_z(MatchPlayer* p) { return p->action_param_b; }
 inline std::int32_t& needed_speed(MatchPlayer* p) { return p->action_param_d; }
 inline std::uint8_t& approach_timer(MatchPlayer* p) { return p->busy_frames; }
 inline std::uint8_t pace_penalty(const MatchPlayer* p) { return p->speed_cap; }
+// The fastest run toward a meeting point: (576 - pace penalty) x 12.
+inline std::int32_t meeting_run_cap(const MatchPlayer* p) { return (576 - p->speed_cap) * 12; }
 // 0 defensive, 2 attacking, else normal.
 inline std::uint8_t defensive_mode(const MatchPlayer* p) { return p->defence_mode; }
 
