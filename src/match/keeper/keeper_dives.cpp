@@ -20,6 +20,7 @@
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/spring_smother.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/shot_stopping.h"
@@ -345,6 +346,11 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       }
       break;
     case KeeperDiveStep::kLanding: {
+      // The low dive that kept the ball turns about at the edge of his area.
+      if (kind.state == kActKeeperDiveLow) {
+        const float f = motion_frame_of(k), key = static_cast<float>(key_frame_of(motion_of(k)));
+        if (f >= key + 8.0f && f <= key + 18.0f && keeper_turn_out_of_area(k)) return;
+      }
       k->facing = u16(static_cast<std::uint32_t>(k->facing - sd * 182));
       k->y = std::min(0.0f, k->y - k->vy);
       k->speed = k->speed * kind.brake_landing / 100;
