@@ -52,16 +52,9 @@ constexpr std::int32_t kKeeperChance = 0;
 std::int32_t grace(const MatchPlayer* k, std::int32_t v) { return fr(v - ability_grade(k)); }
 bool since_below(const MatchPlayer* k, std::int32_t v) { return ball_free_frames() < static_cast<float>(grace(k, v)); }
 bool owned() { return g_ball_play.ball_owner != 0; }
-// -H x c / base, and (H x c / base)^2.
-float hgt(const MatchPlayer* k, std::int32_t c, std::int32_t base) {
-  return static_cast<float>(-kf::reach_base(k) * c / base);
-}
+// -H x c / base (a height), and (H x c / base)^2.
+float hgt(const MatchPlayer* k, std::int32_t c, std::int32_t base) { return kf::reach_level(k, c, base); }
 std::int64_t rsq(const MatchPlayer* k, std::int32_t c, std::int32_t base) { return kf::reach_sq(k, c, base); }
-std::int64_t dsq(float x1, float z1, float x2, float z2) {
-  const auto dx = static_cast<std::int64_t>(x1) - static_cast<std::int64_t>(x2);
-  const auto dz = static_cast<std::int64_t>(z1) - static_cast<std::int64_t>(z2);
-  return dx * dx + dz * dz;
-}
 std::uint32_t clip_sq(std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 0xffffffff)); }
 const MatchPlayer* opposing_active(const MatchPlayer* k) {
   return player_if_any(g_active_player_pair[(k->side & 1) ^ 1].active);
@@ -211,7 +204,7 @@ bool middle_ball(MatchPlayer* k, const Look& l) {
   const auto m = static_cast<std::uint16_t>(kf::keeper_motion(k));
   if (m >= 960 && m <= 962 && ball_free_frames() <= static_cast<float>(st(24))) return false;
   const KeeperContactPoint c = keeper_contact_point(k, m, kContactFrame, k->wanted_angle, mp_of(k) ? mp_of(k)->mirror : 0);
-  if (dsq(c.x, c.z, pred_x(n), pred_z(n)) > 2560ll * 2560ll &&
+  if (kf::dist_sq_wide(c.x, c.z, pred_x(n), pred_z(n)) > 2560ll * 2560ll &&
       gap(k->wanted_angle, angle_to_point(k->x, k->z, pred_x(n), pred_z(n))) <= 32) {
     if (!choose_stoop_motion(k, v.y, n) || !keeper_motion_meets_ball(k, n, closer_mirror(k, n))) return false;
   }
@@ -304,7 +297,7 @@ bool high_ball(MatchPlayer* k, const Look& l) {
   if (punch) {
     kf::keeper_motion(k) = kPunchLow;
   } else if (!(keeper_running_at_aim(k, clip_sq(v.d2)) && choose_stoop_motion(k, v.y, n))) {
-    choose_trap(k, l, dsq(k->x, k->z, pred_x(n), pred_z(n)));
+    choose_trap(k, l, kf::dist_sq_wide(k->x, k->z, pred_x(n), pred_z(n)));
   }
   if (!keeper_motion_meets_ball(k, n, closer_mirror(k, n))) return false;
   return meet(k, l);
@@ -324,7 +317,7 @@ bool near_ball_save(MatchPlayer* k) {
   const std::uint16_t look = kf::keeper_look_angle(k);
   const bool watch = kf::keeper_shot_alert(k) != 0;
   // 1. Nearness.
-  if (dsq(k->x, k->z, pred_x(n), pred_z(n)) >= kNearSq) return false;
+  if (kf::dist_sq_wide(k->x, k->z, pred_x(n), pred_z(n)) >= kNearSq) return false;
   // 2. The crossing point, inside his area.
   int f = n;
   if (std::fabs(pred_x(n)) > kGoalLineX) {
@@ -358,15 +351,15 @@ bool near_ball_save(MatchPlayer* k) {
     ex = k->x + static_cast<float>(dir_step_x(k->move_angle, step));
     ez = k->z + static_cast<float>(dir_step_z(k->move_angle, step));
   }
-  l.d1 = dsq(ex, ez, v.x, v.z);
-  v.d2 = dsq(k->x, k->z, v.x, v.z);
+  l.d1 = kf::dist_sq_wide(ex, ez, v.x, v.z);
+  v.d2 = kf::dist_sq_wide(k->x, k->z, v.x, v.z);
   const float cn_x = pred_x(n + 1), cn_z = pred_z(n + 1);
   l.cn_x = cn_x;
   v.next_abs_x = std::fabs(cn_x);
   const MatchPlayer* o = opposing_active(k);
   // 6. Running past the point.
   if (std::fabs(v.x) < 9497.0f && k->speed > 2560 && std::fabs(ex) < kBoxLineX && std::fabs(k->x) > std::fabs(v.x) &&
-      std::fabs(cn_x) > std::fabs(v.x) && (!o || dsq(o->x, o->z, v.x, v.z) > 768ll * 768ll))
+      std::fabs(cn_x) > std::fabs(v.x) && (!o || kf::dist_sq_wide(o->x, o->z, v.x, v.z) > 768ll * 768ll))
     return false;
   // 7. The bearings to C and to the ball one frame on.
   v.a_c = angle_to_point(k->x, k->z, v.x, v.z);
