@@ -4,8 +4,9 @@
 // height band, side, speed and keeper height: each brings a save state,
 // at least half of the balls are met, and no dive goes to the other side.
 // The gates that refuse a save are taken one by one and leave his record
-// as it was; the fast low ball far from him gets the low dive, the ball he
-// would meet late at an offside free kick sends him aside.
+// as it was; the ball he would meet late at an offside free kick sends him
+// aside, and a ground ball his run would carry out wide of his area is left
+// to his feet.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,6 +212,37 @@ TEST(NearBallSaveTest, OffsideFreeKickBallSendsHimAside) {
   EXPECT_FALSE(keeper_near_ball_save_test(&k));
   EXPECT_EQ(k.action_state, kActEaseOff);
   EXPECT_EQ(k.sub_state, 7);
+}
+
+// The late gather leaves a ground ball that his run would carry out wide
+// of his area, with an attacker near it, to his feet (state 65); the same
+// ball with him standing still is gathered or left, never played so.
+TEST(NearBallSaveTest, LateGatherLeavesABallRunningWideToHisFeet) {
+  for (const float run : {0.0f, 40.0f}) {
+    SCOPED_TRACE(run);
+    kvtest::reset_scenario(34);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& k = place_keeper(185);
+    k.x = -11000.0f;
+    k.z = 4900.0f;
+    k.vz = run;
+    kvtest::place_scenario_player({.id = kShooter, .x = -10700.0f, .z = 5150.0f, .facing = 0x8000});
+    g_active_player_pair[1].active = kShooter;
+    kvtest::place_moving_ball(-10500.0f, -28.0f, 4950.0f, 0x8000, 0x600);
+    record_ball_touch(kShooter);
+    set_ball_state(kBallStateShot);
+    g_loose_ball.frames_since_touch = 60.0f;
+    kvtest::refresh_player_geometry();
+    SaveStarterValues v;
+    v.x = -10800.0f;
+    v.y = -28.0f;
+    v.z = 4950.0f;
+    v.a_c = angle_to_point(k.x, k.z, v.x, v.z);
+    v.d2 = kf::dist_sq_wide(k.x, k.z, v.x, v.z);
+    EXPECT_FALSE(try_keeper_gather_late(&k, v) && run > 0.0f);
+    EXPECT_EQ(k.action_state == kActFirstTimeTakeOver, run > 0.0f);
+  }
 }
 
 // The services: the aim at the ball point, the meeting of a motion's
