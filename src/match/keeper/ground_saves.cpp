@@ -48,6 +48,8 @@ constexpr std::initializer_list<std::uint16_t> kLiftedMeets = {346, 347, 349, 35
 constexpr std::uint8_t kSaveKindHeld = 1;
 // The frame of the pick-up's contact point the run is aimed at.
 constexpr int kPickUpFrame = 12;
+// The longest the recovery of state 135 waits for its motion to end.
+constexpr std::int32_t kMeetRecoveryFrames = 120;
 
 bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k->id; }
 float fsince() { return ball_free_frames(); }
@@ -189,7 +191,11 @@ void meet_after(MatchPlayer* k) {
   const std::uint16_t motion = motion_of(k);
   k->y = std::min(0.0f, k->y - k->vy);
   if (!holds_ball(k) && motion != kBlockB && !is_punch(motion) && start_ball_chase_when_free(k)) return;
-  if (!motion_done(k)) return;
+  // A motion that stops short of its end (a held frame) ends the save after
+  // a bound all the same.
+  std::uint8_t& frames = kf::keeper_step_counter(k);
+  if (frames < 255) ++frames;
+  if (!motion_done(k) && frames < std::min(255, fr(kMeetRecoveryFrames))) return;
   k->y = 0.0f;
   if (holds_ball(k)) {
     if (mp) play_next_motion(mp);

@@ -20,6 +20,7 @@
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/spring_smother.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/shot_stopping.h"
@@ -206,6 +207,23 @@ void set_up(MatchPlayer* k, const DiveKind& kind) {
   k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
 }
 
+// The motion frame to start a dive at so that its contact frame falls on
+// the frame the ball passes nearest the dive point (0 when that is far
+// enough off).
+float cross_dive_start_frame(float rate, float dx, float dz) {
+  const int last = fr(kContactFrame);
+  int arrival = 0;
+  float best = 0.0f;
+  for (int i = 0; i <= last; ++i) {
+    const float d = (pred_x(i) - dx) * (pred_x(i) - dx) + (pred_z(i) - dz) * (pred_z(i) - dz);
+    if (i == 0 || d < best) {
+      best = d;
+      arrival = i;
+    }
+  }
+  return std::max(0.0f, static_cast<float>(kContactFrame) - static_cast<float>(arrival) * rate);
+}
+
 // The sideways dive toward the point where the ball crosses his line: he
 // waits out his reaction (longer for a ball far from his hands' height),
 // then launches himself across with the dive of that point's height.
@@ -255,6 +273,10 @@ void cross_set_up(MatchPlayer* k) {
     w = set_keeper_run_speed(k, m, e, k->speed, run_dir);
   }
   set_motion(mp, m, 0);
+  // The dives meet the ball on motion frame 18; a ball that reaches the
+  // dive point sooner is met by starting the dive further in.
+  const float start = cross_dive_start_frame(mp->rate, dx, dz);
+  if (start > 0.0f) set_motion_at_frame(mp, m, start);
   k->wanted_angle = dive_dir;
   mp->mirror = kd::dive_side(k);
   k->contact_kind = 0;
@@ -271,7 +293,8 @@ void cross_set_up(MatchPlayer* k) {
   k->move_angle = run_dir;
   k->y = 0.0f;
   // The lift that brings the hands to the point's height by the contact frame.
-  const int flight = std::max(1, fr(kContactFrame - kCross.take_off_frame));
+  const float lift_from = std::max(start, static_cast<float>(kCross.take_off_frame));
+  const int flight = std::max(1, static_cast<int>((static_cast<float>(kContactFrame) - lift_from) / std::max(mp->rate, 0.1f)));
   k->vy = std::clamp((static_cast<float>(dh) - cp.y) / static_cast<float>(flight),
                      -static_cast<float>(5 * ability_50(k) + 0x200) / 16.0f, static_cast<float>(0xc00) / 16.0f);
   k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
@@ -323,6 +346,11 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       }
       break;
     case KeeperDiveStep::kLanding: {
+      // The low dive that kept the ball turns about at the edge of his area.
+      if (kind.state == kActKeeperDiveLow) {
+        const float f = motion_frame_of(k), key = static_cast<float>(key_frame_of(motion_of(k)));
+        if (f >= key + 8.0f && f <= key + 18.0f && keeper_turn_out_of_area(k)) return;
+      }
       k->facing = u16(static_cast<std::uint32_t>(k->facing - sd * 182));
       k->y = std::min(0.0f, k->y - k->vy);
       k->speed = k->speed * kind.brake_landing / 100;

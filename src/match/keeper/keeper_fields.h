@@ -56,6 +56,8 @@ inline std::int32_t& kept_z(MatchPlayer* p) { return p->action_param_b; }
 inline std::int32_t& needed_speed(MatchPlayer* p) { return p->action_param_d; }
 inline std::uint8_t& approach_timer(MatchPlayer* p) { return p->busy_frames; }
 inline std::uint8_t pace_penalty(const MatchPlayer* p) { return p->speed_cap; }
+// The fastest run toward a meeting point: (576 - pace penalty) x 12.
+inline std::int32_t meeting_run_cap(const MatchPlayer* p) { return (576 - p->speed_cap) * 12; }
 // 0 defensive, 2 attacking, else normal.
 inline std::uint8_t defensive_mode(const MatchPlayer* p) { return p->defence_mode; }
 
@@ -83,6 +85,14 @@ inline std::int32_t dist_int(float x1, float z1, float x2, float z2) {
 }
 inline std::uint32_t dist_sq(float x1, float z1, float x2, float z2) { return squared_distance(x1, z1, x2, z2); }
 
+// The squared distance of the points' coordinates truncated to integers,
+// in 64 bits.
+inline std::int64_t dist_sq_wide(float x1, float z1, float x2, float z2) {
+  const std::int64_t dx = static_cast<std::int32_t>(x1) - static_cast<std::int32_t>(x2);
+  const std::int64_t dz = static_cast<std::int32_t>(z1) - static_cast<std::int32_t>(z2);
+  return dx * dx + dz * dz;
+}
+
 // A6(w, b): the 6-bit field at bit b of squad word w.
 inline std::uint32_t ability6(const MatchPlayer* p, int byte, int bit) { return (squad_word(p, byte) >> bit) & 0x3f; }
 // B = 148 + A6(120, 14), the keeper's reach base.
@@ -92,6 +102,10 @@ inline std::int32_t reach_height(const MatchPlayer* p, std::int32_t k) { return 
 // (B x k / base)^2 against squared distances, the first factor truncated.
 inline std::int64_t reach_sq(const MatchPlayer* p, std::int32_t k, std::int32_t base) {
   return static_cast<std::int64_t>(reach_base(p)) * k / base * reach_base(p) * k / base;
+}
+// -H x k / base as a height (negative upward), H = reach_base.
+inline float reach_level(const MatchPlayer* p, std::int32_t k, std::int32_t base) {
+  return static_cast<float>(-reach_base(p) * k / base);
 }
 
 // The ball in his hands (states 129, 146, 148, 149, 151).

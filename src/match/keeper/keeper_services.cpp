@@ -21,6 +21,7 @@
 #include "match/keeper/body_saves.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_states.h"
+#include "match/keeper/near_ball_save.h"
 #include "match/keeper/shot_stopping.h"
 
 namespace {
@@ -172,8 +173,14 @@ bool ball_heading_for_goal(const MatchPlayer* k) {
 
 bool keeper_reaction_check(MatchPlayer* k) {
   const bool near = squared_distance(k->x, k->z, pred_x(0), pred_z(0)) < kReactionRangeSq;
-  if (near && ball_in_play() && g_ball_play.ball_owner != k->id && keeper_shot_reaction_test(k)) return true;
-  if (near && ball_in_play() && g_ball_play.ball_owner == 0 && keeper_save_decision(k)) return true;
+  // Nobody's ball (or his own): the near-ball save before the reflex save;
+  // another's: after it.
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  const bool others_ball = owner != 0 && owner != k->id;
+  if (near && ball_in_play() && !others_ball && keeper_near_ball_save_test(k)) return true;
+  if (near && ball_in_play() && owner != k->id && keeper_shot_reaction_test(k)) return true;
+  if (near && ball_in_play() && others_ball && keeper_near_ball_save_test(k)) return true;
+  if (near && ball_in_play() && owner == 0 && keeper_save_decision(k)) return true;
   if (!ball_in_play() || k->action_state != kActKeeperPosition || k->command_bits != 0x10000u) return false;
   enter_state(k, kActKeeperComeOut, kSubEntry);
   return true;

@@ -20,8 +20,12 @@
 //                          one second) when the flag is set
 //   ball_heading_for_goal  the ball's straight course crosses the goal line
 //                          between the posts under the bar
-//   keeper_reaction_check  a keeper in state 130 with the command to go to
-//                          his target comes off the line (state 157)
+//   keeper_reaction_check  the reflex save, the near-ball save and the save
+//                          decision (the near-ball save first while nobody
+//                          has the ball), else a keeper in state 130 with
+//                          the command to go to his target comes off the
+//                          line (state 157); the intercept check is not
+//                          taken
 //   pick_keeper_threat     the first pressing player when there is one,
 //                          else the opposing active player
 //   back_pass_to_keeper    the last touch was a team-mate's and his claim

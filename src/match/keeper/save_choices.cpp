@@ -19,6 +19,8 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/core/proximity.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
@@ -36,6 +38,12 @@ namespace kf = keeper_fields;
 constexpr std::uint16_t kPickUp = 353;
 constexpr std::uint16_t kWideMeasure = 953;
 constexpr int kContactFrame = 12;
+// A ball point this near his feet is met facing back along the ball's line.
+constexpr std::uint32_t kAimAtFeetSq = 128u * 128u;
+// The hands meet the ball within this height of it (the reach of the
+// meeting states' contact test).
+constexpr float kMeetHeightGap = 160.0f;
+constexpr std::uint8_t kLastFieldId = 22;
 
 std::int32_t grace(const MatchPlayer* k, std::int32_t n) { return fr(n - ability_grade(k)); }
 std::int32_t look_ahead() { return fr(12); }
@@ -51,12 +59,6 @@ std::int32_t run_speed_to(float x, float z, int f) {
 // The frame-12 contact height of a motion at his aim, mirrored.
 float height_at_contact(MatchPlayer* k, std::uint16_t m, std::uint8_t mirror) {
   return keeper_contact_point(k, m, kContactFrame, k->wanted_angle, mirror).y;
-}
-
-// The jump reach: -(H x 608/183) - (jumping rescaled above 50) / 8 - 32.
-float jump_reach(const MatchPlayer* k) {
-  const auto j = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 50));
-  return static_cast<float>(kf::reach_height(k, 608) - j / 8 - 32);
 }
 
 // The point `ahead` units along his aim from the predicted ball at n lies
@@ -87,6 +89,35 @@ void set_turn_step(MatchPlayer* k, std::uint16_t motion, std::int32_t a) {
 }
 
 }  // namespace
+
+float keeper_jump_reach(const MatchPlayer* k) {
+  const auto j = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 50));
+  return static_cast<float>(kf::reach_height(k, 608) - j / 8 - 32);
+}
+
+void keeper_choose_aim(MatchPlayer* k, int f) {
+  if (dist_sq_int(k->x, k->z, pred_x(f), pred_z(f)) <= kAimAtFeetSq) k->wanted_angle = u16(ball_dir() + 0x8000);
+  else k->wanted_angle = angle_to_point(k->x, k->z, pred_x(f), pred_z(f));
+}
+
+bool keeper_motion_meets_ball(MatchPlayer* k, int f, std::uint8_t mirror) {
+  const auto motion = static_cast<std::uint32_t>(kf::keeper_motion(k));
+  if (motion > 0xffffu || motion_record(static_cast<std::uint16_t>(motion)) == nullptr) return false;
+  for (const std::uint8_t m : {mirror, static_cast<std::uint8_t>(mirror ^ 1)}) {
+    const KeeperContactPoint c =
+        keeper_contact_point(k, static_cast<std::uint16_t>(motion), kContactFrame, k->wanted_angle, m);
+    if (std::fabs(c.y - pred_y(f)) > kMeetHeightGap) continue;
+    if (run_speed_to(c.x, c.z, f) > kf::meeting_run_cap(k)) continue;
+    if (MotionPlayer* mp = mp_of(k)) mp->mirror = m;
+    return true;
+  }
+  return false;
+}
+
+bool keeper_team_ball_test(const MatchPlayer* k) {
+  const std::uint8_t on_ball = g_ball_play.ball_controller;
+  return is_player_id(on_ball) && on_ball <= kLastFieldId && side_of_id(on_ball) == (k->side & 1) && kf::claim_allowed_of(k) != 0;
+}
 
 bool keeper_running_at_aim(const MatchPlayer* k, std::uint32_t q) {
   if (gap(k->wanted_angle, k->move_angle) > 16 || gap(k->wanted_angle, k->facing) > 16) return false;
@@ -208,7 +239,7 @@ bool choose_stoop_motion(MatchPlayer* k, float h, int f) {
   }
   const KeeperContactPoint c = keeper_contact_point(k, best, kContactFrame, k->wanted_angle, 0);
   const std::int32_t v = run_speed_to(c.x, c.z, f);
-  if (v < 1536 || v > (576 - k->speed_cap) * 12) return false;
+  if (v < 1536 || v > kf::meeting_run_cap(k)) return false;
   if (!(v <= 4096 || static_cast<std::int64_t>(v) * 100 <= static_cast<std::int64_t>(k->speed) * 95)) return false;
   if (gap(k->facing, k->wanted_angle) > 47) return false;
   const std::uint16_t to_ball = angle_to_point(k->x, k->z, pred_x(f), pred_z(f));
@@ -231,7 +262,7 @@ void prepare_meeting_run(MatchPlayer* k, int f) {
   const int i0 = std::max(0, n - first);
   KeeperContactPoint c = keeper_contact_point(k, motion, kContactFrame, k->wanted_angle, mirror);
   std::int32_t v_prev = run_speed_to(c.x, c.z, i0);
-  const float reach = jump_reach(k);
+  const float reach = keeper_jump_reach(k);
   const bool slow_side_ball = gap(kf::keeper_look_angle(k), ball_dir()) >= 96 && ball_speed() > 0x3000 && k->speed < 0xc00;
   int stop_k = 0;
   for (int kk = first; kk >= 1; --kk) {
@@ -378,4 +409,82 @@ bool try_keeper_side_dive(MatchPlayer* k, const SaveStarterValues& v) {
   dive_set_up(k, v);
   enter_state(k, state, kSubEntry);
   return true;
+}
+
+namespace {
+
+// The gather (or the stoop while he runs at his aim) for the meeting frame
+// f and its mirror; the narrow table once more when the first does not
+// meet the ball. False when no motion meets it.
+bool late_gather_motion(MatchPlayer* k, const SaveStarterValues& v, int f) {
+  constexpr std::uint16_t kWideSide = 960;
+  std::uint8_t mirror = 0;
+  if (!keeper_running_at_aim(k, static_cast<std::uint32_t>(std::min<std::int64_t>(v.d2, 0xffffffff)))) {
+    kf::keeper_motion(k) = 255;
+    choose_gather_motion(k, f, true);
+    if (!keeper_reaction_time_ok(k)) return false;
+  } else if (!choose_stoop_motion(k, pred_y(f), f)) {
+    return false;
+  }
+  auto motion = static_cast<std::uint16_t>(kf::keeper_motion(k));
+  if (motion == kWideSide)
+    mirror = u16(static_cast<std::int32_t>(v.a_c) - kf::keeper_look_angle(k)) <= 0x8000u ? 1 : 0;
+  else
+    mirror = closer_contact_variant(k, motion, kContactFrame, k->wanted_angle, f);
+  if (!keeper_motion_meets_ball(k, f, mirror)) {
+    choose_gather_motion(k, f, false);
+    if (static_cast<std::uint16_t>(kf::keeper_motion(k)) == motion) return false;
+    motion = static_cast<std::uint16_t>(kf::keeper_motion(k));
+    mirror = closer_contact_variant(k, motion, kContactFrame, k->wanted_angle, f);
+    if (!keeper_motion_meets_ball(k, f, mirror)) return false;
+  }
+  // The wide gathers wait until the ball has been free a while.
+  return !(motion >= 960 && motion <= 962 && ball_free_frames() <= static_cast<float>(st(24)));
+}
+
+}  // namespace
+
+bool try_keeper_gather_late(MatchPlayer* k, const SaveStarterValues& v) {
+  const MatchPlayer* o = player_if_any(g_active_player_pair[(k->side & 1) ^ 1].active);
+  const std::int64_t d_o = o ? static_cast<std::int64_t>(dist_sq_int(o->x, o->z, v.x, v.z)) : INT64_MAX / 2;
+  const auto near_ball = [&](std::uint32_t r) {
+    return o && dist_sq_int(o->x, o->z, g_ball.m.x, g_ball.m.z) <= r * r;
+  };
+  // 2. His reaction, or an attacker on a ball the other side plays.
+  if (!owned()) {
+    if (ball_free_frames() < static_cast<float>(grace(k, 20))) return false;
+  } else if (other_side_touched_last(k) && near_ball(288)) {
+    return false;
+  }
+  // 3. A ground ball he should rather play with his feet: one running out
+  // of his area's width, or past his line while his team is on it.
+  if (k->ball_dist_sq > 288u * 288u) {
+    const bool skip = (g_ball_play.out_of_possession[k->team & 1] != 1 || !owned()) &&
+                      !(ball_speed() < 0x3000 && near_ball(512)) && v.d2 + 0x10000 <= d_o;
+    const std::int32_t k8 = st(8);
+    if (!skip && pred_y(k8) > static_cast<float>(kf::reach_height(k, 48))) {
+      const float kz = v.z + static_cast<float>(k8) * k->vz, kx = v.x + static_cast<float>(k8) * k->vx;
+      const bool attacker_far = !o || dist_sq_int(o->x, o->z, k->x, k->z) > 1024u * 1024u;
+      if (std::fabs(kz) > kBoxHalfWidth || (attacker_far && keeper_team_ball_test(k) && std::fabs(kx) > kGoalLineX)) {
+        enter_state(k, kActFirstTimeTakeOver, kSubEntry);
+        return false;
+      }
+    }
+  }
+  // 4. A team-mate on his way, ahead of him, with the attacker near.
+  constexpr int kTeamMates = 2;
+  if (o && d_o < 0x64000 && gap(o->move_angle, ball_dir()) > 16 &&
+      count_players_near_point_ahead(k, k->move_angle, 48, 1152u * 1152u, fr(18), kTeamMates) > 0)
+    return false;
+  // 5. The meeting frame, from the look-ahead down to half of it.
+  for (int step = 12; step >= 6; --step) {
+    const int f = fr(step);
+    keeper_choose_aim(k, f);
+    if (!late_gather_motion(k, v, f)) continue;
+    prepare_meeting_run(k, f);
+    kf::dive_side(k) = mp_of(k) ? mp_of(k)->mirror : 0;
+    enter_state(k, kActKeeperMeet, kSubEntry);
+    return true;
+  }
+  return false;
 }

@@ -14,6 +14,22 @@
 
 struct MatchPlayer;
 
+// The jump reach (a height, negative upward): -(H x 608/183) - (jumping
+// rescaled above 50) / 8 - 32.
+float keeper_jump_reach(const MatchPlayer* keeper);
+// The keeper's aim (his wanted angle) for meeting the ball at frame f: his
+// bearing to the ball's point there, or straight back along the ball's
+// line when that point is at his feet.
+void keeper_choose_aim(MatchPlayer* keeper, int f);
+// keeper_motion's frame-12 contact point, with his aim and the mirror (the
+// other mirror when that one fails), meets the ball at frame f: the hands
+// within reach of the ball's height there, at a run he can make. On
+// success the mirror that meets is his motion player's.
+bool keeper_motion_meets_ball(MatchPlayer* keeper, int f, std::uint8_t mirror);
+// The player on the ball is one of the keeper's team and he may go for
+// the ball.
+bool keeper_team_ball_test(const MatchPlayer* keeper);
+
 // 0 gather normally, 1 block or trap with the body, 2 punch clear.
 // d2: the squared distance from the keeper to the crossing point.
 int keeper_meeting_kind(const MatchPlayer* keeper, std::uint32_t d2);
@@ -65,3 +81,8 @@ bool try_keeper_dive_at_crossing(MatchPlayer* keeper, const SaveStarterValues& v
 // and a fast ball. Also 1, with nothing changed, when the keeper already is
 // in state 130 or 157 and only its final angle gate fails.
 bool try_keeper_side_dive(MatchPlayer* keeper, const SaveStarterValues& v);
+// The late gather: the meeting frame searched from the look-ahead down to
+// half of it, the gather (or, running at his aim, the stoop) whose contact
+// meets the ball there, state 135. Two ground balls he should rather play
+// with his feet send him to state 65 instead (0 then).
+bool try_keeper_gather_late(MatchPlayer* keeper, const SaveStarterValues& v);

@@ -28,6 +28,7 @@ using namespace action_local;
 using keeper_fields::keeper_look_angle;
 using keeper_fields::keeper_shot_alert;
 using keeper_fields::reach_base;
+using keeper_fields::dist_sq_wide;
 using keeper_fields::s_of;
 
 // Lines of the keeper's end of the pitch (x, side-signed) and of his goal.
@@ -52,13 +53,8 @@ bool watching(MatchPlayer* k) { return keeper_shot_alert(k) != 0; }
 // (against heights, negative upward).
 std::int64_t q180(const MatchPlayer* k, std::int32_t c) { return keeper_fields::reach_sq(k, c, 180); }
 std::int64_t q183(const MatchPlayer* k, std::int32_t c) { return keeper_fields::reach_sq(k, c, 183); }
-float l180(const MatchPlayer* k, std::int32_t c) { return static_cast<float>(-reach_base(k) * c / 180); }
-float l183(const MatchPlayer* k, std::int32_t c) { return static_cast<float>(-reach_base(k) * c / 183); }
-
-std::int64_t dsq(float x1, float z1, float x2, float z2) {
-  const std::int64_t dx = ti(x1) - ti(x2), dz = ti(z1) - ti(z2);
-  return dx * dx + dz * dz;
-}
+float l180(const MatchPlayer* k, std::int32_t c) { return keeper_fields::reach_level(k, c, 180); }
+float l183(const MatchPlayer* k, std::int32_t c) { return keeper_fields::reach_level(k, c, 183); }
 std::int64_t sq(std::int64_t v) { return v * v; }
 
 
@@ -94,7 +90,7 @@ std::uint16_t pick_from(MatchPlayer* k, const std::uint16_t (&list)[5], std::int
   // A low ball far from him: the dive that stretches farther.
   const int t = fr(18);
   if (best == list[0] && pred_y(t) > static_cast<float>(scale_by_ability(k, -496)) &&
-      dsq(k->x, k->z, pred_x(t), pred_z(t)) > sq(768))
+      dist_sq_wide(k->x, k->z, pred_x(t), pred_z(t)) > sq(768))
     best = list[1];
   k->turn_step = u16(0x4000 / std::max(1, fr(motion_length(best))));
   return best;
@@ -152,10 +148,10 @@ bool choose_keeper_dive(MatchPlayer* k, std::uint32_t j_in, std::uint32_t i_in, 
     return false;
   if (motion_of(k) == kStumbleMotion) return false;
   if (!someone_in_possession() && since <= static_cast<float>(st(3))) return false;
-  if (dsq(k->x, k->z, pred_x(t), pred_z(t)) >= sq(2048)) return false;
+  if (dist_sq_wide(k->x, k->z, pred_x(t), pred_z(t)) >= sq(2048)) return false;
   // An opponent in the way who will get there first.
   if (const MatchPlayer* q = front_opponent(k)) {
-    const std::int64_t d2 = dsq(k->x, k->z, q->x, q->z);
+    const std::int64_t d2 = dist_sq_wide(k->x, k->z, q->x, q->z);
     const std::uint16_t to_q = angle_to_point(k->x, k->z, q->x, q->z);
     if (!watch && speed < pace_limit(k, 5376) && gap(v, to_q) <= 32 && d2 > sq(256) && pred_y(st(16)) > -608.0f &&
         static_cast<std::int64_t>(k->ball_dist_sq) > d2)
@@ -192,7 +188,7 @@ bool choose_keeper_dive(MatchPlayer* k, std::uint32_t j_in, std::uint32_t i_in, 
   if (st(4) >= t) c = st(4);
   if (c < t - st(8)) return false;
   const float cx = pred_x(c), cy = pred_y(c), cz = pred_z(c);
-  const std::int64_t jc = dsq(k->x, k->z, cx, cz);
+  const std::int64_t jc = dist_sq_wide(k->x, k->z, cx, cz);
   const std::uint16_t vc = angle_to_point(k->x, k->z, cx, cz);
   // His reaction.
   std::int32_t r = fr(15 - g);
@@ -312,10 +308,10 @@ bool keeper_save_decision(MatchPlayer* k) {
   }
   if (ati(bx) > kBoxOuterX || ati(bx) < kBoxInnerX || zt > kBoxHalfZInside) return false;
   if (xt > kBoxOuterX || xt < kBoxInnerX || zt > kBoxHalfZ) return false;
-  const std::int64_t J = dsq(kx, kz, bx, bz);
-  const std::int64_t I = dsq(kx + cvx, kz + cvz, b1x, b1z);
+  const std::int64_t J = dist_sq_wide(kx, kz, bx, bz);
+  const std::int64_t I = dist_sq_wide(kx + cvx, kz + cvz, b1x, b1z);
   const MatchPlayer* opp = front_opponent(k);
-  const std::int64_t O = opp ? dsq(opp->x, opp->z, bx, bz) : sq(0x7fff);
+  const std::int64_t O = opp ? dist_sq_wide(opp->x, opp->z, bx, bz) : sq(0x7fff);
   const std::uint16_t u = keeper_look_angle(k);
   const std::uint16_t aim = angle_to_point(kx, kz, b1x, b1z);
   const std::uint32_t gp = gap(aim, ball_dir());

@@ -45,6 +45,11 @@ constexpr std::uint16_t kLongSmother = 633, kSmotherB = 635, kSmotherC = 637, kS
 constexpr std::uint16_t kDownAfterA = 440, kDownAfterB = 636, kGetUp = 436, kGather = 434;
 constexpr std::uint16_t kStretch = 650, kRise = 678, kFall = 670;
 constexpr std::uint16_t kBallStateDeflected = 11;
+// The half turn with the ball at the edge of his area, for a ball at most
+// this high, the edge a little inside his goal line and at the area line.
+constexpr std::uint16_t kTurnAboutWithBall = 658;
+constexpr float kTurnBallHeight = 56.0f;
+constexpr float kAreaBackX = 13433.0f, kAreaFrontX = 9209.0f;
 // The goal mouth: the post's point across and the band beside the post.
 constexpr float kPostPointZ = 951.0f, kInsidePostZ = 183.0f;
 
@@ -145,6 +150,8 @@ void smother_meet(MatchPlayer* k) {
 void smother_down(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
   const std::uint16_t m = motion_of(k);
+  // Sliding on with the ball toward the edge of his area he turns about.
+  if (motion_frame_of(k) <= static_cast<float>(key_frame_of(m) + 18) && keeper_turn_out_of_area(k)) return;
   const float end = static_cast<float>(motion_loop_end_frame(k));
   if (motion_frame_of(k) < end) {
     k->y = std::min(0.0f, k->y - k->vy);
@@ -199,6 +206,22 @@ void smother_tail(MatchPlayer* k) {
 }
 
 }  // namespace
+
+bool keeper_turn_out_of_area(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  if (!mp || !holds_ball(k) || g_ball.m.y < -kTurnBallHeight) return false;
+  const float s = kf::s_of(k);
+  const auto ahead = static_cast<float>(st(32));
+  const float p = s * (pred_x(0) + ahead * k->vx);
+  const float q = std::fabs(pred_z(0) + ahead * k->vz);
+  if (!(p < -kAreaBackX || p > -kAreaFrontX || q > kBoxHalfWidth)) return false;
+  if (is(mp->motion_id, {kSmotherC, 969, 975})) k->facing = u16(k->facing + (mp->mirror ? -0x2000 : 0x2000));
+  set_motion(mp, kTurnAboutWithBall, 0);
+  k->y = 0.0f;
+  reblend(k, 8);
+  enter_state(k, kActKeeperSpring, static_cast<std::uint16_t>(SpringStep::kTurnAbout));
+  return true;
+}
 
 bool keeper_may_spring(const MatchPlayer* k) {
   if (!ball_in_play()) return false;

@@ -24,8 +24,10 @@
 //     he does not spring while an attacker will reach the ball first are
 //     not read; the spring is refused only for a fast ball toward his goal;
 //   - the body contact with an attacker while he is down (the trip, the
-//     hurdle and the foul test) and the turns with the ball away from an
-//     attacker or the edge of his area are not taken;
+//     hurdle and the foul test) and the turn with the ball away from an
+//     attacker are not taken;
+//   - the turn about at the edge of his area keeps the ball in his hands
+//     without the hands' blend toward a high ball;
 //   - a smothered ball is spilled when keeper_fumbles.
 #pragma once
 
@@ -39,6 +41,12 @@ bool keeper_may_spring(const MatchPlayer* keeper);
 // at which it may start (up to f + 10), s the frame the spring motion
 // starts at.
 bool keeper_spring_at_ball(MatchPlayer* keeper, std::uint16_t a, int f, int s);
+
+// The keeper on the ball, sliding on with it toward the edge of his area
+// (its point 32 frames of his run ahead lies behind his goal line, beyond
+// the area line or wider than the area): he turns about with it (motion
+// 658, state 131 step 0x70); 1 then.
+bool keeper_turn_out_of_area(MatchPlayer* keeper);
 
 void keeper_state_131_update(MatchPlayer* keeper);
 void keeper_state_145_update(MatchPlayer* keeper);

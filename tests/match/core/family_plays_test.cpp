@@ -93,10 +93,9 @@ bool tackle_done() {
 }
 
 // The save: a side-1 forward shoots along the ground from 16 metres at the
-// side-0 keeper standing in his goal in his positioning state. The keeper's
-// dives and saves are not built yet: today he comes off his line (157) and
-// takes the ball in his hands (129) once it reaches him low and slow enough;
-// the play ends when he holds it or the ball leaves the pitch.
+// side-0 keeper standing in his goal in his positioning state: he comes off
+// his line (157) and the near-ball save gathers the ball (135) into his
+// hands; the play ends when he holds it or the ball leaves the pitch.
 constexpr std::uint8_t kKeeper = 1;
 void save_set_up(int fps_kind) {
   reset_play_world(5151, fps_kind);

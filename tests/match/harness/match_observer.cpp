@@ -142,6 +142,7 @@ bool MatchObserver::step() {
     TeamCounts& t = report_.teams[team];
     t.goals = r.goals;
     t.shots = r.shots;
+    t.shots_on_target = r.shots_on_target;
     t.fouls = r.fouls;
     t.offsides = r.offsides;
     t.yellow_cards = r.yellow_cards;
@@ -314,6 +315,7 @@ std::string format_report(const MatchReport& r) {
   const TeamCounts& b = r.teams[1];
   row("goals", a.goals, b.goals);
   row("shots", a.shots, b.shots);
+  row("shots on target", a.shots_on_target, b.shots_on_target);
   row("saves", a.saves, b.saves);
   row("passes tried", a.passes_tried, b.passes_tried);
   row("passes completed", a.passes_completed, b.passes_completed);

@@ -61,6 +61,7 @@ struct TeamCounts {
   // Of the goals, those the other team put into its own net.
   int own_goals = 0;
   int shots = 0;
+  int shots_on_target = 0;
   int saves = 0;
   int passes_tried = 0;
   int passes_completed = 0;

@@ -57,8 +57,12 @@ struct Outcome {
 bool is_dive(std::uint8_t s) {
   return s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh || s == kActKeeperDiveLow;
 }
-// The states of a save and its landing.
-bool is_save(std::uint8_t s) { return is_dive(s) || s == kActKeeperStance || s == kActKeeperLanding; }
+// The states of a save and its landing: the dives, the reflex save, and
+// the near-ball saves (the sideways dive, the gather, the pick-up).
+bool is_save(std::uint8_t s) {
+  return is_dive(s) || s == kActKeeperStance || s == kActKeeperLanding || s == kActKeeperCrossDive ||
+         s == kActKeeperMeet || s == kActKeeperLowPickUp;
+}
 
 // The ball struck from (from_x, side * spread) so that it crosses his goal
 // line at (side, height).
@@ -96,11 +100,12 @@ class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
     for (int f = 0; f < 10 * rate; ++f) {
       kvtest::run_scenario_frames(1);
       in_state = k.action_state == last_state ? in_state + 1 : 0;
+      if (k.action_state != last_state) fprintf(stderr, " [f%d %d/%d]", f, k.action_state, k.sub_state);
       last_state = k.action_state;
       if (is_save(k.action_state)) o.longest_state_frames = std::max(o.longest_state_frames, in_state);
       if (is_save(k.action_state)) o.save_state = true;
       if (is_dive(k.action_state) && o.dive_state == 0) o.dive_state = k.action_state;
-      if (is_dive(k.action_state) && k.sub_state >= 2) {
+      if ((is_dive(k.action_state) || k.action_state == kActKeeperCrossDive) && k.sub_state >= 2) {
         after_dive = true;
         const MotionPlayer* mp = motion_player_of(k);
         motion_contact_point(&k, mp->motion_id, 18, k.facing, mp->mirror);
@@ -145,6 +150,7 @@ TEST_P(KeeperDives, ShotsTowardTheCornersBringADiveToTheirSide) {
     const Outcome o = play(s, cm);
     SCOPED_TRACE(testing::Message() << "side " << s.side << " height " << s.height << " speed " << s.speed << " keeper "
                                     << cm);
+    fprintf(stderr, "\n  side %.0f h %.0f sp %d cm %d touched %d goal %d\n", s.side, s.height, s.speed, cm, o.touched, o.goal);
     ++shots;
     dives += o.dive_state != 0 ? 1 : 0;
     met += o.touched ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/team_data.h"
@@ -40,12 +41,20 @@ struct Shot {
   std::int32_t speed;
 };
 
+// The reflex save (137), or a near-ball save: the sideways dive (138), the
+// gather (135), the pick-up (159) or a dive (141-143).
+bool is_save_state(std::uint8_t s) {
+  return s == kActKeeperStance || s == kActKeeperCrossDive || s == kActKeeperMeet || s == kActKeeperLowPickUp ||
+         s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh || s == kActKeeperDiveLow;
+}
+
 struct Outcome {
-  bool save_state = false;    // he entered state 137
+  bool save_state = false;    // he entered a save state
   bool touched = false;       // he touched the ball (caught or parried it)
   bool held = false;          // ... and held it
   bool recovered = false;     // afterwards he was back in his positioning or on the ball
   int wrong_side = 0;         // save motions whose hands went to the other side
+  bool goal = false;          // the ball went in off him
 };
 
 class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
@@ -81,7 +90,7 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
     bool after_save = false;
     for (int f = 0; f < 8 * rate; ++f) {
       kvtest::run_scenario_frames(1);
-      if (k.action_state == kActKeeperStance) o.save_state = true;
+      if (is_save_state(k.action_state)) o.save_state = true;
       if (k.action_state == kActKeeperStance && k.sub_state != 0) {
         // The hands go to the side the ball crosses.
         motion_contact_point(&k, motion_of_keeper(k), 2 * key_half(k), k.facing, mirror_of(k));
@@ -92,6 +101,10 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
       if (g_ball_play.ball_controller == kKeeper) o.held = true;
       if (o.touched) after_save = true;
       if (!o.touched && std::fabs(g_ball.m.x) > 13465.0f) break;  // a goal: play stops
+      if (get_game_state(1) == kSituationGoal) {  // in off him: the goal takes over
+        o.goal = true;
+        break;
+      }
       if (after_save && (k.action_state == kActKeeperPosition || k.action_state == kActKeeperHolding ||
                          k.action_state == kActKeeperKickOut || k.action_state == kActKeeperComeOut)) {
         o.recovered = true;
@@ -128,7 +141,7 @@ TEST_P(ShotStopping, ShotsWithinReachAreSavedAndHeRecovers) {
     caught += o.held ? 1 : 0;
     EXPECT_TRUE(o.save_state);
     EXPECT_EQ(o.wrong_side, 0);
-    if (o.touched) {
+    if (o.touched && !o.goal) {
       EXPECT_TRUE(o.recovered);
     }
     TearDown();

@@ -176,6 +176,47 @@ TEST_P(KeeperSpringSmother, StretchEndsDownOrInTheGroundBallState) {
   EXPECT_EQ(run_out_of(b, kActKeeperStretch, 4), kActKeeperGroundBall);
 }
 
+// The keeper down on the ball after a smother, sliding on: toward the area
+// line, behind his goal line or out wide he turns about with the ball
+// (658, state 131 step 0x70); sliding on inside his area, or without the
+// ball in his hands, he does not.
+TEST_P(KeeperSpringSmother, OnTheBallAtTheEdgeOfHisAreaHeTurnsAbout) {
+  struct Case {
+    const char* what;
+    float x, z;    // where he is
+    float vx, vz;  // his slide (units a frame)
+    bool holds;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"toward the area line", -9400.0f, 0.0f, 12.0f, 0.0f, true, true},
+      {"behind his goal line", -13300.0f, 0.0f, -12.0f, 0.0f, true, true},
+      {"out wide", -11000.0f, 5000.0f, 0.0f, 12.0f, true, true},
+      {"inside his area", -11000.0f, 0.0f, 12.0f, 0.0f, true, false},
+      {"without the ball", -9400.0f, 0.0f, 12.0f, 0.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    MatchPlayer& k = keeper_at(kActKeeperSmother, 635);
+    k.x = c.x;
+    k.z = c.z;
+    k.vx = c.vx;
+    k.vz = c.vz;
+    kvtest::place_moving_ball(c.x + 40.0f, -28.0f, c.z, 0, 0);
+    g_ball_play.ball_controller = c.holds ? kKeeper : 0;
+    const float scale = static_cast<float>(frames_for_sim_rate(60)) / 60.0f;
+    k.vx *= 1.0f / scale;
+    k.vz *= 1.0f / scale;
+    EXPECT_EQ(keeper_turn_out_of_area(&k), c.turns);
+    if (!c.turns) continue;
+    EXPECT_EQ(k.action_state, kActKeeperSpring);
+    EXPECT_EQ(k.sub_state, static_cast<std::uint16_t>(KeeperSpringStep::kTurnAbout));
+    EXPECT_EQ(motion_player_of(k)->motion_id, 658);
+    EXPECT_EQ(k.y, 0.0f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperSpringSmother, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 
