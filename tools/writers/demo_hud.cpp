@@ -560,7 +560,7 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   static const char* const kFirst[] = {"A.", "B.", "C.", "D.", "E.", "F.", "G.", "H.", "J."};
   static const char* const kLast[] = {"Marlow", "Ostrand", "Keller", "Vance", "Brodie", "Lindqvist", "Tamsin", "Oduya", "Ferrant"};
   TextTableSpec officials;
-  officials.id = 0x65;
+  officials.id = 0x68;
   for (std::uint16_t n = 0; n < kOfficialPresets; ++n)
     officials.entries.push_back({n, 0, std::string(kFirst[n % 9]) + " " + kLast[(n / 9) % 9]});
   add_result_texts(periods, captions);

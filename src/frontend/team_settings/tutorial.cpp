@@ -47,8 +47,7 @@ namespace {
 
 constexpr std::uint32_t kCaptionText = 0x3f0019, kQuitQuestion = 0x10c0008, kContinueText = 0x670012;
 constexpr std::uint32_t kPlaceholderText = 0x67000b;
-// The topic labels sit in the help's own text table.
-constexpr std::uint32_t kTutorialTopicTexts = 0x1070100;
+constexpr std::uint32_t kTutorialTopicTexts = 0x3e0000;
 constexpr Rgba kCaptionColour{249, 165, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kGrey{128, 128, 128, 255};
 constexpr Rgba kMenuPanel{180, 180, 180, 235}, kCursorBar{20, 60, 140, 255}, kHint{20, 60, 140, 255};

@@ -13,6 +13,10 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 #include "frontend/team_settings/tutorial.h"
+#include "frontend/team_settings/widgets.h"
+#include "modes/match_officials.h"
+#include "platform/byte_order.h"
+#include "writers/demo_hud.h"
 #include "writers/demo_team_settings.h"
 #include "ts_fixture.h"
 
@@ -44,10 +48,59 @@ TEST_F(TeamSettingsData, TheBankHoldsTheMenusAndTheNotices) {
   ASSERT_NE(bank, nullptr);
   for (std::uint32_t item : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 13u, 25u, 26u, 34u})
     EXPECT_NE(text_of_entry(bank, 0x3c0000 + item), nullptr) << "menu item " << item;
-  for (std::uint32_t code = 0; code < 17; ++code) EXPECT_NE(text_of_entry(bank, 0x3e0000 + code), nullptr) << code;
+  // Every position code has a short name; the two centre-back codes share one.
+  for (int code = 0; code < 17; ++code) EXPECT_STRNE(position_code_text(code), "") << code;
+  EXPECT_STREQ(position_code_text(1), position_code_text(3));
+  EXPECT_STRNE(position_code_text(1), position_code_text(2));
+  EXPECT_STREQ(position_code_text(17), "");
+  // The guided help's topic labels are a table of their own.
+  for (int topic = 0; topic < kTutorialTopics; ++topic)
+    EXPECT_STRNE(settings_text_or_blank(tutorial_topic_text(topic)), "") << topic;
   for (std::uint32_t id : {0x3f0011u, 0x3f0012u, 0x3f0013u, 0x3f0014u, 0x10c0005u, 0x10c0006u})
     EXPECT_NE(text_of_entry(bank, id), nullptr) << std::hex << id;
   unload_all_text_banks();
+}
+
+// The in-match bank names the referees in a table apart from the position
+// codes, so neither hides the other's texts while both banks are loaded.
+TEST_F(TeamSettingsData, TheRefereesNamesKeepOutOfThePositionCodes) {
+  std::vector<std::uint8_t> hud = writers::demo_text_bank_11(writers::DemoContext{});
+  TextBank* bank = text_bank_loaded(0x30073, hud.data(), hud.size(), 1);
+  ASSERT_NE(bank, nullptr);
+  for (std::uint32_t entry = 0; entry < 0x40; ++entry) EXPECT_EQ(text_of_entry(bank, 0x650000 + entry), nullptr) << entry;
+  EXPECT_NE(text_of_entry(bank, plat::load_u32_le(official_preset(0) + kPresetNameText)), nullptr);
+  unload_all_text_banks();
+}
+
+// The strategy wheel's button glyphs: the cells the screen reads for each
+// set, style and variant are the ones the sheet draws, each a mostly opaque
+// key, and a large key shows as many pips as its variant's button number.
+TEST(TeamSettingsSheet, TheButtonGlyphsFillTheCellsTheWheelReads) {
+  const std::vector<std::uint8_t> px = writers::demo_team_settings_sheet();
+  const int w = writers::kTeamSettingsSheetWidth;
+  auto alpha = [&](int x, int y) { return px[(static_cast<std::size_t>(y) * w + x) * 4 + 3]; };
+  auto check = [&](const Uv& uv, int pips) {
+    ASSERT_LE(uv.u + uv.w, w);
+    ASSERT_LE(uv.v + uv.h, writers::kTeamSettingsSheetHeight);
+    int opaque = 0;
+    for (int y = uv.v; y < uv.v + uv.h; ++y)
+      for (int x = uv.u; x < uv.u + uv.w; ++x) opaque += alpha(x, y) != 0;
+    EXPECT_GT(opaque, uv.w * uv.h * 4 / 10) << uv.u << "," << uv.v;
+    if (pips == 0) return;
+    int holes = 0;
+    for (int x = uv.u + 1, y = uv.v + uv.h / 2; x < uv.u + uv.w - 1; ++x) holes += alpha(x, y) == 0 && alpha(x - 1, y) != 0;
+    EXPECT_EQ(holes, pips) << uv.u << "," << uv.v;
+  };
+  for (int set = 0; set < 2; ++set)
+    for (int style = 0; style < 2; ++style)
+      for (int variant = 0; variant < 4; ++variant) {
+        const Uv uv = button_glyph_uv(set, style, variant, variant);
+        const int* cell = writers::kButtonGlyphCells[set][style][variant];
+        EXPECT_EQ(uv.u, cell[0]);
+        EXPECT_EQ(uv.v, cell[1]);
+        check(uv, style == 0 ? variant + 1 : 0);
+      }
+  for (std::uint32_t bit : {0x100u, 0x200u, 0x400u, 0x800u}) check(shoulder_button_glyph_uv(bit), 0);
 }
 
 // The pitch picture of the board and the editor: inside the sheet, green
