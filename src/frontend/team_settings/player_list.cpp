@@ -66,7 +66,8 @@ Rgba name_colour(const PlayerListPanel& l, int row) {
   else if (l.cursor_shown && row == l.cursor_row) c = kWhite;
   else if (row < kEditStarters) c = kBlack;
   else c = row < l.data.squad_size ? kBench : kReserve;
-  if (row == l.marked_row) c = (l.cursor_shown && row == l.cursor_row) ? kMarkedLit : kMarked;
+  const bool shown_mark = row >= 0 && row < 32 && ((l.shown_marks >> row) & 1u);
+  if (row == l.marked_row || shown_mark) c = (l.cursor_shown && row == l.cursor_row) ? kMarkedLit : kMarked;
   return c;
 }
 

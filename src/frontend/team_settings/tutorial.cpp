@@ -55,6 +55,7 @@ constexpr float kMenuRow = 18, kMenuWidth = 240, kLine = 16;
 constexpr int kBlinkPeriod = 16, kBlinkHalf = 10;
 constexpr float kWindowDepth = kSettingsDepth - 60;
 constexpr int kLineBytes = 96;
+constexpr std::uint32_t kHelpMarkedRows = 0xf;  // rows 0..3 stand marked while the help runs
 
 TutorialScreen g_tutorials[2];
 
@@ -351,6 +352,7 @@ void tutorial_save_state(TutorialScreen& t) {
   for (int i = 0; i < kMemorySlotsPerSide; ++i)
     if (s.stored) std::memcpy(t.saved_slots[i], s.stored + static_cast<std::size_t>(i) * kTeamRecordSize, kTeamRecordSize);
   t.saved_marked_row = s.list.marked_row;
+  t.saved_shown_marks = s.list.shown_marks;
 }
 
 std::uint8_t tutorial_restore_state(TutorialScreen& t) {
@@ -359,6 +361,7 @@ std::uint8_t tutorial_restore_state(TutorialScreen& t) {
   for (int i = 0; i < kMemorySlotsPerSide; ++i)
     if (s.stored) std::memcpy(s.stored + static_cast<std::size_t>(i) * kTeamRecordSize, t.saved_slots[i], kTeamRecordSize);
   s.list.marked_row = t.saved_marked_row;
+  s.list.shown_marks = t.saved_shown_marks;
   return t.saved_input;
 }
 
@@ -406,6 +409,7 @@ void tutorial_start(TutorialScreen& t, TeamSettingsSide& s) {
   t.saved_input = s.controller;
   s.controller = s.side == 0 ? kScriptStream0 : kScriptStream1;
   tutorial_reset_data(s.work, t.saved_work);
+  s.list.shown_marks = kHelpMarkedRows;
   std::fill(std::begin(t.enabled), std::end(t.enabled), std::uint8_t{1});
   s.help_view = 1;
   side_refresh_views(s);
