@@ -222,9 +222,10 @@ LayoutFrame notice_frame(const float b[4], std::uint32_t text_id) {
 LayoutFrame control_hint_frame(int side) {
   const float* b = kHudControlHintBox[side];
   LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand)});
-  const float hint[4] = {b[0] + 4, b[1], b[2] - 8, b[3]};
-  const float caption[4] = {b[0] + 4, b[1] - 14, b[2] - 8, 12};
-  f.text_parts = {fitted(20, hint, 0), fitted(21, caption, 0)};
+  // The kick button's glyph at the left, the caption beside it.
+  const float hint[4] = {b[0] + 4, b[1], 24, b[3]};
+  const float caption[4] = {b[0] + 32, b[1], b[2] - 36, b[3]};
+  f.text_parts = {fitted(20, hint, 0), fitted(21, caption, kHudControlHintCaption)};
   return f;
 }
 

@@ -414,7 +414,7 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
   TextTableSpec help = table_of(263, {
                                       {0x0, 0, "Each side of this screen belongs to one team. Its menu lists everything you can change before and during a match."},
                                       {0x1, 0, "The cursor moves through the menu."},
-                                      {0x2, 0, "Confirm opens an item, back returns to the menu before."},
+                                      {0x2, 0, "Confirm (\xEE\x80\x8F) opens an item, back returns to the menu before."},
                                       {0x3, 0, "Every change is kept when you leave the screen."},
                                       {0x4, 0, "The first item of the menu, Done, ends your changes and takes them into the match."},
                                       {0x5, 0, "The cursor starts on Done."},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/memory_area.h"
@@ -62,13 +64,32 @@ TEST_F(TeamSettingsData, TheBankHoldsTheMenusAndTheNotices) {
 }
 
 // The in-match bank names the referees in a table apart from the position
-// codes, so neither hides the other's texts while both banks are loaded.
-TEST_F(TeamSettingsData, TheRefereesNamesKeepOutOfThePositionCodes) {
+// codes, so neither hides the other's texts while both banks are loaded; it
+// names the confirm button of each pad layout, and the guided help's texts
+// hold the usual name where the side's own is to stand.
+TEST_F(TeamSettingsData, TheInMatchBankKeepsOutOfThePositionCodesAndNamesTheConfirmButton) {
   std::vector<std::uint8_t> hud = writers::demo_text_bank_11(writers::DemoContext{});
   TextBank* bank = text_bank_loaded(0x30073, hud.data(), hud.size(), 1);
   ASSERT_NE(bank, nullptr);
   for (std::uint32_t entry = 0; entry < 0x40; ++entry) EXPECT_EQ(text_of_entry(bank, 0x650000 + entry), nullptr) << entry;
   EXPECT_NE(text_of_entry(bank, plat::load_u32_le(official_preset(0) + kPresetNameText)), nullptr);
+  std::set<std::string> names;
+  for (int layout : {9, 10, 11, 0}) {
+    const char* name = text_of_entry(bank, confirm_button_text(layout));
+    ASSERT_NE(name, nullptr) << layout;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 4u) << "each layout names its own button";
+  std::vector<std::uint8_t> own = writers::demo_team_settings_text_bank(writers::DemoContext{});
+  TextBank* help = text_bank_loaded(writers::kTeamSettingsTextBankFile, own.data(), own.size(), 1);
+  ASSERT_NE(help, nullptr);
+  const char* placeholder = text_of_entry(bank, confirm_button_text(0));
+  int holding = 0;
+  for (std::uint32_t entry = 0; entry < 0x6c; ++entry) {
+    const char* t = text_of_entry(help, 0x1070000 + entry);
+    holding += t && std::strstr(t, placeholder) != nullptr;
+  }
+  EXPECT_GT(holding, 0);
   unload_all_text_banks();
 }
 
