@@ -39,6 +39,9 @@ constexpr Rgba kFilled{60, 110, 170, 255}, kEmpty{30, 30, 30, 255}, kCommand{120
 
 // Lifetime: while a side's page is open.
 SlotGrid g_grids[2];
+// The grid a side shows of its slots while the other side's page involves
+// them (its cursor on taking over or swapping the slots), by the side shown.
+SlotGrid g_involved[2];
 TeamEditWork g_slot_preview;
 
 bool filled(const std::uint8_t* record) { return record && (record[0] | (record[1] << 8)) != kNoTeam; }
@@ -56,7 +59,7 @@ Rect cell_rect(int cell) {
   return {6 + kCellPitch * static_cast<float>(cell - kFirstCommand), 215, kCell, 15};
 }
 
-void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
+void draw_grid(TeamSettingsSide& s, SlotGrid& g, bool with_cursor = true) {
   if (!g.root) return;
   free_node(g.cells);
   g.cells = create_screen_group(g.root, 0, nullptr);
@@ -64,7 +67,7 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
   add_colour_sprite(holder, {0, 0, kGridWidth, kGridHeight}, Rgba{200, 200, 200, 230});
   const float bands[kSections] = {0, 52, 140, 190};
   for (int i = 0; i < kSections; ++i) add_text(g.cells, {4, bands[i], kGridWidth - 8, 18}, settings_text_or_blank(kSectionHeaders[i]), Rgba{0, 0, 0, 255});
-  const int cursor = slot_grid_cell(g);
+  const int cursor = with_cursor ? slot_grid_cell(g) : -1;
   for (int c = 0; c <= kClearAllCommand; ++c) {
     const Rect r = cell_rect(c);
     Rgba colour = c >= kFirstCommand ? (g.command_enabled[c - kFirstCommand] ? kCommand : kDim)
@@ -78,6 +81,7 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
       add_text(g.cells, {r.x, r.y + r.h, r.w, 14}, number, Rgba{0, 0, 0, 255});
     }
   }
+  if (!with_cursor) return;
   // The footer names the cell under the cursor.
   char label[48] = "";
   if (cursor < kCurrentCell) {
@@ -122,6 +126,27 @@ void show_message(TeamSettingsSide& s, std::uint32_t text) {
 
 void relabel(TeamSettingsSide& s) { draw_grid(s, g_grids[s.side & 1]); }
 
+// A side whose slots the other side's page involves shows them at its own
+// grid's place, unless it stands on this page itself.
+void show_involved_grid(TeamSettingsSide& s) {
+  const int side = s.side & 1;
+  SlotGrid& g = g_involved[side];
+  const bool wanted = s.slot_involved && !side_on_page(&s);
+  if (!wanted) {
+    if (g.root) {
+      free_node(g.root);
+      g = SlotGrid{};
+    }
+    return;
+  }
+  if (!g.root) {
+    g.x = g.target_x = kGridPlaces[side][0];
+    g.y = g.target_y = kGridPlaces[side][1];
+    g.root = create_screen_root({g.x, g.y, kGridWidth, kGridHeight}, kSettingsDepth - 20);
+  }
+  if (g.root) draw_grid(s, g, false);
+}
+
 void refresh_other(TeamSettingsSide& s) {
   if (!s.other) return;
   s.other->slot_refresh = 1;
@@ -139,6 +164,10 @@ int back_to_grid(TeamSettingsSide& s) {
 }  // namespace
 
 void free_memory_page_widgets(bool drop) {
+  for (SlotGrid& g : g_involved) {
+    if (!drop) free_node(g.root);
+    g = SlotGrid{};
+  }
   for (SlotGrid& g : g_grids) {
     if (!drop) free_node(g.root);
     g = SlotGrid{};
@@ -146,6 +175,7 @@ void free_memory_page_widgets(bool drop) {
 }
 
 SlotGrid& side_slot_grid(int side) { return g_grids[side & 1]; }
+const SlotGrid& side_involved_grid(int side) { return g_involved[side & 1]; }
 
 int slot_grid_cell(const SlotGrid& g) {
   switch (g.section) {
@@ -277,6 +307,7 @@ int page_memory_slots(TeamSettingsSide& s) {
       g.section = kSlotSection;
       set_node_visible(s.list.root, 0);
       draw_grid(s, g);
+      show_involved_grid(s);  // its own grid takes over
       s.step = 1;
       return kStay;
     }
@@ -290,7 +321,10 @@ int page_memory_slots(TeamSettingsSide& s) {
       const int r = slot_grid_input(g, s.stored, side_buttons_pressed(source), side_direction_repeat(source));
       const int cell = slot_grid_cell(g);
       if (r == 1) {
-        if (s.other) s.other->slot_involved = 0;
+        if (s.other) {
+          s.other->slot_involved = 0;
+          show_involved_grid(*s.other);
+        }
         board_show(s.board, 1);
         board_load_team(s.board, &s.work);
         list_refresh(s.list, &s.work);
@@ -324,13 +358,17 @@ int page_memory_slots(TeamSettingsSide& s) {
           s.other->slot_refresh = 1;
           swap_memory_slots(s);
           relabel(s);
+          show_involved_grid(*s.other);
         }
       } else if (r == 2 && cell == kClearAllCommand) {
         ask(s, kClearAllQuestion);
         s.step = 11;
       } else if (r == 3) {
         preview_cell(s, cell);
-        if (s.other) s.other->slot_involved = cell == kTakeOverCommand || cell == kSwapCommand ? 1 : 0;
+        if (s.other) {
+          s.other->slot_involved = cell == kTakeOverCommand || cell == kSwapCommand ? 1 : 0;
+          show_involved_grid(*s.other);
+        }
         relabel(s);
       } else if (r == 5) {
         ask(s, kDeleteQuestion);

@@ -23,6 +23,8 @@ struct SlotGrid {
 };
 
 SlotGrid& side_slot_grid(int side);
+// The grid a side shows while the other side's page involves its slots.
+const SlotGrid& side_involved_grid(int side);
 int slot_grid_cell(const SlotGrid& g);
 // Steps -5 up, +5 down, -1 left, +1 right.
 void slot_grid_move(SlotGrid& g, int step);

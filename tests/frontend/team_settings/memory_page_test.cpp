@@ -150,12 +150,14 @@ TEST_F(MemoryPage, ASwapWithASideNobodyUsesHappensAtOnceAndClearAllEmptiesEveryS
   step(kDirRight);
   step(kDirRight);
   ASSERT_EQ(slot_grid_cell(g), 15);
+  EXPECT_NE(side_involved_grid(1).root, nullptr) << "the other side shows the slots the swap involves";
   step(kButtonConfirm);
   EXPECT_FALSE(empty_slot(memory_slot(0, 3)));
   EXPECT_TRUE(empty_slot(memory_slot(1, 3)));
   step(kDirLeft);
   step(kDirLeft);
   ASSERT_EQ(slot_grid_cell(g), 13);
+  EXPECT_EQ(side_involved_grid(1).root, nullptr) << "no longer involved";
   step(kButtonConfirm);
   EXPECT_EQ(home().step, 1) << "the two never-offered commands are refused";
   step(kDirRight);
@@ -167,6 +169,12 @@ TEST_F(MemoryPage, ASwapWithASideNobodyUsesHappensAtOnceAndClearAllEmptiesEveryS
   step(kDirUp);
   step(kButtonConfirm);
   for (int i = 0; i < kMemorySlotsPerSide; ++i) EXPECT_TRUE(empty_slot(memory_slot(0, i))) << i;
+  step(kDirLeft);  // onto the take-over command, then back out of the page
+  step(kDirLeft);
+  ASSERT_EQ(slot_grid_cell(g), 14);
+  EXPECT_NE(side_involved_grid(1).root, nullptr);
+  step(kButtonBack);
+  EXPECT_EQ(side_involved_grid(1).root, nullptr);
 }
 
 }  // namespace
