@@ -391,7 +391,13 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                         {0x1A, 0, "Zone"},
                                         {0x1B, 0, "Loose"},
                                         {0x1C, 0, "Man"},
-                                        {0x27, 0, "%d"}});
+                                        {0x27, 0, "%d"},
+                                        // The takers page's kind cells.
+                                        {0x30, 0, "Corner L"},
+                                        {0x31, 0, "Corner R"},
+                                        {0x32, 0, "Long FK"},
+                                        {0x33, 0, "Short FK"},
+                                        {0x34, 0, "Penalty"}});
   TextTableSpec questions = table_of(268, {{0x00, 0, "Cautious"},
                                            {0x01, 0, "Steady"},
                                            {0x02, 0, "Bold"},

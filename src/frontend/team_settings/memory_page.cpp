@@ -175,6 +175,12 @@ void free_memory_page_widgets(bool drop) {
 }
 
 SlotGrid& side_slot_grid(int side) { return g_grids[side & 1]; }
+
+void release_involved_grid(TeamSettingsSide& s) {
+  if (!s.other) return;
+  s.other->slot_involved = 0;
+  show_involved_grid(*s.other);
+}
 const SlotGrid& side_involved_grid(int side) { return g_involved[side & 1]; }
 
 int slot_grid_cell(const SlotGrid& g) {
@@ -321,10 +327,7 @@ int page_memory_slots(TeamSettingsSide& s) {
       const int r = slot_grid_input(g, s.stored, side_buttons_pressed(source), side_direction_repeat(source));
       const int cell = slot_grid_cell(g);
       if (r == 1) {
-        if (s.other) {
-          s.other->slot_involved = 0;
-          show_involved_grid(*s.other);
-        }
+        release_involved_grid(s);
         board_show(s.board, 1);
         board_load_team(s.board, &s.work);
         list_refresh(s.list, &s.work);

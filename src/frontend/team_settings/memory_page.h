@@ -25,6 +25,8 @@ struct SlotGrid {
 SlotGrid& side_slot_grid(int side);
 // The grid a side shows while the other side's page involves its slots.
 const SlotGrid& side_involved_grid(int side);
+// The other side's slots are no longer involved: its grid goes.
+void release_involved_grid(TeamSettingsSide& s);
 int slot_grid_cell(const SlotGrid& g);
 // Steps -5 up, +5 down, -1 left, +1 right.
 void slot_grid_move(SlotGrid& g, int step);

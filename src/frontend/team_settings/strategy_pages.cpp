@@ -138,6 +138,11 @@ void close_defender_list(TeamSettingsSide& s) {
 const TextBox& defender_list_caption(int side) { return g_list_captions[side & 1]; }
 UiNode* strategy_copy_marks(int side) { return g_copy_marks[side & 1]; }
 
+void free_strategy_marks_and_captions(int side) {
+  free_node(g_copy_marks[side & 1]);
+  free_text_box(&g_list_captions[side & 1]);
+}
+
 void free_strategy_page_widgets(bool drop) {
   for (StrategyWheel& g : g_wheels) {
     if (!drop) free_node(g.root);

@@ -34,5 +34,6 @@ const TextBox& defender_list_caption(int side);
 // The marks of the copy items of the formation-set menu (none when no copy
 // was made since the menu opened).
 UiNode* strategy_copy_marks(int side);
+void free_strategy_marks_and_captions(int side);
 int page_strategy_sets(TeamSettingsSide& s);
 int page_strategy_buttons(TeamSettingsSide& s);

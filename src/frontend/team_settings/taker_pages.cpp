@@ -9,6 +9,7 @@
 #include "frontend/team_settings/team_settings.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
 
 namespace {
 
@@ -20,6 +21,43 @@ constexpr int kKindCells = 6;
 constexpr int kSixthTaker = kSetPieceTakers;  // the taker byte after the five kinds
 
 std::uint8_t* takers(TeamEditWork& w) { return w.edit.work + lineup::kTakers; }
+
+// The kind cells of the takers page beside the side's menu: three columns
+// of two, in the order the cursor steps right (the corners, the penalty
+// twice, the free kicks), each with its kind and its taker's name.
+constexpr int kKindColumn[kKindCells] = {0, 0, 2, 2, 1, 1};
+constexpr std::uint32_t kKindTexts[kKindCells] = {0x3f0030, 0x3f0031, 0x3f0032, 0x3f0033, 0x3f0034, 0x3f0034};
+constexpr float kKindCellWidth = 52, kKindCellHeight = 30, kKindGap = 2;
+constexpr Rgba kKindPanel{180, 180, 180, 235}, kKindCell{205, 205, 205, 255}, kKindCursor{20, 40, 110, 255},
+    kKindChosen{200, 120, 20, 255}, kKindText{0, 0, 0, 255}, kKindLit{255, 255, 255, 255};
+UiNode* g_kind_panels[2] = {};
+
+int kind_slot(int cell) { return std::min(cell, kSetPieceTakers - 1); }
+
+void free_kind_panel(TeamSettingsSide& s) { free_node(g_kind_panels[s.side & 1]); }
+
+// Redrawn whenever the cursor or a taker changes; `choosing` while the list
+// picks the cell's taker.
+void draw_kind_panel(TeamSettingsSide& s, bool choosing) {
+  free_kind_panel(s);
+  const float w = 3 * kKindCellWidth + 4 * kKindGap, h = 2 * kKindCellHeight + 3 * kKindGap;
+  UiNode* root = create_screen_root({s.menu.x, s.menu.y + kSideMenuHeight + 4, w, h}, kSettingsDepth - 10);
+  g_kind_panels[s.side & 1] = root;
+  if (!root) return;
+  UiNode* holder = create_sprite_holder(root, 2, nullptr);
+  add_colour_sprite(holder, {0, 0, w, h}, kKindPanel);
+  const std::uint8_t* t = takers(s.work);
+  for (int cell = 0; cell < kKindCells; ++cell) {
+    const Rect r{kKindGap + (kKindCellWidth + kKindGap) * static_cast<float>(kKindColumn[cell]),
+                 kKindGap + (kKindCellHeight + kKindGap) * static_cast<float>(cell % 2), kKindCellWidth, kKindCellHeight};
+    const bool at = cell == s.taker_cell;
+    add_colour_sprite(holder, r, at ? (choosing ? kKindChosen : kKindCursor) : kKindCell);
+    const Rgba ink = at ? kKindLit : kKindText;
+    add_text(root, {r.x + 2, r.y, r.w - 4, 14}, settings_text_or_blank(kKindTexts[cell]), ink);
+    const std::uint8_t slot = t[kind_slot(cell)];
+    add_text(root, {r.x + 2, r.y + 15, r.w - 4, 14}, slot < kEditPlayers ? s.work.name_text[slot] : "---", ink);
+  }
+}
 
 
 // The list on the eleven starters with its cursor on `row`.
@@ -40,6 +78,7 @@ void restore_list(TeamSettingsSide& s) {
 }
 
 int leave(TeamSettingsSide& s) {
+  free_kind_panel(s);
   restore_list(s);
   board_show(s.board, 1);
   menu_depth_back(s);
@@ -52,6 +91,16 @@ std::uint8_t row_of_slot(const TeamSettingsSide& s, std::uint8_t slot) {
 }
 
 }  // namespace
+
+void free_taker_page_widgets(bool drop) {
+  for (UiNode*& n : g_kind_panels) {
+    if (!drop) free_node(n);
+    n = nullptr;
+  }
+}
+
+const UiNode* taker_kind_panel(int side) { return g_kind_panels[side & 1]; }
+void free_taker_kind_panel(int side) { free_node(g_kind_panels[side & 1]); }
 
 int taker_kind_move(int cell, std::uint32_t direction) {
   if (cell < 0 || cell >= kKindCells) cell = 0;
@@ -101,6 +150,7 @@ int page_set_piece_takers(TeamSettingsSide& s) {
       s.taker_cell = 0;
       list_set_page(s.list, kPageTakers);
       list_hide_cursor(s.list);
+      draw_kind_panel(s, false);
       s.step = 1;
       return kStay;
     case 1: {
@@ -113,33 +163,31 @@ int page_set_piece_takers(TeamSettingsSide& s) {
       if (pressed & kButtonConfirm) {
         SD_call(kSoundMenuDecide);
         board_show(s.board, 0);
-        const int kind = std::min<int>(s.taker_cell, kSetPieceTakers - 1);
-        starters_list(s, row_of_slot(s, takers(s.work)[kind]));
+        starters_list(s, row_of_slot(s, takers(s.work)[kind_slot(s.taker_cell)]));
+        draw_kind_panel(s, true);
         s.step = 2;
         return kStay;
       }
       const std::uint32_t d = side_direction_repeat(source);
       if (d & kDirections) {
-        const int next = taker_kind_move(s.taker_cell, d);
-        if (next != s.taker_cell) SD_call(kSoundMenuCursor);
-        s.taker_cell = static_cast<std::uint8_t>(next);
+        SD_call(kSoundMenuCursor);
+        s.taker_cell = static_cast<std::uint8_t>(taker_kind_move(s.taker_cell, d));
+        draw_kind_panel(s, false);
       }
       return kStay;
     }
     default: {
       PlayerListPanel& l = s.list;
       const int r = list_input(l, source);
-      if (r == 1) {
+      if (r == 1 || r == 2) {
+        if (r == 2) {
+          SD_call(kSoundMenuDecide);
+          takers(s.work)[kind_slot(s.taker_cell)] = slot_at(s.work, l.cursor_row);
+          list_refresh(l, &s.work);
+        }
         board_show(s.board, 1);
         list_hide_cursor(l);
-        s.step = 1;
-      } else if (r == 2) {
-        SD_call(kSoundMenuDecide);
-        const int kind = std::min<int>(s.taker_cell, kSetPieceTakers - 1);
-        takers(s.work)[kind] = slot_at(s.work, l.cursor_row);
-        list_refresh(l, &s.work);
-        board_show(s.board, 1);
-        list_hide_cursor(l);
+        draw_kind_panel(s, false);
         s.step = 1;
       }
       return kStay;

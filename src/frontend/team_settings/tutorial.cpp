@@ -516,6 +516,9 @@ void tutorial_reset_screen(TeamSettingsSide& s) {
   free_tactic_letters(side_tactic_letters(side));
   free_node(side_slot_grid(side).root);
   side_slot_grid(side) = SlotGrid{};
+  release_involved_grid(s);
+  free_taker_kind_panel(side);
+  free_strategy_marks_and_captions(side);
   free_node(side_strategy_wheel(side).root);
   side_strategy_wheel(side) = StrategyWheel{};
   free_direction_selector(side_direction_selector(side));

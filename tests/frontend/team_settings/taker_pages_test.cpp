@@ -53,6 +53,8 @@ TEST_F(TakerPages, AStarterChosenOnAKindCellBecomesThatKindsTaker) {
   ASSERT_EQ(home().work.edit.taker_count, 0);
   step(kButtonConfirm);
   ASSERT_EQ(home().sub_state, 27) << "no set piece in progress: the five kinds";
+  step();
+  EXPECT_NE(taker_kind_panel(0), nullptr) << "the kind cells are shown";
   step(kDirDown);  // cell 1 (the other corner)
   EXPECT_EQ(home().taker_cell, 1);
   step(kButtonConfirm);
@@ -71,6 +73,7 @@ TEST_F(TakerPages, AStarterChosenOnAKindCellBecomesThatKindsTaker) {
   EXPECT_EQ(taker(home().work, 4), slot_at(home().work, 9));
   step(kButtonBack);
   EXPECT_EQ(home().sub_state, 26);
+  EXPECT_EQ(taker_kind_panel(0), nullptr) << "and leave with the page";
   step(kButtonBack);
   EXPECT_EQ(home().sub_state, 1);
   EXPECT_EQ(home().menu_depth, 0);
