@@ -70,8 +70,26 @@ void starters_list(TeamSettingsSide& s, int row) {
   list_move_cursor(l, std::clamp(row, 0, kEditStarters - 1), false, true);
 }
 
+// The kicker rows the pages mark, over the marks the list had before.
+std::uint32_t g_marks_before[2] = {};
+bool g_kicker_marked[2] = {};
+
+void mark_kicker_row(TeamSettingsSide& s, int row) {
+  const int side = s.side & 1;
+  if (!g_kicker_marked[side]) g_marks_before[side] = s.list.shown_marks;
+  g_kicker_marked[side] = true;
+  s.list.shown_marks = g_marks_before[side] | (row >= 0 && row < kEditStarters ? 1u << row : 0u);
+}
+
+void unmark_kicker_row(TeamSettingsSide& s) {
+  const int side = s.side & 1;
+  if (g_kicker_marked[side]) s.list.shown_marks = g_marks_before[side];
+  g_kicker_marked[side] = false;
+}
+
 void restore_list(TeamSettingsSide& s) {
   PlayerListPanel& l = s.list;
+  unmark_kicker_row(s);
   l.confirm_mode = 1;
   l.row_count = kListVisibleRows;
   list_refresh(l, &s.work);
@@ -97,6 +115,7 @@ void free_taker_page_widgets(bool drop) {
     if (!drop) free_node(n);
     n = nullptr;
   }
+  for (bool& m : g_kicker_marked) m = false;
 }
 
 const UiNode* taker_kind_panel(int side) { return g_kind_panels[side & 1]; }
@@ -200,6 +219,7 @@ int page_current_kicker(TeamSettingsSide& s) {
   if (s.step == 0) {
     board_show(s.board, 0);
     starters_list(s, row_of_slot(s, e.taker1));
+    mark_kicker_row(s, row_of_slot(s, e.taker1));  // the kicker now stands marked
     s.step = 1;
     return kStay;
   }
@@ -233,6 +253,7 @@ int page_two_kickers(TeamSettingsSide& s) {
       if (pressed & kButtonConfirm) {
         SD_call(kSoundMenuDecide);
         s.kicker_edited = l.cursor_row == rows[0] ? 0 : 1;
+        mark_kicker_row(s, l.cursor_row);  // the kicker being replaced stands marked
         s.step = 2;
         return kStay;
       }
@@ -250,6 +271,7 @@ int page_two_kickers(TeamSettingsSide& s) {
         list_refresh(l, &s.work);
       }
       if (r == 1 || r == 2) {
+        unmark_kicker_row(s);
         list_move_cursor(l, row_of_slot(s, s.kicker_edited == 0 ? e.taker1 : e.taker2), false, true);
         s.step = 1;
       }
