@@ -13,6 +13,7 @@
 #include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/team_settings.h"
 #include "frontend/team_settings/tutorial.h"
+#include "modes/emblems.h"
 #include "modes/team_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -52,6 +53,39 @@ std::uint8_t* slot_record(TeamSettingsSide& s, int slot) {
 
 bool side_on_page(const TeamSettingsSide* s) { return s && s->sub_state == 32; }
 
+constexpr TeamId kNamedRecord = 234;  // an edited team's set-up: no emblem of its own
+constexpr int kEmblemKind = 1;
+constexpr float kEmblemScale = 0.6875f;
+
+void free_grid(SlotGrid& g) {
+  free_node(g.root);
+  free_emblem_list(g.emblems);
+  g = SlotGrid{};
+}
+
+// The emblem of a slot's team centred in its cell at the screen's emblem
+// scale; nothing (the cell's square shows) for an edited team or a team
+// without an emblem image.
+void add_slot_emblem(SlotGrid& g, UiNode* holder, const std::uint8_t* record, const Rect& cell) {
+  const TeamId team = static_cast<TeamId>(record[0] | (record[1] << 8));
+  if (team == kNamedRecord || team == kNoTeam) return;
+  if (!g.emblems) g.emblems = create_emblem_list(kMemorySlotsPerSide);
+  if (!g.emblems) return;
+  bool asked = false;
+  for (int i = 0; i < g.emblem_count; ++i) asked = asked || g.emblem_teams[i] == team;
+  if (!asked && g.emblem_count < kMemorySlotsPerSide) {
+    emblem_list_add_team(g.emblems, kEmblemKind, team);
+    g.emblem_teams[g.emblem_count++] = team;
+  }
+  std::int16_t uv[4] = {};
+  RegisteredTexture* t = get_team_emblem(g.emblems, kEmblemKind, team, nullptr, uv);
+  if (!t || uv[2] <= 0 || uv[3] <= 0) return;
+  const float w = uv[2] * kEmblemScale, h = uv[3] * kEmblemScale;
+  Sprite* sprite = add_colour_sprite(holder, {cell.x + (cell.w - w) / 2, cell.y + (cell.h - h) / 2, w, h}, Rgba{255, 255, 255, 255});
+  set_sprite_texture(sprite, t);
+  set_sprite_uv_rect(sprite, uv[0], uv[1], uv[2], uv[3]);
+}
+
 Rect cell_rect(int cell) {
   if (cell == kCurrentCell) return {65, 27, kCell, kCell};
   if (cell < kCurrentCell) return {6 + kCellPitch * static_cast<float>(cell % kRow), 80 + kSlotRowGap * static_cast<float>(cell / kRow), kCell, kCell};
@@ -75,6 +109,7 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g, bool with_cursor = true) {
     if (c == g.picked) colour = kPickedColour;
     if (c == cursor) add_colour_sprite(holder, {r.x - 2, r.y - 2, r.w + 4, r.h + 4}, kCursor);
     add_colour_sprite(holder, r, colour);
+    if (c < kCurrentCell && filled(slot_record(s, c))) add_slot_emblem(g, holder, slot_record(s, c), r);
     if (c < kCurrentCell) {
       char number[8];
       std::snprintf(number, sizeof number, "%d", (c + 1) % 100);
@@ -133,10 +168,7 @@ void show_involved_grid(TeamSettingsSide& s) {
   SlotGrid& g = g_involved[side];
   const bool wanted = s.slot_involved && !side_on_page(&s);
   if (!wanted) {
-    if (g.root) {
-      free_node(g.root);
-      g = SlotGrid{};
-    }
+    if (g.root) free_grid(g);
     return;
   }
   if (!g.root) {
@@ -164,17 +196,16 @@ int back_to_grid(TeamSettingsSide& s) {
 }  // namespace
 
 void free_memory_page_widgets(bool drop) {
-  for (SlotGrid& g : g_involved) {
-    if (!drop) free_node(g.root);
-    g = SlotGrid{};
-  }
-  for (SlotGrid& g : g_grids) {
-    if (!drop) free_node(g.root);
-    g = SlotGrid{};
-  }
+  for (SlotGrid* grids : {g_involved, g_grids})
+    for (int side = 0; side < 2; ++side) {
+      SlotGrid& g = grids[side];
+      if (drop) g.root = nullptr;  // the nodes went with the screen
+      free_grid(g);
+    }
 }
 
 SlotGrid& side_slot_grid(int side) { return g_grids[side & 1]; }
+void free_slot_grid(int side) { free_grid(g_grids[side & 1]); }
 
 void release_involved_grid(TeamSettingsSide& s) {
   if (!s.other) return;
@@ -302,7 +333,7 @@ int page_memory_slots(TeamSettingsSide& s) {
   }
   switch (s.step) {
     case 0: {
-      g = SlotGrid{};
+      free_grid(g);
       g.command_enabled[2] = g.command_enabled[3] = g.command_enabled[4] = 1;
       const int side = s.side & 1;
       g.target_x = kGridPlaces[side][0];
@@ -332,8 +363,7 @@ int page_memory_slots(TeamSettingsSide& s) {
         board_load_team(s.board, &s.work);
         list_refresh(s.list, &s.work);
         set_node_visible(s.list.root, 1);
-        free_node(g.root);
-        g = SlotGrid{};
+        free_grid(g);
         s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = 0;
         if (s.menu_depth > 0) --s.menu_depth;
         return 1;

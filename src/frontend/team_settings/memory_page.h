@@ -9,6 +9,7 @@
 #include "frontend/team_settings/widgets.h"
 
 struct TeamSettingsSide;
+struct EmblemList;
 
 constexpr std::uint8_t kNoCell = 255;
 
@@ -20,9 +21,15 @@ struct SlotGrid {
   std::uint8_t command_enabled[5] = {};
   UiNode* root = nullptr;
   UiNode* cells = nullptr;
+  // The emblems of the teams in the slots, each asked for once while the
+  // grid is open.
+  EmblemList* emblems = nullptr;
+  std::uint16_t emblem_teams[10] = {};
+  std::uint8_t emblem_count = 0;
 };
 
 SlotGrid& side_slot_grid(int side);
+void free_slot_grid(int side);
 // The grid a side shows while the other side's page involves its slots.
 const SlotGrid& side_involved_grid(int side);
 // The other side's slots are no longer involved: its grid goes.

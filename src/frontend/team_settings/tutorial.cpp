@@ -514,8 +514,7 @@ void tutorial_reset_screen(TeamSettingsSide& s) {
   free_text_box(&s.message);
   free_strategy_list(side_strategy_list(side));
   free_tactic_letters(side_tactic_letters(side));
-  free_node(side_slot_grid(side).root);
-  side_slot_grid(side) = SlotGrid{};
+  free_slot_grid(side);
   release_involved_grid(s);
   free_taker_kind_panel(side);
   free_strategy_marks_and_captions(side);

@@ -118,6 +118,9 @@ TEST_F(MemoryPage, ASetUpStoredInASlotAndLoadedBackIsIdentical) {
   EXPECT_EQ(std::vector<std::uint8_t>(memory_slot(0, 0), memory_slot(0, 0) + kTeamRecordSize), stored);
   for (int i = 0; i < 30 && home().step == 2; ++i) step();
   ASSERT_EQ(home().step, 1);
+  step(kDirRight);
+  step(kDirLeft);
+  EXPECT_EQ(g.emblem_count, 1) << "the slot's team emblem is asked for once, however often the grid is drawn";
   // Change the set-up, then load the slot back.
   current_block(home().work)[tactics::kLevel] = 0;
   current_block(home().work)[tactics::kLetters] = 1;
