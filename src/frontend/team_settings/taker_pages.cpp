@@ -10,6 +10,7 @@
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
+#include "ui2d/ui_node.h"
 
 namespace {
 
@@ -53,9 +54,12 @@ void draw_kind_panel(TeamSettingsSide& s, bool choosing) {
     const bool at = cell == s.taker_cell;
     add_colour_sprite(holder, r, at ? (choosing ? kKindChosen : kKindCursor) : kKindCell);
     const Rgba ink = at ? kKindLit : kKindText;
-    add_text(root, {r.x + 2, r.y, r.w - 4, 14}, settings_text_or_blank(kKindTexts[cell]), ink);
+    // Both lines are fitted to the cell's width.
     const std::uint8_t slot = t[kind_slot(cell)];
-    add_text(root, {r.x + 2, r.y + 15, r.w - 4, 14}, slot < kEditPlayers ? s.work.name_text[slot] : "---", ink);
+    const char* lines[2] = {settings_text_or_blank(kKindTexts[cell]), slot < kEditPlayers ? s.work.name_text[slot] : "---"};
+    for (int i = 0; i < 2; ++i)
+      if (UiNode* n = add_text(root, {r.x + 2, r.y + 1 + 14 * static_cast<float>(i), r.w - 4, 14}, lines[i], ink))
+        set_text_node_fit(n);
   }
 }
 
