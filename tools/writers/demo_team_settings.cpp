@@ -257,6 +257,40 @@ void draw_button_glyphs(std::vector<std::uint8_t>& px, int sheet_w) {
     for (int k = 0; k < 3; ++k) draw_button_glyph(px, sheet_w, kShoulderGlyphCells[style][k], 0, true);
 }
 
+// The command icons, white on a clear cell: a bar (never offered), an
+// arrow pointing in (take over), two arrows opposed (swap), a cross (clear).
+void draw_command_icons(std::vector<std::uint8_t>& px, int sheet_w) {
+  const int w = kCommandIconSize[0], h = kCommandIconSize[1];
+  for (int k = 0; k < 5; ++k) {
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(w) * h * 4, 0);
+    auto set = [&](int x, int y) {
+      if (x >= 0 && y >= 0 && x < w && y < h) cell[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = 255;
+    };
+    if (k < 2) {
+      for (int y = 6; y <= 8; ++y)
+        for (int x = 4; x < w - 4; ++x) set(x, y);
+    } else if (k == 2 || k == 3) {
+      std::vector<std::uint8_t> arrow(static_cast<std::size_t>(w) * h * 4);
+      draw_arrow_cell(arrow, w, 0, k == 3 ? 0 : 2, w, k == 3 ? h / 2 + 1 : h - 4, 180.0);
+      if (k == 3) draw_arrow_cell(arrow, w, 0, h / 2, w, h - h / 2, 0.0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (arrow[(static_cast<std::size_t>(y) * w + x) * 4 + 3]) set(x, y);
+    } else {
+      for (int i = 0; i < h; ++i) {
+        const int x = 4 + i * (w - 8) / h;
+        for (int d = 0; d < 2; ++d) set(x + d, i), set(w - 1 - x - d, i);
+      }
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* p = &px[(static_cast<std::size_t>(kCommandIconCells[k][1] + y) * sheet_w + (kCommandIconCells[k][0] + x)) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = cell[(static_cast<std::size_t>(y) * w + x) * 4 + 3];
+      }
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> demo_team_settings_sheet() {
@@ -268,6 +302,7 @@ std::vector<std::uint8_t> demo_team_settings_sheet() {
   draw_status_icons(px, kTeamSettingsSheetWidth);
   draw_mentality_cells(px, kTeamSettingsSheetWidth);
   draw_button_glyphs(px, kTeamSettingsSheetWidth);
+  draw_command_icons(px, kTeamSettingsSheetWidth);
   return px;
 }
 

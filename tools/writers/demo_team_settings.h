@@ -22,7 +22,8 @@ inline constexpr std::uint32_t kTeamSettingsIcons = 20001;
 // editor in the cell (1, 1, 262, 169), the two frame pictures, the run
 // direction arrows (the selector's at v 240, the board's at v 212), the
 // mentality bars at u 470, the status icons (u 104..230, v 207..253) and
-// the controller button glyphs (u 423..508, v 0..125).
+// the controller button glyphs (u 423..508, v 0..125) and the memory
+// grid's command icons (u 270..383, v 180..194).
 inline constexpr int kTeamSettingsSheetWidth = 512, kTeamSettingsSheetHeight = 256;
 inline constexpr int kPitchCell[4] = {1, 1, 262, 169};
 // The plain and the shaded frame, each three 8 x 8 cells a side.
@@ -36,6 +37,11 @@ inline constexpr int kButtonGlyphCells[2][2][4][4] = {
      {{491, 100, 18, 8}, {491, 64, 18, 8}, {491, 73, 18, 8}, {491, 82, 18, 8}}}};
 inline constexpr int kShoulderGlyphCells[2][3][4] = {{{423, 97, 38, 16}, {423, 49, 38, 16}, {423, 81, 38, 16}},
                                                      {{491, 118, 18, 8}, {491, 91, 18, 8}, {491, 109, 18, 8}}};
+// The memory grid's five command icons (22 x 15 each, in a row): two
+// blanks for the commands never offered, taking over the other side's
+// slots, swapping the two sides' slots, clearing every slot.
+inline constexpr int kCommandIconCells[5][2] = {{270, 180}, {293, 180}, {316, 180}, {339, 180}, {362, 180}};
+inline constexpr int kCommandIconSize[2] = {22, 15};
 std::vector<std::uint8_t> demo_team_settings_sheet();
 
 std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&);

@@ -110,6 +110,9 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g, bool with_cursor = true) {
     if (c == cursor) add_colour_sprite(holder, {r.x - 2, r.y - 2, r.w + 4, r.h + 4}, kCursor);
     add_colour_sprite(holder, r, colour);
     if (c < kCurrentCell && filled(slot_record(s, c))) add_slot_emblem(g, holder, slot_record(s, c), r);
+    if (c >= kFirstCommand)
+      colour_sprite(add_texture_sprite(holder, r, kScreenTexture, command_icon_uv(c - kFirstCommand)),
+                    g.command_enabled[c - kFirstCommand] ? kWhite : kDim);
     if (c < kCurrentCell) {
       char number[8];
       std::snprintf(number, sizeof number, "%d", (c + 1) % 100);
@@ -205,6 +208,11 @@ void free_memory_page_widgets(bool drop) {
 }
 
 SlotGrid& side_slot_grid(int side) { return g_grids[side & 1]; }
+
+Uv command_icon_uv(int command) {
+  if (command < 0 || command >= kCommands) return {};
+  return {static_cast<std::int16_t>(270 + 23 * command), 180, 22, 15};
+}
 void free_slot_grid(int side) { free_grid(g_grids[side & 1]); }
 
 void release_involved_grid(TeamSettingsSide& s) {

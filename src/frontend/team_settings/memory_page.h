@@ -29,6 +29,8 @@ struct SlotGrid {
 };
 
 SlotGrid& side_slot_grid(int side);
+// The icon of command cell 12 + command in the screen texture.
+Uv command_icon_uv(int command);
 void free_slot_grid(int side);
 // The grid a side shows while the other side's page involves its slots.
 const SlotGrid& side_involved_grid(int side);

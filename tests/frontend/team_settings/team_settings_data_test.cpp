@@ -14,6 +14,7 @@
 #include "frontend/side_select.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
+#include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/tutorial.h"
 #include "frontend/team_settings/widgets.h"
 #include "modes/match_officials.h"
@@ -95,8 +96,9 @@ TEST_F(TeamSettingsData, TheInMatchBankKeepsOutOfThePositionCodesAndNamesTheConf
 
 // The strategy wheel's button glyphs: the cells the screen reads for each
 // set, style and variant are the ones the sheet draws, each a mostly opaque
-// key, and a large key shows as many pips as its variant's button number.
-TEST(TeamSettingsSheet, TheButtonGlyphsFillTheCellsTheWheelReads) {
+// key, and a large key shows as many pips as its variant's button number;
+// and the memory grid's command icons.
+TEST(TeamSettingsSheet, TheButtonGlyphsAndCommandIconsFillTheCellsTheScreenReads) {
   const std::vector<std::uint8_t> px = writers::demo_team_settings_sheet();
   const int w = writers::kTeamSettingsSheetWidth;
   auto alpha = [&](int x, int y) { return px[(static_cast<std::size_t>(y) * w + x) * 4 + 3]; };
@@ -122,6 +124,20 @@ TEST(TeamSettingsSheet, TheButtonGlyphsFillTheCellsTheWheelReads) {
         check(uv, style == 0 ? variant + 1 : 0);
       }
   for (std::uint32_t bit : {0x100u, 0x200u, 0x400u, 0x800u}) check(shoulder_button_glyph_uv(bit), 0);
+  // The memory grid's command icons: where the generator draws them, each
+  // showing something on its clear cell.
+  for (int k = 0; k < 5; ++k) {
+    const Uv uv = command_icon_uv(k);
+    EXPECT_EQ(uv.u, writers::kCommandIconCells[k][0]);
+    EXPECT_EQ(uv.v, writers::kCommandIconCells[k][1]);
+    EXPECT_EQ(uv.w, writers::kCommandIconSize[0]);
+    EXPECT_EQ(uv.h, writers::kCommandIconSize[1]);
+    int opaque = 0;
+    for (int y = uv.v; y < uv.v + uv.h; ++y)
+      for (int x = uv.u; x < uv.u + uv.w; ++x) opaque += alpha(x, y) != 0;
+    EXPECT_GT(opaque, 20) << k;
+    EXPECT_LT(opaque, uv.w * uv.h) << k;
+  }
 }
 
 // The pitch picture of the board and the editor: inside the sheet, green
