@@ -86,11 +86,18 @@ void add_slot_emblem(SlotGrid& g, UiNode* holder, const std::uint8_t* record, co
   set_sprite_uv_rect(sprite, uv[0], uv[1], uv[2], uv[3]);
 }
 
+// The grid's four bands, 25, 87, 25 and 40 units high: the current set-up
+// and the team's own stand at the right of their band's header, the slots
+// in two rows of five under theirs, the commands in a row under theirs.
+constexpr float kBandTop[kSections] = {0, 25, 112, 137};
+constexpr float kSlotRowTop = 46, kCommandRowTop = 158, kHintTop = 180;
+
 Rect cell_rect(int cell) {
-  if (cell == kCurrentCell) return {65, 27, kCell, kCell};
-  if (cell < kCurrentCell) return {6 + kCellPitch * static_cast<float>(cell % kRow), 80 + kSlotRowGap * static_cast<float>(cell / kRow), kCell, kCell};
-  if (cell == kDefaultCell) return {65, 167, kCell, kCell};
-  return {6 + kCellPitch * static_cast<float>(cell - kFirstCommand), 215, kCell, 15};
+  if (cell == kCurrentCell) return {kGridWidth - 6 - kCell, kBandTop[0] + 2, kCell, kCell};
+  if (cell < kCurrentCell)
+    return {6 + kCellPitch * static_cast<float>(cell % kRow), kSlotRowTop + kSlotRowGap * static_cast<float>(cell / kRow), kCell, kCell};
+  if (cell == kDefaultCell) return {kGridWidth - 6 - kCell, kBandTop[2] + 2, kCell, kCell};
+  return {6 + kCellPitch * static_cast<float>(cell - kFirstCommand), kCommandRowTop, kCell, 15};
 }
 
 void draw_grid(TeamSettingsSide& s, SlotGrid& g, bool with_cursor = true) {
@@ -99,8 +106,10 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g, bool with_cursor = true) {
   g.cells = create_screen_group(g.root, 0, nullptr);
   UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
   add_colour_sprite(holder, {0, 0, kGridWidth, kGridHeight}, Rgba{200, 200, 200, 230});
-  const float bands[kSections] = {0, 52, 140, 190};
-  for (int i = 0; i < kSections; ++i) add_text(g.cells, {4, bands[i], kGridWidth - 8, 18}, settings_text_or_blank(kSectionHeaders[i]), Rgba{0, 0, 0, 255});
+  for (int i = 0; i < kSections; ++i)
+    if (UiNode* n = add_text(g.cells, {4, kBandTop[i] + 2, kGridWidth - 36, 16}, settings_text_or_blank(kSectionHeaders[i]),
+                             Rgba{0, 0, 0, 255}))
+      set_text_node_fit(n);
   const int cursor = with_cursor ? slot_grid_cell(g) : -1;
   for (int c = 0; c <= kClearAllCommand; ++c) {
     const Rect r = cell_rect(c);
@@ -116,7 +125,8 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g, bool with_cursor = true) {
     if (c < kCurrentCell) {
       char number[8];
       std::snprintf(number, sizeof number, "%d", (c + 1) % 100);
-      add_text(g.cells, {r.x, r.y + r.h, r.w, 14}, number, Rgba{0, 0, 0, 255});
+      // The number inside the cell, over its square or its emblem.
+      if (UiNode* n = add_text(g.cells, {r.x + 1, r.y + 4, r.w - 2, 14}, number, kWhite)) set_text_node_fit(n);
     }
   }
   if (!with_cursor) return;
@@ -136,7 +146,7 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g, bool with_cursor = true) {
   }
   add_text(g.cells, {4, kGridHeight - 18, kGridWidth - 8, 18}, label, kWhite);
   if (cursor < kCurrentCell && filled(slot_record(s, cursor)) && g.picked == kNoCell)
-    add_text(g.cells, {4, 140, kGridWidth - 8, 18}, settings_text_or_blank(kPickHintText), Rgba{0, 0, 0, 255});
+    add_text(g.cells, {4, kHintTop, kGridWidth - 8, 36}, settings_text_or_blank(kPickHintText), Rgba{0, 0, 0, 255});
 }
 
 // The board shows what the cell under the cursor would make of the side.
