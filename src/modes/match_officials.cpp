@@ -18,7 +18,7 @@ constexpr int kNamedReferees[] = {0, 10, 20, 30, 39, 49, 69, 72, 74, 78};
 constexpr int kOfficialNations = 57;
 constexpr std::uint8_t kOfficialBodyByte = 9;
 constexpr std::uint8_t kOfficialBodyShift = 148;
-constexpr std::uint32_t kOfficialNameTexts = 0x00650000;
+constexpr std::uint32_t kOfficialNameTexts = 0x00680000;
 // The body model of the officials (their black kit).
 constexpr std::uint8_t kOfficialBodyId = 4;
 

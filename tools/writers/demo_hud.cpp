@@ -222,9 +222,10 @@ LayoutFrame notice_frame(const float b[4], std::uint32_t text_id) {
 LayoutFrame control_hint_frame(int side) {
   const float* b = kHudControlHintBox[side];
   LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand)});
-  const float hint[4] = {b[0] + 4, b[1], b[2] - 8, b[3]};
-  const float caption[4] = {b[0] + 4, b[1] - 14, b[2] - 8, 12};
-  f.text_parts = {fitted(20, hint, 0), fitted(21, caption, 0)};
+  // The kick button's glyph at the left, the caption beside it.
+  const float hint[4] = {b[0] + 4, b[1], 24, b[3]};
+  const float caption[4] = {b[0] + 32, b[1], b[2] - 36, b[3]};
+  f.text_parts = {fitted(20, hint, 0), fitted(21, caption, kHudControlHintCaption)};
   return f;
 }
 
@@ -560,7 +561,7 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   static const char* const kFirst[] = {"A.", "B.", "C.", "D.", "E.", "F.", "G.", "H.", "J."};
   static const char* const kLast[] = {"Marlow", "Ostrand", "Keller", "Vance", "Brodie", "Lindqvist", "Tamsin", "Oduya", "Ferrant"};
   TextTableSpec officials;
-  officials.id = 0x65;
+  officials.id = 0x68;
   for (std::uint16_t n = 0; n < kOfficialPresets; ++n)
     officials.entries.push_back({n, 0, std::string(kFirst[n % 9]) + " " + kLast[(n / 9) % 9]});
   add_result_texts(periods, captions);

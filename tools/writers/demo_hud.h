@@ -61,6 +61,8 @@ inline constexpr float kHudEmblemBox[2][4] = {{-232.0f, -204.0f, 22.0f, 22.0f}, 
 // The text ids of the score and clock: the period labels 10:17..10:20 and
 // the loss-time caption 10:21 (the loss-time part of the layout).
 inline constexpr std::uint32_t kHudLossTimeText = 0xA0015;
+// The control hint's caption beside the kick button's glyph.
+inline constexpr std::uint32_t kHudControlHintCaption = 0x670030;
 
 // The HUD's elements (centred coordinates, y down): the team panels of the
 // two screen sides, the score banner, the player card, the name popup, the
@@ -119,8 +121,15 @@ inline constexpr HudText kHudTexts[] = {
     {0xB0077, "END OF EXTRA TIME"},
     {0xB0078, "PENALTY SHOOT-OUT"},
     {0xB0079, "GOLDEN GOAL"},
-    {0x670009, "Computer takes the kick"},
-    {0x67000B, "Your kick: press shoot"},
+    // The names of the confirm button, as button glyphs: on the pads whose
+    // confirm button is button 10, 11 or 9, and the usual one. The control
+    // hint shows one of them over its caption; the guided help names the
+    // side's confirm button with them.
+    {0x670009, "\xEE\x80\x89"},
+    {0x67000A, "\xEE\x80\x88"},
+    {0x67000B, "\xEE\x80\x8F"},
+    {0x67000C, "\xEE\x80\x8E"},
+    {kHudControlHintCaption, "Take the kick"},
     {0x670012, "Continue"},
     // The page buttons of the team settings screen's lists.
     {0x670014, "L1"},

@@ -264,6 +264,74 @@ void draw_radar_axis_icons(std::vector<std::uint8_t>& px, int sheet_w) {
       }
 }
 
+// The controller button glyphs the strategy buttons are shown with: a white
+// rounded key on a clear cell with one to four clear pips across its middle
+// (the variant: which of the four strategy buttons), in two sets of the
+// large and the small style; the three shoulder keys of set 1 are clear
+// tabs with a white bar instead of pips.
+void draw_button_glyph(std::vector<std::uint8_t>& px, int sheet_w, const int (&cell)[4], int pips, bool shoulder) {
+  const int x0 = cell[0], y0 = cell[1], w = cell[2], h = cell[3];
+  const int r = std::min(w, h) / 3;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int dx = std::max({r - x, x - (w - 1 - r), 0}), dy = std::max({r - y, y - (h - 1 - r), 0});
+      const bool key = dx * dx + dy * dy <= r * r;
+      bool hole = false;
+      if (shoulder) {
+        hole = y > 1 && y < h - 2 && x > 1 && x < w - 2 && !(y >= h / 2 - 1 && y <= h / 2);
+      } else if (h > 2 && w > 2) {
+        const int slot = (x - 1) * (2 * pips + 1) / (w - 2);  // even slots are key, odd ones pips
+        hole = y >= h / 3 && y < h - h / 3 && slot % 2 == 1 && slot < 2 * pips + 1;
+      }
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y0 + y) * sheet_w + (x0 + x)) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = key && !hole ? 255 : 0;
+    }
+}
+
+void draw_button_glyphs(std::vector<std::uint8_t>& px, int sheet_w) {
+  for (int set = 0; set < 2; ++set)
+    for (int style = 0; style < 2; ++style)
+      for (int variant = 0; variant < 4; ++variant)
+        draw_button_glyph(px, sheet_w, kButtonGlyphCells[set][style][variant], variant + 1, false);
+  for (int style = 0; style < 2; ++style)
+    for (int k = 0; k < 3; ++k) draw_button_glyph(px, sheet_w, kShoulderGlyphCells[style][k], 0, true);
+}
+
+// The command icons, white on a clear cell: a bar (never offered), an
+// arrow pointing in (take over), two arrows opposed (swap), a cross (clear).
+void draw_command_icons(std::vector<std::uint8_t>& px, int sheet_w) {
+  const int w = kCommandIconSize[0], h = kCommandIconSize[1];
+  for (int k = 0; k < 5; ++k) {
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(w) * h * 4, 0);
+    auto set = [&](int x, int y) {
+      if (x >= 0 && y >= 0 && x < w && y < h) cell[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = 255;
+    };
+    if (k < 2) {
+      for (int y = 6; y <= 8; ++y)
+        for (int x = 4; x < w - 4; ++x) set(x, y);
+    } else if (k == 2 || k == 3) {
+      std::vector<std::uint8_t> arrow(static_cast<std::size_t>(w) * h * 4);
+      draw_arrow_cell(arrow, w, 0, k == 3 ? 0 : 2, w, k == 3 ? h / 2 + 1 : h - 4, 180.0);
+      if (k == 3) draw_arrow_cell(arrow, w, 0, h / 2, w, h - h / 2, 0.0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (arrow[(static_cast<std::size_t>(y) * w + x) * 4 + 3]) set(x, y);
+    } else {
+      for (int i = 0; i < h; ++i) {
+        const int x = 4 + i * (w - 8) / h;
+        for (int d = 0; d < 2; ++d) set(x + d, i), set(w - 1 - x - d, i);
+      }
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* p = &px[(static_cast<std::size_t>(kCommandIconCells[k][1] + y) * sheet_w + (kCommandIconCells[k][0] + x)) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = cell[(static_cast<std::size_t>(y) * w + x) * 4 + 3];
+      }
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> demo_team_settings_sheet() {
@@ -276,6 +344,8 @@ std::vector<std::uint8_t> demo_team_settings_sheet() {
   draw_mentality_cells(px, kTeamSettingsSheetWidth);
   draw_radar_half(px, kTeamSettingsSheetWidth);
   draw_radar_axis_icons(px, kTeamSettingsSheetWidth);
+  draw_button_glyphs(px, kTeamSettingsSheetWidth);
+  draw_command_icons(px, kTeamSettingsSheetWidth);
   return px;
 }
 
@@ -355,10 +425,21 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                        {0x18, 0, "Counter-Attack"},
                                        {0x20, 0, "Team's Own"},
                                        {0x21, 0, "Back"}});
-  TextTableSpec codes = table_of(62, {{0, 0, "GK"},  {1, 0, "CB"},  {2, 0, "SW"},  {3, 0, "DF"},  {4, 0, "LB"},
-                                      {5, 0, "RB"},  {6, 0, "DM"},  {7, 0, "LWB"}, {8, 0, "RWB"}, {9, 0, "CM"},
-                                      {10, 0, "LM"}, {11, 0, "RM"}, {12, 0, "AM"}, {13, 0, "LW"}, {14, 0, "RW"},
-                                      {15, 0, "SS"}, {16, 0, "CF"}});
+  // The position codes' short names (codes 1 and 3 share the centre back's).
+  TextTableSpec codes = table_of(0x65, {{0x01, 0, "GK"},  {0x05, 0, "SW"},  {0x07, 0, "CB"},  {0x0d, 0, "LB"},
+                                        {0x0f, 0, "RB"},  {0x13, 0, "DM"},  {0x15, 0, "CM"},  {0x19, 0, "LM"},
+                                        {0x1b, 0, "RM"},  {0x1d, 0, "AM"},  {0x21, 0, "CF"},  {0x25, 0, "LW"},
+                                        {0x27, 0, "RW"},  {0x32, 0, "SS"},  {0x36, 0, "LWB"}, {0x38, 0, "RWB"}});
+  // The guided help's topic labels.
+  TextTableSpec topics = table_of(62, {{0x00, 0, "The Screen"}, {0x01, 0, "Finishing"}, {0x02, 0, "The Line-up"}, {0x03, 0, "Substitutions"},
+                                       {0x04, 0, "The Formation"}, {0x05, 0, "Stock Formations"}, {0x06, 0, "Moving a Player"},
+                                       {0x07, 0, "A Player's Position"}, {0x08, 0, "Computer Line-up"}, {0x09, 0, "Team Tactics"},
+                                       {0x0a, 0, "The Strategy Level"}, {0x0b, 0, "The Strategy Mode"}, {0x0c, 0, "The Tactic Letters"},
+                                       {0x0d, 0, "The Strategy List"}, {0x0e, 0, "Formation Sets"}, {0x0f, 0, "Strategy Buttons"},
+                                       {0x10, 0, "Player Instructions"}, {0x11, 0, "Run Directions"}, {0x12, 0, "Mentality"},
+                                       {0x13, 0, "Marking"}, {0x14, 0, "Set-Piece Takers"}, {0x15, 0, "The Kicker Now"},
+                                       {0x16, 0, "Two Kickers"}, {0x17, 0, "Team Strategies"}, {0x18, 0, "Memory Slots"},
+                                       {0x19, 0, "Storing a Set-up"}, {0x1a, 0, "The Two Sides"}});
   TextTableSpec notices = table_of(63, {{0x00, 0, "Current"},
                                         {0x01, 0, "Memory"},
                                         {0x02, 0, "Empty"},
@@ -368,6 +449,8 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                         {0x0D, 0, "Strategy Buttons"},
                                         {0x05, 0, "Move which player?"},
                                         {0x06, 0, "Change whose position?"},
+                                        {0x07, 0, "Which defender goes up?"},
+                                        {0x08, 0, "Whom does the sweeper watch?"},
                                         {0x0A, 0, "Numbers"},
                                         {0x0B, 0, "Positions"},
                                         {0x0C, 0, "Runs"},
@@ -386,7 +469,13 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                         {0x1A, 0, "Zone"},
                                         {0x1B, 0, "Loose"},
                                         {0x1C, 0, "Man"},
-                                        {0x27, 0, "%d"}});
+                                        {0x27, 0, "%d"},
+                                        // The takers page's kind cells.
+                                        {0x30, 0, "Corner L"},
+                                        {0x31, 0, "Corner R"},
+                                        {0x32, 0, "Long FK"},
+                                        {0x33, 0, "Short FK"},
+                                        {0x34, 0, "Penalty"}});
   TextTableSpec questions = table_of(268, {{0x00, 0, "Cautious"},
                                            {0x01, 0, "Steady"},
                                            {0x02, 0, "Bold"},
@@ -405,145 +494,118 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                            {0x08, 0, "Leave this topic?"},
                                            {0x12, 0, "Apply these changes?"},
                                            {0x13, 0, "Let the computer choose the other side's line-up?"}});
-  // The guided help: topic labels from 0x100, four texts per topic, and its question.
+  // The guided help: four texts per topic, and its question.
   TextTableSpec help = table_of(263, {
-                                      {0x100, 0, "The Screen"},
                                       {0x0, 0, "Each side of this screen belongs to one team. Its menu lists everything you can change before and during a match."},
                                       {0x1, 0, "The cursor moves through the menu."},
-                                      {0x2, 0, "Confirm opens an item, back returns to the menu before."},
+                                      {0x2, 0, "Confirm (\xEE\x80\x8F) opens an item, back returns to the menu before."},
                                       {0x3, 0, "Every change is kept when you leave the screen."},
-                                      {0x101, 0, "Finishing"},
                                       {0x4, 0, "The first item of the menu, Done, ends your changes and takes them into the match."},
                                       {0x5, 0, "The cursor starts on Done."},
                                       {0x6, 0, "Move away from it and back again."},
                                       {0x7, 0, "When both sides are done, the match goes on."},
-                                      {0x102, 0, "The Line-up"},
                                       {0x8, 0, "Line-up lets you swap two players: pick one, then the player to take his place."},
                                       {0x9, 0, "Open the line-up."},
                                       {0xa, 0, "The cursor runs down the list; back leaves it."},
                                       {0xb, 0, "The first eleven start the match."},
-                                      {0x103, 0, "Substitutions"},
                                       {0xc, 0, "During a match a swap between a starter and a substitute is a substitution, made at the next stoppage."},
                                       {0xd, 0, "Open the line-up."},
                                       {0xe, 0, "Pick a player, move to another and back out again."},
                                       {0xf, 0, "You may make only as many substitutions as the match allows."},
-                                      {0x104, 0, "The Formation"},
                                       {0x10, 0, "Formation shows how your team stands on the pitch and lets you change it."},
                                       {0x11, 0, "Open the formation menu."},
                                       {0x12, 0, "Its items: pick a stock formation, move a player, change a position."},
                                       {0x13, 0, "The board beside the list always shows the formation."},
-                                      {0x105, 0, "Stock Formations"},
                                       {0x14, 0, "A stock formation places all ten outfield players in one go."},
                                       {0x15, 0, "Open the formation menu."},
                                       {0x16, 0, "Move through its items."},
                                       {0x17, 0, "The players keep their places in the line-up."},
-                                      {0x106, 0, "Moving a Player"},
                                       {0x18, 0, "Move a Player lets you set where one player stands within his line."},
                                       {0x19, 0, "Open the formation menu."},
                                       {0x1a, 0, "Choose the item and watch the cursor."},
                                       {0x1b, 0, "A player cannot be moved into another line unless the line has room."},
-                                      {0x107, 0, "A Player's Position"},
                                       {0x1c, 0, "Change a Position gives a player another position of his line: a full-back, a winger, a striker."},
                                       {0x1d, 0, "Open the formation menu."},
                                       {0x1e, 0, "Move through the positions on offer."},
                                       {0x1f, 0, "Positions that the line-up does not allow are shown grey."},
-                                      {0x108, 0, "Computer Line-up"},
                                       {0x20, 0, "The computer can choose the line-up for you, from the starters or from the whole squad."},
                                       {0x21, 0, "Open the formation menu."},
                                       {0x22, 0, "Move to the computer's line-up."},
                                       {0x23, 0, "It picks the players who suit the formation best."},
-                                      {0x109, 0, "Team Tactics"},
                                       {0x24, 0, "Tactics sets how your whole team plays: its level, its mode and four tactic letters."},
                                       {0x25, 0, "Open the tactics menu."},
                                       {0x26, 0, "Its four items."},
                                       {0x27, 0, "The tactics belong to the formation set you edit."},
-                                      {0x10a, 0, "The Strategy Level"},
                                       {0x28, 0, "The strategy level says how much your team goes forward, from very low to high."},
                                       {0x29, 0, "Open the tactics menu."},
                                       {0x2a, 0, "Open the level and move through its values."},
                                       {0x2b, 0, "Confirm keeps a value, back leaves the old one."},
-                                      {0x10b, 0, "The Strategy Mode"},
                                       {0x2c, 0, "The strategy mode chooses zonal defence or a sweeper who watches one defender."},
                                       {0x2d, 0, "Open the tactics menu."},
                                       {0x2e, 0, "Open the mode and move through it."},
                                       {0x2f, 0, "The sweeper mode needs a defender chosen from the starters."},
-                                      {0x10c, 0, "The Tactic Letters"},
                                       {0x30, 0, "Four tactic letters, each A, B or C, fine-tune how the team plays."},
                                       {0x31, 0, "Open the tactics menu."},
                                       {0x32, 0, "Open the letters, change one and back out."},
                                       {0x33, 0, "Changed letters are only kept when you confirm them."},
-                                      {0x10d, 0, "The Strategy List"},
                                       {0x34, 0, "The strategy list shows the level, the mode and the letters together."},
                                       {0x35, 0, "Open the tactics menu."},
                                       {0x36, 0, "Open the list, move down and change a value."},
                                       {0x37, 0, "Back asks first when something has changed."},
-                                      {0x10e, 0, "Formation Sets"},
                                       {0x38, 0, "Besides its main formation, a team keeps two alternative sets to switch to during a match."},
                                       {0x39, 0, "Open the formation sets."},
                                       {0x3a, 0, "Its items: button modes, editing and copying the sets."},
                                       {0x3b, 0, "An alternative set starts as a copy of the main one."},
-                                      {0x10f, 0, "Strategy Buttons"},
                                       {0x3c, 0, "Four strategy buttons call team strategies during a match."},
                                       {0x3d, 0, "Open the formation sets."},
                                       {0x3e, 0, "Open the buttons and move through the strategies."},
                                       {0x3f, 0, "Pick a button's strategy, then the strategy it should call instead."},
-                                      {0x110, 0, "Player Instructions"},
                                       {0x40, 0, "Instructions give one player his own orders."},
                                       {0x41, 0, "Open the instructions."},
                                       {0x42, 0, "Pick one of the starters."},
                                       {0x43, 0, "Each instruction is shown on the board as you move."},
-                                      {0x111, 0, "Run Directions"},
                                       {0x44, 0, "A player may have up to two directions he runs into when the team attacks."},
                                       {0x45, 0, "Open the instructions."},
                                       {0x46, 0, "Choose a player and his runs."},
                                       {0x47, 0, "A third direction waits until one of the two is cleared."},
-                                      {0x112, 0, "Mentality"},
                                       {0x48, 0, "Mentality says whether a player holds back, stays steady or goes forward."},
                                       {0x49, 0, "Open the instructions."},
                                       {0x4a, 0, "Choose a player and his mentality."},
                                       {0x4b, 0, "The goalkeeper keeps only runs and a mentality."},
-                                      {0x113, 0, "Marking"},
                                       {0x4c, 0, "Marking says whether a player guards a zone or follows one opponent."},
                                       {0x4d, 0, "Open the instructions."},
                                       {0x4e, 0, "Choose a player and how he marks."},
                                       {0x4f, 0, "A man-marker always has an opponent to follow."},
-                                      {0x114, 0, "Set-Piece Takers"},
                                       {0x50, 0, "Set-Piece Takers names who takes corners, free kicks and penalties."},
                                       {0x51, 0, "Open the takers."},
                                       {0x52, 0, "Move through the kinds of set piece."},
                                       {0x53, 0, "The player you name takes that set piece in the match."},
-                                      {0x115, 0, "The Kicker Now"},
                                       {0x54, 0, "When you open the screen at a set piece, you can choose who takes it now."},
                                       {0x55, 0, "Open the takers."},
                                       {0x56, 0, "Choose the kicker."},
                                       {0x57, 0, "The kind's taker follows your choice."},
-                                      {0x116, 0, "Two Kickers"},
                                       {0x58, 0, "A free kick may be taken by two players together."},
                                       {0x59, 0, "Open the takers."},
                                       {0x5a, 0, "Choose one of the two kickers."},
                                       {0x5b, 0, "Choosing the other kicker swaps the two."},
-                                      {0x117, 0, "Team Strategies"},
                                       {0x5c, 0, "Team strategies rewrite the whole formation set in one step."},
                                       {0x5d, 0, "Open the team strategies."},
                                       {0x5e, 0, "Move through them and watch the board."},
                                       {0x5f, 0, "Back leaves the set as it was."},
-                                      {0x118, 0, "Memory Slots"},
                                       {0x60, 0, "Ten memory slots keep complete set-ups of your team."},
                                       {0x61, 0, "Open the memory."},
                                       {0x62, 0, "Move through the slots."},
                                       {0x63, 0, "Your set-ups stay in the slots from one game to the next."},
-                                      {0x119, 0, "Storing a Set-up"},
                                       {0x64, 0, "To store your set-up, pick the current set-up and confirm the slot to copy it to."},
                                       {0x65, 0, "Open the memory."},
                                       {0x66, 0, "Pick the current set-up and store it."},
                                       {0x67, 0, "Load a slot the same way: pick it, then the current set-up."},
-                                      {0x11a, 0, "The Two Sides"},
                                       {0x68, 0, "When one controller drives both sides, a button switches between them."},
                                       {0x69, 0, "Watch the menu."},
                                       {0x6a, 0, "The cursor moves as before."},
                                       {0x6b, 0, "That is all the guided help shows."}});
   TextTableSpec help_questions = table_of(264, {{0x00, 0, "End the guided help?"}});
-  return write_text_bank({menu, values, codes, notices, questions, help, help_questions});
+  return write_text_bank({menu, values, codes, topics, notices, questions, help, help_questions});
 }
 
 std::vector<std::uint8_t> demo_team_settings_pack(const DemoContext&) {

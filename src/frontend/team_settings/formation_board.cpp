@@ -29,7 +29,6 @@ constexpr float kDepthSteps = 48.0f, kWidthSteps = 104.0f;
 constexpr Uv kPitchCell{1, 1, 262, 169};
 constexpr float kMarkerSize = 7.0f;
 constexpr float kLabelWidth = 80.0f, kLabelHeight = 16.0f;
-constexpr std::uint32_t kPositionCodeTexts = 0x3e0000;
 constexpr std::uint32_t kLabelViewCaption = 0x3f000a;  // the label view's first caption
 constexpr int kModes = 10, kCycledModes = 4;
 constexpr int kMidfieldClassAttacking = 9;
@@ -114,7 +113,7 @@ void draw_number_labels(FormationBoard& b) {
 // Mode 9: the name of each player's position.
 void draw_role_labels(FormationBoard& b) {
   draw_marker_labels(b, [](const FormationBoard& fb, int p, char*, int) {
-    return get_text(kPositionCodeTexts + static_cast<std::uint32_t>(role_position_code(fb.role[p])));
+    return position_code_text(role_position_code(fb.role[p]));
   });
 }
 

@@ -32,7 +32,6 @@ constexpr std::uint32_t kRoleTitle = 0x3c0011, kMentalityTitle = 0x3c0020, kMark
 constexpr std::uint32_t kMentalityTexts[3] = {0x3d001d, 0x3d001e, 0x3d001f};
 constexpr std::uint32_t kMarkingTexts[3] = {0x3d000c, 0x3d000d, 0x3d000e};
 constexpr std::uint32_t kManMarkingTitle = 0x3d000e, kManMarkingTexts[2] = {0x3d0002, 0x3d000f};
-constexpr std::uint32_t kPositionCodeTexts = 0x3e0000;
 constexpr int kMarkingBoardMode = 6, kOpponentBoardMode = 7;
 constexpr std::uint8_t kDefenceCodes[] = {1, 5, 4};
 constexpr std::uint8_t kMidfieldCodes[] = {6, 8, 7, 9, 11, 10, 12};
@@ -97,7 +96,7 @@ void fill_roles(void* user, int, OptionDescription& d) {
   const int code = role_position_code(role);
   d.current = code == 0 ? 1 : code;
   for (int i = 0; i < n; ++i) {
-    d.texts[i] = settings_text_or_blank(kPositionCodeTexts + codes[i]);
+    d.texts[i] = position_code_text(codes[i]);
     d.values[i] = codes[i];
     d.enabled[i] = position_code_allowed(p, b, codes[i]) ? 1 : 0;
   }

@@ -13,6 +13,7 @@
 #include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/team_settings.h"
 #include "frontend/team_settings/tutorial.h"
+#include "modes/emblems.h"
 #include "modes/team_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -39,6 +40,9 @@ constexpr Rgba kFilled{60, 110, 170, 255}, kEmpty{30, 30, 30, 255}, kCommand{120
 
 // Lifetime: while a side's page is open.
 SlotGrid g_grids[2];
+// The grid a side shows of its slots while the other side's page involves
+// them (its cursor on taking over or swapping the slots), by the side shown.
+SlotGrid g_involved[2];
 TeamEditWork g_slot_preview;
 
 bool filled(const std::uint8_t* record) { return record && (record[0] | (record[1] << 8)) != kNoTeam; }
@@ -49,22 +53,64 @@ std::uint8_t* slot_record(TeamSettingsSide& s, int slot) {
 
 bool side_on_page(const TeamSettingsSide* s) { return s && s->sub_state == 32; }
 
-Rect cell_rect(int cell) {
-  if (cell == kCurrentCell) return {65, 27, kCell, kCell};
-  if (cell < kCurrentCell) return {6 + kCellPitch * static_cast<float>(cell % kRow), 80 + kSlotRowGap * static_cast<float>(cell / kRow), kCell, kCell};
-  if (cell == kDefaultCell) return {65, 167, kCell, kCell};
-  return {6 + kCellPitch * static_cast<float>(cell - kFirstCommand), 215, kCell, 15};
+constexpr TeamId kNamedRecord = 234;  // an edited team's set-up: no emblem of its own
+constexpr int kEmblemKind = 1;
+constexpr float kEmblemScale = 0.6875f;
+
+void free_grid(SlotGrid& g) {
+  free_node(g.root);
+  free_emblem_list(g.emblems);
+  g = SlotGrid{};
 }
 
-void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
+// The emblem of a slot's team centred in its cell at the screen's emblem
+// scale; nothing (the cell's square shows) for an edited team or a team
+// without an emblem image.
+void add_slot_emblem(SlotGrid& g, UiNode* holder, const std::uint8_t* record, const Rect& cell) {
+  const TeamId team = static_cast<TeamId>(record[0] | (record[1] << 8));
+  if (team == kNamedRecord || team == kNoTeam) return;
+  if (!g.emblems) g.emblems = create_emblem_list(kMemorySlotsPerSide);
+  if (!g.emblems) return;
+  bool asked = false;
+  for (int i = 0; i < g.emblem_count; ++i) asked = asked || g.emblem_teams[i] == team;
+  if (!asked && g.emblem_count < kMemorySlotsPerSide) {
+    emblem_list_add_team(g.emblems, kEmblemKind, team);
+    g.emblem_teams[g.emblem_count++] = team;
+  }
+  std::int16_t uv[4] = {};
+  RegisteredTexture* t = get_team_emblem(g.emblems, kEmblemKind, team, nullptr, uv);
+  if (!t || uv[2] <= 0 || uv[3] <= 0) return;
+  const float w = uv[2] * kEmblemScale, h = uv[3] * kEmblemScale;
+  Sprite* sprite = add_colour_sprite(holder, {cell.x + (cell.w - w) / 2, cell.y + (cell.h - h) / 2, w, h}, Rgba{255, 255, 255, 255});
+  set_sprite_texture(sprite, t);
+  set_sprite_uv_rect(sprite, uv[0], uv[1], uv[2], uv[3]);
+}
+
+// The grid's four bands, 25, 87, 25 and 40 units high: the current set-up
+// and the team's own stand at the right of their band's header, the slots
+// in two rows of five under theirs, the commands in a row under theirs.
+constexpr float kBandTop[kSections] = {0, 25, 112, 137};
+constexpr float kSlotRowTop = 46, kCommandRowTop = 158, kHintTop = 180;
+
+Rect cell_rect(int cell) {
+  if (cell == kCurrentCell) return {kGridWidth - 6 - kCell, kBandTop[0] + 2, kCell, kCell};
+  if (cell < kCurrentCell)
+    return {6 + kCellPitch * static_cast<float>(cell % kRow), kSlotRowTop + kSlotRowGap * static_cast<float>(cell / kRow), kCell, kCell};
+  if (cell == kDefaultCell) return {kGridWidth - 6 - kCell, kBandTop[2] + 2, kCell, kCell};
+  return {6 + kCellPitch * static_cast<float>(cell - kFirstCommand), kCommandRowTop, kCell, 15};
+}
+
+void draw_grid(TeamSettingsSide& s, SlotGrid& g, bool with_cursor = true) {
   if (!g.root) return;
   free_node(g.cells);
   g.cells = create_screen_group(g.root, 0, nullptr);
   UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
   add_colour_sprite(holder, {0, 0, kGridWidth, kGridHeight}, Rgba{200, 200, 200, 230});
-  const float bands[kSections] = {0, 52, 140, 190};
-  for (int i = 0; i < kSections; ++i) add_text(g.cells, {4, bands[i], kGridWidth - 8, 18}, settings_text_or_blank(kSectionHeaders[i]), Rgba{0, 0, 0, 255});
-  const int cursor = slot_grid_cell(g);
+  for (int i = 0; i < kSections; ++i)
+    if (UiNode* n = add_text(g.cells, {4, kBandTop[i] + 2, kGridWidth - 36, 16}, settings_text_or_blank(kSectionHeaders[i]),
+                             Rgba{0, 0, 0, 255}))
+      set_text_node_fit(n);
+  const int cursor = with_cursor ? slot_grid_cell(g) : -1;
   for (int c = 0; c <= kClearAllCommand; ++c) {
     const Rect r = cell_rect(c);
     Rgba colour = c >= kFirstCommand ? (g.command_enabled[c - kFirstCommand] ? kCommand : kDim)
@@ -72,12 +118,18 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
     if (c == g.picked) colour = kPickedColour;
     if (c == cursor) add_colour_sprite(holder, {r.x - 2, r.y - 2, r.w + 4, r.h + 4}, kCursor);
     add_colour_sprite(holder, r, colour);
+    if (c < kCurrentCell && filled(slot_record(s, c))) add_slot_emblem(g, holder, slot_record(s, c), r);
+    if (c >= kFirstCommand)
+      colour_sprite(add_texture_sprite(holder, r, kScreenTexture, command_icon_uv(c - kFirstCommand)),
+                    g.command_enabled[c - kFirstCommand] ? kWhite : kDim);
     if (c < kCurrentCell) {
       char number[8];
       std::snprintf(number, sizeof number, "%d", (c + 1) % 100);
-      add_text(g.cells, {r.x, r.y + r.h, r.w, 14}, number, Rgba{0, 0, 0, 255});
+      // The number inside the cell, over its square or its emblem.
+      if (UiNode* n = add_text(g.cells, {r.x + 1, r.y + 4, r.w - 2, 14}, number, kWhite)) set_text_node_fit(n);
     }
   }
+  if (!with_cursor) return;
   // The footer names the cell under the cursor.
   char label[48] = "";
   if (cursor < kCurrentCell) {
@@ -94,7 +146,7 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
   }
   add_text(g.cells, {4, kGridHeight - 18, kGridWidth - 8, 18}, label, kWhite);
   if (cursor < kCurrentCell && filled(slot_record(s, cursor)) && g.picked == kNoCell)
-    add_text(g.cells, {4, 140, kGridWidth - 8, 18}, settings_text_or_blank(kPickHintText), Rgba{0, 0, 0, 255});
+    add_text(g.cells, {4, kHintTop, kGridWidth - 8, 36}, settings_text_or_blank(kPickHintText), Rgba{0, 0, 0, 255});
 }
 
 // The board shows what the cell under the cursor would make of the side.
@@ -122,6 +174,24 @@ void show_message(TeamSettingsSide& s, std::uint32_t text) {
 
 void relabel(TeamSettingsSide& s) { draw_grid(s, g_grids[s.side & 1]); }
 
+// A side whose slots the other side's page involves shows them at its own
+// grid's place, unless it stands on this page itself.
+void show_involved_grid(TeamSettingsSide& s) {
+  const int side = s.side & 1;
+  SlotGrid& g = g_involved[side];
+  const bool wanted = s.slot_involved && !side_on_page(&s);
+  if (!wanted) {
+    if (g.root) free_grid(g);
+    return;
+  }
+  if (!g.root) {
+    g.x = g.target_x = kGridPlaces[side][0];
+    g.y = g.target_y = kGridPlaces[side][1];
+    g.root = create_screen_root({g.x, g.y, kGridWidth, kGridHeight}, kSettingsDepth - 20);
+  }
+  if (g.root) draw_grid(s, g, false);
+}
+
 void refresh_other(TeamSettingsSide& s) {
   if (!s.other) return;
   s.other->slot_refresh = 1;
@@ -139,13 +209,28 @@ int back_to_grid(TeamSettingsSide& s) {
 }  // namespace
 
 void free_memory_page_widgets(bool drop) {
-  for (SlotGrid& g : g_grids) {
-    if (!drop) free_node(g.root);
-    g = SlotGrid{};
-  }
+  for (SlotGrid* grids : {g_involved, g_grids})
+    for (int side = 0; side < 2; ++side) {
+      SlotGrid& g = grids[side];
+      if (drop) g.root = nullptr;  // the nodes went with the screen
+      free_grid(g);
+    }
 }
 
 SlotGrid& side_slot_grid(int side) { return g_grids[side & 1]; }
+
+Uv command_icon_uv(int command) {
+  if (command < 0 || command >= kCommands) return {};
+  return {static_cast<std::int16_t>(264 + 23 * command), 0, 22, 15};
+}
+void free_slot_grid(int side) { free_grid(g_grids[side & 1]); }
+
+void release_involved_grid(TeamSettingsSide& s) {
+  if (!s.other) return;
+  s.other->slot_involved = 0;
+  show_involved_grid(*s.other);
+}
+const SlotGrid& side_involved_grid(int side) { return g_involved[side & 1]; }
 
 int slot_grid_cell(const SlotGrid& g) {
   switch (g.section) {
@@ -266,7 +351,7 @@ int page_memory_slots(TeamSettingsSide& s) {
   }
   switch (s.step) {
     case 0: {
-      g = SlotGrid{};
+      free_grid(g);
       g.command_enabled[2] = g.command_enabled[3] = g.command_enabled[4] = 1;
       const int side = s.side & 1;
       g.target_x = kGridPlaces[side][0];
@@ -277,6 +362,7 @@ int page_memory_slots(TeamSettingsSide& s) {
       g.section = kSlotSection;
       set_node_visible(s.list.root, 0);
       draw_grid(s, g);
+      show_involved_grid(s);  // its own grid takes over
       s.step = 1;
       return kStay;
     }
@@ -290,13 +376,12 @@ int page_memory_slots(TeamSettingsSide& s) {
       const int r = slot_grid_input(g, s.stored, side_buttons_pressed(source), side_direction_repeat(source));
       const int cell = slot_grid_cell(g);
       if (r == 1) {
-        if (s.other) s.other->slot_involved = 0;
+        release_involved_grid(s);
         board_show(s.board, 1);
         board_load_team(s.board, &s.work);
         list_refresh(s.list, &s.work);
         set_node_visible(s.list.root, 1);
-        free_node(g.root);
-        g = SlotGrid{};
+        free_grid(g);
         s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = 0;
         if (s.menu_depth > 0) --s.menu_depth;
         return 1;
@@ -324,13 +409,17 @@ int page_memory_slots(TeamSettingsSide& s) {
           s.other->slot_refresh = 1;
           swap_memory_slots(s);
           relabel(s);
+          show_involved_grid(*s.other);
         }
       } else if (r == 2 && cell == kClearAllCommand) {
         ask(s, kClearAllQuestion);
         s.step = 11;
       } else if (r == 3) {
         preview_cell(s, cell);
-        if (s.other) s.other->slot_involved = cell == kTakeOverCommand || cell == kSwapCommand ? 1 : 0;
+        if (s.other) {
+          s.other->slot_involved = cell == kTakeOverCommand || cell == kSwapCommand ? 1 : 0;
+          show_involved_grid(*s.other);
+        }
         relabel(s);
       } else if (r == 5) {
         ask(s, kDeleteQuestion);

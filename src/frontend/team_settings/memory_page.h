@@ -9,6 +9,7 @@
 #include "frontend/team_settings/widgets.h"
 
 struct TeamSettingsSide;
+struct EmblemList;
 
 constexpr std::uint8_t kNoCell = 255;
 
@@ -20,9 +21,21 @@ struct SlotGrid {
   std::uint8_t command_enabled[5] = {};
   UiNode* root = nullptr;
   UiNode* cells = nullptr;
+  // The emblems of the teams in the slots, each asked for once while the
+  // grid is open.
+  EmblemList* emblems = nullptr;
+  std::uint16_t emblem_teams[10] = {};
+  std::uint8_t emblem_count = 0;
 };
 
 SlotGrid& side_slot_grid(int side);
+// The icon of command cell 12 + command in the screen texture.
+Uv command_icon_uv(int command);
+void free_slot_grid(int side);
+// The grid a side shows while the other side's page involves its slots.
+const SlotGrid& side_involved_grid(int side);
+// The other side's slots are no longer involved: its grid goes.
+void release_involved_grid(TeamSettingsSide& s);
 int slot_grid_cell(const SlotGrid& g);
 // Steps -5 up, +5 down, -1 left, +1 right.
 void slot_grid_move(SlotGrid& g, int step);

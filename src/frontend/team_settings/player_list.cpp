@@ -29,7 +29,6 @@ constexpr float kStripWidth = 99.0f, kStripHeight = 21.0f, kNameWidth = 95.0f, k
 constexpr float kPageX = 100.0f, kBarX = 153.0f, kBarXMirrored = -10.0f, kBarWidth = 8.0f;
 constexpr float kThumbRows = 2585.0f, kShortThumb = 235.0f, kCoverHeight = 24.0f;
 constexpr std::uint32_t kControllerLabel = 0x6c0067;
-constexpr std::uint32_t kPositionCodeTexts = 0x3e0000;
 constexpr Rgba kGreyStarter{96, 96, 96, 255}, kGreyOther{32, 64, 32, 255}, kWhite{255, 255, 255, 255},
     kBlack{0, 0, 0, 255}, kBench{49, 86, 120, 255}, kReserve{49, 120, 49, 255}, kMarkedLit{240, 240, 0, 255},
     kMarked{128, 128, 0, 255};
@@ -69,7 +68,8 @@ Rgba name_colour(const PlayerListPanel& l, int row) {
   else if (l.cursor_shown && row == l.cursor_row) c = kWhite;
   else if (row < kEditStarters) c = kBlack;
   else c = row < l.data.squad_size ? kBench : kReserve;
-  if (row == l.marked_row) c = (l.cursor_shown && row == l.cursor_row) ? kMarkedLit : kMarked;
+  const bool shown_mark = row >= 0 && row < 32 && ((l.shown_marks >> row) & 1u);
+  if (row == l.marked_row || shown_mark) c = (l.cursor_shown && row == l.cursor_row) ? kMarkedLit : kMarked;
   return c;
 }
 
@@ -91,8 +91,7 @@ void page_text(const PlayerListPanel& l, int kind, int row, char* out, std::size
   const ListData& d = l.data;
   switch (kind) {
     case kPagePositions: {
-      const char* code = row < kEditStarters ? get_text(kPositionCodeTexts + static_cast<std::uint32_t>(
-                                                            role_position_code(d.role[row])))
+      const char* code = row < kEditStarters ? position_code_text(role_position_code(d.role[row]))
                                              : nullptr;
       const int n = d.shirt[p];
       if (n == 0 || n >= 100 || d.absent[p]) std::snprintf(out, size, "%s -", code ? code : "");

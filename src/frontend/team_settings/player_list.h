@@ -83,6 +83,7 @@ struct PlayerListPanel {
   std::uint8_t cursor_row = 0;
   std::uint8_t cursor_shown = 0;
   std::uint8_t marked_row = kNoRow;
+  std::uint32_t shown_marks = 0;  // further rows drawn marked (bit per row): the help's, the kickers'
   std::uint8_t mark_kind = 0;
   std::uint8_t second_cursor = 0;
   std::int16_t scroll_step = 0;

@@ -34,7 +34,7 @@ constexpr std::int16_t kCodeAreas[17][4] = {{1, 29, 14, 46},  {1, 29, 14, 46},  
                                             {15, 69, 19, 30}, {18, 17, 13, 70}, {15, 5, 19, 30},  {15, 69, 19, 30},
                                             {21, 29, 13, 46}, {34, 5, 13, 30},  {34, 69, 13, 30}, {34, 17, 9, 70},
                                             {34, 29, 13, 46}};
-constexpr std::uint32_t kPositionCodeTexts = 0x3e0000, kTitleText = 0x3f0024;
+constexpr std::uint32_t kTitleText = 0x3f0024;
 constexpr float kDotSize = 5.0f;
 constexpr int kBevelWithoutCentre = 2;
 constexpr std::uint8_t kZoneFillAlpha = 160;
@@ -250,7 +250,7 @@ void select_edited_player(PositionEditor& e, int row) {
   e.cursor_x = e.spot_x[row];
   e.cursor_y = e.spot_y[row];
   if (e.cursor) set_sprite_visible(e.cursor, 1);
-  e.label = add_text(e.root, {0, 0, 40, 16}, get_text(kPositionCodeTexts + static_cast<std::uint32_t>(code)),
+  e.label = add_text(e.root, {0, 0, 40, 16}, position_code_text(code),
                      Rgba{255, 255, 255, 255}, kSettingsTitleFont);
   move_cursor_nodes(e);
 }

@@ -30,9 +30,16 @@ constexpr float kWheelPlaces[2][2] = {{-241, -150}, {89, -150}};
 constexpr float kWheelSlide = 200;
 constexpr Rgba kCursorCell{20, 40, 110, 255}, kAssignedCell{60, 130, 60, 255}, kOtherCell{200, 200, 200, 255},
     kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kDimmed{128, 128, 128, 255}, kPanel{180, 180, 180, 235};
-const char* const kButtonNames[kStrategyButtons] = {"1", "2", "3", "4"};
 
 StrategyWheel g_wheels[2];
+// The marks of the copy items used since the menu opened.
+UiNode* g_copy_marks[2] = {};
+constexpr float kMarkSize = 8;
+constexpr Rgba kMarkColour{60, 170, 60, 255};
+// The caption over the player list while it offers the defenders.
+TextBox g_list_captions[2];
+constexpr float kCaptionWidth = 152, kCaptionHeight = 30;
+constexpr std::uint32_t kDefenderCaption = 0x3f0007;
 
 Rect wheel_rect(const StrategyWheel& g) { return {g.x, g.y, kWheelWidth, kWheelRow * (kStrategies + 1) + 4}; }
 
@@ -60,25 +67,51 @@ void draw_wheel(TeamSettingsSide& s, StrategyWheel& g) {
   add_colour_sprite(holder, {0, 0, kWheelWidth, kWheelRow * (kStrategies + 1) + 4}, kPanel);
   add_text(g.cells, {4, 1, kWheelWidth - 8, kWheelRow}, settings_text_or_blank(kWheelCaption), kBlack);
   const std::uint8_t* b = buttons(s.work);
+  const int set = s.work.edit.button_mode ? 1 : 0;
   for (int i = 0; i < kStrategies; ++i) {
     const float y = kWheelRow * static_cast<float>(i + 1) + 2;
-    bool assigned = false;
-    for (int k = 0; k < kStrategyButtons; ++k) assigned = assigned || b[k] == i;
-    add_colour_sprite(holder, {2, y, kWheelWidth - 4, kWheelRow - 1}, i == g.cursor ? kCursorCell : assigned ? kAssignedCell : kOtherCell);
-    add_text(g.cells, {24, y, kWheelWidth - 30, kWheelRow}, settings_text_or_blank(kStrategyTexts[i]), i == g.cursor ? kWhite : kBlack);
-    // The glyphs of the buttons holding this strategy (dimmed while one is
-    // picked); the picked one stands at the cursor.
-    for (int k = 0; k < kStrategyButtons; ++k)
-      if (b[k] == i && k != g.picked)
-        add_text(g.cells, {4 + 5.0f * static_cast<float>(k), y, 8, kWheelRow}, kButtonNames[k],
-                 g.picked == kNoButton ? kWhite : kDimmed);
+    int held = 0;
+    for (int k = 0; k < kStrategyButtons; ++k) held += b[k] == i;
+    add_colour_sprite(holder, {2, y, kWheelWidth - 4, kWheelRow - 1}, i == g.cursor ? kCursorCell : held ? kAssignedCell : kOtherCell);
+    add_text(g.cells, {4, y, kWheelWidth - 8, kWheelRow}, settings_text_or_blank(kStrategyTexts[i]), i == g.cursor ? kWhite : kBlack);
+    // The glyphs of the buttons holding this strategy, from the right edge
+    // of its cell; a strategy on several buttons shows them in the small
+    // style. While a button is picked all four are dimmed.
+    float right = kWheelWidth - 3;
+    for (int k = kStrategyButtons - 1; k >= 0; --k) {
+      if (b[k] != i) continue;
+      const Uv uv = button_glyph_uv(set, held > 1 ? 1 : 0, k, k);
+      const float w = uv.w, h = uv.h;
+      right -= w;
+      Sprite* glyph = add_texture_sprite(holder, {right, y + (kWheelRow - 1 - h) / 2, w, h}, kScreenTexture, uv);
+      colour_sprite(glyph, g.picked == kNoButton ? kWhite : kDimmed);
+      right -= 1;
+    }
   }
-  if (g.picked != kNoButton)
-    add_text(g.cells, {4, kWheelRow * static_cast<float>(g.cursor + 1) + 2, 12, kWheelRow}, kButtonNames[g.picked], kCursorCell);
+  if (g.picked != kNoButton) {
+    // The picked button stands beside the cursor's cell, outside the wheel.
+    const Uv uv = button_glyph_uv(set, 0, g.picked, g.picked);
+    const float w = uv.w, h = uv.h;
+    const float y = kWheelRow * static_cast<float>(g.cursor + 1) + 2 + (kWheelRow - 1 - h) / 2;
+    const float x = (s.side & 1) == 0 ? kWheelWidth + 2 : -w - 2;
+    colour_sprite(add_texture_sprite(holder, {x, y, w, h}, kScreenTexture, uv), kWhite);
+  }
 }
 
-// The defenders' list for strategy 7.
-void defenders_list(TeamSettingsSide& s) {
+void mark_menu_item(TeamSettingsSide& s, int item) {
+  // A root of their own over the menu, so that freeing the menu never
+  // frees them behind the page's back.
+  UiNode*& marks = g_copy_marks[s.side & 1];
+  if (!marks) marks = create_screen_root({s.menu.x, s.menu.y, kSideMenuWidth, kSideMenuHeight}, kSettingsDepth - 30);
+  const float y = 23 + kSideMenuPitch * static_cast<float>(item) + (kSideMenuPitch - kMarkSize) / 2;
+  add_colour_sprite(create_sprite_holder(marks, 2, nullptr), {kSideMenuWidth - 8 - kMarkSize, y, kMarkSize, kMarkSize}, kMarkColour);
+}
+
+void free_copy_marks(TeamSettingsSide& s) { free_node(g_copy_marks[s.side & 1]); }
+
+}  // namespace
+
+void open_defender_list(TeamSettingsSide& s, int row, std::uint32_t caption) {
   PlayerListPanel& l = s.list;
   l.first_row = 0;
   l.row_count = kEditStarters;
@@ -88,26 +121,40 @@ void defenders_list(TeamSettingsSide& s) {
     const std::uint8_t r = b[formation::kRoles + static_cast<std::size_t>(p)];
     l.row_enabled[p] = r >= 1 && r <= 7;
   }
-  set_node_visible(l.root, 1);
-  const std::uint8_t current = s.work.edit.work[lineup::kStrategyPlayer];
-  list_move_cursor(l, current < kEditStarters ? current : 0, false, true);
+  list_move_cursor(l, row >= 0 && row < kEditStarters ? row : 0, false, true);
+  build_text_box({l.x, l.y - kCaptionHeight - 2, kCaptionWidth, kCaptionHeight}, &g_list_captions[s.side & 1],
+                 settings_text_or_blank(caption), 1, 1, l.depth - 4);
 }
 
-void restore_list(TeamSettingsSide& s) {
+void close_defender_list(TeamSettingsSide& s) {
   PlayerListPanel& l = s.list;
   for (std::uint8_t& e : l.row_enabled) e = 1;
   l.confirm_mode = 1;
   l.row_count = kListVisibleRows;
   list_refresh(l, &s.work);
-  set_node_visible(l.root, 0);
+  free_text_box(&g_list_captions[s.side & 1]);
 }
 
-}  // namespace
+const TextBox& defender_list_caption(int side) { return g_list_captions[side & 1]; }
+UiNode* strategy_copy_marks(int side) { return g_copy_marks[side & 1]; }
+
+void free_strategy_marks_and_captions(int side) {
+  free_node(g_copy_marks[side & 1]);
+  free_text_box(&g_list_captions[side & 1]);
+}
 
 void free_strategy_page_widgets(bool drop) {
   for (StrategyWheel& g : g_wheels) {
     if (!drop) free_node(g.root);
     g = StrategyWheel{};
+  }
+  for (UiNode*& m : g_copy_marks) {
+    if (!drop) free_node(m);
+    m = nullptr;
+  }
+  for (TextBox& c : g_list_captions) {
+    if (!drop) free_text_box(&c);
+    c = TextBox{};
   }
 }
 
@@ -115,6 +162,7 @@ StrategyWheel& side_strategy_wheel(int side) { return g_wheels[side & 1]; }
 
 int page_strategy_sets(TeamSettingsSide& s) {
   if (s.step == 0) {
+    free_copy_marks(s);
     side_menu_build(s.menu, kSetsMenu, kSideMenuItems, s.flags);
     side_menu_show(s.menu, 1);
     side_menu_select(s.menu, s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)]);
@@ -135,12 +183,14 @@ int page_strategy_sets(TeamSettingsSide& s) {
     return kStay;
   }
   if (r == 1) {
+    free_copy_marks(s);
     show_set(s, 0);
     menu_depth_back(s);
     return 1;
   }
   if (r != 2 || item < 0 || item >= s.menu.count) return kStay;
   s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = static_cast<std::uint8_t>(item);
+  if (item <= 3) free_copy_marks(s);
   if (item <= 1) {
     s.work.edit.button_mode = static_cast<std::uint8_t>(item);
     menu_depth_forward(s);
@@ -159,6 +209,7 @@ int page_strategy_sets(TeamSettingsSide& s) {
     return 1;
   }
   copy_main_set(s.work, set);
+  mark_menu_item(s, item);
   if (s.work.edit.formation_set == set) board_load_team(s.board, &s.work);
   show_timed_message(&s.message, s.menu.home_x, s.menu.home_y + 100, kSettingsDepth - 30);
   s.step = 2;
@@ -223,7 +274,8 @@ int page_strategy_buttons(TeamSettingsSide& s) {
           if (g.cursor == kDefenderStrategy) {
             board_show(s.board, 0);
             set_node_visible(g.root, 0);
-            defenders_list(s);
+            set_node_visible(s.list.root, 1);
+            open_defender_list(s, s.work.edit.work[lineup::kStrategyPlayer], kDefenderCaption);
             s.step = 2;
             return kStay;
           }
@@ -251,7 +303,8 @@ int page_strategy_buttons(TeamSettingsSide& s) {
         g.picked = kNoButton;
       }
       if (r == 1 || r == 2) {
-        restore_list(s);
+        close_defender_list(s);
+        set_node_visible(s.list.root, 0);
         board_show(s.board, 1);
         set_node_visible(g.root, 1);
         draw_wheel(s, g);

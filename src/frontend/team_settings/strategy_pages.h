@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "frontend/team_settings/edit_work.h"
+#include "frontend/team_settings/side_input.h"
 #include "frontend/team_settings/widgets.h"
 
 struct TeamSettingsSide;
@@ -25,5 +26,14 @@ StrategyWheel& side_strategy_wheel(int side);
 void copy_main_set(TeamEditWork& w, int set);
 // The wheel's cursor one strategy up (step < 0) or down, wrapping.
 int strategy_wheel_step(int cursor, int step);
+// The player list offering the starters whose role is a defender's (1..7),
+// the others disabled, under a caption; closing gives the list back.
+void open_defender_list(TeamSettingsSide& s, int row, std::uint32_t caption);
+void close_defender_list(TeamSettingsSide& s);
+const TextBox& defender_list_caption(int side);
+// The marks of the copy items of the formation-set menu (none when no copy
+// was made since the menu opened).
+UiNode* strategy_copy_marks(int side);
+void free_strategy_marks_and_captions(int side);
 int page_strategy_sets(TeamSettingsSide& s);
 int page_strategy_buttons(TeamSettingsSide& s);

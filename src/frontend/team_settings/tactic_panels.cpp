@@ -33,6 +33,21 @@ const char* const kLetterNames[3] = {"A", "B", "C"};
 
 bool defender_role(std::uint8_t role) { return role >= 1 && role <= 7; }
 
+// The left and right arrows of a row that a value is changed on: the
+// screen sheet's arrows at the two ends of the row's cell, or beside a
+// letter's small mark cell; those of the cursor's row lit, a row that
+// cannot be chosen dimmed.
+constexpr Rgba kArrowLit{255, 255, 255, 255}, kArrowStill{40, 40, 40, 255}, kArrowDimmed{128, 128, 128, 64};
+constexpr float kArrowSize = 10;
+void add_row_arrows(UiNode* group, const Rect& cell, bool beside, Rgba colour) {
+  UiNode* holder = create_sprite_holder(group, 2, nullptr);
+  const float y = cell.y + (cell.h - kArrowSize) / 2;
+  const float left = beside ? cell.x - kArrowSize - 1 : cell.x + 1;
+  const float right = beside ? cell.x + cell.w + 1 : cell.x + cell.w - kArrowSize - 1;
+  colour_sprite(add_texture_sprite(holder, {left, y, kArrowSize, kArrowSize}, kScreenTexture, direction_glyph_uv(0, 0)), colour);
+  colour_sprite(add_texture_sprite(holder, {right, y, kArrowSize, kArrowSize}, kScreenTexture, direction_glyph_uv(4, 0)), colour);
+}
+
 Rect panel_rect(float x, float y) { return {x, y, kPanelWidth, kPanelHeight}; }
 
 // The panel's frame: a root at the place with the list panel and a header.
@@ -68,6 +83,8 @@ void draw_strategy_values(StrategyList& l) {
     else text = kLetterNames[l.letters[c - 3] % 3];
     const Rgba colour = !l.enabled[c] ? kDisabled : c == l.cursor ? kWhite : kBlack;
     add_text(l.values, c >= 3 ? list_row_mark_rect(local, row, false) : list_row_rect_indented(local, row), text, colour);
+    add_row_arrows(l.values, c >= 3 ? list_row_mark_rect(local, row, false) : list_row_rect(local, row), c >= 3,
+                   !l.enabled[c] ? kArrowDimmed : c == l.cursor ? kArrowLit : kArrowStill);
   }
   if (l.highlight) {
     const Rect r = list_row_rect(local, kStrategyRows[l.cursor % kStrategyCursors]);
@@ -85,6 +102,7 @@ void draw_tactic_letters(TacticLetters& p) {
     const Rgba c = i == p.cursor ? kWhite : kBlack;
     add_text(p.values, list_row_text_rect(local, i, left), settings_text_or_blank(kLetterCaptions[i]), c);
     add_text(p.values, list_row_mark_rect(local, i, left), kLetterNames[p.letters[i] % 3], c);
+    add_row_arrows(p.values, list_row_mark_rect(local, i, left), true, i == p.cursor ? kArrowLit : kArrowStill);
   }
   // The meaning of the value under the cursor.
   const int v = p.letters[p.cursor % tactics::kLetterCount] % 3;

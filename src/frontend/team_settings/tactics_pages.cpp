@@ -5,6 +5,7 @@
 // changes are dropped.
 #include <algorithm>
 
+#include "frontend/team_settings/strategy_pages.h"
 #include "frontend/team_settings/tactic_panels.h"
 #include "frontend/team_settings/team_settings.h"
 #include "sound/sound.h"
@@ -21,7 +22,7 @@ constexpr std::uint8_t kTacticsMenu[] = {5, 0x13, 0x14, 0x15, 0x16, kMenuEnd};
 constexpr std::uint32_t kLevelTitle = 0x3c0013, kModeTitle = 0x3c0014;
 constexpr std::uint32_t kLevelTexts[4] = {0x3d0022, 0x3d0001, 0x3d0002, 0x3d0003};
 constexpr std::uint32_t kModeTexts[3] = {0x3d0002, 0x3d0004, 0x3d0005};
-constexpr std::uint32_t kDropQuestion = 0x10c0012;
+constexpr std::uint32_t kDropQuestion = 0x10c0012, kDefenderCaption = 0x3f0008;
 constexpr float kPanelStart[2][2] = {{-416, -47}, {253, -47}}, kPanelPlace[2][2] = {{-247, -47}, {84, -47}};
 
 // One panel per side for the open page.
@@ -31,7 +32,6 @@ TacticLetters g_letter_panels[2];
 
 bool locks_side_one(const TeamSettingsSide& s) { return split_squad_mode(s.flags) && s.side == 1; }
 
-bool defender_role(std::uint8_t role) { return role >= 1 && role <= 7; }
 
 void fill_level(void* user, int, OptionDescription& d) {
   const TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
@@ -57,27 +57,6 @@ void fill_mode(void* user, int, OptionDescription& d) {
     d.texts[i] = settings_text_or_blank(kModeTexts[i]);
     d.values[i] = i;
   }
-}
-
-// The list of starters with every row that is not a defender disabled.
-void defenders_list(TeamSettingsSide& s, int row) {
-  PlayerListPanel& l = s.list;
-  l.first_row = 0;
-  l.row_count = kEditStarters;
-  l.confirm_mode = 2;
-  const std::uint8_t* b = current_block(s.work);
-  for (int p = 0; p < kEditStarters; ++p) l.row_enabled[p] = defender_role(b[formation::kRoles + static_cast<std::size_t>(p)]);
-  list_move_cursor(l, std::clamp(row, 0, kEditStarters - 1), false, true);
-  board_show(s.board, 0);
-}
-
-void restore_list(TeamSettingsSide& s) {
-  PlayerListPanel& l = s.list;
-  for (std::uint8_t& e : l.row_enabled) e = 1;
-  l.confirm_mode = 1;
-  l.row_count = kListVisibleRows;
-  list_refresh(l, &s.work);
-  board_show(s.board, 1);
 }
 
 // Pages 15 and 16 share one machine over either panel.
@@ -250,20 +229,23 @@ int page_tactic_offside(TeamSettingsSide& s) {
         b[tactics::kMode] = static_cast<std::uint8_t>(v);
         return leave();
       }
-      defenders_list(s, b[tactics::kChosen] < kEditStarters ? b[tactics::kChosen] : 0);
+      open_defender_list(s, b[tactics::kChosen], kDefenderCaption);
+      board_show(s.board, 0);
       s.step = 2;
       return kStay;
     }
     default: {
       const int r = list_input(s.list, side_source(s));
       if (r == 1) {
-        restore_list(s);
+        close_defender_list(s);
+        board_show(s.board, 1);
         s.step = 1;
       } else if (r == 2) {
         SD_call(kSoundMenuDecide);
         b[tactics::kMode] = 1;
         b[tactics::kChosen] = s.list.cursor_row;
-        restore_list(s);
+        close_defender_list(s);
+        board_show(s.board, 1);
         return leave();
       }
       return kStay;

@@ -9,6 +9,8 @@
 #include "frontend/team_settings/team_settings.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
+#include "ui2d/ui_node.h"
 
 namespace {
 
@@ -21,6 +23,46 @@ constexpr int kSixthTaker = kSetPieceTakers;  // the taker byte after the five k
 
 std::uint8_t* takers(TeamEditWork& w) { return w.edit.work + lineup::kTakers; }
 
+// The kind cells of the takers page beside the side's menu: three columns
+// of two, in the order the cursor steps right (the corners, the penalty
+// twice, the free kicks), each with its kind and its taker's name.
+constexpr int kKindColumn[kKindCells] = {0, 0, 2, 2, 1, 1};
+constexpr std::uint32_t kKindTexts[kKindCells] = {0x3f0030, 0x3f0031, 0x3f0032, 0x3f0033, 0x3f0034, 0x3f0034};
+constexpr float kKindCellWidth = 52, kKindCellHeight = 30, kKindGap = 2;
+constexpr Rgba kKindPanel{180, 180, 180, 235}, kKindCell{205, 205, 205, 255}, kKindCursor{20, 40, 110, 255},
+    kKindChosen{200, 120, 20, 255}, kKindText{0, 0, 0, 255}, kKindLit{255, 255, 255, 255};
+UiNode* g_kind_panels[2] = {};
+
+int kind_slot(int cell) { return std::min(cell, kSetPieceTakers - 1); }
+
+void free_kind_panel(TeamSettingsSide& s) { free_node(g_kind_panels[s.side & 1]); }
+
+// Redrawn whenever the cursor or a taker changes; `choosing` while the list
+// picks the cell's taker.
+void draw_kind_panel(TeamSettingsSide& s, bool choosing) {
+  free_kind_panel(s);
+  const float w = 3 * kKindCellWidth + 4 * kKindGap, h = 2 * kKindCellHeight + 3 * kKindGap;
+  UiNode* root = create_screen_root({s.menu.x, s.menu.y + kSideMenuHeight + 4, w, h}, kSettingsDepth - 10);
+  g_kind_panels[s.side & 1] = root;
+  if (!root) return;
+  UiNode* holder = create_sprite_holder(root, 2, nullptr);
+  add_colour_sprite(holder, {0, 0, w, h}, kKindPanel);
+  const std::uint8_t* t = takers(s.work);
+  for (int cell = 0; cell < kKindCells; ++cell) {
+    const Rect r{kKindGap + (kKindCellWidth + kKindGap) * static_cast<float>(kKindColumn[cell]),
+                 kKindGap + (kKindCellHeight + kKindGap) * static_cast<float>(cell % 2), kKindCellWidth, kKindCellHeight};
+    const bool at = cell == s.taker_cell;
+    add_colour_sprite(holder, r, at ? (choosing ? kKindChosen : kKindCursor) : kKindCell);
+    const Rgba ink = at ? kKindLit : kKindText;
+    // Both lines are fitted to the cell's width.
+    const std::uint8_t slot = t[kind_slot(cell)];
+    const char* lines[2] = {settings_text_or_blank(kKindTexts[cell]), slot < kEditPlayers ? s.work.name_text[slot] : "---"};
+    for (int i = 0; i < 2; ++i)
+      if (UiNode* n = add_text(root, {r.x + 2, r.y + 1 + 14 * static_cast<float>(i), r.w - 4, 14}, lines[i], ink))
+        set_text_node_fit(n);
+  }
+}
+
 
 // The list on the eleven starters with its cursor on `row`.
 void starters_list(TeamSettingsSide& s, int row) {
@@ -32,14 +74,33 @@ void starters_list(TeamSettingsSide& s, int row) {
   list_move_cursor(l, std::clamp(row, 0, kEditStarters - 1), false, true);
 }
 
+// The kicker rows the pages mark, over the marks the list had before.
+std::uint32_t g_marks_before[2] = {};
+bool g_kicker_marked[2] = {};
+
+void mark_kicker_row(TeamSettingsSide& s, int row) {
+  const int side = s.side & 1;
+  if (!g_kicker_marked[side]) g_marks_before[side] = s.list.shown_marks;
+  g_kicker_marked[side] = true;
+  s.list.shown_marks = g_marks_before[side] | (row >= 0 && row < kEditStarters ? 1u << row : 0u);
+}
+
+void unmark_kicker_row(TeamSettingsSide& s) {
+  const int side = s.side & 1;
+  if (g_kicker_marked[side]) s.list.shown_marks = g_marks_before[side];
+  g_kicker_marked[side] = false;
+}
+
 void restore_list(TeamSettingsSide& s) {
   PlayerListPanel& l = s.list;
+  unmark_kicker_row(s);
   l.confirm_mode = 1;
   l.row_count = kListVisibleRows;
   list_refresh(l, &s.work);
 }
 
 int leave(TeamSettingsSide& s) {
+  free_kind_panel(s);
   restore_list(s);
   board_show(s.board, 1);
   menu_depth_back(s);
@@ -52,6 +113,17 @@ std::uint8_t row_of_slot(const TeamSettingsSide& s, std::uint8_t slot) {
 }
 
 }  // namespace
+
+void free_taker_page_widgets(bool drop) {
+  for (UiNode*& n : g_kind_panels) {
+    if (!drop) free_node(n);
+    n = nullptr;
+  }
+  for (bool& m : g_kicker_marked) m = false;
+}
+
+const UiNode* taker_kind_panel(int side) { return g_kind_panels[side & 1]; }
+void free_taker_kind_panel(int side) { free_node(g_kind_panels[side & 1]); }
 
 int taker_kind_move(int cell, std::uint32_t direction) {
   if (cell < 0 || cell >= kKindCells) cell = 0;
@@ -101,6 +173,7 @@ int page_set_piece_takers(TeamSettingsSide& s) {
       s.taker_cell = 0;
       list_set_page(s.list, kPageTakers);
       list_hide_cursor(s.list);
+      draw_kind_panel(s, false);
       s.step = 1;
       return kStay;
     case 1: {
@@ -113,33 +186,31 @@ int page_set_piece_takers(TeamSettingsSide& s) {
       if (pressed & kButtonConfirm) {
         SD_call(kSoundMenuDecide);
         board_show(s.board, 0);
-        const int kind = std::min<int>(s.taker_cell, kSetPieceTakers - 1);
-        starters_list(s, row_of_slot(s, takers(s.work)[kind]));
+        starters_list(s, row_of_slot(s, takers(s.work)[kind_slot(s.taker_cell)]));
+        draw_kind_panel(s, true);
         s.step = 2;
         return kStay;
       }
       const std::uint32_t d = side_direction_repeat(source);
       if (d & kDirections) {
-        const int next = taker_kind_move(s.taker_cell, d);
-        if (next != s.taker_cell) SD_call(kSoundMenuCursor);
-        s.taker_cell = static_cast<std::uint8_t>(next);
+        SD_call(kSoundMenuCursor);
+        s.taker_cell = static_cast<std::uint8_t>(taker_kind_move(s.taker_cell, d));
+        draw_kind_panel(s, false);
       }
       return kStay;
     }
     default: {
       PlayerListPanel& l = s.list;
       const int r = list_input(l, source);
-      if (r == 1) {
+      if (r == 1 || r == 2) {
+        if (r == 2) {
+          SD_call(kSoundMenuDecide);
+          takers(s.work)[kind_slot(s.taker_cell)] = slot_at(s.work, l.cursor_row);
+          list_refresh(l, &s.work);
+        }
         board_show(s.board, 1);
         list_hide_cursor(l);
-        s.step = 1;
-      } else if (r == 2) {
-        SD_call(kSoundMenuDecide);
-        const int kind = std::min<int>(s.taker_cell, kSetPieceTakers - 1);
-        takers(s.work)[kind] = slot_at(s.work, l.cursor_row);
-        list_refresh(l, &s.work);
-        board_show(s.board, 1);
-        list_hide_cursor(l);
+        draw_kind_panel(s, false);
         s.step = 1;
       }
       return kStay;
@@ -152,6 +223,7 @@ int page_current_kicker(TeamSettingsSide& s) {
   if (s.step == 0) {
     board_show(s.board, 0);
     starters_list(s, row_of_slot(s, e.taker1));
+    mark_kicker_row(s, row_of_slot(s, e.taker1));  // the kicker now stands marked
     s.step = 1;
     return kStay;
   }
@@ -185,6 +257,7 @@ int page_two_kickers(TeamSettingsSide& s) {
       if (pressed & kButtonConfirm) {
         SD_call(kSoundMenuDecide);
         s.kicker_edited = l.cursor_row == rows[0] ? 0 : 1;
+        mark_kicker_row(s, l.cursor_row);  // the kicker being replaced stands marked
         s.step = 2;
         return kStay;
       }
@@ -202,6 +275,7 @@ int page_two_kickers(TeamSettingsSide& s) {
         list_refresh(l, &s.work);
       }
       if (r == 1 || r == 2) {
+        unmark_kicker_row(s);
         list_move_cursor(l, row_of_slot(s, s.kicker_edited == 0 ? e.taker1 : e.taker2), false, true);
         s.step = 1;
       }

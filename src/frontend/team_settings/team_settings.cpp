@@ -159,6 +159,7 @@ void free_page_widgets(bool drop) {
   free_memory_page_widgets(drop);
   free_strategy_page_widgets(drop);
   free_instruction_page_widgets(drop);
+  free_taker_page_widgets(drop);
   free_tutorial_widgets(drop);
 }
 

@@ -239,6 +239,10 @@ void free_tactics_page_widgets(bool drop);
 void free_memory_page_widgets(bool drop);
 void free_strategy_page_widgets(bool drop);
 void free_instruction_page_widgets(bool drop);
+void free_taker_page_widgets(bool drop);
+// The kind cells the takers page shows (none when it is closed).
+const UiNode* taker_kind_panel(int side);
+void free_taker_kind_panel(int side);
 void free_page_widgets(bool drop);
 
 // Stored set-ups and split-squad mirroring.

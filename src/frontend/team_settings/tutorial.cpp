@@ -47,8 +47,7 @@ namespace {
 
 constexpr std::uint32_t kCaptionText = 0x3f0019, kQuitQuestion = 0x10c0008, kContinueText = 0x670012;
 constexpr std::uint32_t kPlaceholderText = 0x67000b;
-// The topic labels sit in the help's own text table.
-constexpr std::uint32_t kTutorialTopicTexts = 0x1070100;
+constexpr std::uint32_t kTutorialTopicTexts = 0x3e0000;
 constexpr Rgba kCaptionColour{249, 165, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kGrey{128, 128, 128, 255};
 constexpr Rgba kMenuPanel{180, 180, 180, 235}, kCursorBar{20, 60, 140, 255}, kHint{20, 60, 140, 255};
@@ -56,6 +55,7 @@ constexpr float kMenuRow = 18, kMenuWidth = 240, kLine = 16;
 constexpr int kBlinkPeriod = 16, kBlinkHalf = 10;
 constexpr float kWindowDepth = kSettingsDepth - 60;
 constexpr int kLineBytes = 96;
+constexpr std::uint32_t kHelpMarkedRows = 0xf;  // rows 0..3 stand marked while the help runs
 
 TutorialScreen g_tutorials[2];
 
@@ -352,6 +352,7 @@ void tutorial_save_state(TutorialScreen& t) {
   for (int i = 0; i < kMemorySlotsPerSide; ++i)
     if (s.stored) std::memcpy(t.saved_slots[i], s.stored + static_cast<std::size_t>(i) * kTeamRecordSize, kTeamRecordSize);
   t.saved_marked_row = s.list.marked_row;
+  t.saved_shown_marks = s.list.shown_marks;
 }
 
 std::uint8_t tutorial_restore_state(TutorialScreen& t) {
@@ -360,6 +361,7 @@ std::uint8_t tutorial_restore_state(TutorialScreen& t) {
   for (int i = 0; i < kMemorySlotsPerSide; ++i)
     if (s.stored) std::memcpy(s.stored + static_cast<std::size_t>(i) * kTeamRecordSize, t.saved_slots[i], kTeamRecordSize);
   s.list.marked_row = t.saved_marked_row;
+  s.list.shown_marks = t.saved_shown_marks;
   return t.saved_input;
 }
 
@@ -407,6 +409,7 @@ void tutorial_start(TutorialScreen& t, TeamSettingsSide& s) {
   t.saved_input = s.controller;
   s.controller = s.side == 0 ? kScriptStream0 : kScriptStream1;
   tutorial_reset_data(s.work, t.saved_work);
+  s.list.shown_marks = kHelpMarkedRows;
   std::fill(std::begin(t.enabled), std::end(t.enabled), std::uint8_t{1});
   s.help_view = 1;
   side_refresh_views(s);
@@ -511,8 +514,10 @@ void tutorial_reset_screen(TeamSettingsSide& s) {
   free_text_box(&s.message);
   free_strategy_list(side_strategy_list(side));
   free_tactic_letters(side_tactic_letters(side));
-  free_node(side_slot_grid(side).root);
-  side_slot_grid(side) = SlotGrid{};
+  free_slot_grid(side);
+  release_involved_grid(s);
+  free_taker_kind_panel(side);
+  free_strategy_marks_and_captions(side);
   free_node(side_strategy_wheel(side).root);
   side_strategy_wheel(side) = StrategyWheel{};
   free_direction_selector(side_direction_selector(side));

@@ -37,6 +37,7 @@ struct TutorialScreen {
   std::uint8_t saved_slots[kMemorySlotsPerSide][kTeamRecordSize] = {};
   std::uint8_t saved_input = 255;
   std::uint8_t saved_marked_row = 255;
+  std::uint32_t saved_shown_marks = 0;
   std::uint8_t side = 0;
   std::uint16_t entry_mode = 0;
   std::uint8_t enabled[kTutorialTopics] = {};

@@ -89,6 +89,14 @@ const char* settings_text_or_blank(std::uint32_t id) {
   return t ? t : "";
 }
 
+const char* position_code_text(int code) {
+  // Codes 1 and 3 (the two centre-back codes) share one text.
+  static constexpr std::uint32_t kTexts[17] = {0x650001, 0x650007, 0x650005, 0x650007, 0x65000d, 0x65000f,
+                                               0x650013, 0x650036, 0x650038, 0x650015, 0x650019, 0x65001b,
+                                               0x65001d, 0x650025, 0x650027, 0x650032, 0x650021};
+  return code >= 0 && code <= 16 ? settings_text_or_blank(kTexts[code]) : "";
+}
+
 int label_break_mode() { return g_screen_labels.break_mode; }
 int label_font() { return g_screen_labels.label_font; }
 std::uint32_t status_count_format() { return g_screen_labels.status_format; }

@@ -44,6 +44,8 @@ void init_team_settings_labels(int text_language, int flag);
 // The text of an id, or the empty string when there is none (id 0 names
 // no text).
 const char* settings_text_or_blank(std::uint32_t id);
+// The short name of a position code 0..16 (the empty string for others).
+const char* position_code_text(int code);
 int label_break_mode();
 int label_font();
 std::uint32_t status_count_format();

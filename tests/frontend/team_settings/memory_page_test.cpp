@@ -118,6 +118,9 @@ TEST_F(MemoryPage, ASetUpStoredInASlotAndLoadedBackIsIdentical) {
   EXPECT_EQ(std::vector<std::uint8_t>(memory_slot(0, 0), memory_slot(0, 0) + kTeamRecordSize), stored);
   for (int i = 0; i < 30 && home().step == 2; ++i) step();
   ASSERT_EQ(home().step, 1);
+  step(kDirRight);
+  step(kDirLeft);
+  EXPECT_EQ(g.emblem_count, 1) << "the slot's team emblem is asked for once, however often the grid is drawn";
   // Change the set-up, then load the slot back.
   current_block(home().work)[tactics::kLevel] = 0;
   current_block(home().work)[tactics::kLetters] = 1;
@@ -150,12 +153,14 @@ TEST_F(MemoryPage, ASwapWithASideNobodyUsesHappensAtOnceAndClearAllEmptiesEveryS
   step(kDirRight);
   step(kDirRight);
   ASSERT_EQ(slot_grid_cell(g), 15);
+  EXPECT_NE(side_involved_grid(1).root, nullptr) << "the other side shows the slots the swap involves";
   step(kButtonConfirm);
   EXPECT_FALSE(empty_slot(memory_slot(0, 3)));
   EXPECT_TRUE(empty_slot(memory_slot(1, 3)));
   step(kDirLeft);
   step(kDirLeft);
   ASSERT_EQ(slot_grid_cell(g), 13);
+  EXPECT_EQ(side_involved_grid(1).root, nullptr) << "no longer involved";
   step(kButtonConfirm);
   EXPECT_EQ(home().step, 1) << "the two never-offered commands are refused";
   step(kDirRight);
@@ -167,6 +172,12 @@ TEST_F(MemoryPage, ASwapWithASideNobodyUsesHappensAtOnceAndClearAllEmptiesEveryS
   step(kDirUp);
   step(kButtonConfirm);
   for (int i = 0; i < kMemorySlotsPerSide; ++i) EXPECT_TRUE(empty_slot(memory_slot(0, i))) << i;
+  step(kDirLeft);  // onto the take-over command, then back out of the page
+  step(kDirLeft);
+  ASSERT_EQ(slot_grid_cell(g), 14);
+  EXPECT_NE(side_involved_grid(1).root, nullptr);
+  step(kButtonBack);
+  EXPECT_EQ(side_involved_grid(1).root, nullptr);
 }
 
 }  // namespace

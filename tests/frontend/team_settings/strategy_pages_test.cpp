@@ -56,9 +56,11 @@ TEST_F(StrategyPages, AnAlternativeSetStartsAsACopyOfTheMainSet) {
   formation_set_block(home().work, 0)[formation::kLevels] = 2;
   choose(5);
   EXPECT_EQ(std::memcmp(formation_set_block(home().work, 0), formation_set_block(home().work, 2), kFormationBlockSize), 0);
+  EXPECT_NE(strategy_copy_marks(0), nullptr) << "the copy item is marked";
   for (int i = 0; i < 30 && home().step == 2; ++i) step();
   step(kButtonBack);
   EXPECT_EQ(home().sub_state, 1);
+  EXPECT_EQ(strategy_copy_marks(0), nullptr) << "the mark leaves with the menu";
   EXPECT_EQ(home().work.edit.formation_set, 0);
 }
 
@@ -96,7 +98,9 @@ TEST_F(StrategyPages, OnlyAStrategyOnAButtonCanBePickedAndSevenNeedsADefender) {
   ASSERT_EQ(g.cursor, 7);
   step(kButtonConfirm);
   ASSERT_EQ(home().step, 2) << "the defenders' list";
+  EXPECT_NE(defender_list_caption(0).root, nullptr) << "the list's caption";
   step(kButtonBack);
+  EXPECT_EQ(defender_list_caption(0).root, nullptr) << "the caption leaves with the list";
   EXPECT_EQ(buttons()[3], 9) << "no defender chosen: nothing stored";
   step(kButtonConfirm);
   ASSERT_EQ(home().step, 2);

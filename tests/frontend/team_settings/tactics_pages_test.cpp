@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/strategy_pages.h"
 #include "frontend/team_settings/tactic_panels.h"
 #include "frontend/team_settings/team_settings.h"
 #include "ts_fixture.h"
@@ -157,7 +158,9 @@ TEST_F(TacticsPages, ModeOneNeedsADefender) {
   step(kDirDown);
   step(kButtonConfirm);  // mode 1: the defenders' list
   ASSERT_EQ(home().step, 2);
+  EXPECT_NE(defender_list_caption(0).root, nullptr) << "the list's caption";
   step(kButtonBack);
+  EXPECT_EQ(defender_list_caption(0).root, nullptr);
   EXPECT_EQ(home().step, 1);
   EXPECT_EQ(b[tactics::kMode], 0) << "no defender picked: the mode stays";
   step(kButtonConfirm);

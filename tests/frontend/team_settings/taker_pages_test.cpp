@@ -53,6 +53,8 @@ TEST_F(TakerPages, AStarterChosenOnAKindCellBecomesThatKindsTaker) {
   ASSERT_EQ(home().work.edit.taker_count, 0);
   step(kButtonConfirm);
   ASSERT_EQ(home().sub_state, 27) << "no set piece in progress: the five kinds";
+  step();
+  EXPECT_NE(taker_kind_panel(0), nullptr) << "the kind cells are shown";
   step(kDirDown);  // cell 1 (the other corner)
   EXPECT_EQ(home().taker_cell, 1);
   step(kButtonConfirm);
@@ -71,6 +73,7 @@ TEST_F(TakerPages, AStarterChosenOnAKindCellBecomesThatKindsTaker) {
   EXPECT_EQ(taker(home().work, 4), slot_at(home().work, 9));
   step(kButtonBack);
   EXPECT_EQ(home().sub_state, 26);
+  EXPECT_EQ(taker_kind_panel(0), nullptr) << "and leave with the page";
   step(kButtonBack);
   EXPECT_EQ(home().sub_state, 1);
   EXPECT_EQ(home().menu_depth, 0);
@@ -83,15 +86,27 @@ TEST_F(TakerPages, TheKickerCountChoosesThePageAndTheSixthTakerHasItsOwn) {
   ASSERT_NO_FATAL_FAILURE(open_menu());
   step(kButtonConfirm);
   ASSERT_EQ(home().sub_state, 28);
+  step();
   EXPECT_EQ(home().list.cursor_row, 4) << "the cursor starts on the kicker";
+  EXPECT_EQ(home().list.shown_marks, 1u << 4);
   step(kDirDown, 10);
   step(kButtonConfirm);
   EXPECT_EQ(home().sub_state, 26);
   EXPECT_EQ(home().work.edit.taker1, slot_at(home().work, 5));
   EXPECT_EQ(taker(home().work, 2), slot_at(home().work, 5)) << "the kind in progress takes him too";
+  EXPECT_EQ(home().list.shown_marks, 0u) << "the mark leaves with the page";
+  // Two kickers: the one being replaced stands marked while he is.
   home().work.edit.taker_count = 2;
+  home().work.edit.taker2 = slot_at(home().work, 7);
   step(kButtonConfirm);
-  EXPECT_EQ(home().sub_state, 29);
+  ASSERT_EQ(home().sub_state, 29);
+  step();
+  step(kDirDown);
+  ASSERT_EQ(home().list.cursor_row, 7) << "the cursor only visits the two kickers";
+  step(kButtonConfirm);
+  EXPECT_EQ(home().list.shown_marks, 1u << 7);
+  step(kButtonBack);
+  EXPECT_EQ(home().list.shown_marks, 0u);
   step(kButtonBack);
   ASSERT_EQ(home().sub_state, 26);
   step(kDirDown);

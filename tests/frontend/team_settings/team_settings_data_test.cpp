@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/memory_area.h"
@@ -12,7 +14,12 @@
 #include "frontend/side_select.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
+#include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/tutorial.h"
+#include "frontend/team_settings/widgets.h"
+#include "modes/match_officials.h"
+#include "platform/byte_order.h"
+#include "writers/demo_hud.h"
 #include "writers/demo_team_settings.h"
 #include "ts_fixture.h"
 
@@ -44,7 +51,14 @@ TEST_F(TeamSettingsData, TheBankHoldsTheMenusAndTheNotices) {
   ASSERT_NE(bank, nullptr);
   for (std::uint32_t item : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 13u, 25u, 26u, 34u})
     EXPECT_NE(text_of_entry(bank, 0x3c0000 + item), nullptr) << "menu item " << item;
-  for (std::uint32_t code = 0; code < 17; ++code) EXPECT_NE(text_of_entry(bank, 0x3e0000 + code), nullptr) << code;
+  // Every position code has a short name; the two centre-back codes share one.
+  for (int code = 0; code < 17; ++code) EXPECT_STRNE(position_code_text(code), "") << code;
+  EXPECT_STREQ(position_code_text(1), position_code_text(3));
+  EXPECT_STRNE(position_code_text(1), position_code_text(2));
+  EXPECT_STREQ(position_code_text(17), "");
+  // The guided help's topic labels are a table of their own.
+  for (int topic = 0; topic < kTutorialTopics; ++topic)
+    EXPECT_STRNE(settings_text_or_blank(tutorial_topic_text(topic)), "") << topic;
   for (std::uint32_t id : {0x3f0011u, 0x3f0012u, 0x3f0013u, 0x3f0014u, 0x10c0005u, 0x10c0006u})
     EXPECT_NE(text_of_entry(bank, id), nullptr) << std::hex << id;
   unload_all_text_banks();
@@ -67,6 +81,117 @@ TEST(TeamSettingsSheet, TheRadarGroundIsHalfAHexagonOnTheVerticalAxis) {
   EXPECT_EQ(alpha(0, c[3] / 2), 255) << "the left edge's middle";
   EXPECT_EQ(alpha(0, 0), 0) << "outside the upper slant";
   EXPECT_EQ(alpha(0, c[3] - 1), 0) << "outside the lower slant";
+}
+
+// The in-match bank names the referees in a table apart from the position
+// codes, so neither hides the other's texts while both banks are loaded; it
+// names the confirm button of each pad layout, and the guided help's texts
+// hold the usual name where the side's own is to stand.
+TEST_F(TeamSettingsData, TheInMatchBankKeepsOutOfThePositionCodesAndNamesTheConfirmButton) {
+  std::vector<std::uint8_t> hud = writers::demo_text_bank_11(writers::DemoContext{});
+  TextBank* bank = text_bank_loaded(0x30073, hud.data(), hud.size(), 1);
+  ASSERT_NE(bank, nullptr);
+  for (std::uint32_t entry = 0; entry < 0x40; ++entry) EXPECT_EQ(text_of_entry(bank, 0x650000 + entry), nullptr) << entry;
+  EXPECT_NE(text_of_entry(bank, plat::load_u32_le(official_preset(0) + kPresetNameText)), nullptr);
+  std::set<std::string> names;
+  for (int layout : {9, 10, 11, 0}) {
+    const char* name = text_of_entry(bank, confirm_button_text(layout));
+    ASSERT_NE(name, nullptr) << layout;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 4u) << "each layout names its own button";
+  std::vector<std::uint8_t> own = writers::demo_team_settings_text_bank(writers::DemoContext{});
+  TextBank* help = text_bank_loaded(writers::kTeamSettingsTextBankFile, own.data(), own.size(), 1);
+  ASSERT_NE(help, nullptr);
+  const char* placeholder = text_of_entry(bank, confirm_button_text(0));
+  int holding = 0;
+  for (std::uint32_t entry = 0; entry < 0x6c; ++entry) {
+    const char* t = text_of_entry(help, 0x1070000 + entry);
+    holding += t && std::strstr(t, placeholder) != nullptr;
+  }
+  EXPECT_GT(holding, 0);
+  unload_all_text_banks();
+}
+
+// The strategy wheel's button glyphs: the cells the screen reads for each
+// set, style and variant are the ones the sheet draws, each a mostly opaque
+// key, and a large key shows as many pips as its variant's button number;
+// and the memory grid's command icons.
+TEST(TeamSettingsSheet, TheButtonGlyphsAndCommandIconsFillTheCellsTheScreenReads) {
+  const std::vector<std::uint8_t> px = writers::demo_team_settings_sheet();
+  const int w = writers::kTeamSettingsSheetWidth;
+  auto alpha = [&](int x, int y) { return px[(static_cast<std::size_t>(y) * w + x) * 4 + 3]; };
+  auto check = [&](const Uv& uv, int pips) {
+    ASSERT_LE(uv.u + uv.w, w);
+    ASSERT_LE(uv.v + uv.h, writers::kTeamSettingsSheetHeight);
+    int opaque = 0;
+    for (int y = uv.v; y < uv.v + uv.h; ++y)
+      for (int x = uv.u; x < uv.u + uv.w; ++x) opaque += alpha(x, y) != 0;
+    EXPECT_GT(opaque, uv.w * uv.h * 4 / 10) << uv.u << "," << uv.v;
+    if (pips == 0) return;
+    int holes = 0;
+    for (int x = uv.u + 1, y = uv.v + uv.h / 2; x < uv.u + uv.w - 1; ++x) holes += alpha(x, y) == 0 && alpha(x - 1, y) != 0;
+    EXPECT_EQ(holes, pips) << uv.u << "," << uv.v;
+  };
+  for (int set = 0; set < 2; ++set)
+    for (int style = 0; style < 2; ++style)
+      for (int variant = 0; variant < 4; ++variant) {
+        const Uv uv = button_glyph_uv(set, style, variant, variant);
+        const int* cell = writers::kButtonGlyphCells[set][style][variant];
+        EXPECT_EQ(uv.u, cell[0]);
+        EXPECT_EQ(uv.v, cell[1]);
+        check(uv, style == 0 ? variant + 1 : 0);
+      }
+  for (std::uint32_t bit : {0x100u, 0x200u, 0x400u, 0x800u}) check(shoulder_button_glyph_uv(bit), 0);
+  // The memory grid's command icons: where the generator draws them, each
+  // showing something on its clear cell.
+  for (int k = 0; k < 5; ++k) {
+    const Uv uv = command_icon_uv(k);
+    EXPECT_EQ(uv.u, writers::kCommandIconCells[k][0]);
+    EXPECT_EQ(uv.v, writers::kCommandIconCells[k][1]);
+    EXPECT_EQ(uv.w, writers::kCommandIconSize[0]);
+    EXPECT_EQ(uv.h, writers::kCommandIconSize[1]);
+    int opaque = 0;
+    for (int y = uv.v; y < uv.v + uv.h; ++y)
+      for (int x = uv.u; x < uv.u + uv.w; ++x) opaque += alpha(x, y) != 0;
+    EXPECT_GT(opaque, 20) << k;
+    EXPECT_LT(opaque, uv.w * uv.h) << k;
+  }
+}
+
+// Every cell the screen reads from the sheet has its own place: two
+// pictures drawn over one another spoil both.
+TEST(TeamSettingsSheet, CellsDoNotOverlap) {
+  struct Cell {
+    const char* name;
+    int u, v, w, h;
+  };
+  std::vector<Cell> cells;
+  const int* p = writers::kPitchCell;
+  cells.push_back({"pitch", p[0], p[1], p[2], p[3]});
+  cells.push_back({"frame", writers::kFrameCell[0], writers::kFrameCell[1], 24, 24});
+  cells.push_back({"shaded frame", writers::kShadedFrameCell[0], writers::kShadedFrameCell[1], 24, 24});
+  const int* r = writers::kRadarHalfCell;
+  cells.push_back({"radar ground", r[0], r[1], r[2], r[3]});
+  const int* a = writers::kRadarAxisCell;
+  cells.push_back({"radar axis icons", a[0], a[1], a[2], 6 * a[3]});
+  for (const auto& set : writers::kButtonGlyphCells)
+    for (const auto& style : set)
+      for (const auto& c : style) cells.push_back({"button glyph", c[0], c[1], c[2], c[3]});
+  for (const auto& set : writers::kShoulderGlyphCells)
+    for (const auto& c : set) cells.push_back({"shoulder glyph", c[0], c[1], c[2], c[3]});
+  for (const auto& c : writers::kCommandIconCells)
+    cells.push_back({"command icon", c[0], c[1], writers::kCommandIconSize[0], writers::kCommandIconSize[1]});
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const Cell& x = cells[i];
+    EXPECT_LE(x.u + x.w, writers::kTeamSettingsSheetWidth) << x.name;
+    EXPECT_LE(x.v + x.h, writers::kTeamSettingsSheetHeight) << x.name;
+    for (std::size_t j = i + 1; j < cells.size(); ++j) {
+      const Cell& y = cells[j];
+      const bool apart = x.u + x.w <= y.u || y.u + y.w <= x.u || x.v + x.h <= y.v || y.v + y.h <= x.v;
+      EXPECT_TRUE(apart) << x.name << " at " << x.u << "," << x.v << " and " << y.name << " at " << y.u << "," << y.v;
+    }
+  }
 }
 
 // The pitch picture of the board and the editor: inside the sheet, green

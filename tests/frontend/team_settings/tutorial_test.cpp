@@ -85,6 +85,7 @@ TEST_F(TutorialWorld, EveryTopicDrivesThePagesAndTheHelpGivesEverythingBack) {
   ASSERT_NO_FATAL_FAILURE(start_help());
   EXPECT_EQ(home().controller, kScriptStream0) << "the side reads its script while the help runs";
   EXPECT_NE(current_block(w)[tactics::kLevel], 3) << "the help works on the demonstration set-up";
+  EXPECT_EQ(home().list.shown_marks, 0xfu) << "rows 0..3 stand marked";
   const std::set<int> kMenuOnly = {0, 1, 26};
   for (int topic = 0; topic < kTutorialTopics; ++topic) {
     choose_topic(topic);
@@ -107,6 +108,7 @@ TEST_F(TutorialWorld, EveryTopicDrivesThePagesAndTheHelpGivesEverythingBack) {
   EXPECT_EQ(home().help_view, 0);
   EXPECT_EQ(home().controller, controller);
   EXPECT_EQ(home().sub_state, 1);
+  EXPECT_EQ(home().list.shown_marks, 0u);
   EXPECT_EQ(std::memcmp(w.edit.work, before.edit.work, sizeof w.edit.work), 0);
   EXPECT_EQ(w.edit.taker_count, before.edit.taker_count);
   EXPECT_EQ(std::memcmp(w.absent, before.absent, sizeof w.absent), 0);
