@@ -609,7 +609,7 @@ KV_RECORD_FIELDS(TeamLinesRecord,
   front_x, mid_x, offside_x, near_flank_z, far_flank_z, channel_front_x, channel_back_x, third_x, line_player, third_player)
 KV_RECORD_FIELDS(TeamPositions,
   pressing_pair, near_ball_pair, lines, line_depth_x, line_reference_x, defender_upfield_countdown,
-  out_of_possession_seen, out_of_possession_turns, side_press, attack_level)
+  out_of_possession_seen, out_of_possession_turns, side_press, attack_level, anchor_x, anchor_z, back_line_weight)
 KV_RECORD_FIELDS(JobHolderSlots,
   holder_20, holder_53, holder_48, holder_47, holder_30, holder_21, holder_22, holder_28, holder_23, holder_50, holder_51,
   holder_52, holder_16, param_16, holder_13, holder_31, holder_19, holder_45, holder_17, holder_9, holder_10, holder_11,

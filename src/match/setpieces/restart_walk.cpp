@@ -9,6 +9,7 @@
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/actions/shared/stopping.h"
+#include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
@@ -129,10 +130,13 @@ bool leave_restart_walk(MatchPlayer& p) {
   }
   const MatchFlowValues& f = g_match_flow;
   if (p.id == f.restart_taker || p.id == f.restart_second || s == kSituationGoalKick || s == kSituationOffside) return false;
-  if (p.marked_player == 0 || !is_player_id(p.marked_player)) return false;
+  // The opponent the restart markers gave him (the keep-clear record's
+  // team-mate is another byte).
+  const std::uint8_t opponent = defending_fields::marking_target_of(&p);
+  if (!is_player_id(opponent)) return false;
   if (p.job != kJobManMarking) {
     set_player_job(&p, kJobManMarking);
-    p.job_bytes[1] = p.marked_player;
+    defending_fields::marking_target(&p) = opponent;
   }
   set_state(p, kActMoveToTarget, 0);
   return true;

@@ -205,4 +205,17 @@ void call_foul_at(std::uint8_t offender, std::uint8_t victim, float x, float z, 
   call_foul(0);
 }
 
+void give_sides_default_formation_cells() {
+  static constexpr std::uint8_t kAlong[10] = {10, 9, 10, 17, 20, 25, 28, 34, 43, 39};
+  static constexpr std::uint8_t kAcross[10] = {72, 52, 32, 62, 41, 79, 26, 55, 66, 38};
+  for (int team = 0; team < 2; ++team) {
+    SideMatchSetup& setup = g_team_data.setups[team];
+    std::uint8_t* block = setup.formation_blocks[setup.formation % 3];
+    for (int k = 0; k < 10; ++k) {
+      block[1 + k] = kAlong[k];
+      block[11 + k] = kAcross[k];
+    }
+  }
+}
+
 }  // namespace kvtest

@@ -29,6 +29,11 @@ void reset_scenario(std::uint32_t seed = 12345, int fps_kind = 0);
 // on the wings in side 0's half, out of the play the test sets up.
 void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind);
 
+// Writes the cells of a 4-4-2 (the team data's default formation) into the
+// current formation block of both teams, so that the formation targets and
+// restart places spread the players as a team's data does.
+void give_sides_default_formation_cells();
+
 // Places one player with his motion, action state, speed and contact kind.
 MatchPlayer& place_scenario_player(const ScenarioPlayer& s);
 

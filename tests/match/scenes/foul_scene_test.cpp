@@ -53,6 +53,10 @@ void reset_foul_world(int fps_kind) {
   kvtest::register_catalogue_base_banks();
   set_motion_key_table(kMotionSetKeyTable.data());
   kvtest::reset_match_world(4242, fps_kind);
+  // A formation of its own: without one every formation cell is the first,
+  // on the side's own goal line, and the defenders' restart walks start in
+  // the net.
+  kvtest::give_sides_default_formation_cells();
   install_stoppage_handlers();
   kvtest::start_open_play();
 }

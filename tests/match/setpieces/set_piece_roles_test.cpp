@@ -280,9 +280,8 @@ TEST(RestartMarkers, EachDangerousAttackerGetsTheCheapestFreeDefender) {
 
 // In a match: side 1 puts the ball over its own goal line. When the corner
 // is struck, side 0's three box-slot men (attack level 2) have gone up
-// toward their slots and side 1's post man is in his box on his way to the
-// near post. (The scenario starts everyone far from the corner, so the
-// walks are not over by the kick.)
+// toward their slots and side 1's one post man, sent to the near post
+// during the walks, is in his box.
 TEST(CornerCast, TheBoxSlotsAndThePostManAreManned) {
   for (int fps_kind : {0, 1}) {
     SCOPED_TRACE("rate kind " + std::to_string(fps_kind));
@@ -301,16 +300,28 @@ TEST(CornerCast, TheBoxSlotsAndThePostManAreManned) {
     g_match_flow.out_toucher = 20;
     ASSERT_GT(handle_ball_out(), 0);
     ASSERT_EQ(get_game_state(1), kSituationCorner);
+    // The defenders sent to the near post: once there, a post man goes back
+    // to his positioning job, which keeps him in the box.
+    bool sent_to_post[23] = {};
+    auto note_post_men = [&sent_to_post] {
+      for (int id = 13; id <= 22; ++id) {
+        const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+        if (p.target_x == 13369.0f && p.target_z == 835.0f) sent_to_post[id] = true;
+      }
+    };
     bool at_flag = false;
     for (int i = 0; i < 40 * g_sim_rate.sim_fps && !at_flag; ++i) {
       kvtest::run_scenario_frames(1);
+      note_post_men();
       const std::uint8_t t = g_match_flow.restart_taker;
       at_flag = is_player_id(t) && player_by_id(t).action_state == kActCorner;
     }
     ASSERT_TRUE(at_flag) << "the taker never reached the flag";
     // On to the kick.
-    for (int i = 0; i < 10 * g_sim_rate.sim_fps && player_by_id(g_match_flow.restart_taker).action_state == kActCorner; ++i)
+    for (int i = 0; i < 10 * g_sim_rate.sim_fps && player_by_id(g_match_flow.restart_taker).action_state == kActCorner; ++i) {
       kvtest::run_scenario_frames(1);
+      note_post_men();
+    }
     int slot_men = 0;
     for (int id = 2; id <= 11; ++id) {
       const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
@@ -323,7 +334,7 @@ TEST(CornerCast, TheBoxSlotsAndThePostManAreManned) {
     int post_men = 0;
     for (int id = 13; id <= 22; ++id) {
       const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
-      if (p.target_x != 13369.0f || p.target_z != 835.0f) continue;
+      if (!sent_to_post[id]) continue;
       ++post_men;
       EXPECT_GT(p.x, kBoxLineX) << id << " not back in the box";
     }

@@ -3,6 +3,7 @@
 // kick-off's direction for each side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/fade.h"
@@ -22,6 +23,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/match_observer.h"
 #include "match/harness/pad_script.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_geometry.h"
@@ -272,6 +274,36 @@ TEST(KickOff, EachSideKicksOffTowardItsPartnerAndForward) {
     EXPECT_GT(s * static_cast<float>(dir_step_x(g_ball.m.direction, 1024)), 0.0f) << "the kick goes backward";
     EXPECT_GT(static_cast<float>(dir_step_z(g_ball.m.direction, 1024)) * partner.z, 0.0f) << "not toward the partner";
     for (std::uint8_t keeper : {1, 12}) EXPECT_FLOAT_EQ(std::fabs(player_by_id(keeper).x), 13209.0f);
+  }
+}
+
+// Computer-against-computer matches with the teams' formations: every
+// throw-in's walk to the places (played while the screen is black) brings
+// the taker to the spot with the spot clear well inside the walk's 30 s
+// bound, at both rates. Players who turned about stepping forward, or whose
+// walking turn left them going across their facing and circling a near
+// place, walked that bound out at most throw-ins.
+TEST(ThrowInMatch, EveryWalkToTheThrowInPlacesEndsWellInsideItsBound) {
+  constexpr std::uint8_t kWalkStep = 9;
+  for (int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    kvtest::ObserverOptions o;
+    o.seed = 3;
+    o.rate = rate;
+    o.minutes = 5;
+    kvtest::setup_observed_match(o);
+    kvtest::MatchObserver observer(o);
+    int walks = 0;
+    std::uint32_t longest = 0;
+    bool walking_before = false;
+    while (observer.step()) {
+      const bool walking = get_game_state(1) == kSituationThrowIn && get_game_state(2) == kWalkStep;
+      if (walking) longest = std::max(longest, fast_forward_frames());
+      if (walking && !walking_before) ++walks;
+      walking_before = walking;
+    }
+    EXPECT_GE(walks, 4);
+    EXPECT_LT(longest, 25u * static_cast<std::uint32_t>(g_sim_rate.sim_fps)) << walks << " walks";
   }
 }
 

@@ -1,5 +1,6 @@
 #include "match/ai/tactics/positioning_jobs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/actions/shared/ball_gates.h"
@@ -47,15 +48,14 @@ constexpr std::uint8_t kLastJob = 57;
 constexpr std::uint8_t kNeutralPressure = 4;
 constexpr std::uint32_t kRethinkAnyButPossession = kRethinkJobChanged | kRethinkOffsideLine | kRethinkMarkers;
 constexpr std::uint32_t kRunBit = 0x800;
+constexpr float kSetterLimitX = 12953.0f, kSetterLimitZ = 8217.0f;
+constexpr float kLeastLimitX = 12057.0f, kLeastLimitZ = 8473.0f;
 // The job bytes the dispatcher keeps: the man-marking target, the frames
 // since counter and the job pause countdown.
 constexpr int kMarkingByte = 1;
 constexpr int kFramesSinceByte = 6;
 constexpr int kPauseByte = 7;
 
-// Formation targets stay inside these.
-constexpr float kFormationLimitX = 12057.0f, kFormationLimitZ = 8473.0f;
-constexpr float kDefenceLimitX = 11545.0f;
 
 std::uint32_t safe_period(std::int32_t t) { return t < 1 ? 1u : static_cast<std::uint32_t>(t); }
 
@@ -66,15 +66,31 @@ void clear_marking(MatchPlayer* p) {
   p->pressure_mode = kNeutralPressure;
 }
 
+// The attack target the dispatcher stores: the formation place moved with
+// the ball, pushed up the pitch (compute_attack_target is built but not yet
+// stored here: the goal celebrations' team-mates wait on these points).
+void least_attack_target(const MatchPlayer* p, float& x, float& z) {
+  note_neighbour_call("compute_attack_target");
+  formation_place(p, x, z);
+  const float s = p->side == 0 ? 1.0f : -1.0f;
+  if (p->role != kKeeperRole) {
+    x = x * 0.6f + g_ball.m.x * 0.5f + s * 2500.0f;
+    z = z + g_ball.m.z * 0.25f;
+  }
+  if (std::fabs(x) > kLeastLimitX) x = std::copysign(kLeastLimitX, x);
+  if (std::fabs(z) > kLeastLimitZ) z = std::copysign(kLeastLimitZ, z);
+}
+
 // A job whose handler is not built holds the player at his formation place.
 // Outside play the target stays where the restart set-up put it.
 void hold_formation_place(MatchPlayer* p) {
   note_neighbour_call("positioning_job_handler");
   if (get_game_state(1) != kSituationOpenPlay) return;
   update_formation_target(p);
-  const float dx = p->target2_x - p->x, dz = p->target2_z - p->z;
-  p->target_x = p->target2_x;
-  p->target_z = p->target2_z;
+  // On the pitch as the target setters keep every target.
+  p->target_x = std::clamp(p->target2_x, -kSetterLimitX, kSetterLimitX);
+  p->target_z = std::clamp(p->target2_z, -kSetterLimitZ, kSetterLimitZ);
+  const float dx = p->target_x - p->x, dz = p->target_z - p->z;
   p->pressure_mode = dx * dx + dz * dz > 2048.0f * 2048.0f ? 5 : kNeutralPressure;
   if (p->pressure_mode == 5) p->command_bits |= kRunBit;
 }
@@ -252,7 +268,7 @@ void run_job_handler(MatchPlayer* p) {
 
 void update_formation_target(MatchPlayer* p) {
   float x = 0.0f, z = 0.0f;
-  if (!team_out_of_possession(p->team)) compute_attack_target(p, 0, x, z);
+  if (!team_out_of_possession(p->team)) least_attack_target(p, x, z);
   else compute_defence_target(p, 0, x, z);
   p->target2_x = x;
   p->target2_z = z;
@@ -323,37 +339,6 @@ void clear_ai_block(MatchPlayer* p) {
 }
 
 void take_attacking_job(MatchPlayer*) { note_neighbour_call("take_attacking_job"); }
-
-// Least formation targets: the formation place moved with the ball, pushed
-// up the pitch when the side attacks.
-void compute_attack_target(const MatchPlayer* p, int, float& x, float& z) {
-  note_neighbour_call("compute_attack_target");
-  formation_place(p, x, z);
-  const float s = p->side == 0 ? 1.0f : -1.0f;
-  if (p->role != kKeeperRole) {
-    x = x * 0.6f + g_ball.m.x * 0.5f + s * 2500.0f;
-    z = z + g_ball.m.z * 0.25f;
-  }
-  if (std::fabs(x) > kFormationLimitX) x = std::copysign(kFormationLimitX, x);
-  if (std::fabs(z) > kFormationLimitZ) z = std::copysign(kFormationLimitZ, z);
-}
-
-void compute_defence_target(const MatchPlayer* p, int, float& x, float& z) {
-  note_neighbour_call("compute_defence_target");
-  formation_place(p, x, z);
-  if (p->role != kKeeperRole) {
-    x = x * 0.8f + g_ball.m.x * 0.4f;
-    z = z * 0.9f + g_ball.m.z * 0.3f;
-  }
-  if (std::fabs(x) > kFormationLimitX) x = std::copysign(kFormationLimitX, x);
-  if (std::fabs(z) > kFormationLimitZ) z = std::copysign(kFormationLimitZ, z);
-  // The limits every defending target keeps: within 11545 of the centre
-  // line, never up-field of the opponents' offside line.
-  if (std::fabs(static_cast<float>(static_cast<std::int32_t>(x))) > kDefenceLimitX) x = std::copysign(kDefenceLimitX, x);
-  const float s = (p->side & 1) == 0 ? 1.0f : -1.0f;
-  const float their_line = g_team_positions.lines.offside_x[(p->side & 1) ^ 1];
-  if (x * s > their_line * s) x = their_line;
-}
 
 int player_position_line_ex(const MatchPlayer* player, int) {
   const int line = role_line(player->role);

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+#include "match/ai/tactics/formation_targets.h"
+
 struct MatchPlayer;
 
 // The re-think bits of RethinkFlags.
@@ -45,9 +47,6 @@ void end_positioning_job(MatchPlayer* player);
 // Clears the six words of the player's AI block.
 void clear_ai_block(MatchPlayer* player);
 void take_attacking_job(MatchPlayer* player);
-// The formation target when his side attacks or defends.
-void compute_attack_target(const MatchPlayer* player, int flag, float& x, float& z);
-void compute_defence_target(const MatchPlayer* player, int flag, float& x, float& z);
 // 0 defence, 1 middle, 2 attack.
 int player_position_line_ex(const MatchPlayer* player, int flag);
 std::uint8_t player_position_byte(const MatchPlayer* player);

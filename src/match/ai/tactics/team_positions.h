@@ -54,6 +54,13 @@ struct TeamPositions {
   std::uint8_t side_press[2] = {};
   // TeamAttackLevel, 0..4 per team, 2 at every kick-off.
   std::uint8_t attack_level[2] = {2, 2};
+  // FormationAnchor by side: the point of play the formation slides with,
+  // as of its last refresh (formation_targets.cpp).
+  float anchor_x[2] = {};
+  float anchor_z[2] = {};
+  // BackLineWeight by team (0..99): the pull of the back line's depth on
+  // the defence targets.
+  std::uint8_t back_line_weight[2] = {};
   bool operator==(const TeamPositions&) const = default;
 };
 extern TeamPositions& g_team_positions;  // in g_match_state

@@ -3,6 +3,7 @@
 #include "match/ai/decisions/decision_schedule.h"
 
 #include "match/ai/tactics/active_pair_choice.h"
+#include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/team_manager.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/team_sheet.h"
@@ -78,7 +79,7 @@ std::uint8_t side_outfield_players(int) {
 //    frames id 13) chooses its active and near-ball pairs;
 // 4. the lines: with both out-of-possession bytes equal on odd frames, or
 //    when the turn side is in possession, the possession watch, the line
-//    search, the back-line depth and the players' zone codes;
+//    search, the back-line depth, the back-line weight and the players' zone codes;
 // 5. the turn side's out-of-possession turns;
 // 10. the frames since the ball was last played, while at most 500;
 // 11. the team managers' turns; when either planned, the request queue
@@ -103,6 +104,7 @@ void team_ai_tick() {
     track_possession_change();
     find_offside_line();
     update_line_depth();
+    update_back_line_weight();
     update_play_zone_codes();
   }
   TeamPositions& t = g_team_positions;

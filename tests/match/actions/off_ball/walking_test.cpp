@@ -2,6 +2,7 @@
 // runners off the goal frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/actions/contest/contact_reactions.h"
@@ -145,6 +146,40 @@ TEST_F(Walking, SceneWalkStartsCurvesAndKeepsItsWalkMotion) {
   MatchPlayer& p = walker(0, 0, kWalkIdle);
   walk_to_point_turn_at(&p, p.x + 1000.0f, p.z, 1033);
   EXPECT_GE(p.wait_timer, g_sim_rate.sim_fps / 2);
+}
+
+// Walks that must end on their point: a walker keeping the ball ahead in
+// view while his point lies behind him turns about and steps backward to it;
+// a slow walker whose walk turns him toward a point just beside him keeps
+// going the way he faces and closes on it instead of circling it.
+TEST_F(Walking, WalksBackwardAndTurningCloseOnTheirPoint) {
+  auto walk = [](MatchPlayer& p, float tx, float tz, bool backward, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      kvtest::refresh_player_geometry();
+      advance_motion(motion_player_of(p));
+      const std::uint16_t a = angle_to_point(p.x, p.z, tx, tz);
+      if (backward) walk_to_point_and_stop(&p, a, angle_to_point(p.x, p.z, tx + 4000.0f, tz));
+      else walk_to_point_turn(&p, a, 704);
+      move_player_by_speed(&p);
+    }
+    return std::hypot(tx - p.x, tz - p.z);
+  };
+  MatchPlayer& b = kvtest::place_scenario_player({.id = 5, .x = 0.0f, .z = 0.0f, .motion = 0});
+  b.facing = b.move_angle = angle_to_point(0.0f, 0.0f, 1000.0f, 0.0f);
+  b.chase_word_b = kWalkIdle;
+  EXPECT_LT(walk(b, -1500.0f, 0.0f, true, 120), 1100.0f) << "the turn about walked away from the point";
+  EXPECT_EQ(motion(b), 913);
+
+  kvtest::reset_scenario();
+  MatchPlayer& w = kvtest::place_scenario_player({.id = 5, .x = 0.0f, .z = 0.0f, .speed = 1600, .motion = 908});
+  w.facing = w.move_angle = angle_to_point(0.0f, 0.0f, 1000.0f, 0.0f);
+  w.chase_word_b = kWalkIdle;
+  w.wait_timer = 0;
+  // The point 600 ahead and 300 aside: inside the turn a walk of 128 a frame
+  // makes at a jog.
+  float nearest = 1e9f;
+  for (int step = 0; step < 30; ++step) nearest = std::min(nearest, walk(w, 600.0f, 300.0f, false, 10));
+  EXPECT_LT(nearest, 200.0f) << "the walk circled its point";
 }
 
 // The run to the target point: a runner closes on it; at the point he takes

@@ -3,6 +3,8 @@
 // unknown jobs, and the per-frame upkeep of every player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
@@ -150,8 +152,9 @@ TEST(Dispatcher, UnbuiltJobsHoldTheFormationPlace) {
   p.job = 20;
   g_match_frame.frame_counter = 6;
   run_positioning_job(&p);
-  EXPECT_EQ(p.target_x, p.target2_x);
-  EXPECT_EQ(p.target_z, p.target2_z);
+  // His formation target, held on the pitch as the target setters hold it.
+  EXPECT_EQ(p.target_x, std::clamp(p.target2_x, -12953.0f, 12953.0f));
+  EXPECT_EQ(p.target_z, std::clamp(p.target2_z, -8217.0f, 8217.0f));
   // Side 0 defends its own half.
   EXPECT_LT(p.target2_x, 0.0f);
 }

@@ -167,7 +167,26 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
     // play until his next positioning sets a new one, it is still the
     // restart's point.
     float restart_target_z[23] = {};
+    // The dispatcher stores a player's formation target on his think turns
+    // only, so each stored target is held to the opponents' line of the
+    // frame that stored it (the lines are recomputed before the players).
+    float stored_x[23] = {}, stored_line[23] = {};
+    bool stored_defending[23] = {};
+    // A target stored in a frame where possession changed may be of either
+    // kind: it counts as a defending one only when the team was out of
+    // possession before and after that frame.
+    std::uint8_t out_before[2] = {};
     for (int frame = 0; frame < 6000 && observer.step(); ++frame) {
+      for (int id = 1; id <= 22; ++id) {
+        const MatchPlayer& p = g_match_players.slots[id];
+        if (p.target2_x == stored_x[id]) continue;
+        stored_x[id] = p.target2_x;
+        stored_line[id] = g_team_positions.lines.offside_x[(p.side & 1) ^ 1];
+        stored_defending[id] = out_before[p.team & 1] != 0 && g_ball_play.out_of_possession[p.team & 1] != 0 &&
+                               get_game_state(1) == kSituationOpenPlay;
+      }
+      out_before[0] = g_ball_play.out_of_possession[0];
+      out_before[1] = g_ball_play.out_of_possession[1];
       if (get_game_state(1) != kSituationOpenPlay)
         for (int id = 1; id <= 22; ++id) restart_target_z[id] = g_match_players.slots[id].target_z;
       const std::uint8_t now[2] = {g_ball_play.out_of_possession[0], g_ball_play.out_of_possession[1]};
@@ -187,16 +206,18 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
         // A challenge (state 12) aims at its contact point beside the
         // opponent, who may stand on the line; it is no positioning target.
         if (p.action_state == kActChallenge) continue;
+        // A run to meet the ball (state 27) aims at the ball's meeting point,
+        // which may lie beyond the line as the ball runs out.
+        if (p.action_state == kActRunToBall) continue;
         if (p.target_z == restart_target_z[id]) continue;
         ASSERT_LE(std::fabs(p.target_z), kTouchLineZ) << "player " << id << " frame " << frame << " state "
                                                        << int(p.action_state) << " job " << int(p.job);
-        if (now[p.team & 1] == 0) continue;
+        if (now[p.team & 1] == 0 || !stored_defending[id]) continue;
         const float s = (p.side & 1) == 0 ? 1.0f : -1.0f;
         // The limit is kept on the whole units of the target, as the clamp
         // measures it: a target within the last unit (11545.9) is inside.
         ASSERT_LE(std::fabs(std::trunc(p.target2_x)), 11545.0f) << "player " << id << " frame " << frame;
-        ASSERT_LE(p.target2_x * s, g_team_positions.lines.offside_x[(p.side & 1) ^ 1] * s)
-            << "player " << id << " frame " << frame;
+        ASSERT_LE(p.target2_x * s, stored_line[id] * s) << "player " << id << " frame " << frame;
         ++checked;
       }
     }
