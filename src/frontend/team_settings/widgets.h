@@ -44,6 +44,11 @@ void init_team_settings_labels(int text_language, int flag);
 // The text of an id, or the empty string when there is none (id 0 names
 // no text).
 const char* settings_text_or_blank(std::uint32_t id);
+// The captions of the player card's items, 71 by item code: the text id
+// of each (0 past the end) and its text (blank where there is none).
+constexpr int kCardCaptions = 71;
+std::uint32_t settings_text_c_id(int index);
+const char* settings_text_c(int index);
 int label_break_mode();
 int label_font();
 std::uint32_t status_count_format();
