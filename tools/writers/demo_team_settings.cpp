@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frontend/team_settings/widgets.h"
 #include "platform/math_constants.h"
 #include "writers/packed_block_writer.h"
 #include "writers/text_bank_writer.h"
@@ -349,6 +350,47 @@ std::vector<std::uint8_t> demo_team_settings_sheet() {
   return px;
 }
 
+namespace {
+
+// The player card's captions by item code (the order of the card's
+// caption ids): the header's height, age and foot; the position and the
+// ability values; the foot and level grades; the special abilities; two
+// spare captions; the extra grades of the few players who have them.
+constexpr const char* kCardCaptionTexts[kCardCaptions] = {
+    "Height",        "Age",           "Foot",          "Position",      "Top Speed",     "Strength",
+    "Defending",     "Stamina",       "Passing",       "Dribbling",     "Ball Control",  "Jumping",
+    "Shooting",      "Crossing",      "Shot Power",    "Heading",       "Accuracy",      "Volleys",
+    "Acceleration",  "Tackling",      "Agility",       "Marking",       "Finishing",     "Balance",
+    "Positioning",   "Free Kicks",    "Long Passes",   "Aggression",    "Teamwork",      "Goalkeeping",
+    "Weak Foot",     "Weak Foot Use", "Injuries",     "Consistency",   "Condition",     "Long Throw",
+    "Dribbler",      "Playmaker",     "Poacher",       "Target Man",    "Sweeper",       "Ball Winner",
+    "Speedster",     "Long Shots",    "Early Cross",   "Man Marker",    "Penalties",     "Leader",
+    "Set Pieces",    "One-Touch",     "Outside Curl",  "Through Balls", "Tracking Back", "Side Step",
+    "Header",        "Late Runs",     "Saves Pens",    "Super Sub",     "Fair Play",     "Loyalty",
+    "Vision",        "Composure",     "Flair",         "Work Rate",     "Reactions",     "Anticipation",
+    "Focus",         "Decisions",     "Resolve",       "Bravery",       "Movement"};
+
+// The caption texts in the tables their ids name (the header's three go
+// into the notices).
+void put_card_caption_texts(TextTableSpec& notices, std::vector<TextTableSpec>& tables) {
+  for (int i = 0; i < kCardCaptions; ++i) {
+    const std::uint32_t id = settings_text_c_id(i);
+    const auto table = static_cast<std::uint16_t>(id >> 16), entry = static_cast<std::uint16_t>(id);
+    TextTableSpec* t = &notices;
+    if (table != notices.id) {
+      auto it = std::find_if(tables.begin(), tables.end(), [&](const TextTableSpec& s) { return s.id == table; });
+      if (it == tables.end()) tables.push_back(TextTableSpec{table, {}}), it = tables.end() - 1;
+      t = &*it;
+    }
+    t->entries.push_back({entry, 0, kCardCaptionTexts[i]});
+  }
+  for (TextTableSpec& t : tables)
+    std::sort(t.entries.begin(), t.entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  std::sort(notices.entries.begin(), notices.entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
   TextTableSpec menu = table_of(60, {{0, 0, "HOME TEAM"},
                                      {1, 0, "AWAY TEAM"},
@@ -470,6 +512,8 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                         {0x1B, 0, "Loose"},
                                         {0x1C, 0, "Man"},
                                         {0x27, 0, "%d"},
+                                        {0x15, 0, "Right"},
+                                        {0x16, 0, "Left"},
                                         // The takers page's kind cells.
                                         {0x30, 0, "Corner L"},
                                         {0x31, 0, "Corner R"},
@@ -605,7 +649,11 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                       {0x6a, 0, "The cursor moves as before."},
                                       {0x6b, 0, "That is all the guided help shows."}});
   TextTableSpec help_questions = table_of(264, {{0x00, 0, "End the guided help?"}});
-  return write_text_bank({menu, values, codes, topics, notices, questions, help, help_questions});
+  std::vector<TextTableSpec> captions;
+  put_card_caption_texts(notices, captions);
+  std::vector<TextTableSpec> tables = {menu, values, codes, topics, notices, questions, help, help_questions};
+  tables.insert(tables.end(), captions.begin(), captions.end());
+  return write_text_bank(tables);
 }
 
 std::vector<std::uint8_t> demo_team_settings_pack(const DemoContext&) {

@@ -468,7 +468,7 @@ int page_move_player(TeamSettingsSide& s) {
   switch (s.step) {
     case 0: {
       s.editor_return = s.previous;
-      create_position_editor(e, kEditorPlaces[s.side][0], kEditorPlaces[s.side][1], s.side, s.side == 0 ? 1 : 0,
+      create_position_editor(e, kEditorPlaces[s.side][0], kEditorPlaces[s.side][1], s.side, s.side == 0 ? 1 : 0, s.side,
                              kSettingsDepth - 40);
       load_position_editor(e, s.work);
       if (current_set(s) != 0 && s.pending_type < kClosingType) {

@@ -16,6 +16,7 @@
 #include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/ui_node.h"
 #include "ui2d/ui_services.h"
 
@@ -38,7 +39,7 @@ constexpr float kAxisIconPlaces[kRadarAxes][2] = {{69, 24}, {69, 128}, {126, 54}
 // y advance), the x offset turned for the right column.
 constexpr float kAbilityIconSteps[12][2] = {{0, 2},  {0, 24}, {30, 0}, {0, 17}, {0, 24}, {30, 0},
                                             {0, 17}, {30, 0}, {0, 17}, {0, 24}, {30, 0}, {0, 17}};
-constexpr float kIconW = 28, kIconH = 15;
+constexpr float kIconW = 28, kIconH = 15, kCaptionWidth = 88;
 constexpr Uv kComparePicture{313, 161, 62, 42};
 constexpr Rect kComparePicturePlace{70, 107, 24, 16};
 constexpr Rgba kComparePictureTint{32, 32, 32, 255};
@@ -103,6 +104,23 @@ int dashes_of(int code) {
 }
 
 void draw_column(PlayerCompareCard& c, int column);
+
+// The captions of a section's rows (add_card_captions): the header's
+// centred in white below the chart, the value pages' left of the values;
+// each squeezed to its width in the label font.
+void add_card_captions(UiNode* group, const Rect& body, int kind, int code, float top) {
+  std::uint8_t list[kCardItems];
+  const int n = card_caption_list(code, list);
+  for (int row = 0; row < n; ++row) {
+    const float y = static_cast<float>(row);
+    Rect at{body.x + 1, body.y + 3 + 16 * y, kCaptionWidth, 16};
+    if (kind == 0) at = {34, 151 + 17 * y, 96, 16};
+    else if (kind <= 2) at = {38, 23 + 18 * y, 88, 16};
+    at.y += top;
+    UiNode* t = add_text(group, at, settings_text_c(list[row]), kind == 0 ? kWhite : kBlack, label_font());
+    if (t) set_text_node_format(t, static_cast<std::uint8_t>((kind <= 2 ? 1 : 0) | kShrinkToFit));
+  }
+}
 
 void rebuild_card_half(PlayerCompareCard& c, int column) {
   if (column == 1 && c.compare) rebuild_card_half(c, 0);
@@ -181,6 +199,7 @@ void build_card_page(PlayerCompareCard& c) {
         if (hh > 0) add_colour_sprite(panel, {body.x, y, body.w, hh}, row_stripe_colour(1));
       }
     }
+    add_card_captions(c.content, body, sec.kind, sec.code, sec.top);
   }
 }
 
@@ -377,6 +396,27 @@ void build_player_items(CardItem items[kCardItems], const std::uint8_t* player, 
       break;
     default: break;
   }
+}
+
+int card_caption_list(int code, std::uint8_t out[kCardItems]) {
+  int n = 0;
+  auto run = [&](int first, int last) {
+    for (int i = first; i <= last && n < kCardItems; ++i) out[n++] = static_cast<std::uint8_t>(i);
+  };
+  switch (code) {
+    case 0: run(0, 2); break;
+    case 2: run(3, 13); break;
+    case 3: run(14, 24); break;
+    case 4: run(25, 31), run(33, 33), run(32, 32), run(34, 35); break;
+    case 5: run(36, 46); break;
+    case 6: run(47, 57); break;
+    case 7: run(3, 26); break;
+    case 8: run(27, 31), run(33, 33), run(32, 32), run(34, 34); break;
+    case 9: run(35, 57); break;
+    case 10: run(60, 70); break;
+    default: break;
+  }
+  return n;
 }
 
 Rect card_icon_rect(int column, int n) {

@@ -64,6 +64,10 @@ int card_page_list(std::uint8_t flags, std::uint8_t out[kCardPagesMax]);
 void build_player_items(CardItem items[kCardItems], const std::uint8_t* player, const std::uint8_t* other,
                         const std::uint8_t* grades, const std::uint8_t* other_grades, int code);
 
+// The caption indexes (into settings_text_c) of an item code's rows, one
+// per item the code builds; returns their count (0 for code 1 and codes
+// without captions).
+int card_caption_list(int code, std::uint8_t out[kCardItems]);
 // The value cell of an item row in a section kind (0 the header, 1 and 2
 // the special abilities, 3 and 4 the value pages) and column (0 left, 1
 // right), relative to the section's top.

@@ -18,6 +18,7 @@
 #include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/ui_node.h"
 
 namespace {
@@ -137,7 +138,7 @@ Rect grid_rect_to_diagram(const PositionEditor& e, const std::int16_t r[4]) {
   return {x0, y0, std::max(a[0], b[0]) - x0, std::max(a[1], b[1]) - y0};
 }
 
-void create_position_editor(PositionEditor& e, float x, float y, int side, int mirror, float depth) {
+void create_position_editor(PositionEditor& e, float x, float y, int side, int mirror, int title_flags, float depth) {
   free_position_editor(e);
   e.mirror = static_cast<std::uint8_t>(mirror ? 1 : 0);
   e.side = static_cast<std::uint8_t>(side & 1);
@@ -150,8 +151,13 @@ void create_position_editor(PositionEditor& e, float x, float y, int side, int m
   add_bevel(e.picture, nullptr, {0, 0, kEditorWidth, kEditorHeight}, kBevelWithoutCentre, 10, 6, Rgba{96, 96, 96, 255});
   UiNode* pitch = create_sprite_holder(e.root, static_cast<int>(kDrawTextured), nullptr);
   add_texture_sprite(pitch, kPicture, kScreenTexture, kPitchCell);
-  if (UiNode* title = add_text(e.root, {side ? 162.0f : 0.0f, -24, 120, 24}, get_text(kTitleText), Rgba{255, 255, 255, 255}))
-    set_text_node_format(title, 1);
+  if (title_flags >= 0 && title_flags < 4) {
+    const Rect box{(title_flags & 1) ? 162.0f : 0.0f, (title_flags & 2) ? kEditorHeight : -24.0f, 120, 24};
+    UiNode* group = create_screen_group(e.root, depth - 1, &box);
+    add_frame_patch(create_sprite_holder(group, static_cast<int>(kDrawTextured), nullptr), {0, 0, box.w, box.h});
+    if (UiNode* title = add_text(group, {4, 4, 112, 16}, settings_text_or_blank(kTitleText), Rgba{255, 255, 255, 255}))
+      set_text_node_format(title, static_cast<std::uint8_t>(1 | kShrinkToFit));
+  }
   e.zones = create_sprite_holder(e.root, 2, nullptr);
   e.overlays = create_sprite_holder(e.root, 2, nullptr);
   for (int i = 0; i < 3; ++i) {

@@ -58,7 +58,9 @@ void add_bevel(UiNode* holder, const float* position, const Rect& r, int flags, 
 // Four bars 2 units thick just inside the rectangle.
 void add_rect_outline(UiNode* holder, const Rect& r, Rgba c);
 
-void create_position_editor(PositionEditor& e, float x, float y, int side, int mirror, float depth);
+// Title flags below 4 give the panel a framed title box: bit 0 puts it at
+// the right edge, bit 1 below the panel (else above it).
+void create_position_editor(PositionEditor& e, float x, float y, int side, int mirror, int title_flags, float depth);
 void free_position_editor(PositionEditor& e);
 void load_position_editor(PositionEditor& e, const TeamEditWork& work);
 void show_reference_dots(PositionEditor& e, const std::uint8_t* block);

@@ -46,6 +46,11 @@ void init_team_settings_labels(int text_language, int flag);
 const char* settings_text_or_blank(std::uint32_t id);
 // The short name of a position code 0..16 (the empty string for others).
 const char* position_code_text(int code);
+// The captions of the player card's items, 71 by item code: the text id
+// of each (0 past the end) and its text (blank where there is none).
+constexpr int kCardCaptions = 71;
+std::uint32_t settings_text_c_id(int index);
+const char* settings_text_c(int index);
 int label_break_mode();
 int label_font();
 std::uint32_t status_count_format();

@@ -57,7 +57,7 @@ TEST_F(FormationKickOff, APickedFormationWithOneMovedPlayerFromTheSlotFileIsWher
   build_formation(&w, current_block(w), 2, 1, 0);  // 4-4-2, A-1
   std::uint8_t picked[kFormationBlockSize];
   std::memcpy(picked, current_block(w), sizeof picked);
-  create_position_editor(e, 0, 0, 0, 0, 7000);
+  create_position_editor(e, 0, 0, 0, 0, 0, 7000);
   load_position_editor(e, w);
   select_edited_player(e, kMovedPosition);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(press(kDirRight), 3);

@@ -29,7 +29,12 @@
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui_node.h"
 #include "ui2d/ui2d.h"
+#include "ui2d/fonts.h"
+#include "ui2d/glyph_cache.h"
+#include "ui2d/text_banks.h"
 #include "writers/demo_team_settings.h"
+#include "writers/demo_ui2d.h"
+#include "writers/font_writer.h"
 #include "ts_fixture.h"
 
 namespace {
@@ -356,7 +361,7 @@ TEST_F(FormationPictures, TheEditorsBevelAndTheEditedPlayersZones) {
   build_formation(nullptr, current_block(w), 2, 1, 0);  // 4-4-2
   PositionEditor e;
   const float ex = -141, ey = -90;
-  create_position_editor(e, ex, ey, 0, 0, 7000);
+  create_position_editor(e, ex, ey, 0, 0, 0, 7000);
   load_position_editor(e, w);
   int defender = -1;
   for (int p = 1; p <= 10 && defender < 0; ++p)
@@ -465,6 +470,95 @@ TEST_F(FormationPictures, TheCardDrawsTheChartGroundAndTheAbilityIcons) {
   draw();
   EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 82, cy + 115), rgb(32, 32, 32), 6));
   free_player_card(c);
+}
+
+// The card's and the editor's texts drawn in the generated fonts from the
+// generated text bank.
+class TextPictures : public FormationPictures {
+ public:
+  std::vector<std::uint8_t> bank;
+  void SetUp() override {
+    FormationPictures::SetUp();
+    {
+      const int font = kSettingsFont;  // the title font draws it smaller
+      writers::FontSpec spec;
+      ASSERT_TRUE(writers::demo_font_spec(font, &spec));
+      const std::vector<std::uint8_t> file = writers::write_font(spec);
+      auto* data = static_cast<std::uint8_t*>(heap_malloc(file.size()));
+      ASSERT_NE(data, nullptr);
+      std::memcpy(data, file.data(), file.size());
+      free_font(font);
+      ASSERT_TRUE(font_loaded_data(font, data, file.size()));
+    }
+    register_font_aliases();
+    bank = writers::demo_team_settings_text_bank(writers::DemoContext{});
+    ASSERT_NE(text_bank_loaded(writers::kTeamSettingsTextBankFile, bank.data(), bank.size(), 1), nullptr);
+  }
+  void TearDown() override {
+    unload_all_text_banks();
+    free_font(kSettingsFont);
+    clear_font_aliases();
+    free_glyph_cache();
+    FormationPictures::TearDown();
+  }
+};
+
+// The header's captions stand white on the footer strip below the chart,
+// centred between the value cells; a value page's stand black at the left
+// of each row. Without the texts the places stay empty.
+TEST_F(TextPictures, TheCardShowsItsCaptions) {
+  PlayerCompareCard c;
+  const float cx = -82, cy = -206;
+  const std::uint32_t white = rgb(255, 255, 255), black = rgb(0, 0, 0);
+  auto header_caption = [&](int row) { return count_near(cx + 50, cy + 151 + 17 * row + 2, 64, 12, white, 40); };
+  create_player_card(c, cx, cy, 0, 7000, 0);
+  ASSERT_EQ(c.pages[c.page], 0);
+  draw();
+  for (int row = 0; row < 3; ++row) EXPECT_GT(header_caption(row), 8) << "row " << row;
+  EXPECT_EQ(count_near(cx + 50, cy + 151 + 17 * 3 + 2, 64, 8, white, 40), 0) << "three rows only";
+  while (c.pages[c.page] != 3) {
+    tstest::press(0, 0x200);
+    ASSERT_EQ(player_card_input(c, 0), 3);
+  }
+  tstest::clear_pads();
+  draw();
+  for (int row = 0; row < 11; ++row) {
+    const Rect r = card_item_rect(3, 0, row);
+    EXPECT_GT(count_near(cx + 8, cy + r.y + 2, 60, 12, black, 40), 8) << "row " << row;
+  }
+  free_player_card(c);
+  unload_all_text_banks();
+  create_player_card(c, cx, cy, 0, 7000, 0);
+  draw();
+  EXPECT_EQ(header_caption(0), 0) << "no text, no caption";
+  free_player_card(c);
+}
+
+// The position editor's title box: the framed cell above the panel's left
+// end (or right end with flag bit 0, below the panel with bit 1) with the
+// title inside; flags from 4 give none.
+TEST_F(TextPictures, TheEditorsTitleBoxStandsWhereItsFlagsSay) {
+  const float ex = -141, ey = -90;
+  const std::uint32_t fill = rgb(70, 74, 80), white = rgb(255, 255, 255);
+  struct Case {
+    int flags;
+    float x, y;
+  } cases[] = {{0, 0, -24}, {1, 162, -24}, {2, 0, 181}, {3, 162, 181}};
+  for (const Case& k : cases) {
+    PositionEditor e;
+    create_position_editor(e, ex, ey, 0, 0, k.flags, 7000);
+    draw();
+    EXPECT_GT(count_near(ex + k.x + 6, ey + k.y + 6, 108, 12, fill, 10), 100) << "flags " << k.flags;
+    EXPECT_GT(count_near(ex + k.x + 4, ey + k.y + 4, 112, 16, white, 40), 8) << "title, flags " << k.flags;
+    const float other_x = k.x == 0 ? 162 : 0;
+    EXPECT_EQ(count_near(ex + other_x + 6, ey + k.y + 6, 108, 12, fill, 10), 0) << "flags " << k.flags;
+    free_position_editor(e);
+  }
+  PositionEditor e;
+  create_position_editor(e, ex, ey, 0, 0, 4, 7000);
+  draw();
+  EXPECT_EQ(count_near(ex + 6, ey - 18, 108, 12, fill, 10), 0) << "no title box";
+  free_position_editor(e);
 }
 
 // The generated glyph cells point where their direction goes: more of an

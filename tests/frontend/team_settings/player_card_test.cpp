@@ -107,6 +107,36 @@ TEST(PlayerCard, ItemsOfThePages) {
   EXPECT_EQ(items[12].kind, kCardEnd) << "no foot entry without a player";
 }
 
+// Each value row of a page has its caption: as many captions as the code
+// builds items for a player, the swapped pair of the level grades kept
+// apart, and the special abilities without captions of their own.
+TEST(PlayerCard, EveryItemRowHasItsCaption) {
+  const Words w = all_scores(50);
+  std::uint8_t grades[14] = {};
+  CardItem items[kCardItems];
+  std::uint8_t list[kCardItems];
+  for (int code : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
+    build_player_items(items, w.data(), nullptr, grades, nullptr, code);
+    int n = 0;
+    while (n < kCardItems && items[n].kind != kCardEnd) ++n;
+    const int captions = card_caption_list(code, list);
+    EXPECT_EQ(captions, n) << "code " << code;
+    for (int i = 0; i < captions; ++i) EXPECT_LT(list[i], kCardCaptions) << "code " << code;
+  }
+  EXPECT_EQ(card_caption_list(1, list), 0);
+  EXPECT_EQ(card_caption_list(11, list), 0);
+  ASSERT_EQ(card_caption_list(4, list), 11);
+  const std::uint8_t code4[11] = {25, 26, 27, 28, 29, 30, 31, 33, 32, 34, 35};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(list[i], code4[i]) << i;
+  ASSERT_EQ(card_caption_list(8, list), 8);
+  EXPECT_EQ(list[5], 33);
+  EXPECT_EQ(list[6], 32);
+  EXPECT_EQ(settings_text_c_id(3), 0x240055u);
+  EXPECT_EQ(settings_text_c_id(70), 0x25004bu);
+  EXPECT_EQ(settings_text_c_id(71), 0u) << "past the end";
+  EXPECT_EQ(settings_text_c_id(-1), 0u);
+}
+
 TEST(PlayerCard, PageLists) {
   std::uint8_t pages[kCardPagesMax];
   ASSERT_EQ(card_page_list(0, pages), 7);

@@ -29,7 +29,7 @@ class Editor : public tstest::TeamSettingsWorld {
   }
   void use(int row, int variant, int kind) {
     build_formation(nullptr, current_block(w), row, variant, kind);
-    create_position_editor(e, 0, 0, 0, 0, 7000);
+    create_position_editor(e, 0, 0, 0, 0, 0, 7000);
     load_position_editor(e, w);
   }
   int press(std::uint32_t word) {
@@ -102,7 +102,7 @@ TEST_F(Editor, TheCursorStepsStopsAtTheAreaAndGoesBack) {
 
 TEST_F(Editor, TheMirroredSideMovesTheOtherWayOnTheGrid) {
   build_formation(nullptr, current_block(w), 2, 1, 0);
-  create_position_editor(e, 0, 0, 0, 1, 7000);
+  create_position_editor(e, 0, 0, 0, 1, 0, 7000);
   load_position_editor(e, w);
   select_edited_player(e, 2);
   const int x0 = e.cursor_x;

@@ -19,7 +19,13 @@
 #include "frontend/team_settings/widgets.h"
 #include "modes/match_officials.h"
 #include "platform/byte_order.h"
+#include "ui2d/fonts.h"
+#include "ui2d/glyph_cache.h"
+#include "ui2d/text_labels.h"
 #include "writers/demo_hud.h"
+#include "writers/demo_manifest.h"
+#include "writers/demo_ui2d.h"
+#include "writers/font_writer.h"
 #include "writers/demo_team_settings.h"
 #include "ts_fixture.h"
 
@@ -31,6 +37,10 @@ class TeamSettingsData : public tstest::TeamSettingsWorld {
     TeamSettingsWorld::SetUp();
     init_memory_areas();
     switch_current_area(1);
+  }
+  void TearDown() override {
+    unload_all_text_banks();
+    TeamSettingsWorld::TearDown();
   }
 };
 
@@ -244,6 +254,45 @@ TEST_F(TeamSettingsData, TheFormationPagesTextsFitTheirPlaces) {
     EXPECT_LE(std::strlen(t), u.limit) << std::hex << u.id << " \"" << t << "\"";
   }
   unload_all_text_banks();
+}
+
+// The player card's captions: every one of the 71 is in the bank and fits
+// its place in the label fonts the game draws (33, or 23 for the two
+// languages that take it): the header's 96 units, the value pages' 88.
+// Their tables belong to this bank alone, so no other bank hides them.
+TEST_F(TeamSettingsData, TheCardCaptionsFitTheirPlaces) {
+  std::vector<std::uint8_t> bytes = writers::demo_team_settings_text_bank(writers::DemoContext{});
+  ASSERT_NE(text_bank_loaded(writers::kTeamSettingsTextBankFile, bytes.data(), bytes.size(), 1), nullptr);
+  free_glyph_cache();
+  {
+    const int font = kSettingsFont;  // the title font draws it smaller
+    writers::FontSpec spec;
+    ASSERT_TRUE(writers::demo_font_spec(font, &spec));
+    const std::vector<std::uint8_t> file = writers::write_font(spec);
+    auto* data = static_cast<std::uint8_t*>(heap_malloc(file.size()));
+    ASSERT_NE(data, nullptr);
+    std::memcpy(data, file.data(), file.size());
+    free_font(font);
+    ASSERT_TRUE(font_loaded_data(font, data, file.size()));
+  }
+  register_font_aliases();
+  for (int i = 0; i < kCardCaptions; ++i) {
+    const char* t = settings_text_c(i);
+    ASSERT_STRNE(t, "") << i;
+    for (int font : {kSettingsTitleFont, kSettingsFont})
+      EXPECT_LE(text_width(t, font), i < 3 ? 96.0f : 88.0f) << "\"" << t << "\" in font " << font;
+  }
+  EXPECT_STREQ(settings_text_c(71), "");
+  free_font(kSettingsFont);
+  clear_font_aliases();
+  unload_all_text_banks();
+  for (const writers::DemoFileRow& row : writers::demo_manifest()) {
+    if (std::strncmp(row.what, "text bank", 9) != 0 || row.id == writers::kTeamSettingsTextBankFile) continue;
+    std::vector<std::uint8_t> other = row.write(writers::DemoContext{});
+    ASSERT_NE(text_bank_loaded(row.id, other.data(), other.size(), 1), nullptr) << row.what;
+    for (std::uint32_t table : {0x240000u, 0x250000u}) EXPECT_EQ(text_bank_of(table), nullptr) << row.what;
+    unload_all_text_banks();
+  }
 }
 
 TEST(FigureHandoff, OnlyANewFixedFigureRunsTheHandOff) {
