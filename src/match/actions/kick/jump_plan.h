@@ -6,6 +6,17 @@
 
 struct MatchPlayer;
 
+// Plans the jump for the ball at contact frames 16, 14 and 12 (the motion
+// played at rate) and, for the first that the reach test passes, starts the
+// motion and enters state 36 (37 for a clearance) at sub-state 3; a body
+// move (state 12) may start instead when the first frame is out of reach.
+// False, and the player untouched but for the motion-choice scratch, when
+// nothing fits.
+bool try_start_jump_for_ball(MatchPlayer* player, float rate);
+
+// True when x lies the penalty area's depth or more toward his own goal.
+bool in_own_penalty_depth(const MatchPlayer* player, float x);
+
 // The kick direction d, unless his own goal is within 4096 and d points
 // more than gap 96 off the goal he attacks: then d turned toward the near
 // touch line by up to 10240 less a random share.

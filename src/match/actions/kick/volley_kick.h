@@ -6,6 +6,10 @@
 
 struct MatchPlayer;
 
+// The sub-state of the volley and jump states (36 to 40) in which the
+// planned kick motion runs toward its contact frame.
+inline constexpr std::uint16_t kSubKickMotionRunning = 3;
+
 // True when the volley is a clearance: the opposing active player within
 // 4096 while the player's own goal is within 5120, or the player (or his
 // return state) already in a clearing state (10, 37, 40 or 65).
