@@ -403,10 +403,10 @@ bool try_start_jump_for_ball(MatchPlayer* p, float rate) {
     p->move_speed = K;
     dampen_jump_by_opponents(p);
     p->y = p->vy / rf;
-    p->aim_angle_c = static_cast<std::uint16_t>(frame);
-    p->action_param_f = L;
-    p->action_param_e = K;
-    p->action_param_d = kPowerKind;
+    kick_fields::third_aim(p) = static_cast<std::uint16_t>(frame);
+    kick_fields::meeting_frame(p) = L;
+    kick_fields::kept_speed(p) = K;
+    kick_fields::power_kind(p) = kPowerKind;
     enter_state(p, clearance ? kActJumpClear : kActJumpPlay, kSubKickMotionRunning);
     return true;
   }

@@ -356,3 +356,8 @@ std::int32_t contact_gap_ahead(const MatchPlayer* p) {
   const float c = tf(std::fabs(p->vy / sim_rate_factor() + ch() - pred_y(1)));
   return t(std::sqrt(a * a + b * b + c * c));
 }
+
+bool player_blocks_ball_line(const MatchPlayer* p, const MatchPlayer* other) {
+  const int slot = player_slot(other->id);
+  return gap(p->ball_angle, p->bearings[slot]) <= 32 && p->dist_sq[slot] < p->ball_dist_sq;
+}

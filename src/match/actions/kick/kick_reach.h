@@ -60,3 +60,7 @@ std::uint16_t aim_with_ability_error(MatchPlayer* player, std::uint16_t aim, int
 std::int32_t contact_gap_to_ball(const MatchPlayer* player);
 std::int32_t contact_gap_ahead(const MatchPlayer* player);
 
+
+// True when the other player stands in the player's line to the ball: within
+// gap 32 of his angle to the ball and nearer to him than the ball's point.
+bool player_blocks_ball_line(const MatchPlayer* player, const MatchPlayer* other);

@@ -20,3 +20,14 @@ bool keeper_nearer_to_ball_point(std::uint16_t face, const MatchPlayer* player);
 // The other side picks its pressing pair for the ball at frame e; true when
 // its first player is 192 or more from that point (or there is none).
 bool pressing_opponent_off_ball_point(const MatchPlayer* player, int e);
+
+// Plans a volley of the arriving ball along aim (shot: a volleyed shot at
+// goal) and on success starts the kick motion and enters state 39 for a
+// shot, else 40 for a clearance (or when already in 40), else 38, at
+// sub-state kSubKickMotionRunning; a body move (state 12) may start instead
+// when the opposing keeper will be first. Falls back on the short stabs.
+// False, and the player untouched, when nothing fits.
+bool try_start_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
+// The short stabs (motions 133 to 135 started part-way through) at look-ahead
+// steps 4, 6, 8 and 10, contact frame 10; state 39 for a shot, else 38.
+bool try_start_short_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
