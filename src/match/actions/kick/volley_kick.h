@@ -31,3 +31,9 @@ bool try_start_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
 // The short stabs (motions 133 to 135 started part-way through) at look-ahead
 // steps 4, 6, 8 and 10, contact frame 10; state 39 for a shot, else 38.
 bool try_start_short_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
+
+// The direction of a clearance along d: unchanged outside his own box (or
+// within 1024 of his goal) and when he faces up the pitch; otherwise, by
+// the pressure on him and where he stands, toward a point on a touch line
+// or d bent toward one.
+std::uint16_t clearance_direction(MatchPlayer* player, std::uint16_t d);
