@@ -37,3 +37,13 @@ bool try_start_short_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
 // the pressure on him and where he stands, toward a point on a touch line
 // or d bent toward one.
 std::uint16_t clearance_direction(MatchPlayer* player, std::uint16_t d);
+
+// The contact of a volleyed pass or clearance (states 36 to 38 and 40) in
+// the frame the kick fires: to the chosen receiver, as a clearance, into
+// the box from deep in the attacking half, or along the planned kick
+// direction, with the errors of pressure, turn and a fast incoming ball;
+// launches the ball and posts the clearance or pass event.
+void execute_volley(MatchPlayer* player);
+// The kick direction d with the random error of the player's motion, seen
+// from his body toward the ball.
+std::uint16_t kick_aim_spread(MatchPlayer* player, std::uint16_t d);
