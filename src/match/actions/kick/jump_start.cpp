@@ -37,7 +37,6 @@
 #include "match/actions/shared/stopping.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
-#include "match/core/offside.h"
 #include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_contact.h"
@@ -151,7 +150,7 @@ void contest_and_radius(const MatchPlayer* p, float bx, float bz, std::uint32_t 
     return;
   }
   const float depth = side_sign_of(p) * p->x;
-  *c = depth > -kOwnHalfDeep && std::fabs(p->x - offside_line_x(p->side & 1)) > 3072.0f;
+  *c = depth > -kOwnHalfDeep && std::fabs(p->x - own_defence_line_x(p)) > 3072.0f;
   *n = kReachSq;
 }
 

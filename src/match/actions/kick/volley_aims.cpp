@@ -1,4 +1,6 @@
-// Where a volleyed clearance goes (see volley_kick.h).
+// Where a volley goes (see volley_kick.h): the team-mate who receives a
+// volleyed pass, the direction a computer player volleys toward, and the
+// direction of a clearance.
 //
 // Deep in his own box, a defender who is not already facing up the pitch
 // does not clear across his goal: he keeps the kick direction when he faces
@@ -7,11 +9,16 @@
 // otherwise bends the kick toward a point on the touch line on his side.
 
 #include <cmath>
+#include <initializer_list>
 
 #include "match/actions/kick/air_shot_local.h"
 #include "match/actions/kick/volley_kick.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/opponent_queries.h"
+#include "match/actions/shared/player_predicates.h"
+#include "match/core/offside.h"
+#include "match/core/pitch_zones.h"
+#include "match/motion/match_pad_records.h"
 #include "match/core/pitch.h"
 
 using namespace action_local;
@@ -33,7 +40,98 @@ std::uint16_t toward_touch_line(const MatchPlayer* p, float zs) {
   return angle_to_point(p->x, p->z, x, zs);
 }
 
+constexpr std::uint32_t kReceiverNearSq = 1536u * 1536u;
+constexpr std::uint32_t kReceiverFarSq = 7168u * 7168u;
+constexpr std::uint32_t kReceiverGap = 40;
+constexpr std::uint32_t kFreeNearSq = 1024u * 1024u;
+constexpr std::uint32_t kFreeFarSq = 4096u * 4096u;
+constexpr float kNearOwnLine = 3072.0f;
+constexpr int kSectors = 8;
+constexpr std::uint32_t kSectorAngle = 8192;
+
+// The free team-mates (not engaged, 1024 to 4096 away) in each eighth of a
+// turn around him, sector k centred on direction k x 8192.
+void count_free_mates(const MatchPlayer* p, int (&count)[kSectors]) {
+  const int first = p->id < 12 ? 1 : 12;
+  for (int id = first; id < first + 11; ++id) {
+    if (id == p->id) continue;
+    const MatchPlayer* m = player_if_any(static_cast<std::uint8_t>(id));
+    if (m == nullptr || player_is_engaged(m)) continue;
+    const std::uint32_t d = p->dist_sq[player_slot(static_cast<std::uint8_t>(id))];
+    if (d < kFreeNearSq || d > kFreeFarSq) continue;
+    const std::uint32_t a = p->bearings[player_slot(static_cast<std::uint8_t>(id))];
+    ++count[((a + 4096u) & 0xffffu) / kSectorAngle];
+  }
+}
+
 }  // namespace
+
+float own_defence_line_x(const MatchPlayer* p) { return offside_line_x((p->side & 1) ^ 1); }
+
+std::uint16_t automatic_volley_direction(MatchPlayer* p) {
+  const float spot_x = side_sign_of(p) * kPenaltySpotX;
+  std::uint16_t dir = angle_to_point(p->x, p->z, spot_x, 0.0f);
+  if (!play_midpoint_own_half(p)) {
+    int count[kSectors] = {};
+    count_free_mates(p, count);
+    const auto first_filled = [&]() {
+      for (int k = 0; k < kSectors; ++k)
+        if (count[k] > 0) return k;
+      return -1;
+    };
+    const auto first_of = [&](std::initializer_list<int> order) {
+      for (int k : order)
+        if (count[k] > 0) return k;
+      return -1;
+    };
+    int k;
+    if ((p->side & 1) == 0) {
+      k = first_of({0, 1, 7});
+      if (k < 0 && p->z > 0.0f) k = first_of({2, 3});
+      if (k < 0 && p->z <= 0.0f) k = first_of({6, 5});
+      if (k < 0) k = first_filled();
+    } else {
+      k = first_of({4, 3});
+      if (k < 0) {
+        if (count[5] + count[6] + count[7] == 0) {
+          k = p->z <= 0.0f ? first_of({6, 7}) : first_of({2, 1});
+          if (k < 0) k = first_filled();
+        } else {
+          k = 5;
+        }
+      }
+    }
+    if (k >= 0) dir = static_cast<std::uint16_t>(static_cast<std::uint32_t>(k) * kSectorAngle);
+  }
+  if (std::fabs(p->x - own_defence_line_x(p)) <= kNearOwnLine &&
+      gap(dir, p->attack_angle) >= 96)
+    dir = p->attack_angle;
+  return dir;
+}
+
+std::uint8_t choose_volley_receiver(MatchPlayer* p) {
+  const bool pad = p->control_kind == 0;
+  const std::uint16_t wanted = pad ? pad_direction(p) : automatic_volley_direction(p);
+  const int first = p->id < 12 ? 1 : 12;
+  std::uint8_t best = 0;
+  std::uint64_t best_score = 0;
+  for (int id = first + 1; id < first + 11; ++id) {  // the ten outfield team-mates
+    if (id == p->id) continue;
+    const MatchPlayer* m = player_if_any(static_cast<std::uint8_t>(id));
+    if (m == nullptr || player_is_engaged(m) || side_sign_of(m) * m->x < -kDepthBand3X) continue;
+    const int slot = player_slot(static_cast<std::uint8_t>(id));
+    const std::uint32_t d = p->dist_sq[slot];
+    if (d < kReceiverNearSq || d > kReceiverFarSq) continue;
+    const std::uint32_t g = gap(p->bearings[slot], wanted);
+    if (pad && g > kReceiverGap) continue;
+    const std::uint64_t score = static_cast<std::uint64_t>(d) * g;
+    if (best == 0 || score <= best_score) {
+      best = static_cast<std::uint8_t>(id);
+      best_score = score;
+    }
+  }
+  return best;
+}
 
 std::uint16_t clearance_direction(MatchPlayer* p, std::uint16_t d) {
   const float depth = side_sign_of(p) * p->x;

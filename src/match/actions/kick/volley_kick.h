@@ -47,3 +47,18 @@ void execute_volley(MatchPlayer* player);
 // The kick direction d with the random error of the player's motion, seen
 // from his body toward the ball.
 std::uint16_t kick_aim_spread(MatchPlayer* player, std::uint16_t d);
+
+// The team-mate to receive a volleyed pass: among the ten outfield
+// team-mates who are free and no deeper than 8729 into their own half,
+// 1536 to 7168 away (and, for a pad player, within gap 40 of the pad's
+// direction), the least squared distance times gap to the wanted direction
+// (the later id on ties); 0 when none qualifies.
+std::uint8_t choose_volley_receiver(MatchPlayer* player);
+// The direction a computer player volleys toward: the opposing penalty
+// spot, or in his own half the sector around him that holds free
+// team-mates, taken in a fixed order by side; near his own line a direction
+// far off the way he attacks gives way to that.
+std::uint16_t automatic_volley_direction(MatchPlayer* player);
+// The x of the offside line his own side's defenders hold (the line the
+// other side's attackers face).
+float own_defence_line_x(const MatchPlayer* player);

@@ -1,8 +1,11 @@
-// Where a volleyed clearance goes: unchanged outside his own box, close to
-// his goal or facing up the pitch; toward a point on a touch line when he
-// is turned toward his own goal in the box.
+// Where a volley goes: the receiver of a volleyed pass is a free team-mate
+// at a passing distance along the wanted direction; a clearance is
+// unchanged outside his own box, close to his goal or facing up the pitch,
+// and goes toward a point on a touch line when he is turned toward his own
+// goal in the box.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "match/actions/kick/volley_kick.h"
@@ -62,6 +65,48 @@ TEST(VolleyAims, ClearanceDirectionByPlaceFacingAndPressure) {
       EXPECT_TRUE(aims.count(got) == 1) << c.name << ": " << got;
     }
   }
+}
+
+// Team-mates too close, too far or deep in their own half are never
+// chosen; of two at the same distance the one along the wanted direction
+// is.
+TEST(VolleyAims, VolleyReceiverIsAFreeMateAtPassingDistanceAlongTheWantedDirection) {
+  constexpr std::uint8_t kMateA = 7, kMateB = 8;
+  struct Case {
+    const char* name;
+    float ax, az;  // mate A's place (mate B stays off the play)
+    std::uint8_t expected;
+  };
+  const Case cases[] = {
+      {"too close", 2000.0f + 1000.0f, 0.0f, 0},
+      {"too far", 2000.0f + 7500.0f, 0.0f, 0},
+      {"deep in his own half", -9000.0f, 0.0f, 0},
+      {"at passing distance", 2000.0f + 3000.0f, 0.0f, kMateA},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario(3, 0);
+    kvtest::place_scenario_player({.id = kMateA, .x = c.ax, .z = c.az});
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kDefender, .x = 2000.0f, .z = 0.0f});
+    p.control_kind = 1;
+    kvtest::place_moving_ball(2100.0f, kBallRestHeight, 0.0f, 0, 1024);
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(choose_volley_receiver(&p), c.expected) << c.name;
+  }
+  // Two mates 3000 away: one along the wanted direction, one across it
+  // (angles turn from +x toward -z).
+  kvtest::reset_scenario(3, 0);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kDefender, .x = 2000.0f, .z = 0.0f});
+  p.control_kind = 1;
+  kvtest::place_moving_ball(2100.0f, kBallRestHeight, 0.0f, 0, 1024);
+  kvtest::refresh_player_geometry();
+  const std::uint16_t w = automatic_volley_direction(&p);
+  const float ax = 2000.0f + 3000.0f * std::cos(static_cast<float>(w) * 6.2831853f / 65536.0f);
+  const float az = -3000.0f * std::sin(static_cast<float>(w) * 6.2831853f / 65536.0f);
+  kvtest::place_scenario_player({.id = kMateA, .x = ax, .z = az});
+  kvtest::place_scenario_player({.id = kMateB, .x = 2000.0f, .z = 3000.0f});
+  kvtest::refresh_player_geometry();
+  ASSERT_EQ(automatic_volley_direction(&p), w) << "the mates change the wanted direction";
+  EXPECT_EQ(choose_volley_receiver(&p), kMateA);
 }
 
 }  // namespace
