@@ -17,7 +17,9 @@
 #include "match/actions/kick/kick_against_ball.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/kick_flight.h"
+#include "match/actions/kick/kick_figures.h"
 #include "match/actions/kick/kick_motion_choice.h"
+#include "match/actions/kick/kick_reach.h"
 #include "match/actions/kick/pass_kick.h"
 #include "match/actions/kick/volley_kick.h"
 #include "match/actions/shared/action_local.h"
@@ -46,6 +48,9 @@ constexpr std::int32_t kFastIncoming = 0x6000;
 constexpr std::uint8_t kRuleClearance = 1;
 constexpr std::uint8_t kPassEventKind = 1;
 constexpr std::uint8_t kStruckFlight = 4;
+constexpr std::uint8_t kVolleyShotEvent = 4;
+constexpr std::int32_t kSoftPowerKind = 2048;
+constexpr std::uint32_t kKeeperNearSq = 512u * 512u;
 
 std::uint16_t u16a(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xffffu); }
 std::int32_t rnd(std::int32_t m) { return match_random_below(m); }
@@ -366,4 +371,75 @@ void execute_volley(MatchPlayer* p) {
   // 8. Where he looks after the kick.
   if (!is(m, {119, 131, 146, 135, 149, 150})) p->wanted_angle = B;
   else if (is(m, {119, 131, 146})) p->wanted_angle = u16a(mirror_of(p) ? p->facing + 0x3000u : p->facing - 0x3000u);
+}
+
+void volley_shot_strike(MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  const int frame = static_cast<int>(motion_frame_of(p) + 0.5f);
+  motion_contact_point(p, m, frame, p->facing, static_cast<std::uint8_t>(mirror_of(p)));
+  const float c = g_bone_world_position.y;
+  const float hb = g_ball.m.y;
+  // 1 and 2. The aim with his error, and the base power eased by the turn.
+  const std::uint16_t d0 = aim_with_ability_error(p, kick_fields::play_angle(p), 0);
+  const std::int32_t K = pct(p, 5, 7, 50);
+  std::int32_t B = (25600 - rnd((99 - K) * 25) + rnd(1024)) * 320 /
+                   (static_cast<std::int32_t>(gap(p->move_angle, d0)) + 320);
+  // 3 and 4. The loft, held to the ball's height against the contact.
+  std::int32_t L = rnd((99 - K) / 4) + computer_kick_gauge(p) / 8 + rnd(8) - 6;
+  if (kick_fields::power_kind(p) == kSoftPowerKind) {
+    L += rnd(32);
+    B = B * 224 / 256 - 4512;
+  }
+  const auto dh = static_cast<std::int32_t>(c - hb);
+  if (std::abs(dh) > 8) L = dh / (4 - rnd(2)) + L;
+  if (m != 170 && m != 465 && std::abs(dh) > 4) L = dh > 0 ? std::max(L, dh) : std::min(L, dh);
+  L = std::min(L, 72);
+  const std::uint16_t d1 = clamp_aim_to_motion(p, d0);
+  // 5. The power and loft of the motion.
+  std::int32_t P;
+  if (is(m, {157, 158, 164, 165})) {
+    P = kick_power_against_ball(p, std::min(B, 25600) + p->speed / 4, L, p->speed / 2 + 0x3000, 1024);
+  } else if (is(m, {159, 166, 168})) {
+    const std::int32_t b = m == 168 ? B + 3072 : B;
+    P = std::min(b, 0x5c00 - rnd((99 - K) * 25));
+    L = std::min(L, hb > c ? 4 : 32);
+  } else if (is(m, {160, 161, 162})) {
+    L = std::min(L, 36);
+    P = kick_power_against_ball(p, std::min(B, 20480) + p->speed, L, p->speed / 2 + 10240, 8192);
+  } else if (m == 170 || m == 465) {
+    P = std::min({B, 0x4000, ball_speed() + 0x3000});
+    if (g_ball.m.y > c) g_ball.m.y = c;
+    L = std::max(L + 4, 24);
+  } else if (is(m, {173, 174, 175})) {
+    L = std::min(L, 36);
+    P = kick_power_against_ball(p, std::min(B, 20480), L, 9216, 8192);
+  } else if (is(m, {176, 177, 178})) {
+    L = std::min(L, 36);
+    P = std::min(kick_power_against_ball(p, std::min(B, 0x4000), L, 10240, 8192), ball_speed() + 8192);
+  } else {
+    P = kick_power_against_ball(p, std::clamp(B, 0x3000, 0x5000), L, 10240, 8192);
+    L = std::min(L, hb > c + 16.0f ? 8 : 48);
+  }
+  // 6. A high or pressed shot loses power for its loft.
+  const std::uint8_t keeper = (p->side & 1) == 0 ? kKeeperIdSide1 : kKeeperIdSide0;
+  const bool keeper_near = p->dist_sq[player_slot(keeper)] < kKeeperNearSq;
+  if ((L > 48 || keeper_near || (L > 16 && rnd(3) == 0)) && P > 20480) {
+    if (rnd(3) == 0 && match_random_chance(kick_fields::skill(p) - 10)) P += L * ((-spread(4) - 8) * 188 / 16);
+  }
+  // 7. From the foot toward the ball when it is off the ball.
+  const float gx = g_ball.m.x - g_bone_world_position.x, gz = g_ball.m.z - g_bone_world_position.z;
+  std::uint16_t f = d1;
+  if (gx * gx + gz * gz > 16.0f * 16.0f)
+    f = u16a(turn_angle_toward(angle_to_point(g_bone_world_position.x, g_bone_world_position.z, g_ball.m.x, g_ball.m.z),
+                               d1, static_cast<std::uint32_t>(4096 + rnd(4096))));
+  // 8. The launch.
+  g_ball.m.spin = -rnd(512) - 1024;
+  g_ball.m.curl = static_cast<std::uint16_t>(192 - rnd(48));
+  g_ball.m.curl_side = clockwise_of(p->facing, f) ? 1 : 0;
+  launch_ball(p, f, P, L, 0);
+  set_ball_contact_part(p);
+  g_ball.m.flight_state = kStruckFlight;
+  start_shot_reactions(p, 0);
+  post_shot_event(p, kVolleyShotEvent);
+  match_output().match_sound_cue(kMatchCueKick);
 }

@@ -62,3 +62,7 @@ std::uint16_t automatic_volley_direction(MatchPlayer* player);
 // The x of the offside line his own side's defenders hold (the line the
 // other side's attackers face).
 float own_defence_line_x(const MatchPlayer* player);
+// The volleyed shot of state 39 at its contact: the aim with the player's
+// error, power and loft by the volley motion and the ball's height against
+// the contact, the launch, the shot reactions and the shot event.
+void volley_shot_strike(MatchPlayer* player);

@@ -94,4 +94,23 @@ TEST_P(VolleyContact, VolleyToAReceiverIsAPassHisWay) {
   }
 }
 
+// The volleyed shot goes toward the aim as a shot event with shot pace;
+// a volley that is not a shot never posts one.
+TEST_P(VolleyContact, VolleyedShotIsAShotAtTheAim) {
+  constexpr std::uint16_t kRunningVolley = 157;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    MatchPlayer& p = volleyer_at(seed, 9000.0f, 0.0f, 0);
+    p.control_kind = 1;
+    if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kRunningVolley, 8);
+    volley_shot_strike(&p);
+    EXPECT_EQ(g_rule_event.current.code, kEventShot) << seed;
+    EXPECT_GT(g_ball.m.speed, 8192) << seed;
+    EXPECT_LT(angle_gap(g_ball.m.direction, 0), 32u) << "toward the aim, seed " << seed;
+    EXPECT_EQ(g_ball.m.flight_state, 4) << seed;
+  }
+  MatchPlayer& p = volleyer_at(1, 9000.0f, 0.0f, 0);
+  execute_volley(&p);
+  EXPECT_NE(g_rule_event.current.code, kEventShot);
+}
+
 }  // namespace
