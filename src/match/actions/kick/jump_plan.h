@@ -41,3 +41,13 @@ std::uint16_t vary_jump_motion(std::uint16_t k, const MatchPlayer* player);
 // g_kick_motion_choice.
 std::uint16_t choose_jump_motion(std::uint16_t q, MatchPlayer* player, std::uint32_t m, float x, std::int32_t s,
                                  std::uint32_t e, std::uint16_t o, std::uint16_t ab, std::uint16_t g, bool l);
+
+// The landing: in open play, the opposing presser near him in a jumping
+// motion, within 224 (any distance after a lost contact) and ahead of his
+// facing, wins the clash one time in ten outside the player's own box
+// (resolve_contest); true when it was judged.
+bool landing_contest(MatchPlayer* player);
+// A player coming down from a plain header (118, 129, 136) running the way
+// he faces stumbles, usually when fast or after a contact, rarely else:
+// motion 153 and the contact reaction's landing stumble; true when he does.
+bool jump_landing_stumble(MatchPlayer* player);
