@@ -82,3 +82,12 @@ std::uint16_t long_kick_direction(MatchPlayer* player);
 // pair; the ball runs away from him low and more than 2048 off; he is not
 // in the active pair nor pad-driven; or the ball is at a pitch line.
 bool ball_chase_blocked(const MatchPlayer* player);
+
+// One frame of a kicker's run to the ball (states 36 to 40): the meeting
+// point from his stored view or a fresh search at contact_height (the
+// height of the contact point he will strike with; touch kind passed on to
+// the search, moved by (dx, dz)), then a way of running chosen again each
+// time his approach timer runs out, or the close touches when the ball is
+// within his motion's reach. A player who comes onto the ball is handed to
+// the on-ball states; both dash buttons held send a pad player to state 1.
+void run_to_ball_step(MatchPlayer* player, float dx, float dz, int touch_kind, std::int32_t contact_height);

@@ -2,9 +2,12 @@
 // is given up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "match/actions/kick/kick_reach.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
@@ -106,6 +109,34 @@ TEST(KickChase, CentralClearanceGoesUpThePitch) {
       const std::uint16_t d = long_kick_direction(&p);
       EXPECT_TRUE(d < 0x4000 || d > 0xC000) << "seed " << seed << " rate " << rate << ": " << d;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A kicker runs toward where he meets a ball dropping in front of him, at
+// both rates; a pad player holding both dash buttons gives the run up.
+TEST(KickerRun, RunsTowardTheMeetingPointAndDashButtonsEndIt) {
+  for (int rate = 0; rate < 2; ++rate) {
+    kvtest::reset_scenario(5, rate);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kMidfielder, .x = 0.0f, .z = 0.0f, .facing = 0x4000});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kMidfielder, .second = 255};
+    kvtest::place_moving_ball(3000.0f, -600.0f, 1500.0f, 0x8000, 1024);
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 120.0f;  // nobody has touched it for a while
+    for (int i = 0; i < 8; ++i) run_to_ball_step(&p, 0.0f, 0.0f, 0, -419);
+    const std::uint16_t to_ball = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
+    EXPECT_GT(std::max(p.speed, p.move_speed), 0) << rate;
+    EXPECT_LT(angle_gap(p.move_angle, to_ball), 64u) << "move " << p.move_angle << " ball " << to_ball << " rate " << rate;
+
+    p.control_kind = 0;
+    p.held_command_bits = 0x200 | 0x800;
+    run_to_ball_step(&p, 0.0f, 0.0f, 0, -419);
+    EXPECT_EQ(p.action_state, 1) << rate;
   }
 }
 
