@@ -23,6 +23,7 @@
 #include "match/actions/shared/shared_fields.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
@@ -71,13 +72,13 @@ void hand_over_on_ball(MatchPlayer* p) {
   if (g_ball_play.ball_owner != p->id) return;
   const std::uint16_t m = motion_of(p);
   if (m == kCloseControlMotion) {
-    enter_state(p, kActMeetBall, 16);
+    enter_state(p, kActMeetBall, sub_code(MeetBallStep::kDeflectingTouch));
     p->contact_kind = 0;
   } else if (m == 877 || m == 880) {
     enter_state(p, kActMeetBall, kSubEntry);
     p->contact_kind = 0;
   } else {
-    enter_state(p, kActRunToBall, 1);
+    enter_state(p, kActRunToBall, sub_code(RunToBallStep::kFirstApproach));
     p->state_bytes[0] = 0;
   }
   if (g_active_player_pair[p->side & 1].active == p->id) active_player_ball_check(p, 0);
