@@ -9,6 +9,18 @@ struct MatchPlayer;
 // The sub-state of the volley and jump states (36 to 40) in which the
 // planned kick motion runs toward its contact frame.
 inline constexpr std::uint16_t kSubKickMotionRunning = 3;
+// The other sub-states of the volley states (38 to 40).
+enum class VolleyStep : std::uint8_t {
+  kWaitForBall = 1,  // waits for the ball, running toward it
+  kPlanKick = 2,     // plans the kick motion
+  kAfterKick = 4,    // the motion plays out after the contact
+  kFromJump = 16,    // entry from a jump given up, keeping the receiver
+};
+
+// The handler of states 38, 39 and 40: waits for and runs to the ball,
+// plans the volley, strikes it at the contact (the shot of state 39, the
+// pass or clearance of 38 and 40) and plays the motion out.
+void player_state_38_update(MatchPlayer* player);
 
 // True when the volley is a clearance: the opposing active player within
 // 4096 while the player's own goal is within 5120, or the player (or his
