@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "match/actions/kick/air_shot.h"
 #include "match/actions/kick/volley_kick.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -31,11 +32,11 @@ class VolleyHandler : public ::testing::TestWithParam<int> {
 
   // The striker on the line of a ball coming along -x and dropping from
   // above his head, facing it.
-  static MatchPlayer& striker_at(float x) {
+  static MatchPlayer& striker_at(float x, float ball_x = 6000.0f, std::int32_t speed = 6000) {
     MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = x, .z = 0.0f, .facing = 0});
     p.control_kind = 1;
     g_active_player_pair[0] = {.active = kStriker, .second = 255};
-    kvtest::place_moving_ball(6000.0f, -330.0f, 0.0f, 0x8000, 6000);
+    kvtest::place_moving_ball(ball_x, -330.0f, 0.0f, 0x8000, speed);
     g_ball.m.vertical_speed = 600.0f;
     simulate_ball_frames(prediction_length());
     kvtest::refresh_player_geometry();
@@ -67,6 +68,38 @@ TEST_P(VolleyHandler, StartedVolleyStrikesTheBallUpThePitch) {
   ASSERT_TRUE(struck) << "the ball was never struck; state " << int(p.action_state) << " sub " << p.sub_state;
   EXPECT_LT(angle_gap(g_ball.m.direction, 0x0000), 64u) << g_ball.m.direction;
   EXPECT_GT(g_ball.m.speed, 4096);
+}
+
+// A fast dropping ball that the air shot cannot take is volleyed at goal:
+// the first-touch kick choice starts state 39 and the shot leaves toward
+// the goal he attacks. Far out, a slow ball is left to other touches.
+TEST_P(VolleyHandler, FirstTouchKickVolleysADroppingBallAtGoal) {
+  std::uint8_t state = 255;
+  float spot = 0.0f;
+  for (float px = 5700.0f; px >= 3500.0f && state == 255; px -= 16.0f) {
+    SetUp();
+    striker_at(px, 6000.0f, 7000);
+    const std::uint8_t s = choose_first_touch_kick(player_if_any(kStriker));
+    if (s == kActVolleyShot) state = s, spot = px;
+  }
+  ASSERT_EQ(state, kActVolleyShot) << "no spot volleys at goal";
+  MatchPlayer& p = *player_if_any(kStriker);
+  EXPECT_EQ(p.action_state, kActVolleyShot) << spot;
+  bool struck = false;
+  for (int i = 0; i < 40 && !struck; ++i) {
+    kvtest::run_scenario_frames(1);
+    struck = angle_gap(g_ball.m.direction, 0x0000) < 64u;  // the ball turned toward his goal
+  }
+  ASSERT_TRUE(struck) << "state " << int(p.action_state) << " sub " << p.sub_state;
+  EXPECT_LT(angle_gap(g_ball.m.direction, 0x0000), 48u) << g_ball.m.direction;
+
+  SetUp();
+  MatchPlayer& far = striker_at(0.0f, 3000.0f);
+  g_ball.m.speed = 2048;
+  simulate_ball_frames(prediction_length());
+  kvtest::refresh_player_geometry();
+  const std::uint8_t far_state = choose_first_touch_kick(&far);
+  EXPECT_TRUE(far_state == 255 || far_state == kActAirShot) << int(far_state);
 }
 
 // A waiting volleyer who is not his side's active player gives up in the
