@@ -55,6 +55,7 @@ enum class ContactReactionStep : std::uint8_t {
   kAvoidPost = 64,      // avoids the goal post
   kBallHit = 65,        // struck by the ball
   kShoulderContest = 68,  // beaten in a shoulder contest
+  kLandingStumble = 96,  // stumbles on landing from a jump for the ball (motion 153)
   kGetUpFromJump = 97,  // gets up after the jump
   kBallBreakOff = 98,   // struck by the ball, may break off to a chase
   kBallStruck = 99,     // struck by the ball, plays it out

@@ -18,6 +18,8 @@ bool in_own_box(const MatchPlayer* player);
 // end 0 the +x end, 1 the -x end.
 bool in_penalty_box(const MatchPlayer* player, int end);
 bool in_own_box_for_keeper(const MatchPlayer* player);
+// Team-mates in the penalty area he attacks, waiting for a ball in.
+int count_box_runners(const MatchPlayer* player, int check_heading);
 void play_reference_point(const MatchPlayer* player, float& x, float& z);
 bool play_midpoint_own_half(const MatchPlayer* player);
 bool play_midpoint_opp_half(const MatchPlayer* player);

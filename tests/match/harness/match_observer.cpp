@@ -137,6 +137,7 @@ bool MatchObserver::step() {
   note_kick_off_places();
   count_touches();
   count_stalls();
+  count_aerial_duels();
   for (int team = 0; team < 2; ++team) {
     const SideMatchRecord& r = g_match_statistics.sides[team];
     TeamCounts& t = report_.teams[team];
@@ -225,6 +226,30 @@ void MatchObserver::count_air_play(std::uint8_t state) {
   if (state == kActJumpPlay || state == kActJumpClear) report_.jumps_for_ball += 1;
   else if (state >= kActVolley && state <= kActVolleyClear) report_.volleys += 1;
   else if (state == kActDivingHeader || state == kActAirShot) report_.other_air_plays += 1;
+}
+
+void MatchObserver::count_aerial_duels() {
+  bool up[2] = {false, false};
+  for (int id = 1; id <= 22; ++id) {
+    const std::uint8_t s = g_match_players.slots[id].action_state;
+    if (s == kActJumpPlay || s == kActJumpClear) up[id < 12 ? 0 : 1] = true;
+  }
+  const bool duel = up[0] && up[1];
+  if (duel && !in_duel_) {
+    report_.aerial_duels += 1;
+    duel_played_ = false;
+  }
+  if (duel && !duel_played_) {
+    const std::uint8_t toucher = g_ball_play.touch_ids[0];
+    if (toucher >= 1 && toucher <= 22 && g_loose_ball.frames_since_touch <= 1.0f) {
+      const std::uint8_t s = g_match_players.slots[toucher].action_state;
+      if (s == kActJumpPlay || s == kActJumpClear) {
+        report_.aerial_duels_played += 1;
+        duel_played_ = true;
+      }
+    }
+  }
+  in_duel_ = duel;
 }
 
 void MatchObserver::count_stalls() {
@@ -342,6 +367,9 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (volleys %d, diving headers and air shots %d)\n", "jumps for the ball",
                 r.jumps_for_ball, r.volleys, r.other_air_plays);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (played by a jumping player %d)\n", "aerial duels", r.aerial_duels,
+                r.aerial_duels_played);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10llu at %d Hz (%s)\n", "frames", static_cast<unsigned long long>(r.frames),
                 r.rate, r.ended ? "full time" : "frame bound reached");

@@ -17,6 +17,10 @@
 // - possession is the team of the latest toucher, counted each frame of
 //   open play;
 // - an air play is a figure's entry into an air state (36 to 40, 33, 34);
+//   an aerial duel begins in a frame in which a player of each team is
+//   going up for the ball (36, 37) after a frame in which they were not,
+//   and is won by the team whose jumping player touches the ball first
+//   while it lasts;
 // - a stall is a figure in the same action state and the same place for
 //   more than 10 s of open play while the ball moves; a situation stall is
 //   one step of a situation other than open play held for more than 30 s.
@@ -93,6 +97,10 @@ struct MatchReport {
   int jumps_for_ball = 0;
   int volleys = 0;
   int other_air_plays = 0;
+  // Aerial duels (a player of each team in 36 or 37 at once) and those in
+  // which one of the jumping players played the ball.
+  int aerial_duels = 0;
+  int aerial_duels_played = 0;
   // Player ids above 22 the match code asked for (a logic fault).
   int faulty_ids = 0;
   std::uint64_t end_hash = 0;
@@ -124,6 +132,7 @@ class MatchObserver {
   void count_air_play(std::uint8_t state);
   void count_situation();
   void note_kick_off_places();
+  void count_aerial_duels();
 
   MatchReport report_;
   std::uint64_t frame_bound_ = 0;
@@ -134,6 +143,8 @@ class MatchObserver {
   int shots_at_touch_[2] = {};
   std::uint8_t last_stack_[3] = {};
   std::uint32_t step_frames_ = 0;
+  bool in_duel_ = false;
+  bool duel_played_ = false;
   struct FigureWatch {
     std::uint8_t state = 0;
     float x = 0.0f, z = 0.0f;

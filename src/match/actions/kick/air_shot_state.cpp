@@ -36,6 +36,7 @@
 #include "match/actions/kick/kick_figures.h"
 #include "match/actions/kick/kick_motion_choice.h"
 #include "match/actions/kick/kick_reach.h"
+#include "match/actions/kick/volley_kick.h"
 #include "match/actions/kick/kick_state_services.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/shared/opponent_queries.h"
@@ -74,6 +75,7 @@ constexpr int kSteerFromFrame = 12;
 constexpr std::uint32_t kCloseOpponentSq = 256u * 256u;
 constexpr std::uint32_t kLandingOpponentSq = 288u * 288u;
 constexpr std::uint32_t kKeeperCloseSq = 512u * 512u;
+constexpr std::uint32_t kVolleyRangeSq = 3072u * 3072u;
 
 void set_mirror(MatchPlayer* p, int m) {
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = m ? 1 : 0;
@@ -348,7 +350,18 @@ bool high_angle_landing(MatchPlayer* p, std::uint16_t m, std::uint32_t c, bool q
 }  // namespace
 
 std::uint8_t choose_first_touch_kick(MatchPlayer* p) {
-  return try_start_air_shot(p) ? static_cast<std::uint8_t>(kActAirShot) : kNoKickState;
+  if (try_start_air_shot(p)) return static_cast<std::uint8_t>(kActAirShot);
+  // Far from goal a ball running on along his run is better taken in his
+  // stride; a slow ball far from the goal and its keeper is not volleyed.
+  const bool far = p->goal_dist_sq > kVolleyRangeSq;
+  if (far && gap(ball_dir(), p->attack_angle) <= 32 && gap(p->facing, p->move_angle) <= 16 &&
+      gap(p->facing, ball_dir()) <= 32)
+    return kNoKickState;
+  if (far && dist_sq_to_opposing_keeper(p) > kVolleyRangeSq && ball_speed() < pace_limit(p, 6400)) return kNoKickState;
+  const std::uint16_t aim = kick_direction_to_goal(p, 10, 0);
+  if (!try_start_volley(p, aim, true)) return kNoKickState;
+  kick_fields::play_angle(p) = aim;
+  return p->action_state;
 }
 
 bool start_kick_recovery_turn(MatchPlayer* p) {

@@ -43,22 +43,20 @@ constexpr std::uint16_t kDuelStraight = 145, kDuelBack = 146, kDuelSide = 147, k
 
 bool clockwise(std::uint32_t d, std::uint32_t c) { return static_cast<std::uint16_t>(d - c) <= 0x8000; }
 std::uint16_t by_turn(std::uint32_t m) { return m <= 15 ? kHeadStraight : (m < 48 ? kHeadTurned : kHeadSide); }
-// Deep in his own half: more than the penalty area's depth toward his goal.
-bool in_own_depth(const MatchPlayer* p, float x) { return side_sign_of(p) * x <= -kBoxLineX; }
 
 // The plain header by the turn (steps 1 and 2).
 std::uint16_t plain_header(std::uint16_t q, MatchPlayer* p, std::uint32_t m, float x, std::int32_t s, std::uint32_t e,
                            std::uint16_t ab, std::uint16_t g, bool l) {
   const std::uint16_t bd = ball_dir();
   if (m >= kBackHeaderTurn && gap(p->facing, bd) >= 80 &&
-      (gap(bd, p->attack_angle) <= 32 || !in_own_depth(p, p->x))) {
+      (gap(bd, p->attack_angle) <= 32 || !in_own_penalty_depth(p, p->x))) {
     if (gap(q, bd) >= kBackHeaderTurn && ball_speed() > kFastCross) {
       p->wanted_angle = static_cast<std::uint16_t>(bd + 0x8000);
       return kHeadBack;
     }
     return kHeadBackLow;
   }
-  if (in_own_depth(p, x)) {
+  if (in_own_penalty_depth(p, x)) {
     const bool active = g_active_player_pair[p->side & 1].active == p->id;
     if (active && l == clockwise(q, ab) && m >= 48 && m <= 96 && gap(p->facing, q) <= 48) {
       if (m <= 64 && match_random_below(3) != 0) return kHeadAcross;
@@ -126,6 +124,8 @@ std::uint16_t choose_jump_motion(std::uint16_t q, MatchPlayer* p, std::uint32_t 
   }
   return k;
 }
+
+bool in_own_penalty_depth(const MatchPlayer* p, float x) { return side_sign_of(p) * x <= -kBoxLineX; }
 
 std::uint16_t jump_direction_off_own_goal(MatchPlayer* p, std::uint16_t d) {
   if (p->own_goal_dist_sq >= kOwnGoalNearSq || gap(d, p->goal_angle) <= kAttackGap) return d;

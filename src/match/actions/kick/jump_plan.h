@@ -6,6 +6,17 @@
 
 struct MatchPlayer;
 
+// Plans the jump for the ball at contact frames 16, 14 and 12 (the motion
+// played at rate) and, for the first that the reach test passes, starts the
+// motion and enters state 36 (37 for a clearance) at sub-state 3; a body
+// move (state 12) may start instead when the first frame is out of reach.
+// False, and the player untouched but for the motion-choice scratch, when
+// nothing fits.
+bool try_start_jump_for_ball(MatchPlayer* player, float rate);
+
+// True when x lies the penalty area's depth or more toward his own goal.
+bool in_own_penalty_depth(const MatchPlayer* player, float x);
+
 // The kick direction d, unless his own goal is within 4096 and d points
 // more than gap 96 off the goal he attacks: then d turned toward the near
 // touch line by up to 10240 less a random share.
@@ -30,3 +41,13 @@ std::uint16_t vary_jump_motion(std::uint16_t k, const MatchPlayer* player);
 // g_kick_motion_choice.
 std::uint16_t choose_jump_motion(std::uint16_t q, MatchPlayer* player, std::uint32_t m, float x, std::int32_t s,
                                  std::uint32_t e, std::uint16_t o, std::uint16_t ab, std::uint16_t g, bool l);
+
+// The landing: in open play, the opposing presser near him in a jumping
+// motion, within 224 (any distance after a lost contact) and ahead of his
+// facing, wins the clash one time in ten outside the player's own box
+// (resolve_contest); true when it was judged.
+bool landing_contest(MatchPlayer* player);
+// A player coming down from a plain header (118, 129, 136) running the way
+// he faces stumbles, usually when fast or after a contact, rarely else:
+// motion 153 and the contact reaction's landing stumble; true when he does.
+bool jump_landing_stumble(MatchPlayer* player);

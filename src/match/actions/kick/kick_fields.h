@@ -117,6 +117,16 @@ inline std::uint8_t& trap_flag(MatchPlayer* p) { return p->state_bytes[5]; }
 // meet_choice_off.
 inline std::uint8_t& trap_kick_frames(MatchPlayer* p) { return p->state_bytes[6]; }
 
+// The volley and jump states (36 to 40): action word 2 (the entry_speed
+// above) holds the ball-near flag, action word 4 (entry_factor) the power
+// kind (4096 once a kick is planned), action word 5 (kept_speed) the
+// planned run speed, action word 6 (key_frame_word) the logic frame of the
+// meeting; the contact frame is the second aim word (contact_frame below)
+// and the kick direction the play angle.
+inline std::int32_t& ball_near_flag(MatchPlayer* p) { return p->action_param_c; }
+inline std::int32_t& power_kind(MatchPlayer* p) { return p->action_param_d; }
+inline std::int32_t& meeting_frame(MatchPlayer* p) { return p->action_param_f; }
+
 // work_int: the first-time kick's pad direction; the largest plain distance
 // to the ball's predicted point seen in the gauge kick's run-up.
 inline std::int32_t& kick_pad_direction(MatchPlayer* p) { return p->work_int; }

@@ -14,6 +14,8 @@
 #include <utility>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/kick/air_shot_local.h"
+#include "match/actions/kick/volley_kick.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/opponent_queries.h"
@@ -22,9 +24,14 @@
 #include "match/actions/kick/kick_figures.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/match_player.h"
+#include "match/core/pitch_zones.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_contact.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/movement_routines.h"
 #include "match/motion/sectors_and_lanes.h"
@@ -355,4 +362,135 @@ std::int32_t contact_gap_ahead(const MatchPlayer* p) {
   const float b = tf(k * p->vx + cx() - pred_x(1));
   const float c = tf(std::fabs(p->vy / sim_rate_factor() + ch() - pred_y(1)));
   return t(std::sqrt(a * a + b * b + c * c));
+}
+
+bool player_blocks_ball_line(const MatchPlayer* p, const MatchPlayer* other) {
+  const int slot = player_slot(other->id);
+  return gap(p->ball_angle, p->bearings[slot]) <= 32 && p->dist_sq[slot] < p->ball_dist_sq;
+}
+
+// ---- Long kicks and giving up the run ---------------------------------------
+
+
+namespace {
+
+constexpr std::uint32_t kPressedSq = 0x1000000;       // 4096 squared
+constexpr std::uint32_t kCloseSq = 82944;             // 288 squared
+constexpr std::uint32_t kFarReceiverSq = 0x2400000;   // 6144 squared
+constexpr std::uint32_t kRunAwaySq = 0x400000;        // 2048 squared
+constexpr float kCentralStripZ = 1536.0f;
+constexpr float kClearUpPitch = 26930.0f;
+constexpr float kKeeperClearX = 2048.0f;
+constexpr float kHurriedZ = 9753.0f;
+constexpr float kNearOwnLineX = 7193.0f;
+constexpr float kDeepOwnHalfX = 6169.0f;
+constexpr float kOwnHalfReachX = 4488.33f;
+constexpr float kKeeperKickX = 6732.5f;
+constexpr float kWideZ = 7705.0f;
+
+std::uint16_t u16a(std::int64_t a) { return static_cast<std::uint16_t>(a & 0xffff); }
+std::uint16_t toward_point(const MatchPlayer* p, float x, float z) { return angle_to_point(p->x, p->z, x, z); }
+std::int32_t full_gap(std::uint16_t a, std::uint16_t b) {
+  const std::int32_t d = (b - a) & 0xffff;
+  return d <= 0x8000 ? d : 0x10000 - d;
+}
+
+std::uint16_t clearance_kick_direction(MatchPlayer* p, float s, float bm, float sz) {
+  if (is_keeper_id(p->id) && dist_sq_to_opposing_active(p) < kPressedSq)
+    return toward_point(p, -kKeeperClearX * s, kTouchLineZ * sz);
+  std::uint16_t d;
+  if (std::fabs(std::trunc(p->z)) <= kCentralStripZ) {
+    d = toward_point(p, p->x + kClearUpPitch * s, static_cast<float>(match_random_spread(static_cast<std::int32_t>(kBoxHalfWidth))));
+  } else {
+    d = p->attack_angle;
+    if (match_random_below(3) != 0 && bm > -kDeepOwnHalfX)
+      d = u16a(turn_angle_toward(p->goal_angle, d, static_cast<std::uint32_t>(match_random_below(full_gap(d, p->goal_angle)))));
+  }
+  const bool hurried = p->speed > pace_limit(p, 5888) ||
+                       (p->speed > pace_limit(p, 4864) && dist_sq_to_opposing_active(p) < kCloseSq);
+  if (hurried && s * pred_x(st(16)) < -kBoxLineX) {
+    const std::int32_t lim = 0x4800 - p->speed / 3;
+    if (gap(p->attack_angle, p->facing) >= 96) d = toward_point(p, 0.0f, kHurriedZ * sz);
+    return u16a(turn_angle_toward(d, p->facing, static_cast<std::uint32_t>(std::max(lim, 0))));
+  }
+  if (g_ball.state == kBallCleared && bm < -kNearOwnLineX) {
+    const std::int32_t bend = 2048 + 256 * match_random_below(12);
+    return u16a(s * p->z < 0.0f ? p->attack_angle - bend : p->attack_angle + bend);
+  }
+  return d;
+}
+
+std::uint16_t toward_receiver(MatchPlayer* p, const MatchPlayer* r) {
+  int t = 32;
+  if (r->speed > pace_limit(p, 5888))
+    t = (r->goal_dist_sq > kFarReceiverSq || gap(r->move_angle, r->goal_angle) > 32) ? 40 : 48;
+  const auto k = static_cast<float>(fr(t));
+  const int e = st(12);
+  return angle_to_point(pred_x(e), pred_z(e), r->x + k * r->vx, r->z + k * r->vz);
+}
+
+const MatchPlayer* partner_or_first(const MatchPlayer* p) {
+  const MatchPlayer* q = player_if_any(pressing_partner(p));
+  return q != nullptr ? q : player_if_any(1);
+}
+
+}  // namespace
+
+std::uint16_t long_kick_direction(MatchPlayer* p) {
+  const float s = side_sign_of(p);
+  const float bm = s * p->x;
+  const float sz = p->z < 0.0f ? -1.0f : 1.0f;
+  if (clearance_situation(p)) return clearance_kick_direction(p, s, bm, sz);
+  if (p->receiver != 0 && p->receiver != 255) {
+    if (const MatchPlayer* r = player_if_any(p->receiver)) return toward_receiver(p, r);
+  }
+  const float az = std::fabs(std::trunc(p->z));
+  if (p->control_kind == 0) {
+    std::uint16_t a;
+    if ((p->command_bits & kPadDirectionMask) != 0) {
+      a = pad_direction_or_facing(p);
+    } else {
+      a = u16a(ball_dir() + 0x8000);
+      if (gap(a, p->facing) <= 32) a = p->facing;
+    }
+    const std::int32_t r = air_shot_local::pct(p, 5, 7, 50);
+    return u16a(a + match_random_spread(p->contact_flag ? 4028 - 20 * r : 454 - 2 * r));
+  }
+  if (bm > kBoxLineX && az < kBoxHalfWidth && count_box_runners(p, 0) != 0) {
+    set_pressing_pair_to_point(p->side, kPenaltySpotX * s, 0.0f);
+    const MatchPlayer* q = partner_or_first(p);
+    const int k = st(16);
+    if (q == nullptr) return p->goal_angle;
+    const float x = q->x + static_cast<float>(k) * q->vx + s * static_cast<float>(match_random_below(1024) + 256);
+    return angle_to_point(pred_x(k), pred_z(k), x, q->z + 16.0f * q->vz);
+  }
+  if (bm > -kOwnHalfReachX) {
+    set_pressing_pair_to_point(p->side, p->x + s * static_cast<float>(match_random_below(512) + 2048), p->z);
+    const MatchPlayer* q = partner_or_first(p);
+    if (q == nullptr || q == p) return u16a(p->goal_angle + match_random_spread(8192));
+    const std::uint16_t d = toward_point(p, q->x + s * static_cast<float>(match_random_below(1024) + 512), q->z);
+    if (bm < 0.0f && gap(d, p->attack_angle) >= 64) return u16a(p->attack_angle + match_random_spread(4096));
+    return d;
+  }
+  if (is_keeper_id(p->id)) return u16a(toward_point(p, -kKeeperKickX * s, kTouchLineZ * sz) + match_random_spread(4096));
+  std::uint16_t d;
+  if (az < kWideZ && match_random_below(2) != 0) d = p->attack_angle;
+  else d = u16a(toward_point(p, kPenaltySpotX * s, 0.0f) + match_random_spread(5120));
+  return u16a(d + match_random_spread(4096));
+}
+
+bool ball_chase_blocked(const MatchPlayer* p) {
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner != 0 && owner != p->id) return true;
+  if (keeper_possession() && owner != p->id) return true;
+  const float bx = std::fabs(std::trunc(g_ball.m.x));
+  const float bz = std::fabs(std::trunc(g_ball.m.z));
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  const bool paired = pair.active == p->id || pair.second == p->id;
+  if ((bx < kBoxLineX || bz > kBoxHalfWidth) && !is_keeper_id(p->id) && !paired) return true;
+  if (gap(p->ball_angle, ball_dir()) <= 32 && static_cast<float>(scale_by_ability(p, -419)) < pred_y(fr(10)) &&
+      p->ball_dist_sq > kRunAwaySq)
+    return true;
+  if (!paired && !is_pad_controlled(p)) return true;
+  return bx >= kGoalLineX || bz >= kTouchLineZ;
 }

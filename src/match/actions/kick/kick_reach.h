@@ -60,3 +60,34 @@ std::uint16_t aim_with_ability_error(MatchPlayer* player, std::uint16_t aim, int
 std::int32_t contact_gap_to_ball(const MatchPlayer* player);
 std::int32_t contact_gap_ahead(const MatchPlayer* player);
 
+
+// True when the other player stands in the player's line to the ball: within
+// gap 32 of his angle to the ball and nearer to him than the ball's point.
+bool player_blocks_ball_line(const MatchPlayer* player, const MatchPlayer* other);
+
+// Where a long kick or clearance goes. A clearance (clearance_situation):
+// a keeper under pressure to the touch line 2048 into his own half; from a
+// central place straight up the pitch with a spread across it; else along
+// the guide direction moved toward the goal by a random part of the gap,
+// turned toward the facing when hurried deep in his box, or bent off the
+// guide for a first-time clearance near his own line. Other kicks: ahead of
+// the chosen receiver's run; the pad's direction with the player's error;
+// for the computer a team-mate in the box, the nearest runner up the pitch,
+// a keeper's kick to the far touch line or a ball up the pitch. May rewrite
+// his side's PressingPair.
+std::uint16_t long_kick_direction(MatchPlayer* player);
+
+// True when the player should give up going for the ball: someone else has
+// it; outside the boxes he is neither a keeper nor in his side's active
+// pair; the ball runs away from him low and more than 2048 off; he is not
+// in the active pair nor pad-driven; or the ball is at a pitch line.
+bool ball_chase_blocked(const MatchPlayer* player);
+
+// One frame of a kicker's run to the ball (states 36 to 40): the meeting
+// point from his stored view or a fresh search at contact_height (the
+// height of the contact point he will strike with; touch kind passed on to
+// the search, moved by (dx, dz)), then a way of running chosen again each
+// time his approach timer runs out, or the close touches when the ball is
+// within his motion's reach. A player who comes onto the ball is handed to
+// the on-ball states; both dash buttons held send a pad player to state 1.
+void run_to_ball_step(MatchPlayer* player, float dx, float dz, int touch_kind, std::int32_t contact_height);

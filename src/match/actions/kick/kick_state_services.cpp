@@ -149,10 +149,6 @@ std::uint16_t limit_run_turn(MatchPlayer*, std::uint16_t direction) {
   note_neighbour_call("limit_run_turn");
   return direction;
 }
-std::uint16_t clearance_direction(MatchPlayer*, std::uint16_t direction) {
-  note_neighbour_call("clearance_direction");
-  return direction;
-}
 std::uint16_t safe_direction(MatchPlayer* p) { return static_cast<std::uint16_t>(p->own_goal_angle + kHalfTurn); }
 
 int receive_choice(MatchPlayer*, int, int, int) {

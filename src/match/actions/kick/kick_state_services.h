@@ -46,12 +46,11 @@ std::uint16_t aim_away_from_own_goal(MatchPlayer* player, std::uint16_t aim);
 // Helpers of the striking states (volleys, overhead kicks, headers). Least
 // forms until the kick states have their own code: the curl is left as the
 // caller set it, the follow-up of a shot is only noted, every run turn is
-// allowed, a clearance goes where it is aimed and the safe direction points
-// away from his own goal. (The loft term is computer_kick_gauge, the jump's
+// allowed and the safe direction points away from his own goal (a
+// clearance's direction is clearance_direction of volley_kick.h). (The loft term is computer_kick_gauge, the jump's
 // spoiling by opponents dampen_jump_by_opponents.)
 void shot_curl_setup(MatchPlayer* player, std::uint16_t direction, std::uint32_t deviation);
 std::uint16_t limit_run_turn(MatchPlayer* player, std::uint16_t direction);
-std::uint16_t clearance_direction(MatchPlayer* player, std::uint16_t direction);
 std::uint16_t safe_direction(MatchPlayer* player);
 // Helpers of the first-time touch (state 42). Least forms until the kick
 // states have their own code: no reception is started and the first touch

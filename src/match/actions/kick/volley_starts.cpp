@@ -22,6 +22,7 @@
 #include "match/actions/kick/air_shot.h"
 #include "match/actions/kick/kick_reach.h"
 #include "match/actions/kick/kick_state_services.h"
+#include "match/actions/kick/volley_kick.h"
 #include "match/actions/receive/meet_at_frame.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/receive/meeting_rules.h"

@@ -28,6 +28,7 @@
 #include "match/actions/kick/penalty_kick.h"
 #include "match/actions/off_ball/positioning_services.h"
 #include "match/actions/off_ball/post_guard.h"
+#include "match/actions/kick/volley_kick.h"
 #include "match/actions/receive/run_to_ball.h"
 #include "match/actions/receive/run_to_ball_decisions.h"
 #include "match/actions/shared/second_family_services.h"
@@ -188,11 +189,11 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "going up for a high ball, played along a direction"},
     {37, "kActJumpClear", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_36_update", stand_in_place_update, false,
      "going up for a high ball as a clearance"},
-    {38, "kActVolley", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_38_update", stand_in_place_update, false,
+    {38, "kActVolley", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_38_update", player_state_38_update, true,
      "a volleyed pass or kick"},
-    {39, "kActVolleyShot", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_38_update", stand_in_place_update, false,
+    {39, "kActVolleyShot", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_38_update", player_state_38_update, true,
      "a volleyed shot at goal"},
-    {40, "kActVolleyClear", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_38_update", stand_in_place_update, false,
+    {40, "kActVolleyClear", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_38_update", player_state_38_update, true,
      "a volleyed clearance"},
     {41, "kActRunningVolley", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_41_update", player_state_41_update, true,
      "the running volley"},

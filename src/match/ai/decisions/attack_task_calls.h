@@ -17,6 +17,7 @@
 #include "match/ai/decisions/release_routines.h"
 #include "match/ai/decisions/skill_moves.h"
 #include "match/ai/decisions/strike_decisions.h"
+#include "match/core/pitch_zones.h"
 
 struct MatchPlayer;
 
@@ -29,8 +30,6 @@ std::uint16_t adjust_wide_run_direction(MatchPlayer* player, std::uint16_t d);
 // The octant of the lowest sector pressure (0 when all are blocked).
 std::uint16_t least_pressure_direction();
 
-// Team-mates in the penalty area he attacks, waiting for a ball in.
-int count_box_runners(const MatchPlayer* player, int check_heading);
 // His team leads by one goal late in the match with a player who holds the
 // lead. Nothing decides it yet: never.
 bool side_leads_by_one_late(const MatchPlayer* player);

@@ -34,8 +34,10 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_GT(r.teams[0].passes_tried + r.teams[1].passes_tried, 0);
     EXPECT_GT(possession, 0u);
     EXPECT_LE(possession, r.frames);
+    EXPECT_LE(r.aerial_duels_played, r.aerial_duels);
+    EXPECT_LE(r.aerial_duels, r.jumps_for_ball);
     const std::string table = kvtest::format_report(r);
-    for (const char* row : {"goals", "passes completed", "throw-ins", "longest stall", "end hash"})
+    for (const char* row : {"goals", "passes completed", "throw-ins", "longest stall", "aerial duels", "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
 }

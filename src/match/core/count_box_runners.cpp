@@ -1,6 +1,6 @@
 // Least behaviour until the team analyses keep their box-runner list: the
 // active team-mates standing in the penalty area he attacks.
-#include "match/ai/decisions/attack_task_calls.h"
+#include "match/core/pitch_zones.h"
 
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"

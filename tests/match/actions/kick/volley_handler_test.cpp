@@ -1,0 +1,119 @@
+// The volley states at work: a ball dropping to a striker who has started a
+// volley is struck at the contact and leaves along the volley's aim; a
+// waiting player not on the ball gives up when someone else touches it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "match/actions/kick/air_shot.h"
+#include "match/actions/kick/volley_kick.h"
+#include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/match_state.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+constexpr std::uint8_t kStriker = 9;  // side 0, attacking +x
+
+class VolleyHandler : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(4242, GetParam());
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  // The striker on the line of a ball coming along -x and dropping from
+  // above his head, facing it.
+  static MatchPlayer& striker_at(float x, float ball_x = 6000.0f, std::int32_t speed = 6000) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = x, .z = 0.0f, .facing = 0});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kStriker, .second = 255};
+    kvtest::place_moving_ball(ball_x, -330.0f, 0.0f, 0x8000, speed);
+    g_ball.m.vertical_speed = 600.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    return p;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rates, VolleyHandler, ::testing::Values(0, 1), [](const auto& info) {
+  return info.param == 0 ? std::string("At60") : std::string("At50");
+});
+
+// From the first spot where a volley up the pitch starts, the handler plays
+// the motion to its contact and the ball leaves him up the pitch.
+TEST_P(VolleyHandler, StartedVolleyStrikesTheBallUpThePitch) {
+  bool started = false;
+  for (float px = 5700.0f; px >= 3500.0f && !started; px -= 16.0f) {
+    SetUp();
+    MatchPlayer& p = striker_at(px);
+    started = try_start_volley(&p, 0x0000, false) && p.action_state >= kActVolley && p.action_state <= kActVolleyClear;
+  }
+  ASSERT_TRUE(started) << "no spot starts a volley";
+  MatchPlayer& p = *player_if_any(kStriker);
+  bool struck = false;
+  for (int i = 0; i < 40 && !struck; ++i) {
+    kvtest::run_scenario_frames(1);
+    struck = g_ball_play.touch_ids[0] == kStriker;
+  }
+  ASSERT_TRUE(struck) << "the ball was never struck; state " << int(p.action_state) << " sub " << p.sub_state;
+  EXPECT_LT(angle_gap(g_ball.m.direction, 0x0000), 64u) << g_ball.m.direction;
+  EXPECT_GT(g_ball.m.speed, 4096);
+}
+
+// A fast dropping ball that the air shot cannot take is volleyed at goal:
+// the first-touch kick choice starts state 39 and the shot leaves toward
+// the goal he attacks. Far out, a slow ball is left to other touches.
+TEST_P(VolleyHandler, FirstTouchKickVolleysADroppingBallAtGoal) {
+  std::uint8_t state = 255;
+  float spot = 0.0f;
+  for (float px = 5700.0f; px >= 3500.0f && state == 255; px -= 16.0f) {
+    SetUp();
+    striker_at(px, 6000.0f, 7000);
+    const std::uint8_t s = choose_first_touch_kick(player_if_any(kStriker));
+    if (s == kActVolleyShot) state = s, spot = px;
+  }
+  ASSERT_EQ(state, kActVolleyShot) << "no spot volleys at goal";
+  MatchPlayer& p = *player_if_any(kStriker);
+  EXPECT_EQ(p.action_state, kActVolleyShot) << spot;
+  bool struck = false;
+  for (int i = 0; i < 40 && !struck; ++i) {
+    kvtest::run_scenario_frames(1);
+    struck = angle_gap(g_ball.m.direction, 0x0000) < 64u;  // the ball turned toward his goal
+  }
+  ASSERT_TRUE(struck) << "state " << int(p.action_state) << " sub " << p.sub_state;
+  EXPECT_LT(angle_gap(g_ball.m.direction, 0x0000), 48u) << g_ball.m.direction;
+
+  SetUp();
+  MatchPlayer& far = striker_at(0.0f, 3000.0f);
+  g_ball.m.speed = 2048;
+  simulate_ball_frames(prediction_length());
+  kvtest::refresh_player_geometry();
+  const std::uint8_t far_state = choose_first_touch_kick(&far);
+  EXPECT_TRUE(far_state == 255 || far_state == kActAirShot) << int(far_state);
+}
+
+// A waiting volleyer who is not his side's active player gives up in the
+// frame after another player touches the ball outside his own box.
+TEST_P(VolleyHandler, WaitingPlayerGivesUpAfterAnotherTouch) {
+  MatchPlayer& p = striker_at(2000.0f);
+  g_active_player_pair[0] = {.active = 10, .second = 255};
+  kvtest::place_scenario_player({.id = 10, .x = -3000.0f, .z = 3000.0f});
+  kvtest::refresh_player_geometry();
+  p.action_state = kActVolley;
+  p.sub_state = 0;
+  g_loose_ball.frames_since_touch = 1.0f;
+  player_state_38_update(&p);
+  EXPECT_EQ(p.action_state, kActRunWithBall);
+}
+
+}  // namespace
