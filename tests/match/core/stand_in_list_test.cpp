@@ -48,7 +48,7 @@ const std::set<std::string> kStandIns = {
     "challenge_pressure_step", "check_special_phase_task", "choose_first_restart_player",
     "choose_first_touch_state", "choose_sector_lists", "clear_aim_direction",
     "clear_in_match_request", "clear_match_stats_records", "clear_tactic_switches",
-    "clearance_direction", "compute_attack_target", "contest_still_needed", "defending_ticks",
+    "clearance_direction", "contest_still_needed", "defending_ticks",
     "dribble_followup_step", "dribble_touch", "dribble_touch_default", "dribble_touch_unless_far",
     "dribble_touch_unless_viewed", "early_state_15_test", "extend_situation_frame_counter",
     "first_touch_not_mine", "force_shot_bits", "free_kick_shot_flag", "gauge_option",
