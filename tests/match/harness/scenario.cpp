@@ -218,4 +218,14 @@ void give_sides_default_formation_cells() {
   }
 }
 
+void give_sides_default_formation_roles() {
+  static constexpr std::uint8_t kRoles[10] = {7, 3, 1, 14, 10, 16, 15, 26, 40, 36};
+  for (int team = 0; team < 2; ++team) {
+    SideMatchSetup& setup = g_team_data.setups[team];
+    std::uint8_t* roles = setup.roles[setup.formation % kFormationCount];
+    roles[0] = kKeeperRole;
+    for (int k = 0; k < 10; ++k) roles[1 + k] = kRoles[k];
+  }
+}
+
 }  // namespace kvtest

@@ -33,6 +33,9 @@ void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind);
 // current formation block of both teams, so that the formation targets and
 // restart places spread the players as a team's data does.
 void give_sides_default_formation_cells();
+// The roles of that 4-4-2 for both teams (taken by the players when a
+// period starts).
+void give_sides_default_formation_roles();
 
 // Places one player with his motion, action state, speed and contact kind.
 MatchPlayer& place_scenario_player(const ScenarioPlayer& s);

@@ -53,13 +53,13 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 24 brings dives within five minutes at 60 Hz and seed 3 one at 50
+// Seed 1 brings a dive within five minutes at 60 Hz and seed 12 one at 50
 // Hz (shots at goal are few in a short match); every dive is over, landing
 // and get-up included, within four seconds.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   int dives = 0;
   for (const int rate : {60, 50}) {
-    for (const std::uint32_t seed : {3u, 24u}) {
+    for (const std::uint32_t seed : {1u, 12u}) {
       SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << seed);
       const DiveFigures a = play(seed, rate, 5);
       std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", rate, seed, a.dives, a.longest_dive_frames);

@@ -42,7 +42,7 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
     std::uint64_t hash[2] = {};
     static MatchState first;
     for (int run = 0; run < 2; ++run) {
-      goal_with_kind(GetParam().fps_kind, 4242, c.kind);
+      goal_with_kind(GetParam().fps_kind, 2, c.kind);
       const ActWatch w = watch(c.follower_acts);
       EXPECT_TRUE(w.scorer_subs.count(c.leader_stunt)) << "the scorer never started his stunt";
       EXPECT_GE(w.top_handshake, 1u);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 
+#include "match/ai/tactics/formation_targets.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
@@ -48,12 +49,23 @@ inline void goal_with_kind(int fps_kind, std::uint32_t seed, int kind) {
   kvtest::reset_match_world(seed, fps_kind);
   install_stoppage_handlers();
   init_player_match_records();
+  // The teams stand in a 4-4-2 as a team's data gives them.
+  kvtest::give_sides_default_formation_cells();
+  kvtest::give_sides_default_formation_roles();
   kvtest::start_open_play();
   const std::uint8_t shooter = 10;
   const float s = side_of_id(shooter) == (g_match_frame.period & 1) ? 1.0f : -1.0f;
   MatchPlayer& p = kvtest::place_player(shooter, 9300.0f * s, 200.0f, s > 0.0f ? 0 : 0x8000);
   kvtest::place_ball(9340.0f * s, -28.0f, 200.0f);
   kvtest::place_player(side_of_id(shooter) == side_of_id(1) ? 12 : 1, 12000.0f * s, 4000.0f, 0);
+  // His team-mates have come up with the attack: each stands on his attack
+  // target for the ball at the edge of the box.
+  for (int id = first_id_of_side(side_of_id(shooter)) + 1; id < first_id_of_side(side_of_id(shooter)) + kPlayersPerSide; ++id) {
+    if (id == shooter) continue;
+    float x = 0.0f, z = 0.0f;
+    compute_attack_target(&g_match_players.slots[id], 0, x, z);
+    kvtest::place_player(static_cast<std::uint8_t>(id), x, z, s > 0.0f ? 0 : 0x8000);
+  }
   g_ball_play.ball_owner = kNoPlayer;
   p.action_state = 0;
   p.sub_state = 0;

@@ -14,6 +14,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/least_ball_play.h"
 #include "match/ai/tactics/defending_jobs.h"
+#include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/man_marking.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
@@ -49,7 +50,6 @@ constexpr std::uint8_t kNeutralPressure = 4;
 constexpr std::uint32_t kRethinkAnyButPossession = kRethinkJobChanged | kRethinkOffsideLine | kRethinkMarkers;
 constexpr std::uint32_t kRunBit = 0x800;
 constexpr float kSetterLimitX = 12953.0f, kSetterLimitZ = 8217.0f;
-constexpr float kLeastLimitX = 12057.0f, kLeastLimitZ = 8473.0f;
 // The job bytes the dispatcher keeps: the man-marking target, the frames
 // since counter and the job pause countdown.
 constexpr int kMarkingByte = 1;
@@ -64,21 +64,6 @@ bool team_out_of_possession(int team) { return g_ball_play.out_of_possession[tea
 void clear_marking(MatchPlayer* p) {
   p->job_bytes[kMarkingByte] = 0;
   p->pressure_mode = kNeutralPressure;
-}
-
-// The attack target the dispatcher stores: the formation place moved with
-// the ball, pushed up the pitch (compute_attack_target is built but not yet
-// stored here: the goal celebrations' team-mates wait on these points).
-void least_attack_target(const MatchPlayer* p, float& x, float& z) {
-  note_neighbour_call("compute_attack_target");
-  formation_place(p, x, z);
-  const float s = p->side == 0 ? 1.0f : -1.0f;
-  if (p->role != kKeeperRole) {
-    x = x * 0.6f + g_ball.m.x * 0.5f + s * 2500.0f;
-    z = z + g_ball.m.z * 0.25f;
-  }
-  if (std::fabs(x) > kLeastLimitX) x = std::copysign(kLeastLimitX, x);
-  if (std::fabs(z) > kLeastLimitZ) z = std::copysign(kLeastLimitZ, z);
 }
 
 // A job whose handler is not built holds the player at his formation place.
@@ -268,7 +253,7 @@ void run_job_handler(MatchPlayer* p) {
 
 void update_formation_target(MatchPlayer* p) {
   float x = 0.0f, z = 0.0f;
-  if (!team_out_of_possession(p->team)) least_attack_target(p, x, z);
+  if (!team_out_of_possession(p->team)) compute_attack_target(p, 0, x, z);
   else compute_defence_target(p, 0, x, z);
   p->target2_x = x;
   p->target2_z = z;

@@ -57,9 +57,11 @@ CarryRun run_receive_and_carry(std::uint32_t seed, int fps_kind, int seconds) {
   kvtest::place_scenario_player(
       {.id = kReceiver, .x = 0.0f, .z = 0.0f, 
        .facing = 0x8000, .motion = 0, .action_state = kDrivenState});
-  // The other side stands where it is parked: a defender closing him down
-  // would take the ball off him, and only the carry is under test here.
-  for (std::uint8_t id = 12; id <= 22; ++id) g_match_players.slots[id].action_state = kDrivenState;
+  // Everybody else stands where he is parked: a defender closing him down
+  // would take the ball off him, a team-mate running into space would draw
+  // a pass, and only the carry is under test here.
+  for (std::uint8_t id = 1; id <= 22; ++id)
+    if (id != kReceiver) g_match_players.slots[id].action_state = kDrivenState;
   kvtest::place_moving_ball(-1800.0f, kBallRestHeight, 40.0f, 0, 10000);
   record_ball_touch(17);
   set_ball_state(1);
