@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frontend/team_settings/edit_work.h"
+#include "match/core/match_state.h"
 #include "match/setpieces/position_masks.h"
 #include "ts_fixture.h"
 
@@ -97,6 +98,28 @@ TEST_F(EditWork, StoringTheWorkPutsSwappedStartersInEachOthersPlaceOnTheSheet) {
   store_edit_work(0, w, kPreMatch);
   EXPECT_EQ(g_team_data.sheets[0].line_up[3], 9);
   EXPECT_EQ(g_team_data.sheets[0].line_up[9], 3);
+}
+
+// The write-back reloads the side's formation data into its players.
+TEST_F(EditWork, AnEditedFormationReachesThePlayersAtOnce) {
+  load(kPreMatch);
+  std::uint8_t* block = w.edit.work + lineup::kBlocks;
+  constexpr int kPos = 4;
+  block[formation::kRunBytes + 9 * kPos + 6] = 1;
+  block[formation::kLines + kPos] = 2;
+  block[formation::kMarkingKinds + kPos] = 3;
+  block[formation::kMarkedPositions + kPos] = 7;
+  block[formation::kLevels] = 2;
+  store_edit_work(0, w, kInMatch);
+  auto check = [](const char* when) {
+    const MatchPlayer& p = player_by_id(1 + kPos);
+    EXPECT_EQ(p.run_flags[6], 1) << when;
+    EXPECT_EQ(p.defence_mode, 2) << when;
+    EXPECT_EQ(p.slot_duty, 3) << when;
+    EXPECT_EQ(p.duty_target, 7 + 12) << when;
+    EXPECT_EQ(g_team_data.setups[0].back_line_level, 2) << when;
+  };
+  check("after the write-back");
 }
 
 TEST_F(EditWork, InTheMatchStoringQueuesThePendingPairsBehindTheOnesMade) {

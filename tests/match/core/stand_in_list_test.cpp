@@ -64,7 +64,7 @@ const std::set<std::string> kStandIns = {
     "player_shooting_at_goal", "player_state_36_update", "player_state_38_update",
     "player_state_77_update", "player_state_78_update", "player_state_84_update",
     "positioning_job_handler", "press_setting", "reaction_motion_at_frame", "receive_choice",
-    "recompute_side_formation", "recorder_counter_hook", "recorder_frame_advance_hook",
+    "recorder_counter_hook", "recorder_frame_advance_hook",
     "recorder_playing_back", "recorder_recording", "recorder_reports_end", "recorder_step_hook",
     "recorder_store_frame", "refresh_match_minute_display", "replan_ball_meeting_by_goal",
     "request_commentary", "request_match_display", "reset_per_match_counters",
