@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "core/fade.h"
 #include "frontend/team_settings/edit_work.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_state.h"
 #include "match/setpieces/position_masks.h"
 #include "ts_fixture.h"
@@ -100,8 +102,9 @@ TEST_F(EditWork, StoringTheWorkPutsSwappedStartersInEachOthersPlaceOnTheSheet) {
   EXPECT_EQ(g_team_data.sheets[0].line_up[9], 3);
 }
 
-// The write-back reloads the side's formation data into its players.
-TEST_F(EditWork, AnEditedFormationReachesThePlayersAtOnce) {
+// The write-back reloads the side's formation data into its players, and
+// the next kick-off's set-up loads it again.
+TEST_F(EditWork, AnEditedFormationReachesThePlayersAtOnceAndAgainAtKickOff) {
   load(kPreMatch);
   std::uint8_t* block = w.edit.work + lineup::kBlocks;
   constexpr int kPos = 4;
@@ -120,6 +123,17 @@ TEST_F(EditWork, AnEditedFormationReachesThePlayersAtOnce) {
     EXPECT_EQ(g_team_data.setups[0].back_line_level, 2) << when;
   };
   check("after the write-back");
+  MatchPlayer& p = player_by_id(1 + kPos);
+  p.run_flags[6] = p.defence_mode = p.slot_duty = p.duty_target = 0;
+  g_team_data.setups[0].back_line_level = 0;
+  set_game_state(0, kPhaseKickoffPrep);
+  set_game_state(1, 0);
+  for (int frame = 0; frame < 64 && get_game_state(1) == 0; ++frame) {
+    kickoff_prep_phase();
+    draw_screen_fade();
+  }
+  ASSERT_NE(get_game_state(1), 0) << "the kick-off set-up ran";
+  check("after the kick-off set-up");
 }
 
 TEST_F(EditWork, InTheMatchStoringQueuesThePendingPairsBehindTheOnesMade) {
