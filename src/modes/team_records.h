@@ -23,20 +23,6 @@ inline constexpr std::size_t kFormationBlock0 = 114;
 inline constexpr std::size_t kLineupData = kSquadOrder;
 }  // namespace teamrec
 
-namespace formation {
-inline constexpr std::size_t kValid = 0;
-inline constexpr std::size_t kDepths = 1;
-inline constexpr std::size_t kWidths = 11;
-inline constexpr std::size_t kRoles = 21;
-inline constexpr std::size_t kRunBytes = 32;
-inline constexpr std::size_t kLines = 131;
-inline constexpr std::size_t kMarkingKinds = 142;
-inline constexpr std::size_t kMarkedPositions = 153;
-inline constexpr std::size_t kSweeperFlag = 164;
-inline constexpr std::size_t kSetByte = 166;
-inline constexpr std::size_t kLevels = 167;
-}  // namespace formation
-
 // The two teams of the match (side 0, side 1), chosen by the front end;
 // 0xffff until chosen. Lifetime: per match; reset_match_teams for tests.
 struct MatchTeams {

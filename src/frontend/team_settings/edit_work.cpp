@@ -6,13 +6,13 @@
 
 #include "match/ai/tactics/lineup_builder.h"
 #include "match/ai/tactics/match_injuries.h"
+#include "match/ai/tactics/side_formation_data.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_rules.h"
-#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/team_data.h"
 #include "match/setpieces/position_masks.h"
@@ -474,5 +474,6 @@ void store_edit_work(int side, const TeamEditWork& w, std::uint16_t flags) {
       }
     }
   }
-  note_neighbour_call("recompute_side_formation");
+  // The side's players take the stored formation's data at once.
+  apply_side_formation_data(side);
 }

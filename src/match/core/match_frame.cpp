@@ -337,9 +337,10 @@ void kickoff_prep_phase() {
       if (!request_screen_fade(kFadeKindOut, 16)) return;
       reset_play_state();
       for (int team = 0; team < 2; ++team) fill_line_up_gaps(team);
-      // The line-up is final: each player takes his formation slot and the
-      // rating of his fit for it.
+      // The line-up is final: each player takes his formation slot, his
+      // position's formation data and the rating of his fit for it.
       apply_formation_slots();
+      for (int team = 0; team < 2; ++team) apply_side_formation_data(team);
       for (int id = 1; id <= 22; ++id) refresh_lineup_rating(&g_match_players.slots[id]);
       for (int i = 1; i <= 22; ++i) apply_squad_model_flags(&g_match_players.slots[i], 0xffffffffu);
       rebuild_player_models();

@@ -170,7 +170,14 @@ struct MatchPlayer {
   std::int32_t ai_word;
   std::int32_t ai_timer;
   std::uint8_t analysis_bytes[9];
+  // The formation data of the player's position, reloaded whenever his
+  // side's formation changes: the line he drops to when told to defend
+  // (0 defence, 1 midfield, 2 attack), the positions (codes 0..8) he may
+  // take, his marking duty (1 none; 2 and 3 mark the duty target) and the
+  // id of the opponent the duty names (0 none).
   std::uint8_t defence_mode, stay_forward, stay_back;
+  std::uint8_t run_flags[9];
+  std::uint8_t slot_duty, duty_target;
   std::uint8_t pressure_mode;
   // The computer's ball-attack mode of a side's active player (challenge
   // decisions): the phase (0 start, 1 ground, 2 air), the frames the mode is

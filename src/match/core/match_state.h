@@ -439,7 +439,7 @@ KV_RECORD_FIELDS(MatchPlayer,
   ball_dist, own_goal_angle, own_goal_dist_sq, goal_angle, goal_dist_sq, bearings, dist_sq, near_ids,
   role_fitness, tackle_limit, job_target_x, job_target_z, job_word, job_bytes, marking_mode, job, job_phase, ai_task,
   ai_subtask, ai_target, ai_saved_bits, ai_word, ai_timer, analysis_bytes, defence_mode, stay_forward,
-  stay_back, pressure_mode, attack_mode_phase, attack_mode_hold, aerial_step, scan_byte, attack_byte, job_target_byte, marked_index, zone_x, zone_z,
+  stay_back, run_flags, slot_duty, duty_target, pressure_mode, attack_mode_phase, attack_mode_hold, aerial_step, scan_byte, attack_byte, job_target_byte, marked_index, zone_x, zone_z,
   zone_spare, rethink_flags, job_word_c, pass_request, pass_throttle, pass_spare, meet_count,
   meet_choice, pass_readiness, space_kind, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
   pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits,
@@ -522,7 +522,7 @@ KV_RECORD_FIELDS(SquadPlayer,
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks, places, current_roles, strategy,
-  role_slot, role_kind, role_value, tactic, tactic_level, pref_c)
+  role_slot, role_kind, role_value, tactic, tactic_level, pref_c, back_line_level, level_settings)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, penalty_shootout, controller_side, referee_bias, video_rate_mode, ball_kind,

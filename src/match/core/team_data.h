@@ -126,6 +126,11 @@ struct SideMatchSetup {
   std::uint8_t tactic[5] = {};
   std::uint8_t tactic_level = 0;
   std::uint8_t pref_c = 0;
+  // The four side settings (0..2 each) of the current formation, taken from
+  // its level bytes whenever the side's formation data is reloaded: the
+  // three-way level of the back line and the three settings after it.
+  std::uint8_t back_line_level = 0;
+  std::uint8_t level_settings[3] = {};
   bool operator==(const SideMatchSetup&) const = default;
 };
 

@@ -18,6 +18,24 @@ constexpr int kRequestExtraBytes = 16;
 constexpr int kFormationBlockSize = 171;
 constexpr std::size_t kTeamSettingsImageSize = 621;
 
+// Offsets inside a formation block: the valid flag, the depths and widths
+// of positions 1..10, the roles, nine run bytes per position, the line,
+// marking kind and marked opponent position of each position, the sweeper
+// flag, the set byte and the four level bytes.
+namespace formation {
+inline constexpr std::size_t kValid = 0;
+inline constexpr std::size_t kDepths = 1;
+inline constexpr std::size_t kWidths = 11;
+inline constexpr std::size_t kRoles = 21;
+inline constexpr std::size_t kRunBytes = 32;
+inline constexpr std::size_t kLines = 131;
+inline constexpr std::size_t kMarkingKinds = 142;
+inline constexpr std::size_t kMarkedPositions = 153;
+inline constexpr std::size_t kSweeperFlag = 164;
+inline constexpr std::size_t kSetByte = 166;
+inline constexpr std::size_t kLevels = 167;
+}  // namespace formation
+
 struct SubstitutionRequest {
   std::uint8_t in_slot = kNoSlot;
   std::uint8_t out_slot = kNoSlot;

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include "core/fade.h"
 #include "frontend/team_settings/edit_work.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_state.h"
 #include "match/setpieces/position_masks.h"
 #include "ts_fixture.h"
 
@@ -97,6 +100,40 @@ TEST_F(EditWork, StoringTheWorkPutsSwappedStartersInEachOthersPlaceOnTheSheet) {
   store_edit_work(0, w, kPreMatch);
   EXPECT_EQ(g_team_data.sheets[0].line_up[3], 9);
   EXPECT_EQ(g_team_data.sheets[0].line_up[9], 3);
+}
+
+// The write-back reloads the side's formation data into its players, and
+// the next kick-off's set-up loads it again.
+TEST_F(EditWork, AnEditedFormationReachesThePlayersAtOnceAndAgainAtKickOff) {
+  load(kPreMatch);
+  std::uint8_t* block = w.edit.work + lineup::kBlocks;
+  constexpr int kPos = 4;
+  block[formation::kRunBytes + 9 * kPos + 6] = 1;
+  block[formation::kLines + kPos] = 2;
+  block[formation::kMarkingKinds + kPos] = 3;
+  block[formation::kMarkedPositions + kPos] = 7;
+  block[formation::kLevels] = 2;
+  store_edit_work(0, w, kInMatch);
+  auto check = [](const char* when) {
+    const MatchPlayer& p = player_by_id(1 + kPos);
+    EXPECT_EQ(p.run_flags[6], 1) << when;
+    EXPECT_EQ(p.defence_mode, 2) << when;
+    EXPECT_EQ(p.slot_duty, 3) << when;
+    EXPECT_EQ(p.duty_target, 7 + 12) << when;
+    EXPECT_EQ(g_team_data.setups[0].back_line_level, 2) << when;
+  };
+  check("after the write-back");
+  MatchPlayer& p = player_by_id(1 + kPos);
+  p.run_flags[6] = p.defence_mode = p.slot_duty = p.duty_target = 0;
+  g_team_data.setups[0].back_line_level = 0;
+  set_game_state(0, kPhaseKickoffPrep);
+  set_game_state(1, 0);
+  for (int frame = 0; frame < 64 && get_game_state(1) == 0; ++frame) {
+    kickoff_prep_phase();
+    draw_screen_fade();
+  }
+  ASSERT_NE(get_game_state(1), 0) << "the kick-off set-up ran";
+  check("after the kick-off set-up");
 }
 
 TEST_F(EditWork, InTheMatchStoringQueuesThePendingPairsBehindTheOnesMade) {

@@ -7,6 +7,7 @@
 
 #include "match/ai/decisions/formation_slots.h"
 #include "match/ai/tactics/match_injuries.h"
+#include "match/ai/tactics/side_formation_data.h"
 #include "match/ai/tactics/team_manager.h"
 
 void reset_team_attack_setup(int team);
