@@ -9,6 +9,8 @@
 #include "modes/game_data.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_core.h"
+#include "presentation/hud_panels.h"
+#include "presentation/hud_radar.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause_control.h"
 #include "shell/console/pad_events.h"
@@ -81,9 +83,16 @@ bool any_figure_driven() {
   return false;
 }
 
+bool hud_active() { return (g_hud.flags & kHudActive) != 0; }
+
+// The display-flag setters store their bit and, with the HUD up, apply it
+// at once. Turning the radar on from here keeps it shown even with the bit
+// clear (faintly: the radar reads the bit for its opacity) until the match
+// applies the bit again.
 void store_radar_on(int on) {
   if (on) g_hud_display_flags = static_cast<std::uint16_t>(g_hud_display_flags | kHudRadarOn);
   else g_hud_display_flags = static_cast<std::uint16_t>(g_hud_display_flags & ~kHudRadarOn);
+  if (hud_active()) radar_set_on(1);
 }
 
 void store_radar_group_mode(bool upright, int bit) {
@@ -92,6 +101,7 @@ void store_radar_group_mode(bool upright, int bit) {
   f = static_cast<std::uint16_t>(bit ? f | mode : f & ~mode);
   f = static_cast<std::uint16_t>(upright ? f | kRadarUpright : f & ~kRadarUpright);
   g_hud_display_flags = f;
+  if (hud_active()) radar_set_view(upright ? 1 : 0, bit ? 1 : 0);
 }
 
 int current_kind() { return g_camera_settings ? g_camera_settings->kind : g_scene_camera.view_type; }
@@ -204,10 +214,23 @@ void set_radar_mode(int mode) {
     store_radar_on(0);
     g_hud_display_flags = static_cast<std::uint16_t>(upright ? g_hud_display_flags | kRadarUpright
                                                              : g_hud_display_flags & ~kRadarUpright);
+    if (hud_active()) radar_set_view_group(upright ? 1 : 0);
     return;
   }
   store_radar_on(1);
   store_radar_group_mode(upright, mode - 1);
+}
+
+void hud_set_stamina_bars(int on) {
+  g_hud_display_flags = static_cast<std::uint16_t>(on ? g_hud_display_flags | kHudPanelStamina
+                                                      : g_hud_display_flags & ~kHudPanelStamina);
+  if (hud_active()) team_panels_set_stamina(on);
+}
+
+int team_panel_stamina_enabled() {
+  for (const TeamPanel& p : g_team_panels)
+    if (p.element) return p.stamina_enabled;
+  return 0;
 }
 
 int camera_settings_open(int controller) {

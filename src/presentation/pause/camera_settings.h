@@ -59,5 +59,9 @@ int camera_settings_step(void* argument);
 // kind's group; set_radar_mode stores it back through the display flags.
 int radar_mode();
 void set_radar_mode(int mode);
+// The team panels' stamina part (display flag bit 9), applied at once with
+// the HUD up; and whether the first team panel shows it now.
+void hud_set_stamina_bars(int on);
+int team_panel_stamina_enabled();
 
 void reset_camera_settings();

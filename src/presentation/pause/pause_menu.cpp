@@ -15,6 +15,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "modes/match_modes.h"
+#include "presentation/hud_notices.h"
 #include "presentation/hud_requests.h"
 #include "presentation/hud_score_clock.h"
 #include "presentation/match_interface_setup.h"
@@ -509,15 +510,25 @@ int pause_menu_fade(MenuList* list, std::uint8_t fade[2]) {
 
 void hide_match_for_screen(int mode, HiddenMatchState* saved) {
   if (mode == 1) {
-    if (saved) saved->saved = 1;
     set_model_drawing_suppressed(1);
-    if (!g_pause_control.match_ending) hud_request_show(0);
+    if (g_pause_control.match_ending) return;
+    if (saved) {
+      saved->saved = 1;
+      saved->distance_on = static_cast<std::uint8_t>(distance_is_on() ? 1 : 0);
+      saved->distance = distance_value();
+      saved->stamina = static_cast<std::uint8_t>(team_panel_stamina_enabled() ? 1 : 0);
+    }
+    hud_request_show(0);
     return;
   }
   if (!g_pause_control.hud_keep_hidden) {
     set_model_drawing_suppressed(0);
     set_model_pose_enabled(0);
     hud_request_show(1);
+    if (saved && saved->saved && !g_pause_control.match_ending) {
+      if (saved->distance_on && saved->distance > 0) distance_set_value(saved->distance);
+      hud_set_stamina_bars(saved->stamina);
+    }
   }
   if (saved) saved->saved = 0;
 }

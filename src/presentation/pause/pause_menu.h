@@ -83,6 +83,12 @@ int pause_menu_fade(MenuList* list, std::uint8_t fade[2]);
 // mode 0 brings them back. `saved` keeps what mode 1 turned off.
 struct HiddenMatchState {
   std::uint8_t saved = 0;
+  // The HUD values a full-screen screen puts back: whether the distance
+  // readout was on and its value, and whether the team panels showed
+  // their stamina part.
+  std::uint8_t distance_on = 0;
+  std::int32_t distance = 0;
+  std::uint8_t stamina = 0;
 };
 void hide_match_for_screen(int mode, HiddenMatchState* saved);
 // The label (text id) of the controller that paused, by its slot and the

@@ -1,7 +1,8 @@
 // Drawing of the kicking-order panel. Two sprite groups on the HUD's layer:
 // plain boxes (the header's boxes, each column's row grid, cursor frame and
 // scroll bar) and, in front of them, the images (title, team names, the
-// sides' emblems, the shown rows' places, names and shirt numbers, each
+// sides' emblems, the shown rows' places, names, shirt numbers, position
+// tags and condition icons, each
 // side's tag line). Sprite coordinates are those of the
 // 512 x 448 screen with the origin at its top-left corner (the groups sit at
 // the centred screen's corner). The sprites are made once at the panel's
@@ -16,6 +17,7 @@
 #include "presentation/hud_core.h"
 #include "presentation/hud_elements.h"
 #include "presentation/hud_overlay_panels.h"
+#include "presentation/pause/condition_icons.h"
 #include "presentation/pause/shootout_order.h"
 #include "presentation/ui_text_images.h"
 #include "presentation/ui_toolkit.h"
@@ -160,6 +162,7 @@ void refresh_side(int side) {
     set_sprite_visible(d.numbers[side][k], 0);
     set_sprite_visible(d.places[side][k], 0);
     set_sprite_visible(d.position_tags[side][k], 0);
+    set_sprite_visible(d.condition_icons[side][k], 0);
     if (row >= s.rows || row >= kOrderMaxRows || position < 0 || position >= kSheetSlots) continue;
     const std::uint8_t slot = sheet.line_up[static_cast<std::size_t>(position)];
     if (slot >= kSquadSize) continue;
@@ -173,6 +176,12 @@ void refresh_side(int side) {
               kNumberMaxW, 2);
     set_sprite_colour(d.numbers[side][k], colour);
     show_position_tag(d.position_tags[side][k], side, position, slot, x + kOrderTagX[side], row_top(k) + 3.0f);
+    Sprite* icon = d.condition_icons[side][k];
+    if (set_condition_icon(icon, condition_icon_of(g_team_data.squads[side][slot]))) {
+      const float at[4] = {x + kOrderIconX[side], row_top(k) + 3.0f, 0.0f, 0.0f};
+      set_sprite_position(icon, at);
+      set_sprite_visible(icon, 1);
+    }
   }
   // The thumb: the shown eleven's share of the squad, at the first shown
   // row's place.
@@ -258,6 +267,8 @@ void build_order_panel_sprites() {
       set_sprite_visible(d.places[side][k], 0);
       d.position_tags[side][k] = add_sprite(d.images);
       set_sprite_visible(d.position_tags[side][k], 0);
+      d.condition_icons[side][k] = add_sprite(d.images);
+      set_sprite_visible(d.condition_icons[side][k], 0);
     }
     d.tags[side] = add_sprite(d.images);
     set_sprite_visible(d.tags[side], 0);

@@ -27,7 +27,10 @@
 #include "match/core/team_sheet.h"
 #include "modes/match_modes.h"
 #include "presentation/camera_kinds.h"
+#include "presentation/hud_core.h"
 #include "presentation/hud_fixture.h"
+#include "presentation/hud_notices.h"
+#include "presentation/hud_radar.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/camera_settings.h"
 #include "presentation/pause/controls_help.h"
@@ -453,6 +456,44 @@ TEST_F(PauseMenuTest, TheCameraScreenHandsItsChoiceToTheMatchCamera) {
   EXPECT_EQ(g_scene_camera.view_type, 3);
   EXPECT_EQ(g_scene_camera.view_height, 2);
   g_pause_control.driver = nullptr;
+}
+
+// The camera screen's refresh shows the radar of the chosen kind's view
+// group, faintly while the options have it off; switching to an upright
+// kind switches the radar's view at once.
+TEST_F(PauseMenuTest, TheCameraScreenShowsTheRadarOfItsViewAtOnce) {
+  hud_create();
+  g_hud_display_flags = static_cast<std::uint16_t>(g_hud_display_flags & ~kHudRadarOn);
+  set_match_camera_settings(8, 3, 8);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(camera_settings_open(0), 1);
+  EXPECT_EQ(g_radar.opacity_factor, 64) << "shown faintly with the radar off in the options";
+  EXPECT_EQ(g_radar.view >> 1, 0) << "the level view for kind 8";
+  camera_settings_value(1);  // kind 9: an upright view
+  EXPECT_EQ(g_radar.view >> 1, 1);
+  camera_settings_value(-1);
+  EXPECT_EQ(g_radar.view >> 1, 0);
+  hud_destroy();
+}
+
+// A full-screen screen over the pause hides the HUD and gives back the
+// distance readout and the team panels' stamina part as they were.
+TEST_F(PauseMenuTest, AFullScreenScreenGivesTheHudBackAsItWas) {
+  hud_create();
+  hud_set_stamina_bars(1);
+  ASSERT_EQ(team_panel_stamina_enabled(), 1) << "side 0 has a controller";
+  distance_set_value(30);
+  HiddenMatchState hidden;
+  hide_match_for_screen(1, &hidden);
+  hud_set_stamina_bars(0);
+  distance_set_on(0);
+  EXPECT_EQ(team_panel_stamina_enabled(), 0);
+  hide_match_for_screen(0, &hidden);
+  EXPECT_EQ(team_panel_stamina_enabled(), 1);
+  EXPECT_EQ(distance_is_on(), 1);
+  EXPECT_EQ(distance_value(), 30);
+  EXPECT_NE(g_hud_display_flags & kHudPanelStamina, 0);
+  hud_destroy();
 }
 
 TEST_F(PauseMenuTest, TheControlsHelpScrollsItsPagesAndTurnsThemRound) {
