@@ -1,5 +1,5 @@
-// The players' condition icons of the pause screens and the kicking-order
-// panel: thirteen 15 x 15 cells on the HUD sheet (texture 20160). Icons 0..4
+// The pictures of a player's row in the pause screens and the kicking-order
+// panel: his position cell and his condition icon. The condition icons are thirteen 15 x 15 cells on the HUD sheet (texture 20160). Icons 0..4
 // are the five conditions, 5..9 the same conditions of a player carrying a
 // lasting injury, 10 a player who cannot take part, 11 and 12 the two
 // injury classes.
@@ -25,3 +25,8 @@ bool condition_icon_texels(int icon, std::int16_t uv[4]);
 // false, and the sprite untouched, for an icon outside 0..12 or without the
 // sheet loaded.
 bool set_condition_icon(Sprite* s, int icon);
+
+// The position cell of the player at a sheet position of a side: his
+// formation role for a starter when `starters_by_role`, else his position
+// class (bits 12..15 of his first ability word).
+int squad_row_badge_cell(int side, int position, bool starters_by_role);

@@ -56,8 +56,6 @@ constexpr float kPlaceGap = 3.0f, kPlaceMaxW = 20.0f;
 // goalkeeper's class.
 constexpr float kTagW = 28.0f, kTagH = 15.0f;
 constexpr int kKeeperCell = 0;
-// A player's position class: bits 12..15 of his first ability word.
-constexpr int kClassWord = 0, kClassBit = 12, kClassBits = 4;
 constexpr std::uint8_t kHalfAlpha = 128, kOpaque = 255;
 // Name colours: the cursor row, the cursor on the first choice, the first
 // choice, a player off the sheet, the others.
@@ -135,12 +133,9 @@ const std::uint8_t* name_colour(const OrderSide& s, int row, bool on_sheet) {
 // A row's position tag: a starter's formation role, outside the whole
 // squad's order; else the player's position class, the goalkeeper's half
 // transparent in the whole squad's order.
-void show_position_tag(Sprite* tag, int side, int position, int slot, float x, float y) {
+void show_position_tag(Sprite* tag, int side, int position, float x, float y) {
   const bool whole_squad = g_match_settings.play_mode == kPlayModeShootout;
-  const int cell = !whole_squad && position < kStarterCount
-                       ? badge_cell_of_role(g_team_data.setups[side].current_roles[position])
-                       : lineup_badge_of_category(static_cast<int>(squad_ability_bits(
-                             g_team_data.squads[side][slot], kClassWord, kClassBit, kClassBits)));
+  const int cell = squad_row_badge_cell(side, position, !whole_squad);
   if (!set_badge_cell(tag, cell)) return;
   const float p[4] = {x, y, 0.0f, 0.0f};
   set_sprite_position(tag, p);
@@ -175,7 +170,7 @@ void refresh_side(int side) {
     show_text(d.numbers[side][k], player_number_image(side, slot), x + kOrderNumberRight[side], row_top(k) + 2.0f,
               kNumberMaxW, 2);
     set_sprite_colour(d.numbers[side][k], colour);
-    show_position_tag(d.position_tags[side][k], side, position, slot, x + kOrderTagX[side], row_top(k) + 3.0f);
+    show_position_tag(d.position_tags[side][k], side, position, x + kOrderTagX[side], row_top(k) + 3.0f);
     Sprite* icon = d.condition_icons[side][k];
     if (set_condition_icon(icon, condition_icon_of(g_team_data.squads[side][slot]))) {
       const float at[4] = {x + kOrderIconX[side], row_top(k) + 3.0f, 0.0f, 0.0f};

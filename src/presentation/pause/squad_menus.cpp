@@ -11,11 +11,14 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/team_data.h"
+#include "presentation/hud_elements.h"
+#include "presentation/pause/condition_icons.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause_control.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
 #include "ui2d/window_frames.h"
 
 MembersMenu* g_members_menu = nullptr;
@@ -83,8 +86,83 @@ void members_browse(MembersMenu& m) {
   m.mode = 0;
 }
 
+// The row pictures, right-aligned in the row's part: the position cell,
+// then the condition icon or the stamina bar 4 units in from the edge.
+constexpr float kRowInset = 4.0f, kRowGap = 4.0f;
+constexpr float kCellW = 28.0f, kCellH = 15.0f;
+constexpr float kBarW = 32.0f, kBarH = 12.0f, kBarTop = 2.0f;
+constexpr std::uint8_t kBarFrameColours[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                               255, 255, 255, 255, 255, 255, 255, 255};
+constexpr std::uint8_t kBarFrameInside[4] = {20, 30, 60, 255};
+constexpr std::uint8_t kBarColour[4] = {90, 220, 90, 255};
+
+void place_at(Sprite* s, float x, float y) {
+  const float p[4] = {x, y, 0.0f, 0.0f};
+  set_sprite_position(s, p);
+}
+
+float stamina_share(const SquadPlayer& p) {
+  if (p.max_stamina == 0) return 0.0f;
+  const float share = static_cast<float>(std::max(p.stamina, 0)) / static_cast<float>(p.max_stamina);
+  return std::min(share, 1.0f);
+}
+
+void members_build_pictures(MembersMenu& m) {
+  const float depth = layout_part_depth(m.list.slots[0].instance, 0) - 1.0f;
+  m.images = create_menu_sprite_group(kDrawTextured, depth);
+  m.plain = create_menu_sprite_group(0, depth);
+  const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int r = 0; r < m.rows; ++r) {
+    m.cells[r] = add_sprite(m.images);
+    m.icons[r] = add_sprite(m.images);
+    m.bar_frames[r] = add_menu_sprite(m.plain, none, kBarFrameColours);
+    m.bars[r] = add_menu_sprite(m.plain, none, nullptr);
+  }
+}
+
+// Fills a row's pictures from its player, at the row's part; hides them
+// for a row without a player.
+void members_fill_row(MembersMenu& m, int r) {
+  float rect[4] = {};
+  const SquadPlayer* p = player_at(m.side, r);
+  const bool placed = p && layout_part_rect(m.list.slots[0].instance, rect, r);
+  const float right = rect[0] + rect[2] - kRowInset;
+  Sprite* cell = m.cells[r];
+  const bool has_cell = placed && set_badge_cell(cell, squad_row_badge_cell(m.side, r, true));
+  if (has_cell) {
+    place_at(cell, right - kBarW - kRowGap - kCellW, rect[1]);
+    set_sprite_rect(cell, 0.0f, 0.0f, kCellW, kCellH);
+  }
+  set_sprite_visible(cell, has_cell);
+  const bool icon = placed && m.page == 0 && set_condition_icon(m.icons[r], condition_icon_of(*p));
+  if (icon) place_at(m.icons[r], right - kConditionIconSize, rect[1]);
+  set_sprite_visible(m.icons[r], icon);
+  const bool bar = placed && m.page == 1;
+  m.bar_share[r] = p ? stamina_share(*p) : 0.0f;
+  if (bar) {
+    const float x = right - kBarW, y = rect[1] + kBarTop;
+    set_sprite_rect(m.bar_frames[r], x, y, kBarW, kBarH);
+    set_sprite_rect(m.bars[r], x + 1.0f, y + 1.0f, (kBarW - 2.0f) * m.bar_share[r], kBarH - 2.0f);
+    set_sprite_colour(m.bars[r], m.bar_share[r] > 0.0f ? kBarColour : kBarFrameInside);
+  }
+  set_sprite_visible(m.bar_frames[r], bar);
+  set_sprite_visible(m.bars[r], bar && m.bar_share[r] > 0.0f);
+}
+
+// The pictures follow the list's fade; a bar's alpha is also its share.
+void members_picture_alpha(MembersMenu& m) {
+  const std::uint8_t a = m.fade[0];
+  set_group_alpha(m.images, a);
+  for (int r = 0; r < m.rows; ++r) {
+    set_sprite_alpha(m.bar_frames[r], a);
+    set_sprite_alpha(m.bars[r], static_cast<std::uint8_t>(static_cast<float>(a) * m.bar_share[r]));
+  }
+}
+
 void members_redraw(MembersMenu& m) {
   char text[80];
+  for (int r = 0; r < m.rows; ++r) members_fill_row(m, r);
+  members_picture_alpha(m);
   for (int r = 0; r < kMembersRows; ++r) {
     const bool shown = r < m.rows;
     set_item_visible(&m.items[r], shown);
@@ -102,24 +180,34 @@ void members_redraw(MembersMenu& m) {
 
 int members_update(void* argument) {
   auto* m = static_cast<MembersMenu*>(argument);
-  return pause_menu_fade(&m->list, m->fade);
+  const int done = pause_menu_fade(&m->list, m->fade);
+  members_picture_alpha(*m);
+  return done;
 }
 
 void members_exit(void* argument) {
   auto* m = static_cast<MembersMenu*>(argument);
+  free_sprite_group(m->images);
+  free_sprite_group(m->plain);
   free_menu_list(&m->list);
   if (g_members_menu == m) g_members_menu = nullptr;
   delete m;
   leave_pause_sub_menu();
 }
 
+}  // namespace
+
 int members_page(int, int, int, int) {
   MembersMenu* m = g_members_menu;
   if (!m) return 2;
   m->page = 1 - m->page;
+  for (int r = 0; r < m->rows; ++r) members_fill_row(*m, r);
+  members_picture_alpha(*m);
   SD_call(kSoundMenuValue);
   return 1;
 }
+
+namespace {
 
 // -------------------------------------------------------------- takers
 
@@ -225,6 +313,7 @@ int open_members_menu(int, int, int, int) {
   m->rows = std::min({static_cast<int>(match_squad_size()), available, kMembersRows});
   if (m->rows == 0) m->rows = std::min(available, kMembersRows);
   build_menu_list(&m->list, m->items, kMembersItems, nullptr, layout, kMembersRowsTable.rows, kMembersItems + 1);
+  members_build_pictures(*m);
   members_browse(*m);
   members_redraw(*m);
   const MenuPadFn handlers[kMenuPadRows] = {members_confirm, members_cancel, members_up,  members_down,

@@ -27,7 +27,12 @@
 #include "match/core/team_sheet.h"
 #include "modes/match_modes.h"
 #include "presentation/camera_kinds.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 #include "presentation/hud_core.h"
+#include "presentation/pause/condition_icons.h"
+#include "ui2d/sprites.h"
+#include "ui2d/textures_2d.h"
 #include "presentation/hud_fixture.h"
 #include "presentation/hud_notices.h"
 #include "presentation/hud_radar.h"
@@ -303,6 +308,54 @@ TEST_F(PauseMenuTest, TheMembersListQueuesASubstitutionForTheNextStoppage) {
   members_confirm(0, 0, 0, -1);
   EXPECT_EQ(m.mode, 0);
   EXPECT_EQ(m.marked, -1);
+  EXPECT_EQ(members_cancel(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_members_menu; ++i) step(1);
+  EXPECT_EQ(g_members_menu, nullptr);
+}
+
+// The members list's rows carry their player's position cell and, on the
+// first page, his condition icon; the second page shows his stamina bar,
+// as wide and as opaque as his share of full stamina.
+TEST_F(PauseMenuTest, TheMembersRowsShowConditionIconsAndStaminaBars) {
+  const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
+  void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+  ASSERT_NE(unpacked, nullptr);
+  const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
+  ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
+  heap_free(unpacked);
+  const auto player = [](int position) -> SquadPlayer& {
+    return g_team_data.squads[0][g_team_data.sheets[0].line_up[static_cast<std::size_t>(position)]];
+  };
+  player(1).injury_class = 2;
+  player(2).max_stamina = 1000;
+  player(2).stamina = 250;
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(open_members_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_members_menu, nullptr);
+  MembersMenu& m = *g_members_menu;
+  std::int16_t injured[4], normal[4];
+  ASSERT_TRUE(condition_icon_texels(12, injured));
+  ASSERT_TRUE(condition_icon_texels(condition_icon_of(player(0)), normal));
+  const auto u_of = [](const Sprite* s) { return static_cast<int>(s->uvs[0] & 0xffffu); };
+  for (int r = 0; r < m.rows; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(m.cells[r]->visible, 1);
+    EXPECT_EQ(m.icons[r]->visible, 1);
+    EXPECT_EQ(m.bar_frames[r]->visible, 0);
+  }
+  EXPECT_NE(u_of(m.icons[1]), u_of(m.icons[0])) << "the injured player's icon differs";
+  EXPECT_GT(m.icons[3]->position[1], m.icons[2]->position[1]) << "one row below the other";
+  members_page(0, 0, 0, -1);
+  EXPECT_EQ(m.icons[0]->visible, 0);
+  EXPECT_EQ(m.bar_frames[2]->visible, 1);
+  const float frame_w = m.bar_frames[2]->corners[1][0] - m.bar_frames[2]->corners[0][0];
+  const float bar_w = m.bars[2]->corners[1][0] - m.bars[2]->corners[0][0];
+  EXPECT_FLOAT_EQ(frame_w, 32.0f);
+  EXPECT_FLOAT_EQ(bar_w, 30.0f * 0.25f) << "a quarter of his stamina left";
+  for (int i = 0; i < 16; ++i) step(1);
+  EXPECT_EQ(m.bars[2]->colours[0][3], m.bar_frames[2]->colours[0][3] / 4) << "and a quarter of the frame's alpha";
+  members_page(0, 0, 0, -1);
+  EXPECT_EQ(m.icons[0]->visible, 1);
   EXPECT_EQ(members_cancel(0, 0, 0, -1), 3);
   for (int i = 0; i < 16 && g_members_menu; ++i) step(1);
   EXPECT_EQ(g_members_menu, nullptr);
