@@ -107,6 +107,27 @@ float stamina_share(const SquadPlayer& p) {
   return std::min(share, 1.0f);
 }
 
+constexpr std::uint8_t kCellPresent[4] = {255, 255, 255, 255};
+constexpr std::uint8_t kCellAbsent[4] = {128, 128, 128, 255};
+
+// A row's position cell at cell_right and its condition icon at icon_right
+// (right edges), on the row's top; both hidden for a row without a player
+// or without its part. The icon is shown only when `with_icon`.
+void place_row_pictures(Sprite* cell, Sprite* icon, int side, int position, const float* rect, float cell_right,
+                        float icon_right, bool with_icon) {
+  const SquadPlayer* p = player_at(side, position);
+  const bool has_cell = p && rect && set_badge_cell(cell, squad_row_badge_cell(side, position, true));
+  if (has_cell) {
+    place_at(cell, cell_right - kCellW, rect[1]);
+    set_sprite_rect(cell, 0.0f, 0.0f, kCellW, kCellH);
+    set_sprite_colour(cell, p->on_sheet ? kCellPresent : kCellAbsent);
+  }
+  set_sprite_visible(cell, has_cell);
+  const bool shown = p && rect && with_icon && set_condition_icon(icon, condition_icon_of(*p));
+  if (shown) place_at(icon, icon_right - kConditionIconSize, rect[1]);
+  set_sprite_visible(icon, shown);
+}
+
 void members_build_pictures(MembersMenu& m) {
   const float depth = layout_part_depth(m.list.slots[0].instance, 0) - 1.0f;
   m.images = create_menu_sprite_group(kDrawTextured, depth);
@@ -127,16 +148,8 @@ void members_fill_row(MembersMenu& m, int r) {
   const SquadPlayer* p = player_at(m.side, r);
   const bool placed = p && layout_part_rect(m.list.slots[0].instance, rect, r);
   const float right = rect[0] + rect[2] - kRowInset;
-  Sprite* cell = m.cells[r];
-  const bool has_cell = placed && set_badge_cell(cell, squad_row_badge_cell(m.side, r, true));
-  if (has_cell) {
-    place_at(cell, right - kBarW - kRowGap - kCellW, rect[1]);
-    set_sprite_rect(cell, 0.0f, 0.0f, kCellW, kCellH);
-  }
-  set_sprite_visible(cell, has_cell);
-  const bool icon = placed && m.page == 0 && set_condition_icon(m.icons[r], condition_icon_of(*p));
-  if (icon) place_at(m.icons[r], right - kConditionIconSize, rect[1]);
-  set_sprite_visible(m.icons[r], icon);
+  place_row_pictures(m.cells[r], m.icons[r], m.side, r, placed ? rect : nullptr, right - kBarW - kRowGap, right,
+                     m.page == 0);
   const bool bar = placed && m.page == 1;
   m.bar_share[r] = p ? stamina_share(*p) : 0.0f;
   if (bar) {
@@ -216,12 +229,29 @@ bool taker_present(int side, int position) {
   return p && p->on_sheet;
 }
 
+// The takers' row pictures stand left of the marker column.
+constexpr float kTakerMarkColumn = 40.0f;
+
+void taker_build_pictures(TakerMenu& t) {
+  t.images = create_menu_sprite_group(kDrawTextured, layout_part_depth(t.list.slots[0].instance, 0) - 1.0f);
+  for (int r = 0; r < kTakerRows; ++r) {
+    t.cells[r] = add_sprite(t.images);
+    t.icons[r] = add_sprite(t.images);
+  }
+}
+
 void taker_redraw(TakerMenu& t) {
   const LineUpChanges& c = g_line_up_changes;
   if (t.mode == 0) t.saved = t.cursor;
   char text[80];
+  set_group_alpha(t.images, t.fade[0]);
   for (int r = 0; r < kTakerRows; ++r) {
     const bool shown = !(t.throw_in && r == 0);
+    float rect[4] = {};
+    const bool placed = shown && layout_part_rect(t.list.slots[0].instance, rect, r);
+    const float icon_right = rect[0] + rect[2] - kTakerMarkColumn;
+    place_row_pictures(t.cells[r], t.icons[r], t.side, r, placed ? rect : nullptr,
+                       icon_right - kConditionIconSize - kRowGap, icon_right, true);
     set_item_visible(&t.items[r], shown);
     set_item_visible(&t.items[kTakerMarkItem + r], shown);
     row_text(t.side, r, text, sizeof text);
@@ -237,11 +267,14 @@ void taker_redraw(TakerMenu& t) {
 
 int taker_update(void* argument) {
   auto* t = static_cast<TakerMenu*>(argument);
-  return pause_menu_fade(&t->list, t->fade);
+  const int done = pause_menu_fade(&t->list, t->fade);
+  set_group_alpha(t->images, t->fade[0]);
+  return done;
 }
 
 void taker_exit(void* argument) {
   auto* t = static_cast<TakerMenu*>(argument);
+  free_sprite_group(t->images);
   free_menu_list(&t->list);
   if (g_taker_menu == t) g_taker_menu = nullptr;
   delete t;
@@ -455,6 +488,7 @@ int open_taker_menu(int, int, int, int) {
   t->column = 1;
   t->mode = 1;
   t->second_column = !t->throw_in && get_game_state(1) == kSituationFreeKick ? 1 : 0;
+  taker_build_pictures(*t);
   taker_redraw(*t);
   const MenuPadFn handlers[4] = {taker_confirm, taker_cancel, taker_up, taker_down};
   register_pad_handlers(pad, t->handler_ids, handlers, 4);

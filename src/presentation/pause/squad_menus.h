@@ -70,6 +70,10 @@ struct TakerMenu {
   MenuList list;
   MenuItem items[kTakerItems];
   GameObject* task = nullptr;
+  // Each row's position cell (grey for an absent player) and condition icon.
+  SpriteGroup* images = nullptr;
+  Sprite* cells[kTakerRows] = {};
+  Sprite* icons[kTakerRows] = {};
 };
 extern TakerMenu* g_taker_menu;
 

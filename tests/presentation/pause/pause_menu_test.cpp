@@ -111,6 +111,16 @@ class PauseMenuTest : public hudtest::HudTest {
     free_layout_file(writers::kPauseLayoutFile);
     hudtest::HudTest::TearDown();
   }
+  // The interface pack, whose HUD sheet holds the rows' pictures.
+  static bool load_interface_pack() {
+    const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
+    void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+    if (!unpacked) return false;
+    const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
+    const bool loaded = texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false) != nullptr;
+    heap_free(unpacked);
+    return loaded;
+  }
   // Steps the logic objects (the menu tasks) n times.
   static void step(int n) {
     for (int i = 0; i < n; ++i) run_logic_objects();
@@ -317,12 +327,7 @@ TEST_F(PauseMenuTest, TheMembersListQueuesASubstitutionForTheNextStoppage) {
 // first page, his condition icon; the second page shows his stamina bar,
 // as wide and as opaque as his share of full stamina.
 TEST_F(PauseMenuTest, TheMembersRowsShowConditionIconsAndStaminaBars) {
-  const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
-  void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
-  ASSERT_NE(unpacked, nullptr);
-  const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
-  ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
-  heap_free(unpacked);
+  ASSERT_TRUE(load_interface_pack());
   const auto player = [](int position) -> SquadPlayer& {
     return g_team_data.squads[0][g_team_data.sheets[0].line_up[static_cast<std::size_t>(position)]];
   };
@@ -367,6 +372,8 @@ TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
   g_match_flow.restart_taker = 7;
   g_match_flow.restart_z = -3000.0f;  // the side 0 attacks +x: on its left
   g_line_up_changes.designated_pair[0] = 6;
+  ASSERT_TRUE(load_interface_pack());
+  g_team_data.squads[0][g_team_data.sheets[0].line_up[9]].on_sheet = 0;
   ASSERT_EQ(taker_menu_available(0), 1);
   EXPECT_EQ(taker_menu_available(1), 0);
   ASSERT_EQ(open_pause_menu(), 1);
@@ -374,6 +381,16 @@ TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
   ASSERT_EQ(open_taker_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
   ASSERT_NE(g_taker_menu, nullptr);
   EXPECT_EQ(g_taker_menu->cursor, 6);
+  // Every row shows its player's position cell (grey when he is absent)
+  // and condition icon, the icon right of the cell.
+  for (int r = 0; r < kTakerRows; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(g_taker_menu->cells[r]->visible, 1);
+    EXPECT_EQ(g_taker_menu->icons[r]->visible, 1);
+    EXPECT_GT(g_taker_menu->icons[r]->position[0], g_taker_menu->cells[r]->position[0]);
+    EXPECT_EQ(g_taker_menu->cells[r]->colours[0][0], r == 9 ? 128 : 255);
+  }
+  g_team_data.squads[0][g_team_data.sheets[0].line_up[9]].on_sheet = 1;
   EXPECT_FALSE(g_taker_menu->second_column);
   taker_down(0, 0, 0, -1);
   taker_down(0, 0, 0, -1);
