@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "frontend/text_format.h"
 #include "frontend/unlocks.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/controller_rows.h"
@@ -144,8 +145,9 @@ void refresh(CameraSettings& c) {
   } else if (c.target == kCameraNoTarget) {
     set_item_text_id(&c.items[kItemTarget], kNoTargetText);
   } else {
+    // The bank's text is data: only its number placeholder is filled.
     const char* format = get_text(kTargetFormat);
-    std::snprintf(text, sizeof text, format ? format : "%d", c.target + 1);
+    format_bank_text(text, sizeof text, format ? format : "%d", {format_int(c.target + 1)});
     set_item_string(&c.items[kItemTarget], text);
   }
   const bool grey = assigned_row_count() == 0 || c.kind == kPlayerCamera || c.no_controller;

@@ -56,6 +56,7 @@
 #include "writers/demo_pause.h"
 #include "writers/demo_ui2d.h"
 #include "writers/layout_writer.h"
+#include "writers/text_bank_writer.h"
 
 namespace {
 
@@ -526,6 +527,19 @@ TEST_F(PauseMenuTest, TheCameraScreenHandsItsChoiceToTheMatchCamera) {
   EXPECT_EQ(g_scene_camera.view_type, 3);
   EXPECT_EQ(g_scene_camera.view_height, 2);
   g_pause_control.driver = nullptr;
+}
+
+// The followed player's line is written from a bank text that holds its
+// number's place; the text is data, so nothing but that place is filled.
+TEST_F(PauseMenuTest, TheCameraScreensFollowedPlayerLineFillsOnlyItsNumber) {
+  const std::vector<std::uint8_t> bank =
+      writers::write_text_bank({{0x6C, {{0x67, 0, "Player %s%n %d"}}}});
+  ASSERT_NE(text_bank_loaded(language_bank_file(40), bank.data(), bank.size(), 1), nullptr);
+  set_match_camera_settings(2, 3, 1);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(camera_settings_open(0), 1);
+  constexpr int kTargetItem = 4;
+  EXPECT_EQ(line_text(g_camera_settings->items[kTargetItem]), "Player %s%n 2");
 }
 
 // The camera screen's refresh shows the radar of the chosen kind's view
