@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -540,6 +541,48 @@ TEST_F(PauseMenuTest, TheCameraScreensFollowedPlayerLineFillsOnlyItsNumber) {
   ASSERT_EQ(camera_settings_open(0), 1);
   constexpr int kTargetItem = 4;
   EXPECT_EQ(line_text(g_camera_settings->items[kTargetItem]), "Player %s%n 2");
+}
+
+// The zoom dial: pieces laid out between two angles; on the camera screen
+// it fans upward, wider for a smaller zoom, and only for kinds with a zoom.
+TEST_F(PauseMenuTest, TheZoomDialFansOutWiderForSmallerZooms) {
+  SpriteGroup* g = create_menu_sprite_group(0, 100.0f);
+  Sprite* pieces[2] = {};
+  const float centre[2] = {5.0f, 6.0f};
+  const std::uint8_t colour[4] = {1, 2, 3, 4}, middle[4] = {9, 9, 9, 9};
+  create_dial_sprites(g, pieces, 2, centre, colour, middle);
+  layout_dial(pieces, 2, 0, 16384, 10.0f);
+  EXPECT_FLOAT_EQ(pieces[0]->position[0], 5.0f);
+  EXPECT_EQ(pieces[0]->colours[0][0], 9) << "the fixed first vertex";
+  EXPECT_EQ(pieces[0]->colours[1][0], 1);
+  EXPECT_NEAR(pieces[0]->corners[0][0], 0.0f, 1e-4f);
+  EXPECT_NEAR(pieces[0]->corners[1][0], 10.0f, 1e-3f);
+  EXPECT_NEAR(pieces[0]->corners[2][0], 7.0711f, 1e-3f);
+  EXPECT_NEAR(pieces[0]->corners[2][1], -7.0711f, 1e-3f);
+  EXPECT_NEAR(pieces[0]->corners[3][1], -3.8268f, 1e-3f) << "the middle angle";
+  EXPECT_NEAR(pieces[1]->corners[2][0], 0.0f, 1e-3f);
+  EXPECT_NEAR(pieces[1]->corners[2][1], -10.0f, 1e-3f) << "the last piece ends at the end angle";
+  free_sprite_group(g);
+
+  for (std::uint32_t f = 0; f < 64; ++f) EXPECT_GT(camera_dial_half_spread(3, f), camera_dial_half_spread(4, f));
+  set_match_camera_settings(2, 3, 8);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(camera_settings_open(0), 1);
+  CameraSettings& c = *g_camera_settings;
+  ASSERT_NE(c.dial_group, nullptr);
+  EXPECT_EQ(c.dial_group->visible, 1);
+  const auto spread = [&c] {
+    const float* a = c.dial[0]->corners[1];
+    const float* b = c.dial[kCameraDialPieces - 1]->corners[2];
+    return std::atan2(-b[1], b[0]) - std::atan2(-a[1], a[0]);
+  };
+  EXPECT_LT(c.dial[0]->corners[1][1], 0.0f) << "upward";
+  const float at_zoom_3 = spread();
+  camera_settings_zoom(-1);
+  EXPECT_GT(spread(), at_zoom_3 + 0.2f) << "zoom 2 is wider";
+  camera_settings_value(2);  // kind 4 (or 5 while 4 is locked): no zoom
+  ASSERT_FALSE(camera_kind_has_zoom(c.kind));
+  EXPECT_EQ(c.dial_group->visible, 0);
 }
 
 // The camera screen's refresh shows the radar of the chosen kind's view
