@@ -31,7 +31,7 @@ std::vector<std::uint8_t> demo_text_bank_25(const DemoContext&);
 // phrase row, key), 5 the key cells with an anchor per cell, 6 the text
 // field's frame with the text's part, 7 the legend, 8 the positions of the
 // places. Anchors of sets 0..7 stand relative to the grid's (or the text
-// field's) origin; the positions are screen points.
+// field's) origin; the positions are screen points (centred: the grid in the lower half).
 namespace text_entry_layout {
 constexpr std::uint32_t kFile = 0x10300;
 constexpr int kLayoutSets = 9;
@@ -40,7 +40,7 @@ constexpr int kGridRows = 5, kKeyColumns = 15;
 constexpr std::int16_t kTabAnchor = 100, kFunctionAnchor = 200, kFieldTextPart = 96;
 constexpr int kPlaces = 11, kFieldPositions = 12;
 constexpr float kTabWidth = 64, kCellWidth = 20, kCellHeight = 22, kFunctionGap = 8, kFunctionWidth = 60;
-constexpr float kGridX = 64, kGridY = 240, kFieldAbove = 30;
+constexpr float kGridX = -216, kGridY = 70, kFieldAbove = 30;
 constexpr float kFieldTextX = 36, kFieldTextY = 4, kFieldWidth = 300, kFieldHeight = 24;
 }  // namespace text_entry_layout
 LayoutData text_entry_layout_data();
