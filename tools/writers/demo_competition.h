@@ -45,5 +45,13 @@ constexpr float kFieldTextX = 36, kFieldTextY = 4, kFieldWidth = 300, kFieldHeig
 }  // namespace text_entry_layout
 LayoutData text_entry_layout_data();
 std::vector<std::uint8_t> demo_text_entry_layout(const DemoContext&);
+// The on-screen keyboard's texture pack (language text key 243): the key
+// cap its layout draws every key cell and function button with.
+namespace text_entry_layout {
+constexpr std::uint32_t kPackFile = 0x30104;
+constexpr std::uint32_t kKeyCapTexture = 20330;
+constexpr int kKeyCapSide = 32;
+}  // namespace text_entry_layout
+std::vector<std::uint8_t> demo_text_entry_pack(const DemoContext&);
 
 }  // namespace writers

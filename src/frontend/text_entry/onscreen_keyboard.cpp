@@ -30,6 +30,7 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/layouts.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
 
 namespace {
 
@@ -134,9 +135,11 @@ constexpr float kGridOrigin[2] = {-216, 70};
 constexpr float kFieldAboveAtPlace6 = 24;
 constexpr int kPlace6 = 6;
 
-// The panel's assets: its layout file and text bank.
+// The panel's assets: its layout file, text bank and texture pack.
 constexpr FileId kPanelLayout = 0x10300;
 constexpr int kPanelTextBank = 25;
+// The panel's texture pack, named by its language text key.
+constexpr int kPanelPackKey = 243;
 // Sets of the layout: 5 the key cells (an anchor per cell: key k, tab
 // 100 + r, function button 200 + r), 6 the text field's frame (part 96 the
 // text), 8 the places' positions (grid at n + 1, text field at n + 12).
@@ -485,6 +488,8 @@ bool load_text_entry_assets() {
   // with an error, so the wait is bounded).
   TextEntryState& t = te();
   if (t.asset_step == 0) {
+    const FileId pack = language_key_file(kPanelPackKey);
+    if (!find_texture_pack(pack)) load_texture_pack_default(pack);
     if (!find_layout_file(kPanelLayout)) load_layout_file_default(kPanelLayout);
     load_language_bank(kPanelTextBank);
     t.asset_step = 1;
@@ -496,6 +501,7 @@ bool load_text_entry_assets() {
 }
 
 void unload_text_entry_assets() {
+  free_texture_pack(language_key_file(kPanelPackKey));
   free_layout_file(kPanelLayout);
   unload_language_bank(kPanelTextBank);
   te().asset_step = 0;

@@ -1,7 +1,8 @@
 // The on-screen keyboard drawn on the headless device with its generated
 // layout file: the panel's background and key cells stand on the screen
 // where its labels are written, the cursor frame sits round the cursor's
-// cell and follows it, and hiding the grid (typing on the keyboard) takes
+// cell and follows it, the key cells wear the key cap of the panel's own
+// texture pack, and hiding the grid (typing on the keyboard) takes
 // the pictures away.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/memory_area.h"
+#include "core/packed_block.h"
 #include "frontend/text_entry/keyboard_input.h"
 #include "frontend/text_entry/onscreen_keyboard.h"
 #include "frontend/text_entry/text_entry.h"
@@ -20,6 +22,7 @@
 #include "support/gfx_window.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/layouts.h"
+#include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/ui_node.h"
@@ -46,6 +49,14 @@ class KeyboardPanelDraw : public ::testing::Test {
     init_node_systems();
     update_depth_mapping();
     reset_text_entry_state();
+    // The panel's own pack, under the file its language text key names.
+    ASSERT_EQ(language_key_file(243), tl::kPackFile);
+    const std::vector<std::uint8_t> stored = writers::demo_text_entry_pack({});
+    void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+    ASSERT_NE(unpacked, nullptr);
+    const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
+    ASSERT_NE(texture_pack_loaded(tl::kPackFile, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
+    heap_free(unpacked);
     const std::vector<std::uint8_t> layout = writers::write_layout_file(writers::text_entry_layout_data());
     ASSERT_NE(add_layout_file(tl::kFile, layout.data(), layout.size()), nullptr);
   }
@@ -97,6 +108,7 @@ TEST_F(KeyboardPanelDraw, TheGridIsDrawnOnScreenWithItsCursorFrame) {
   const int key = light_at(cell[0] + tl::kCellWidth / 2, cell[1] + tl::kCellHeight / 2);
   const int gap = light_at(cell[0], cell[1] + tl::kCellHeight / 2);
   EXPECT_GT(key, 20) << "the key cell";
+  EXPECT_GT(light_at(cell[0] + tl::kCellWidth / 2, cell[1] + 1.6f), key + 30) << "the key cap's light upper edge";
   EXPECT_GT(gap, 5) << "the background";
   EXPECT_NE(key, gap);
   EXPECT_EQ(light_at(0.0f, -200.0f), 0);
