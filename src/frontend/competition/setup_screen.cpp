@@ -9,8 +9,9 @@
 // name, kept on the memory card so that it is there at the next start.
 //
 // The screen is drawn plainly: the team grid, one text row per slot (the
-// team's name and its owner), the information line of the focused slot and
-// the naming question.
+// team's name and its owner), the two phases' frames round the slots their
+// cursors hold, the information line of the focused slot and the naming
+// question.
 #include "frontend/competition/setup_screen.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/window_frames.h"
 
 SetupScreen g_setup_screen;
 
@@ -237,6 +239,32 @@ void draw_focus_emblem(bool shown) {
     set_emblem_sprite_size(kFocusEmblemSlot, kFocusEmblemSize * kEmblemAspect, kFocusEmblemSize);
   } else {
     show_emblem_sprite(kFocusEmblemSlot, 0);
+  }
+}
+
+// The phases' frames: each round the slot its phase's cursor holds in the
+// table while the rules let it stand (the confirm and users rows are not
+// drawn on this screen, so a frame whose cursor is there stays hidden).
+constexpr int kPhaseFrameKind = 0;
+constexpr float kPhaseFrameMargin = 2, kPhaseFrameDepth = 1900;
+
+void place_phase_frames() {
+  SetupScreen& s = ss();
+  const CompetitionSetup& c = cs();
+  phase_frames_shown(s.phase_frame_shown);
+  for (int k = 0; k < 2; ++k) {
+    WindowFrame* f = s.phase_frames[k];
+    if (!f) continue;
+    const SetupCursor& at = c.cursors[k];
+    const DrawSlot* slot = at.area == kAreaTable ? setup_slot(at.group, at.index) : nullptr;
+    const bool shown = s.phase_frame_shown[k] && slot && slot->team != kNoDrawSlot;
+    if (shown) {
+      const SlotPlace p = slot_place(at.group, at.index);
+      const float rect[4] = {p.x - kPhaseFrameMargin, p.y - kPhaseFrameMargin, kColumnWidth + 2 * kPhaseFrameMargin,
+                             p.emblem + 2 * kPhaseFrameMargin};
+      frame_set_rect(f, rect);
+    }
+    frame_set_visible(f, shown ? 1 : 0);
   }
 }
 
@@ -700,6 +728,11 @@ void setup_screen_open() {
   add_emblem_slot_sprite(focus);
   const float info_at[2] = {kInfoX + kFocusEmblemSize * kEmblemAspect + kNameGap, kInfoY};
   s.info = create_text_label(1, info_at, " ");
+  for (WindowFrame*& f : s.phase_frames) {
+    f = frame_create(kPhaseFrameKind);
+    frame_set_depth(f, kPhaseFrameDepth);
+    frame_set_visible(f, 0);
+  }
   const float question_at[2] = {kGridX, kQuestionY};
   s.question = create_text_label(1, question_at, " ");
   if (s.question) set_text_visible(s.question, 0);
@@ -707,9 +740,28 @@ void setup_screen_open() {
   setup_screen_redraw();
 }
 
+void phase_frames_shown(std::uint8_t shown[2]) {
+  const CompetitionSetup& c = cs();
+  const int area = c.cursors[c.phase & 1].area;
+  const bool slot_chosen = c.placed_this_turn == kTurnSlotChosen;
+  if (c.phase == 1) {
+    if (area == kAreaTable || area == kAreaConfirm) {
+      shown[1] = 1;
+      if (slot_chosen) shown[0] = 1;
+    } else if (area == kAreaGrid) {
+      shown[0] = slot_chosen ? 1 : 0;
+      shown[1] = 0;
+    }
+    return;
+  }
+  shown[0] = area == kAreaGrid ? 0 : 1;
+  shown[1] = 0;
+}
+
 void setup_screen_redraw() {
   SetupScreen& s = ss();
   if (s.screen_flags & 1) {
+    place_phase_frames();
     draw_table();
     char info[160];
     focus_info_text(info, sizeof info);
@@ -739,5 +791,9 @@ void setup_screen_close() {
   }
   if (c.grid) team_grid_release(c.grid);
   c.grid = nullptr;
+  for (WindowFrame*& f : s.phase_frames) {
+    frame_release(f);
+    f = nullptr;
+  }
   close_emblem_list();
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct TextLabel;
+struct WindowFrame;
 
 constexpr int kSetupSlotLabels = 32;
 
@@ -25,6 +26,10 @@ struct SetupScreen {
   TextLabel* info = nullptr;
   TextLabel* question = nullptr;
   TextLabel* slot_labels[kSetupSlotLabels] = {};
+  // The two phases' frames round the slot each phase's cursor holds in the
+  // table, and whether each stands now.
+  WindowFrame* phase_frames[2] = {};
+  std::uint8_t phase_frame_shown[2] = {};
 };
 extern SetupScreen g_setup_screen;
 void reset_setup_screen();
@@ -49,5 +54,10 @@ int slot_name_form(int kind, int total);
 // The guide set the screen shows for the phases' cursors (-1: the users
 // row keeps the guides it has).
 int placement_guides();
+// Which of the two phases' frames stand, by the current phase, the area of
+// its cursor and whether a slot was chosen this turn; `shown` holds the
+// frames as they stand and is brought up to date (a rule that leaves a frame
+// alone keeps it).
+void phase_frames_shown(std::uint8_t shown[2]);
 // The info line of the focused slot or team ("" when none is shown).
 void focus_info_text(char* out, std::size_t size);

@@ -191,6 +191,33 @@ TEST_F(CompetitionTest, TheInformationLineNamesTheSlotsOwner) {
   EXPECT_STREQ(line, "");
 }
 
+// The phases' frames by the current phase, its cursor's area and whether a
+// slot was chosen this turn; a rule that leaves a frame alone keeps it.
+TEST_F(CompetitionTest, ThePhaseFramesFollowThePhaseAndTheArea) {
+  CompetitionSetup& c = g_competition_setup;
+  struct Case {
+    int phase, area;
+    std::uint8_t turn;
+    std::uint8_t before[2], after[2];
+  };
+  const Case cases[] = {
+      {0, kAreaGrid, kTurnPlaced, {1, 1}, {0, 0}},        {0, kAreaTable, kTurnPlaced, {0, 1}, {1, 0}},
+      {0, kAreaUsers, kTurnPlaced, {0, 0}, {1, 0}},       {1, kAreaTable, kTurnTeamChosen, {0, 0}, {0, 1}},
+      {1, kAreaTable, kTurnTeamChosen, {1, 0}, {1, 1}},   {1, kAreaConfirm, kTurnSlotChosen, {0, 0}, {1, 1}},
+      {1, kAreaGrid, kTurnTeamChosen, {1, 1}, {0, 0}},    {1, kAreaGrid, kTurnSlotChosen, {0, 1}, {1, 0}},
+      {1, kAreaUsers, kTurnSlotChosen, {1, 0}, {1, 0}},
+  };
+  for (const Case& k : cases) {
+    c.phase = static_cast<std::uint8_t>(k.phase);
+    c.cursors[k.phase].area = k.area;
+    c.placed_this_turn = k.turn;
+    std::uint8_t shown[2] = {k.before[0], k.before[1]};
+    phase_frames_shown(shown);
+    EXPECT_EQ(shown[0], k.after[0]) << k.phase << " " << k.area << " " << int(k.turn);
+    EXPECT_EQ(shown[1], k.after[1]) << k.phase << " " << k.area << " " << int(k.turn);
+  }
+}
+
 TEST_F(CompetitionTest, GuidesFollowThePhaseTheAreaAndWhatIsPlaced) {
   start(kKindColumns, 4, 1, 10);
   CompetitionSetup& c = g_competition_setup;
