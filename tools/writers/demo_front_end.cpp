@@ -1158,6 +1158,20 @@ std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
       return std::array<int, 4>{c[0], c[1], c[2], 128};
     }));
   }
+  // 20263..20268: the competition regions' pictures of the set-up screen, a
+  // landmass in a region colour on a sea band.
+  static constexpr std::array<int, 3> kRegionColours[6] = {{200, 160, 60}, {60, 150, 80}, {190, 80, 60},
+                                                           {80, 120, 200}, {170, 90, 170}, {220, 200, 90}};
+  for (int r = 0; r < 6; ++r) {
+    const std::uint32_t number = 20263u + static_cast<std::uint32_t>(r);
+    const std::string name = "region_picture_" + std::to_string(number);
+    const std::array<int, 3> land = kRegionColours[r];
+    images.push_back(picture(name.c_str(), number, 64, 32, [land, r](int x, int y) {
+      const int dx = x - 20 - 4 * r, dy = y - 16;
+      if (dx * dx / 3 + dy * dy * 2 < 260 - 20 * r) return std::array<int, 4>{land[0], land[1], land[2], 128};
+      return std::array<int, 4>{20, 50 + y, 110 + 2 * y, 128};
+    }));
+  }
   // 20017..20025: what each camera of the match settings' camera row shows.
   for (PackImageSpec& p : demo_camera_preview_pictures()) images.push_back(std::move(p));
   return write_packed_block(write_texture_pack(images), 1);

@@ -10,16 +10,18 @@
 //
 // The screen is drawn plainly: the team grid, one text row per slot (the
 // team's name and its owner), the two phases' frames round the slots their
-// cursors hold, the information line of the focused slot and the naming
+// cursors hold, the region picture of a cup or tournament, the information line of the focused slot and the naming
 // question.
 #include "frontend/competition/setup_screen.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/random.h"
 #include "frontend/competition/placement_table.h"
 #include "frontend/pad_bindings.h"
+#include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/text_entry/keyboard_input.h"
 #include "frontend/text_entry/onscreen_keyboard.h"
@@ -39,6 +41,7 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/window_frames.h"
 
 SetupScreen g_setup_screen;
@@ -266,6 +269,41 @@ void place_phase_frames() {
     }
     frame_set_visible(f, shown ? 1 : 0);
   }
+}
+
+// The region picture: kinds 0 and 1 show the picture of the committed
+// region row's value, whole, under the grid.
+constexpr std::uint32_t kRegionPictures[6] = {20267, 20266, 20268, 20264, 20265, 20263};
+constexpr float kRegionRect[4] = {-236, 124, 96, 48};
+constexpr float kRegionDepth = 2000;
+
+// Asked for once the menu pack is there (it may still be on its way when
+// the screen opens), then shown once the picture is registered.
+void show_region_picture(SetupScreen& s) {
+  const CompetitionSetup& c = cs();
+  if (s.region_picture || (c.kind != kKindHalves && c.kind != kKindGroups)) return;
+  const std::uint32_t texture = region_picture_texture(committed_region());
+  if (!texture) return;
+  if (!s.region_asked) {
+    if (!find_texture_pack(language_key_file(kMenuTextPack))) return;
+    register_kept_texture(kMenuTextPack, texture, 5);
+    s.region_asked = 1;
+  }
+  RegisteredTexture* image = find_texture(texture);
+  if (!image) return;
+  s.region_group = create_sprite_group();
+  set_group_draw_mode(s.region_group, kDrawTextured);
+  set_group_depth(s.region_group, kRegionDepth);
+  s.region_picture = add_sprite(s.region_group);
+  static constexpr float kWhole[12] = {0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+  set_sprite_texture(s.region_picture, image);
+  set_sprite_uv_fraction(s.region_picture, kWhole);
+  const float at[4] = {kRegionRect[0], kRegionRect[1], 0, 0};
+  set_sprite_position(s.region_picture, at);
+  set_sprite_rect(s.region_picture, 0, 0, kRegionRect[2], kRegionRect[3]);
+  set_sprite_alpha(s.region_picture, 255);
+  set_sprite_visible(s.region_picture, 1);
+  set_group_visible(s.region_group, 1);
 }
 
 void next_user() {
@@ -733,11 +771,16 @@ void setup_screen_open() {
     frame_set_depth(f, kPhaseFrameDepth);
     frame_set_visible(f, 0);
   }
+  show_region_picture(s);
   const float question_at[2] = {kGridX, kQuestionY};
   s.question = create_text_label(1, question_at, " ");
   if (s.question) set_text_visible(s.question, 0);
   raise_focus();
   setup_screen_redraw();
+}
+
+std::uint32_t region_picture_texture(int region) {
+  return region >= 0 && region < static_cast<int>(std::size(kRegionPictures)) ? kRegionPictures[region] : 0;
 }
 
 void phase_frames_shown(std::uint8_t shown[2]) {
@@ -772,6 +815,7 @@ void setup_screen_redraw() {
     s.focus_shown = info[0] != 0;
   }
   s.screen_flags = 0;
+  show_region_picture(s);
   draw_slot_emblems();
   draw_focus_emblem(s.focus_shown);
   const int guides = placement_guides();
@@ -795,5 +839,8 @@ void setup_screen_close() {
     frame_release(f);
     f = nullptr;
   }
+  free_sprite_group(s.region_group);
+  s.region_group = nullptr;
+  s.region_picture = nullptr;
   close_emblem_list();
 }

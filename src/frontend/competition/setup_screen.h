@@ -12,6 +12,8 @@
 
 struct TextLabel;
 struct WindowFrame;
+struct Sprite;
+struct SpriteGroup;
 
 constexpr int kSetupSlotLabels = 32;
 
@@ -30,6 +32,10 @@ struct SetupScreen {
   // table, and whether each stands now.
   WindowFrame* phase_frames[2] = {};
   std::uint8_t phase_frame_shown[2] = {};
+  // The competition's region picture (cups and tournaments only).
+  SpriteGroup* region_group = nullptr;
+  Sprite* region_picture = nullptr;
+  std::uint8_t region_asked = 0;  // the picture was asked of the menu pack
 };
 extern SetupScreen g_setup_screen;
 void reset_setup_screen();
@@ -59,5 +65,8 @@ int placement_guides();
 // frames as they stand and is brought up to date (a rule that leaves a frame
 // alone keeps it).
 void phase_frames_shown(std::uint8_t shown[2]);
+// The texture of the region picture of a region row value (0..5), 0 for
+// none.
+std::uint32_t region_picture_texture(int region);
 // The info line of the focused slot or team ("" when none is shown).
 void focus_info_text(char* out, std::size_t size);

@@ -9,10 +9,13 @@
 #include <iterator>
 #include <vector>
 #include <set>
+#include <string>
 
 #include "frontend/competition/competition_settings.h"
 #include "frontend/competition/placement_table.h"
 #include "frontend/competition/setup_screen.h"
+#include "ui2d/textures_2d.h"
+#include "ui2d/sprites.h"
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
 #include "frontend/pad_bindings.h"
@@ -179,6 +182,30 @@ TEST(CompetitionGame, LeagueCupAndTournamentOpenTheirScreensAndBackReturnsToTheM
   }
 }
 
+// A tournament's draw (in halves or groups) shows the picture of the region
+// its settings chose, under the grid.
+TEST(CompetitionGame, ATournamentsDrawShowsItsRegionPicture) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  to_main_menu(shell);
+  choose(shell, 3);
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+  shell.frames(20);
+  shell.press_key(kDikEnter, 2);  // the accept row
+  ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
+  const CompetitionSetup& c = g_competition_setup;
+  ASSERT_NE(c.kind, kKindColumns);
+  shell.frames(30);
+  ASSERT_NE(g_setup_screen.region_picture, nullptr);
+  const std::uint32_t texture = region_picture_texture(committed_region());
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(g_setup_screen.region_picture->texture, find_texture(texture));
+  const std::vector<std::uint32_t> screen = kvtest::draw_2d_screen();
+  if (const char* shot = std::getenv("KV_SHOT2")) testsupport::write_png(shot, screen, backbuffer_width(), backbuffer_height());
+  const auto sea_or_land = [](std::uint32_t p) { return kvtest::blue(p) > 100 || kvtest::red(p) > 150; };
+  EXPECT_GT(kvtest::count_in(screen, -230, 130, 80, 36, sea_or_land), 400) << "the region picture";
+}
+
 TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARestart) {
   std::vector<char> saved;
   {
@@ -222,6 +249,9 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
       EXPECT_GT(kvtest::count_in(screen, x + 28, -168, 80, 24, kvtest::caption_lit), 20) << "the name at " << x;
       EXPECT_LT(kvtest::count_in(screen, x, 96, 24, 24, coloured), 5) << "below the last row at " << x;
     }
+    // A cup's draw in two columns shows no region picture.
+    ASSERT_EQ(c.kind, kKindColumns);
+    EXPECT_EQ(g_setup_screen.region_picture, nullptr);
     // The help button opens the screen's help of four lines; it closes
     // again and the screen goes on.
     shell.frames(1);
