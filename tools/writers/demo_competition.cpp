@@ -192,4 +192,44 @@ std::vector<std::uint8_t> demo_text_entry_pack(const DemoContext&) {
   return write_packed_block(write_texture_pack({cap}), 1);
 }
 
+LayoutData competition_setup_layout_data() {
+  using namespace setup_layout;
+  LayoutData d = interface_sheet_layout();
+  const auto anchor = [](int id, const float r[4], std::int16_t depth = 2000) {
+    return layout_anchor(static_cast<std::int16_t>(id), r[0], r[1], r[2], r[3], depth);
+  };
+  // Frame 0: the frame item's places; the panel stands in front of the
+  // grid's lower edge.
+  LayoutFrame frame = layout_frame({});
+  const float info[4] = {-236, -176, 220, 14}, panel[4] = {kPanelAt[0], kPanelAt[1], 0, 0},
+              grid[4] = {-236, -150, 0, 0}, box[4] = {-236, -176, 14, 14};
+  frame.anchors = {anchor(0, info), anchor(1, panel, kPanelDepth), anchor(2, grid), anchor(3, panel, kPanelDepth), anchor(4, box)};
+  d.frames.push_back(frame);
+  // Frame 1: the pointer frame's places.
+  LayoutFrame pointer = layout_frame({});
+  pointer.anchors = {anchor(24, kGridRect), anchor(25, kTableRect), anchor(26, kTableRect), anchor(27, kGridRect),
+                     anchor(28, kGridRect)};
+  d.frames.push_back(pointer);
+  // Frames 2..9: the owner badges, a dark rim round a bright face.
+  static constexpr std::uint8_t kFaces[kMarkerSets][4] = {{128, 24, 24, 128}, {24, 48, 128, 128},
+                                                          {24, 120, 24, 128}, {128, 120, 16, 128},
+                                                          {120, 24, 120, 128}, {16, 120, 128, 128},
+                                                          {128, 72, 8, 128}, {128, 128, 128, 128}};
+  constexpr std::uint8_t kRim[4] = {8, 8, 8, 128};
+  for (const auto& face : kFaces)
+    d.frames.push_back(layout_frame({layout_fill(0, 0, kMarkerSide, kMarkerSide, kRim),
+                                     layout_fill(1, 1, kMarkerSide - 2, kMarkerSide - 2, face)}));
+  d.frames.push_back(layout_frame({}));  // every other set: nothing drawn
+  const auto empty = static_cast<std::uint16_t>(d.frames.size() - 1);
+  for (int set = 0; set < kSets; ++set) {
+    const std::uint16_t f = set == kFrameSet     ? 0
+                            : set == kPointerSet ? 1
+                            : set >= kFirstMarkerSet && set < kFirstMarkerSet + kMarkerSets
+                                ? static_cast<std::uint16_t>(2 + set - kFirstMarkerSet)
+                                : empty;
+    d.sets.push_back(layout_key_set({{f, 1}}));
+  }
+  return d;
+}
+
 }  // namespace writers

@@ -54,4 +54,25 @@ constexpr int kKeyCapSide = 32;
 }  // namespace text_entry_layout
 std::vector<std::uint8_t> demo_text_entry_pack(const DemoContext&);
 
+// The competition set-up screen's layout (entry 10 of each language's menu
+// bundle; the languages differ in no text here, so every bundle carries the
+// same file). Each set is one frame. Set 0 (the screen's frame item) holds
+// the places of the information line (part 0), the team information panel
+// (part 1, part 3 with more than 16 teams in halves), the grid for more
+// than 16 teams (part 2) and the emblem box (part 4). Set 15 holds the
+// pointer frame's places: round the grid (24; 27 and 28 with more than 16
+// teams) and round the table (25; 26 with more than 16 teams). Sets 17..24
+// are the owner markers of users 1..8, a badge each in its own colour.
+// Screen points are centred console units.
+namespace setup_layout {
+constexpr int kBundleEntry = 10;
+constexpr int kFrameSet = 0, kPointerSet = 15, kFirstMarkerSet = 17, kMarkerSets = 8, kSets = 25;
+constexpr float kGridRect[4] = {-255, -164, 258, 252};
+constexpr float kTableRect[4] = {2, -172, 254, 346};
+constexpr float kPanelAt[2] = {-96, 120};
+constexpr std::int16_t kPanelDepth = 1960;
+constexpr float kMarkerSide = 10;
+}  // namespace setup_layout
+LayoutData competition_setup_layout_data();
+
 }  // namespace writers

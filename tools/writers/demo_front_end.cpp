@@ -622,6 +622,7 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == kSoundBundleEntry ? demo_sound_layout_data()
                    : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
                    : entry == kShopBundleEntry ? demo_shop_layout_data()
+                   : entry == setup_layout::kBundleEntry ? competition_setup_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
   }

@@ -8,10 +8,11 @@
 // user's two-byte name; the first user's name is also the game's user
 // name, kept on the memory card so that it is there at the next start.
 //
-// The screen is drawn plainly: the team grid, one text row per slot (the
-// team's name and its owner), the two phases' frames round the slots their
-// cursors hold, the region picture of a cup or tournament, the information line of the focused slot and the naming
-// question.
+// The screen: the team grid, one row per slot (emblem, the team's name and
+// its owner, the owner's marker), the two phases' frames round the slots
+// their cursors hold, the pointer frame round the area the current cursor
+// is in, the region picture of a cup or tournament, the information line
+// and the strength panel of the focused team, and the naming question.
 #include "frontend/competition/setup_screen.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "core/random.h"
 #include "frontend/competition/placement_table.h"
+#include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
@@ -32,6 +34,7 @@
 #include "modes/emblem_sprites.h"
 #include "modes/game_data.h"
 #include "modes/team_database.h"
+#include "modes/team_strength.h"
 #include "shell/console/memory_card.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -45,6 +48,7 @@
 #include "ui2d/window_frames.h"
 
 SetupScreen g_setup_screen;
+SetupDressing g_setup_dressing;
 
 namespace {
 
@@ -74,9 +78,24 @@ constexpr int kTextEntryPlace = 9;
 // The card file that keeps the game's user name between starts.
 constexpr const char* kUserNameFile = "/KV5USER/KV5USER";
 constexpr const char* kUserNameFolder = "/KV5USER";
+// The screen's layout: entry 10 of the language's menu bundle. Set 0 is the
+// frame item (part 1 the panel's place, part 3 with more than 16 teams in
+// halves), set 15 the pointer item (parts 24..28), sets 17.. the owner
+// markers of users 1, 2, ... in turn.
+constexpr int kSetupLayoutEntry = 10;
+constexpr int kFrameItemSet = 0, kPointerItemSet = 15;
+constexpr int kMarkerTable[9] = {-1, 17, 18, 19, 20, 21, 22, 23, 24};
+constexpr int kPanelPart = 1, kWidePanelPart = 3;
+constexpr int kPointerGridPart = 24, kPointerTablePart = 25, kPointerWideGridPart[2] = {27, 28};
+constexpr int kPointerFrameKind = 5;
+constexpr float kPointerDepth = 1800, kMarkerDepth = 1950;
+// An owner's marker stands at the right end of the slot's row, the name
+// label running up to it.
+constexpr float kMarkerSide = 10, kMarkerGap = 2;
 
 CompetitionSetup& cs() { return g_competition_setup; }
 SetupScreen& ss() { return g_setup_screen; }
+SetupDressing& sd() { return g_setup_dressing; }
 SetupCursor& cur() { return cs().cursors[cs().phase & 1]; }
 
 void raise_focus() { add_flag(&ss().screen_flags, 1); }
@@ -271,10 +290,110 @@ void place_phase_frames() {
   }
 }
 
+// Kind 0 with more than 16 teams: the wide table (the grid's page and the
+// pointer's places differ).
+bool wide_table() { return cs().kind == kKindHalves && cs().total > 16; }
+
+// The owner marker of table place k: freed for the computer, made again
+// from the owner's set when the owner changed, and placed at the right end
+// of the slot's row.
+void place_owner_marker(int k, std::int32_t owner, const SlotPlace* at) {
+  SetupDressing& s = sd();
+  LayoutInstance*& m = s.owner_markers[k];
+  const int set = at ? owner_marker_set(owner) : -1;
+  if (set < 0 || !s.layout) {
+    m = free_layout_item(m);
+    s.marker_owner[k] = 0;
+    return;
+  }
+  if (!m || s.marker_owner[k] != owner) {
+    m = free_layout_item(m);
+    m = create_layout_item(s.layout, set, 0, 0, 0, 1);
+    s.marker_owner[k] = owner;
+  }
+  const float pos[4] = {at->x + kColumnWidth - kMarkerSide, at->y + (at->emblem - kMarkerSide) / 2, kMarkerDepth, 0};
+  set_item_position(m, pos);
+  set_item_visible(m, 1);
+}
+
+void refresh_owner_markers() {
+  int k = for_each_shown_slot([](int g, int r, const DrawSlot& slot, int place) {
+      const SlotPlace at = slot_place(g, r);
+      place_owner_marker(place, slot.team == kSlotFree ? 0 : slot.owner, &at);
+    });
+  for (; k < kSetupSlotLabels; ++k) place_owner_marker(k, 0, nullptr);
+}
+
+// The pointer frame round the area the current phase's cursor is in.
+void place_pointer_frame() {
+  SetupDressing& s = sd();
+  if (!s.pointer) return;
+  const int part = pointer_frame_part();
+  float rect[4] = {};
+  const bool shown = part >= 0 && s.pointer_item;
+  if (shown) {
+    item_part_rect(s.pointer_item, rect, part);
+    frame_set_rect(s.pointer, rect);
+  }
+  frame_set_visible(s.pointer, shown ? 1 : 0);
+  s.pointer_shown = shown ? 1 : 0;
+}
+
+// Every frame: the team information panel shows the focused team's
+// strengths, standing while the grid shows its teams.
+void draw_focus_panel() {
+  SetupDressing& s = sd();
+  if (!s.panel) return;
+  std::int32_t team = -1;
+  const bool shown = focus_panel_shown(&team);
+  if (team != s.panel_team) {
+    set_chart_team(s.panel, static_cast<TeamId>(team < 0 ? kNoDrawSlot : team), 0);
+    s.panel_team = team;
+  }
+  show_team_chart(s.panel, shown ? 1 : 0);
+  s.panel_shown = shown ? 1 : 0;
+  update_team_chart(s.panel);
+}
+
+// The layout's items, the pointer frame and the panel, once the menu bundle
+// holds the layout (it may still be on its way when the screen opens).
+void build_layout_parts(SetupDressing& s) {
+  if (s.layout) return;
+  s.layout = load_layout(language_bundle_key(kSetupLayoutEntry));
+  if (!s.layout) return;
+  s.frame_item = create_layout_item(s.layout, kFrameItemSet, 0, 0, 0, 1);
+  s.pointer_item = create_layout_item(s.layout, kPointerItemSet, 0, 0, 0, 1);
+  s.pointer = frame_create(kPointerFrameKind);
+  frame_set_depth(s.pointer, kPointerDepth);
+  frame_set_visible(s.pointer, 0);
+  s.panel = create_team_chart();
+  if (s.panel && s.frame_item) {
+    const int part = wide_table() ? kWidePanelPart : kPanelPart;
+    float rect[4] = {};
+    item_part_rect(s.frame_item, rect, part);
+    const float at[4] = {rect[0], rect[1], item_part_depth(s.frame_item, part), 1};
+    set_team_chart_depth(s.panel, at[2]);
+    move_team_chart(s.panel, at);
+    show_team_chart(s.panel, 0);
+  }
+  raise_focus();
+}
+
+void free_layout_parts(SetupDressing& s) {
+  for (LayoutInstance*& m : s.owner_markers) m = free_layout_item(m);
+  s.frame_item = free_layout_item(s.frame_item);
+  s.pointer_item = free_layout_item(s.pointer_item);
+  if (s.pointer) frame_release(s.pointer);
+  s.pointer = nullptr;
+  free_team_chart(s.panel);
+  s.panel = nullptr;
+  s.layout = nullptr;
+}
+
 // The region picture: kinds 0 and 1 show the picture of the committed
 // region row's value, whole, under the grid.
 constexpr std::uint32_t kRegionPictures[6] = {20267, 20266, 20268, 20264, 20265, 20263};
-constexpr float kRegionRect[4] = {-236, 124, 96, 48};
+constexpr float kRegionRect[4] = {-254, 124, 64, 32};
 constexpr float kRegionDepth = 2000;
 
 // Asked for once the menu pack is there (it may still be on its way when
@@ -578,7 +697,10 @@ int users_row_input(std::int32_t button) {
 
 }  // namespace
 
-void reset_setup_screen() { g_setup_screen = SetupScreen{}; }
+void reset_setup_screen() {
+  g_setup_screen = SetupScreen{};
+  g_setup_dressing = SetupDressing{};
+}
 
 int slot_name_form(int kind, int total) { return kind == kKindColumns && total > 10 ? 1 : 0; }
 
@@ -772,11 +894,38 @@ void setup_screen_open() {
     frame_set_visible(f, 0);
   }
   show_region_picture(s);
+  g_setup_dressing = SetupDressing{};
+  build_layout_parts(sd());
   const float question_at[2] = {kGridX, kQuestionY};
   s.question = create_text_label(1, question_at, " ");
   if (s.question) set_text_visible(s.question, 0);
   raise_focus();
   setup_screen_redraw();
+}
+
+int owner_marker_set(int owner) {
+  if (owner < 1 || owner > kCompetitionUsers) return -1;
+  constexpr int kMarkers = static_cast<int>(std::size(kMarkerTable)) - 1;
+  return kMarkerTable[1 + (owner - 1) % kMarkers];
+}
+
+int pointer_frame_part() {
+  switch (cur().area) {
+    case kAreaTable: return kPointerTablePart + (wide_table() ? 1 : 0);
+    case kAreaGrid: return wide_table() ? kPointerWideGridPart[grid_on_teams() ? 1 : 0] : kPointerGridPart;
+    default: return -1;
+  }
+}
+
+bool focus_panel_shown(std::int32_t* team) {
+  const int area = cur().area;
+  *team = -1;
+  if (area == kAreaConfirm || area == kAreaUsers || (area == kAreaTable && wide_table()))
+    return !wide_table() && grid_on_teams();
+  std::int32_t owner = 0, focused = -1;
+  focused_team_and_owner(&owner, &focused);
+  if (focused >= 0 && focused != kSlotFree && focused != kNoDrawSlot) *team = focused;
+  return grid_on_teams();
 }
 
 std::uint32_t region_picture_texture(int region) {
@@ -806,6 +955,8 @@ void setup_screen_redraw() {
   if (s.screen_flags & 1) {
     place_phase_frames();
     draw_table();
+    refresh_owner_markers();
+    place_pointer_frame();
     char info[160];
     focus_info_text(info, sizeof info);
     if (s.info) {
@@ -816,6 +967,8 @@ void setup_screen_redraw() {
   }
   s.screen_flags = 0;
   show_region_picture(s);
+  build_layout_parts(sd());
+  draw_focus_panel();
   draw_slot_emblems();
   draw_focus_emblem(s.focus_shown);
   const int guides = placement_guides();
@@ -839,6 +992,7 @@ void setup_screen_close() {
     frame_release(f);
     f = nullptr;
   }
+  free_layout_parts(sd());
   free_sprite_group(s.region_group);
   s.region_group = nullptr;
   s.region_picture = nullptr;

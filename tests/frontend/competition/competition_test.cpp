@@ -218,6 +218,30 @@ TEST_F(CompetitionTest, ThePhaseFramesFollowThePhaseAndTheArea) {
   }
 }
 
+// The pointer frame's place by the area of the current phase's cursor and
+// the table's size; the owners' marker sets (none for the computer).
+TEST_F(CompetitionTest, ThePointerFollowsTheAreaAndEachUserHasAMarker) {
+  CompetitionSetup& c = g_competition_setup;
+  struct Case {
+    int kind, total, area, part;
+  } cases[] = {
+      {kKindHalves, 16, kAreaGrid, 24},  {kKindHalves, 16, kAreaTable, 25}, {kKindHalves, 16, kAreaConfirm, -1},
+      {kKindHalves, 24, kAreaGrid, 27},  {kKindHalves, 24, kAreaTable, 26}, {kKindHalves, 24, kAreaUsers, -1},
+      {kKindGroups, 24, kAreaGrid, 24},  {kKindColumns, 20, kAreaTable, 25},
+  };
+  for (const Case& k : cases) {
+    start(k.kind, k.total, 1, 0);
+    c.cursors[0].area = k.area;
+    EXPECT_EQ(pointer_frame_part(), k.part) << k.kind << " " << k.total << " " << k.area;
+  }
+  EXPECT_EQ(owner_marker_set(0), -1);
+  EXPECT_EQ(owner_marker_set(kCompetitionUsers + 1), -1);
+  std::set<int> sets;
+  for (int owner = 1; owner <= 8; ++owner) sets.insert(owner_marker_set(owner));
+  EXPECT_EQ(sets.size(), 8u);
+  EXPECT_EQ(owner_marker_set(9), owner_marker_set(1));
+}
+
 TEST_F(CompetitionTest, GuidesFollowThePhaseTheAreaAndWhatIsPlaced) {
   start(kKindColumns, 4, 1, 10);
   CompetitionSetup& c = g_competition_setup;
