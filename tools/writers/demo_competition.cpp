@@ -6,7 +6,9 @@
 #include <map>
 
 #include "writers/layout_writer.h"
+#include "writers/packed_block_writer.h"
 #include "writers/text_bank_writer.h"
+#include "writers/texture_pack_writer.h"
 
 namespace writers {
 
@@ -100,7 +102,7 @@ std::vector<std::uint8_t> demo_text_bank_25(const DemoContext&) {
 LayoutData text_entry_layout_data() {
   using namespace text_entry_layout;
   LayoutData d = interface_sheet_layout();
-  constexpr std::uint8_t kBack[4] = {12, 18, 40, 110}, kCell[4] = {40, 52, 90, 100}, kFrame[4] = {110, 110, 40, 128},
+  constexpr std::uint8_t kBack[4] = {12, 18, 40, 110}, kFrame[4] = {110, 110, 40, 128},
                          kField[4] = {20, 24, 48, 120}, kLegend[4] = {60, 60, 80, 90};
   const float keys_width = kKeyColumns * kCellWidth;
   const float function_x = kTabWidth + keys_width + kFunctionGap;
@@ -109,6 +111,12 @@ LayoutData text_entry_layout_data() {
     LayoutFrame f = layout_frame(std::move(parts));
     f.anchors = std::move(anchors);
     return f;
+  };
+  // The key cells are the key cap of the keyboard's own pack (texture 1).
+  d.texture_names.push_back(layout_name("keyboard_key_cap"));
+  constexpr std::uint8_t kKeyCapTint[4] = {128, 128, 128, 128};
+  const auto key_cap = [&](float x, float y, float w, float h) {
+    return layout_quad(x, y, w, h, 0, 0, kKeyCapSide, kKeyCapSide, kKeyCapSide, kKeyCapSide, 1, kKeyCapTint);
   };
   const auto outline = [&](float w, float h) {
     return std::vector<LayoutPart>{layout_fill(-2, -2, w + 4, 2, kFrame), layout_fill(-2, h, w + 4, 2, kFrame),
@@ -131,12 +139,12 @@ LayoutData text_entry_layout_data() {
     anchors.push_back(layout_anchor(static_cast<std::int16_t>(kTabAnchor + r), 0, y, kTabWidth, kCellHeight));
     anchors.push_back(
         layout_anchor(static_cast<std::int16_t>(kFunctionAnchor + r), function_x, y, kFunctionWidth, kCellHeight));
-    cells.push_back(layout_fill(function_x, y + 1, kFunctionWidth, kCellHeight - 2, kCell));
+    cells.push_back(key_cap(function_x, y + 1, kFunctionWidth, kCellHeight - 2));
     for (int c = 0; c < kKeyColumns; ++c) {
       const float x = kTabWidth + static_cast<float>(c) * kCellWidth;
       anchors.push_back(
           layout_anchor(static_cast<std::int16_t>(r * kKeyColumns + c), x, y, kCellWidth, kCellHeight));
-      cells.push_back(layout_fill(x + 1, y + 1, kCellWidth - 2, kCellHeight - 2, kCell));
+      cells.push_back(key_cap(x + 1, y + 1, kCellWidth - 2, kCellHeight - 2));
     }
   }
   d.frames.push_back(frame(std::move(cells), std::move(anchors)));
@@ -159,6 +167,69 @@ LayoutData text_entry_layout_data() {
 
 std::vector<std::uint8_t> demo_text_entry_layout(const DemoContext&) {
   return write_layout_file(text_entry_layout_data());
+}
+
+std::vector<std::uint8_t> demo_text_entry_pack(const DemoContext&) {
+  using namespace text_entry_layout;
+  // A navy key cap with a light upper and left edge and a dark lower and
+  // right one.
+  PackImageSpec cap;
+  cap.name = "keyboard_key_cap";
+  cap.image.type = 4;
+  cap.image.width = cap.image.height = kKeyCapSide;
+  cap.image.number = kKeyCapTexture;
+  cap.image.with_palette = false;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(kKeyCapSide * kKeyCapSide) * 4);
+  for (int y = 0; y < kKeyCapSide; ++y)
+    for (int x = 0; x < kKeyCapSide; ++x) {
+      const bool light = x < 3 || y < 3, dark = x >= kKeyCapSide - 3 || y >= kKeyCapSide - 3;
+      const std::uint8_t c[4] = {static_cast<std::uint8_t>(light ? 150 : dark ? 16 : 44),
+                                 static_cast<std::uint8_t>(light ? 160 : dark ? 20 : 58),
+                                 static_cast<std::uint8_t>(light ? 200 : dark ? 40 : 100), 128};
+      std::copy(c, c + 4, px.begin() + (static_cast<std::ptrdiff_t>(y) * kKeyCapSide + x) * 4);
+    }
+  cap.image.levels.push_back(std::move(px));
+  return write_packed_block(write_texture_pack({cap}), 1);
+}
+
+LayoutData competition_setup_layout_data() {
+  using namespace setup_layout;
+  LayoutData d = interface_sheet_layout();
+  const auto anchor = [](int id, const float r[4], std::int16_t depth = 2000) {
+    return layout_anchor(static_cast<std::int16_t>(id), r[0], r[1], r[2], r[3], depth);
+  };
+  // Frame 0: the frame item's places; the panel stands in front of the
+  // grid's lower edge.
+  LayoutFrame frame = layout_frame({});
+  const float info[4] = {-236, -176, 220, 14}, panel[4] = {kPanelAt[0], kPanelAt[1], 0, 0},
+              grid[4] = {-236, -150, 0, 0}, box[4] = {-236, -176, 14, 14};
+  frame.anchors = {anchor(0, info), anchor(1, panel, kPanelDepth), anchor(2, grid), anchor(3, panel, kPanelDepth), anchor(4, box)};
+  d.frames.push_back(frame);
+  // Frame 1: the pointer frame's places.
+  LayoutFrame pointer = layout_frame({});
+  pointer.anchors = {anchor(24, kGridRect), anchor(25, kTableRect), anchor(26, kTableRect), anchor(27, kGridRect),
+                     anchor(28, kGridRect)};
+  d.frames.push_back(pointer);
+  // Frames 2..9: the owner badges, a dark rim round a bright face.
+  static constexpr std::uint8_t kFaces[kMarkerSets][4] = {{128, 24, 24, 128}, {24, 48, 128, 128},
+                                                          {24, 120, 24, 128}, {128, 120, 16, 128},
+                                                          {120, 24, 120, 128}, {16, 120, 128, 128},
+                                                          {128, 72, 8, 128}, {128, 128, 128, 128}};
+  constexpr std::uint8_t kRim[4] = {8, 8, 8, 128};
+  for (const auto& face : kFaces)
+    d.frames.push_back(layout_frame({layout_fill(0, 0, kMarkerSide, kMarkerSide, kRim),
+                                     layout_fill(1, 1, kMarkerSide - 2, kMarkerSide - 2, face)}));
+  d.frames.push_back(layout_frame({}));  // every other set: nothing drawn
+  const auto empty = static_cast<std::uint16_t>(d.frames.size() - 1);
+  for (int set = 0; set < kSets; ++set) {
+    const std::uint16_t f = set == kFrameSet     ? 0
+                            : set == kPointerSet ? 1
+                            : set >= kFirstMarkerSet && set < kFirstMarkerSet + kMarkerSets
+                                ? static_cast<std::uint16_t>(2 + set - kFirstMarkerSet)
+                                : empty;
+    d.sets.push_back(layout_key_set({{f, 1}}));
+  }
+  return d;
 }
 
 }  // namespace writers

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> demo_text_bank_25(const DemoContext&);
 // phrase row, key), 5 the key cells with an anchor per cell, 6 the text
 // field's frame with the text's part, 7 the legend, 8 the positions of the
 // places. Anchors of sets 0..7 stand relative to the grid's (or the text
-// field's) origin; the positions are screen points.
+// field's) origin; the positions are screen points (centred: the grid in the lower half).
 namespace text_entry_layout {
 constexpr std::uint32_t kFile = 0x10300;
 constexpr int kLayoutSets = 9;
@@ -40,10 +40,39 @@ constexpr int kGridRows = 5, kKeyColumns = 15;
 constexpr std::int16_t kTabAnchor = 100, kFunctionAnchor = 200, kFieldTextPart = 96;
 constexpr int kPlaces = 11, kFieldPositions = 12;
 constexpr float kTabWidth = 64, kCellWidth = 20, kCellHeight = 22, kFunctionGap = 8, kFunctionWidth = 60;
-constexpr float kGridX = 64, kGridY = 240, kFieldAbove = 30;
+constexpr float kGridX = -216, kGridY = 70, kFieldAbove = 30;
 constexpr float kFieldTextX = 36, kFieldTextY = 4, kFieldWidth = 300, kFieldHeight = 24;
 }  // namespace text_entry_layout
 LayoutData text_entry_layout_data();
 std::vector<std::uint8_t> demo_text_entry_layout(const DemoContext&);
+// The on-screen keyboard's texture pack (language text key 243): the key
+// cap its layout draws every key cell and function button with.
+namespace text_entry_layout {
+constexpr std::uint32_t kPackFile = 0x30104;
+constexpr std::uint32_t kKeyCapTexture = 20330;
+constexpr int kKeyCapSide = 32;
+}  // namespace text_entry_layout
+std::vector<std::uint8_t> demo_text_entry_pack(const DemoContext&);
+
+// The competition set-up screen's layout (entry 10 of each language's menu
+// bundle; the languages differ in no text here, so every bundle carries the
+// same file). Each set is one frame. Set 0 (the screen's frame item) holds
+// the places of the information line (part 0), the team information panel
+// (part 1, part 3 with more than 16 teams in halves), the grid for more
+// than 16 teams (part 2) and the emblem box (part 4). Set 15 holds the
+// pointer frame's places: round the grid (24; 27 and 28 with more than 16
+// teams) and round the table (25; 26 with more than 16 teams). Sets 17..24
+// are the owner markers of users 1..8, a badge each in its own colour.
+// Screen points are centred console units.
+namespace setup_layout {
+constexpr int kBundleEntry = 10;
+constexpr int kFrameSet = 0, kPointerSet = 15, kFirstMarkerSet = 17, kMarkerSets = 8, kSets = 25;
+constexpr float kGridRect[4] = {-255, -164, 258, 252};
+constexpr float kTableRect[4] = {2, -172, 254, 346};
+constexpr float kPanelAt[2] = {-96, 120};
+constexpr std::int16_t kPanelDepth = 1960;
+constexpr float kMarkerSide = 10;
+}  // namespace setup_layout
+LayoutData competition_setup_layout_data();
 
 }  // namespace writers

@@ -622,6 +622,7 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == kSoundBundleEntry ? demo_sound_layout_data()
                    : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
                    : entry == kShopBundleEntry ? demo_shop_layout_data()
+                   : entry == setup_layout::kBundleEntry ? competition_setup_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
   }
@@ -1156,6 +1157,20 @@ std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
       if (x < 2 || y < 2 || x > 29 || y > 29) return std::array<int, 4>{240, 240, 240, 128};
       const std::array<int, 3>& c = (x + y) / 10 % 2 ? a : b;
       return std::array<int, 4>{c[0], c[1], c[2], 128};
+    }));
+  }
+  // 20263..20268: the competition regions' pictures of the set-up screen, a
+  // landmass in a region colour on a sea band.
+  static constexpr std::array<int, 3> kRegionColours[6] = {{200, 160, 60}, {60, 150, 80}, {190, 80, 60},
+                                                           {80, 120, 200}, {170, 90, 170}, {220, 200, 90}};
+  for (int r = 0; r < 6; ++r) {
+    const std::uint32_t number = 20263u + static_cast<std::uint32_t>(r);
+    const std::string name = "region_picture_" + std::to_string(number);
+    const std::array<int, 3> land = kRegionColours[r];
+    images.push_back(picture(name.c_str(), number, 64, 32, [land, r](int x, int y) {
+      const int dx = x - 20 - 4 * r, dy = y - 16;
+      if (dx * dx / 3 + dy * dy * 2 < 260 - 20 * r) return std::array<int, 4>{land[0], land[1], land[2], 128};
+      return std::array<int, 4>{20, 50 + y, 110 + 2 * y, 128};
     }));
   }
   // 20017..20025: what each camera of the match settings' camera row shows.

@@ -95,6 +95,8 @@ const DemoFileRow kDemoManifest[] = {
     {0x300ff, "text bank 19: menu texts", demo_text_bank_19},
     {0x3010e, "text bank 25: on-screen keyboard texts", demo_text_bank_25},
     {0x10300, "layout 0x10300: on-screen keyboard", demo_text_entry_layout},
+    {text_entry_layout::kPackFile, "texture pack: on-screen keyboard key cap (language text key 243)",
+     demo_text_entry_pack},
     {0x300f9, "text bank 17: controller option texts (pause menu)", demo_text_bank_17},
     {0x102c5, "layout 0x102c5: controller settings (pause menu)", demo_paused_pad_config_layout},
     {0x102d3, "layout 0x102d3: button configuration (pause menu)", demo_paused_button_config_layout},

@@ -147,7 +147,7 @@ LayoutData demo_pause_layout_data() {
   // Camera settings: the view and the followed player, then the zoom.
   {
     constexpr float kX = -150, kW = 300, kTop = -40;
-    LayoutFrame f = layout_frame({layout_soft_panel(-170, -84, 340, 150, kNavyDeep), layout_fill(kX, kTop - 6, kW, 1, kGold)}, kSubWindowDepth);
+    LayoutFrame f = layout_frame({layout_soft_panel(-170, -84, 340, 204, kNavyDeep), layout_fill(kX, kTop - 6, kW, 1, kGold)}, kSubWindowDepth);
     f.text_parts.push_back(layout_caption(0, 0xC0021, kX, -80, kW, 24, kTextGold, 1));
     for (int r = 0; r < 3; ++r) {
       const float y = kTop + kPauseLinePitch * static_cast<float>(r);
@@ -157,6 +157,9 @@ LayoutData demo_pause_layout_data() {
           layout_caption(static_cast<std::uint16_t>(2 + 2 * r), kBlankText, kX + 100, y, kW - 100, kPauseLinePitch, kTextWhite, 1));
       if (r < 2) f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kX - 4, y, kW + 8, kPauseLinePitch));
     }
+    // The zoom dial under the rows: its centre at the bottom middle of
+    // part 2, its triangles fanning upward.
+    f.anchors.push_back(layout_anchor(2, -50, 60, 100, 50));
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetCamera] = keys_of(add(d, std::move(f)), 1);
   }

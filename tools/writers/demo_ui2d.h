@@ -32,7 +32,7 @@ std::vector<std::uint8_t> demo_interface_sheet();
 std::vector<std::uint8_t> demo_position_labels();
 std::vector<std::uint8_t> demo_button_icons();
 // The HUD's sheets 20160 (radar dots and ball, marker pointers and label
-// cells, bars, cards, strategy icons) and 20161 (radar pitch frames, the
+// cells, bars, cards, strategy icons, the players' condition icons) and 20161 (radar pitch frames, the
 // panel frame, shoot-out marks), in the same pack.
 std::vector<std::uint8_t> demo_hud_sheet();
 std::vector<std::uint8_t> demo_hud_second_sheet();

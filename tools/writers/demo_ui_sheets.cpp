@@ -362,6 +362,38 @@ std::vector<std::uint8_t> demo_hud_sheet() {
     fill(c, 107, 33 + 18 * l, 21, 18, 140, 60, 30, 110);
     pointer(c, 111, 36 + 18 * l, 13, 12, (l + 1) % 4);
   }
+  // The players' condition icons, 15 x 15 each in one row from (1, 140),
+  // 16 texels apart: conditions 0..4 (an arrow from up to down on red,
+  // orange, yellow, blue and violet), the same five on a dark red plate for
+  // a lasting injury, a grey cross for a player who cannot take part, and
+  // the two injury classes (a red cross on white, a white cross on red).
+  constexpr int kIconTop = 140, kIconPitch = 16, kIcon = 15;
+  static const int kConditionColours[5][3] = {{225, 45, 40}, {240, 140, 30}, {235, 215, 40}, {50, 120, 230}, {150, 80, 200}};
+  static const int kConditionArrows[5] = {1, 1, 3, 0, 0};
+  for (int k = 0; k < 10; ++k) {
+    const int x = 1 + kIconPitch * k, condition = k % 5;
+    const int* colour = kConditionColours[condition];
+    if (k >= 5) fill(c, x, kIconTop, kIcon, kIcon, 90, 10, 10);
+    const int inset = k >= 5 ? 2 : 0;
+    disc(c, x + inset, kIconTop + inset, kIcon - 2 * inset, colour[0], colour[1], colour[2]);
+    pointer(c, x + 4, kIconTop + 4, 7, 7, kConditionArrows[condition]);
+  }
+  {
+    const int x = 1 + kIconPitch * 10;
+    disc(c, x, kIconTop, kIcon, 120, 120, 120);
+    for (int i = 3; i < 12; ++i) {
+      fill(c, x + i, kIconTop + i, 2, 1, 30, 30, 30);
+      fill(c, x + 13 - i, kIconTop + i, 2, 1, 30, 30, 30);
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    const int x = 1 + kIconPitch * (11 + k);
+    if (k == 0) fill(c, x, kIconTop, kIcon, kIcon, 255, 255, 255);
+    else fill(c, x, kIconTop, kIcon, kIcon, 220, 30, 30);
+    const int r = k == 0 ? 220 : 255, g = k == 0 ? 30 : 255, b = k == 0 ? 30 : 255;
+    fill(c, x + 6, kIconTop + 2, 3, 11, r, g, b);
+    fill(c, x + 2, kIconTop + 6, 11, 3, r, g, b);
+  }
   return c.px;
 }
 

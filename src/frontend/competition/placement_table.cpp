@@ -493,7 +493,7 @@ void fill_team_grid() {
     }
   };
   const bool mode2 = g_match_settings.play_mode == 2;
-  const int region = mode2 ? league_setting(1) : cup_setting(1);
+  const int region = committed_region();
   const int sub = mode2 ? league_setting(2) : cup_setting(3);
   const int last = mode2 ? 5 : 6;
   auto by_sub = [&]() {
@@ -541,3 +541,5 @@ void focused_team_and_owner(std::int32_t* owner, std::int32_t* team) {
   if (owner) *owner = o;
   if (team) *team = t;
 }
+
+int committed_region() { return g_match_settings.play_mode == 2 ? league_setting(1) : cup_setting(1); }

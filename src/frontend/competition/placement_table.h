@@ -70,6 +70,9 @@ struct CompetitionSetup {
 extern CompetitionSetup g_competition_setup;
 void reset_competition_setup();
 
+// The committed value of the settings' region row (row 1): the league
+// screen's in play mode 2, else the cup screen's.
+int committed_region();
 // Groups and rows of a kind, and the slot at (group, index) (null outside).
 int kind_groups(int kind);
 int kind_rows(int kind);

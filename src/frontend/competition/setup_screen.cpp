@@ -8,17 +8,22 @@
 // user's two-byte name; the first user's name is also the game's user
 // name, kept on the memory card so that it is there at the next start.
 //
-// The screen is drawn plainly: the team grid, one text row per slot (the
-// team's name and its owner), the information line of the focused slot and
-// the naming question.
+// The screen: the team grid, one row per slot (emblem, the team's name and
+// its owner, the owner's marker), the two phases' frames round the slots
+// their cursors hold, the pointer frame round the area the current cursor
+// is in, the region picture of a cup or tournament, the information line
+// and the strength panel of the focused team, and the naming question.
 #include "frontend/competition/setup_screen.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/random.h"
 #include "frontend/competition/placement_table.h"
+#include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
+#include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/text_entry/keyboard_input.h"
 #include "frontend/text_entry/onscreen_keyboard.h"
@@ -29,6 +34,7 @@
 #include "modes/emblem_sprites.h"
 #include "modes/game_data.h"
 #include "modes/team_database.h"
+#include "modes/team_strength.h"
 #include "shell/console/memory_card.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -38,8 +44,11 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
+#include "ui2d/window_frames.h"
 
 SetupScreen g_setup_screen;
+SetupDressing g_setup_dressing;
 
 namespace {
 
@@ -69,9 +78,24 @@ constexpr int kTextEntryPlace = 9;
 // The card file that keeps the game's user name between starts.
 constexpr const char* kUserNameFile = "/KV5USER/KV5USER";
 constexpr const char* kUserNameFolder = "/KV5USER";
+// The screen's layout: entry 10 of the language's menu bundle. Set 0 is the
+// frame item (part 1 the panel's place, part 3 with more than 16 teams in
+// halves), set 15 the pointer item (parts 24..28), sets 17.. the owner
+// markers of users 1, 2, ... in turn.
+constexpr int kSetupLayoutEntry = 10;
+constexpr int kFrameItemSet = 0, kPointerItemSet = 15;
+constexpr int kMarkerTable[9] = {-1, 17, 18, 19, 20, 21, 22, 23, 24};
+constexpr int kPanelPart = 1, kWidePanelPart = 3;
+constexpr int kPointerGridPart = 24, kPointerTablePart = 25, kPointerWideGridPart[2] = {27, 28};
+constexpr int kPointerFrameKind = 5;
+constexpr float kPointerDepth = 1800, kMarkerDepth = 1950;
+// An owner's marker stands at the right end of the slot's row, the name
+// label running up to it.
+constexpr float kMarkerSide = 10, kMarkerGap = 2;
 
 CompetitionSetup& cs() { return g_competition_setup; }
 SetupScreen& ss() { return g_setup_screen; }
+SetupDressing& sd() { return g_setup_dressing; }
 SetupCursor& cur() { return cs().cursors[cs().phase & 1]; }
 
 void raise_focus() { add_flag(&ss().screen_flags, 1); }
@@ -238,6 +262,167 @@ void draw_focus_emblem(bool shown) {
   } else {
     show_emblem_sprite(kFocusEmblemSlot, 0);
   }
+}
+
+// The phases' frames: each round the slot its phase's cursor holds in the
+// table while the rules let it stand (the confirm and users rows are not
+// drawn on this screen, so a frame whose cursor is there stays hidden).
+constexpr int kPhaseFrameKind = 0;
+constexpr float kPhaseFrameMargin = 2, kPhaseFrameDepth = 1900;
+
+void place_phase_frames() {
+  SetupScreen& s = ss();
+  const CompetitionSetup& c = cs();
+  phase_frames_shown(s.phase_frame_shown);
+  for (int k = 0; k < 2; ++k) {
+    WindowFrame* f = s.phase_frames[k];
+    if (!f) continue;
+    const SetupCursor& at = c.cursors[k];
+    const DrawSlot* slot = at.area == kAreaTable ? setup_slot(at.group, at.index) : nullptr;
+    const bool shown = s.phase_frame_shown[k] && slot && slot->team != kNoDrawSlot;
+    if (shown) {
+      const SlotPlace p = slot_place(at.group, at.index);
+      const float rect[4] = {p.x - kPhaseFrameMargin, p.y - kPhaseFrameMargin, kColumnWidth + 2 * kPhaseFrameMargin,
+                             p.emblem + 2 * kPhaseFrameMargin};
+      frame_set_rect(f, rect);
+    }
+    frame_set_visible(f, shown ? 1 : 0);
+  }
+}
+
+// Kind 0 with more than 16 teams: the wide table (the grid's page and the
+// pointer's places differ).
+bool wide_table() { return cs().kind == kKindHalves && cs().total > 16; }
+
+// The owner marker of table place k: freed for the computer, made again
+// from the owner's set when the owner changed, and placed at the right end
+// of the slot's row.
+void place_owner_marker(int k, std::int32_t owner, const SlotPlace* at) {
+  SetupDressing& s = sd();
+  LayoutInstance*& m = s.owner_markers[k];
+  const int set = at ? owner_marker_set(owner) : -1;
+  if (set < 0 || !s.layout) {
+    m = free_layout_item(m);
+    s.marker_owner[k] = 0;
+    return;
+  }
+  if (!m || s.marker_owner[k] != owner) {
+    m = free_layout_item(m);
+    m = create_layout_item(s.layout, set, 0, 0, 0, 1);
+    s.marker_owner[k] = owner;
+  }
+  const float pos[4] = {at->x + kColumnWidth - kMarkerSide, at->y + (at->emblem - kMarkerSide) / 2, kMarkerDepth, 0};
+  set_item_position(m, pos);
+  set_item_visible(m, 1);
+}
+
+void refresh_owner_markers() {
+  int k = for_each_shown_slot([](int g, int r, const DrawSlot& slot, int place) {
+      const SlotPlace at = slot_place(g, r);
+      place_owner_marker(place, slot.team == kSlotFree ? 0 : slot.owner, &at);
+    });
+  for (; k < kSetupSlotLabels; ++k) place_owner_marker(k, 0, nullptr);
+}
+
+// The pointer frame round the area the current phase's cursor is in.
+void place_pointer_frame() {
+  SetupDressing& s = sd();
+  if (!s.pointer) return;
+  const int part = pointer_frame_part();
+  float rect[4] = {};
+  const bool shown = part >= 0 && s.pointer_item;
+  if (shown) {
+    item_part_rect(s.pointer_item, rect, part);
+    frame_set_rect(s.pointer, rect);
+  }
+  frame_set_visible(s.pointer, shown ? 1 : 0);
+  s.pointer_shown = shown ? 1 : 0;
+}
+
+// Every frame: the team information panel shows the focused team's
+// strengths, standing while the grid shows its teams.
+void draw_focus_panel() {
+  SetupDressing& s = sd();
+  if (!s.panel) return;
+  std::int32_t team = -1;
+  const bool shown = focus_panel_shown(&team);
+  if (team != s.panel_team) {
+    set_chart_team(s.panel, static_cast<TeamId>(team < 0 ? kNoDrawSlot : team), 0);
+    s.panel_team = team;
+  }
+  show_team_chart(s.panel, shown ? 1 : 0);
+  s.panel_shown = shown ? 1 : 0;
+  update_team_chart(s.panel);
+}
+
+// The layout's items, the pointer frame and the panel, once the menu bundle
+// holds the layout (it may still be on its way when the screen opens).
+void build_layout_parts(SetupDressing& s) {
+  if (s.layout) return;
+  s.layout = load_layout(language_bundle_key(kSetupLayoutEntry));
+  if (!s.layout) return;
+  s.frame_item = create_layout_item(s.layout, kFrameItemSet, 0, 0, 0, 1);
+  s.pointer_item = create_layout_item(s.layout, kPointerItemSet, 0, 0, 0, 1);
+  s.pointer = frame_create(kPointerFrameKind);
+  frame_set_depth(s.pointer, kPointerDepth);
+  frame_set_visible(s.pointer, 0);
+  s.panel = create_team_chart();
+  if (s.panel && s.frame_item) {
+    const int part = wide_table() ? kWidePanelPart : kPanelPart;
+    float rect[4] = {};
+    item_part_rect(s.frame_item, rect, part);
+    const float at[4] = {rect[0], rect[1], item_part_depth(s.frame_item, part), 1};
+    set_team_chart_depth(s.panel, at[2]);
+    move_team_chart(s.panel, at);
+    show_team_chart(s.panel, 0);
+  }
+  raise_focus();
+}
+
+void free_layout_parts(SetupDressing& s) {
+  for (LayoutInstance*& m : s.owner_markers) m = free_layout_item(m);
+  s.frame_item = free_layout_item(s.frame_item);
+  s.pointer_item = free_layout_item(s.pointer_item);
+  if (s.pointer) frame_release(s.pointer);
+  s.pointer = nullptr;
+  free_team_chart(s.panel);
+  s.panel = nullptr;
+  s.layout = nullptr;
+}
+
+// The region picture: kinds 0 and 1 show the picture of the committed
+// region row's value, whole, under the grid.
+constexpr std::uint32_t kRegionPictures[6] = {20267, 20266, 20268, 20264, 20265, 20263};
+constexpr float kRegionRect[4] = {-254, 124, 64, 32};
+constexpr float kRegionDepth = 2000;
+
+// Asked for once the menu pack is there (it may still be on its way when
+// the screen opens), then shown once the picture is registered.
+void show_region_picture(SetupScreen& s) {
+  const CompetitionSetup& c = cs();
+  if (s.region_picture || (c.kind != kKindHalves && c.kind != kKindGroups)) return;
+  const std::uint32_t texture = region_picture_texture(committed_region());
+  if (!texture) return;
+  if (!s.region_asked) {
+    if (!find_texture_pack(language_key_file(kMenuTextPack))) return;
+    register_kept_texture(kMenuTextPack, texture, 5);
+    s.region_asked = 1;
+  }
+  RegisteredTexture* image = find_texture(texture);
+  if (!image) return;
+  s.region_group = create_sprite_group();
+  set_group_draw_mode(s.region_group, kDrawTextured);
+  set_group_depth(s.region_group, kRegionDepth);
+  s.region_picture = add_sprite(s.region_group);
+  static constexpr float kWhole[12] = {0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+  set_sprite_texture(s.region_picture, image);
+  set_sprite_uv_fraction(s.region_picture, kWhole);
+  const float at[4] = {kRegionRect[0], kRegionRect[1], 0, 0};
+  set_sprite_position(s.region_picture, at);
+  set_sprite_rect(s.region_picture, 0, 0, kRegionRect[2], kRegionRect[3]);
+  set_sprite_alpha(s.region_picture, 255);
+  set_sprite_visible(s.region_picture, 1);
+  set_group_visible(s.region_group, 1);
 }
 
 void next_user() {
@@ -512,7 +697,10 @@ int users_row_input(std::int32_t button) {
 
 }  // namespace
 
-void reset_setup_screen() { g_setup_screen = SetupScreen{}; }
+void reset_setup_screen() {
+  g_setup_screen = SetupScreen{};
+  g_setup_dressing = SetupDressing{};
+}
 
 int slot_name_form(int kind, int total) { return kind == kKindColumns && total > 10 ? 1 : 0; }
 
@@ -700,6 +888,14 @@ void setup_screen_open() {
   add_emblem_slot_sprite(focus);
   const float info_at[2] = {kInfoX + kFocusEmblemSize * kEmblemAspect + kNameGap, kInfoY};
   s.info = create_text_label(1, info_at, " ");
+  for (WindowFrame*& f : s.phase_frames) {
+    f = frame_create(kPhaseFrameKind);
+    frame_set_depth(f, kPhaseFrameDepth);
+    frame_set_visible(f, 0);
+  }
+  show_region_picture(s);
+  g_setup_dressing = SetupDressing{};
+  build_layout_parts(sd());
   const float question_at[2] = {kGridX, kQuestionY};
   s.question = create_text_label(1, question_at, " ");
   if (s.question) set_text_visible(s.question, 0);
@@ -707,10 +903,60 @@ void setup_screen_open() {
   setup_screen_redraw();
 }
 
+int owner_marker_set(int owner) {
+  if (owner < 1 || owner > kCompetitionUsers) return -1;
+  constexpr int kMarkers = static_cast<int>(std::size(kMarkerTable)) - 1;
+  return kMarkerTable[1 + (owner - 1) % kMarkers];
+}
+
+int pointer_frame_part() {
+  switch (cur().area) {
+    case kAreaTable: return kPointerTablePart + (wide_table() ? 1 : 0);
+    case kAreaGrid: return wide_table() ? kPointerWideGridPart[grid_on_teams() ? 1 : 0] : kPointerGridPart;
+    default: return -1;
+  }
+}
+
+bool focus_panel_shown(std::int32_t* team) {
+  const int area = cur().area;
+  *team = -1;
+  if (area == kAreaConfirm || area == kAreaUsers || (area == kAreaTable && wide_table()))
+    return !wide_table() && grid_on_teams();
+  std::int32_t owner = 0, focused = -1;
+  focused_team_and_owner(&owner, &focused);
+  if (focused >= 0 && focused != kSlotFree && focused != kNoDrawSlot) *team = focused;
+  return grid_on_teams();
+}
+
+std::uint32_t region_picture_texture(int region) {
+  return region >= 0 && region < static_cast<int>(std::size(kRegionPictures)) ? kRegionPictures[region] : 0;
+}
+
+void phase_frames_shown(std::uint8_t shown[2]) {
+  const CompetitionSetup& c = cs();
+  const int area = c.cursors[c.phase & 1].area;
+  const bool slot_chosen = c.placed_this_turn == kTurnSlotChosen;
+  if (c.phase == 1) {
+    if (area == kAreaTable || area == kAreaConfirm) {
+      shown[1] = 1;
+      if (slot_chosen) shown[0] = 1;
+    } else if (area == kAreaGrid) {
+      shown[0] = slot_chosen ? 1 : 0;
+      shown[1] = 0;
+    }
+    return;
+  }
+  shown[0] = area == kAreaGrid ? 0 : 1;
+  shown[1] = 0;
+}
+
 void setup_screen_redraw() {
   SetupScreen& s = ss();
   if (s.screen_flags & 1) {
+    place_phase_frames();
     draw_table();
+    refresh_owner_markers();
+    place_pointer_frame();
     char info[160];
     focus_info_text(info, sizeof info);
     if (s.info) {
@@ -720,6 +966,9 @@ void setup_screen_redraw() {
     s.focus_shown = info[0] != 0;
   }
   s.screen_flags = 0;
+  show_region_picture(s);
+  build_layout_parts(sd());
+  draw_focus_panel();
   draw_slot_emblems();
   draw_focus_emblem(s.focus_shown);
   const int guides = placement_guides();
@@ -739,5 +988,13 @@ void setup_screen_close() {
   }
   if (c.grid) team_grid_release(c.grid);
   c.grid = nullptr;
+  for (WindowFrame*& f : s.phase_frames) {
+    frame_release(f);
+    f = nullptr;
+  }
+  free_layout_parts(sd());
+  free_sprite_group(s.region_group);
+  s.region_group = nullptr;
+  s.region_picture = nullptr;
   close_emblem_list();
 }

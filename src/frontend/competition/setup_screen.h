@@ -10,7 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 
+struct LayoutFile;
+struct LayoutInstance;
+struct TeamChart;
 struct TextLabel;
+struct WindowFrame;
+struct Sprite;
+struct SpriteGroup;
 
 constexpr int kSetupSlotLabels = 32;
 
@@ -25,9 +31,38 @@ struct SetupScreen {
   TextLabel* info = nullptr;
   TextLabel* question = nullptr;
   TextLabel* slot_labels[kSetupSlotLabels] = {};
+  // The two phases' frames round the slot each phase's cursor holds in the
+  // table, and whether each stands now.
+  WindowFrame* phase_frames[2] = {};
+  std::uint8_t phase_frame_shown[2] = {};
+  // The competition's region picture (cups and tournaments only).
+  SpriteGroup* region_group = nullptr;
+  Sprite* region_picture = nullptr;
+  std::uint8_t region_asked = 0;  // the picture was asked of the menu pack
 };
 extern SetupScreen g_setup_screen;
 void reset_setup_screen();
+
+// Lifetime: from setup_screen_open to setup_screen_close.
+struct SetupDressing {
+  // The screen's layout (entry 10 of the language's menu bundle) and its
+  // items: the frame item (places of the panel), the pointer item (places
+  // of the pointer frame).
+  LayoutFile* layout = nullptr;
+  LayoutInstance* frame_item = nullptr;
+  LayoutInstance* pointer_item = nullptr;
+  // The pointer frame round the area the current phase's cursor is in.
+  WindowFrame* pointer = nullptr;
+  std::uint8_t pointer_shown = 0;
+  // Each table place's owner marker and the owner it was made for (0 none).
+  LayoutInstance* owner_markers[kSetupSlotLabels] = {};
+  std::int32_t marker_owner[kSetupSlotLabels] = {};
+  // The team information panel: the strength chart of the focused team.
+  TeamChart* panel = nullptr;
+  std::int32_t panel_team = -1;
+  std::uint8_t panel_shown = 0;
+};
+extern SetupDressing g_setup_dressing;
 
 void setup_screen_open();
 void setup_screen_redraw();
@@ -49,5 +84,22 @@ int slot_name_form(int kind, int total);
 // The guide set the screen shows for the phases' cursors (-1: the users
 // row keeps the guides it has).
 int placement_guides();
+// Which of the two phases' frames stand, by the current phase, the area of
+// its cursor and whether a slot was chosen this turn; `shown` holds the
+// frames as they stand and is brought up to date (a rule that leaves a frame
+// alone keeps it).
+void phase_frames_shown(std::uint8_t shown[2]);
+// The texture of the region picture of a region row value (0..5), 0 for
+// none.
+std::uint32_t region_picture_texture(int region);
+// The layout set of owner n's marker (-1 for the computer or an owner past
+// the table).
+int owner_marker_set(int owner);
+// The pointer frame's part on the pointer item for the current phase's
+// area (-1: hidden).
+int pointer_frame_part();
+// Whether the team information panel stands and the team it shows (-1
+// none), by the current phase's area and the grid's page.
+bool focus_panel_shown(std::int32_t* team);
 // The info line of the focused slot or team ("" when none is shown).
 void focus_info_text(char* out, std::size_t size);

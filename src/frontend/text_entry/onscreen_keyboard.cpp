@@ -30,6 +30,7 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/layouts.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
 
 namespace {
 
@@ -130,17 +131,28 @@ constexpr std::uint8_t kCaretColour[4] = {255, 255, 0, 255};
 // panel's layout file, when loaded, places the cells, the grid and the text
 // field instead.
 constexpr float kTabWidth = 64, kCellWidth = 20, kCellHeight = 22, kFieldAbove = 30, kFieldWidth = 300;
-constexpr float kGridOrigin[2] = {64, 240};
+constexpr float kGridOrigin[2] = {-216, 70};
 constexpr float kFieldAboveAtPlace6 = 24;
 constexpr int kPlace6 = 6;
 
-// The panel's assets: its layout file and text bank.
+// The panel's assets: its layout file, text bank and texture pack.
 constexpr FileId kPanelLayout = 0x10300;
 constexpr int kPanelTextBank = 25;
+// The panel's texture pack, named by its language text key.
+constexpr int kPanelPackKey = 243;
 // Sets of the layout: 5 the key cells (an anchor per cell: key k, tab
 // 100 + r, function button 200 + r), 6 the text field's frame (part 96 the
 // text), 8 the places' positions (grid at n + 1, text field at n + 12).
-constexpr int kSetKeys = 5, kSetField = 6, kSetPositions = 8;
+constexpr int kSetBackground = 0, kSetKeys = 5, kSetField = 6, kSetLegend = 7, kSetPositions = 8;
+// The cursor frame's sizes: a tab, a function button, a phrase row, a key.
+constexpr int kSetCursorTab = 1, kSetCursorFunction = 2, kSetCursorPhrase = 3, kSetCursorKey = 4;
+// The panel's pictures lie on draw layer 3 between the depths of its state
+// pair (2501 and 999): the background farthest, the cells and the field
+// nearer, the cursor frame nearer still and the labels in front.
+constexpr int kPanelLayer = 3;
+constexpr float kBackgroundDepth = 2400, kCellsDepth = 2300, kCursorDepth = 1600, kLabelDepth = 1200;
+// The text runs this far into the text field's frame.
+constexpr float kFieldTextOffset[2] = {36, 4};
 constexpr int kTabAnchor = 100, kFunctionAnchor = 200, kFieldTextPart = 96;
 constexpr int kFieldPosition = 12;
 
@@ -180,6 +192,10 @@ const char* text_or(std::uint32_t id, const char* fallback) {
 }
 
 TextLabel*& label(int i) { return te().labels[i]; }
+
+void place_panels();
+void place_cursor_frame();
+void show_panel(int set, bool on);
 
 }  // namespace
 
@@ -249,6 +265,7 @@ void highlight_cursor() {
     set_text_position(t.cursor_label, p[0] - 8, p[1]);
     set_text_visible(t.cursor_label, grid_active() ? 1 : 0);
   }
+  place_cursor_frame();
 }
 
 void recolour_all() {
@@ -299,22 +316,77 @@ void set_grid_visible(bool on) {
   }
   if (on) show_mode_keys();
   if (te().cursor_label) set_text_visible(te().cursor_label, on ? 1 : 0);
+  show_panel(kSetBackground, on);
+  show_panel(kSetKeys, on);
+  show_panel(kSetLegend, false);
+  place_cursor_frame();
 }
 
 void build_text_entry_widgets() {
   TextEntryState& t = te();
-  static const float kZero[2] = {0, 0};
+  // A label takes its place and depth from three values.
+  static const float kOrigin[3] = {0, 0, kLabelDepth};
+  const auto made = [](TextLabel* l) {
+    if (!l) return l;
+    set_text_layer(l, kPanelLayer);
+    set_text_visible(l, 0);
+    return l;
+  };
   for (int i = 0; i < kEntryLabels; ++i) {
     if (i >= kLabelLegend && i < kLabelFunctions) continue;
-    if (!t.labels[i]) t.labels[i] = create_text_label(kEntryFont, kZero, " ");
+    if (!t.labels[i]) t.labels[i] = made(create_text_label(kEntryFont, kOrigin, " "));
     if (t.labels[i]) set_text_visible(t.labels[i], 0);
   }
-  if (!t.text_label) t.text_label = create_text_label(kEntryFont, kZero, " ");
-  if (!t.caret_label) t.caret_label = create_text_label(kEntryFont, kZero, "|");
-  if (!t.cursor_label) t.cursor_label = create_text_label(kEntryFont, kZero, ">");
+  if (!t.text_label) t.text_label = made(create_text_label(kEntryFont, kOrigin, " "));
+  if (!t.caret_label) t.caret_label = made(create_text_label(kEntryFont, kOrigin, "|"));
+  if (!t.cursor_label) t.cursor_label = made(create_text_label(kEntryFont, kOrigin, ">"));
   if (t.caret_label) set_text_colour(t.caret_label, kCaretColour);
   for (TextLabel* l : {t.text_label, t.caret_label, t.cursor_label})
     if (l) set_text_visible(l, 0);
+  // The pictures: one hidden instance of each set of the layout file.
+  if (LayoutFile* file = find_layout_file(kPanelLayout)) {
+    for (int set = 0; set < kEntryPanelLayouts; ++set) {
+      if (t.panels[set]) continue;
+      t.panels[set] = create_layout_item(file, set, 0, 0, 0, 0);
+      set_layout_layer(t.panels[set], kPanelLayer);
+    }
+  }
+  place_panels();
+}
+
+void place_panels() {
+  TextEntryState& t = te();
+  const auto at = [&t](int set, float x, float y, float depth) {
+    const float p[3] = {x, y, depth};
+    set_layout_position(t.panels[set], p);
+  };
+  at(kSetBackground, t.grid_x, t.grid_y, kBackgroundDepth);
+  at(kSetKeys, t.grid_x, t.grid_y, kCellsDepth);
+  at(kSetLegend, t.grid_x, t.grid_y, kCellsDepth);
+  at(kSetField, t.field_x - kFieldTextOffset[0], t.field_y - kFieldTextOffset[1], kCellsDepth);
+  place_cursor_frame();
+}
+
+void place_cursor_frame() {
+  TextEntryState& t = te();
+  const int shown = !grid_active()                    ? -1
+                    : t.column == 0                   ? kSetCursorTab
+                    : t.column == kFunctionColumn     ? kSetCursorFunction
+                    : t.mode == kPhraseMode           ? kSetCursorPhrase
+                                                      : kSetCursorKey;
+  float p[2];
+  cell_position(t.mode == kPhraseMode && t.column > 0 && t.column < kFunctionColumn ? 1 : t.column, t.row, p);
+  for (int set = kSetCursorTab; set <= kSetCursorKey; ++set) {
+    LayoutInstance* in = t.panels[set];
+    if (!in) continue;
+    set_layout_visible(in, set == shown ? 1 : 0);
+    const float at[3] = {p[0], p[1], kCursorDepth};
+    if (set == shown) set_layout_position(in, at);
+  }
+}
+
+void show_panel(int set, bool on) {
+  if (LayoutInstance* in = te().panels[set]) set_layout_visible(in, on ? 1 : 0);
 }
 
 void place_grid_labels() {
@@ -416,6 +488,8 @@ bool load_text_entry_assets() {
   // with an error, so the wait is bounded).
   TextEntryState& t = te();
   if (t.asset_step == 0) {
+    const FileId pack = language_key_file(kPanelPackKey);
+    if (!find_texture_pack(pack)) load_texture_pack_default(pack);
     if (!find_layout_file(kPanelLayout)) load_layout_file_default(kPanelLayout);
     load_language_bank(kPanelTextBank);
     t.asset_step = 1;
@@ -427,6 +501,7 @@ bool load_text_entry_assets() {
 }
 
 void unload_text_entry_assets() {
+  free_texture_pack(language_key_file(kPanelPackKey));
   free_layout_file(kPanelLayout);
   unload_language_bank(kPanelTextBank);
   te().asset_step = 0;
@@ -441,9 +516,12 @@ void reset_text_entry() {
   TextLabel* text = t.text_label;
   TextLabel* caret = t.caret_label;
   TextLabel* cursor = t.cursor_label;
+  LayoutInstance* panels[kEntryPanelLayouts];
+  std::copy(std::begin(t.panels), std::end(t.panels), panels);
   const std::int32_t step = t.asset_step;
   t = TextEntryState{};
   std::copy(std::begin(labels), std::end(labels), t.labels);
+  std::copy(std::begin(panels), std::end(panels), t.panels);
   t.text_label = text;
   t.caret_label = caret;
   t.cursor_label = cursor;
@@ -461,11 +539,12 @@ void reset_text_entry() {
 
 void set_text_field_origin(float x, float y) {
   TextEntryState& t = te();
-  t.field_x = x + 36;
-  t.field_y = y + 4;
+  t.field_x = x + kFieldTextOffset[0];
+  t.field_y = y + kFieldTextOffset[1];
   float at[2], width = 0;
   t.field_width = panel_anchor(kSetField, kFieldTextPart, at, &width) && width > 0 ? width : kFieldWidth;
   t.placed = 1;
+  place_panels();
 }
 
 void place_text_entry(int n) {
@@ -590,6 +669,7 @@ void open_text_entry(int lock, int kind, int mask, int max_bytes, int max_chars,
   }
   for (TextLabel* l : {t.text_label, t.caret_label})
     if (l) set_text_visible(l, 1);
+  show_panel(kSetField, t.placed != 0);
   t.column = 1;
   t.row = 0;
   highlight_cursor();
@@ -761,6 +841,8 @@ void close_text_entry() {
   hide_key_grid();
   for (TextLabel* l : {t.text_label, t.caret_label, t.cursor_label})
     if (l) set_text_visible(l, 0);
+  show_panel(kSetField, false);
+  show_panel(kSetLegend, false);
   t.state_pair = 0;
 }
 
@@ -777,6 +859,7 @@ void destroy_text_entry() {
     if (*l) free_text_label(*l);
     *l = nullptr;
   }
+  for (LayoutInstance*& in : t.panels) in = free_layout_item(in);
   t.panel_flags = 0;
   set_key_event_handler(nullptr);
 }

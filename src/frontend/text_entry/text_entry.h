@@ -22,6 +22,7 @@
 
 struct TextLabel;
 struct LayoutFile;
+struct LayoutInstance;
 
 enum EntryResult : std::int32_t { kEntryRunning = 0, kEntryConfirmed = 1, kEntryCancelled = 2 };
 
@@ -61,6 +62,8 @@ enum : int { kLatchLeft = 0, kLatchRight = 1, kLatchUp = 2, kLatchDown = 3 };
 // Sounds of the entry.
 constexpr std::uint32_t kSoundEntryCursor = 0x8C008006;
 constexpr std::uint32_t kSoundEntryTyped = 0x8C008007;
+
+inline constexpr int kEntryPanelLayouts = 9;
 
 // Label slots of the panel.
 enum : int { kLabelTabs = 0, kLabelLegend = 5, kLabelFunctions = 9, kLabelPhrases = 14, kLabelPage = 19,
@@ -103,5 +106,10 @@ struct TextEntryState {
   TextLabel* cursor_label = nullptr;  // the frame of the grid cursor
   LayoutFile* layout = nullptr;
   std::uint8_t state_pair = 0;  // the draw-state pair of an open panel
+  // The panel's pictures: one instance of each set of its layout file (0
+  // the background, 1..4 the cursor frame of a tab, a function button, a
+  // phrase row and a key, 5 the key cells, 6 the text field's frame, 7 the
+  // legend, 8 the places' positions), on draw layer 3.
+  LayoutInstance* panels[kEntryPanelLayouts] = {};
 };
 extern TextEntryState g_text_entry;

@@ -1,20 +1,27 @@
 #include "presentation/pause/camera_settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
+#include "frontend/text_format.h"
 #include "frontend/unlocks.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/controller_rows.h"
 #include "modes/game_data.h"
+#include "platform/math_constants.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_core.h"
+#include "presentation/hud_panels.h"
+#include "presentation/hud_radar.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause_control.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/window_frames.h"
 
@@ -81,9 +88,16 @@ bool any_figure_driven() {
   return false;
 }
 
+bool hud_active() { return (g_hud.flags & kHudActive) != 0; }
+
+// The display-flag setters store their bit and, with the HUD up, apply it
+// at once. Turning the radar on from here keeps it shown even with the bit
+// clear (faintly: the radar reads the bit for its opacity) until the match
+// applies the bit again.
 void store_radar_on(int on) {
   if (on) g_hud_display_flags = static_cast<std::uint16_t>(g_hud_display_flags | kHudRadarOn);
   else g_hud_display_flags = static_cast<std::uint16_t>(g_hud_display_flags & ~kHudRadarOn);
+  if (hud_active()) radar_set_on(1);
 }
 
 void store_radar_group_mode(bool upright, int bit) {
@@ -92,6 +106,7 @@ void store_radar_group_mode(bool upright, int bit) {
   f = static_cast<std::uint16_t>(bit ? f | mode : f & ~mode);
   f = static_cast<std::uint16_t>(upright ? f | kRadarUpright : f & ~kRadarUpright);
   g_hud_display_flags = f;
+  if (hud_active()) radar_set_view(upright ? 1 : 0, bit ? 1 : 0);
 }
 
 int current_kind() { return g_camera_settings ? g_camera_settings->kind : g_scene_camera.view_type; }
@@ -119,6 +134,32 @@ void apply_choice(const CameraSettings& c) {
   p.camera_change_pending = 1;
 }
 
+// The dial: eight pieces of radius 50 fanning upward from the bottom
+// middle of the screen's part 2, pale at the centre; the spread is the
+// view's width, wider for smaller zooms, and pulses gently.
+constexpr int kDialPart = 2;
+constexpr float kDialRadius = 50.0f;
+constexpr int kDialUp = 16384;
+constexpr int kDialNarrowest = 2048, kDialPerZoom = 1200, kDialPulse = 384;
+constexpr std::uint32_t kDialPulseFrames = 64;
+constexpr std::uint8_t kDialColour[4] = {240, 200, 60, 160};
+constexpr std::uint8_t kDialCentreColour[4] = {255, 255, 255, 230};
+
+void build_dial(CameraSettings& c) {
+  float rect[4] = {};
+  if (!layout_part_rect(c.list.slots[0].instance, rect, kDialPart)) return;
+  c.dial_group = create_menu_sprite_group(0, layout_part_depth(c.list.slots[0].instance, kDialPart) - 1.0f);
+  const float centre[2] = {rect[0] + rect[2] / 2.0f, rect[1] + rect[3]};
+  create_dial_sprites(c.dial_group, c.dial, kCameraDialPieces, centre, kDialColour, kDialCentreColour);
+}
+
+void animate_dial(CameraSettings& c) {
+  if (!c.dial_group) return;
+  const int half = camera_dial_half_spread(c.zoom, c.dial_frames++);
+  layout_dial(c.dial, kCameraDialPieces, kDialUp - half, kDialUp + half, kDialRadius);
+  set_group_alpha(c.dial_group, c.fade[0]);
+}
+
 void refresh(CameraSettings& c) {
   set_radar_mode(radar_mode());
   char text[96];
@@ -127,6 +168,8 @@ void refresh(CameraSettings& c) {
   const bool zoom = camera_kind_has_zoom(c.kind);
   set_item_visible(&c.items[kItemZoomCaption], zoom);
   set_item_visible(&c.items[kItemZoom], zoom);
+  set_group_visible(c.dial_group, zoom ? 1 : 0);
+  animate_dial(c);
   if (c.zoom == 0) set_item_text_id(&c.items[kItemZoom], kZoomNoneText);
   else set_item_number(&c.items[kItemZoom], c.zoom);
   if (c.kind == kPlayerCamera) {
@@ -134,8 +177,9 @@ void refresh(CameraSettings& c) {
   } else if (c.target == kCameraNoTarget) {
     set_item_text_id(&c.items[kItemTarget], kNoTargetText);
   } else {
+    // The bank's text is data: only its number placeholder is filled.
     const char* format = get_text(kTargetFormat);
-    std::snprintf(text, sizeof text, format ? format : "%d", c.target + 1);
+    format_bank_text(text, sizeof text, format ? format : "%d", {format_int(c.target + 1)});
     set_item_string(&c.items[kItemTarget], text);
   }
   const bool grey = assigned_row_count() == 0 || c.kind == kPlayerCamera || c.no_controller;
@@ -162,6 +206,7 @@ int on_page_up(int, int, int, int) { return camera_settings_zoom(1); }
 
 void camera_settings_exit(void* argument) {
   auto* c = static_cast<CameraSettings*>(argument);
+  free_sprite_group(c->dial_group);
   free_menu_list(&c->list);
   if (g_camera_settings == c) g_camera_settings = nullptr;
   delete c;
@@ -204,10 +249,30 @@ void set_radar_mode(int mode) {
     store_radar_on(0);
     g_hud_display_flags = static_cast<std::uint16_t>(upright ? g_hud_display_flags | kRadarUpright
                                                              : g_hud_display_flags & ~kRadarUpright);
+    if (hud_active()) radar_set_view_group(upright ? 1 : 0);
     return;
   }
   store_radar_on(1);
   store_radar_group_mode(upright, mode - 1);
+}
+
+void hud_set_stamina_bars(int on) {
+  g_hud_display_flags = static_cast<std::uint16_t>(on ? g_hud_display_flags | kHudPanelStamina
+                                                      : g_hud_display_flags & ~kHudPanelStamina);
+  if (hud_active()) team_panels_set_stamina(on);
+}
+
+int team_panel_stamina_enabled() {
+  for (const TeamPanel& p : g_team_panels)
+    if (p.element) return p.stamina_enabled;
+  return 0;
+}
+
+int camera_dial_half_spread(int zoom, std::uint32_t frame) {
+  const int z = std::clamp(zoom, 0, kCameraZooms - 1);
+  const float phase = static_cast<float>(frame % kDialPulseFrames) / static_cast<float>(kDialPulseFrames);
+  const float pulse = std::sin(phase * kTwoPi) * static_cast<float>(kDialPulse);
+  return kDialNarrowest + kDialPerZoom * (kCameraZooms - 1 - z) + static_cast<int>(pulse);
 }
 
 int camera_settings_open(int controller) {
@@ -228,6 +293,7 @@ int camera_settings_open(int controller) {
   build_menu_list(&c->list, c->items, kCameraSettingsItems, nullptr, layout, kCameraRows,
                   static_cast<int>(std::size(kCameraRows)));
   c->task = start_menu_task(camera_settings_step, camera_settings_exit, c);
+  build_dial(*c);
   c->kind = g_scene_camera.view_type;
   c->zoom = g_scene_camera.view_height;
   c->target = g_scene_camera.follow_controller;
@@ -305,6 +371,7 @@ int camera_settings_step(void* argument) {
   auto* c = static_cast<CameraSettings*>(argument);
   PauseControl& p = g_pause_control;
   const int done = pause_menu_fade(&c->list, c->fade);
+  animate_dial(*c);
   if (done) {
     p.pose_during_pause = 0;
     set_model_pose_enabled(0);

@@ -12,12 +12,15 @@
 #include "presentation/menu_list.h"
 
 struct GameObject;
+struct Sprite;
+struct SpriteGroup;
 
 inline constexpr int kCameraKinds = 13;
 inline constexpr int kCameraZooms = 10;
 inline constexpr int kCameraTargets = 9;
 inline constexpr int kCameraNoTarget = 8;
 inline constexpr int kCameraSettingsItems = 8;
+inline constexpr int kCameraDialPieces = 8;
 
 // Lifetime: while the screen is open.
 struct CameraSettings {
@@ -34,8 +37,16 @@ struct CameraSettings {
   MenuItem items[kCameraSettingsItems];
   std::uint8_t fade[2] = {};
   GameObject* task = nullptr;
+  // The zoom dial: its pieces fan out from the bottom of its layout part,
+  // wider for smaller zooms, the spread pulsing with the screen's frames.
+  SpriteGroup* dial_group = nullptr;
+  Sprite* dial[kCameraDialPieces] = {};
+  std::uint32_t dial_frames = 0;
 };
 extern CameraSettings* g_camera_settings;
+// The dial's half spread (16-bit angle units) for a zoom at a frame of
+// the screen.
+int camera_dial_half_spread(int zoom, std::uint32_t frame);
 
 bool camera_kind_has_zoom(int kind);
 // The next kind from `kind` by d (+1 or -1), passing over the kinds that
@@ -59,5 +70,9 @@ int camera_settings_step(void* argument);
 // kind's group; set_radar_mode stores it back through the display flags.
 int radar_mode();
 void set_radar_mode(int mode);
+// The team panels' stamina part (display flag bit 9), applied at once with
+// the HUD up; and whether the first team panel shows it now.
+void hud_set_stamina_bars(int on);
+int team_panel_stamina_enabled();
 
 void reset_camera_settings();

@@ -1,6 +1,7 @@
 #include "presentation/pause/pause_menu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "filesys/load_queue.h"
@@ -15,6 +16,8 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "modes/match_modes.h"
+#include "platform/math_constants.h"
+#include "presentation/hud_notices.h"
 #include "presentation/hud_requests.h"
 #include "presentation/hud_score_clock.h"
 #include "presentation/match_interface_setup.h"
@@ -509,17 +512,61 @@ int pause_menu_fade(MenuList* list, std::uint8_t fade[2]) {
 
 void hide_match_for_screen(int mode, HiddenMatchState* saved) {
   if (mode == 1) {
-    if (saved) saved->saved = 1;
     set_model_drawing_suppressed(1);
-    if (!g_pause_control.match_ending) hud_request_show(0);
+    if (g_pause_control.match_ending) return;
+    if (saved) {
+      saved->saved = 1;
+      saved->distance_on = static_cast<std::uint8_t>(distance_is_on() ? 1 : 0);
+      saved->distance = distance_value();
+      saved->stamina = static_cast<std::uint8_t>(team_panel_stamina_enabled() ? 1 : 0);
+    }
+    hud_request_show(0);
     return;
   }
   if (!g_pause_control.hud_keep_hidden) {
     set_model_drawing_suppressed(0);
     set_model_pose_enabled(0);
     hud_request_show(1);
+    if (saved && saved->saved && !g_pause_control.match_ending) {
+      if (saved->distance_on && saved->distance > 0) distance_set_value(saved->distance);
+      hud_set_stamina_bars(saved->stamina);
+    }
   }
   if (saved) saved->saved = 0;
+}
+
+void create_dial_sprites(SpriteGroup* group, Sprite** out, int n, const float centre[2], const std::uint8_t colour[4],
+                         const std::uint8_t centre_colour[4]) {
+  for (int k = 0; k < n; ++k) {
+    Sprite* s = add_sprite(group);
+    out[k] = s;
+    if (!s) continue;
+    const float at[4] = {centre[0], centre[1], 0.0f, 0.0f};
+    set_sprite_position(s, at);
+    set_sprite_colour(s, colour);
+    set_sprite_vertex_colour(s, 0, centre_colour);
+    set_sprite_visible(s, 1);
+  }
+}
+
+void layout_dial(Sprite* const* pieces, int n, int start, int end, float r) {
+  if (n <= 0) return;
+  constexpr float kRadiansPerUnit = kTwoPi / 65536.0f;
+  const float d = static_cast<float>(end - start) / static_cast<float>(2 * n);
+  const auto at = [&](float a, float* v) {
+    v[0] = r * std::cos(a * kRadiansPerUnit);
+    v[1] = -r * std::sin(a * kRadiansPerUnit);
+    v[2] = v[3] = 0.0f;
+  };
+  for (int k = 0; k < n; ++k) {
+    if (!pieces[k]) continue;
+    const float from = static_cast<float>(start) + 2.0f * static_cast<float>(k) * d;
+    float c[4][4] = {};
+    at(from, c[1]);
+    at(from + 2.0f * d, c[2]);
+    at(from + d, c[3]);
+    set_sprite_vertices(pieces[k], c);
+  }
 }
 
 void enter_pause_sub_menu() {

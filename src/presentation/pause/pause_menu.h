@@ -83,11 +83,28 @@ int pause_menu_fade(MenuList* list, std::uint8_t fade[2]);
 // mode 0 brings them back. `saved` keeps what mode 1 turned off.
 struct HiddenMatchState {
   std::uint8_t saved = 0;
+  // The HUD values a full-screen screen puts back: whether the distance
+  // readout was on and its value, and whether the team panels showed
+  // their stamina part.
+  std::uint8_t distance_on = 0;
+  std::int32_t distance = 0;
+  std::uint8_t stamina = 0;
 };
 void hide_match_for_screen(int mode, HiddenMatchState* saved);
 // The label (text id) of the controller that paused, by its slot and the
 // usable multitap positions.
 std::uint32_t pause_controller_label(int slot, std::uint32_t snapshot);
+
+// The camera screen's dial: n sprites in a group, each with the dial's
+// centre as its fixed first vertex (in centre_colour) and the rest in
+// `colour`; the sprites are placed at the centre.
+void create_dial_sprites(SpriteGroup* group, Sprite** out, int n, const float centre[2], const std::uint8_t colour[4],
+                         const std::uint8_t centre_colour[4]);
+// Lays out n dial pieces between two 16-bit angles (65536 a turn) at
+// radius r: piece k spans from start + 2k·d to start + 2(k+1)·d, its
+// fourth vertex on the middle angle, where d = (end - start) / (2n);
+// a vertex at angle a lies at (r cos a, -r sin a) from the centre.
+void layout_dial(Sprite* const* pieces, int n, int start, int end, float r);
 
 // The pause preparation: raises the open count and, at the first opening,
 // stores the pause context for the pause screens.

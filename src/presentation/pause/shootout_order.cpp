@@ -192,7 +192,6 @@ void shootout_order_side_step(int side, std::uint32_t repeat, std::uint32_t pres
       if (!s.state_entered) {
         s.state_entered = 1;
         s.cursor_shown = 1;
-        s.tag_line = 0;
       }
       move_by_pad(s, repeat);
       if (pressed & kOrderButtonA) {
@@ -237,9 +236,11 @@ void shootout_order_side_step(int side, std::uint32_t repeat, std::uint32_t pres
       }
       return;
     default:
+      // A side that goes back from ready reorders under the second line
+      // until it has finished again.
       if (pressed & kOrderButtonB) {
         SD_call(kSoundMenuBack);
-        s.tag_line = 0;
+        s.tag_line = 2;
         enter(s, kOrderChoose);
       }
       return;

@@ -57,8 +57,9 @@ struct OrderPanelSprites {
   Sprite* numbers[2][kOrderShownRows] = {};
   // Each shown row's place in the kicking order, beside the column.
   Sprite* places[2][kOrderShownRows] = {};
-  // Each shown row's position tag.
+  // Each shown row's position tag and condition icon.
   Sprite* position_tags[2][kOrderShownRows] = {};
+  Sprite* condition_icons[2][kOrderShownRows] = {};
   Sprite* cursor[2] = {};
   Sprite* tags[2] = {};
   // The scroll bar's thumb (the whole squad's order only).
@@ -124,3 +125,6 @@ inline constexpr float kOrderScrollX[2] = {216.0f, 0.0f};
 inline constexpr float kOrderScrollWidth = 4.0f;
 // The position tags' left edges within a column.
 inline constexpr float kOrderTagX[2] = {174.0f, 6.0f};
+// The condition icons: right of the name (left side) or of the cursor frame
+// (right side).
+inline constexpr float kOrderIconX[2] = {129.0f, 203.0f};

@@ -1,7 +1,8 @@
 // Drawing of the kicking-order panel. Two sprite groups on the HUD's layer:
 // plain boxes (the header's boxes, each column's row grid, cursor frame and
 // scroll bar) and, in front of them, the images (title, team names, the
-// sides' emblems, the shown rows' places, names and shirt numbers, each
+// sides' emblems, the shown rows' places, names, shirt numbers, position
+// tags and condition icons, each
 // side's tag line). Sprite coordinates are those of the
 // 512 x 448 screen with the origin at its top-left corner (the groups sit at
 // the centred screen's corner). The sprites are made once at the panel's
@@ -16,6 +17,7 @@
 #include "presentation/hud_core.h"
 #include "presentation/hud_elements.h"
 #include "presentation/hud_overlay_panels.h"
+#include "presentation/pause/condition_icons.h"
 #include "presentation/pause/shootout_order.h"
 #include "presentation/ui_text_images.h"
 #include "presentation/ui_toolkit.h"
@@ -54,8 +56,6 @@ constexpr float kPlaceGap = 3.0f, kPlaceMaxW = 20.0f;
 // goalkeeper's class.
 constexpr float kTagW = 28.0f, kTagH = 15.0f;
 constexpr int kKeeperCell = 0;
-// A player's position class: bits 12..15 of his first ability word.
-constexpr int kClassWord = 0, kClassBit = 12, kClassBits = 4;
 constexpr std::uint8_t kHalfAlpha = 128, kOpaque = 255;
 // Name colours: the cursor row, the cursor on the first choice, the first
 // choice, a player off the sheet, the others.
@@ -133,12 +133,9 @@ const std::uint8_t* name_colour(const OrderSide& s, int row, bool on_sheet) {
 // A row's position tag: a starter's formation role, outside the whole
 // squad's order; else the player's position class, the goalkeeper's half
 // transparent in the whole squad's order.
-void show_position_tag(Sprite* tag, int side, int position, int slot, float x, float y) {
+void show_position_tag(Sprite* tag, int side, int position, float x, float y) {
   const bool whole_squad = g_match_settings.play_mode == kPlayModeShootout;
-  const int cell = !whole_squad && position < kStarterCount
-                       ? badge_cell_of_role(g_team_data.setups[side].current_roles[position])
-                       : lineup_badge_of_category(static_cast<int>(squad_ability_bits(
-                             g_team_data.squads[side][slot], kClassWord, kClassBit, kClassBits)));
+  const int cell = squad_row_badge_cell(side, position, !whole_squad);
   if (!set_badge_cell(tag, cell)) return;
   const float p[4] = {x, y, 0.0f, 0.0f};
   set_sprite_position(tag, p);
@@ -160,6 +157,7 @@ void refresh_side(int side) {
     set_sprite_visible(d.numbers[side][k], 0);
     set_sprite_visible(d.places[side][k], 0);
     set_sprite_visible(d.position_tags[side][k], 0);
+    set_sprite_visible(d.condition_icons[side][k], 0);
     if (row >= s.rows || row >= kOrderMaxRows || position < 0 || position >= kSheetSlots) continue;
     const std::uint8_t slot = sheet.line_up[static_cast<std::size_t>(position)];
     if (slot >= kSquadSize) continue;
@@ -172,7 +170,13 @@ void refresh_side(int side) {
     show_text(d.numbers[side][k], player_number_image(side, slot), x + kOrderNumberRight[side], row_top(k) + 2.0f,
               kNumberMaxW, 2);
     set_sprite_colour(d.numbers[side][k], colour);
-    show_position_tag(d.position_tags[side][k], side, position, slot, x + kOrderTagX[side], row_top(k) + 3.0f);
+    show_position_tag(d.position_tags[side][k], side, position, x + kOrderTagX[side], row_top(k) + 3.0f);
+    Sprite* icon = d.condition_icons[side][k];
+    if (set_condition_icon(icon, condition_icon_of(g_team_data.squads[side][slot]))) {
+      const float at[4] = {x + kOrderIconX[side], row_top(k) + 3.0f, 0.0f, 0.0f};
+      set_sprite_position(icon, at);
+      set_sprite_visible(icon, 1);
+    }
   }
   // The thumb: the shown eleven's share of the squad, at the first shown
   // row's place.
@@ -258,6 +262,8 @@ void build_order_panel_sprites() {
       set_sprite_visible(d.places[side][k], 0);
       d.position_tags[side][k] = add_sprite(d.images);
       set_sprite_visible(d.position_tags[side][k], 0);
+      d.condition_icons[side][k] = add_sprite(d.images);
+      set_sprite_visible(d.condition_icons[side][k], 0);
     }
     d.tags[side] = add_sprite(d.images);
     set_sprite_visible(d.tags[side], 0);

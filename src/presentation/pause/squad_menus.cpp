@@ -11,11 +11,14 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/team_data.h"
+#include "presentation/hud_elements.h"
+#include "presentation/pause/condition_icons.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause_control.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
 #include "ui2d/window_frames.h"
 
 MembersMenu* g_members_menu = nullptr;
@@ -83,8 +86,96 @@ void members_browse(MembersMenu& m) {
   m.mode = 0;
 }
 
+// The row pictures, right-aligned in the row's part: the position cell,
+// then the condition icon or the stamina bar 4 units in from the edge.
+constexpr float kRowInset = 4.0f, kRowGap = 4.0f;
+constexpr float kCellW = 28.0f, kCellH = 15.0f;
+constexpr float kBarW = 32.0f, kBarH = 12.0f, kBarTop = 2.0f;
+constexpr std::uint8_t kBarFrameColours[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                               255, 255, 255, 255, 255, 255, 255, 255};
+constexpr std::uint8_t kBarFrameInside[4] = {20, 30, 60, 255};
+constexpr std::uint8_t kBarColour[4] = {90, 220, 90, 255};
+
+void place_at(Sprite* s, float x, float y) {
+  const float p[4] = {x, y, 0.0f, 0.0f};
+  set_sprite_position(s, p);
+}
+
+float stamina_share(const SquadPlayer& p) {
+  if (p.max_stamina == 0) return 0.0f;
+  const float share = static_cast<float>(std::max(p.stamina, 0)) / static_cast<float>(p.max_stamina);
+  return std::min(share, 1.0f);
+}
+
+constexpr std::uint8_t kCellPresent[4] = {255, 255, 255, 255};
+constexpr std::uint8_t kCellAbsent[4] = {128, 128, 128, 255};
+
+// A row's position cell at cell_right and its condition icon at icon_right
+// (right edges), on the row's top; both hidden for a row without a player
+// or without its part. The icon is shown only when `with_icon`.
+void place_row_pictures(Sprite* cell, Sprite* icon, int side, int position, const float* rect, float cell_right,
+                        float icon_right, bool with_icon) {
+  const SquadPlayer* p = player_at(side, position);
+  const bool has_cell = p && rect && set_badge_cell(cell, squad_row_badge_cell(side, position, true));
+  if (has_cell) {
+    place_at(cell, cell_right - kCellW, rect[1]);
+    set_sprite_rect(cell, 0.0f, 0.0f, kCellW, kCellH);
+    set_sprite_colour(cell, p->on_sheet ? kCellPresent : kCellAbsent);
+  }
+  set_sprite_visible(cell, has_cell);
+  const bool shown = p && rect && with_icon && set_condition_icon(icon, condition_icon_of(*p));
+  if (shown) place_at(icon, icon_right - kConditionIconSize, rect[1]);
+  set_sprite_visible(icon, shown);
+}
+
+void members_build_pictures(MembersMenu& m) {
+  const float depth = layout_part_depth(m.list.slots[0].instance, 0) - 1.0f;
+  m.images = create_menu_sprite_group(kDrawTextured, depth);
+  m.plain = create_menu_sprite_group(0, depth);
+  const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int r = 0; r < m.rows; ++r) {
+    m.cells[r] = add_sprite(m.images);
+    m.icons[r] = add_sprite(m.images);
+    m.bar_frames[r] = add_menu_sprite(m.plain, none, kBarFrameColours);
+    m.bars[r] = add_menu_sprite(m.plain, none, nullptr);
+  }
+}
+
+// Fills a row's pictures from its player, at the row's part; hides them
+// for a row without a player.
+void members_fill_row(MembersMenu& m, int r) {
+  float rect[4] = {};
+  const SquadPlayer* p = player_at(m.side, r);
+  const bool placed = p && layout_part_rect(m.list.slots[0].instance, rect, r);
+  const float right = rect[0] + rect[2] - kRowInset;
+  place_row_pictures(m.cells[r], m.icons[r], m.side, r, placed ? rect : nullptr, right - kBarW - kRowGap, right,
+                     m.page == 0);
+  const bool bar = placed && m.page == 1;
+  m.bar_share[r] = p ? stamina_share(*p) : 0.0f;
+  if (bar) {
+    const float x = right - kBarW, y = rect[1] + kBarTop;
+    set_sprite_rect(m.bar_frames[r], x, y, kBarW, kBarH);
+    set_sprite_rect(m.bars[r], x + 1.0f, y + 1.0f, (kBarW - 2.0f) * m.bar_share[r], kBarH - 2.0f);
+    set_sprite_colour(m.bars[r], m.bar_share[r] > 0.0f ? kBarColour : kBarFrameInside);
+  }
+  set_sprite_visible(m.bar_frames[r], bar);
+  set_sprite_visible(m.bars[r], bar && m.bar_share[r] > 0.0f);
+}
+
+// The pictures follow the list's fade; a bar's alpha is also its share.
+void members_picture_alpha(MembersMenu& m) {
+  const std::uint8_t a = m.fade[0];
+  set_group_alpha(m.images, a);
+  for (int r = 0; r < m.rows; ++r) {
+    set_sprite_alpha(m.bar_frames[r], a);
+    set_sprite_alpha(m.bars[r], static_cast<std::uint8_t>(static_cast<float>(a) * m.bar_share[r]));
+  }
+}
+
 void members_redraw(MembersMenu& m) {
   char text[80];
+  for (int r = 0; r < m.rows; ++r) members_fill_row(m, r);
+  members_picture_alpha(m);
   for (int r = 0; r < kMembersRows; ++r) {
     const bool shown = r < m.rows;
     set_item_visible(&m.items[r], shown);
@@ -102,24 +193,34 @@ void members_redraw(MembersMenu& m) {
 
 int members_update(void* argument) {
   auto* m = static_cast<MembersMenu*>(argument);
-  return pause_menu_fade(&m->list, m->fade);
+  const int done = pause_menu_fade(&m->list, m->fade);
+  members_picture_alpha(*m);
+  return done;
 }
 
 void members_exit(void* argument) {
   auto* m = static_cast<MembersMenu*>(argument);
+  free_sprite_group(m->images);
+  free_sprite_group(m->plain);
   free_menu_list(&m->list);
   if (g_members_menu == m) g_members_menu = nullptr;
   delete m;
   leave_pause_sub_menu();
 }
 
+}  // namespace
+
 int members_page(int, int, int, int) {
   MembersMenu* m = g_members_menu;
   if (!m) return 2;
   m->page = 1 - m->page;
+  for (int r = 0; r < m->rows; ++r) members_fill_row(*m, r);
+  members_picture_alpha(*m);
   SD_call(kSoundMenuValue);
   return 1;
 }
+
+namespace {
 
 // -------------------------------------------------------------- takers
 
@@ -128,12 +229,29 @@ bool taker_present(int side, int position) {
   return p && p->on_sheet;
 }
 
+// The takers' row pictures stand left of the marker column.
+constexpr float kTakerMarkColumn = 40.0f;
+
+void taker_build_pictures(TakerMenu& t) {
+  t.images = create_menu_sprite_group(kDrawTextured, layout_part_depth(t.list.slots[0].instance, 0) - 1.0f);
+  for (int r = 0; r < kTakerRows; ++r) {
+    t.cells[r] = add_sprite(t.images);
+    t.icons[r] = add_sprite(t.images);
+  }
+}
+
 void taker_redraw(TakerMenu& t) {
   const LineUpChanges& c = g_line_up_changes;
   if (t.mode == 0) t.saved = t.cursor;
   char text[80];
+  set_group_alpha(t.images, t.fade[0]);
   for (int r = 0; r < kTakerRows; ++r) {
     const bool shown = !(t.throw_in && r == 0);
+    float rect[4] = {};
+    const bool placed = shown && layout_part_rect(t.list.slots[0].instance, rect, r);
+    const float icon_right = rect[0] + rect[2] - kTakerMarkColumn;
+    place_row_pictures(t.cells[r], t.icons[r], t.side, r, placed ? rect : nullptr,
+                       icon_right - kConditionIconSize - kRowGap, icon_right, true);
     set_item_visible(&t.items[r], shown);
     set_item_visible(&t.items[kTakerMarkItem + r], shown);
     row_text(t.side, r, text, sizeof text);
@@ -149,11 +267,14 @@ void taker_redraw(TakerMenu& t) {
 
 int taker_update(void* argument) {
   auto* t = static_cast<TakerMenu*>(argument);
-  return pause_menu_fade(&t->list, t->fade);
+  const int done = pause_menu_fade(&t->list, t->fade);
+  set_group_alpha(t->images, t->fade[0]);
+  return done;
 }
 
 void taker_exit(void* argument) {
   auto* t = static_cast<TakerMenu*>(argument);
+  free_sprite_group(t->images);
   free_menu_list(&t->list);
   if (g_taker_menu == t) g_taker_menu = nullptr;
   delete t;
@@ -225,6 +346,7 @@ int open_members_menu(int, int, int, int) {
   m->rows = std::min({static_cast<int>(match_squad_size()), available, kMembersRows});
   if (m->rows == 0) m->rows = std::min(available, kMembersRows);
   build_menu_list(&m->list, m->items, kMembersItems, nullptr, layout, kMembersRowsTable.rows, kMembersItems + 1);
+  members_build_pictures(*m);
   members_browse(*m);
   members_redraw(*m);
   const MenuPadFn handlers[kMenuPadRows] = {members_confirm, members_cancel, members_up,  members_down,
@@ -366,6 +488,7 @@ int open_taker_menu(int, int, int, int) {
   t->column = 1;
   t->mode = 1;
   t->second_column = !t->throw_in && get_game_state(1) == kSituationFreeKick ? 1 : 0;
+  taker_build_pictures(*t);
   taker_redraw(*t);
   const MenuPadFn handlers[4] = {taker_confirm, taker_cancel, taker_up, taker_down};
   register_pad_handlers(pad, t->handler_ids, handlers, 4);

@@ -11,6 +11,8 @@
 #include "presentation/pause/lineup_rules.h"
 
 struct GameObject;
+struct Sprite;
+struct SpriteGroup;
 
 inline constexpr int kMembersRows = 23;
 inline constexpr int kMembersItems = 26;
@@ -40,6 +42,17 @@ struct MembersMenu {
   MenuItem items[kMembersItems];
   std::uint8_t fade[2] = {};
   GameObject* task = nullptr;
+  // Each row's pictures: its position cell and condition icon (textured)
+  // and its stamina bar in a frame (plain); page 0 shows the condition
+  // icons, page 1 the stamina bars.
+  SpriteGroup* images = nullptr;
+  SpriteGroup* plain = nullptr;
+  Sprite* cells[kMembersRows] = {};
+  Sprite* icons[kMembersRows] = {};
+  Sprite* bar_frames[kMembersRows] = {};
+  Sprite* bars[kMembersRows] = {};
+  // Each bar's share of the full stamina (0..1), which also sets its alpha.
+  float bar_share[kMembersRows] = {};
 };
 extern MembersMenu* g_members_menu;
 
@@ -57,6 +70,10 @@ struct TakerMenu {
   MenuList list;
   MenuItem items[kTakerItems];
   GameObject* task = nullptr;
+  // Each row's position cell (grey for an absent player) and condition icon.
+  SpriteGroup* images = nullptr;
+  Sprite* cells[kTakerRows] = {};
+  Sprite* icons[kTakerRows] = {};
 };
 extern TakerMenu* g_taker_menu;
 
@@ -72,6 +89,9 @@ int set_designated_taker(int which, int position);
 // cursor, other) and whether the row can be chosen in the current mode.
 bool members_row_choosable(const MembersMenu& m, int row);
 int members_row_colour(const MembersMenu& m, int row);
+// The members list's page handler (page 0 the condition icons, page 1 the
+// stamina bars).
+int members_page(int controller, int button, int kind, int id);
 // The members list's and the takers list's pad handlers (tests drive them).
 int members_confirm(int controller, int button, int kind, int id);
 int members_cancel(int controller, int button, int kind, int id);

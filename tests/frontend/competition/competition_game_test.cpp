@@ -9,10 +9,13 @@
 #include <iterator>
 #include <vector>
 #include <set>
+#include <string>
 
 #include "frontend/competition/competition_settings.h"
 #include "frontend/competition/placement_table.h"
 #include "frontend/competition/setup_screen.h"
+#include "ui2d/textures_2d.h"
+#include "ui2d/sprites.h"
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
 #include "frontend/pad_bindings.h"
@@ -32,6 +35,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include "ui2d/layouts.h"
+#include "ui2d/window_frames.h"
+#include "frontend/layout_items.h"
+#include "modes/team_strength.h"
+#include "writers/demo_competition.h"
 #include "ui2d/scroll_help.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
@@ -179,6 +186,133 @@ TEST(CompetitionGame, LeagueCupAndTournamentOpenTheirScreensAndBackReturnsToTheM
   }
 }
 
+// A tournament's draw (in halves or groups) shows the picture of the region
+// its settings chose, under the grid.
+TEST(CompetitionGame, ATournamentsDrawShowsItsRegionPicture) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  to_main_menu(shell);
+  choose(shell, 3);
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+  shell.frames(20);
+  shell.press_key(kDikEnter, 2);  // the accept row
+  ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
+  const CompetitionSetup& c = g_competition_setup;
+  ASSERT_NE(c.kind, kKindColumns);
+  shell.frames(30);
+  ASSERT_NE(g_setup_screen.region_picture, nullptr);
+  const std::uint32_t texture = region_picture_texture(committed_region());
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(g_setup_screen.region_picture->texture, find_texture(texture));
+  const std::vector<std::uint32_t> screen = kvtest::draw_2d_screen();
+  if (const char* shot = std::getenv("KV_SHOT2")) testsupport::write_png(shot, screen, backbuffer_width(), backbuffer_height());
+  const auto sea_or_land = [](std::uint32_t p) { return kvtest::blue(p) > 100 || kvtest::red(p) > 150; };
+  EXPECT_GT(kvtest::count_in(screen, -250, 128, 56, 24, sea_or_land), 400) << "the region picture";
+}
+
+// Pixels of two read-back screens that differ, as white on black.
+std::vector<std::uint32_t> changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  std::vector<std::uint32_t> d(a.size());
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) d[i] = a[i] != b[i] ? 0xffffffu : 0;
+  return d;
+}
+
+// A tournament in halves of 16 and of 24 teams: each user's slot carries
+// its owner's marker at the right end of its row, the pointer frame stands
+// round the grid or the table as the cursor goes, and the strength panel of
+// the focused team stands under the grid (hidden in the wide table).
+TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  to_main_menu(shell);
+  choose(shell, 3);
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+  shell.frames(20);
+  shell.press_key(kDikEnter, 2);  // the accept row
+  ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
+  namespace L = writers::setup_layout;
+  const auto on = [](std::uint32_t p) { return p != 0; };
+  for (const int total : {16, 24}) {
+    SCOPED_TRACE(total);
+    OptionRow* rows = g_competition_settings.templates[kLeagueScreen];
+    rows[3].initial = kKindHalves;
+    rows[6].initial = total;
+    rows[7].initial = 2;
+    setup_screen_close();
+    setup_screen_open();
+    CompetitionSetup& c = g_competition_setup;
+    ASSERT_EQ(c.total, total);
+    fill_draw_at_random();
+    c.cursors[0].area = kAreaGrid;
+    g_setup_screen.screen_flags |= 1;
+    shell.frames(40);
+    SetupDressing& s = g_setup_dressing;
+    ASSERT_NE(s.layout, nullptr);
+    ASSERT_NE(s.pointer, nullptr);
+    ASSERT_NE(s.panel, nullptr);
+    const std::vector<std::uint32_t> screen = kvtest::draw_2d_screen();
+    if (const char* shot = std::getenv("KV_SHOT3")) testsupport::write_png((std::string(shot) + std::to_string(total) + ".png").c_str(), screen, backbuffer_width(), backbuffer_height());
+    // Owner markers: one for each user's slot, in the owner's colour, at
+    // the right end of the table's rows; none for the computer's.
+    int markers = 0;
+    for (int k = 0; k < kSetupSlotLabels; ++k) {
+      if (!s.owner_markers[k]) continue;
+      ++markers;
+      float at[4] = {};
+      get_item_position(s.owner_markers[k], at);
+      EXPECT_GE(at[0], L::kTableRect[0]);
+      EXPECT_LE(at[0] + L::kMarkerSide, L::kTableRect[0] + L::kTableRect[2]);
+      // User 1's badge is red, user 2's blue.
+      const bool first = s.marker_owner[k] == 1;
+      const auto owner_colour = [first](std::uint32_t p) {
+        return first ? kvtest::red(p) > 180 && kvtest::blue(p) < 90 : kvtest::blue(p) > 180 && kvtest::red(p) < 90;
+      };
+      EXPECT_GT(kvtest::count_in(screen, at[0] + 2, at[1] + 2, L::kMarkerSide - 4, L::kMarkerSide - 4, owner_colour), 20)
+          << "owner " << s.marker_owner[k];
+      set_item_visible(s.owner_markers[k], 0);
+      const std::vector<std::uint32_t> without = kvtest::draw_2d_screen();
+      set_item_visible(s.owner_markers[k], 1);
+      const std::vector<std::uint32_t> d = changed(screen, without);
+      EXPECT_EQ(kvtest::count_in(d, -256, -224, 512, 448, on), kvtest::count_in(d, at[0] - 1, at[1] - 1, L::kMarkerSide + 2, L::kMarkerSide + 2, on))
+          << "the marker draws only at its place";
+    }
+    EXPECT_EQ(markers, 2);
+    // The pointer frame round the grid: it draws along the edges of its
+    // place, not inside.
+    ASSERT_EQ(s.pointer_shown, 1);
+    const float* g = L::kGridRect;
+    frame_set_visible(s.pointer, 0);
+    std::vector<std::uint32_t> d = changed(screen, kvtest::draw_2d_screen());
+    frame_set_visible(s.pointer, 1);
+    EXPECT_GT(kvtest::count_in(d, g[0] - 4, g[1] - 4, g[2] + 8, 12, on), 300) << "top edge";
+    EXPECT_GT(kvtest::count_in(d, g[0] - 4, g[1], 12, g[3], on), 200) << "left edge";
+    EXPECT_EQ(kvtest::count_in(d, g[0] + 20, g[1] + 20, g[2] - 40, g[3] - 40, on), 0) << "inside";
+    // The panel under the grid while the grid shows its teams.
+    ASSERT_TRUE(grid_on_teams());
+    EXPECT_EQ(s.panel_shown, 1);
+    show_team_chart(s.panel, 0);
+    d = changed(screen, kvtest::draw_2d_screen());
+    show_team_chart(s.panel, 1);
+
+    const int in_panel = kvtest::count_in(d, L::kPanelAt[0] - 92, L::kPanelAt[1] - 74, 184, 152, on);
+    EXPECT_GT(in_panel, 1000);
+    EXPECT_EQ(kvtest::count_in(d, -256, -224, 512, 448, on), in_panel) << "the panel draws only at its place";
+    // Into the table: the pointer goes round the table; the wide table
+    // hides the panel.
+    c.cursors[0].area = kAreaTable;
+    g_setup_screen.screen_flags |= 1;
+    shell.frames(40);  // the pointer frame closes in on its place
+    const float* t = L::kTableRect;
+    const std::vector<std::uint32_t> table = kvtest::draw_2d_screen();
+    frame_set_visible(s.pointer, 0);
+    d = changed(table, kvtest::draw_2d_screen());
+    EXPECT_GT(kvtest::count_in(d, t[0] + 20, t[1] - 4, t[2] - 40, 12, on), 300) << "the table's top edge";
+    EXPECT_EQ(kvtest::count_in(d, g[0] + 20, g[1] - 4, g[2] - 40, 12, on), 0) << "not the grid's";
+    EXPECT_EQ(s.panel_shown, total > 16 ? 0 : 1);
+    c.cursors[0].area = kAreaGrid;
+  }
+}
+
 TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARestart) {
   std::vector<char> saved;
   {
@@ -222,6 +356,9 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
       EXPECT_GT(kvtest::count_in(screen, x + 28, -168, 80, 24, kvtest::caption_lit), 20) << "the name at " << x;
       EXPECT_LT(kvtest::count_in(screen, x, 96, 24, 24, coloured), 5) << "below the last row at " << x;
     }
+    // A cup's draw in two columns shows no region picture.
+    ASSERT_EQ(c.kind, kKindColumns);
+    EXPECT_EQ(g_setup_screen.region_picture, nullptr);
     // The help button opens the screen's help of four lines; it closes
     // again and the screen goes on.
     shell.frames(1);

@@ -191,6 +191,57 @@ TEST_F(CompetitionTest, TheInformationLineNamesTheSlotsOwner) {
   EXPECT_STREQ(line, "");
 }
 
+// The phases' frames by the current phase, its cursor's area and whether a
+// slot was chosen this turn; a rule that leaves a frame alone keeps it.
+TEST_F(CompetitionTest, ThePhaseFramesFollowThePhaseAndTheArea) {
+  CompetitionSetup& c = g_competition_setup;
+  struct Case {
+    int phase, area;
+    std::uint8_t turn;
+    std::uint8_t before[2], after[2];
+  };
+  const Case cases[] = {
+      {0, kAreaGrid, kTurnPlaced, {1, 1}, {0, 0}},        {0, kAreaTable, kTurnPlaced, {0, 1}, {1, 0}},
+      {0, kAreaUsers, kTurnPlaced, {0, 0}, {1, 0}},       {1, kAreaTable, kTurnTeamChosen, {0, 0}, {0, 1}},
+      {1, kAreaTable, kTurnTeamChosen, {1, 0}, {1, 1}},   {1, kAreaConfirm, kTurnSlotChosen, {0, 0}, {1, 1}},
+      {1, kAreaGrid, kTurnTeamChosen, {1, 1}, {0, 0}},    {1, kAreaGrid, kTurnSlotChosen, {0, 1}, {1, 0}},
+      {1, kAreaUsers, kTurnSlotChosen, {1, 0}, {1, 0}},
+  };
+  for (const Case& k : cases) {
+    c.phase = static_cast<std::uint8_t>(k.phase);
+    c.cursors[k.phase].area = k.area;
+    c.placed_this_turn = k.turn;
+    std::uint8_t shown[2] = {k.before[0], k.before[1]};
+    phase_frames_shown(shown);
+    EXPECT_EQ(shown[0], k.after[0]) << k.phase << " " << k.area << " " << int(k.turn);
+    EXPECT_EQ(shown[1], k.after[1]) << k.phase << " " << k.area << " " << int(k.turn);
+  }
+}
+
+// The pointer frame's place by the area of the current phase's cursor and
+// the table's size; the owners' marker sets (none for the computer).
+TEST_F(CompetitionTest, ThePointerFollowsTheAreaAndEachUserHasAMarker) {
+  CompetitionSetup& c = g_competition_setup;
+  struct Case {
+    int kind, total, area, part;
+  } cases[] = {
+      {kKindHalves, 16, kAreaGrid, 24},  {kKindHalves, 16, kAreaTable, 25}, {kKindHalves, 16, kAreaConfirm, -1},
+      {kKindHalves, 24, kAreaGrid, 27},  {kKindHalves, 24, kAreaTable, 26}, {kKindHalves, 24, kAreaUsers, -1},
+      {kKindGroups, 24, kAreaGrid, 24},  {kKindColumns, 20, kAreaTable, 25},
+  };
+  for (const Case& k : cases) {
+    start(k.kind, k.total, 1, 0);
+    c.cursors[0].area = k.area;
+    EXPECT_EQ(pointer_frame_part(), k.part) << k.kind << " " << k.total << " " << k.area;
+  }
+  EXPECT_EQ(owner_marker_set(0), -1);
+  EXPECT_EQ(owner_marker_set(kCompetitionUsers + 1), -1);
+  std::set<int> sets;
+  for (int owner = 1; owner <= 8; ++owner) sets.insert(owner_marker_set(owner));
+  EXPECT_EQ(sets.size(), 8u);
+  EXPECT_EQ(owner_marker_set(9), owner_marker_set(1));
+}
+
 TEST_F(CompetitionTest, GuidesFollowThePhaseTheAreaAndWhatIsPlaced) {
   start(kKindColumns, 4, 1, 10);
   CompetitionSetup& c = g_competition_setup;

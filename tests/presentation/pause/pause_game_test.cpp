@@ -39,8 +39,11 @@ namespace {
 // replay, watched by a person, waits for him: he leaves it with the leave
 // button (Space), tapped the same way.
 int g_frames = 0;
+// Whether the match went through its substitution stoppage.
+bool g_substitution_stoppage = false;
 void play(kvtest::ShellRun& shell, int n) {
   for (int i = 0; i < n; ++i) {
+    if (get_game_state(1) == kSituationSubstitution) g_substitution_stoppage = true;
     const bool tap = pause_phase() == 0 && g_frames % 60 < 2;
     const bool in_replay = get_game_state(1) == kSituationReplay;
     shell.input.set_key(in_replay ? plat::kDikD : plat::kDikSpace, false);
@@ -48,6 +51,7 @@ void play(kvtest::ShellRun& shell, int n) {
     ++g_frames;
     shell.frames(1);
     draw_screen_fade();
+    if (get_game_state(1) == kSituationSubstitution) g_substitution_stoppage = true;
   }
 }
 
@@ -193,7 +197,9 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   EXPECT_EQ(g_match_frame.frame_counter, frozen) << "the paused moment is back";
   while (g_pause_menu->selection != 0) key(shell, plat::kDikDown);
 
-  // Escape resumes; the substitution is made at the next restart.
+  // Escape resumes; the substitution is made at the next restart, through
+  // the match's substitution stoppage.
+  g_substitution_stoppage = false;
   key(shell, plat::kDikEscape);
   ASSERT_TRUE(play_until(shell, 120, [] { return pause_phase() == 0; }));
   EXPECT_EQ(g_match_frame.freeze, 0);
@@ -202,6 +208,7 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
       << int(get_game_state(2));
   EXPECT_EQ(sheet.line_up[5], coming_on);
   EXPECT_EQ(sheet.line_up[16], going_off);
+  EXPECT_TRUE(g_substitution_stoppage) << "the substitution stoppage runs for it";
 
   // Quit: up from the first entry to the last, the question, yes.
   ASSERT_TRUE(pause_with_escape(shell));

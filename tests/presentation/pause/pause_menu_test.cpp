@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -27,7 +28,15 @@
 #include "match/core/team_sheet.h"
 #include "modes/match_modes.h"
 #include "presentation/camera_kinds.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
+#include "presentation/hud_core.h"
+#include "presentation/pause/condition_icons.h"
+#include "ui2d/sprites.h"
+#include "ui2d/textures_2d.h"
 #include "presentation/hud_fixture.h"
+#include "presentation/hud_notices.h"
+#include "presentation/hud_radar.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/camera_settings.h"
 #include "presentation/pause/controls_help.h"
@@ -48,6 +57,7 @@
 #include "writers/demo_pause.h"
 #include "writers/demo_ui2d.h"
 #include "writers/layout_writer.h"
+#include "writers/text_bank_writer.h"
 
 namespace {
 
@@ -102,6 +112,16 @@ class PauseMenuTest : public hudtest::HudTest {
     reset_pause_control();
     free_layout_file(writers::kPauseLayoutFile);
     hudtest::HudTest::TearDown();
+  }
+  // The interface pack, whose HUD sheet holds the rows' pictures.
+  static bool load_interface_pack() {
+    const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
+    void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+    if (!unpacked) return false;
+    const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
+    const bool loaded = texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false) != nullptr;
+    heap_free(unpacked);
+    return loaded;
   }
   // Steps the logic objects (the menu tasks) n times.
   static void step(int n) {
@@ -305,12 +325,57 @@ TEST_F(PauseMenuTest, TheMembersListQueuesASubstitutionForTheNextStoppage) {
   EXPECT_EQ(g_members_menu, nullptr);
 }
 
+// The members list's rows carry their player's position cell and, on the
+// first page, his condition icon; the second page shows his stamina bar,
+// as wide and as opaque as his share of full stamina.
+TEST_F(PauseMenuTest, TheMembersRowsShowConditionIconsAndStaminaBars) {
+  ASSERT_TRUE(load_interface_pack());
+  const auto player = [](int position) -> SquadPlayer& {
+    return g_team_data.squads[0][g_team_data.sheets[0].line_up[static_cast<std::size_t>(position)]];
+  };
+  player(1).injury_class = 2;
+  player(2).max_stamina = 1000;
+  player(2).stamina = 250;
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(open_members_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_members_menu, nullptr);
+  MembersMenu& m = *g_members_menu;
+  std::int16_t injured[4], normal[4];
+  ASSERT_TRUE(condition_icon_texels(12, injured));
+  ASSERT_TRUE(condition_icon_texels(condition_icon_of(player(0)), normal));
+  const auto u_of = [](const Sprite* s) { return static_cast<int>(s->uvs[0] & 0xffffu); };
+  for (int r = 0; r < m.rows; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(m.cells[r]->visible, 1);
+    EXPECT_EQ(m.icons[r]->visible, 1);
+    EXPECT_EQ(m.bar_frames[r]->visible, 0);
+  }
+  EXPECT_NE(u_of(m.icons[1]), u_of(m.icons[0])) << "the injured player's icon differs";
+  EXPECT_GT(m.icons[3]->position[1], m.icons[2]->position[1]) << "one row below the other";
+  members_page(0, 0, 0, -1);
+  EXPECT_EQ(m.icons[0]->visible, 0);
+  EXPECT_EQ(m.bar_frames[2]->visible, 1);
+  const float frame_w = m.bar_frames[2]->corners[1][0] - m.bar_frames[2]->corners[0][0];
+  const float bar_w = m.bars[2]->corners[1][0] - m.bars[2]->corners[0][0];
+  EXPECT_FLOAT_EQ(frame_w, 32.0f);
+  EXPECT_FLOAT_EQ(bar_w, 30.0f * 0.25f) << "a quarter of his stamina left";
+  for (int i = 0; i < 16; ++i) step(1);
+  EXPECT_EQ(m.bars[2]->colours[0][3], m.bar_frames[2]->colours[0][3] / 4) << "and a quarter of the frame's alpha";
+  members_page(0, 0, 0, -1);
+  EXPECT_EQ(m.icons[0]->visible, 1);
+  EXPECT_EQ(members_cancel(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_members_menu; ++i) step(1);
+  EXPECT_EQ(g_members_menu, nullptr);
+}
+
 TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
   g_match_frame.stack.level[1] = kSituationCorner;
   g_match_flow.restart_kind = 2;
   g_match_flow.restart_taker = 7;
   g_match_flow.restart_z = -3000.0f;  // the side 0 attacks +x: on its left
   g_line_up_changes.designated_pair[0] = 6;
+  ASSERT_TRUE(load_interface_pack());
+  g_team_data.squads[0][g_team_data.sheets[0].line_up[9]].on_sheet = 0;
   ASSERT_EQ(taker_menu_available(0), 1);
   EXPECT_EQ(taker_menu_available(1), 0);
   ASSERT_EQ(open_pause_menu(), 1);
@@ -318,6 +383,16 @@ TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
   ASSERT_EQ(open_taker_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
   ASSERT_NE(g_taker_menu, nullptr);
   EXPECT_EQ(g_taker_menu->cursor, 6);
+  // Every row shows its player's position cell (grey when he is absent)
+  // and condition icon, the icon right of the cell.
+  for (int r = 0; r < kTakerRows; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(g_taker_menu->cells[r]->visible, 1);
+    EXPECT_EQ(g_taker_menu->icons[r]->visible, 1);
+    EXPECT_GT(g_taker_menu->icons[r]->position[0], g_taker_menu->cells[r]->position[0]);
+    EXPECT_EQ(g_taker_menu->cells[r]->colours[0][0], r == 9 ? 128 : 255);
+  }
+  g_team_data.squads[0][g_team_data.sheets[0].line_up[9]].on_sheet = 1;
   EXPECT_FALSE(g_taker_menu->second_column);
   taker_down(0, 0, 0, -1);
   taker_down(0, 0, 0, -1);
@@ -453,6 +528,99 @@ TEST_F(PauseMenuTest, TheCameraScreenHandsItsChoiceToTheMatchCamera) {
   EXPECT_EQ(g_scene_camera.view_type, 3);
   EXPECT_EQ(g_scene_camera.view_height, 2);
   g_pause_control.driver = nullptr;
+}
+
+// The followed player's line is written from a bank text that holds its
+// number's place; the text is data, so nothing but that place is filled.
+TEST_F(PauseMenuTest, TheCameraScreensFollowedPlayerLineFillsOnlyItsNumber) {
+  const std::vector<std::uint8_t> bank =
+      writers::write_text_bank({{0x6C, {{0x67, 0, "Player %s%n %d"}}}});
+  ASSERT_NE(text_bank_loaded(language_bank_file(40), bank.data(), bank.size(), 1), nullptr);
+  set_match_camera_settings(2, 3, 1);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(camera_settings_open(0), 1);
+  constexpr int kTargetItem = 4;
+  EXPECT_EQ(line_text(g_camera_settings->items[kTargetItem]), "Player %s%n 2");
+}
+
+// The zoom dial: pieces laid out between two angles; on the camera screen
+// it fans upward, wider for a smaller zoom, and only for kinds with a zoom.
+TEST_F(PauseMenuTest, TheZoomDialFansOutWiderForSmallerZooms) {
+  SpriteGroup* g = create_menu_sprite_group(0, 100.0f);
+  Sprite* pieces[2] = {};
+  const float centre[2] = {5.0f, 6.0f};
+  const std::uint8_t colour[4] = {1, 2, 3, 4}, middle[4] = {9, 9, 9, 9};
+  create_dial_sprites(g, pieces, 2, centre, colour, middle);
+  layout_dial(pieces, 2, 0, 16384, 10.0f);
+  EXPECT_FLOAT_EQ(pieces[0]->position[0], 5.0f);
+  EXPECT_EQ(pieces[0]->colours[0][0], 9) << "the fixed first vertex";
+  EXPECT_EQ(pieces[0]->colours[1][0], 1);
+  EXPECT_NEAR(pieces[0]->corners[0][0], 0.0f, 1e-4f);
+  EXPECT_NEAR(pieces[0]->corners[1][0], 10.0f, 1e-3f);
+  EXPECT_NEAR(pieces[0]->corners[2][0], 7.0711f, 1e-3f);
+  EXPECT_NEAR(pieces[0]->corners[2][1], -7.0711f, 1e-3f);
+  EXPECT_NEAR(pieces[0]->corners[3][1], -3.8268f, 1e-3f) << "the middle angle";
+  EXPECT_NEAR(pieces[1]->corners[2][0], 0.0f, 1e-3f);
+  EXPECT_NEAR(pieces[1]->corners[2][1], -10.0f, 1e-3f) << "the last piece ends at the end angle";
+  free_sprite_group(g);
+
+  for (std::uint32_t f = 0; f < 64; ++f) EXPECT_GT(camera_dial_half_spread(3, f), camera_dial_half_spread(4, f));
+  set_match_camera_settings(2, 3, 8);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(camera_settings_open(0), 1);
+  CameraSettings& c = *g_camera_settings;
+  ASSERT_NE(c.dial_group, nullptr);
+  EXPECT_EQ(c.dial_group->visible, 1);
+  const auto spread = [&c] {
+    const float* a = c.dial[0]->corners[1];
+    const float* b = c.dial[kCameraDialPieces - 1]->corners[2];
+    return std::atan2(-b[1], b[0]) - std::atan2(-a[1], a[0]);
+  };
+  EXPECT_LT(c.dial[0]->corners[1][1], 0.0f) << "upward";
+  const float at_zoom_3 = spread();
+  camera_settings_zoom(-1);
+  EXPECT_GT(spread(), at_zoom_3 + 0.2f) << "zoom 2 is wider";
+  camera_settings_value(2);  // kind 4 (or 5 while 4 is locked): no zoom
+  ASSERT_FALSE(camera_kind_has_zoom(c.kind));
+  EXPECT_EQ(c.dial_group->visible, 0);
+}
+
+// The camera screen's refresh shows the radar of the chosen kind's view
+// group, faintly while the options have it off; switching to an upright
+// kind switches the radar's view at once.
+TEST_F(PauseMenuTest, TheCameraScreenShowsTheRadarOfItsViewAtOnce) {
+  hud_create();
+  g_hud_display_flags = static_cast<std::uint16_t>(g_hud_display_flags & ~kHudRadarOn);
+  set_match_camera_settings(8, 3, 8);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(camera_settings_open(0), 1);
+  EXPECT_EQ(g_radar.opacity_factor, 64) << "shown faintly with the radar off in the options";
+  EXPECT_EQ(g_radar.view >> 1, 0) << "the level view for kind 8";
+  camera_settings_value(1);  // kind 9: an upright view
+  EXPECT_EQ(g_radar.view >> 1, 1);
+  camera_settings_value(-1);
+  EXPECT_EQ(g_radar.view >> 1, 0);
+  hud_destroy();
+}
+
+// A full-screen screen over the pause hides the HUD and gives back the
+// distance readout and the team panels' stamina part as they were.
+TEST_F(PauseMenuTest, AFullScreenScreenGivesTheHudBackAsItWas) {
+  hud_create();
+  hud_set_stamina_bars(1);
+  ASSERT_EQ(team_panel_stamina_enabled(), 1) << "side 0 has a controller";
+  distance_set_value(30);
+  HiddenMatchState hidden;
+  hide_match_for_screen(1, &hidden);
+  hud_set_stamina_bars(0);
+  distance_set_on(0);
+  EXPECT_EQ(team_panel_stamina_enabled(), 0);
+  hide_match_for_screen(0, &hidden);
+  EXPECT_EQ(team_panel_stamina_enabled(), 1);
+  EXPECT_EQ(distance_is_on(), 1);
+  EXPECT_EQ(distance_value(), 30);
+  EXPECT_NE(g_hud_display_flags & kHudPanelStamina, 0);
+  hud_destroy();
 }
 
 TEST_F(PauseMenuTest, TheControlsHelpScrollsItsPagesAndTurnsThemRound) {

@@ -77,9 +77,15 @@ TEST_F(ShootoutOrderTest, ASideWithoutAControllerIsReadyAtOnceAndBothReadyEndThe
   ASSERT_EQ(g_shootout_order.sides[0].state, kOrderReady);
   press(kOrderButtonB);  // back from ready: the panel stays open
   EXPECT_EQ(g_shootout_order.sides[0].state, kOrderChoose);
+  EXPECT_EQ(g_shootout_order.sides[0].tag_line, 2) << "the side reorders under the second line";
   shootout_panel_step();
   EXPECT_TRUE(shootout_order_active());
+  press(kOrderButtonA);  // a swap chosen and dropped keeps the line
   press(kOrderButtonB);
+  EXPECT_EQ(g_shootout_order.sides[0].state, kOrderChoose);
+  EXPECT_EQ(g_shootout_order.sides[0].tag_line, 2);
+  press(kOrderButtonB);
+  EXPECT_EQ(g_shootout_order.sides[0].tag_line, 1);
   press(kOrderButtonA);
   shootout_panel_step();
   EXPECT_FALSE(shootout_order_active());
@@ -301,7 +307,13 @@ class ShootoutOrderDrawTest : public hudtest::HudDrawTest {
 // kicking places beside them; the cursor frame of the side with a controller
 // follows its cursor; closing the panel takes it all off the screen.
 TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
+  // The player of side 0's third row carries the second injury class; the
+  // others keep their middle condition.
+  const auto slot_of_row = [](int side, int row) {
+    return g_team_data.sheets[side].line_up[static_cast<std::size_t>(order_row_position(side, row))];
+  };
   hud_create();
+  g_team_data.squads[0][slot_of_row(0, 2)].injury_class = 2;
   request_shootout_order_open();
   hud_update();
   ASSERT_TRUE(shootout_order_active());
@@ -322,6 +334,15 @@ TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
   // Each row's position tag, a coloured label on the grey row grid.
   for (int side = 0; side < 2; ++side)
     EXPECT_GT(chroma_at(kOrderColumnX[side] + kOrderTagX[side] + 2.0f, row_middle(1)), 40) << side << ": the tag";
+  // Each row's condition icon beside the name: the middle condition's
+  // yellow disc, the injured player's red plate.
+  for (int side = 0; side < 2; ++side) {
+    const float icon_x = kOrderColumnX[side] + kOrderIconX[side];
+    EXPECT_GT(chroma_at(icon_x + 3.5f, row_middle(1)), 100) << side << ": the condition icon";
+    EXPECT_GT(green_at(icon_x + 3.5f, row_middle(1)), 150) << side << ": the middle condition's yellow";
+  }
+  EXPECT_GT(chroma_at(kOrderColumnX[0] + kOrderIconX[0] + 1.5f, row_middle(2)), 100) << "the injury's plate";
+  EXPECT_LT(green_at(kOrderColumnX[0] + kOrderIconX[0] + 1.5f, row_middle(2)), 80) << "red, not the condition's yellow";
   // The frame round the tag lines, for the side with a controller only.
   for (int side = 0; side < 2; ++side) {
     int lit = 0;
