@@ -15,9 +15,9 @@ bool task_set_play(MatchPlayer* p) {
   return true;
 }
 // The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
-// its row yet: played whole it makes the computer's passing and the ball
-// carrier's run with the ball worse than the least play does (see the
-// kvmatch figures of its change), so the row stands in until that is mended.
+// its row yet: played whole it leaves about a third of the computer's passes
+// reaching a team-mate first, against about two thirds with the least play,
+// so the row stands in until its passing is mended.
 bool task_carry_stand_in(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;
