@@ -194,6 +194,20 @@ void MatchObserver::note_kick_off_places() {
   }
 }
 
+namespace {
+
+// A kick at a team-mate chosen as receiver (every player here is a
+// computer player).
+bool is_aimed_pass(const MatchPlayer& p) {
+  static constexpr std::uint8_t kKickStates[] = {kActGaugeKick,      kActKickRun,        kActKickRunOther, kActFirstTimePass,
+                                                 kActFirstTimeStrike, kActFirstTimeKick, kActFirstTimePlay};
+  const std::uint8_t r = p.receiver;
+  if (!is_player_id(r) || r > 22 || r == p.id || side_of_id(r) != side_of_id(p.id)) return false;
+  return std::find(std::begin(kKickStates), std::end(kKickStates), p.action_state) != std::end(kKickStates);
+}
+
+}  // namespace
+
 void MatchObserver::count_touches() {
   const BallPlayState& play = g_ball_play;
   const std::uint8_t toucher = play.touch_ids[0];
@@ -201,7 +215,10 @@ void MatchObserver::count_touches() {
   if (open_play && is_player_id(toucher) && toucher <= 22) report_.teams[team_of(toucher)].possession_frames += 1;
   const bool new_touch = toucher != last_toucher_ || play.touch_frames[0] < last_touch_frames_;
   last_touch_frames_ = play.touch_frames[0];
-  if (!new_touch) return;
+  if (!new_touch) {
+    if (is_player_id(toucher) && toucher <= 22 && is_aimed_pass(player_by_id(toucher))) aimed_pass_ = true;
+    return;
+  }
   const std::uint8_t from = last_toucher_;
   last_toucher_ = toucher;
   if (!is_player_id(toucher) || toucher > 22) return;
@@ -216,7 +233,12 @@ void MatchObserver::count_touches() {
       report_.teams[from_team].passes_tried += 1;
       if (from_team == team) report_.teams[from_team].passes_completed += 1;
     }
+    if (!shot && aimed_pass_) {
+      report_.teams[from_team].computer_passes += 1;
+      if (from_team == team) report_.teams[from_team].computer_passes_to_mate += 1;
+    }
   }
+  aimed_pass_ = false;
   touch_x_ = g_ball.m.x;
   touch_z_ = g_ball.m.z;
   for (int t = 0; t < 2; ++t) shots_at_touch_[t] = g_match_statistics.sides[t].shots;
@@ -344,6 +366,10 @@ std::string format_report(const MatchReport& r) {
   row("saves", a.saves, b.saves);
   row("passes tried", a.passes_tried, b.passes_tried);
   row("passes completed", a.passes_completed, b.passes_completed);
+  row("computer passes", a.computer_passes, b.computer_passes);
+  const auto share = [](int part, int whole) { return whole > 0 ? static_cast<long long>(std::lround(100.0 * part / whole)) : 0LL; };
+  row("  first touch mate %", share(a.computer_passes_to_mate, a.computer_passes),
+      share(b.computer_passes_to_mate, b.computer_passes));
   row("fouls", a.fouls, b.fouls);
   row("yellow cards", a.yellow_cards, b.yellow_cards);
   row("red cards", a.red_cards, b.red_cards);

@@ -10,6 +10,9 @@
 // - a pass is tried when a player's touch is followed by another player's
 //   touch after the ball has travelled at least kPassTravel units, and
 //   completed when that player is a team-mate (a shot is not a pass);
+// - a computer pass is a touch in a kicking state aimed at a team-mate
+//   (the kicker's receiver set), whatever it travels; it is
+//   first touched by a team-mate when the next toucher is one;
 // - a save is a keeper's touch that follows an opponent's shot;
 // - a restart is counted on entry into its situation (kick-off, free kick,
 //   throw-in, corner, goal kick, penalty, dropped ball, the free kick after
@@ -69,6 +72,8 @@ struct TeamCounts {
   int saves = 0;
   int passes_tried = 0;
   int passes_completed = 0;
+  int computer_passes = 0;
+  int computer_passes_to_mate = 0;
   int fouls = 0;
   int yellow_cards = 0;
   int red_cards = 0;
@@ -141,6 +146,8 @@ class MatchObserver {
   std::int32_t last_touch_frames_ = 0;
   float touch_x_ = 0.0f, touch_z_ = 0.0f;
   int shots_at_touch_[2] = {};
+  // The latest touch was a computer pass aimed at a team-mate.
+  bool aimed_pass_ = false;
   std::uint8_t last_stack_[3] = {};
   std::uint32_t step_frames_ = 0;
   bool in_duel_ = false;

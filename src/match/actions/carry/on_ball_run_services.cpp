@@ -10,12 +10,14 @@
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/carry/on_ball_local.h"
 #include "match/core/action_steps.h"
+#include "match/core/ball.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
+#include "match/keeper/keeper_contacts.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
@@ -196,4 +198,9 @@ int start_redirect_touch(MatchPlayer*) {
 void turn_then_play_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t) {
   note_neighbour_call("turn_then_play_motion");
   turn_on_spot(p, angle, 1);
+}
+
+bool may_push(MatchPlayer* p) {
+  constexpr std::uint32_t kTouchReachSq = 2304;  // 48 squared
+  return is_ball_controller(p) || p->ball_dist_sq <= kTouchReachSq || ball_contact_check(p, 24, p->facing, 0, 0, 255, 0);
 }

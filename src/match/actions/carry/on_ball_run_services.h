@@ -35,6 +35,10 @@ void accelerate_toward_speed(MatchPlayer* player, std::int32_t speed, std::int32
 void set_motion_rate_from_ability(MatchPlayer* player, float rate);
 void walk_to_point_with_motion(MatchPlayer* player, float x, float z, std::uint16_t motion);
 
+// The push of a run: the designated player always, any other player only
+// with the ball at his foot (within 48, or his foot reaches it).
+bool may_push(MatchPlayer* player);
+
 // Until the team's decisions send a side's active player after the ball, a
 // standing or running player without a control level who is his side's
 // active player goes after a ball his side does not hold (start_ball_chase)

@@ -65,6 +65,12 @@ std::int32_t push(const Values& v, std::int32_t n) {
 }
 
 bool designated(const MatchPlayer* p) { return is_ball_controller(p); }
+// Who pushes in the run: the designated player, or the player on the ball
+// with the ball at his foot. Every push makes him the player on the ball but
+// leaves nobody designated, so a runner too quick for the loose-ball take to
+// designate him again would otherwise never touch the ball again and carry
+// its ownership off with him.
+bool pushes(MatchPlayer* p) { return designated(p) || (is_ball_owner(p) && may_push(p)); }
 bool nobody_on_ball() { return g_ball_play.ball_owner == 0; }
 std::uint32_t dsq_to_pred(const MatchPlayer* p, int k) { return dist_sq_int(p->x, p->z, pred_x(k), pred_z(k)); }
 
@@ -339,14 +345,14 @@ void run(MatchPlayer* p) {
   if (motion_of(p) >= 39 && motion_of(p) <= 41) z = z * (105 + match_random_below(11)) / 100;
   if (held(p, kDash) && pad_given()) p->wait_timer = static_cast<std::uint8_t>(st(8));
   if (start_ball_action(p, kContextDribble)) {
-    if (designated(p) && p->action_state == kActRunAtSpeed) push_ball(p, z);
+    if (pushes(p) && p->action_state == kActRunAtSpeed) push_ball(p, z);
     return;
   }
   if (nobody_on_ball() && (pred_y(0) <= -160.0f || std::fabs(g_ball.m.vertical_speed) > 3759.0f) &&
       choose_ball_meeting_motion(p, p->ball_angle, 1))
     return;
   if ((pad_given() && held(p, kDash)) || p->wait_timer != 0 || motion_of(p) == kLongPush) {
-    if (!designated(p)) {
+    if (!pushes(p)) {
       if (motion_of(p) != kSetUpTouch) {
         try_start_turn_touch(p);
       } else if (!choose_on_ball_action(p) && held(p, kDash)) {
@@ -360,8 +366,9 @@ void run(MatchPlayer* p) {
   if (choose_on_ball_action(p)) return;
   if (quick_push_delay(p) == 0 && dsq_to_pred(p, 8) < 0x24000 && g_ball.m.speed <= pace_limit(p, 6784)) {
     if (motion_of(p) == kStride) restart_motion(p, kStrideStop, 0, 4);
+    const bool push = pushes(p);
     enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
-    if (designated(p)) {
+    if (push) {
       kick_ball(p, push_direction(p), (v.S + v.T) / 2 + 2 * v.P - 2 * v.C + 3840, 0);
       g_ball.m.spin = kSpin;
       push_level(p) = 0;

@@ -685,12 +685,6 @@ void stopping_step(MatchPlayer* p) {
   if (!start_loose_ball_run(p)) update_active_pair(p);
 }
 
-// The first push of a run or a long push: the designated player always, any
-// other player only with the ball at his foot.
-bool may_push(MatchPlayer* p) {
-  return is_ball_controller(p) || p->ball_dist_sq <= kTouchReachSq || ball_contact_check(p, 24, p->facing, 0, 0, 255, 0);
-}
-
 void long_push_step(MatchPlayer* p) {
   Run r = run_of(p);
   change_player_stamina(p, -200);

@@ -74,6 +74,7 @@ constexpr std::uint16_t kForwardRunMotions[] = {3,   17,  18,  20,  21,  22,  23
                                                 200, 554, 692, 693, 694, 695, 698, 704};
 constexpr std::uint16_t kRunSetMotions[] = {20, 38, 43, 45, 50, 51, 52, 554, 555, 562, 692};
 constexpr std::uint16_t kStepSetMotions[] = {39, 42, 365, 378, 379};
+constexpr std::uint16_t kTurnSetMotions[] = {38, 50, 51, 52, 64, 68};
 constexpr std::uint16_t kBone0PlayMotions[] = {3,   29,  31,  46,  54,  57,  58,  61,  62,  77,
                                                80,  86,  88,  91,  97,  183, 193, 200, 304, 565,
                                                566, 662, 728, 729, 735, 739, 741, 774, 780};
@@ -412,6 +413,7 @@ bool running_forward(const MatchPlayer* p) {
 bool motion_in_turn_class(const MatchPlayer* p) { return turn_class(p); }
 bool motion_in_run_set(const MatchPlayer* p) { return in_list(motion_of(p), kRunSetMotions); }
 bool motion_in_step_set(const MatchPlayer* p) { return in_list(motion_of(p), kStepSetMotions); }
+bool motion_id_in_turn_set(const MatchPlayer* p) { return in_list(motion_of(p), kTurnSetMotions); }
 bool motion_is_not_106(const MatchPlayer* p) { return motion_of(p) != 106; }
 
 std::uint16_t player_play_facing(const MatchPlayer* p) {

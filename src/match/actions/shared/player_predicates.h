@@ -76,6 +76,8 @@ bool running_forward(const MatchPlayer* player);
 bool motion_in_turn_class(const MatchPlayer* player);
 bool motion_in_run_set(const MatchPlayer* player);
 bool motion_in_step_set(const MatchPlayer* player);
+// The player's motion is one of the turns 38, 50, 51, 52, 64 and 68.
+bool motion_id_in_turn_set(const MatchPlayer* player);
 bool motion_is_not_106(const MatchPlayer* player);
 // The direction he plays the ball in: a pose bone's for some motions, else
 // his facing.

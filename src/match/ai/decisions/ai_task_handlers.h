@@ -1,7 +1,6 @@
 // The handlers of the computer player's tasks (the rows of the task table
 // in ai_task_record.cpp). Each returns true when it decided something this
-// frame. Until a task's own work lands its handler answers "nothing
-// decided" here, and the table marks its row as not built.
+// frame.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/least_ball_play.h"
 #include "match/core/match_player.h"
+#include "match/core/neighbour_calls.h"
 
 namespace {
 
@@ -13,6 +14,14 @@ bool task_set_play(MatchPlayer* p) {
   ai_task_set_play(p);
   return true;
 }
+// The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
+// its row yet: played whole it leaves about a third of the computer's passes
+// reaching a team-mate first, against about two thirds with the least play,
+// so the row stands in until its passing is mended.
+bool task_carry_stand_in(MatchPlayer*) {
+  note_neighbour_call("ai_task_carry");
+  return false;
+}
 bool task_none(MatchPlayer* p) {
   ai_set_task(p, kTaskChoose);
   return true;
@@ -20,7 +29,7 @@ bool task_none(MatchPlayer* p) {
 
 const AiTaskRow kTaskTable[] = {
     {kTaskChoose, task_chosen},
-    {kTaskCarry, ai_task_carry},
+    {kTaskCarry, task_carry_stand_in},
     {kTaskPressedCarry, ai_task_pressed_carry},
     {kTaskFlankAttack, ai_task_flank_attack},
     {kTaskTakeOn, ai_task_take_on},

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/actions/contest/ball_hunt.h"
+#include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/second_family_services.h"
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
@@ -45,9 +46,6 @@ constexpr std::uint8_t kRoleTakeOn = 15, kRoleBeatMan = 2, kRoleUrgent = 14, kRo
 constexpr std::uint16_t kFirstTouchStep = 4;
 constexpr std::uint8_t kNoOneTwo = 0xff;
 constexpr std::uint8_t kLastBackRole = 7;
-// The turn motions in which a player holding the lead may let the normal
-// choice run again.
-constexpr std::uint16_t kTurnMotions[6] = {38, 50, 51, 52, 64, 68};
 constexpr float kFarBackX = kBoxLineX;
 constexpr float kWideZ = kBoxHalfWidth;
 constexpr float kCentreBoxZ = 3368.0f, kCentreBoxX = 7193.0f;
@@ -55,14 +53,6 @@ constexpr float kCentreBoxZ = 3368.0f, kCentreBoxX = 7193.0f;
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 const SideMatchSetup& setup_of(const MatchPlayer* p) { return g_team_data.setups[p->team & 1]; }
 std::int32_t grade_g(const MatchPlayer* p) { return 14 * grade(p, kGradeU); }
-
-bool in_turn_motion(const MatchPlayer* p) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  if (!mp) return false;
-  for (std::uint16_t id : kTurnMotions)
-    if (mp->motion_id == id) return true;
-  return false;
-}
 
 // Step 3: the decision mode (0 free, 1 blocked or deep, 2 long ball).
 int decision_mode(MatchPlayer* p) {
@@ -96,7 +86,7 @@ Step blocked_mode(MatchPlayer* p, std::uint32_t dist2) {
       return Step::kGoOn;
     }
     if (sub == static_cast<std::int32_t>(kHoldLeadStep)) {
-      if (!in_turn_motion(p) || p->speed >= 0x1000) {
+      if (!motion_id_in_turn_set(p) || p->speed >= 0x1000) {
         if (angle_distance(p->facing, w) > 0x2000) set_wanted_direction(p, w, 0);
         return Step::kReturn;
       }

@@ -1,7 +1,8 @@
 // Running with the ball at speed (action state 3) on a small scene: the
 // player on the ball, dash held along his run, pushes it ahead in long
 // touches along one of sixteen directions and keeps it within his reach;
-// a player on the ball whose touch is not due never pushes it.
+// a player off the ball never pushes it, and one on it whom nobody
+// designates still plays it on once it is at his foot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,19 +93,51 @@ TEST_P(RunAtSpeed, TheRunnerPushesAlongSixteenDirectionsAndKeepsTheBall) {
   EXPECT_EQ(g_ball_play.ball_owner, kRunner);
 }
 
-// On the ball but with his touch not due, he never plays it in the run.
-TEST_P(RunAtSpeed, NoPushUnlessHisTouchIsDue) {
+// Neither on the ball nor designated, he never plays it in the run, though
+// the dash asks for a push every frame.
+TEST_P(RunAtSpeed, NoPushOffTheBall) {
   MatchPlayer& p = runner(false);
   p.sub_state = 3;
+  g_ball_play.ball_owner = 0;
+  kvtest::place_moving_ball(-4000.0f + 700.0f, kBallRestHeight, 0.0f, 0, 4000);
+  kvtest::refresh_player_geometry();
   const std::uint16_t direction = g_ball.m.direction;
   std::int32_t fastest = g_ball.m.speed;
   for (int f = 0; f < g_sim_rate.sim_fps / 2 && p.action_state == kActRunAtSpeed; ++f) {
     frame(p);
-    g_ball_play.ball_controller = 0;
+    g_ball_play.ball_owner = g_ball_play.ball_controller = 0;
     fastest = std::max(fastest, g_ball.m.speed);
   }
   EXPECT_LE(fastest, 4000);
   EXPECT_EQ(g_ball.m.direction, direction);
+}
+
+// On the ball but not designated (each push leaves nobody designated), he
+// still plays it on once it is at his foot, or leaves the run, or loses the
+// ball, within two seconds: never runs on with the ball his and untouched.
+TEST_P(RunAtSpeed, AnUndesignatedRunnerOnTheBallPlaysItOn) {
+  struct Case {
+    float ahead;
+    std::uint16_t direction;  // the ball's, he faces 0
+  };
+  for (const Case c : {Case{40.0f, 0}, Case{120.0f, 0}, Case{400.0f, 0}, Case{120.0f, 0x1800}, Case{60.0f, 0xE000}}) {
+    const float ahead = c.ahead;
+    SetUp();
+    MatchPlayer& p = runner(false);
+    p.sub_state = 3;
+    kvtest::place_moving_ball(-4000.0f + ahead, kBallRestHeight, 0.0f, c.direction, 4000);
+    kvtest::refresh_player_geometry();
+    std::int32_t last_speed = g_ball.m.speed;
+    bool settled = false;
+    for (int f = 0; f < 2 * g_sim_rate.sim_fps && !settled; ++f) {
+      frame(p);
+      g_ball_play.ball_controller = 0;
+      settled = g_ball.m.speed > last_speed + 256 || p.action_state != kActRunAtSpeed ||
+                g_ball_play.ball_owner != kRunner;
+      last_speed = g_ball.m.speed;
+    }
+    EXPECT_TRUE(settled) << "ball " << ahead << " ahead, direction " << c.direction << ": still his, untouched, " << p.ball_dist << " away";
+  }
 }
 
 // A computer runner told to pass (the press of one frame, as the computer's

@@ -443,3 +443,88 @@ TEST(SkillMoveChoice, AClearLaneOrAnOpenWayStartsNothingAwayFromTheKeeper) {
 }
 
 }  // namespace
+
+namespace {
+
+// The carrier with the ball 1000 ahead of him: neither held at his feet
+// nor near enough for a hold.
+MatchPlayer& carry_scene(int fps_kind, float x = 0.0f, std::uint16_t facing = 0) {
+  MatchPlayer& p = scene(x, 0.0f, fps_kind);
+  p.facing = facing;
+  p.wanted_angle = facing;
+  g_ball.m.x = x + 1000.0f;
+  settle();
+  p.ai_task = kTaskCarry;
+  p.command_bits = 0;
+  ai_saved_commands(&p) = 0;
+  return p;
+}
+
+}  // namespace
+
+TEST(CarryTask, ABallRunningAwayKeepsTheSavedCommandWhateverTheSubTask) {
+  for (std::uint32_t step : {1u, 4u, 10u}) {
+    MatchPlayer& p = carry_scene(0);
+    p.ai_subtask = step;
+    ai_saved_commands(&p) = 0x20;
+    g_ball.m.speed = 0x2000;
+    g_ball.m.direction = p.ball_angle;
+    g_computer_players.side[0].decided = 0;
+    EXPECT_TRUE(ai_task_carry(&p));
+    EXPECT_EQ(p.command_bits, 0x20u) << step;
+    EXPECT_EQ(p.ai_subtask, step);
+    EXPECT_EQ(g_computer_players.side[0].decided, 1);
+  }
+}
+
+TEST(CarryTask, TheStartStepChoosesAndRunsItsStepInTheSameFrameAtBothRates) {
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = carry_scene(fps_kind);
+    // Just after a restart going wide is refused, so the decide step runs.
+    g_computer_players.in_play_ticks = 0;
+    p.ai_subtask = 0;
+    ai_task_carry(&p);
+    EXPECT_NE(p.ai_subtask, 0u) << fps_kind;
+    if (p.ai_task == kTaskCarry && p.ai_subtask == 1u) {
+      EXPECT_EQ(p.ai_timer, g_scaled_frames.entry[16]);
+    }
+    // It also commanded something: a direction, or another task.
+    EXPECT_TRUE(p.command_bits != 0 || p.ai_task != kTaskCarry) << fps_kind;
+  }
+}
+
+TEST(CarryTask, TheHoldStepEndsItsOwnFrameAndFallsBackOnceTheHoldIsOver) {
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = carry_scene(fps_kind);
+    p.ai_subtask = 4;
+    ai_task_carry(&p);
+    EXPECT_EQ(p.ai_subtask, 1u);
+    EXPECT_EQ(p.ai_timer, frames_for_sim_rate(48));
+    EXPECT_EQ(p.command_bits, 0u) << "no steering after the hold step";
+  }
+}
+
+TEST(CarryTask, TheSprintLetsGoOfTheStickUnlessHeRunsAtALineHeIsNear) {
+  MatchPlayer& p = carry_scene(0);
+  p.ai_subtask = 10;
+  p.command_bits = 0x20;
+  ai_task_carry(&p);
+  EXPECT_EQ(p.ai_subtask, 10u);
+  EXPECT_EQ(p.command_bits, 0u);
+  // Toward the goal line from 12100: back to the start and steered.
+  MatchPlayer& q = carry_scene(0, 12100.0f, 0);
+  q.ai_subtask = 10;
+  ai_task_carry(&q);
+  EXPECT_TRUE(q.ai_subtask != 10u || q.ai_task != kTaskCarry);
+  EXPECT_TRUE(q.command_bits != 0 || q.ai_task != kTaskCarry);
+}
+
+TEST(CarryTask, ACloseOpponentEndsTheSprint) {
+  MatchPlayer& p = carry_scene(0);
+  p.ai_subtask = 10;
+  // Within (skill + 4) x 256 = 1792 but not within 512.
+  opponent(15, 1200.0f, 0.0f);
+  settle();
+  ai_task_carry(&p);
+  EXPECT_EQ(p.ai_subtask, 0u);
+}

@@ -26,18 +26,21 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     std::uint64_t possession = 0;
     for (const kvtest::TeamCounts& t : r.teams) {
       EXPECT_LE(t.passes_completed, t.passes_tried);
+      EXPECT_LE(t.computer_passes_to_mate, t.computer_passes);
       // Every goal but one put into the other team's own net comes from a shot.
       EXPECT_LE(t.own_goals, t.goals);
       EXPECT_LE(t.goals - t.own_goals, t.shots);
       possession += t.possession_frames;
     }
     EXPECT_GT(r.teams[0].passes_tried + r.teams[1].passes_tried, 0);
+    EXPECT_GT(r.teams[0].computer_passes + r.teams[1].computer_passes, 0);
     EXPECT_GT(possession, 0u);
     EXPECT_LE(possession, r.frames);
     EXPECT_LE(r.aerial_duels_played, r.aerial_duels);
     EXPECT_LE(r.aerial_duels, r.jumps_for_ball);
     const std::string table = kvtest::format_report(r);
-    for (const char* row : {"goals", "passes completed", "throw-ins", "longest stall", "aerial duels", "end hash"})
+    for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
+                            "longest stall", "aerial duels", "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
 }
