@@ -33,7 +33,8 @@ struct NamedText {
 
 // Named constants whose value is not a text id.
 const std::set<std::string> kNotTexts = {
-    "kMenuHelp",  // a pad binding bit
+    "kMenuHelp",        // a pad binding bit
+    "kHelpMarkedRows",  // the list rows the guided help marks
 };
 
 std::string read_file(const std::filesystem::path& p) {

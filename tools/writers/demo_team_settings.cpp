@@ -471,7 +471,9 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
   TextTableSpec codes = table_of(0x65, {{0x01, 0, "GK"},  {0x05, 0, "SW"},  {0x07, 0, "CB"},  {0x0d, 0, "LB"},
                                         {0x0f, 0, "RB"},  {0x13, 0, "DM"},  {0x15, 0, "CM"},  {0x19, 0, "LM"},
                                         {0x1b, 0, "RM"},  {0x1d, 0, "AM"},  {0x21, 0, "CF"},  {0x25, 0, "LW"},
-                                        {0x27, 0, "RW"},  {0x32, 0, "SS"},  {0x36, 0, "LWB"}, {0x38, 0, "RWB"}});
+                                        {0x27, 0, "RW"},  {0x32, 0, "SS"},  {0x36, 0, "LWB"}, {0x38, 0, "RWB"},
+                                        // The player card's stronger-foot entry on its icon page.
+                                        {0x3a, 0, "Right Foot"}, {0x3b, 0, "Left Foot"}, {0x3c, 0, "Both Feet"}});
   // The guided help's topic labels.
   TextTableSpec topics = table_of(62, {{0x00, 0, "The Screen"}, {0x01, 0, "Finishing"}, {0x02, 0, "The Line-up"}, {0x03, 0, "Substitutions"},
                                        {0x04, 0, "The Formation"}, {0x05, 0, "Stock Formations"}, {0x06, 0, "Moving a Player"},
@@ -512,6 +514,7 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                         {0x1B, 0, "Loose"},
                                         {0x1C, 0, "Man"},
                                         {0x27, 0, "%d"},
+                                        {0x0E, 0, "Opponent"},
                                         {0x15, 0, "Right"},
                                         {0x16, 0, "Left"},
                                         // The takers page's kind cells.
