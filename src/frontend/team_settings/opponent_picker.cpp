@@ -2,6 +2,7 @@
 
 #include "core/system_values.h"
 #include "frontend/team_settings/edit_work.h"
+#include "frontend/team_settings/player_list.h"
 #include "frontend/team_settings/side_input.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -96,15 +97,7 @@ int opponent_picker_input(OpponentPicker* p, std::uint8_t source) {
     opponent_picker_scroll(p, source);
     return 0;
   }
-  const std::uint32_t w = side_buttons_pressed(source);
-  if ((w & kButtonBack) && !(w & kButtonConfirm)) {
-    SD_call(kSoundMenuBack);
-    return 1;
-  }
-  if ((w & kButtonConfirm) && !(w & kButtonBack)) {
-    SD_call(kSoundMenuDecide);
-    return 2;
-  }
+  if (const int r = picker_back_or_confirm(side_buttons_pressed(source))) return r;
   const std::uint32_t d = side_direction_repeat(source);
   if (d & kDirUp) {
     ++p->scroll_speed;

@@ -311,6 +311,9 @@ void redraw_mark_view(PlayerListPanel& l) {
   draw_rows(l);
 }
 
+
+}  // namespace
+
 // Back (1) and confirm (2) of the pickers, with the menu sounds; 0 when
 // neither or both are pressed.
 int picker_back_or_confirm(std::uint32_t w) {
@@ -324,8 +327,6 @@ int picker_back_or_confirm(std::uint32_t w) {
   }
   return 0;
 }
-
-}  // namespace
 
 int list_row_level(const PlayerListPanel& l, int row) {
   if (l.marked_row == kNoRow || !l.has_data) return 0;

@@ -157,6 +157,9 @@ void list_close_side_view(PlayerListPanel& list);
 // Input: 0 nothing, 1 back, 2 chosen, 3 moved, 4 refused (6 and 7 for a
 // page move with the option list).
 int list_input(PlayerListPanel& list, std::uint8_t source);
+// Back (1) and confirm (2) of a picker's pressed buttons, with the menu
+// sounds; 0 when neither or both are pressed.
+int picker_back_or_confirm(std::uint32_t pressed);
 int list_page_move(PlayerListPanel& list, std::uint8_t source);
 int list_controller_input(PlayerListPanel& list, std::uint8_t source);
 void list_update(PlayerListPanel& list);

@@ -147,16 +147,7 @@ bool low_ball(MatchPlayer* k, const Look& l) {
       gap(k->facing, k->move_angle) <= 32)
     q += static_cast<std::uint32_t>(k->speed / 192);
   if (s * pred_x(st(0)) >= -13529.0f && (std::fabs(l.cn_x) >= 13529.0f || v.g_c <= q)) {
-    const std::uint8_t side = u16(static_cast<std::int32_t>(v.a_c) - look) <= 0x8000u ? 1 : 0;
-    kf::dive_side(k) = side;
-    k->wanted_angle = u16(static_cast<std::int32_t>(v.a_c) + (side == 1 ? -0x4000 : 0x4000));
-    kf::dive_x(k) = std::trunc(v.x);
-    kf::dive_z(k) = std::trunc(v.z);
-    kf::dive_height(k) = std::trunc(v.y);
-    k->wait_timer = static_cast<std::uint8_t>(std::clamp(keeper_reaction_delay(k), 0, 255));
-    kf::hurried(k) = 0;
-    kf::start_frame(k) = 0;
-    k->contact_kind = 0;
+    dive_set_up(k, v);
     const bool far_fast = v.d2 >= rsq(k, 480, 183) && ball_speed() >= 0x5000;
     enter_state(k, far_fast ? kActKeeperDiveLow : kActKeeperCrossDive, kSubEntry);
     return true;

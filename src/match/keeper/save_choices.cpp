@@ -309,6 +309,9 @@ bool dive_entry_allowed(const MatchPlayer* k) {
   return near || ball_speed() > 0xfff;
 }
 
+
+}  // namespace
+
 // The dive set-up: side, aim across the ball's line, dive point, reaction
 // delay.
 void dive_set_up(MatchPlayer* k, const SaveStarterValues& v) {
@@ -323,8 +326,6 @@ void dive_set_up(MatchPlayer* k, const SaveStarterValues& v) {
   kf::start_frame(k) = 0;
   k->contact_kind = 0;
 }
-
-}  // namespace
 
 bool try_keeper_dive_at_crossing(MatchPlayer* k, const SaveStarterValues& v) {
   const std::int32_t n = look_ahead();

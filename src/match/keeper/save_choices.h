@@ -73,6 +73,9 @@ struct SaveStarterValues {
   std::int64_t d2 = 0, r2 = 0;
   float next_abs_x = 0.0f;
 };
+// The dive set-up: side, aim across the ball's line, dive point, reaction
+// delay.
+void dive_set_up(MatchPlayer* k, const SaveStarterValues& v);
 // The dive toward the crossing point: 138, or for a far point and a fast
 // ball the high dive 142 (the jump 150 while the ball is fresh). 1 when a
 // state was set.
