@@ -36,8 +36,6 @@ constexpr int kMarkingBoardMode = 6, kOpponentBoardMode = 7;
 constexpr std::uint8_t kDefenceCodes[] = {1, 5, 4};
 constexpr std::uint8_t kMidfieldCodes[] = {6, 8, 7, 9, 11, 10, 12};
 constexpr std::uint8_t kAttackCodes[] = {14, 13, 15, 16};
-constexpr float kPickerRow = 18, kPickerWidth = 130;
-constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kPanel{180, 180, 180, 235};
 
 TeamEditWork g_instruction_preview;
 DirectionSelector g_selectors[2];
@@ -135,37 +133,19 @@ void preview_byte(TeamSettingsSide& s, std::size_t field, int value) {
   board_load_team(s.board, &g_instruction_preview);
 }
 
-void draw_picker(OpponentPicker& p) {
-  if (!p.root) return;
-  free_node(p.rows);
-  p.rows = create_screen_group(p.root, 0, nullptr);
-  UiNode* holder = create_sprite_holder(p.rows, 2, nullptr);
-  add_colour_sprite(holder, {0, 0, kPickerWidth, kPickerRow * kOpponentRows + 4}, kPanel);
-  add_colour_sprite(holder, {2, 2 + kPickerRow * static_cast<float>(p.cursor), kPickerWidth - 4, kPickerRow}, Rgba{20, 40, 110, 255});
-  for (int i = 0; i < kOpponentRows; ++i)
-    add_text(p.rows, {6, 2 + kPickerRow * static_cast<float>(i), kPickerWidth - 12, kPickerRow}, p.names[i] ? p.names[i] : "",
-             i == p.cursor ? kWhite : kBlack);
-}
-
+// The opponent picker beside the chosen player's list row: below it, or
+// above it when the row is low in the list; filled from the other side's
+// data and set to his marked opponent.
 void open_picker(TeamSettingsSide& s) {
   OpponentPicker& p = g_pickers[s.side & 1];
-  free_node(p.root);
-  p = OpponentPicker{};
-  const TeamEditWork& o = s.other->work;
-  for (int i = 0; i < kOpponentRows; ++i) {
-    const std::uint8_t slot = slot_at(o, i + 1);
-    p.names[i] = slot < kEditPlayers ? o.name_text[slot] : nullptr;
-  }
-  const std::uint8_t marked = *player_byte(s, formation::kMarkedPositions);
-  p.cursor = static_cast<std::uint8_t>(marked >= 1 && marked <= kOpponentRows ? marked - 1 : 0);
-  const float x = s.list.x + (s.side == 0 ? 20 : 10);
-  const float row_y = s.list.y + kListRowPitch * static_cast<float>(chosen_position(s) - s.list.top_row + 1);
-  const float h = kPickerRow * kOpponentRows + 4;
-  const float y = chosen_position(s) > 5 ? row_y - h - kListRowPitch : row_y;
-  p.root = create_screen_root({x, y, kPickerWidth, h}, kSettingsDepth - 40);
-  draw_picker(p);
+  const int row = chosen_position(s);
+  const float row_y = s.list.y + kListRowPitch * static_cast<float>(row - s.list.top_row);
+  const bool low = row > 5;
+  opponent_picker_open(&p, s.list.x, low ? row_y : row_y + kListRowPitch, s.side, kSettingsDepth - 40, low);
+  opponent_picker_fill(&p, &s.other->work);
+  opponent_picker_select(&p, *player_byte(s, formation::kMarkedPositions));
   board_set_mode(s.board, kOpponentBoardMode);
-  board_set_highlight(s.board, p.cursor + 1);
+  if (p.selected != kEditNone) board_set_highlight(s.board, p.selected);
 }
 
 }  // namespace
@@ -186,7 +166,7 @@ void free_instruction_page_widgets(bool drop) {
   for (int side = 0; side < 2; ++side) {
     if (!drop) {
       free_direction_selector(g_selectors[side]);
-      free_node(g_pickers[side].root);
+      opponent_picker_free(&g_pickers[side]);
     }
     g_selectors[side] = DirectionSelector{};
     g_pickers[side] = OpponentPicker{};
@@ -212,6 +192,9 @@ void cross_side_marking_check(TeamSettingsSide& s) {
     list_refresh(o.list, &o.work);
     board_load_team(o.board, &o.work);
   }
+  // An open picker of the other side offers only this side's players who can play.
+  OpponentPicker& picker = g_pickers[o.side & 1];
+  if (picker.source) opponent_picker_fill(&picker, &s.work);
 }
 
 int page_instruction_player(TeamSettingsSide& s) {
@@ -410,29 +393,18 @@ int page_marking(TeamSettingsSide& s) {
       return back_to_menu(s, kMarkingEntry);
     }
     case 2: {
-      const std::uint32_t pressed = side_buttons_pressed(source);
-      if (pressed & kButtonBack) {
-        SD_call(kSoundMenuBack);
-        free_node(picker.root);
-        picker = OpponentPicker{};
+      const int r = opponent_picker_input(&picker, source);
+      if (r == 3) {
+        board_set_highlight(s.board, picker.selected);
+      } else if (r == 1) {
+        opponent_picker_free(&picker);
         open_side_box(s, fill_marking);
         board_set_mode(s.board, kMarkingBoardMode);
         s.step = 1;
-        return kStay;
-      }
-      if (pressed & kButtonConfirm) {
-        SD_call(kSoundMenuDecide);
-        set_node_visible(picker.root, 0);
+      } else if (r == 2) {
+        opponent_picker_show(&picker, false);
         open_side_box(s, fill_man_marking);
         s.step = 3;
-        return kStay;
-      }
-      const std::uint32_t d = side_direction_repeat(source);
-      if (d & (kDirUp | kDirDown)) {
-        picker.cursor = static_cast<std::uint8_t>((picker.cursor + ((d & kDirUp) ? kOpponentRows - 1 : 1)) % kOpponentRows);
-        SD_call(kSoundMenuCursor);
-        draw_picker(picker);
-        board_set_highlight(s.board, picker.cursor + 1);
       }
       return kStay;
     }
@@ -440,14 +412,16 @@ int page_marking(TeamSettingsSide& s) {
       const int r = side_box_input(s);
       if (r == 1) {
         close_side_box(s);
-        set_node_visible(picker.root, 1);
+        opponent_picker_show(&picker, true);
         s.step = 2;
       } else if (r == 2) {
-        *player_byte(s, formation::kMarkingKinds) = static_cast<std::uint8_t>(box_value(s));
-        *player_byte(s, formation::kMarkedPositions) = static_cast<std::uint8_t>(picker.cursor + 1);
+        // Only an opponent the picker still offers is stored.
+        if (picker.selected >= 1 && picker.selected <= kOpponentRows) {
+          *player_byte(s, formation::kMarkingKinds) = static_cast<std::uint8_t>(box_value(s));
+          *player_byte(s, formation::kMarkedPositions) = picker.selected;
+        }
         close_side_box(s);
-        free_node(picker.root);
-        picker = OpponentPicker{};
+        opponent_picker_free(&picker);
         refresh_after_change(s);
         board_set_mode(s.board, kMarkingBoardMode);
         s.step = 0;

@@ -137,6 +137,7 @@ void opponent_picker_open(OpponentPicker* p, float x, float y, int flag_side, fl
   p->flag_side = static_cast<std::uint8_t>(flag_side == 1 ? 1 : 0);
   p->x = static_cast<std::int16_t>(x);
   p->y = static_cast<std::int16_t>(flip ? y - kHeight : y);
+  p->depth = depth;
   draw_frame(*p, depth);
   opponent_picker_draw(p);
 }
@@ -148,7 +149,7 @@ void opponent_picker_show(OpponentPicker* p, bool visible) {
     p->rows = nullptr;
     return;
   }
-  if (!p->root) draw_frame(*p, kSettingsDepth);
+  if (!p->root) draw_frame(*p, p->depth != 0 ? p->depth : kSettingsDepth);
   if (p->selected != 255) opponent_picker_select(p, p->selected);
   else opponent_picker_draw(p);
 }

@@ -13,14 +13,12 @@ struct TeamEditWork;
 constexpr int kOpponentRows = 10;
 
 struct OpponentPicker {
-  // The marking page's own list of the ten positions' names and its cursor.
-  std::uint8_t cursor = 0;  // position cursor + 1
-  const char* names[kOpponentRows] = {};
   UiNode* root = nullptr;
   UiNode* rows = nullptr;  // the drum's row node
   // The drum.
   std::int16_t x = 0, y = 0;
   std::uint8_t flag_side = 0;
+  float depth = 0;  // where open put it; showing again builds it there
   std::int16_t scroll_offset = 0, scroll_speed = 0;
   const TeamEditWork* source = nullptr;  // the opposing side's data
   std::uint8_t entries[kOpponentRows] = {};  // line-up positions 1..10

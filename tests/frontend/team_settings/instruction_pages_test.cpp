@@ -99,6 +99,14 @@ class InstructionPages : public tstest::OpenScreenWorld {
     step(kButtonConfirm);
   }
   static std::uint8_t* byte(std::size_t field, int p) { return current_block(home().work) + field + p; }
+  // Rolls the marking page's opponent picker down (each roll left to end)
+  // until it offers the other side's line-up position `pos`.
+  void roll_picker_to(int pos) {
+    const OpponentPicker& p = side_opponent_picker(0);
+    for (int i = 0; i < kOpponentRows && p.selected != pos; ++i) step(kDirDown, 10);
+    ASSERT_EQ(p.selected, pos);
+    EXPECT_EQ(home().board.highlighted, pos) << "the board shows the picker's opponent";
+  }
 };
 
 TEST_F(InstructionPages, TheKeeperGetsOnlyRunsAndAMentality) {
@@ -182,8 +190,7 @@ TEST_F(InstructionPages, ManMarkingAlwaysComesWithAnOpponent) {
   step(kButtonConfirm);
   ASSERT_EQ(home().step, 2);
   EXPECT_EQ(*byte(formation::kMarkingKinds, 3), 1) << "not stored before the opponent";
-  step(kDirDown);
-  step(kDirDown);  // the other side's position 3
+  ASSERT_NO_FATAL_FAILURE(roll_picker_to(3));  // the other side's position 3
   step(kButtonConfirm);
   ASSERT_EQ(home().step, 3);
   step(kDirDown);  // kind 3
@@ -228,6 +235,44 @@ TEST_F(InstructionPages, ARoleChangeOfTheChosenPlayerEndsStrategyModeOne) {
   EXPECT_EQ(home().sub_state, 20);
   EXPECT_EQ(b[formation::kRoles + chosen], representative_role(code));
   EXPECT_EQ(b[tactics::kMode], 0);
+}
+
+
+TEST_F(InstructionPages, TheMarkedOpponentIsThePickersEntryAndOnlyPlayersWhoCanPlayAreOffered) {
+  TeamSettingsSide& away = g_team_settings.sides[1];
+  away.work.absent[slot_at(away.work, 5)] = 1;
+  *byte(formation::kMarkingKinds, 6) = 2;
+  *byte(formation::kMarkedPositions, 6) = 2;
+  ASSERT_NO_FATAL_FAILURE(open_for(6));
+  choose(2);
+  ASSERT_EQ(home().sub_state, 25);
+  while (home().menu.options.cursor != 2) step(kDirDown);
+  step(kButtonConfirm);
+  ASSERT_EQ(home().step, 2);
+  const OpponentPicker& p = side_opponent_picker(0);
+  EXPECT_EQ(p.source, &away.work);
+  EXPECT_EQ(p.selected, 2) << "set to his marked opponent";
+  EXPECT_EQ(home().board.highlighted, 2);
+  ASSERT_EQ(p.count, kOpponentRows - 1);
+  for (int i = 0; i < p.count; ++i) EXPECT_NE(p.entries[i], 5) << "an absent player is never offered";
+  // Rolling the whole drum never stops on him either.
+  for (int i = 0; i < p.count; ++i) {
+    step(kDirDown, 10);
+    EXPECT_NE(p.selected, 5);
+  }
+  ASSERT_NO_FATAL_FAILURE(roll_picker_to(6));
+  step(kButtonConfirm);
+  ASSERT_EQ(home().step, 3);
+  step(kButtonBack);  // the picker comes back on the same opponent
+  ASSERT_EQ(home().step, 2);
+  EXPECT_NE(p.root, nullptr);
+  EXPECT_EQ(p.selected, 6);
+  step(kButtonConfirm);
+  step(kButtonConfirm);  // kind 2
+  EXPECT_EQ(*byte(formation::kMarkingKinds, 6), 2);
+  EXPECT_EQ(*byte(formation::kMarkedPositions, 6), 6);
+  EXPECT_EQ(p.root, nullptr) << "the picker is freed";
+  EXPECT_EQ(home().step, 0);
 }
 
 }  // namespace
