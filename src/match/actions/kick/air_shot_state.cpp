@@ -432,7 +432,7 @@ std::int32_t air_shot_loft(MatchPlayer* p, std::uint16_t d0) {
   if (G <= 2048) f = -(2048 - G) / (128 - match_random_below((99 - a) / 5)) - 4;
   else f = G / (768 - match_random_below(99 - a));
   f += match_random_below((99 - a) / 3) + match_random_below(8);
-  const auto reach = static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6));
+  const auto reach = reach_field(p);
   if (reach > 32) f -= (reach - 32) / (match_random_below(3) + 3);
   const float ch = g_bone_world_position.y;
   auto t = static_cast<std::int32_t>(ch - pred_y(0));

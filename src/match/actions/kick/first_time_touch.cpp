@@ -193,7 +193,7 @@ void waiting_step(MatchPlayer* p) {
   if (in_own_box(p)) {
     c = static_cast<float>(scale_by_ability(p, -384));
   } else {
-    const std::int32_t A = static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6));
+    const std::int32_t A = reach_field(p);
     c = static_cast<float>(gap(p->facing, J) <= 96 ? -(A + 148) * 160 / 180 : -(A + 148) * 352 / 180);
   }
   g_bone_world_position.y = c;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/kick/kick_reach.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/drill_and_direction.h"
 #include "match/actions/receive/meeting_fields.h"
@@ -67,7 +68,7 @@ std::int32_t power(const MatchPlayer* k) {
 }
 // The height of the kicker's jump reach (negative upward).
 std::int32_t jump_reach(const MatchPlayer* k) {
-  const auto field = static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*k), 9, 14, 6));
+  const auto field = reach_field(k);
   return -(field + 148) * 144 / 183;
 }
 bool not_last_toucher(const MatchPlayer* k) { return (k->kick_state_byte & 1) != 0; }

@@ -57,10 +57,6 @@ std::int64_t sq(std::int64_t v) { return v * v; }
 std::int32_t pct_word(const MatchPlayer* p, int word, int bit, std::uint32_t base) {
   return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), word, bit), base));
 }
-// ability (9, 14, 6): the reach field that scale_by_ability reads.
-std::int32_t reach_field(const MatchPlayer* p) {
-  return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6));
-}
 
 float cx() { return g_bone_world_position.x; }
 float ch() { return g_bone_world_position.y; }
@@ -116,6 +112,10 @@ std::int32_t motion_spread(const MatchPlayer* p) {
 }
 
 }  // namespace
+
+std::int32_t reach_field(const MatchPlayer* p) {
+  return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6));
+}
 
 int ball_reach_test(MatchPlayer* p, int n, int e, int f, std::uint32_t d) {
   // The path is read at n and n + 1; a jump closes its gap over n frames.

@@ -57,6 +57,9 @@ std::uint16_t aim_with_ability_error(MatchPlayer* player, std::uint16_t aim, int
 // Distances from the contact point to the ball: after one frame of the
 // player's velocity against the path's frame 0, and after entry 2 frames
 // against frame 1.
+// The player's reach field (ability bits 14..19 of word 9): his height
+// less 148, the field the ability scaling reads.
+std::int32_t reach_field(const MatchPlayer* player);
 std::int32_t contact_gap_to_ball(const MatchPlayer* player);
 std::int32_t contact_gap_ahead(const MatchPlayer* player);
 

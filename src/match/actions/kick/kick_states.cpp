@@ -18,6 +18,7 @@
 
 #include "match/actions/shared/action_local.h"
 #include "match/actions/kick/after_kick.h"
+#include "match/actions/kick/kick_reach.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/contest/blocking.h"
 #include "match/actions/kick/kick_path_search.h"
@@ -91,9 +92,6 @@ using action_local::fps;
 using action_local::mp_of;
 using match_shorthands::side_sign;
 bool still_kicking(const MatchPlayer* p) { return p->action_state == kActKickRun || p->action_state == kActKickRunOther; }
-std::int32_t reach_field(const MatchPlayer* p) {
-  return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6));
-}
 std::int32_t ability_pct(const MatchPlayer* p, int word, int bit, std::uint32_t base) {
   return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), word, bit), base));
 }

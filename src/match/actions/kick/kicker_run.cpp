@@ -137,7 +137,7 @@ void run_to_ball_step(MatchPlayer* p, float dx, float dz, int touch_kind, std::i
   }
   t = std::max(t, 1);
   auto v = static_cast<std::int32_t>(static_cast<float>(dist) * sim_rate_factor() / static_cast<float>(t));
-  const std::int32_t reach = (static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6)) + 148) * 432 / 183;
+  const std::int32_t reach = (reach_field(p) + 148) * 432 / 183;
   if (gap(p->ball_angle, ball_dir()) <= 32 && pred_y(st(8)) < static_cast<float>(-reach) && p->ball_dist_sq <= kNearBallSq)
     v = std::min(v, ball_speed());
   v = std::max(v, 2560);

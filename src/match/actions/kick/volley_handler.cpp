@@ -75,9 +75,6 @@ constexpr std::int32_t kReachHeight = -419;
 constexpr std::uint8_t kNoReceiver = 255;
 
 std::uint16_t sub(VolleyStep s) { return sub_code(s); }
-std::int32_t reach_bits(const MatchPlayer* p) {
-  return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6)) + 148;
-}
 std::int32_t contact_reach(const MatchPlayer* p, std::int32_t lift) { return scale_by_ability(p, kReachHeight) - lift; }
 void run_on(MatchPlayer* p, std::int32_t lift) { run_to_ball_step(p, 0.0f, 0.0f, 0, contact_reach(p, lift)); }
 bool opponent_within(const MatchPlayer* p, std::uint32_t sq) { return dist_sq_to_opposing_active(p) < sq; }
@@ -187,7 +184,7 @@ void plan_kick(MatchPlayer* p) {
   }
   run_on(p, 64);
   if (p->action_state != state) return;
-  const std::int32_t rb = reach_bits(p);
+  const std::int32_t rb = reach_field(p) + 148;
   if (pred_y(fr(7)) > static_cast<float>(32 - rb * 320 / 180)) {
     if (static_cast<float>(scale_by_ability(p, kReachHeight)) < pred_y(fr(10)) && ball_meeting_choice(p) != 0) return;
     return;  // the running control of a dropping ball is left to the meeting choice
