@@ -16,8 +16,16 @@ bool task_set_play(MatchPlayer* p) {
 }
 // The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
 // its row yet: played whole it leaves about a third of the computer's passes
-// reaching a team-mate first, against about two thirds with the least play,
-// so the row stands in until its passing is mended.
+// reaching a team-mate first, against about three fifths with the least play.
+// Its releases are not the loss: every release routine's passes fare alike
+// and the kick's receiver is the chosen one; those that are kicked reach a
+// team-mate about as often as the least play's. The kick is the loss: the
+// pass and run-on presses start the kick run (action states 5 and 6), whose
+// run onto the ball often runs through a ball at his feet without a kick
+// motion (most when the receiver lies well off his facing) or stands in a
+// kick motion while the ball rolls on, so about half the pressed passes
+// never leave his foot. The least play starts its pass in state 8 with the
+// ball at his feet. The row stands in until the kick run plays those passes.
 bool task_carry_stand_in(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;
