@@ -53,25 +53,27 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seeds 2 and 8 each bring a dive within five minutes at 60 Hz (shots at
-// goal are few in a short match, and most near the keeper are now gathered
-// or met without a dive); at 50 Hz the same seeds play their matches through
-// with every keeper state bounded. Every dive is over, landing and get-up
-// included, within four seconds. The scripted dives at both rates are in
-// the keeper dive tests.
+// Seeds 22 and 33 at 60 Hz and seed 13 at 50 Hz each bring a dive within
+// five minutes (shots at goal are few in a short match, and most near the
+// keeper are now gathered or met without a dive); their matches play
+// through with every keeper state bounded. Every dive is over, landing and
+// get-up included, within four seconds. The scripted dives at both rates
+// are in the keeper dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
+  struct Match {
+    int rate;
+    std::uint32_t seed;
+  };
   int dives = 0;
-  for (const int rate : {60, 50}) {
-    for (const std::uint32_t seed : {2u, 8u}) {
-      SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << seed);
-      const DiveFigures a = play(seed, rate, 5);
-      std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", rate, seed, a.dives, a.longest_dive_frames);
-      EXPECT_TRUE(a.ended);
-      EXPECT_LE(a.longest_dive_frames, 4u * static_cast<unsigned>(rate));
-      dives += a.dives;
-      if (a.dives > 0) {
-        EXPECT_EQ(play(seed, rate, 5).end_hash, a.end_hash);
-      }
+  for (const Match m : {Match{60, 22u}, Match{60, 33u}, Match{50, 13u}}) {
+    SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
+    const DiveFigures a = play(m.seed, m.rate, 5);
+    std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);
+    EXPECT_TRUE(a.ended);
+    EXPECT_LE(a.longest_dive_frames, 4u * static_cast<unsigned>(m.rate));
+    dives += a.dives;
+    if (a.dives > 0) {
+      EXPECT_EQ(play(m.seed, m.rate, 5).end_hash, a.end_hash);
     }
   }
   EXPECT_GE(dives, 2);

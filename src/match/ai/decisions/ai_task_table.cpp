@@ -8,8 +8,10 @@
 
 namespace {
 
-// Task 0 chose before the table ran: the row itself decides nothing more.
-bool task_chosen(MatchPlayer*) { return false; }
+// Task 0 chose before the table ran. A choice that set no task (sub-tasks 2
+// and 3 hold the lead that way) does nothing more this frame: the player
+// keeps his commands and chooses again on the next.
+bool task_chosen(MatchPlayer*) { return true; }
 bool task_set_play(MatchPlayer* p) {
   ai_task_set_play(p);
   return true;

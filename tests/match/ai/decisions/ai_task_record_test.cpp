@@ -10,6 +10,8 @@
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/core/match_frame.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/sectors_and_lanes.h"
 
@@ -206,6 +208,35 @@ TEST(TaskTable, HasARowPerTaskAndResetsUnknownTasks) {
   p.ai_subtask = 0;
   run_ai_task_handler(&p);
   EXPECT_EQ(p.ai_subtask, 1u);
+}
+
+// Task 0 whose choice set no task does nothing more in the frame: the ball
+// player on a settled ball at his feet in open play keeps his commands, and
+// neither passes, shoots nor knocks the ball on, frame after frame.
+TEST(TaskTable, TaskZeroLeftWithoutATaskDoesNothingMoreThisFrame) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::open_play_with_players_on_wings(79, fps_kind);
+    MatchPlayer& p = kvtest::place_player(kCarrier, -3000.0f, 0.0f);
+    kvtest::place_player(9, 1000.0f, 1200.0f);
+    kvtest::place_ball(-2940.0f, kBallRestHeight, 0.0f);
+    g_ball_play.ball_owner = kCarrier;
+    g_ball_play.ball_controller = kCarrier;
+    p.action_state = 0;
+    p.sub_state = 0;
+    const std::uint8_t state = p.action_state;
+    const std::int32_t ball_speed = g_ball.m.speed;
+    for (int frame = 0; frame < g_sim_rate.sim_fps; ++frame) {
+      g_match_frame.frame_counter += 1;
+      p.ai_task = kTaskChoose;
+      p.command_bits = 0x20;
+      EXPECT_TRUE(run_ai_task_handler(&p));
+      ASSERT_EQ(p.action_state, state) << "frame " << frame;
+      ASSERT_EQ(g_ball_play.ball_owner, kCarrier) << "the ball was played at frame " << frame;
+      ASSERT_EQ(g_ball.m.speed, ball_speed) << "frame " << frame;
+      EXPECT_EQ(p.command_bits, 0x20u);
+    }
+  }
 }
 
 }  // namespace
