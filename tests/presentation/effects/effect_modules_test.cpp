@@ -628,6 +628,41 @@ TEST_F(EffectModulesTest, ALightGlowsOnlyInFrontOfTheCamera) {
   EXPECT_FLOAT_EQ(g_light_glows->lights[1].intensity, 0.0f);
 }
 
+// Looking a little beside the floodlights' glare light: it is the flare's
+// source, and the flare's elements run from it through the middle of the
+// screen and beyond, so the flare changes pixels on both sides of the
+// screen.
+TEST_F(EffectModulesTest, TheLensFlareRunsFromTheGlareThroughTheScreen) {
+  set_up_stadium(true, 0);
+  ASSERT_NE(g_light_glows, nullptr);
+  ASSERT_EQ(g_light_glows->groups[0].count, 1);
+  // The glare light's fixed direction from the camera, in pitch units, and
+  // a turn of about 4 degrees to the side of it.
+  const float to[3] = {12038.0f, -13150.0f, 9064.0f};
+  const float aside = 1400.0f / std::sqrt(to[0] * to[0] + to[2] * to[2]);
+  const float eye[3] = {0.0f, -800.0f, 0.0f};
+  reset_camera();
+  set_camera_eye(eye[0], eye[1], eye[2]);
+  set_camera_target(eye[0] + to[0] - to[2] * aside, eye[1] + to[1], eye[2] + to[2] + to[0] * aside);
+  set_projection_distance(1430.0f);
+  snapshot_view_params();
+  glows_measure();
+  EXPECT_EQ(g_light_glows->flare_source, 0);
+  EXPECT_GT(g_light_glows->flare_alpha, 100.0f);
+
+  fx_set_param1(0);
+  glows_set_enabled(1);
+  const std::vector<std::uint32_t> flare = draw_frame();
+  save(flare, "effects_lens_flare.png");
+  glows_set_enabled(0);
+  const std::vector<std::uint32_t> glow_only = draw_frame();
+  int left = 0, right = 0;
+  for (std::size_t i = 0; i < flare.size(); ++i)
+    if (flare[i] != glow_only[i]) (i % 640 < 320 ? left : right) += 1;
+  EXPECT_GT(left, 100) << right;
+  EXPECT_GT(right, 100) << left;
+}
+
 TEST_F(EffectModulesTest, AFrameOfEveryEffectAllocatesNothing) {
   set_up_stadium(true, 1);
   crowd_view(-1.0f);
