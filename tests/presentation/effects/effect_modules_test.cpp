@@ -115,6 +115,7 @@ class EffectModulesTest : public ModelDrawTest {
   }
   void TearDown() override {
     fx_reset();
+    set_rate_mode(0, 0);
     set_match_cue_table(nullptr);
     if (made_rings_) release_presets();
     ModelDrawTest::TearDown();
@@ -461,6 +462,76 @@ TEST_F(EffectModulesTest, RocketsRiseForTheirTimeBurstAndBangOnceEach) {
     draw_frame();
     EXPECT_EQ(std::count(g_cues.begin(), g_cues.end(), 9), 0) << "no bang without sound";
     if (f > 200) break;
+  }
+}
+
+// The effects keep their times in seconds at both logic rates: at 50 Hz a
+// splash fades in 14 frames (17 at 60 Hz), a rocket rises for 140 frames
+// (168), the rain falls faster a frame, the flags and scarves wave with
+// their shorter periods and the smoke rises and fades faster a frame.
+TEST_F(EffectModulesTest, AtBothRatesTheEffectsKeepTheirTimes) {
+  struct Rate {
+    int mode;
+    int splash_frames;
+    int rise_frames;
+    float rain_fall;
+    int flag_period_min, flag_period_max;
+    int swing_period_min, swing_period_max;
+    float smoke_life_drop;
+  };
+  const Rate rates[] = {{0, 17, 168, 160.0f, 120, 129, 80, 84, 0.003f}, {1, 14, 140, 192.0f, 100, 107, 66, 69, 0.0036f}};
+  for (const Rate& rate : rates) {
+    SCOPED_TRACE(rate.mode == 1 ? "50 Hz" : "60 Hz");
+    set_rate_mode(rate.mode, 0);
+    set_up_stadium(true, 1);
+
+    const float at[3] = {0.0f, 0.0f, 0.0f}, along_z[3] = {0.0f, 0.0f, 1.0f};
+    fx_bounce_splash(at, along_z, 1.0f);
+    ASSERT_NE(g_splashes, nullptr);
+    int life = 0;
+    while (g_splashes->rings[0].life > 0.0f && life < 100) {
+      frames(1);
+      ++life;
+    }
+    EXPECT_EQ(life, rate.splash_frames);
+
+    ASSERT_NE(g_rain, nullptr);
+    EXPECT_FLOAT_EQ(g_rain->fall[1], rate.rain_fall);
+    ASSERT_NE(g_smoke, nullptr);
+    EXPECT_FLOAT_EQ(g_smoke->life_drop, rate.smoke_life_drop);
+
+    fx_start(kFxCrowdFlags | kFxScarves | kFxFireworks);
+    fx_enable(kFxCrowdFlags | kFxScarves | kFxFireworks);
+    crowd_flags_set_pattern(0);
+    crowd_scarves_set_pattern(0);
+    ASSERT_NE(g_crowd_flags, nullptr);
+    ASSERT_NE(g_crowd_scarves, nullptr);
+    for (const CrowdFlagEnd& e : g_crowd_flags->ends)
+      for (int i = 0; i < e.count; ++i) {
+        EXPECT_GE(e.flags[i].period, rate.flag_period_min);
+        EXPECT_LE(e.flags[i].period, rate.flag_period_max);
+      }
+    for (const CrowdScarfEnd& e : g_crowd_scarves->ends)
+      for (int i = 0; i < e.count; ++i)
+        if (e.scarves[i].kind == 0) {
+          EXPECT_GE(e.scarves[i].period, rate.swing_period_min);
+          EXPECT_LE(e.scarves[i].period, rate.swing_period_max);
+        }
+
+    // The first rocket up: its frames of rising until it stands (its speed
+    // within half a frame's brake of 0, where the sums of the brake leave it).
+    ASSERT_NE(g_fireworks, nullptr);
+    const Rocket& r = g_fireworks->rockets[0];
+    int waited = 0;
+    while (!r.active && waited++ < 600) frames(1);
+    ASSERT_TRUE(r.active);
+    int rising = 0;
+    while (r.speed > 0.5f * r.brake && rising < 400) {
+      frames(1);
+      ++rising;
+    }
+    EXPECT_EQ(rising, rate.rise_frames);
+    fx_reset();
   }
 }
 
