@@ -51,8 +51,8 @@ struct FxState {
   EffectResources effects;
   bool has_resources = false;
   bool set_up = false;
-  std::vector<ImageBuffer*> added;         // images of the stadium given to the registry
-  std::vector<ImageBuffer*> board_images;  // the ad-board pictures among them
+  std::vector<ImageBuffer*> added;         // stadium and effect pictures given to the registry
+  std::vector<ImageBuffer*> board_images;  // the ad-board pictures given to it
   void (*view_callback)() = nullptr;
   int slot_area = 5, module_area = 1;
   FxModuleRoutines modules[kModules];
