@@ -114,6 +114,7 @@ class EffectModulesTest : public ModelDrawTest {
     broadcast_view();
   }
   void TearDown() override {
+    fx_set_stadium_callback(nullptr);
     fx_reset();
     set_rate_mode(0, 0);
     set_match_cue_table(nullptr);
@@ -388,6 +389,29 @@ TEST_F(EffectModulesTest, AFlashChannelFiresWithItsChanceAndLastsOneFrame) {
     fired += g_flashes->channels[2].on;
   }
   EXPECT_NEAR(fired, 1000, 120) << "about one frame in four";
+}
+
+// The match restarts the crowd, which leaves only the stand flashes'
+// channel that needs the stand mode; the match's view callback allows it,
+// so after a goal the photographers flash in the stands, and only then.
+TEST_F(EffectModulesTest, AfterAGoalThePhotographersFlashInTheStands) {
+  set_up_stadium(false, 0);
+  fx_restart_crowd();
+  fx_set_stadium_callback(stadium_view_callback);
+  ASSERT_NE(g_flashes, nullptr);
+  EXPECT_EQ(g_flashes->channels[3].channel_enabled, 1);
+  EXPECT_EQ(g_flashes->channels[2].channel_enabled, 0);
+  auto flashed = [this] {
+    int n = 0;
+    for (int f = 0; f < 400; ++f) {
+      frames(1);
+      n += g_flashes->stand_mode == 1 && g_flashes->channels[3].on;
+    }
+    return n;
+  };
+  EXPECT_EQ(flashed(), 0) << "the flashes are hidden in play";
+  fx_goal_defaults();
+  EXPECT_NEAR(flashed(), 100, 40) << "once in four frames";
 }
 
 TEST_F(EffectModulesTest, ABounceOnAWetPitchRaisesACrownAndOnADryOneTurf) {

@@ -21,6 +21,7 @@
 #include "presentation/effects/bounce_effects.h"
 #include "presentation/effects/crowd_cloth.h"
 #include "presentation/effects/fireworks.h"
+#include "presentation/effects/flashes.h"
 #include "presentation/effects/light_glows.h"
 #include "presentation/effects/rain.h"
 #include "presentation/effects/smoke_plumes.h"
@@ -186,6 +187,16 @@ TEST(StadiumEffectsInTheGame, SnowFallsInASnowMatchAndAGoalShowsSmokeAndFlashes)
   int burning = 0;
   for (const FlareEmitter& e : g_smoke->emitters) burning += e.in_use && e.state != 0;
   EXPECT_GT(burning, 0);
+
+  // The photographers' flashes go off in the stands (on the channel the
+  // walk-out's show left, or the one the view callback allows).
+  ASSERT_NE(g_flashes, nullptr);
+  int flashes = 0;
+  for (int f = 0; f < 120; ++f) {
+    play(shell, 1);
+    flashes += g_flashes->channels[2].on || (g_flashes->stand_mode == 1 && g_flashes->channels[3].on);
+  }
+  EXPECT_GT(flashes, 5) << "stand flashes, once in four frames on average";
 
   // The goal's replay under the viewer's pad shows the supporters' flags
   // and scarves with the smoke and flashes (they wave while their end is in
