@@ -5,7 +5,9 @@
 // as skinned 2,000-triangle figures at their kick-off places, then the
 // floodlit stadium at night in the rain with the figures (the rain streaks,
 // the floodlight glows and flare, the splash and corner flag modules, and
-// the goal's smoke and flashes shown). The frames
+// the goal's smoke and flashes shown), and that night with everything a
+// stadium show puts up besides (the crowd's flags, scarves and banners,
+// fireworks, paper and streamers). The frames
 // are not presented (set KV_BENCH_PRESENT to present them); on a shared
 // machine compare the CPU time with the wall time.
 #include <chrono>
@@ -26,6 +28,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "platform/d3d8.h"
 #include "presentation/stadium_data.h"
+#include "presentation/effects/crowd_cloth.h"
 #include "presentation/effects/smoke_plumes.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
@@ -145,6 +148,14 @@ int main() {
   fx_set_param1(1);
   fx_set_param0(1);
   const Timing rainy = measure(dev, [&] { frame(true); });
+  // And everything a show puts up besides: the crowd's flags, scarves and
+  // banners, fireworks, paper and streamers.
+  constexpr std::uint32_t kShowCrowd = kFxCrowdFlags | kFxScarves | kFxBanners | kFxFireworks | kFxPaper | kFxStreamers;
+  fx_start(kShowCrowd);
+  fx_enable(kShowCrowd);
+  crowd_flags_set_pattern(0);
+  crowd_scarves_set_pattern(0);
+  const Timing crowded = measure(dev, [&] { frame(true); });
   std::printf("stadium: %zu bytes in its five parts\n", stadium_bytes);
   std::printf("stadium alone: %.1f frames/s, %.2f ms a frame (process CPU %.2f ms)\n", bare.fps, 1000.0 / bare.fps,
               bare.cpu_ms);
@@ -152,6 +163,9 @@ int main() {
               1000.0 / full.fps, full.cpu_ms);
   std::printf("night with rain, glows, smoke and %d figures: %.1f frames/s, %.2f ms a frame (process CPU %.2f ms)\n",
               kFigures, rainy.fps, 1000.0 / rainy.fps, rainy.cpu_ms);
+  std::printf("and the show's flags, scarves, banners, fireworks, paper and streamers: %.1f frames/s, %.2f ms a frame "
+              "(process CPU %.2f ms)\n",
+              crowded.fps, 1000.0 / crowded.fps, crowded.cpu_ms);
   figures.clear();
   fx_reset();
   renderer_term();

@@ -666,6 +666,9 @@ void setup_stadium_effects() {
   fx_setup();
   fx_set_stadium_callback(stadium_view_callback);
   fx_match_setup();
+  // The supporters' flags and scarves are made ready, not shown: a replay
+  // shows them waving.
+  fx_restart_crowd();
   // The match is lit by the stadium's selected light set-up.
   apply_light_setup(stadium_env_variant());
   fx_set_param1(1);

@@ -30,8 +30,10 @@
 #include "presentation/presentation.h"
 #include "presentation/scenes/event_scenes.h"
 #include "presentation/scenes/scene_preload.h"
+#include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 #include "shell/game_main.h"
+#include "sound/match_sound.h"
 #include "core/memory_area.h"
 #include "core/fade.h"
 #include "core/game_time.h"
@@ -131,6 +133,9 @@ int step_load() {
       s.sub_step = 3;
       [[fallthrough]];
     case 3:
+      // The scenes' sounds (the opening's crowd, the show's fireworks) go
+      // through the match cues from here on.
+      install_match_sound_cues();
       // A sequence started without the match start loads the whole
       // environment here.
       if (!g_match_setup.environment_loaded) {
@@ -187,7 +192,12 @@ int step_play() {
   return g_sequence.scene_mask == 0 ? 1 : 0;
 }
 
+// The crowd's cloth, the smoke and what the shows threw stop at the kick-off.
+constexpr std::uint32_t kSceneEffects = kFxCrowdFlags | kFxScarves | kFxBanners | kFxSmoke | kFxFireworks | kFxPaper |
+                                        kFxStreamers;
+
 int step_reset_for_play() {
+  fx_disable(kSceneEffects);
   leave_scene_rate();
   // The scenes hide the referee and stand him where they stage him: he takes
   // the field again at his kick-off place.

@@ -51,7 +51,8 @@ struct FxState {
   EffectResources effects;
   bool has_resources = false;
   bool set_up = false;
-  std::vector<ImageBuffer*> added;  // images of the stadium given to the registry
+  std::vector<ImageBuffer*> added;         // stadium and effect pictures given to the registry
+  std::vector<ImageBuffer*> board_images;  // the ad-board pictures given to it
   void (*view_callback)() = nullptr;
   int slot_area = 5, module_area = 1;
   FxModuleRoutines modules[kModules];
@@ -77,18 +78,18 @@ void draw_modules(std::initializer_list<std::uint32_t> bits, void (*FxModuleRout
 
 // Every image of a list goes to the texture registry; the stadium's blocks
 // hold them while it is set up and their palettes are edited in place.
-void add_image_list(const std::vector<ByteSpan>& list) {
+void add_image_list(const std::vector<ByteSpan>& list, std::vector<ImageBuffer*>* added) {
   for (const ByteSpan& s : list) {
     if (s.empty()) continue;
     auto* image = reinterpret_cast<ImageBuffer*>(const_cast<std::uint8_t*>(s.data));
     if (!image_check(image, s.size)) continue;
-    if (TexAdd(image) == 0) g_fx.added.push_back(image);
+    if (TexAdd(image) == 0) added->push_back(image);
   }
 }
 
-void release_images() {
-  for (ImageBuffer* image : g_fx.added) TexRelease(image);
-  g_fx.added.clear();
+void release_images(std::vector<ImageBuffer*>* added) {
+  for (ImageBuffer* image : *added) TexRelease(image);
+  added->clear();
 }
 
 void restart_plumes() { smoke_set_mode(1, 1); }
@@ -205,23 +206,32 @@ const char* fx_set_effect_resources(ByteSpan block) {
   return nullptr;
 }
 
-void fx_setup() {
-  if (g_fx.set_up) fx_teardown();
+void fx_bind_stadium_data() {
   const StadiumFile& r = g_fx.resources;
-  stadium_slots_alloc();
-  add_image_list(r.textures);
   // The sub-blocks were checked when the resources were read.
   wall_data_bind(0, r.data[kWallsType0Block]);
   wall_data_bind(2, r.data[kWallsType2Block]);
   shadow_grid_bind(r.data[kShadowGridBlock]);
   stand_areas_bind(r.data[kStandAreasBlock]);
   stadium_env_bind(r.data[kEnvironmentBlock]);
+}
+
+void fx_load_board_textures() { add_image_list(g_fx.resources.board_textures, &g_fx.board_images); }
+
+void fx_release_board_textures() { release_images(&g_fx.board_images); }
+
+void fx_setup() {
+  if (g_fx.set_up) fx_teardown();
+  const StadiumFile& r = g_fx.resources;
+  stadium_slots_alloc();
+  add_image_list(r.textures, &g_fx.added);
+  fx_bind_stadium_data();
   stadium_slots_load(r.models, 0, 0, kStadiumModelSlots);
-  add_image_list(g_fx.effects.pictures);
+  add_image_list(g_fx.effects.pictures, &g_fx.added);
   shade_texture_10000();
   scale_board_alpha();
   tex_cycle_setup();
-  add_image_list(r.board_textures);
+  fx_load_board_textures();
   ad_boards_setup(r.boards);
   crowd_palettes_setup();
   crowd_sections_setup();
@@ -241,7 +251,8 @@ void fx_teardown() {
   goal_nets_teardown();
   sky_palette_free();
   stadium_slots_forget();
-  release_images();
+  fx_release_board_textures();
+  release_images(&g_fx.added);
   wall_data_unbind_all();
   shadow_grid_bind({});
   stand_areas_bind({});
@@ -326,8 +337,7 @@ void fx_task_b() {
   stadium_draw_group(3);
   stadium_draw_group(4);
   stadium_draw_group(5);
-  draw_modules({kFxPaper, kFxStreamers, kFxSmoke, kFxBanners, kFxCrowdFlags, kFxScarves, kFxCornerFlag},
-               &FxModuleRoutines::draw);
+  fx_draw_modules_b();
   set_model_alpha_test(kAlphaColourOnlyB);
   set_model_depth_test(kDepthAlways);
   set_model_fog(0);
@@ -339,18 +349,31 @@ void fx_task_b() {
   stadium_draw_group(6);
 }
 
-void fx_task_c() {
-  if (!g_fx_params.active) return;
+void fx_draw_modules_b() {
+  draw_modules({kFxPaper, kFxStreamers, kFxSmoke, kFxBanners, kFxCrowdFlags, kFxScarves, kFxCornerFlag},
+               &FxModuleRoutines::draw);
+}
+
+void fx_draw_modules_c() {
   draw_modules({kFxSplashes, kFxTurf}, &FxModuleRoutines::draw);
   draw_modules({kFxSmoke}, &FxModuleRoutines::draw_second);
   draw_modules({kFxFlashes, kFxConfetti, kFxSprites}, &FxModuleRoutines::draw);
+}
+
+void fx_draw_overlays_c() {
+  draw_modules({kFxSmoke}, &FxModuleRoutines::draw_third);
+  draw_modules({kFxRain, kFxSnow}, &FxModuleRoutines::draw);
+  draw_modules({kFxFlashes}, &FxModuleRoutines::draw_second);
+}
+
+void fx_task_c() {
+  if (!g_fx_params.active) return;
+  fx_draw_modules_c();
   set_model_alpha_test(kAlphaAboveZero);
   reset_model_depth_state();
   stadium_draw_group(8);
   goal_nets_draw();
   set_model_alpha_test(kAlphaColourOnly);
-  draw_modules({kFxSmoke}, &FxModuleRoutines::draw_third);
-  draw_modules({kFxRain, kFxSnow}, &FxModuleRoutines::draw);
-  draw_modules({kFxFlashes}, &FxModuleRoutines::draw_second);
+  fx_draw_overlays_c();
   reset_model_alpha_test();
 }

@@ -105,6 +105,15 @@ const StadiumFile& fx_resources();
 const char* fx_set_effect_resources(ByteSpan block);
 void fx_setup();
 void fx_teardown();
+// Parts of the set-up: the stadium data block's five sub-blocks bound (walls
+// of types 0 and 2, shadow grid, stand areas, the environment record with
+// its light variant), and the ad-board pictures given to the texture
+// registry and taken back. The stadium file carries no separate stand,
+// screen-model or screen-picture lists: slots 3, 7, 21 and 18..20 come from
+// its one model list.
+void fx_bind_stadium_data();
+void fx_load_board_textures();
+void fx_release_board_textures();
 void fx_reset();
 void fx_set_slot_area(int n);
 void fx_set_module_area(int n);
@@ -118,3 +127,10 @@ void fx_task_update();
 void fx_task_a();
 void fx_task_b();
 void fx_task_c();
+// The module drawings inside the passes: pass B's (paper, streamers, smoke,
+// banners, flags, scarves, corner flag), pass C's first (splashes, turf,
+// smoke, stand flashes, the two silent modules) and last (smoke near the
+// pitch, rain, snow, the sky and screen flashes).
+void fx_draw_modules_b();
+void fx_draw_modules_c();
+void fx_draw_overlays_c();

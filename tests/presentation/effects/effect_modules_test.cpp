@@ -114,7 +114,9 @@ class EffectModulesTest : public ModelDrawTest {
     broadcast_view();
   }
   void TearDown() override {
+    fx_set_stadium_callback(nullptr);
     fx_reset();
+    set_rate_mode(0, 0);
     set_match_cue_table(nullptr);
     if (made_rings_) release_presets();
     ModelDrawTest::TearDown();
@@ -389,6 +391,29 @@ TEST_F(EffectModulesTest, AFlashChannelFiresWithItsChanceAndLastsOneFrame) {
   EXPECT_NEAR(fired, 1000, 120) << "about one frame in four";
 }
 
+// The match restarts the crowd, which leaves only the stand flashes'
+// channel that needs the stand mode; the match's view callback allows it,
+// so after a goal the photographers flash in the stands, and only then.
+TEST_F(EffectModulesTest, AfterAGoalThePhotographersFlashInTheStands) {
+  set_up_stadium(false, 0);
+  fx_restart_crowd();
+  fx_set_stadium_callback(stadium_view_callback);
+  ASSERT_NE(g_flashes, nullptr);
+  EXPECT_EQ(g_flashes->channels[3].channel_enabled, 1);
+  EXPECT_EQ(g_flashes->channels[2].channel_enabled, 0);
+  auto flashed = [this] {
+    int n = 0;
+    for (int f = 0; f < 400; ++f) {
+      frames(1);
+      n += g_flashes->stand_mode == 1 && g_flashes->channels[3].on;
+    }
+    return n;
+  };
+  EXPECT_EQ(flashed(), 0) << "the flashes are hidden in play";
+  fx_goal_defaults();
+  EXPECT_NEAR(flashed(), 100, 40) << "once in four frames";
+}
+
 TEST_F(EffectModulesTest, ABounceOnAWetPitchRaisesACrownAndOnADryOneTurf) {
   set_up_stadium(false, 1);
   const float at[3] = {0.0f, 0.0f, 0.0f}, along_z[3] = {0.0f, 0.0f, 1.0f};
@@ -461,6 +486,76 @@ TEST_F(EffectModulesTest, RocketsRiseForTheirTimeBurstAndBangOnceEach) {
     draw_frame();
     EXPECT_EQ(std::count(g_cues.begin(), g_cues.end(), 9), 0) << "no bang without sound";
     if (f > 200) break;
+  }
+}
+
+// The effects keep their times in seconds at both logic rates: at 50 Hz a
+// splash fades in 14 frames (17 at 60 Hz), a rocket rises for 140 frames
+// (168), the rain falls faster a frame, the flags and scarves wave with
+// their shorter periods and the smoke rises and fades faster a frame.
+TEST_F(EffectModulesTest, AtBothRatesTheEffectsKeepTheirTimes) {
+  struct Rate {
+    int mode;
+    int splash_frames;
+    int rise_frames;
+    float rain_fall;
+    int flag_period_min, flag_period_max;
+    int swing_period_min, swing_period_max;
+    float smoke_life_drop;
+  };
+  const Rate rates[] = {{0, 17, 168, 160.0f, 120, 129, 80, 84, 0.003f}, {1, 14, 140, 192.0f, 100, 107, 66, 69, 0.0036f}};
+  for (const Rate& rate : rates) {
+    SCOPED_TRACE(rate.mode == 1 ? "50 Hz" : "60 Hz");
+    set_rate_mode(rate.mode, 0);
+    set_up_stadium(true, 1);
+
+    const float at[3] = {0.0f, 0.0f, 0.0f}, along_z[3] = {0.0f, 0.0f, 1.0f};
+    fx_bounce_splash(at, along_z, 1.0f);
+    ASSERT_NE(g_splashes, nullptr);
+    int life = 0;
+    while (g_splashes->rings[0].life > 0.0f && life < 100) {
+      frames(1);
+      ++life;
+    }
+    EXPECT_EQ(life, rate.splash_frames);
+
+    ASSERT_NE(g_rain, nullptr);
+    EXPECT_FLOAT_EQ(g_rain->fall[1], rate.rain_fall);
+    ASSERT_NE(g_smoke, nullptr);
+    EXPECT_FLOAT_EQ(g_smoke->life_drop, rate.smoke_life_drop);
+
+    fx_start(kFxCrowdFlags | kFxScarves | kFxFireworks);
+    fx_enable(kFxCrowdFlags | kFxScarves | kFxFireworks);
+    crowd_flags_set_pattern(0);
+    crowd_scarves_set_pattern(0);
+    ASSERT_NE(g_crowd_flags, nullptr);
+    ASSERT_NE(g_crowd_scarves, nullptr);
+    for (const CrowdFlagEnd& e : g_crowd_flags->ends)
+      for (int i = 0; i < e.count; ++i) {
+        EXPECT_GE(e.flags[i].period, rate.flag_period_min);
+        EXPECT_LE(e.flags[i].period, rate.flag_period_max);
+      }
+    for (const CrowdScarfEnd& e : g_crowd_scarves->ends)
+      for (int i = 0; i < e.count; ++i)
+        if (e.scarves[i].kind == 0) {
+          EXPECT_GE(e.scarves[i].period, rate.swing_period_min);
+          EXPECT_LE(e.scarves[i].period, rate.swing_period_max);
+        }
+
+    // The first rocket up: its frames of rising until it stands (its speed
+    // within half a frame's brake of 0, where the sums of the brake leave it).
+    ASSERT_NE(g_fireworks, nullptr);
+    const Rocket& r = g_fireworks->rockets[0];
+    int waited = 0;
+    while (!r.active && waited++ < 600) frames(1);
+    ASSERT_TRUE(r.active);
+    int rising = 0;
+    while (r.speed > 0.5f * r.brake && rising < 400) {
+      frames(1);
+      ++rising;
+    }
+    EXPECT_EQ(rising, rate.rise_frames);
+    fx_reset();
   }
 }
 
@@ -626,6 +721,41 @@ TEST_F(EffectModulesTest, ALightGlowsOnlyInFrontOfTheCamera) {
   snapshot_view_params();
   glows_measure();
   EXPECT_FLOAT_EQ(g_light_glows->lights[1].intensity, 0.0f);
+}
+
+// Looking a little beside the floodlights' glare light: it is the flare's
+// source, and the flare's elements run from it through the middle of the
+// screen and beyond, so the flare changes pixels on both sides of the
+// screen.
+TEST_F(EffectModulesTest, TheLensFlareRunsFromTheGlareThroughTheScreen) {
+  set_up_stadium(true, 0);
+  ASSERT_NE(g_light_glows, nullptr);
+  ASSERT_EQ(g_light_glows->groups[0].count, 1);
+  // The glare light's fixed direction from the camera, in pitch units, and
+  // a turn of about 4 degrees to the side of it.
+  const float to[3] = {12038.0f, -13150.0f, 9064.0f};
+  const float aside = 1400.0f / std::sqrt(to[0] * to[0] + to[2] * to[2]);
+  const float eye[3] = {0.0f, -800.0f, 0.0f};
+  reset_camera();
+  set_camera_eye(eye[0], eye[1], eye[2]);
+  set_camera_target(eye[0] + to[0] - to[2] * aside, eye[1] + to[1], eye[2] + to[2] + to[0] * aside);
+  set_projection_distance(1430.0f);
+  snapshot_view_params();
+  glows_measure();
+  EXPECT_EQ(g_light_glows->flare_source, 0);
+  EXPECT_GT(g_light_glows->flare_alpha, 100.0f);
+
+  fx_set_param1(0);
+  glows_set_enabled(1);
+  const std::vector<std::uint32_t> flare = draw_frame();
+  save(flare, "effects_lens_flare.png");
+  glows_set_enabled(0);
+  const std::vector<std::uint32_t> glow_only = draw_frame();
+  int left = 0, right = 0;
+  for (std::size_t i = 0; i < flare.size(); ++i)
+    if (flare[i] != glow_only[i]) (i % 640 < 320 ? left : right) += 1;
+  EXPECT_GT(left, 100) << right;
+  EXPECT_GT(right, 100) << left;
 }
 
 TEST_F(EffectModulesTest, AFrameOfEveryEffectAllocatesNothing) {

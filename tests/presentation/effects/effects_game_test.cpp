@@ -2,9 +2,13 @@
 // shell in the conditions a person would choose (a rainy night, snow) and
 // its effect modules are counted while it plays: the rain's streaks and
 // its sound loop, the floodlights, the splashes of a wet pitch, the snow's
-// flakes and, after a goal, the switch to smoke and flashes. Every particle
-// stays above the ground.
+// flakes and, after a goal, the switch to smoke and flashes; the walk-out's
+// stadium show with the crowd's flags and banners, fireworks with their
+// bang, paper and streamers, put away at the kick-off. Every particle stays
+// above the ground.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "frontend/side_select.h"
 #include "match/core/controller_rows.h"
@@ -13,12 +17,19 @@
 #include "modes/match_environment.h"
 #include "modes/match_modes.h"
 #include "modes/team_records.h"
+#include "modes/match_sequence.h"
+#include "presentation/effects/bounce_effects.h"
+#include "presentation/effects/crowd_cloth.h"
+#include "presentation/effects/fireworks.h"
+#include "presentation/effects/flashes.h"
 #include "presentation/effects/light_glows.h"
 #include "presentation/effects/rain.h"
 #include "presentation/effects/smoke_plumes.h"
 #include "presentation/effects/snow.h"
+#include "presentation/effects/thrown_paper.h"
 #include "presentation/stadium_effects.h"
 #include "shell/game_main.h"
+#include "sound/match_sound.h"
 #include "support/shell_run.h"
 
 namespace {
@@ -47,6 +58,50 @@ void play(kvtest::ShellRun& shell, int frames) { shell.frames(frames); }
 
 bool all_on(std::uint32_t word, std::uint32_t mask) { return (word & mask) == mask; }
 
+// What the walk-out's stadium show put up, frame by frame.
+struct ShowWatch {
+  int frames = 0;
+  int flag_moves = 0, banner_moves = 0;  // frames in which the cloth moved
+  int rockets = 0, bangs = 0;            // frames with a rocket up; cue 9 heard
+  int paper = 0, streamers = 0;          // frames with sheets or ribbons in the air
+  int below_ground = 0;                  // particles seen under the pitch
+};
+
+float flag_tip(const CrowdFlags& f) {
+  float sum = 0.0f;
+  for (const CrowdFlagEnd& e : f.ends)
+    for (int i = 0; i < e.count; ++i) sum += e.flags[i].point[kFlagColumns - 1][kFlagRows - 1][1];
+  return sum;
+}
+
+float banner_heights(const SheetBanners& b) {
+  float sum = 0.0f;
+  for (const BannerEnd& e : b.ends)
+    if (e.in_use)
+      for (float h : e.height) sum += h;
+  return sum;
+}
+
+// Counts particles below the ground: flag cloth under -0.5, rockets, paper
+// and streamers under the ground of their units (heights negative upward).
+int below_ground() {
+  int n = 0;
+  if (g_crowd_flags)
+    for (const CrowdFlagEnd& e : g_crowd_flags->ends)
+      for (int i = 0; i < e.count; ++i)
+        for (const auto& column : e.flags[i].point)
+          for (const auto& p : column) n += p[1] > -0.5f;
+  if (g_fireworks)
+    for (const Rocket& r : g_fireworks->rockets) n += r.active && r.height > 0.0f;
+  if (g_paper)
+    for (const PaperSheet& s : g_paper->sheets) n += s.corners[0].alpha != 0 && s.centre[1] > -1.0f;
+  if (g_streamers)
+    for (const Streamer& s : g_streamers->streamers)
+      if (s.active)
+        for (const auto& p : s.points) n += p[1] > -1.0f;
+  return n;
+}
+
 TEST(StadiumEffectsInTheGame, ARainyNightRainsWithItsSoundUnderTheFloodlights) {
   kvtest::ShellRun shell;
   kvtest::ShellRunStop stop{shell};
@@ -74,6 +129,22 @@ TEST(StadiumEffectsInTheGame, ARainyNightRainsWithItsSoundUnderTheFloodlights) {
   // The floodlights at night: the lights the glows are drawn on.
   ASSERT_NE(g_light_glows, nullptr);
   EXPECT_FALSE(g_light_glows->lights.empty());
+
+  // The ball splashes where it lands on the wet pitch: a crown of water
+  // rises on the ground at the bounce.
+  ASSERT_NE(g_splashes, nullptr);
+  const SplashRing* splash = nullptr;
+  for (int f = 0; f < 60 * 60 && !splash; ++f) {
+    play(shell, 1);
+    for (const SplashRing& r : g_splashes->rings)
+      if (r.life > 0.0f) splash = &r;
+  }
+  ASSERT_NE(splash, nullptr) << "no bounce splashed in a minute of play";
+  EXPECT_EQ(splash->position[1], 0.0f) << "on the ground";
+  EXPECT_LE(splash->life, 1.0f);
+  float highest = 0.0f;
+  for (float h : splash->petal) highest = std::max(highest, h);
+  EXPECT_GT(highest, 0.0f) << "the water rises";
 }
 
 TEST(StadiumEffectsInTheGame, SnowFallsInASnowMatchAndAGoalShowsSmokeAndFlashes) {
@@ -94,6 +165,13 @@ TEST(StadiumEffectsInTheGame, SnowFallsInASnowMatchAndAGoalShowsSmokeAndFlashes)
     EXPECT_LE(g_snow->position[i][1], 900.0f) << i;
   }
 
+  // The match makes the crowd's flags and scarves ready without showing
+  // them.
+  EXPECT_TRUE(all_on(g_fx_flags.created, kFxCrowdFlags | kFxScarves)) << std::hex << g_fx_flags.created;
+  EXPECT_FALSE(g_fx_flags.shown & (kFxCrowdFlags | kFxScarves)) << std::hex << g_fx_flags.shown;
+  ASSERT_NE(g_crowd_flags, nullptr);
+  EXPECT_GE(g_crowd_flags->pattern, 0) << "laid out";
+
   // A goal: the match raises its effects as it does when the ball is in
   // the net; smoke and flashes are shown, the crowd's flags and scarves
   // put away.
@@ -109,6 +187,94 @@ TEST(StadiumEffectsInTheGame, SnowFallsInASnowMatchAndAGoalShowsSmokeAndFlashes)
   int burning = 0;
   for (const FlareEmitter& e : g_smoke->emitters) burning += e.in_use && e.state != 0;
   EXPECT_GT(burning, 0);
+
+  // The photographers' flashes go off in the stands (on the channel the
+  // walk-out's show left, or the one the view callback allows).
+  ASSERT_NE(g_flashes, nullptr);
+  int flashes = 0;
+  for (int f = 0; f < 120; ++f) {
+    play(shell, 1);
+    flashes += g_flashes->channels[2].on || (g_flashes->stand_mode == 1 && g_flashes->channels[3].on);
+  }
+  EXPECT_GT(flashes, 5) << "stand flashes, once in four frames on average";
+
+  // The goal's replay under the viewer's pad shows the supporters' flags
+  // and scarves with the smoke and flashes (they wave while their end is in
+  // view, as in the walk-out's show below).
+  fx_replay_defaults();
+  EXPECT_TRUE(all_on(g_fx_flags.shown, kFxCrowdFlags | kFxScarves | kFxSmoke | kFxFlashes)) << std::hex
+                                                                                           << g_fx_flags.shown;
+  play(shell, 60);
+  EXPECT_EQ(below_ground(), 0);
+}
+
+ShowWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
+  ShowWatch w;
+  float tip = 0.0f, heights = 0.0f;
+  int turn = g_stadium_streams.weather_turn;
+  while (get_system_mode(0) == kModeMatchSequence && w.frames < limit) {
+    shell.frames(1);
+    ++w.frames;
+    if (g_crowd_flags && (g_fx_flags.shown & kFxCrowdFlags)) {
+      const float t = flag_tip(*g_crowd_flags);
+      w.flag_moves += t != tip;
+      tip = t;
+    }
+    if (g_sheet_banners && (g_fx_flags.shown & kFxBanners)) {
+      const float h = banner_heights(*g_sheet_banners);
+      w.banner_moves += h != heights;
+      heights = h;
+    }
+    if (g_fireworks && (g_fx_flags.shown & kFxFireworks)) {
+      bool up = false;
+      for (const Rocket& r : g_fireworks->rockets) up = up || r.active;
+      w.rockets += up;
+    }
+    w.bangs += g_stadium_streams.weather_turn != turn;
+    turn = g_stadium_streams.weather_turn;
+    if (g_paper && (g_fx_flags.shown & kFxPaper)) w.paper += g_paper->live > 0;
+    if (g_streamers && (g_fx_flags.shown & kFxStreamers)) {
+      bool up = false;
+      for (const Streamer& s : g_streamers->streamers) up = up || s.active;
+      w.streamers += up;
+    }
+    w.below_ground += below_ground();
+  }
+  return w;
+}
+
+// The walk-out's opening scene flies the camera round the ground on the
+// stadium's show list: its stage scripts wave the supporters' flags and
+// banners and set off fireworks (their bang the match's sound cue 9),
+// paper and streamers from the stands.
+TEST(StadiumEffectsInTheGame, TheWalkOutsShowWavesFlagsAndThrowsFireworksPaperAndStreamers) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(shell.start());
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 3000));
+  g_match_settings.play_mode = 0;
+  g_match_settings.team_ids[0] = 64;
+  g_match_settings.team_ids[1] = 65;
+  g_match_settings.start_sequence = 1;
+  g_match_settings.time_of_day = 1;
+  apply_match_teams();
+  for (ControllerSlot& row : g_controller_slots.rows) row.controller_index = 255;
+  g_side_menu_pad[0] = g_side_menu_pad[1] = 255;
+  set_system_mode(0, kModeMatchStart);
+  ASSERT_TRUE(shell.run_to_mode(kModeMatchSequence, 6000));
+  const ShowWatch w = watch_walk_out(shell, 60 * 60);
+  EXPECT_GT(w.flag_moves, 60) << "the flags wave";
+  EXPECT_GT(w.banner_moves, 60) << "the banners ripple";
+  EXPECT_GT(w.rockets, 60) << "rockets rise";
+  EXPECT_GT(w.bangs, 0) << "and bang";
+  EXPECT_GT(w.paper, 60) << "paper is thrown";
+  EXPECT_GT(w.streamers, 60) << "streamers fly";
+  EXPECT_EQ(w.below_ground, 0);
+  // Play begins without them.
+  ASSERT_EQ(get_system_mode(0), kModeInMatch);
+  constexpr std::uint32_t kShowOnly =
+      kFxCrowdFlags | kFxScarves | kFxBanners | kFxSmoke | kFxFireworks | kFxPaper | kFxStreamers;
+  EXPECT_EQ(g_fx_flags.shown & kShowOnly, 0u) << std::hex << g_fx_flags.shown;
 }
 
 }  // namespace
