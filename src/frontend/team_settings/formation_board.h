@@ -20,11 +20,15 @@
 #include "frontend/team_settings/widgets.h"
 
 struct TeamEditWork;
+struct TeamBanner;
 
 constexpr int kBoardMarkers = 11;
 constexpr int kBoardArrows = 8;  // run-arrow picture slots around a marker
 constexpr float kBoardWidth = 157.0f, kBoardHeight = 95.0f;
 constexpr std::uint8_t kBoardNone = 255;
+// The zones a player can play: 22 zones of the pitch, each in two
+// variants, one on either flank (see show_board_zones).
+constexpr int kBoardZones = 22, kZoneVariants = 2;
 
 // Lifetime: per opening of the team settings screen (board_free clears it).
 struct FormationBoard {
@@ -90,10 +94,15 @@ struct FormationBoard {
   std::uint8_t relation_levels[kBoardMarkers] = {};  // per line sprite pair, 0 unused
   std::uint8_t relation_to[kBoardMarkers] = {};      // the position each line runs to
   UiNode* marker_labels[kBoardMarkers] = {};
+  UiNode* zones = nullptr;
+  Sprite* zone_sprites[kBoardZones][kZoneVariants] = {};
 };
 
 // Places.
 void formation_to_board(int side, int depth, int width, float out[2]);
+// A rect of the grid (depth x, width y, w deep, h across) on the board,
+// mirrored for side 1 as the places are.
+Rect zone_to_board_rect(int side, int x, int y, int w, int h);
 // "4-4-2", "4-2-3-1": the label of a formation block's outfield roles.
 void formation_label_of(const std::uint8_t* block, char* out, int size);
 // The line colour (bright or dark) of a role line; white above 4.
@@ -136,4 +145,18 @@ int board_arrow_direction(int side, int slot);
 // Preview places and roles of a formation block (mode 8 draws them).
 void board_show_preview(FormationBoard& b, const std::uint8_t* block);
 void board_step_markers(FormationBoard& b);
+// Hides every zone, then shows those of each position class the player
+// can play, by his packed ability words (null: none shown). Wide classes
+// (4, 6, 8, 10) and zone 5 show only the flanks his side bits allow.
+void show_board_zones(FormationBoard& b, const std::uint8_t* player);
 void board_snap_markers(FormationBoard& b);
+
+// Banners: the team banner of a side's half as the pages slide it beside
+// the board. The flag (side 1's banner) takes 158 from x, as
+// build_team_banner places it.
+void board_banner_place(TeamBanner* banner, float x, float y, int flag);
+void board_banner_set_x(TeamBanner* banner, float x, float y, int flag);
+// One frame toward the target: 1 while moving, 0 once there.
+int board_banner_slide(TeamBanner* banner);
+// Frees its node and emblem list and clears it.
+void board_banner_free(TeamBanner* banner);

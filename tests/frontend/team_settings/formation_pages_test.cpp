@@ -120,7 +120,13 @@ TEST_F(Pages, OnePlayerMovedOnTheDiagramChangesOnlyHisSpot) {
   press(kDirDown, 12);
   press(kButtonConfirm, 0);
   ASSERT_EQ(home().sub_state, 21);
+  // The editor slides in from above and the banner out past the left edge.
+  const std::int16_t banner_home = home().banner.x;
+  EXPECT_LT(home().editor.y, -300);
   for (int i = 0; i < 40 && home().step != 2; ++i) step();
+  ASSERT_EQ(home().step, 2);
+  EXPECT_EQ(home().editor.y, -178);
+  EXPECT_EQ(home().banner.x, banner_home - 256);
   ASSERT_EQ(home().editor.edited, 2);
   ASSERT_EQ(role_line(before[kRoles + 2]), 1);
   // Side 0's diagram is mirrored: up on the screen is down the grid.
@@ -128,8 +134,12 @@ TEST_F(Pages, OnePlayerMovedOnTheDiagramChangesOnlyHisSpot) {
   press(kDirUp, 0);
   press(kDirRight, 0);  // one step back toward the own goal
   press(kButtonConfirm, 0);
-  press(0, 2);
+  step();
+  EXPECT_EQ(home().sub_state, 21) << "the editor and the banner first go back";
+  EXPECT_NE(home().editor.root, nullptr);
+  for (int i = 0; i < 40 && home().sub_state == 21; ++i) step();
   EXPECT_EQ(home().sub_state, 7) << "back on the player page";
+  EXPECT_EQ(home().banner.x, banner_home);
   std::uint8_t want[kFormationBlockSize];
   std::memcpy(want, before, sizeof want);
   want[kDepths + 1] = static_cast<std::uint8_t>(before[kDepths + 1] - 1);
@@ -203,7 +213,7 @@ TEST_F(Pages, APlayerMovedIntoAnotherLineTakesAPositionOfThatLine) {
   EXPECT_EQ(set[kDepths + 1], x);
   EXPECT_EQ(set[kWidths + 1], y);
   press(kButtonBack, 0);  // the cursor is on his stored spot: leave
-  press(0, 2);
+  for (int i = 0; i < 40 && home().sub_state == 21; ++i) step();
   EXPECT_EQ(home().sub_state, 7);
 }
 
