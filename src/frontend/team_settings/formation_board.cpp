@@ -22,6 +22,7 @@
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/ui_node.h"
 
@@ -33,6 +34,9 @@ constexpr Uv kPitchCell{1, 1, 262, 169};
 constexpr float kMarkerSize = 7.0f;
 constexpr float kLabelWidth = 80.0f, kLabelHeight = 16.0f;
 constexpr std::uint32_t kLabelViewCaption = 0x3f000a;  // the label view's first caption
+// The number label's place under the board (further right for the text
+// language 1).
+constexpr float kNumberLabelX[2] = {94, 104};
 constexpr int kModes = 10, kCycledModes = 4;
 constexpr int kMidfieldClassAttacking = 9;
 constexpr Rgba kOffSheetMarker{96, 96, 96, 255}, kOffSheetLabel{192, 192, 192, 255};
@@ -644,6 +648,24 @@ int board_set_mode(FormationBoard& b, int mode) {
 void board_redraw(FormationBoard& b) {
   board_set_mode(b, b.mode);
   update_formation_label(b);
+  update_board_number_label(b);
+}
+
+void update_board_number_label(FormationBoard& b) {
+  free_node(b.number_label);
+  b.number_label = nullptr;
+  b.number_icon = nullptr;
+  b.number_digit[0] = 0;
+  if (b.number_byte == kBoardNone || !b.root) return;
+  const float x = text_language() == 1 ? kNumberLabelX[1] : kNumberLabelX[0];
+  b.number_digit[0] = static_cast<char>('0' + ((b.number_byte - b.base_byte) % 10 + 10) % 10);
+  b.number_label = create_screen_group(b.root, node_depth(b.root) - 1, nullptr);
+  if (!b.number_label) return;
+  UiNode* icon = create_sprite_holder(b.number_label, static_cast<int>(kDrawTextured), nullptr);
+  b.number_icon = add_texture_sprite(icon, {x, kBoardHeight + 3, kBoardNumberIcon.w, kBoardNumberIcon.h}, kScreenTexture,
+                                     kBoardNumberIcon);
+  add_text(b.number_label, {x + kBoardNumberIcon.w + 2, kBoardHeight + 2, 10, 16}, b.number_digit,
+           Rgba{255, 255, 255, 255});
 }
 
 void board_show(FormationBoard& b, int state) {

@@ -26,6 +26,8 @@ constexpr int kBoardMarkers = 11;
 constexpr int kBoardArrows = 8;  // run-arrow picture slots around a marker
 constexpr float kBoardWidth = 157.0f, kBoardHeight = 95.0f;
 constexpr std::uint8_t kBoardNone = 255;
+// The number label's icon on the screen texture.
+constexpr Uv kBoardNumberIcon{384, 1, 14, 14};
 // The zones a player can play: 22 zones of the pitch, each in two
 // variants, one on either flank (see show_board_zones).
 constexpr int kBoardZones = 22, kZoneVariants = 2;
@@ -71,6 +73,12 @@ struct FormationBoard {
   std::uint8_t opponent_roles[kBoardMarkers] = {};
   std::uint8_t opponent_enabled[kBoardMarkers] = {};
   char formation_label[16] = {};
+  // The number label: one digit of (number - base) modulo 10 with its icon,
+  // shown while the number byte is not 255.
+  std::uint8_t number_byte = kBoardNone, base_byte = 0;
+  char number_digit[2] = {};
+  UiNode* number_label = nullptr;  // the icon and the digit
+  Sprite* number_icon = nullptr;
   // Nodes.
   UiNode* root = nullptr;
   UiNode* pitch = nullptr;
@@ -123,6 +131,7 @@ void board_free(FormationBoard& b);
 void board_load_team(FormationBoard& b, const TeamEditWork* work);
 int board_set_mode(FormationBoard& b, int mode);
 void board_redraw(FormationBoard& b);
+void update_board_number_label(FormationBoard& b);
 void board_show(FormationBoard& b, int state);
 // Mode changes by the side's buttons: 3 when handled, else 0.
 int board_input(FormationBoard& b, std::uint8_t source);

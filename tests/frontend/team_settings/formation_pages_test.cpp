@@ -12,6 +12,8 @@
 #include "frontend/team_settings/team_settings.h"
 #include "match/ai/tactics/team_positions.h"
 #include "modes/team_records.h"
+#include "ui2d/sprites.h"
+#include "ui2d/text_labels.h"
 #include "ts_fixture.h"
 
 namespace {
@@ -265,6 +267,35 @@ TEST_F(Pages, TheAutomaticLineUpQuestionsLeadBackToTheMenu) {
   EXPECT_EQ(home().sub_state, 5);
   EXPECT_EQ(home().question.root, nullptr);
   EXPECT_EQ(home().menu_depth, 1);
+}
+
+// The number label: nothing while the number byte is 255; else one digit
+// of (number - base) modulo 10 beside its icon, placed further right for
+// text language 1.
+TEST_F(Pages, TheBoardsNumberLabelShowsOneDigitOfTheNumberOverItsBase) {
+  FormationBoard& b = home().board;
+  board_redraw(b);
+  EXPECT_EQ(b.number_label, nullptr) << "the number byte starts at 255";
+  struct Case {
+    int number, base, language;
+    const char* digit;
+    float x;
+  };
+  const Case cases[] = {{7, 0, 0, "7", 94}, {12, 0, 0, "2", 94}, {3, 5, 0, "8", 94}, {4, 1, 1, "3", 104}};
+  const int language = text_language();
+  for (const Case& c : cases) {
+    set_text_language(c.language);
+    b.number_byte = static_cast<std::uint8_t>(c.number);
+    b.base_byte = static_cast<std::uint8_t>(c.base);
+    board_redraw(b);
+    EXPECT_STREQ(b.number_digit, c.digit) << c.number << "-" << c.base;
+    ASSERT_NE(b.number_icon, nullptr);
+    EXPECT_FLOAT_EQ(b.number_icon->corners[0][0], c.x) << c.language;
+  }
+  set_text_language(language);
+  b.number_byte = kBoardNone;
+  update_board_number_label(b);
+  EXPECT_EQ(b.number_label, nullptr);
 }
 
 }  // namespace
