@@ -301,6 +301,21 @@ void draw_button_glyphs(std::vector<std::uint8_t>& px, int sheet_w) {
 
 // The command icons, white on a clear cell: a bar (never offered), an
 // arrow pointing in (take over), two arrows opposed (swap), a cross (clear).
+// A shirt: the body from the shoulders down, two sleeves and a collar cut
+// out of the top.
+void draw_number_icon(std::vector<std::uint8_t>& px, int sheet_w) {
+  const int u = kNumberIconCell[0], v = kNumberIconCell[1], w = kNumberIconCell[2], h = kNumberIconCell[3];
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool body = x >= 3 && x < w - 3 && y >= 1;
+      const bool sleeve = y >= 1 && y < 6 && (x < 3 || x >= w - 3) && y >= 1 + (x < 3 ? 2 - x : x - (w - 3));
+      const bool collar = y < 3 && x >= 5 && x < w - 5;
+      std::uint8_t* p = &px[(static_cast<std::size_t>(v + y) * sheet_w + (u + x)) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = (body || sleeve) && !collar ? 255 : 0;
+    }
+}
+
 void draw_command_icons(std::vector<std::uint8_t>& px, int sheet_w) {
   const int w = kCommandIconSize[0], h = kCommandIconSize[1];
   for (int k = 0; k < 5; ++k) {
@@ -347,6 +362,7 @@ std::vector<std::uint8_t> demo_team_settings_sheet() {
   draw_radar_axis_icons(px, kTeamSettingsSheetWidth);
   draw_button_glyphs(px, kTeamSettingsSheetWidth);
   draw_command_icons(px, kTeamSettingsSheetWidth);
+  draw_number_icon(px, kTeamSettingsSheetWidth);
   return px;
 }
 

@@ -23,7 +23,8 @@ inline constexpr std::uint32_t kTeamSettingsIcons = 20001;
 // direction arrows (the selector's at v 240, the board's at v 212), the
 // mentality bars at u 470, the status icons (u 104..230, v 207..253), the
 // controller button glyphs (u 423..508, v 0..125), the memory grid's
-// command icons (u 264..377, v 0..14), the radar chart's half ground
+// command icons (u 264..377, v 0..14), the board's number icon (u 384..397,
+// v 1..14), the radar chart's half ground
 // (u 264..310, v 97..203) and its axis icons (u 234..261, v 172..255).
 inline constexpr int kTeamSettingsSheetWidth = 512, kTeamSettingsSheetHeight = 256;
 inline constexpr int kPitchCell[4] = {1, 1, 262, 169};
@@ -48,6 +49,8 @@ inline constexpr int kShoulderGlyphCells[2][3][4] = {{{423, 97, 38, 16}, {423, 4
 // slots, swapping the two sides' slots, clearing every slot.
 inline constexpr int kCommandIconCells[5][2] = {{264, 0}, {287, 0}, {310, 0}, {333, 0}, {356, 0}};
 inline constexpr int kCommandIconSize[2] = {22, 15};
+// The formation board's number label icon: a shirt, 14 x 14.
+inline constexpr int kNumberIconCell[4] = {384, 1, 14, 14};
 std::vector<std::uint8_t> demo_team_settings_sheet();
 
 std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&);

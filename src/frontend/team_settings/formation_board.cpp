@@ -11,14 +11,18 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "platform/byte_order.h"
 #include "platform/math_constants.h"
 #include "frontend/team_settings/edit_work.h"
 #include "frontend/team_settings/side_input.h"
+#include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_positions.h"
+#include "modes/emblems.h"
 #include "modes/team_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/ui_node.h"
 
@@ -30,6 +34,9 @@ constexpr Uv kPitchCell{1, 1, 262, 169};
 constexpr float kMarkerSize = 7.0f;
 constexpr float kLabelWidth = 80.0f, kLabelHeight = 16.0f;
 constexpr std::uint32_t kLabelViewCaption = 0x3f000a;  // the label view's first caption
+// The number label's place under the board (further right for the text
+// language 1).
+constexpr float kNumberLabelX[2] = {94, 104};
 constexpr int kModes = 10, kCycledModes = 4;
 constexpr int kMidfieldClassAttacking = 9;
 constexpr Rgba kOffSheetMarker{96, 96, 96, 255}, kOffSheetLabel{192, 192, 192, 255};
@@ -53,6 +60,42 @@ constexpr int kLastStarter = 10;
 constexpr float kRelationUnder = 5.0f, kRelationOver = 3.0f;
 constexpr Rgba kRelationColours[4] = {{162, 180, 156, 128}, {96, 172, 200, 255}, {100, 200, 96, 255}, {172, 190, 88, 255}};
 constexpr int kPulsingLevel = 5;
+
+// The zones in grid units: depth x from the own goal line (0..48), width
+// y across the pitch (0..104), one rectangle each; variant 0 lies on the
+// low-width flank and variant 1 is its mirror across the pitch. Zone 0 the
+// goal area; 1-3 the back line from the touch line in; 4-10 the outer
+// midfield lane from deep to high; 11-15 the central lane likewise; 16-18
+// the first attacking row from the touch line in, 19-21 the last.
+struct ZoneRect {
+  std::uint8_t x, y, w, h;
+};
+constexpr ZoneRect kZoneRects[kBoardZones] = {
+    {0, 36, 6, 16},  {4, 0, 12, 26},  {4, 26, 12, 16}, {4, 42, 12, 10}, {14, 0, 4, 34},  {18, 0, 4, 34},
+    {22, 0, 3, 34},  {25, 0, 3, 34},  {28, 0, 3, 34},  {31, 0, 4, 34},  {35, 0, 3, 34},  {16, 34, 5, 18},
+    {21, 34, 4, 18}, {25, 34, 4, 18}, {29, 34, 4, 18}, {33, 34, 5, 18}, {38, 0, 5, 26},  {38, 26, 5, 16},
+    {38, 42, 5, 10}, {43, 0, 5, 26},  {43, 26, 5, 16}, {43, 42, 5, 10}};
+constexpr std::uint8_t kZoneAlpha = 96;
+constexpr int kZoneListEnd = 255;
+// The zones of each position class.
+constexpr std::uint8_t kClassZones[kPositionClasses][8] = {
+    {0, 255},
+    {2, 3, 255},
+    {2, 3, 255},
+    {2, 3, 255},
+    {1, 2, 255},
+    {6, 7, 8, 11, 12, 13, 255},
+    {4, 5, 6, 7, 8, 9, 10, 255},
+    {5, 7, 8, 9, 12, 13, 14, 255},
+    {4, 5, 6, 7, 8, 9, 10, 255},
+    {8, 9, 10, 13, 14, 15, 255},
+    {16, 17, 19, 20, 255},
+    {16, 17, 18, 255},
+    {17, 18, 20, 21, 255}};
+constexpr int kSidedZone = 5;
+bool sided_class(int cls) { return cls == 4 || cls == 6 || cls == 8 || cls == 10; }
+// The line a zone lies in, for its colour.
+int zone_line(int zone) { return zone == 0 ? 0 : zone <= 3 ? 1 : zone <= 15 ? 2 : 3; }
 
 constexpr Rgba kBright[4] = {{254, 197, 0, 255}, {88, 196, 248, 255}, {84, 233, 59, 255}, {240, 90, 78, 255}};
 constexpr Rgba kDark[4] = {{181, 143, 24, 255}, {46, 100, 201, 255}, {14, 103, 33, 255}, {171, 31, 20, 255}};
@@ -380,6 +423,38 @@ void formation_to_board(int side, int depth, int width, float out[2]) {
   out[1] = static_cast<float>(width) * kBoardHeight / kWidthSteps;
 }
 
+Rect zone_to_board_rect(int side, int x, int y, int w, int h) {
+  float a[2], c[2];
+  formation_to_board(side, x, y, a);
+  formation_to_board(side, x + w, y + h, c);
+  return {std::min(a[0], c[0]), std::min(a[1], c[1]), std::fabs(c[0] - a[0]), std::fabs(c[1] - a[1])};
+}
+
+void show_board_zones(FormationBoard& b, const std::uint8_t* player) {
+  bool on[kBoardZones][kZoneVariants] = {};
+  if (player) {
+    std::uint32_t words[4];
+    for (int i = 0; i < 4; ++i) words[i] = plat::load_u32_le(player + 4 * i);
+    // The flanks his side bits v (word 3, bits 30-31) allow with his foot
+    // bit f: v 0 variant 1 - f, v 1 variant f, v 2 both, v 3 neither.
+    const int v = static_cast<int>(words[3] >> 30), f = static_cast<int>(words[0] & 1);
+    const bool allowed[kZoneVariants] = {v == 2 || (v == 0 && f == 1) || (v == 1 && f == 0),
+                                         v == 2 || (v == 0 && f == 0) || (v == 1 && f == 1)};
+    for (int cls = 0; cls < kPositionClasses; ++cls) {
+      if (!can_play_position(words, cls)) continue;
+      for (const std::uint8_t z : kClassZones[cls]) {
+        if (z == kZoneListEnd) break;
+        const bool sided = sided_class(cls) || z == kSidedZone;
+        for (int var = 0; var < kZoneVariants; ++var)
+          if (!sided || allowed[var]) on[z][var] = true;
+      }
+    }
+  }
+  for (int z = 0; z < kBoardZones; ++z)
+    for (int var = 0; var < kZoneVariants; ++var)
+      if (b.zone_sprites[z][var]) set_sprite_visible(b.zone_sprites[z][var], on[z][var] ? 1 : 0);
+}
+
 void formation_label_of(const std::uint8_t* block, char* out, int size) {
   int n[4] = {};
   for (int p = 1; p < kBoardMarkers; ++p) {
@@ -450,6 +525,18 @@ void build_board(FormationBoard& b, float x, float y, int side, float depth) {
   add_colour_sprite(b.pitch, {-3, -3, kBoardWidth + 6, kBoardHeight + 6}, Rgba{40, 40, 40, 255});
   UiNode* picture = create_sprite_holder(b.root, static_cast<int>(kDrawTextured), nullptr);
   add_texture_sprite(picture, {0, 0, kBoardWidth, kBoardHeight}, kScreenTexture, kPitchCell);
+  b.zones = create_sprite_holder(b.root, 2, nullptr);
+  for (int z = 0; z < kBoardZones; ++z) {
+    const ZoneRect& r = kZoneRects[z];
+    Rgba c = kBright[zone_line(z)];
+    c.a = kZoneAlpha;
+    for (int v = 0; v < kZoneVariants; ++v) {
+      const int y = v == 0 ? r.y : static_cast<int>(kWidthSteps) - r.y - r.h;
+      Sprite* s = add_colour_sprite(b.zones, zone_to_board_rect(b.side, r.x, y, r.w, r.h), c);
+      set_sprite_visible(s, 0);
+      b.zone_sprites[z][v] = s;
+    }
+  }
   b.previews = create_sprite_holder(b.root, 2, nullptr);
   for (Sprite*& s : b.preview_markers) {
     s = add_colour_sprite(b.previews, {0, 0, kMarkerSize, kMarkerSize}, Rgba{128, 128, 128, 160});
@@ -561,6 +648,24 @@ int board_set_mode(FormationBoard& b, int mode) {
 void board_redraw(FormationBoard& b) {
   board_set_mode(b, b.mode);
   update_formation_label(b);
+  update_board_number_label(b);
+}
+
+void update_board_number_label(FormationBoard& b) {
+  free_node(b.number_label);
+  b.number_label = nullptr;
+  b.number_icon = nullptr;
+  b.number_digit[0] = 0;
+  if (b.number_byte == kBoardNone || !b.root) return;
+  const float x = text_language() == 1 ? kNumberLabelX[1] : kNumberLabelX[0];
+  b.number_digit[0] = static_cast<char>('0' + ((b.number_byte - b.base_byte) % 10 + 10) % 10);
+  b.number_label = create_screen_group(b.root, node_depth(b.root) - 1, nullptr);
+  if (!b.number_label) return;
+  UiNode* icon = create_sprite_holder(b.number_label, static_cast<int>(kDrawTextured), nullptr);
+  b.number_icon = add_texture_sprite(icon, {x, kBoardHeight + 3, kBoardNumberIcon.w, kBoardNumberIcon.h}, kScreenTexture,
+                                     kBoardNumberIcon);
+  add_text(b.number_label, {x + kBoardNumberIcon.w + 2, kBoardHeight + 2, 10, 16}, b.number_digit,
+           Rgba{255, 255, 255, 255});
 }
 
 void board_show(FormationBoard& b, int state) {
@@ -687,4 +792,48 @@ void board_snap_markers(FormationBoard& b) {
   }
   refresh_marking_line(b);
   update_board_highlight(b);
+}
+
+namespace {
+
+constexpr float kBannerSlideSpeed = 40.0f;
+
+void move_banner_node(TeamBanner* b) {
+  if (!b->root) return;
+  float r[4];
+  get_node_rect(b->root, r);
+  place_node(b->root, {static_cast<float>(b->x), static_cast<float>(b->y), r[2], r[3]});
+}
+
+std::int16_t banner_x(float x, int flag) { return static_cast<std::int16_t>(flag ? x - kBannerShift : x); }
+
+}  // namespace
+
+void board_banner_place(TeamBanner* b, float x, float y, int flag) {
+  if (!b) return;
+  b->x = b->target_x = banner_x(x, flag);
+  b->y = b->target_y = static_cast<std::int16_t>(y);
+  move_banner_node(b);
+}
+
+void board_banner_set_x(TeamBanner* b, float x, float y, int flag) {
+  if (!b) return;
+  b->target_x = banner_x(x, flag);
+  b->target_y = static_cast<std::int16_t>(y);
+}
+
+int board_banner_slide(TeamBanner* b) {
+  if (!b) return 0;
+  if (b->x == b->target_x && b->y == b->target_y) return 0;
+  b->x = static_cast<std::int16_t>(approach_value(b->x, b->target_x, kBannerSlideSpeed));
+  b->y = static_cast<std::int16_t>(approach_value(b->y, b->target_y, kBannerSlideSpeed));
+  move_banner_node(b);
+  return b->x != b->target_x || b->y != b->target_y ? 1 : 0;
+}
+
+void board_banner_free(TeamBanner* b) {
+  if (!b) return;
+  free_node(b->root);
+  if (b->emblems) free_emblem_list(b->emblems);
+  *b = TeamBanner{};
 }

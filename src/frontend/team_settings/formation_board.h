@@ -20,11 +20,17 @@
 #include "frontend/team_settings/widgets.h"
 
 struct TeamEditWork;
+struct TeamBanner;
 
 constexpr int kBoardMarkers = 11;
 constexpr int kBoardArrows = 8;  // run-arrow picture slots around a marker
 constexpr float kBoardWidth = 157.0f, kBoardHeight = 95.0f;
 constexpr std::uint8_t kBoardNone = 255;
+// The number label's icon on the screen texture.
+constexpr Uv kBoardNumberIcon{384, 1, 14, 14};
+// The zones a player can play: 22 zones of the pitch, each in two
+// variants, one on either flank (see show_board_zones).
+constexpr int kBoardZones = 22, kZoneVariants = 2;
 
 // Lifetime: per opening of the team settings screen (board_free clears it).
 struct FormationBoard {
@@ -67,6 +73,12 @@ struct FormationBoard {
   std::uint8_t opponent_roles[kBoardMarkers] = {};
   std::uint8_t opponent_enabled[kBoardMarkers] = {};
   char formation_label[16] = {};
+  // The number label: one digit of (number - base) modulo 10 with its icon,
+  // shown while the number byte is not 255.
+  std::uint8_t number_byte = kBoardNone, base_byte = 0;
+  char number_digit[2] = {};
+  UiNode* number_label = nullptr;  // the icon and the digit
+  Sprite* number_icon = nullptr;
   // Nodes.
   UiNode* root = nullptr;
   UiNode* pitch = nullptr;
@@ -90,10 +102,15 @@ struct FormationBoard {
   std::uint8_t relation_levels[kBoardMarkers] = {};  // per line sprite pair, 0 unused
   std::uint8_t relation_to[kBoardMarkers] = {};      // the position each line runs to
   UiNode* marker_labels[kBoardMarkers] = {};
+  UiNode* zones = nullptr;
+  Sprite* zone_sprites[kBoardZones][kZoneVariants] = {};
 };
 
 // Places.
 void formation_to_board(int side, int depth, int width, float out[2]);
+// A rect of the grid (depth x, width y, w deep, h across) on the board,
+// mirrored for side 1 as the places are.
+Rect zone_to_board_rect(int side, int x, int y, int w, int h);
 // "4-4-2", "4-2-3-1": the label of a formation block's outfield roles.
 void formation_label_of(const std::uint8_t* block, char* out, int size);
 // The line colour (bright or dark) of a role line; white above 4.
@@ -114,6 +131,7 @@ void board_free(FormationBoard& b);
 void board_load_team(FormationBoard& b, const TeamEditWork* work);
 int board_set_mode(FormationBoard& b, int mode);
 void board_redraw(FormationBoard& b);
+void update_board_number_label(FormationBoard& b);
 void board_show(FormationBoard& b, int state);
 // Mode changes by the side's buttons: 3 when handled, else 0.
 int board_input(FormationBoard& b, std::uint8_t source);
@@ -136,4 +154,18 @@ int board_arrow_direction(int side, int slot);
 // Preview places and roles of a formation block (mode 8 draws them).
 void board_show_preview(FormationBoard& b, const std::uint8_t* block);
 void board_step_markers(FormationBoard& b);
+// Hides every zone, then shows those of each position class the player
+// can play, by his packed ability words (null: none shown). Wide classes
+// (4, 6, 8, 10) and zone 5 show only the flanks his side bits allow.
+void show_board_zones(FormationBoard& b, const std::uint8_t* player);
 void board_snap_markers(FormationBoard& b);
+
+// Banners: the team banner of a side's half as the pages slide it beside
+// the board. The flag (side 1's banner) takes 158 from x, as
+// build_team_banner places it.
+void board_banner_place(TeamBanner* banner, float x, float y, int flag);
+void board_banner_set_x(TeamBanner* banner, float x, float y, int flag);
+// One frame toward the target: 1 while moving, 0 once there.
+int board_banner_slide(TeamBanner* banner);
+// Frees its node and emblem list and clears it.
+void board_banner_free(TeamBanner* banner);

@@ -30,6 +30,11 @@ constexpr std::uint8_t kListC[] = {4, 14, 16, 17, 18, 36};
 constexpr int kMenuTargets[5] = {kPickerPage, kMovePickPage, kRolePickPage, kAutoPage, kOtherSidePage};
 constexpr std::uint32_t kAutoQuestion = 0x10c0003, kAutoModeQuestion = 0x10c0004, kOtherSideQuestion = 0x10c0013;
 constexpr float kEditorPlaces[2][2] = {{-141, -178}, {-141, 24}};
+// Page 21 slides the editor in from its side's screen edge (side 0's
+// from above, side 1's from below, title box included) and the team
+// banner out past its own edge of the screen, and both back on leaving.
+constexpr float kEditorStartY[2] = {-430, 250};
+constexpr float kBannerAway[2] = {-256, 256};
 constexpr float kBoardPlaces[2][2] = {{-242, -172}, {97, -172}};
 
 // The scratch copy the previews are built in.
@@ -468,7 +473,7 @@ int page_move_player(TeamSettingsSide& s) {
   switch (s.step) {
     case 0: {
       s.editor_return = s.previous;
-      create_position_editor(e, kEditorPlaces[s.side][0], kEditorPlaces[s.side][1], s.side, s.side == 0 ? 1 : 0, s.side,
+      create_position_editor(e, kEditorPlaces[s.side][0], kEditorStartY[s.side], s.side, s.side == 0 ? 1 : 0, s.side,
                              kSettingsDepth - 40);
       load_position_editor(e, s.work);
       if (current_set(s) != 0 && s.pending_type < kClosingType) {
@@ -478,15 +483,18 @@ int page_move_player(TeamSettingsSide& s) {
         show_reference_dots(e, block);
       }
       select_edited_player(e, s.list.cursor_row);
+      set_panel_target(e, kEditorPlaces[s.side][0], kEditorPlaces[s.side][1]);
+      board_banner_set_x(&s.banner, s.banner.x + kBannerAway[s.side], s.banner.y, 0);
       install_move_check(s, true);
       s.step = 1;
       return kStay;
     }
     case 1:
-      if (!slide_position_editor(e)) s.step = 2;
+      if (!(slide_position_editor(e) | board_banner_slide(&s.banner))) s.step = 2;
       return kStay;
     case 2: {
       slide_position_editor(e);
+      board_banner_slide(&s.banner);
       const int switched = list_page_move(s.list, side_source(s));
       if (switched == 3 || switched == 6) {
         // The next player on the list is edited from his own spot.
@@ -511,6 +519,8 @@ int page_move_player(TeamSettingsSide& s) {
         open_position_choice(s);
       } else if (r == 1 || r == 2) {
         if (try_move_player(s, e.edited) == 1) {
+          set_panel_target(e, kEditorPlaces[s.side][0], kEditorStartY[s.side]);
+          board_banner_set_x(&s.banner, s.banner.target_x - kBannerAway[s.side], s.banner.target_y, 0);
           s.step = 3;
         } else {
           // A spot his position does not fit: the positions of the line
@@ -523,8 +533,11 @@ int page_move_player(TeamSettingsSide& s) {
     }
     case kMoveChoiceStep:
       slide_position_editor(e);
+      board_banner_slide(&s.banner);
       return position_choice_input(s);
     default:
+      // Everything goes back to its place before the editor closes.
+      if (slide_position_editor(e) | board_banner_slide(&s.banner)) return kStay;
       install_move_check(s, false);
       free_position_editor(e);
       board_load_team(s.board, &s.work);

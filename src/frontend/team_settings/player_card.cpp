@@ -203,51 +203,56 @@ void build_card_page(PlayerCompareCard& c) {
   }
 }
 
-// One column's items of every section of the current page, each in its
-// value cell, with the right column's marks of its differences.
+// One section's items in a column's group, each in its value cell, with
+// the right column's marks of its differences.
+void draw_card_items(int section_kind, UiNode* group, int column, const CardItem items[kCardItems], float top) {
+  UiNode* marks = create_sprite_holder(group, static_cast<int>(kDrawTextured), nullptr);
+  UiNode* icons = create_sprite_holder(group, static_cast<int>(kDrawTextured), nullptr);
+  int icon = 0;
+  for (int row = 0; row < kCardItems && items[row].kind != kCardEnd; ++row) {
+    const CardItem& it = items[row];
+    Rect r = card_item_rect(section_kind, column, row);
+    r.y += top;
+    if (it.kind == 0 || it.kind == 1) {
+      Rect at{r.x, r.y, kIconW, kIconH};
+      if (it.kind == 1) at = card_icon_rect(column, icon++), at.y += top;
+      Sprite* s = add_texture_sprite(icons, at, kIconTexture, settings_icon_uv(it.value & 0x7f));
+      std::uint8_t absent[4];
+      if (it.kind == 1 && !(it.value & 0x80) && ui_colour(kAbsentColour, absent) == 0)
+        colour_sprite(s, Rgba{absent[0], absent[1], absent[2], absent[3]});
+      continue;
+    }
+    if (it.kind == 2 || it.kind == 9) {
+      const char* t = get_text(it.kind == 2 ? kKindTwoTexts[std::min<int>(it.value, 2)] : kFootTexts[it.value & 1]);
+      Rect at = it.kind == 2 ? kKindTwoPlaces[column] : r;
+      if (it.kind == 2) at.y += top;
+      add_text(group, at, t ? t : "", card_item_colour(it, section_kind));
+      continue;
+    }
+    char text[16];
+    card_item_text(it, text, sizeof text);
+    if (text[0]) {
+      const bool number = it.kind == 3 || it.kind == 4;
+      add_text(group, r, text, card_item_colour(it, section_kind), number ? kSettingsTitleFont : kSettingsFont);
+    }
+    CardMark m;
+    if (column == 1 && card_difference_mark(it.difference, m))
+      colour_sprite(add_texture_sprite(marks, {kMarkX, r.y + 2, 10, 12}, kScreenTexture, m.uv), m.colour);
+  }
+}
+
+// One column's items of every section of the current page.
 void draw_column(PlayerCompareCard& c, int column) {
   CardSection sections[2];
   const int n = card_sections(c, sections);
   const int other = column ^ 1;
   const bool with_other = c.compare != 0;
-  UiNode* marks = create_sprite_holder(c.columns[column], static_cast<int>(kDrawTextured), nullptr);
-  UiNode* icons = create_sprite_holder(c.columns[column], static_cast<int>(kDrawTextured), nullptr);
   for (int k = 0; k < n; ++k) {
     const CardSection& sec = sections[k];
     CardItem items[kCardItems];
     build_player_items(items, c.players[column], with_other ? c.players[other] : nullptr, c.grades[column],
                        with_other ? c.grades[other] : nullptr, sec.code);
-    int icon = 0;
-    for (int row = 0; row < kCardItems && items[row].kind != kCardEnd; ++row) {
-      const CardItem& it = items[row];
-      Rect r = card_item_rect(sec.kind, column, row);
-      r.y += sec.top;
-      if (it.kind == 0 || it.kind == 1) {
-        Rect at{r.x, r.y, kIconW, kIconH};
-        if (it.kind == 1) at = card_icon_rect(column, icon++), at.y += sec.top;
-        Sprite* s = add_texture_sprite(icons, at, kIconTexture, settings_icon_uv(it.value & 0x7f));
-        std::uint8_t absent[4];
-        if (it.kind == 1 && !(it.value & 0x80) && ui_colour(kAbsentColour, absent) == 0)
-          colour_sprite(s, Rgba{absent[0], absent[1], absent[2], absent[3]});
-        continue;
-      }
-      if (it.kind == 2 || it.kind == 9) {
-        const char* t = get_text(it.kind == 2 ? kKindTwoTexts[std::min<int>(it.value, 2)] : kFootTexts[it.value & 1]);
-        Rect at = it.kind == 2 ? kKindTwoPlaces[column] : r;
-        if (it.kind == 2) at.y += sec.top;
-        add_text(c.columns[column], at, t ? t : "", card_item_colour(it, sec.kind));
-        continue;
-      }
-      char text[16];
-      card_item_text(it, text, sizeof text);
-      if (text[0]) {
-        const bool number = it.kind == 3 || it.kind == 4;
-        add_text(c.columns[column], r, text, card_item_colour(it, sec.kind), number ? kSettingsTitleFont : kSettingsFont);
-      }
-      CardMark m;
-      if (column == 1 && card_difference_mark(it.difference, m))
-        colour_sprite(add_texture_sprite(marks, {kMarkX, r.y + 2, 10, 12}, kScreenTexture, m.uv), m.colour);
-    }
+    draw_card_items(sec.kind, c.columns[column], column, items, sec.top);
   }
 }
 

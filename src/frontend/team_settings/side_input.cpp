@@ -1,6 +1,7 @@
 #include "frontend/team_settings/side_input.h"
 
 #include "core/system_values.h"
+#include "frontend/team_settings/formation_board.h"
 #include "modes/emblems.h"
 #include "modes/team_database.h"
 #include "shell/console/pad_library.h"
@@ -244,12 +245,13 @@ Sprite* add_emblem_sprite(UiNode* holder, EmblemList* list, std::int32_t team, f
 
 void build_team_banner(TeamBanner* b, float x, float y, int flag_side, float depth, std::int32_t team, bool underline) {
   if (!b) return;
-  free_team_banner(b);
+  board_banner_free(b);
   const int f = flag_side == 1 ? 1 : 0;
   b->emblems = create_emblem_list(1);
   b->team = team;
   b->root = create_screen_root({f ? x - kBannerShift : x, y, kBannerWidth, kBannerHeight}, depth);
   if (!b->root) return;
+  board_banner_place(b, x, y, f);
   UiNode* holder = create_sprite_holder(b->root, 2, nullptr);
   if (names_a_team(team)) {
     const auto id = static_cast<TeamId>(team);
@@ -273,9 +275,3 @@ void build_team_banner(TeamBanner* b, float x, float y, int flag_side, float dep
   }
 }
 
-void free_team_banner(TeamBanner* b) {
-  if (!b) return;
-  free_node(b->root);
-  if (b->emblems) free_emblem_list(b->emblems);
-  *b = TeamBanner{};
-}

@@ -75,6 +75,8 @@ void free_yes_no_box(YesNoBox* box);
 // name set to the right and the emblem on the right end.
 struct EmblemList;
 struct TeamBanner {
+  // Its place and the place it slides to (board_banner_slide).
+  std::int16_t x = 0, y = 0, target_x = 0, target_y = 0;
   EmblemList* emblems = nullptr;  // one entry: the team shown
   std::int32_t team = -1;
   UiNode* root = nullptr;
@@ -85,7 +87,6 @@ constexpr float kBannerShift = 158.0f;
 // Team -1 (or no team) shows no name and no emblem.
 void build_team_banner(TeamBanner* banner, float x, float y, int flag_side, float depth, std::int32_t team,
                        bool underline);
-void free_team_banner(TeamBanner* banner);
 // A team's emblem (emblem list kind 1) at its own size times 0.6875,
 // centred on (cx, cy); nothing for team -1 or a missing image.
 Sprite* add_emblem_sprite(UiNode* holder, EmblemList* list, std::int32_t team, float cx, float cy);

@@ -538,6 +538,7 @@ void show_cursor_player(TeamSettingsSide& s) {
 void show_position_player(TeamSettingsSide& s, int position) {
   if (position < 0 || position >= kEditPlayers) return;
   board_set_highlight(s.board, position < kBoardMarkers ? position : kBoardNone);
+  show_board_zones(s.board, position_abilities(s, position));
   if (s.card.open) set_card_player_current(s.card, position_abilities(s, position), nullptr);
 }
 

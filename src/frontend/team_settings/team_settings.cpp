@@ -400,7 +400,7 @@ void side_free_views(TeamSettingsSide& s) {
   side_menu_free(s.waiting);
   free_text_box(&s.message);
   free_node(s.header);
-  free_team_banner(&s.banner);
+  board_banner_free(&s.banner);
 }
 
 bool side_views_idle(const TeamSettingsSide& s) {

@@ -10,6 +10,8 @@
 #include "core/system_values.h"
 #include "frontend/team_settings/formation_board.h"
 #include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/side_input.h"
+#include "frontend/team_settings/widgets.h"
 #include "match/ai/tactics/team_positions.h"
 #include "modes/team_records.h"
 #include "ui2d/sprites.h"
@@ -133,6 +135,92 @@ TEST_F(Board, AMovedMarkerHalvesItsDistanceEachFrameAt60Hz) {
     xs.push_back(b.current[3][0]);
   }
   EXPECT_EQ(xs, (std::vector<float>{32, 48, 56, 60, 62, 63, 64})) << "the last pixel snaps";
+}
+
+// A banner placed for side 1 stands 158 further left; it slides 40 units a
+// frame toward its target, eases in over the last stretch and reports 0
+// once there; freeing it clears the record.
+TEST_F(Board, ABannerSlidesToItsTargetAndStops) {
+  ASSERT_EQ(frames_per_second(), 60);
+  TeamBanner b;
+  build_team_banner(&b, 246, -208, 1, kSettingsDepth, 71, false);
+  ASSERT_NE(b.root, nullptr);
+  EXPECT_EQ(b.x, 246 - 158);
+  EXPECT_EQ(b.target_x, b.x);
+  EXPECT_EQ(board_banner_slide(&b), 0) << "at its place";
+  board_banner_set_x(&b, 246 + 256, -208, 1);
+  EXPECT_EQ(b.target_x, 88 + 256);
+  EXPECT_EQ(b.x, 88) << "only the target";
+  std::vector<int> xs;
+  while (board_banner_slide(&b) && xs.size() < 20) xs.push_back(b.x);
+  xs.push_back(b.x);
+  EXPECT_EQ(xs, (std::vector<int>{128, 168, 208, 248, 288, 328, 336, 340, 342, 343, 344}));
+  float r[4];
+  get_node_rect(b.root, r);
+  EXPECT_FLOAT_EQ(r[0], 344) << "the node moves with it";
+  EXPECT_FLOAT_EQ(r[1], -208);
+  board_banner_place(&b, 0, -100, 0);
+  get_node_rect(b.root, r);
+  EXPECT_FLOAT_EQ(r[0], 0);
+  EXPECT_FLOAT_EQ(r[1], -100);
+  EXPECT_EQ(b.target_y, -100);
+  board_banner_free(&b);
+  EXPECT_EQ(b.root, nullptr);
+  EXPECT_EQ(b.emblems, nullptr);
+  EXPECT_EQ(b.x, 0);
+}
+
+// The zones shown are those of every class the player can play; the wide
+// classes and zone 5 keep to the flanks his side bits and foot allow.
+TEST_F(Board, AZoneShowsForEachClassThePlayerCanPlayOnTheFlanksHeMay) {
+  struct Case {
+    const char* name;
+    std::uint32_t w0, w1, w2, w3;
+    std::vector<std::pair<int, int>> shown;  // (zone, variant)
+  };
+  const std::uint32_t kSidesNeither = 3u << 30, kSidesBoth = 2u << 30;
+  const Case cases[] = {
+      {"keeper", 1u << 30, 0, 0, 0, {{0, 0}, {0, 1}}},
+      {"full back, v 0, foot 0: variant 1", 0, 1u << 29, 0, 0, {{1, 1}, {2, 1}}},
+      {"full back, v 1, foot 0: variant 0", 0, 1u << 29, 0, 1u << 30, {{1, 0}, {2, 0}}},
+      {"full back, v 0, foot 1: variant 0", 1, 1u << 29, 0, 0, {{1, 0}, {2, 0}}},
+      {"centre back and full back, no flank",
+       1u << 31, 1u << 29, 0, kSidesNeither, {{2, 0}, {2, 1}, {3, 0}, {3, 1}}},
+      {"centre midfield: zone 5 on no flank", 0, 0, 1u << 28, kSidesNeither,
+       {{7, 0}, {7, 1}, {8, 0}, {8, 1}, {9, 0}, {9, 1}, {12, 0}, {12, 1}, {13, 0}, {13, 1}, {14, 0}, {14, 1}}},
+      {"forward, both flanks", 0, 0, 0, kSidesBoth | 1u << 28,
+       {{16, 0}, {16, 1}, {17, 0}, {17, 1}, {18, 0}, {18, 1}}},
+      {"class 1 is never played", 0, 0, 0, 0, {}},
+  };
+  FormationBoard b;
+  build_board(b, 0, 0, 0, kSettingsDepth);
+  for (const Case& c : cases) {
+    std::uint8_t player[40] = {};
+    const std::uint32_t w[4] = {c.w0, c.w1, c.w2, c.w3};
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 4; ++k) player[4 * i + k] = static_cast<std::uint8_t>(w[i] >> (8 * k));
+    show_board_zones(b, player);
+    std::vector<std::pair<int, int>> seen;
+    for (int z = 0; z < kBoardZones; ++z)
+      for (int v = 0; v < kZoneVariants; ++v)
+        if (b.zone_sprites[z][v]->visible) seen.emplace_back(z, v);
+    EXPECT_EQ(seen, c.shown) << c.name;
+  }
+  show_board_zones(b, nullptr);
+  for (int z = 0; z < kBoardZones; ++z) EXPECT_FALSE(b.zone_sprites[z][0]->visible || b.zone_sprites[z][1]->visible);
+  board_free(b);
+}
+
+TEST(FormationBoard, ZoneRectsAreMirroredForSide1) {
+  const Rect a = zone_to_board_rect(0, 0, 36, 6, 16);
+  EXPECT_FLOAT_EQ(a.x, 0);
+  EXPECT_FLOAT_EQ(a.w, 6 * 157.0f / 48);
+  EXPECT_FLOAT_EQ(a.y, 36 * 95.0f / 104);
+  EXPECT_FLOAT_EQ(a.h, 16 * 95.0f / 104);
+  const Rect m = zone_to_board_rect(1, 0, 36, 6, 16);
+  EXPECT_FLOAT_EQ(m.x, 42 * 157.0f / 48);
+  EXPECT_FLOAT_EQ(m.x + m.w, 157);
+  EXPECT_FLOAT_EQ(m.y, 52 * 95.0f / 104);
 }
 
 TEST_F(Board, LoadingTheTeamPlacesMarkersAtTheCurrentSet) {

@@ -12,6 +12,8 @@
 #include "frontend/team_settings/team_settings.h"
 #include "match/ai/tactics/team_positions.h"
 #include "modes/team_records.h"
+#include "ui2d/sprites.h"
+#include "ui2d/text_labels.h"
 #include "ts_fixture.h"
 
 namespace {
@@ -120,7 +122,13 @@ TEST_F(Pages, OnePlayerMovedOnTheDiagramChangesOnlyHisSpot) {
   press(kDirDown, 12);
   press(kButtonConfirm, 0);
   ASSERT_EQ(home().sub_state, 21);
+  // The editor slides in from above and the banner out past the left edge.
+  const std::int16_t banner_home = home().banner.x;
+  EXPECT_LT(home().editor.y, -300);
   for (int i = 0; i < 40 && home().step != 2; ++i) step();
+  ASSERT_EQ(home().step, 2);
+  EXPECT_EQ(home().editor.y, -178);
+  EXPECT_EQ(home().banner.x, banner_home - 256);
   ASSERT_EQ(home().editor.edited, 2);
   ASSERT_EQ(role_line(before[kRoles + 2]), 1);
   // Side 0's diagram is mirrored: up on the screen is down the grid.
@@ -128,8 +136,12 @@ TEST_F(Pages, OnePlayerMovedOnTheDiagramChangesOnlyHisSpot) {
   press(kDirUp, 0);
   press(kDirRight, 0);  // one step back toward the own goal
   press(kButtonConfirm, 0);
-  press(0, 2);
+  step();
+  EXPECT_EQ(home().sub_state, 21) << "the editor and the banner first go back";
+  EXPECT_NE(home().editor.root, nullptr);
+  for (int i = 0; i < 40 && home().sub_state == 21; ++i) step();
   EXPECT_EQ(home().sub_state, 7) << "back on the player page";
+  EXPECT_EQ(home().banner.x, banner_home);
   std::uint8_t want[kFormationBlockSize];
   std::memcpy(want, before, sizeof want);
   want[kDepths + 1] = static_cast<std::uint8_t>(before[kDepths + 1] - 1);
@@ -203,7 +215,7 @@ TEST_F(Pages, APlayerMovedIntoAnotherLineTakesAPositionOfThatLine) {
   EXPECT_EQ(set[kDepths + 1], x);
   EXPECT_EQ(set[kWidths + 1], y);
   press(kButtonBack, 0);  // the cursor is on his stored spot: leave
-  press(0, 2);
+  for (int i = 0; i < 40 && home().sub_state == 21; ++i) step();
   EXPECT_EQ(home().sub_state, 7);
 }
 
@@ -255,6 +267,35 @@ TEST_F(Pages, TheAutomaticLineUpQuestionsLeadBackToTheMenu) {
   EXPECT_EQ(home().sub_state, 5);
   EXPECT_EQ(home().question.root, nullptr);
   EXPECT_EQ(home().menu_depth, 1);
+}
+
+// The number label: nothing while the number byte is 255; else one digit
+// of (number - base) modulo 10 beside its icon, placed further right for
+// text language 1.
+TEST_F(Pages, TheBoardsNumberLabelShowsOneDigitOfTheNumberOverItsBase) {
+  FormationBoard& b = home().board;
+  board_redraw(b);
+  EXPECT_EQ(b.number_label, nullptr) << "the number byte starts at 255";
+  struct Case {
+    int number, base, language;
+    const char* digit;
+    float x;
+  };
+  const Case cases[] = {{7, 0, 0, "7", 94}, {12, 0, 0, "2", 94}, {3, 5, 0, "8", 94}, {4, 1, 1, "3", 104}};
+  const int language = text_language();
+  for (const Case& c : cases) {
+    set_text_language(c.language);
+    b.number_byte = static_cast<std::uint8_t>(c.number);
+    b.base_byte = static_cast<std::uint8_t>(c.base);
+    board_redraw(b);
+    EXPECT_STREQ(b.number_digit, c.digit) << c.number << "-" << c.base;
+    ASSERT_NE(b.number_icon, nullptr);
+    EXPECT_FLOAT_EQ(b.number_icon->corners[0][0], c.x) << c.language;
+  }
+  set_text_language(language);
+  b.number_byte = kBoardNone;
+  update_board_number_label(b);
+  EXPECT_EQ(b.number_label, nullptr);
 }
 
 }  // namespace

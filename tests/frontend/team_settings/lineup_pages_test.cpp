@@ -3,7 +3,11 @@
 // page that opened them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "frontend/team_settings/team_settings.h"
+#include "ui2d/sprites.h"
 #include "ts_fixture.h"
 
 namespace {
@@ -40,6 +44,45 @@ TEST_F(LineupPages, AtLeastTheMinimumOfFlagsStaysSet) {
   EXPECT_EQ(flags[0], 0);
   step(kButtonBack);
   EXPECT_EQ(home().sub_state, 1) << "back to the page that opened it";
+}
+
+// The row under the list's cursor shows its player on the board: his
+// marker pulses and the zones of the positions he can play are lit, the
+// same as the board shows for his ability words.
+TEST_F(LineupPages, TheRowsPlayerShowsHisZonesOnTheBoard) {
+  // The keeper plays in goal, the player in slot 5 in central midfield
+  // (word 2 bit 28) and anywhere across (word 3 bits 30-31 = 2).
+  std::uint8_t* data = home().work.player_data;
+  ASSERT_NE(data, nullptr);
+  std::memset(data, 0, 16);
+  data[3] = 0x40;
+  std::uint8_t* five = data + 5 * kPlayerDataBytes;
+  std::memset(five, 0, 16);
+  five[11] = 0x10;
+  five[15] = 0x80;
+  home().lineup_return = 1;
+  side_goto(home(), 4);
+  step();
+  auto lit = [&] {
+    std::vector<int> out;
+    for (int z = 0; z < kBoardZones; ++z)
+      for (int v = 0; v < kZoneVariants; ++v)
+        if (home().board.zone_sprites[z][v]->visible) out.push_back(2 * z + v);
+    return out;
+  };
+  for (int row : {0, 5}) {
+    to_row(row);
+    EXPECT_EQ(home().board.highlighted, row);
+    const std::vector<int> shown = lit();
+    EXPECT_FALSE(shown.empty()) << row;
+    FormationBoard& b = home().board;
+    show_board_zones(b, position_abilities(home(), row));
+    EXPECT_EQ(lit(), shown) << row;
+  }
+  EXPECT_EQ(lit(), (std::vector<int>{10, 11, 14, 15, 16, 17, 18, 19, 24, 25, 26, 27, 28, 29}))
+      << "zones 5, 7, 8, 9, 12, 13 and 14 on both flanks";
+  to_row(0);
+  EXPECT_EQ(lit(), (std::vector<int>{0, 1})) << "the keeper's goal area";
 }
 
 TEST_F(LineupPages, TheLineUpMenuLeadsToBothPagesAndBack) {

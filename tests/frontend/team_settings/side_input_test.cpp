@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "frontend/team_settings/formation_board.h"
 #include "frontend/team_settings/side_input.h"
 #include "frontend/team_settings/widgets.h"
 #include "ui2d/sprites.h"
@@ -92,7 +93,7 @@ TEST_F(SideInputs, TheTeamBannerOfSide1StandsFurtherLeftAndNoTeamShowsNothing) {
       EXPECT_EQ(b.name, nullptr) << "no team, no name";
       EXPECT_EQ(b.emblem, nullptr) << "and no emblem";
     }
-    free_team_banner(&b);
+    board_banner_free(&b);
     EXPECT_EQ(b.root, nullptr);
     EXPECT_EQ(b.emblems, nullptr);
   }

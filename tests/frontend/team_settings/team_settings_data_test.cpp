@@ -14,6 +14,7 @@
 #include "frontend/side_select.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
+#include "frontend/team_settings/formation_board.h"
 #include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/tutorial.h"
 #include "frontend/team_settings/widgets.h"
@@ -169,6 +170,24 @@ TEST(TeamSettingsSheet, TheButtonGlyphsAndCommandIconsFillTheCellsTheScreenReads
   }
 }
 
+// The board's number icon is where the board reads it: a shirt, its body
+// solid below the collar and the collar open at the top middle.
+TEST(TeamSettingsSheet, TheNumberIconIsAShirtInTheCellTheBoardReads) {
+  const int* c = writers::kNumberIconCell;
+  EXPECT_EQ(kBoardNumberIcon.u, c[0]);
+  EXPECT_EQ(kBoardNumberIcon.v, c[1]);
+  EXPECT_EQ(kBoardNumberIcon.w, c[2]);
+  EXPECT_EQ(kBoardNumberIcon.h, c[3]);
+  const std::vector<std::uint8_t> px = writers::demo_team_settings_sheet();
+  const int w = writers::kTeamSettingsSheetWidth;
+  auto alpha = [&](int x, int y) { return px[(static_cast<std::size_t>(c[1] + y) * w + c[0] + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(c[2] / 2, 0), 0) << "the collar";
+  EXPECT_EQ(alpha(c[2] / 2, c[3] - 1), 255) << "the body";
+  EXPECT_EQ(alpha(0, c[3] - 1), 0) << "no sleeve at the hem";
+  EXPECT_EQ(alpha(1, 3), 255) << "a sleeve at the shoulder";
+  EXPECT_EQ(alpha(c[2] - 2, 3), 255) << "and the other";
+}
+
 // Every cell the screen reads from the sheet has its own place: two
 // pictures drawn over one another spoil both.
 TEST(TeamSettingsSheet, CellsDoNotOverlap) {
@@ -192,6 +211,8 @@ TEST(TeamSettingsSheet, CellsDoNotOverlap) {
     for (const auto& c : set) cells.push_back({"shoulder glyph", c[0], c[1], c[2], c[3]});
   for (const auto& c : writers::kCommandIconCells)
     cells.push_back({"command icon", c[0], c[1], writers::kCommandIconSize[0], writers::kCommandIconSize[1]});
+  const int* n = writers::kNumberIconCell;
+  cells.push_back({"number icon", n[0], n[1], n[2], n[3]});
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const Cell& x = cells[i];
     EXPECT_LE(x.u + x.w, writers::kTeamSettingsSheetWidth) << x.name;

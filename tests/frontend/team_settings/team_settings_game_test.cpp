@@ -233,7 +233,7 @@ TEST(TeamSettingsGame, APickedFormationWithOneMovedPlayerIsWhereTheTeamKicksOff)
   for (int i = 0; i < 3; ++i) key(shell, kDikRight, 8);
   keep_picture(shell.presented_frame(), "position_editor");
   key(shell, kDikEnter);
-  ASSERT_EQ(home.sub_state, 7);
+  ASSERT_TRUE(frames_until(shell, 120, [&] { return home.sub_state == 7; })) << "the editor slides away first";
   std::uint8_t want[kFormationBlockSize];
   std::memcpy(want, current_block(home.work), sizeof want);
   EXPECT_EQ(want[formation::kDepths + 1], picked[formation::kDepths + 1] - 3);
