@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/player_match_records.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
@@ -249,8 +250,6 @@ struct ConditionWork {
 };
 ConditionWork g_condition;
 
-int injury_class_of(int side, int slot) { return std::min<int>(g_team_data.squads[side][slot].injury_class, 2); }
-
 int on_condition_close(int, int, int, int id) {
   ConditionWork& c = g_condition;
   if (c.closing) return 1;
@@ -340,8 +339,8 @@ int run_player_ratings() {
 
 int injury_message_kind(int side, int slot) {
   if (side < 0 || side > 1 || slot < 0 || slot >= kSquadSize) return 0;
-  const SquadPlayer& p = g_team_data.squads[side][slot];
-  return p.injury_flag ? 1 : 0;
+  // The result flow tells a spared injury too (the repeat allowed).
+  return injury_status(g_team_data.squads[side][slot], 1);
 }
 
 int injury_message_index(int kind, int c0, int c1) {
@@ -363,7 +362,8 @@ int next_condition_message() {
     const int side = c.walk & 1, slot = c.walk >> 1;
     ++c.walk;
     const int kind = c.kinds[side][slot];
-    const int index = injury_message_index(kind, injury_class_of(side, slot), 0);
+    const SquadPlayer& p = g_team_data.squads[side][slot];
+    const int index = injury_message_index(kind, injury_class(p, false), injury_class(p, true));
     if (index == 0) continue;
     show_condition_message(index, side, slot);
     return 1;
@@ -390,11 +390,7 @@ int run_condition_messages() {
     default:
       // The injuries of this match have been told: their match flags go.
       for (int side = 0; side < 2; ++side)
-        for (int slot = 0; slot < 23; ++slot)
-          if (c.kinds[side][slot]) {
-            g_team_data.squads[side][slot].injury_flag = 0;
-            g_team_data.squads[side][slot].keeper_replacement = 0;
-          }
+        for (int slot = 0; slot < 23; ++slot) reset_injury_flags(side, slot, c.kinds[side][slot]);
       release_all(c.ids, -1);
       result_display_show(kResultMessageSet, 0);
       c = ConditionWork{};

@@ -77,7 +77,10 @@ int run_player_ratings();
 void format_rating(char* out, int size, int code);
 
 // ---- condition messages ----
-// Message kind and index of a player's injury state after the match.
+// Message kind of a player's injury state after the match (the injury
+// status with a spared injury told too): 1 off for treatment, 2 treatment
+// pending, 3 a healed part changes his injury's class, 0 nothing to tell;
+// and the message index by kind and the classes without and with recovery.
 int injury_message_kind(int side, int slot);
 int injury_message_index(int kind, int class_without, int class_with);
 int run_condition_messages();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "match/core/match_frame.h"
+#include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "presentation/result/match_report.h"
@@ -170,18 +171,38 @@ void draw_scorers() {
     }
 }
 
+// The cautions a player carries into his next match: those he brought into
+// this one (the squads keep none from match to match: no record of the game
+// carries cards over) plus this match's caution when it stayed his only
+// one. A second caution (its tally is 2, with its sending-off) adds none.
+int caution_count_after(int side, int slot) {
+  const MatchReportRecord& r = g_match_report;
+  constexpr int kCarriedCautions = 0;
+  int tally = 0;
+  for (int i = 0; i < r.card_count[side] && i < kReportCards; ++i) {
+    const std::uint8_t* card = r.cards[side][i];
+    if (card[2] == slot && (card[1] == kCardCaution || card[1] == kCardSecondCaution)) ++tally;
+  }
+  return kCarriedCautions + (tally == 1 ? 1 : 0);
+}
+
 void draw_cards() {
   const MatchReportRecord& r = g_match_report;
+  // Cautions count towards a suspension only where matches follow one
+  // another, so a single match shows none.
+  const bool counted = g_match_settings.play_mode != kPlayModeSingleMatch;
   for (int line = 0; line < kSideLines; ++line)
     for (int side = 0; side < 2; ++side) {
       put(line, name_column(side), "");
       put(line, figure_column(side), "");
       const int i = g_page.top + line;
-      if (i >= r.card_count[side]) continue;
+      if (i >= r.card_count[side] || i >= kReportCards) continue;
       const std::uint8_t* card = r.cards[side][i];
       const int code = card[1] == kCardCaution ? 0 : card[1] == kCardSecondCaution ? 1 : 2;
       put(line, name_column(side), player_name(side, card[2]));
-      put(line, figure_column(side), minute_text(card[0]) + " " + result_text(kCardTexts[code]));
+      std::string figure = minute_text(card[0]) + " " + result_text(kCardTexts[code]);
+      if (counted) figure += " " + std::to_string(caution_count_after(side, card[2]));
+      put(line, figure_column(side), figure);
     }
 }
 

@@ -6,7 +6,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/memory_area.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
@@ -19,6 +22,10 @@
 #include "presentation/result/result_screens.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
+#include "shell/console/pad_library.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/ui2d.h"
+#include "writers/demo_result.h"
 
 namespace {
 
@@ -126,7 +133,7 @@ TEST_F(ResultScreensTest, ConditionMessagesWalkSlotsWithBothSidesAtEachSlot) {
   const int injured[3][2] = {{1, 9}, {0, 5}, {1, 3}};
   for (const auto& p : injured) {
     SquadPlayer& sp = g_team_data.squads[p[0]][p[1]];
-    sp.injury_flag = 1;
+    sp.blocked = 1;  // off for treatment at the final whistle
     std::snprintf(sp.name, sizeof sp.name, "Player %d-%d", p[0], p[1]);
   }
   std::string order;
@@ -143,6 +150,138 @@ TEST_F(ResultScreensTest, ConditionMessagesWalkSlotsWithBothSidesAtEachSlot) {
   }
   EXPECT_EQ(order, "Player 1-3;Player 0-5;Player 1-9;");
   EXPECT_EQ(next_condition_message(), 0);
+}
+
+// The screens' texts from the generated bank, and the pad events of
+// controller 0 as the logic step delivers them.
+class ResultTextsTest : public ResultScreensTest {
+ protected:
+  void SetUp() override {
+    ResultScreensTest::SetUp();
+    init_memory_areas();
+    switch_current_area(1);
+    g_list_head_pool = ListHeadPool{};
+    g_pad_events = PadEventSystem{};
+    g_pad_library = PadLibrary{};
+    reset_object_lists();
+    init_pad_event_handlers();
+    mnPadEvInit();
+    reset_text_bank_state();
+    const std::vector<std::uint8_t> bank = writers::demo_text_bank_13({});
+    ASSERT_NE(text_bank_loaded(language_bank_file(kResultTextBank), bank.data(), bank.size(), 1), nullptr);
+  }
+  void TearDown() override {
+    reset_text_bank_state();
+    g_pad_events = PadEventSystem{};
+    ResultScreensTest::TearDown();
+  }
+  static void press(std::uint32_t buttons) {
+    for (PadState& st : g_pad_library.states) st = PadState{};
+    g_pad_library.states[0].pressed = g_pad_library.states[0].held = buttons;
+    pad_event_update(g_pad_events.work);
+    g_pad_library.states[0] = PadState{};
+    pad_event_update(g_pad_events.work);
+  }
+  static std::string page(int line, int column) {
+    return result_display_string(kResultPageSet, page_grid_part(line, column));
+  }
+};
+
+// An injury record whose classes without and with the healed levels are c0
+// and c1 (0 none, 1 up to 20 days, 2 longer).
+void give_injury(SquadPlayer& p, int c0, int c1) {
+  for (int grade = 0; grade < 16; ++grade)
+    for (int kind = 0; kind < 18; ++kind)
+      for (int level = 0; level < 8; ++level)
+        for (int recovery = 0; recovery <= level; ++recovery) {
+          p.injury_grade = grade;
+          p.injury_kind = kind;
+          p.injury_level = static_cast<std::uint8_t>(level);
+          p.injury_recovery = static_cast<std::uint8_t>(recovery);
+          if (injury_class(p, false) == c0 && injury_class(p, true) == c1 && (c0 == c1) == (recovery == 0)) return;
+        }
+  FAIL() << "no injury of classes " << c0 << ", " << c1;
+}
+
+// After the match every changed injury state is told, one window at a time
+// closed by its button, in the walk's order; then the match-time flags go
+// and a spared injury keeps its healed levels.
+TEST_F(ResultTextsTest, ConditionMessagesTellEachInjuryStateThenClearItsMatchFlags) {
+  struct Case {
+    int side, slot;
+    std::uint8_t off, pending, spared;
+    int c0, c1;
+    const char* message;  // "" for none
+  };
+  const Case cases[] = {
+      {0, 2, 1, 0, 0, 2, 2, "was badly injured in this match."},
+      {1, 2, 0, 1, 0, 0, 0, "aggravated an old knock."},
+      {0, 4, 0, 0, 0, 2, 1, "is still recovering from his serious injury."},
+      {1, 6, 0, 0, 1, 1, 0, "will be fit again soon."},  // spared: told all the same
+      {0, 7, 0, 0, 0, 1, 1, ""},                           // nothing healed: nothing to tell
+  };
+  for (const Case& c : cases) {
+    SquadPlayer& p = g_team_data.squads[c.side][c.slot];
+    give_injury(p, c.c0, c.c1);
+    p.blocked = c.off;
+    p.treatment_pending = c.pending;
+    p.injury_spared = c.spared;
+    p.on_sheet = 1;
+    std::snprintf(p.name, sizeof p.name, "P%d%d", c.side, c.slot);
+  }
+  std::vector<std::string> told;
+  for (int frame = 0; frame < 20 && !run_condition_messages(); ++frame) {
+    if (!result_display_visible(kResultMessageSet)) continue;
+    told.push_back(result_display_string(kResultMessageSet, kMessageTextPart));
+    press(PAD_FACE_TOP);
+  }
+  std::vector<std::string> expected;
+  for (const Case& c : cases)
+    if (*c.message) expected.push_back("P" + std::to_string(c.side) + std::to_string(c.slot) + " " + c.message);
+  // The walk: (0, 2), (1, 2), (0, 4), (1, 6).
+  EXPECT_EQ(told, expected);
+  EXPECT_EQ(result_display_visible(kResultMessageSet), 0);
+  for (const Case& c : cases) {
+    const SquadPlayer& p = g_team_data.squads[c.side][c.slot];
+    EXPECT_EQ(p.blocked, 0) << c.side << c.slot;
+    EXPECT_EQ(p.treatment_pending, 0) << c.side << c.slot;
+    const bool keeps_recovery = c.spared || !*c.message;
+    EXPECT_EQ(p.injury_recovery != 0, keeps_recovery && c.c0 != c.c1) << c.side << c.slot;
+  }
+  // Told and still out for more than 20 days: off the sheet.
+  EXPECT_EQ(g_team_data.squads[0][4].on_sheet, 0);
+  EXPECT_EQ(g_team_data.squads[1][6].on_sheet, 1);
+}
+
+// A player sent off for a second caution shows three lines: his caution,
+// then the second caution and the sending-off at one minute; the number
+// after the card is the cautions he carries into his next match, which the
+// second caution leaves at what he brought (none), while a single caution
+// adds one. A single match shows no number.
+TEST_F(ResultTextsTest, TheCardsPageCountsASecondCautionAsNoCarriedCaution) {
+  MatchReportRecord& r = g_match_report;
+  const std::uint8_t cards[4][3] = {{12, kCardCaution, 4}, {60, kCardCaution, 7}, {75, kCardSecondCaution, 4},
+                                    {75, kCardSendingOff, 4}};
+  r.card_count[0] = 4;
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) r.cards[0][i][k] = cards[i][k];
+  std::snprintf(g_team_data.squads[0][4].short_name, sizeof g_team_data.squads[0][4].short_name, "Vance");
+  std::snprintf(g_team_data.squads[0][7].short_name, sizeof g_team_data.squads[0][7].short_name, "Orrin");
+  g_match_settings.play_mode = kPlayModeCup;
+  ASSERT_TRUE(stats_page_available(3));
+  open_stats_page(3);
+  const std::string names[4] = {"Vance", "Orrin", "Vance", "Vance"};
+  const std::string figures[4] = {"12' Y 0", "60' Y 1", "75' Y Y 0", "75' R 0"};
+  for (int line = 0; line < 4; ++line) {
+    EXPECT_EQ(page(line, 0), names[line]) << line;
+    EXPECT_EQ(page(line, 1), figures[line]) << line;
+  }
+  EXPECT_EQ(page(4, 0), "");
+  close_stats_page(-1);
+  g_match_settings.play_mode = kPlayModeSingleMatch;
+  open_stats_page(3);
+  EXPECT_EQ(page(1, 1), "60' Y");
+  close_stats_page(-1);
 }
 
 TEST_F(ResultScreensTest, NoInjuriesEndTheMessagesAtOnce) {
