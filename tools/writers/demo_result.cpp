@@ -2,7 +2,7 @@
 //
 //   +--------------- FULL TIME ----------------+
 //   |  Home Club          2  1          Away   |   board (set 0)
-//   |        1st half     1  0                 |
+//   | [H]    1st half     1  0             [A] |   with the emblems
 //   |        2nd half     1  1                 |
 //   +------------------------------------------+
 //            [ Quit Match          ]              menu (set 1) with its
@@ -58,6 +58,9 @@ LayoutFrame board_frame() {
   f.text_parts.push_back(text(kBoardNamePart + 1, 60, -188, 170, 26, kLeft));
   f.text_parts.push_back(text(kBoardScorePart + 0, -52, -188, 40, 26, kCentre));
   f.text_parts.push_back(text(kBoardScorePart + 1, 12, -188, 40, 26, kCentre));
+  // The emblems stand under the names, at the board's outer ends.
+  f.text_parts.push_back(text(kBoardEmblemPart + 0, -226, -158, 40, 40, kCentre));
+  f.text_parts.push_back(text(kBoardEmblemPart + 1, 186, -158, 40, 40, kCentre));
   for (int r = 0; r < kBoardPeriodRows; ++r) {
     const float y = -160.0f + 10.0f * static_cast<float>(r);
     f.text_parts.push_back(text(static_cast<std::uint16_t>(kBoardPeriodLabelPart + r), -170, y, 110, 10, kRight));

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+struct RegisteredTexture;
+struct Sprite;
+
 // ---- scoreboard operations ----
 // The minute byte of a match (bit 7 marks stoppage time) as a period 0..3,
 // the minute shown and the 15-minute slice.
@@ -43,6 +46,16 @@ void show_score_box(int on);
 void set_page_form(int form);
 void set_result_title();
 void set_result_header(int style, std::uint32_t text_id);
+// The teams' emblems on the board, each with a shadow 3 units below and to
+// the right: created with the scoreboard from the match's emblem set, a
+// side's pair shown with a texture (its texel corners, or the whole 64 x 64
+// emblem for null) and hidden without one, placed every frame at the kept
+// rectangles, and shown or hidden with the board.
+void create_emblem_sprites();
+void show_emblem_sprites(int side, RegisteredTexture* texture, const std::int16_t* corners = nullptr);
+void place_emblem_sprites();
+void show_emblem_groups(int on);
+Sprite* board_emblem_sprite(int side, int shadow);
 
 // ---- statistics pages ----
 constexpr int kStatsPages = 7;

@@ -35,6 +35,7 @@ TEST(ResultLayout, EveryFilledPartSitsOnScreenInItsNode) {
   for (int side = 0; side < 2; ++side) {
     wanted.push_back({kResultBoardSet, kBoardScorePart + side});
     wanted.push_back({kResultBoardSet, kBoardNamePart + side});
+    wanted.push_back({kResultBoardSet, kBoardEmblemPart + side});
   }
   for (int r = 0; r < kBoardPeriodRows; ++r) {
     wanted.push_back({kResultBoardSet, kBoardPeriodLabelPart + r});

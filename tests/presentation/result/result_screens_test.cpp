@@ -23,7 +23,10 @@
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
+#include "ui2d/layouts.h"
+#include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "writers/demo_result.h"
 
@@ -282,6 +285,61 @@ TEST_F(ResultTextsTest, TheCardsPageCountsASecondCautionAsNoCarriedCaution) {
   open_stats_page(3);
   EXPECT_EQ(page(1, 1), "60' Y");
   close_stats_page(-1);
+}
+
+// The board's emblems: one per side on its own half of the board, each over
+// a shadow 3 units down and right, shown with a texture and hidden without,
+// and following the board's page forms.
+TEST_F(ResultTextsTest, TheBoardShowsEachTeamsEmblemOverItsShadow) {
+  init_node_systems();
+  const std::vector<std::uint8_t> layout = writers::demo_result_layout({});
+  ASSERT_NE(add_layout_file(kResultLayoutFile, layout.data(), layout.size()), nullptr);
+  setup_result_screen();
+  RegisteredTexture emblem_texture[2] = {};
+  float corners[2][2][4][4] = {};
+  for (int side = 0; side < 2; ++side) {
+    Sprite* emblem = board_emblem_sprite(side, 0);
+    Sprite* shadow = board_emblem_sprite(side, 1);
+    ASSERT_NE(emblem, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(emblem->visible, 0) << "no emblem set in this match: nothing shown";
+    show_emblem_sprites(side, &emblem_texture[side]);
+    EXPECT_EQ(emblem->visible, 1);
+    EXPECT_EQ(shadow->visible, 1);
+    EXPECT_EQ(emblem->texture, &emblem_texture[side]);
+    EXPECT_EQ(shadow->texture, &emblem_texture[side]);
+    EXPECT_EQ(shadow->colours[0][3], 128);
+    EXPECT_EQ(shadow->colours[0][0] | shadow->colours[0][1] | shadow->colours[0][2], 0);
+    EXPECT_EQ(emblem->colours[0][0], 255);
+  }
+  result_screen_frame();
+  for (int side = 0; side < 2; ++side)
+    for (int shadow = 0; shadow < 2; ++shadow) get_sprite_vertices(board_emblem_sprite(side, shadow), corners[side][shadow]);
+  for (int side = 0; side < 2; ++side) {
+    const auto& e = corners[side][0];
+    const float w = e[3][0] - e[0][0], h = e[3][1] - e[0][1];
+    EXPECT_GE(w, 24.0f);
+    EXPECT_FLOAT_EQ(w, h);
+    EXPECT_FLOAT_EQ(w, corners[0][0][3][0] - corners[0][0][0][0]) << "both emblems one size";
+    EXPECT_TRUE(side == 0 ? e[3][0] < 0.0f : e[0][0] > 0.0f) << "on its own half";
+    EXPECT_GE(e[0][1], -212.0f);
+    EXPECT_LE(e[3][1], -108.0f);
+    EXPECT_FLOAT_EQ(corners[side][1][0][0], e[0][0] + 3.0f);
+    EXPECT_FLOAT_EQ(corners[side][1][0][1], e[0][1] + 3.0f);
+  }
+  show_emblem_sprites(1, nullptr);
+  EXPECT_EQ(board_emblem_sprite(1, 0)->visible, 0);
+  EXPECT_EQ(board_emblem_sprite(1, 1)->visible, 0);
+  show_scoreboard(0);
+  EXPECT_EQ(board_emblem_sprite(0, 0)->group->visible, 0);
+  set_page_form(-1);  // the emblems alone
+  EXPECT_EQ(board_emblem_sprite(0, 0)->group->visible, 1);
+  EXPECT_EQ(result_display_visible(kResultBoardSet), 0);
+  set_page_form(-3);
+  EXPECT_EQ(board_emblem_sprite(0, 0)->group->visible, 0);
+  close_result_screen();
+  EXPECT_EQ(board_emblem_sprite(0, 0), nullptr);
+  free_layout_file(kResultLayoutFile);
 }
 
 TEST_F(ResultScreensTest, NoInjuriesEndTheMessagesAtOnce) {
