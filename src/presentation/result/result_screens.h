@@ -78,6 +78,34 @@ int close_stats_page(int keep);
 int stats_page_scroll();
 int scroll_stats_page(int step);
 
+// ---- the goals page ----
+// Lifetime: while the goals page is open.
+struct GoalsPageState {
+  std::int16_t slice_count = 0;
+  std::int16_t view_start = 0;
+  std::int16_t cursor_slot = 0;
+  std::uint8_t cursor_side = 0;
+  std::int16_t cursor_row = 0;
+  // Per side and visible slot: the first goal line shown and the slice's goals.
+  std::int16_t first_row[2][4] = {};
+  std::int16_t count[2][4] = {};
+  // The goal shown (-1 none), its build-up steps and their blinking.
+  std::int16_t goal = -1;
+  std::uint8_t steps = 0;
+  bool step_visible[3] = {};
+  std::int32_t blink = 0;
+};
+const GoalsPageState& goals_page_state();
+void fill_goal_cell(int side, int slot, int first);
+// A line step along the selected slice's goals and a slice step: the sound
+// to play, 0 when the cursor could not move.
+std::uint32_t move_goal_cursor(int line_step, int slice_step);
+// The details of goal n (-1: none) with its goal code.
+void show_goal(int n, int code);
+// Every frame of the page: one more build-up step every two seconds, the
+// last stored first, then a pause with none.
+void blink_goal_steps();
+
 // ---- ratings ----
 struct RatingsRoster {
   std::uint8_t count[2] = {};

@@ -13,6 +13,8 @@
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
+#include "match/core/sim_rate.h"
+#include "match/core/match_frame.h"
 #include "match/core/team_data.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/result/match_report.h"
@@ -340,6 +342,88 @@ TEST_F(ResultTextsTest, TheBoardShowsEachTeamsEmblemOverItsShadow) {
   close_result_screen();
   EXPECT_EQ(board_emblem_sprite(0, 0), nullptr);
   free_layout_file(kResultLayoutFile);
+}
+
+// A goal in the summary's goal list, its slice entry with it.
+void add_goal(int side, std::uint8_t minute, int scorer, int code = 0, int steps = 0) {
+  MatchSummary& s = g_match_summary;
+  const int n = s.goal_total++;
+  GoalMove& m = s.goal_moves[n];
+  m = GoalMove{};
+  m.side = static_cast<std::uint8_t>(side);
+  m.minute = minute;
+  m.scorer = static_cast<std::uint8_t>(scorer);
+  m.goal_code = static_cast<std::uint8_t>(code);
+  m.steps = static_cast<std::uint8_t>(steps);
+  for (int j = 0; j < steps; ++j) m.step[j].codes[1] = static_cast<std::uint8_t>(scorer);
+  const int slice = goal_minute_slice(minute);
+  s.slice_entries[side][slice][s.slice_entry_count[side][slice]++] =
+      GoalSliceEntry{m.scorer, m.goal_code, static_cast<std::int32_t>(n)};
+  g_team_data.squads[side][scorer].number = static_cast<std::uint8_t>(scorer);  // shirt scorer + 1
+}
+
+// The goals page opens on the first goal's slice, keeps it in view, walks
+// the goals of a slice and crosses to the other side from the first line,
+// and refuses (silently) a move past either end.
+TEST_F(ResultScreensTest, TheGoalsPageCursorFollowsTheSlicesAndTheirGoals) {
+  g_match_frame.period = 1;
+  add_goal(0, 80, 9);  // 1-0 in the 80th minute: slice 5 of 6
+  open_stats_page(5);
+  const GoalsPageState& g = goals_page_state();
+  EXPECT_EQ(g.slice_count, 6);
+  EXPECT_EQ(g.view_start, 2);
+  EXPECT_EQ(g.cursor_slot, 3);
+  EXPECT_EQ(g.cursor_side, 0);
+  EXPECT_EQ(g.goal, 0);
+  EXPECT_EQ(result_display_string(kResultPageSet, page_grid_part(3, 0)), std::string("[10]"));
+  EXPECT_EQ(move_goal_cursor(0, 1), 0u) << "no slice after the last";
+  EXPECT_EQ(move_goal_cursor(0, -1), 0x8400F802u);
+  EXPECT_EQ(g.goal, -1) << "an empty slice shows no goal";
+  close_stats_page(-1);
+
+  g_match_summary = MatchSummary{};
+  add_goal(1, 3, 4);
+  add_goal(0, 10, 7);
+  add_goal(0, 12, 8, 1);
+  open_stats_page(5);
+  EXPECT_EQ(g.view_start, 0);
+  EXPECT_EQ(g.cursor_slot, 0);
+  EXPECT_EQ(g.cursor_side, 0) << "side 0 scored in the first slice with a goal";
+  EXPECT_EQ(move_goal_cursor(0, -1), 0u) << "up at the first slice with the view at 0";
+  // Side 0's goals run outward to the left of the minute: 10 then 11.
+  EXPECT_EQ(result_display_string(kResultPageSet, page_grid_part(0, 0)), std::string("9* [8]"));
+  EXPECT_EQ(move_goal_cursor(1, 0), 0x8400F802u);
+  EXPECT_EQ(g.goal, 2);
+  EXPECT_EQ(move_goal_cursor(1, 0), 0u) << "past the slice's last goal";
+  EXPECT_EQ(move_goal_cursor(-1, 0), 0x8400F802u);
+  EXPECT_EQ(move_goal_cursor(-1, 0), 0x8400F802u) << "from the first line to the other side";
+  EXPECT_EQ(g.cursor_side, 1);
+  EXPECT_EQ(g.goal, 0);
+  EXPECT_EQ(result_display_string(kResultPageSet, page_grid_part(0, 4)), std::string("[5]"));
+  close_stats_page(-1);
+}
+
+// A goal opens with all its build-up steps shown; then every two seconds a
+// phase with none, then the last stored step, then one more, and so round;
+// a goal without steps shows none.
+TEST_F(ResultScreensTest, TheGoalsBuildUpStepsAppearOneByOne) {
+  g_match_frame.period = 1;
+  add_goal(0, 20, 6, 1, 2);
+  open_stats_page(5);
+  const GoalsPageState& g = goals_page_state();
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_GT(fps, 0);
+  std::vector<std::string> phases;
+  for (int frame = 1; frame <= 6 * fps; ++frame) {
+    blink_goal_steps();
+    if (frame % (2 * fps) == 1)
+      phases.push_back(std::string(g.step_visible[0] ? "0" : "-") + (g.step_visible[1] ? "1" : "-"));
+  }
+  EXPECT_EQ(phases, (std::vector<std::string>{"01", "--", "-1"}));
+  show_goal(-1, 0);
+  for (int frame = 0; frame < 4 * fps; ++frame) blink_goal_steps();
+  EXPECT_FALSE(g.step_visible[0] || g.step_visible[1]);
+  close_stats_page(-1);
 }
 
 TEST_F(ResultScreensTest, NoInjuriesEndTheMessagesAtOnce) {
