@@ -67,6 +67,13 @@ struct PageSwitcher {
 };
 // Lifetime: while the statistics pages run (null otherwise).
 extern PageSwitcher* g_page_switcher;
+// The event list's period marks: the first event of each period class in
+// turn (the first half, the second, the two of extra time), found in order
+// so that a period without events ends the marking; kNoPeriodStart for a
+// period not marked.
+constexpr int kPeriodMarks = 4;
+constexpr int kNoPeriodStart = 32767;
+void event_period_starts(int starts[kPeriodMarks]);
 // Whether page n can be shown with the report of this match.
 bool stats_page_available(int page);
 // From the current page, the next available page step pages away.

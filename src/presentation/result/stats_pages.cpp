@@ -38,6 +38,7 @@ constexpr SoundId kBackSound = 0x84008401;
 constexpr int kLeftName = 0, kLeftFigure = 1, kCaption = 2, kRightFigure = 3, kRightName = 4;
 constexpr int kEventLines = 10;
 constexpr int kGoalsPage = 5;
+constexpr std::uint32_t kPeriodMarkTexts[kPeriodMarks] = {0xA0012, 0xA0014, 0xA0011, 0xA0013};
 constexpr int kSideLines = 9;
 constexpr std::uint32_t kPageHeaders[kStatsPages] = {0xA0097, 0xA0098, 0xA00AD, 0xA0099, 0xA0008, 0xA0000, 0xB002E};
 constexpr std::uint32_t kHelpText = 0x3B0021;
@@ -117,6 +118,8 @@ void draw_team_statistics() {
 
 void draw_events() {
   const MatchReportRecord& r = g_match_report;
+  int starts[kPeriodMarks];
+  event_period_starts(starts);
   for (int line = 0; line < kEventLines; ++line) {
     for (int c = 0; c < kPageColumns; ++c) put(line, c, "");
     const int i = g_page.top + line;
@@ -125,7 +128,11 @@ void draw_events() {
     put(line, name_column(side), player_name(side, slot));
     put(line, figure_column(side), minute_text(r.events[i][0]));
     const std::uint32_t text = event_text(r.events[i][1]);
-    put(line, kCaption, result_text(text));
+    // The first event of a period carries the period's mark beside it.
+    std::string caption = result_text(text);
+    for (int k = 0; k < kPeriodMarks; ++k)
+      if (starts[k] == i) caption = std::string(result_text(kPeriodMarkTexts[k])) + "  " + caption;
+    put(line, kCaption, caption);
     const bool highlighted = text == 0xA0009 || text == 0xA0076 || text == 0x3B0012;
     result_display_colour(kResultPageSet, page_grid_part(line, kCaption), highlighted ? 14 : 0);
   }
@@ -558,6 +565,14 @@ void reset_stats_page_records() {
   g_goals = GoalsPageState{};
   g_page = PageState{};
   g_page.page = -1;
+}
+
+void event_period_starts(int starts[kPeriodMarks]) {
+  const MatchReportRecord& r = g_match_report;
+  for (int k = 0; k < kPeriodMarks; ++k) starts[k] = kNoPeriodStart;
+  int k = 0;
+  for (int i = 0; i < r.event_count && i < kReportEvents && k < kPeriodMarks; ++i)
+    if (minute_period(r.events[i][0]) == k) starts[k++] = i;
 }
 
 bool stats_page_available(int page) {

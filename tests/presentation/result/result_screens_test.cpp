@@ -426,6 +426,29 @@ TEST_F(ResultScreensTest, TheGoalsBuildUpStepsAppearOneByOne) {
   close_stats_page(-1);
 }
 
+// The event list marks the first event of each period in turn; a
+// stoppage-time minute belongs to the period before, and a period without
+// events ends the marking.
+TEST_F(ResultScreensTest, TheEventListMarksWherePeriodsStart) {
+  const struct {
+    std::vector<std::uint8_t> minutes;
+    std::vector<int> starts;
+  } cases[] = {
+      {{3, 47 | kStoppage, 50, 95, 110}, {0, 2, 3, 4}},
+      {{3, 50, 110}, {0, 1, kNoPeriodStart, kNoPeriodStart}},
+      {{50, 60}, {kNoPeriodStart, kNoPeriodStart, kNoPeriodStart, kNoPeriodStart}},
+      {{}, {kNoPeriodStart, kNoPeriodStart, kNoPeriodStart, kNoPeriodStart}},
+  };
+  for (const auto& c : cases) {
+    g_match_report = MatchReportRecord{};
+    g_match_report.event_count = static_cast<std::uint8_t>(c.minutes.size());
+    for (std::size_t i = 0; i < c.minutes.size(); ++i) g_match_report.events[i][0] = c.minutes[i];
+    int starts[kPeriodMarks];
+    event_period_starts(starts);
+    EXPECT_EQ(std::vector<int>(starts, starts + kPeriodMarks), c.starts) << c.minutes.size();
+  }
+}
+
 TEST_F(ResultScreensTest, NoInjuriesEndTheMessagesAtOnce) {
   EXPECT_EQ(run_condition_messages(), 0);
   EXPECT_EQ(run_condition_messages(), 1);
