@@ -193,6 +193,8 @@ std::vector<TextTableSpec> result_text_tables() {
                                              {0x46, 0, "Own goals"},      {0x47, 0, "Dribbles"},
                                              {0x48, 0, "Crosses"},        {0x49, 0, "Balls won"},
                                              {0x4A, 0, "Fouls"},          {0x4B, 0, "Touches"},
+                                             // The player detail's passing partners.
+                                             {0x4C, 0, "Passes received from"}, {0x4D, 0, "Passes to"},
                                              {0x3E7, 0, "Shoot-out"},
                                          });
   TextTableSpec hundred_five = table(0x69, {{0x07, 0, "Attack"}});

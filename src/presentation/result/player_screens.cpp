@@ -81,9 +81,16 @@ struct RatingsState {
   std::int16_t top[2] = {};
   std::uint8_t detail = 0;
   std::int16_t detail_top = 0;
+  // The detail's focus (0 the statistics, 1 the passing partners), the
+  // received-from entry shown and the first passed-to line.
+  std::uint8_t focus = 0;
+  std::int16_t received_shown = 0;
+  std::int16_t passed_top = 0;
   std::int32_t ids[8][12] = {};
 };
 RatingsState g_ratings;
+constexpr int kPassedLines = 6;
+constexpr std::uint32_t kReceivedCaption = 0x3B004C, kPassedCaption = 0x3B004D;
 
 // The block index of roster entry i of a side.
 int block_of(int side, int i) {
@@ -141,6 +148,21 @@ void draw_detail() {
   put(0, kLeftName, result_team_name(side));
   put(0, kCaption, player_name(side, slot));
   put(0, kRightName, std::to_string(g_team_data.squads[side][slot].number + 1));
+  if (r.focus) {
+    PassingPartners p;
+    passing_partners(side, b, p);
+    const auto line_of = [&](int at, const PartnerEntry& e) {
+      put(at, kLeftFigure, std::to_string(g_team_data.squads[side][e.slot].number + 1));
+      put(at, kCaption, player_name(side, e.slot));
+      put(at, kRightFigure, std::to_string(e.count));
+    };
+    put(2, kCaption, result_text(kReceivedCaption));
+    if (p.received_count) line_of(3, p.received[r.received_shown % p.received_count]);
+    put(5, kCaption, result_text(kPassedCaption));
+    for (int i = 0; i < kPassedLines && r.passed_top + i < p.passed_count; ++i) line_of(6 + i, p.passed[r.passed_top + i]);
+    report_result_display("partners");
+    return;
+  }
   for (int line = 0; line < kDetailLines; ++line) {
     put(1 + line, kCaption, result_text(kDetailCaptions[line]));
     put(1 + line, kRightFigure, std::to_string(block_statistic(blk, kDetailStatistics[line])));
@@ -182,6 +204,7 @@ int on_rating_side(int side) {
 int on_detail_player(int step) {
   RatingsState& r = g_ratings;
   SD_call(kPageSound);
+  r.focus = 0;
   int side = r.cursor_side;
   int i = r.top[side] + r.cursor_row + step;
   if (i < 0) {
@@ -198,15 +221,63 @@ int on_detail_player(int step) {
   return 1;
 }
 
-int on_ratings_up(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_move(-1); }
-int on_ratings_down(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_move(1); }
-int on_ratings_right(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_side(0); }
-int on_ratings_left(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_side(1); }
+// The detail's passing partners of the player under the cursor.
+PassingPartners detail_partners() {
+  PassingPartners p;
+  const RatingsState& r = g_ratings;
+  const int b = block_of(r.cursor_side, r.top[r.cursor_side] + r.cursor_row);
+  if (b >= 0) passing_partners(r.cursor_side, b, p);
+  return p;
+}
+
+// Focus 1: up and down scroll the passed-to list, right and left step
+// through the received-from entries.
+int on_partners_scroll(int step) {
+  RatingsState& r = g_ratings;
+  const PassingPartners p = detail_partners();
+  const int next = r.passed_top + step;
+  if (next < 0 || next > std::max(0, p.passed_count - kPassedLines)) return 1;
+  SD_call(kCursorSound);
+  r.passed_top = static_cast<std::int16_t>(next);
+  draw_detail();
+  return 1;
+}
+int on_partners_turn(int step) {
+  RatingsState& r = g_ratings;
+  const PassingPartners p = detail_partners();
+  if (p.received_count < 2) return 1;
+  SD_call(kPageSound);
+  r.received_shown = static_cast<std::int16_t>((r.received_shown + step + p.received_count) % p.received_count);
+  draw_detail();
+  return 1;
+}
+
+int on_ratings_up(int, int, int, int) {
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_scroll(-1) : 1) : on_rating_move(-1);
+}
+int on_ratings_down(int, int, int, int) {
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_scroll(1) : 1) : on_rating_move(1);
+}
+int on_ratings_right(int, int, int, int) {
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_turn(1) : 1) : on_rating_side(0);
+}
+int on_ratings_left(int, int, int, int) {
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_turn(-1) : 1) : on_rating_side(1);
+}
 int on_ratings_previous(int, int, int, int) { return g_ratings.detail ? on_detail_player(-1) : 1; }
 int on_ratings_next(int, int, int, int) { return g_ratings.detail ? on_detail_player(1) : 1; }
 int on_ratings_confirm(int, int, int, int) {
   RatingsState& r = g_ratings;
-  if (r.detail) return 1;
+  if (r.detail) {
+    // The partners, when he has any, take the place of the statistics.
+    const PassingPartners p = detail_partners();
+    if (r.focus || (!p.received_count && !p.passed_count)) return 1;
+    SD_call(kConfirmSound);
+    r.focus = 1;
+    r.received_shown = r.passed_top = 0;
+    draw_detail();
+    return 1;
+  }
   SD_call(kConfirmSound);
   r.detail = 1;
   draw_detail();
@@ -215,6 +286,11 @@ int on_ratings_confirm(int, int, int, int) {
 int on_ratings_cancel(int, int, int, int id) {
   RatingsState& r = g_ratings;
   SD_call(kBackSound);
+  if (r.detail && r.focus) {
+    r.focus = 0;
+    draw_detail();
+    return 1;
+  }
   if (r.detail) {
     r.detail = 0;
     draw_ratings();
@@ -283,6 +359,29 @@ void reset_player_screen_records() {
 }
 
 // ---- ratings ----
+
+void passing_partners(int side, int report, PassingPartners& out) {
+  out = PassingPartners{};
+  const MatchSummary& s = g_match_summary;
+  if (side < 0 || side > 1 || report < 0 || report >= s.report_count[side] || report >= kMaxReports) return;
+  const PlayerReport& me = s.reports[side][report];
+  // The balls a team-mate received from this player: his own count of them.
+  const auto received_by = [&](std::uint8_t mate) {
+    for (int j = 0; j < s.report_count[side] && j < kMaxReports; ++j) {
+      const PlayerReport& other = s.reports[side][j];
+      if (other.slot != mate) continue;
+      for (int k = 0; k < kMaxReports && other.partner_slot[k] != 255; ++k)
+        if (other.partner_slot[k] == me.slot) return other.partner_count[k];
+    }
+    return std::int16_t{0};
+  };
+  for (int k = 0; k < kMaxReports && me.partner_slot[k] != 255; ++k) {
+    const std::uint8_t mate = me.partner_slot[k];
+    if (mate == me.slot) continue;
+    if (me.partner_count[k] > 0) out.received[out.received_count++] = PartnerEntry{mate, me.partner_count[k]};
+    if (const std::int16_t n = received_by(mate); n > 0) out.passed[out.passed_count++] = PartnerEntry{mate, n};
+  }
+}
 
 void format_rating(char* out, int size, int code) {
   if (!out || size <= 0) return;

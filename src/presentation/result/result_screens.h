@@ -121,6 +121,20 @@ struct RatingsRoster {
 extern RatingsRoster g_ratings_roster;
 void build_ratings_roster();
 int run_player_ratings();
+// A player's passing partners among his team-mates, in squad order: those
+// he received the ball from and those who received it from him, each with
+// the number of balls.
+struct PartnerEntry {
+  std::uint8_t slot = 0;
+  std::int16_t count = 0;
+};
+struct PassingPartners {
+  int received_count = 0;
+  int passed_count = 0;
+  PartnerEntry received[18];
+  PartnerEntry passed[18];
+};
+void passing_partners(int side, int report, PassingPartners& out);
 // The rating text of a rating code ("6.5", "-" for 21).
 void format_rating(char* out, int size, int code);
 

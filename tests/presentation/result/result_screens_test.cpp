@@ -449,6 +449,41 @@ TEST_F(ResultScreensTest, TheEventListMarksWherePeriodsStart) {
   }
 }
 
+// The player detail's partners: the team-mates he received balls from
+// (his own counts) and those who received balls from him (their counts of
+// him), in squad order, himself and team-mates without a ball left out.
+TEST_F(ResultScreensTest, PassingPartnersComeFromBothSidesOfEachPass) {
+  MatchSummary& s = g_match_summary;
+  const std::uint8_t slots[4] = {2, 5, 7, 9};
+  const std::int16_t counts[4][4] = {{0, 3, 0, 1}, {4, 0, 0, 0}, {2, 0, 0, 6}, {0, 0, 0, 0}};
+  s.report_count[0] = 4;
+  for (int j = 0; j < 4; ++j) {
+    PlayerReport& r = s.reports[0][j];
+    r.slot = slots[j];
+    for (int k = 0; k < kMaxReports; ++k) r.partner_slot[k] = k < 4 ? slots[k] : 255;
+    for (int k = 0; k < 4; ++k) r.partner_count[k] = counts[j][k];
+  }
+  PassingPartners p;
+  passing_partners(0, 0, p);
+  ASSERT_EQ(p.received_count, 2);
+  EXPECT_EQ(p.received[0].slot, 5);
+  EXPECT_EQ(p.received[0].count, 3);
+  EXPECT_EQ(p.received[1].slot, 9);
+  EXPECT_EQ(p.received[1].count, 1);
+  ASSERT_EQ(p.passed_count, 2);
+  EXPECT_EQ(p.passed[0].slot, 5);
+  EXPECT_EQ(p.passed[0].count, 4);
+  EXPECT_EQ(p.passed[1].slot, 7);
+  EXPECT_EQ(p.passed[1].count, 2);
+  passing_partners(0, 3, p);  // slot 9: received none, gave slot 2 one and slot 7 six
+  EXPECT_EQ(p.received_count, 0);
+  ASSERT_EQ(p.passed_count, 2);
+  EXPECT_EQ(p.passed[0].slot, 2);
+  EXPECT_EQ(p.passed[1].count, 6);
+  passing_partners(0, 4, p);  // past the reports
+  EXPECT_EQ(p.received_count + p.passed_count, 0);
+}
+
 TEST_F(ResultScreensTest, NoInjuriesEndTheMessagesAtOnce) {
   EXPECT_EQ(run_condition_messages(), 0);
   EXPECT_EQ(run_condition_messages(), 1);
