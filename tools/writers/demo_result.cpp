@@ -148,7 +148,7 @@ void add_result_texts(TextTableSpec& t10, TextTableSpec& t11) {
       {0x00, 0, "Goals"},         {0x08, 0, "Possession"},      {0x09, 0, "Own goal"},
       {0x1F, 0, "Free kick"},     {0x33, 0, "Save"},            {0x36, 0, "Positions"},
       {0x37, 0, "On the ball"},   {0x38, 0, "Presence"},        {0x40, 0, "Player Ratings"},
-      {0x45, 0, "Match Statistics"}, {0x47, 0, "Show cards"},   {0x63, 0, "Set piece"},
+      {0x45, 0, "Match Statistics"}, {0x47, 0, "Shirt numbers"},   {0x63, 0, "Set piece"},
       {0x68, 0, "PK"},            {0x69, 0, "Chance"},          {0x6A, 0, "Ball won"},
       {0x76, 0, "Goal"},          {0x78, 0, "Handicap"},        {0x7D, 0, "Pass"},
       {0x7E, 0, "Cross"},         {0x97, 0, "Team Statistics"}, {0x98, 0, "Match Events"},

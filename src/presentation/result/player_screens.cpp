@@ -85,11 +85,32 @@ struct RatingsState {
   // received-from entry shown and the first passed-to line.
   std::uint8_t focus = 0;
   std::int16_t received_shown = 0;
+  // The rows' view (0 ratings, 1 shirt numbers, 2 cards) and whether the
+  // cards view is offered (some reported player has a card).
+  std::uint8_t view_mode = 0;
+  std::uint8_t card_view = 0;
   std::int16_t passed_top = 0;
   std::int32_t ids[8][12] = {};
 };
 RatingsState g_ratings;
 constexpr int kPassedLines = 6;
+constexpr std::uint32_t kViewModeTexts[3] = {0x3B001E, 0xA0047, 0x3B001F};
+constexpr int kViewButton = kEventFaceLeft;
+
+// What a row shows in a view: the rating with the minutes played and the
+// card, the shirt number with the minutes, or the card alone.
+std::string rating_row_figure(int mode, const PlayerBlock& blk, int side, int slot) {
+  const int card = block_card_code(blk);
+  const std::string card_text = card >= 0 ? result_text(kCardTexts[card]) : "";
+  const std::string minutes = std::to_string(block_minutes(blk)) + "'";
+  if (mode == 2) return card_text;
+  if (mode == 1) return "#" + std::to_string(g_team_data.squads[side & 1][slot % kSquadSize].number + 1) + " " + minutes;
+  char rating[8];
+  format_rating(rating, sizeof rating, block_rating_code(blk));
+  std::string figure = std::string(rating) + " " + minutes;
+  if (!card_text.empty()) figure += " " + card_text;
+  return figure;
+}
 constexpr std::uint32_t kReceivedCaption = 0x3B004C, kPassedCaption = 0x3B004D;
 
 // The block index of roster entry i of a side.
@@ -118,13 +139,7 @@ void draw_ratings() {
       std::string name = player_name(side, slot);
       if (side == s.winner_side && slot == s.best_player) name = "* " + name;
       put(line, name_col, name);
-      char rating[8];
-      format_rating(rating, sizeof rating, block_rating_code(blk));
-      std::string figure = rating;
-      figure += " " + std::to_string(block_minutes(blk)) + "'";
-      const int card = block_card_code(blk);
-      if (card >= 0) figure += std::string(" ") + result_text(kCardTexts[card]);
-      put(line, figure_col, figure);
+      put(line, figure_col, rating_row_figure(r.view_mode, blk, side, slot));
       const bool selected = side == r.cursor_side && line == r.cursor_row;
       result_display_colour(kResultPageSet, page_grid_part(line, name_col), selected ? kSelectedColour : kPlainColour);
     }
@@ -133,6 +148,8 @@ void draw_ratings() {
   const int b = i < g_ratings_roster.count[r.cursor_side] ? block_of(r.cursor_side, i) : -1;
   const int comment = b >= 0 ? s.reports[r.cursor_side][b].comment : 0;
   put(kRatingLines + 1, kCaption, comment > 0 && comment <= kComments ? result_text(kFirstComment + comment - 1) : "");
+  // The view help: what the view button shows next.
+  put(kRatingLines + 2, kCaption, result_text(kViewModeTexts[next_view_mode(r.view_mode, r.card_view)]));
   report_result_display("ratings");
 }
 
@@ -301,16 +318,34 @@ int on_ratings_cancel(int, int, int, int id) {
   return 3;
 }
 
+int on_ratings_view(int, int, int, int) {
+  RatingsState& r = g_ratings;
+  if (r.detail) return 1;
+  SD_call(kPageSound);
+  r.view_mode = static_cast<std::uint8_t>(next_view_mode(r.view_mode, r.card_view));
+  draw_ratings();
+  return 1;
+}
+
 void open_ratings_screen() {
-  static constexpr int kButtons[8][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed},
+  static constexpr int kButtons[9][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed},
                                          {kEventUp, kEventRepeat},          {kEventDown, kEventRepeat},
                                          {kEventRight, kEventRepeat},       {kEventLeft, kEventRepeat},
-                                         {kEventL2, kEventRepeat},          {kEventR2, kEventRepeat}};
-  static constexpr PadEventFn kFns[8] = {on_ratings_confirm, on_ratings_cancel, on_ratings_up,       on_ratings_down,
-                                         on_ratings_right,   on_ratings_left,   on_ratings_previous, on_ratings_next};
+                                         {kEventL2, kEventRepeat},          {kEventR2, kEventRepeat},
+                                         {kViewButton, kEventPressed}};
+  static constexpr PadEventFn kFns[9] = {on_ratings_confirm, on_ratings_cancel, on_ratings_up,   on_ratings_down,
+                                         on_ratings_right,   on_ratings_left,   on_ratings_previous, on_ratings_next,
+                                         on_ratings_view};
+  RatingsState& r = g_ratings;
   set_page_form(1);
   show_score_box(0);
-  register_all(g_ratings.ids, 8, kButtons, kFns);
+  r.view_mode = 0;
+  r.card_view = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < g_player_blocks.player_count[side] && k < kReportPlayers; ++k)
+      if (g_player_blocks.player_count[0] != kNoReports && block_card_code(g_player_blocks.blocks[side][k]) >= 0)
+        r.card_view = 1;
+  register_all(r.ids, 9, kButtons, kFns);
   draw_ratings();
 }
 
@@ -381,6 +416,12 @@ void passing_partners(int side, int report, PassingPartners& out) {
     if (me.partner_count[k] > 0) out.received[out.received_count++] = PartnerEntry{mate, me.partner_count[k]};
     if (const std::int16_t n = received_by(mate); n > 0) out.passed[out.passed_count++] = PartnerEntry{mate, n};
   }
+}
+
+int next_view_mode(int mode, int card_view) {
+  int next = (mode + 1) % 3;
+  if (next == 2 && !card_view) next = 0;
+  return next;
 }
 
 void format_rating(char* out, int size, int code) {

@@ -135,6 +135,9 @@ struct PassingPartners {
   PartnerEntry passed[18];
 };
 void passing_partners(int side, int report, PassingPartners& out);
+// The ratings' view after mode (0 ratings, 1 shirt numbers, 2 cards): the
+// cards view only when some player has a card.
+int next_view_mode(int mode, int card_view);
 // The rating text of a rating code ("6.5", "-" for 21).
 void format_rating(char* out, int size, int code);
 

@@ -124,6 +124,13 @@ TEST(RatingTexts, HalfPointsAndNoRating) {
   EXPECT_STREQ(s, "-");
 }
 
+// The view button cycles ratings, shirt numbers and cards; without a card
+// in the match the cards view is skipped.
+TEST(RatingViews, TheCardsViewOnlyWhenSomeoneHasACard) {
+  const int cases[][3] = {{0, 1, 1}, {1, 1, 2}, {2, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(next_view_mode(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+}
+
 TEST(ConditionMessages, IndexByKindAndSeverity) {
   EXPECT_EQ(injury_message_index(1, 0, 0), 1);
   EXPECT_EQ(injury_message_index(1, 2, 0), 3);
