@@ -89,6 +89,8 @@ struct RatingsState {
   // cards view is offered (some reported player has a card).
   std::uint8_t view_mode = 0;
   std::uint8_t card_view = 0;
+  // The detail's pitch map: 0 positions, 1 on the ball, 2 presence.
+  std::uint8_t map_view = 0;
   std::int16_t passed_top = 0;
   std::int32_t ids[8][12] = {};
 };
@@ -96,6 +98,8 @@ RatingsState g_ratings;
 constexpr int kPassedLines = 6;
 constexpr std::uint32_t kViewModeTexts[3] = {0x3B001E, 0xA0047, 0x3B001F};
 constexpr int kViewButton = kEventFaceLeft;
+constexpr std::uint32_t kMapTitles[3] = {0xA0036, 0xA0037, 0xA0038};
+constexpr char kLevelMarks[5] = {'.', ':', '+', '*', '#'};
 
 // What a row shows in a view: the rating with the minutes played and the
 // card, the shirt number with the minutes, or the card alone.
@@ -179,6 +183,16 @@ void draw_detail() {
     for (int i = 0; i < kPassedLines && r.passed_top + i < p.passed_count; ++i) line_of(6 + i, p.passed[r.passed_top + i]);
     report_result_display("partners");
     return;
+  }
+  // His pitch map of the chosen view, the pitch's six rows of eight cells,
+  // each by its level.
+  put(1, kLeftName, result_text(kMapTitles[r.map_view]));
+  std::uint8_t levels[48];
+  block_zone_levels(blk, r.map_view, levels);
+  for (int row = 0; row < 6; ++row) {
+    std::string cells;
+    for (int c = 0; c < 8; ++c) cells += kLevelMarks[levels[row * 8 + c]];
+    put(2 + row, kLeftName, cells);
   }
   for (int line = 0; line < kDetailLines; ++line) {
     put(1 + line, kCaption, result_text(kDetailCaptions[line]));
@@ -318,6 +332,18 @@ int on_ratings_cancel(int, int, int, int id) {
   return 3;
 }
 
+// Page left and right turn the detail's pitch map to the view before or after.
+int on_map_view(int step) {
+  RatingsState& r = g_ratings;
+  if (!r.detail || r.focus) return 1;
+  SD_call(kPageSound);
+  r.map_view = static_cast<std::uint8_t>((r.map_view + 3 + step) % 3);
+  draw_detail();
+  return 1;
+}
+int on_map_earlier(int, int, int, int) { return on_map_view(-1); }
+int on_map_later(int, int, int, int) { return on_map_view(1); }
+
 int on_ratings_view(int, int, int, int) {
   RatingsState& r = g_ratings;
   if (r.detail) return 1;
@@ -328,14 +354,15 @@ int on_ratings_view(int, int, int, int) {
 }
 
 void open_ratings_screen() {
-  static constexpr int kButtons[9][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed},
-                                         {kEventUp, kEventRepeat},          {kEventDown, kEventRepeat},
-                                         {kEventRight, kEventRepeat},       {kEventLeft, kEventRepeat},
-                                         {kEventL2, kEventRepeat},          {kEventR2, kEventRepeat},
-                                         {kViewButton, kEventPressed}};
-  static constexpr PadEventFn kFns[9] = {on_ratings_confirm, on_ratings_cancel, on_ratings_up,   on_ratings_down,
-                                         on_ratings_right,   on_ratings_left,   on_ratings_previous, on_ratings_next,
-                                         on_ratings_view};
+  static constexpr int kButtons[11][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed},
+                                          {kEventUp, kEventRepeat},          {kEventDown, kEventRepeat},
+                                          {kEventRight, kEventRepeat},       {kEventLeft, kEventRepeat},
+                                          {kEventL2, kEventRepeat},          {kEventR2, kEventRepeat},
+                                          {kViewButton, kEventPressed},      {kEventL1, kEventRepeat},
+                                          {kEventR1, kEventRepeat}};
+  static constexpr PadEventFn kFns[11] = {on_ratings_confirm, on_ratings_cancel, on_ratings_up,       on_ratings_down,
+                                          on_ratings_right,   on_ratings_left,   on_ratings_previous, on_ratings_next,
+                                          on_ratings_view,    on_map_earlier,    on_map_later};
   RatingsState& r = g_ratings;
   set_page_form(1);
   show_score_box(0);
@@ -345,7 +372,7 @@ void open_ratings_screen() {
     for (int k = 0; k < g_player_blocks.player_count[side] && k < kReportPlayers; ++k)
       if (g_player_blocks.player_count[0] != kNoReports && block_card_code(g_player_blocks.blocks[side][k]) >= 0)
         r.card_view = 1;
-  register_all(r.ids, 9, kButtons, kFns);
+  register_all(r.ids, 11, kButtons, kFns);
   draw_ratings();
 }
 

@@ -491,6 +491,27 @@ TEST_F(ResultScreensTest, PassingPartnersComeFromBothSidesOfEachPass) {
   EXPECT_EQ(p.received_count + p.passed_count, 0);
 }
 
+// The detail's pitch map reads back from the block's bit planes the level
+// each cell was given when the block was packed.
+TEST_F(ResultScreensTest, ThePitchMapReadsBackTheLevelsOfItsCells) {
+  MatchSummary& s = g_match_summary;
+  s.report_count[1] = 1;
+  std::int32_t values[48] = {};
+  for (int cell = 0; cell < 48; ++cell) {
+    values[cell] = cell % 5 == 0 ? 0 : (cell * 7) % 23;
+    s.reports[1][0].zone_presence[cell / 8][cell % 8] = static_cast<std::int16_t>(values[cell]);
+  }
+  PlayerBlock block;
+  zone_map_bits(1, 0, 2, block.zone_maps[2]);
+  std::uint8_t expected[48], levels[48];
+  rank_levels(values, expected);
+  block_zone_levels(block, 2, levels);
+  for (int cell = 0; cell < 48; ++cell) EXPECT_EQ(levels[cell], expected[cell]) << cell;
+  block.zone_maps[0][0] = block.zone_maps[0][6] = block.zone_maps[0][12] = 1;  // code 7 in cell 0: no level
+  block_zone_levels(block, 0, levels);
+  EXPECT_EQ(levels[0], 0);
+}
+
 TEST_F(ResultScreensTest, NoInjuriesEndTheMessagesAtOnce) {
   EXPECT_EQ(run_condition_messages(), 0);
   EXPECT_EQ(run_condition_messages(), 1);
