@@ -2,7 +2,7 @@
 //
 //   +--------------- FULL TIME ----------------+
 //   |  Home Club          2  1          Away   |   board (set 0)
-//   |        1st half     1  0                 |
+//   | [H]    1st half     1  0             [A] |   with the emblems
 //   |        2nd half     1  1                 |
 //   +------------------------------------------+
 //            [ Quit Match          ]              menu (set 1) with its
@@ -58,6 +58,9 @@ LayoutFrame board_frame() {
   f.text_parts.push_back(text(kBoardNamePart + 1, 60, -188, 170, 26, kLeft));
   f.text_parts.push_back(text(kBoardScorePart + 0, -52, -188, 40, 26, kCentre));
   f.text_parts.push_back(text(kBoardScorePart + 1, 12, -188, 40, 26, kCentre));
+  // The emblems stand under the names, at the board's outer ends.
+  f.text_parts.push_back(text(kBoardEmblemPart + 0, -226, -158, 40, 40, kCentre));
+  f.text_parts.push_back(text(kBoardEmblemPart + 1, 186, -158, 40, 40, kCentre));
   for (int r = 0; r < kBoardPeriodRows; ++r) {
     const float y = -160.0f + 10.0f * static_cast<float>(r);
     f.text_parts.push_back(text(static_cast<std::uint16_t>(kBoardPeriodLabelPart + r), -170, y, 110, 10, kRight));
@@ -145,7 +148,7 @@ void add_result_texts(TextTableSpec& t10, TextTableSpec& t11) {
       {0x00, 0, "Goals"},         {0x08, 0, "Possession"},      {0x09, 0, "Own goal"},
       {0x1F, 0, "Free kick"},     {0x33, 0, "Save"},            {0x36, 0, "Positions"},
       {0x37, 0, "On the ball"},   {0x38, 0, "Presence"},        {0x40, 0, "Player Ratings"},
-      {0x45, 0, "Match Statistics"}, {0x47, 0, "Show cards"},   {0x63, 0, "Set piece"},
+      {0x45, 0, "Match Statistics"}, {0x47, 0, "Shirt numbers"},   {0x63, 0, "Set piece"},
       {0x68, 0, "PK"},            {0x69, 0, "Chance"},          {0x6A, 0, "Ball won"},
       {0x76, 0, "Goal"},          {0x78, 0, "Handicap"},        {0x7D, 0, "Pass"},
       {0x7E, 0, "Cross"},         {0x97, 0, "Team Statistics"}, {0x98, 0, "Match Events"},
@@ -190,6 +193,8 @@ std::vector<TextTableSpec> result_text_tables() {
                                              {0x46, 0, "Own goals"},      {0x47, 0, "Dribbles"},
                                              {0x48, 0, "Crosses"},        {0x49, 0, "Balls won"},
                                              {0x4A, 0, "Fouls"},          {0x4B, 0, "Touches"},
+                                             // The player detail's passing partners.
+                                             {0x4C, 0, "Passes received from"}, {0x4D, 0, "Passes to"},
                                              {0x3E7, 0, "Shoot-out"},
                                          });
   TextTableSpec hundred_five = table(0x69, {{0x07, 0, "Attack"}});

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+// A single match chosen from the menus, outside any competition.
+inline constexpr std::uint32_t kPlayModeSingleMatch = 0;
 // A cup match and a league match.
 inline constexpr std::uint32_t kPlayModeCup = 1;
 inline constexpr std::uint32_t kPlayModeLeague = 2;

@@ -171,6 +171,16 @@ void zone_map_bits(int side, int report, int map, std::uint8_t out[18]) {
     }
 }
 
+void block_zone_levels(const PlayerBlock& b, int map, std::uint8_t out[48]) {
+  const std::uint8_t* planes = b.zone_maps[map >= 0 && map < 3 ? map : 0];
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 8; ++c) {
+      const auto bit = [&](int p) { return (planes[p * 6 + r] >> c) & 1; };
+      const int code = 4 * bit(0) + 2 * bit(1) + bit(2);
+      out[r * 8 + c] = static_cast<std::uint8_t>(code > 4 ? 0 : code);
+    }
+}
+
 void build_player_blocks() {
   PlayerReportBlocks& b = g_player_blocks;
   b = PlayerReportBlocks{};

@@ -76,5 +76,8 @@ int block_group_mark(const PlayerBlock& b);
 // Card code shown on the ratings screen: 1 second caution, 2 sent off,
 // 0 a caution, -1 none.
 int block_card_code(const PlayerBlock& b);
+// The level codes 0..4 of one of the block's three zone maps, read back
+// from its bit planes (a code above 4 reads as 0), cell (r, c) at r x 8 + c.
+void block_zone_levels(const PlayerBlock& b, int map, std::uint8_t out[48]);
 // Statistic j of the report as stored in the block (cut to its field).
 std::uint32_t block_statistic(const PlayerBlock& b, int j);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/player_match_records.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
@@ -80,9 +81,41 @@ struct RatingsState {
   std::int16_t top[2] = {};
   std::uint8_t detail = 0;
   std::int16_t detail_top = 0;
+  // The detail's focus (0 the statistics, 1 the passing partners), the
+  // received-from entry shown and the first passed-to line.
+  std::uint8_t focus = 0;
+  std::int16_t received_shown = 0;
+  // The rows' view (0 ratings, 1 shirt numbers, 2 cards) and whether the
+  // cards view is offered (some reported player has a card).
+  std::uint8_t view_mode = 0;
+  std::uint8_t card_view = 0;
+  // The detail's pitch map: 0 positions, 1 on the ball, 2 presence.
+  std::uint8_t map_view = 0;
+  std::int16_t passed_top = 0;
   std::int32_t ids[8][12] = {};
 };
 RatingsState g_ratings;
+constexpr int kPassedLines = 6;
+constexpr std::uint32_t kViewModeTexts[3] = {0x3B001E, 0xA0047, 0x3B001F};
+constexpr int kViewButton = kEventFaceLeft;
+constexpr std::uint32_t kMapTitles[3] = {0xA0036, 0xA0037, 0xA0038};
+constexpr char kLevelMarks[5] = {'.', ':', '+', '*', '#'};
+
+// What a row shows in a view: the rating with the minutes played and the
+// card, the shirt number with the minutes, or the card alone.
+std::string rating_row_figure(int mode, const PlayerBlock& blk, int side, int slot) {
+  const int card = block_card_code(blk);
+  const std::string card_text = card >= 0 ? result_text(kCardTexts[card]) : "";
+  const std::string minutes = std::to_string(block_minutes(blk)) + "'";
+  if (mode == 2) return card_text;
+  if (mode == 1) return "#" + std::to_string(g_team_data.squads[side & 1][slot % kSquadSize].number + 1) + " " + minutes;
+  char rating[8];
+  format_rating(rating, sizeof rating, block_rating_code(blk));
+  std::string figure = std::string(rating) + " " + minutes;
+  if (!card_text.empty()) figure += " " + card_text;
+  return figure;
+}
+constexpr std::uint32_t kReceivedCaption = 0x3B004C, kPassedCaption = 0x3B004D;
 
 // The block index of roster entry i of a side.
 int block_of(int side, int i) {
@@ -110,13 +143,7 @@ void draw_ratings() {
       std::string name = player_name(side, slot);
       if (side == s.winner_side && slot == s.best_player) name = "* " + name;
       put(line, name_col, name);
-      char rating[8];
-      format_rating(rating, sizeof rating, block_rating_code(blk));
-      std::string figure = rating;
-      figure += " " + std::to_string(block_minutes(blk)) + "'";
-      const int card = block_card_code(blk);
-      if (card >= 0) figure += std::string(" ") + result_text(kCardTexts[card]);
-      put(line, figure_col, figure);
+      put(line, figure_col, rating_row_figure(r.view_mode, blk, side, slot));
       const bool selected = side == r.cursor_side && line == r.cursor_row;
       result_display_colour(kResultPageSet, page_grid_part(line, name_col), selected ? kSelectedColour : kPlainColour);
     }
@@ -125,6 +152,8 @@ void draw_ratings() {
   const int b = i < g_ratings_roster.count[r.cursor_side] ? block_of(r.cursor_side, i) : -1;
   const int comment = b >= 0 ? s.reports[r.cursor_side][b].comment : 0;
   put(kRatingLines + 1, kCaption, comment > 0 && comment <= kComments ? result_text(kFirstComment + comment - 1) : "");
+  // The view help: what the view button shows next.
+  put(kRatingLines + 2, kCaption, result_text(kViewModeTexts[next_view_mode(r.view_mode, r.card_view)]));
   report_result_display("ratings");
 }
 
@@ -140,6 +169,31 @@ void draw_detail() {
   put(0, kLeftName, result_team_name(side));
   put(0, kCaption, player_name(side, slot));
   put(0, kRightName, std::to_string(g_team_data.squads[side][slot].number + 1));
+  if (r.focus) {
+    PassingPartners p;
+    passing_partners(side, b, p);
+    const auto line_of = [&](int at, const PartnerEntry& e) {
+      put(at, kLeftFigure, std::to_string(g_team_data.squads[side][e.slot].number + 1));
+      put(at, kCaption, player_name(side, e.slot));
+      put(at, kRightFigure, std::to_string(e.count));
+    };
+    put(2, kCaption, result_text(kReceivedCaption));
+    if (p.received_count) line_of(3, p.received[r.received_shown % p.received_count]);
+    put(5, kCaption, result_text(kPassedCaption));
+    for (int i = 0; i < kPassedLines && r.passed_top + i < p.passed_count; ++i) line_of(6 + i, p.passed[r.passed_top + i]);
+    report_result_display("partners");
+    return;
+  }
+  // His pitch map of the chosen view, the pitch's six rows of eight cells,
+  // each by its level.
+  put(1, kLeftName, result_text(kMapTitles[r.map_view]));
+  std::uint8_t levels[48];
+  block_zone_levels(blk, r.map_view, levels);
+  for (int row = 0; row < 6; ++row) {
+    std::string cells;
+    for (int c = 0; c < 8; ++c) cells += kLevelMarks[levels[row * 8 + c]];
+    put(2 + row, kLeftName, cells);
+  }
   for (int line = 0; line < kDetailLines; ++line) {
     put(1 + line, kCaption, result_text(kDetailCaptions[line]));
     put(1 + line, kRightFigure, std::to_string(block_statistic(blk, kDetailStatistics[line])));
@@ -181,6 +235,7 @@ int on_rating_side(int side) {
 int on_detail_player(int step) {
   RatingsState& r = g_ratings;
   SD_call(kPageSound);
+  r.focus = 0;
   int side = r.cursor_side;
   int i = r.top[side] + r.cursor_row + step;
   if (i < 0) {
@@ -197,15 +252,63 @@ int on_detail_player(int step) {
   return 1;
 }
 
-int on_ratings_up(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_move(-1); }
-int on_ratings_down(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_move(1); }
-int on_ratings_right(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_side(0); }
-int on_ratings_left(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_side(1); }
+// The detail's passing partners of the player under the cursor.
+PassingPartners detail_partners() {
+  PassingPartners p;
+  const RatingsState& r = g_ratings;
+  const int b = block_of(r.cursor_side, r.top[r.cursor_side] + r.cursor_row);
+  if (b >= 0) passing_partners(r.cursor_side, b, p);
+  return p;
+}
+
+// Focus 1: up and down scroll the passed-to list, right and left step
+// through the received-from entries.
+int on_partners_scroll(int step) {
+  RatingsState& r = g_ratings;
+  const PassingPartners p = detail_partners();
+  const int next = r.passed_top + step;
+  if (next < 0 || next > std::max(0, p.passed_count - kPassedLines)) return 1;
+  SD_call(kCursorSound);
+  r.passed_top = static_cast<std::int16_t>(next);
+  draw_detail();
+  return 1;
+}
+int on_partners_turn(int step) {
+  RatingsState& r = g_ratings;
+  const PassingPartners p = detail_partners();
+  if (p.received_count < 2) return 1;
+  SD_call(kPageSound);
+  r.received_shown = static_cast<std::int16_t>((r.received_shown + step + p.received_count) % p.received_count);
+  draw_detail();
+  return 1;
+}
+
+int on_ratings_up(int, int, int, int) {
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_scroll(-1) : 1) : on_rating_move(-1);
+}
+int on_ratings_down(int, int, int, int) {
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_scroll(1) : 1) : on_rating_move(1);
+}
+int on_ratings_right(int, int, int, int) {
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_turn(1) : 1) : on_rating_side(0);
+}
+int on_ratings_left(int, int, int, int) {
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_turn(-1) : 1) : on_rating_side(1);
+}
 int on_ratings_previous(int, int, int, int) { return g_ratings.detail ? on_detail_player(-1) : 1; }
 int on_ratings_next(int, int, int, int) { return g_ratings.detail ? on_detail_player(1) : 1; }
 int on_ratings_confirm(int, int, int, int) {
   RatingsState& r = g_ratings;
-  if (r.detail) return 1;
+  if (r.detail) {
+    // The partners, when he has any, take the place of the statistics.
+    const PassingPartners p = detail_partners();
+    if (r.focus || (!p.received_count && !p.passed_count)) return 1;
+    SD_call(kConfirmSound);
+    r.focus = 1;
+    r.received_shown = r.passed_top = 0;
+    draw_detail();
+    return 1;
+  }
   SD_call(kConfirmSound);
   r.detail = 1;
   draw_detail();
@@ -214,6 +317,11 @@ int on_ratings_confirm(int, int, int, int) {
 int on_ratings_cancel(int, int, int, int id) {
   RatingsState& r = g_ratings;
   SD_call(kBackSound);
+  if (r.detail && r.focus) {
+    r.focus = 0;
+    draw_detail();
+    return 1;
+  }
   if (r.detail) {
     r.detail = 0;
     draw_ratings();
@@ -224,16 +332,47 @@ int on_ratings_cancel(int, int, int, int id) {
   return 3;
 }
 
+// Page left and right turn the detail's pitch map to the view before or after.
+int on_map_view(int step) {
+  RatingsState& r = g_ratings;
+  if (!r.detail || r.focus) return 1;
+  SD_call(kPageSound);
+  r.map_view = static_cast<std::uint8_t>((r.map_view + 3 + step) % 3);
+  draw_detail();
+  return 1;
+}
+int on_map_earlier(int, int, int, int) { return on_map_view(-1); }
+int on_map_later(int, int, int, int) { return on_map_view(1); }
+
+int on_ratings_view(int, int, int, int) {
+  RatingsState& r = g_ratings;
+  if (r.detail) return 1;
+  SD_call(kPageSound);
+  r.view_mode = static_cast<std::uint8_t>(next_view_mode(r.view_mode, r.card_view));
+  draw_ratings();
+  return 1;
+}
+
 void open_ratings_screen() {
-  static constexpr int kButtons[8][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed},
-                                         {kEventUp, kEventRepeat},          {kEventDown, kEventRepeat},
-                                         {kEventRight, kEventRepeat},       {kEventLeft, kEventRepeat},
-                                         {kEventL2, kEventRepeat},          {kEventR2, kEventRepeat}};
-  static constexpr PadEventFn kFns[8] = {on_ratings_confirm, on_ratings_cancel, on_ratings_up,       on_ratings_down,
-                                         on_ratings_right,   on_ratings_left,   on_ratings_previous, on_ratings_next};
+  static constexpr int kButtons[11][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed},
+                                          {kEventUp, kEventRepeat},          {kEventDown, kEventRepeat},
+                                          {kEventRight, kEventRepeat},       {kEventLeft, kEventRepeat},
+                                          {kEventL2, kEventRepeat},          {kEventR2, kEventRepeat},
+                                          {kViewButton, kEventPressed},      {kEventL1, kEventRepeat},
+                                          {kEventR1, kEventRepeat}};
+  static constexpr PadEventFn kFns[11] = {on_ratings_confirm, on_ratings_cancel, on_ratings_up,       on_ratings_down,
+                                          on_ratings_right,   on_ratings_left,   on_ratings_previous, on_ratings_next,
+                                          on_ratings_view,    on_map_earlier,    on_map_later};
+  RatingsState& r = g_ratings;
   set_page_form(1);
   show_score_box(0);
-  register_all(g_ratings.ids, 8, kButtons, kFns);
+  r.view_mode = 0;
+  r.card_view = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < g_player_blocks.player_count[side] && k < kReportPlayers; ++k)
+      if (g_player_blocks.player_count[0] != kNoReports && block_card_code(g_player_blocks.blocks[side][k]) >= 0)
+        r.card_view = 1;
+  register_all(r.ids, 11, kButtons, kFns);
   draw_ratings();
 }
 
@@ -248,8 +387,6 @@ struct ConditionWork {
   std::int32_t ids[8][12] = {};
 };
 ConditionWork g_condition;
-
-int injury_class_of(int side, int slot) { return std::min<int>(g_team_data.squads[side][slot].injury_class, 2); }
 
 int on_condition_close(int, int, int, int id) {
   ConditionWork& c = g_condition;
@@ -284,6 +421,35 @@ void reset_player_screen_records() {
 }
 
 // ---- ratings ----
+
+void passing_partners(int side, int report, PassingPartners& out) {
+  out = PassingPartners{};
+  const MatchSummary& s = g_match_summary;
+  if (side < 0 || side > 1 || report < 0 || report >= s.report_count[side] || report >= kMaxReports) return;
+  const PlayerReport& me = s.reports[side][report];
+  // The balls a team-mate received from this player: his own count of them.
+  const auto received_by = [&](std::uint8_t mate) {
+    for (int j = 0; j < s.report_count[side] && j < kMaxReports; ++j) {
+      const PlayerReport& other = s.reports[side][j];
+      if (other.slot != mate) continue;
+      for (int k = 0; k < kMaxReports && other.partner_slot[k] != 255; ++k)
+        if (other.partner_slot[k] == me.slot) return other.partner_count[k];
+    }
+    return std::int16_t{0};
+  };
+  for (int k = 0; k < kMaxReports && me.partner_slot[k] != 255; ++k) {
+    const std::uint8_t mate = me.partner_slot[k];
+    if (mate == me.slot) continue;
+    if (me.partner_count[k] > 0) out.received[out.received_count++] = PartnerEntry{mate, me.partner_count[k]};
+    if (const std::int16_t n = received_by(mate); n > 0) out.passed[out.passed_count++] = PartnerEntry{mate, n};
+  }
+}
+
+int next_view_mode(int mode, int card_view) {
+  int next = (mode + 1) % 3;
+  if (next == 2 && !card_view) next = 0;
+  return next;
+}
 
 void format_rating(char* out, int size, int code) {
   if (!out || size <= 0) return;
@@ -340,8 +506,8 @@ int run_player_ratings() {
 
 int injury_message_kind(int side, int slot) {
   if (side < 0 || side > 1 || slot < 0 || slot >= kSquadSize) return 0;
-  const SquadPlayer& p = g_team_data.squads[side][slot];
-  return p.injury_flag ? 1 : 0;
+  // The result flow tells a spared injury too (the repeat allowed).
+  return injury_status(g_team_data.squads[side][slot], 1);
 }
 
 int injury_message_index(int kind, int c0, int c1) {
@@ -363,7 +529,8 @@ int next_condition_message() {
     const int side = c.walk & 1, slot = c.walk >> 1;
     ++c.walk;
     const int kind = c.kinds[side][slot];
-    const int index = injury_message_index(kind, injury_class_of(side, slot), 0);
+    const SquadPlayer& p = g_team_data.squads[side][slot];
+    const int index = injury_message_index(kind, injury_class(p, false), injury_class(p, true));
     if (index == 0) continue;
     show_condition_message(index, side, slot);
     return 1;
@@ -390,11 +557,7 @@ int run_condition_messages() {
     default:
       // The injuries of this match have been told: their match flags go.
       for (int side = 0; side < 2; ++side)
-        for (int slot = 0; slot < 23; ++slot)
-          if (c.kinds[side][slot]) {
-            g_team_data.squads[side][slot].injury_flag = 0;
-            g_team_data.squads[side][slot].keeper_replacement = 0;
-          }
+        for (int slot = 0; slot < 23; ++slot) reset_injury_flags(side, slot, c.kinds[side][slot]);
       release_all(c.ids, -1);
       result_display_show(kResultMessageSet, 0);
       c = ConditionWork{};

@@ -610,7 +610,7 @@ void free_reselection() {
 
 int reselection_available() {
   const std::uint32_t mode = g_match_settings.play_mode;
-  return mode == 0 || mode == kPlayModeShootout || mode == kPlayModeSpecial ? 1 : 0;
+  return mode == kPlayModeSingleMatch || mode == kPlayModeShootout || mode == kPlayModeSpecial ? 1 : 0;
 }
 
 // The chain starts from the result menu in every play mode (the rematch is

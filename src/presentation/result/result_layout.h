@@ -25,6 +25,8 @@ inline constexpr int kBoardTitlePart = 8;
 inline constexpr int kBoardPeriodPart = 9;     // + 2 x row + side
 inline constexpr int kBoardPeriodLabelPart = 19;  // + row
 inline constexpr int kBoardPeriodRows = 5;
+// The two emblems' squares (parts without text).
+inline constexpr int kBoardEmblemPart = 4;     // + side
 // Menu: three entries, one line apart; the cursor bar moves by the pitch.
 inline constexpr int kMenuEntryPart = 24;      // + entry
 inline constexpr int kMenuEntries = 4;

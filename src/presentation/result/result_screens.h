@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+struct RegisteredTexture;
+struct Sprite;
+
 // ---- scoreboard operations ----
 // The minute byte of a match (bit 7 marks stoppage time) as a period 0..3,
 // the minute shown and the 15-minute slice.
@@ -43,6 +46,16 @@ void show_score_box(int on);
 void set_page_form(int form);
 void set_result_title();
 void set_result_header(int style, std::uint32_t text_id);
+// The teams' emblems on the board, each with a shadow 3 units below and to
+// the right: created with the scoreboard from the match's emblem set, a
+// side's pair shown with a texture (its texel corners, or the whole 64 x 64
+// emblem for null) and hidden without one, placed every frame at the kept
+// rectangles, and shown or hidden with the board.
+void create_emblem_sprites();
+void show_emblem_sprites(int side, RegisteredTexture* texture, const std::int16_t* corners = nullptr);
+void place_emblem_sprites();
+void show_emblem_groups(int on);
+Sprite* board_emblem_sprite(int side, int shadow);
 
 // ---- statistics pages ----
 constexpr int kStatsPages = 7;
@@ -54,6 +67,13 @@ struct PageSwitcher {
 };
 // Lifetime: while the statistics pages run (null otherwise).
 extern PageSwitcher* g_page_switcher;
+// The event list's period marks: the first event of each period class in
+// turn (the first half, the second, the two of extra time), found in order
+// so that a period without events ends the marking; kNoPeriodStart for a
+// period not marked.
+constexpr int kPeriodMarks = 4;
+constexpr int kNoPeriodStart = 32767;
+void event_period_starts(int starts[kPeriodMarks]);
 // Whether page n can be shown with the report of this match.
 bool stats_page_available(int page);
 // From the current page, the next available page step pages away.
@@ -65,6 +85,34 @@ int close_stats_page(int keep);
 int stats_page_scroll();
 int scroll_stats_page(int step);
 
+// ---- the goals page ----
+// Lifetime: while the goals page is open.
+struct GoalsPageState {
+  std::int16_t slice_count = 0;
+  std::int16_t view_start = 0;
+  std::int16_t cursor_slot = 0;
+  std::uint8_t cursor_side = 0;
+  std::int16_t cursor_row = 0;
+  // Per side and visible slot: the first goal line shown and the slice's goals.
+  std::int16_t first_row[2][4] = {};
+  std::int16_t count[2][4] = {};
+  // The goal shown (-1 none), its build-up steps and their blinking.
+  std::int16_t goal = -1;
+  std::uint8_t steps = 0;
+  bool step_visible[3] = {};
+  std::int32_t blink = 0;
+};
+const GoalsPageState& goals_page_state();
+void fill_goal_cell(int side, int slot, int first);
+// A line step along the selected slice's goals and a slice step: the sound
+// to play, 0 when the cursor could not move.
+std::uint32_t move_goal_cursor(int line_step, int slice_step);
+// The details of goal n (-1: none) with its goal code.
+void show_goal(int n, int code);
+// Every frame of the page: one more build-up step every two seconds, the
+// last stored first, then a pause with none.
+void blink_goal_steps();
+
 // ---- ratings ----
 struct RatingsRoster {
   std::uint8_t count[2] = {};
@@ -73,11 +121,31 @@ struct RatingsRoster {
 extern RatingsRoster g_ratings_roster;
 void build_ratings_roster();
 int run_player_ratings();
+// A player's passing partners among his team-mates, in squad order: those
+// he received the ball from and those who received it from him, each with
+// the number of balls.
+struct PartnerEntry {
+  std::uint8_t slot = 0;
+  std::int16_t count = 0;
+};
+struct PassingPartners {
+  int received_count = 0;
+  int passed_count = 0;
+  PartnerEntry received[18];
+  PartnerEntry passed[18];
+};
+void passing_partners(int side, int report, PassingPartners& out);
+// The ratings' view after mode (0 ratings, 1 shirt numbers, 2 cards): the
+// cards view only when some player has a card.
+int next_view_mode(int mode, int card_view);
 // The rating text of a rating code ("6.5", "-" for 21).
 void format_rating(char* out, int size, int code);
 
 // ---- condition messages ----
-// Message kind and index of a player's injury state after the match.
+// Message kind of a player's injury state after the match (the injury
+// status with a spared injury told too): 1 off for treatment, 2 treatment
+// pending, 3 a healed part changes his injury's class, 0 nothing to tell;
+// and the message index by kind and the classes without and with recovery.
 int injury_message_kind(int side, int slot);
 int injury_message_index(int kind, int class_without, int class_with);
 int run_condition_messages();

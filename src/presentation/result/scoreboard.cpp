@@ -13,6 +13,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "modes/match_emblems.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/menu_list.h"
 #include "presentation/result/match_report.h"
@@ -22,6 +23,7 @@
 #include "presentation/result/result_screens.h"
 #include "platform/input_script.h"
 #include "ui2d/layouts.h"
+#include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 
@@ -98,6 +100,23 @@ void refresh_score_box() {
 void box_text(int part, const char* s) { g_score_box[part - kBoardPeriodPart] = s ? s : ""; }
 void box_number(int part, int n) { g_score_box[part - kBoardPeriodPart] = std::to_string(n); }
 
+// The two teams' emblems on the board, each over a shadow copy of itself.
+// Lifetime: from the scoreboard's set-up to its close.
+struct BoardEmblems {
+  SpriteGroup* group[2] = {};
+  Sprite* emblem[2] = {};
+  Sprite* shadow[2] = {};
+  float rect[2][4] = {};
+};
+BoardEmblems g_emblems;
+constexpr std::uint8_t kShadowColour[4] = {0, 0, 0, 128};
+constexpr std::uint8_t kEmblemColour[4] = {255, 255, 255, 255};
+constexpr float kShadowOffset = 3.0f;
+constexpr float kEmblemDepthAbovePart = 25.0f;
+constexpr std::uint32_t kTexturedCornerColours = kDrawTextured | kDrawCornerColours;
+// The large emblem slot of a side in the match's emblem set.
+constexpr int kLargeEmblemSlot = 0;
+
 }  // namespace
 
 // ---- display ----
@@ -173,6 +192,7 @@ void clear_result_page() {
 void reset_result_display_records() {
   g_display = ResultDisplay{};
   g_scoreboard = ScoreboardState{};
+  g_emblems = BoardEmblems{};
   for (std::string& t : g_score_box) t.clear();
 }
 
@@ -254,16 +274,83 @@ void show_scoreboard(int on) {
   g_scoreboard.board_shown = on ? 1 : 0;
   show_score_box(on);
   result_display_show(kResultBoardSet, on);
+  show_emblem_groups(on);
 }
 
 void set_page_form(int form) {
   if (form == 0 && handicap_flag()) form = 2;
   g_scoreboard.score_box = side_player_shortage() != 1 && form >= 0 ? 1 : 0;
   refresh_score_box();
+  show_emblem_groups(form >= -1);
   if (form == -2) form = 1;
   g_scoreboard.page_form = static_cast<std::int8_t>(form);
   result_display_show(kResultBoardSet, form >= 0);
   g_scoreboard.board_shown = form >= 0 ? 1 : 0;
+}
+
+void create_emblem_sprites() {
+  BoardEmblems& e = g_emblems;
+  LayoutInstance* board = node_of(kResultBoardSet);
+  float at[4] = {};
+  get_layout_position(board, at);
+  for (int side = 0; side < 2; ++side) {
+    if (e.group[side]) continue;
+    float* r = e.rect[side];
+    if (!layout_part_rect_by_index(board, kBoardEmblemPart + side, r)) r[0] = r[1] = r[2] = r[3] = 0.0f;
+    r[0] += at[0];
+    r[1] += at[1];
+    e.group[side] = create_sprite_group();
+    if (!e.group[side]) continue;
+    set_group_draw_mode(e.group[side], kTexturedCornerColours);
+    set_group_layer(e.group[side], kLayer);
+    set_group_depth(e.group[side], at[2] - kEmblemDepthAbovePart);
+    // Added first, the shadow is drawn below the emblem.
+    e.shadow[side] = add_sprite(e.group[side]);
+    set_sprite_rect(e.shadow[side], r[0] + kShadowOffset, r[1] + kShadowOffset, r[2], r[3]);
+    e.emblem[side] = add_sprite(e.group[side]);
+    set_sprite_rect(e.emblem[side], r[0], r[1], r[2], r[3]);
+    std::int16_t corners[8] = {};
+    show_emblem_sprites(side, side_emblem_image(side + kLargeEmblemSlot, corners, nullptr), corners);
+    set_group_visible(e.group[side], 1);
+  }
+}
+
+void show_emblem_sprites(int side, RegisteredTexture* texture, const std::int16_t* corners) {
+  BoardEmblems& e = g_emblems;
+  if (side < 0 || side > 1) return;
+  static constexpr std::int16_t kWholeEmblem[8] = {0, 0, 64, 0, 0, 64, 64, 64};
+  const std::int16_t* uv = corners ? corners : kWholeEmblem;
+  for (Sprite* sp : {e.shadow[side], e.emblem[side]}) {
+    if (!sp) continue;
+    if (texture) {
+      set_sprite_texture(sp, texture);
+      set_sprite_uv_words(sp, uv);
+    }
+    set_sprite_colour(sp, sp == e.shadow[side] ? kShadowColour : kEmblemColour);
+    set_sprite_visible(sp, texture ? 1 : 0);
+  }
+}
+
+void place_emblem_sprites() {
+  BoardEmblems& e = g_emblems;
+  // Side 0's size serves both sides, so the two emblems always match.
+  const float w = e.rect[0][2], h = e.rect[0][3];
+  for (int side = 0; side < 2; ++side) {
+    if (!e.emblem[side]) continue;
+    const float x = e.rect[side][0], y = e.rect[side][1];
+    const float corners[4][4] = {{x, y, 0, 1}, {x + w, y, 0, 1}, {x, y + h, 0, 1}, {x + w, y + h, 0, 1}};
+    set_sprite_vertices(e.emblem[side], corners);
+  }
+}
+
+void show_emblem_groups(int on) {
+  for (SpriteGroup* g : g_emblems.group)
+    if (g) set_group_visible(g, on ? 1 : 0);
+}
+
+Sprite* board_emblem_sprite(int side, int shadow) {
+  if (side < 0 || side > 1) return nullptr;
+  return shadow ? g_emblems.shadow[side] : g_emblems.emblem[side];
 }
 
 void setup_result_screen() {
@@ -307,16 +394,20 @@ void setup_result_screen() {
     result_display_text(kResultBoardSet, kBoardNamePart + side, result_team_name(side));
   }
   set_result_header(-1, 0);
+  create_emblem_sprites();
   set_camera_kind(kResultCameraKind);
   update_scene_camera();
   b.ready = 1;
 }
 
 void result_screen_frame() {
-  // The board follows the stadium view; nothing moves on it by itself.
+  if (!g_scoreboard.ready) return;
+  place_emblem_sprites();
 }
 
 void close_result_screen() {
+  for (SpriteGroup* g : g_emblems.group) free_sprite_group(g);
+  g_emblems = BoardEmblems{};
   free_result_display();
   for (std::string& t : g_score_box) t.clear();
   g_scoreboard = ScoreboardState{};

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "match/core/match_frame.h"
+#include "match/core/play_modes.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "presentation/result/match_report.h"
@@ -35,6 +37,8 @@ constexpr SoundId kPageSound = 0x8400F803;
 constexpr SoundId kBackSound = 0x84008401;
 constexpr int kLeftName = 0, kLeftFigure = 1, kCaption = 2, kRightFigure = 3, kRightName = 4;
 constexpr int kEventLines = 10;
+constexpr int kGoalsPage = 5;
+constexpr std::uint32_t kPeriodMarkTexts[kPeriodMarks] = {0xA0012, 0xA0014, 0xA0011, 0xA0013};
 constexpr int kSideLines = 9;
 constexpr std::uint32_t kPageHeaders[kStatsPages] = {0xA0097, 0xA0098, 0xA00AD, 0xA0099, 0xA0008, 0xA0000, 0xB002E};
 constexpr std::uint32_t kHelpText = 0x3B0021;
@@ -114,6 +118,8 @@ void draw_team_statistics() {
 
 void draw_events() {
   const MatchReportRecord& r = g_match_report;
+  int starts[kPeriodMarks];
+  event_period_starts(starts);
   for (int line = 0; line < kEventLines; ++line) {
     for (int c = 0; c < kPageColumns; ++c) put(line, c, "");
     const int i = g_page.top + line;
@@ -122,7 +128,11 @@ void draw_events() {
     put(line, name_column(side), player_name(side, slot));
     put(line, figure_column(side), minute_text(r.events[i][0]));
     const std::uint32_t text = event_text(r.events[i][1]);
-    put(line, kCaption, result_text(text));
+    // The first event of a period carries the period's mark beside it.
+    std::string caption = result_text(text);
+    for (int k = 0; k < kPeriodMarks; ++k)
+      if (starts[k] == i) caption = std::string(result_text(kPeriodMarkTexts[k])) + "  " + caption;
+    put(line, kCaption, caption);
     const bool highlighted = text == 0xA0009 || text == 0xA0076 || text == 0x3B0012;
     result_display_colour(kResultPageSet, page_grid_part(line, kCaption), highlighted ? 14 : 0);
   }
@@ -170,18 +180,38 @@ void draw_scorers() {
     }
 }
 
+// The cautions a player carries into his next match: those he brought into
+// this one (the squads keep none from match to match: no record of the game
+// carries cards over) plus this match's caution when it stayed his only
+// one. A second caution (its tally is 2, with its sending-off) adds none.
+int caution_count_after(int side, int slot) {
+  const MatchReportRecord& r = g_match_report;
+  constexpr int kCarriedCautions = 0;
+  int tally = 0;
+  for (int i = 0; i < r.card_count[side] && i < kReportCards; ++i) {
+    const std::uint8_t* card = r.cards[side][i];
+    if (card[2] == slot && (card[1] == kCardCaution || card[1] == kCardSecondCaution)) ++tally;
+  }
+  return kCarriedCautions + (tally == 1 ? 1 : 0);
+}
+
 void draw_cards() {
   const MatchReportRecord& r = g_match_report;
+  // Cautions count towards a suspension only where matches follow one
+  // another, so a single match shows none.
+  const bool counted = g_match_settings.play_mode != kPlayModeSingleMatch;
   for (int line = 0; line < kSideLines; ++line)
     for (int side = 0; side < 2; ++side) {
       put(line, name_column(side), "");
       put(line, figure_column(side), "");
       const int i = g_page.top + line;
-      if (i >= r.card_count[side]) continue;
+      if (i >= r.card_count[side] || i >= kReportCards) continue;
       const std::uint8_t* card = r.cards[side][i];
       const int code = card[1] == kCardCaution ? 0 : card[1] == kCardSecondCaution ? 1 : 2;
       put(line, name_column(side), player_name(side, card[2]));
-      put(line, figure_column(side), minute_text(card[0]) + " " + result_text(kCardTexts[code]));
+      std::string figure = minute_text(card[0]) + " " + result_text(kCardTexts[code]);
+      if (counted) figure += " " + std::to_string(caution_count_after(side, card[2]));
+      put(line, figure_column(side), figure);
     }
 }
 
@@ -206,18 +236,202 @@ void draw_possession() {
   put(1, kRightName, s + 1 < g_page.slices ? ">" : "");
 }
 
-void draw_goals() {
-  const MatchSummary& s = g_match_summary;
-  int lines[2] = {0, 0};
-  for (int n = 0; n < s.goal_total && n < kMaxGoals; ++n) {
-    const GoalMove& m = s.goal_moves[n];
-    const int row = lines[m.side]++;
-    if (row < g_page.top || row - g_page.top >= kSideLines) continue;
-    const int at = row - g_page.top;
-    put(at, name_column(m.side), player_name(m.side, m.scorer));
-    put(at, figure_column(m.side), minute_text(m.minute));
-    if (m.assistant < 32) put(at, kCaption, player_name(m.side, m.assistant));
+// ---- the goals page ----
+//
+// Four 15-minute slices at a time, one line each: side 0's goals left of the
+// slice's minute, side 1's right of it, each goal by the scorer's shirt
+// number, up to six of a slice at once, the first nearest the middle. The
+// cursor stands on one goal (or an empty slice); under the slices the
+// selected goal's scorer, assistant, minute, value, the score it made and
+// its build-up steps, which appear one more every two seconds.
+constexpr int kGoalSlotsShown = 4;
+constexpr int kGoalLinesShown = 6;
+constexpr int kGoalDetailLine = 5;
+constexpr int kGoalStepLine = 8;
+constexpr std::uint8_t kNoStepPlayer = 127;
+constexpr std::uint32_t kStartFlagCaption = 0xA0063;
+constexpr std::uint32_t kStepActionTexts[12] = {0x3B0009, 0xA007D, 0xA007E, 0x3B0007, 0x3B0008, 0xA00A6,
+                                                0xA0063,  0x380012, 0x3B0010, 0x3B000F, 0xA001F, 0xA001F};
+
+GoalsPageState g_goals;
+
+// The goal entries of a side's slice (count, and entry k).
+int slice_goal_count(int side, int slice) {
+  if (slice < 0 || slice >= 8) return 0;
+  return std::min<int>(g_match_summary.slice_entry_count[side][slice], kMaxGoals);
+}
+const GoalSliceEntry& slice_goal(int side, int slice, int k) { return g_match_summary.slice_entries[side][slice][k]; }
+
+std::string shirt(int side, int slot) {
+  if (slot < 0 || slot >= kSquadSize) return "";
+  return std::to_string(g_team_data.squads[side & 1][slot].number + 1);
+}
+
+void draw_goal_cells() {
+  GoalsPageState& g = g_goals;
+  for (int i = 0; i < kGoalSlotsShown; ++i) {
+    const int slice = g.view_start + i;
+    const bool shown = slice < g.slice_count;
+    put(i, kCaption, shown ? minute_text(static_cast<std::uint8_t>(slice * 15)) : "");
+    for (int side = 0; side < 2; ++side) {
+      std::string line;
+      for (int k = 0; shown && k < kGoalLinesShown; ++k) {
+        const int e = g.first_row[side][i] + k;
+        if (e >= slice_goal_count(side, slice)) break;
+        const GoalSliceEntry& entry = slice_goal(side, slice, e);
+        std::string number = shirt(side, entry.scorer);
+        if (entry.goal_code) number += "*";
+        if (side == g.cursor_side && i == g.cursor_slot && k == g.cursor_row) number = "[" + number + "]";
+        // Side 0's goals run out to the left from the middle.
+        line = side ? (line.empty() ? number : line + " " + number) : (line.empty() ? number : number + " " + line);
+      }
+      put(i, name_column(side), line);
+    }
   }
+}
+
+void draw_goal_steps() {
+  const GoalsPageState& g = g_goals;
+  for (int j = 0; j < kGoalSteps; ++j)
+    for (int c = 0; c < kPageColumns; ++c) put(kGoalStepLine + j, c, "");
+  if (g.goal < 0) return;
+  const GoalMove& m = g_match_summary.goal_moves[g.goal];
+  for (int j = 0; j < m.steps && j < kGoalSteps; ++j) {
+    if (!g.step_visible[j]) continue;
+    const GoalStep& st = m.step[j];
+    const int side = st.codes[0] & 1;
+    if (st.codes[1] != kNoStepPlayer) {
+      put(kGoalStepLine + j, name_column(side), player_name(side, st.codes[1]));
+      put(kGoalStepLine + j, figure_column(side), shirt(side, st.codes[1]));
+    }
+    put(kGoalStepLine + j, kCaption, st.codes[2] < 12 ? result_text(kStepActionTexts[st.codes[2]]) : "");
+  }
+}
+
+void draw_goals() {
+  draw_goal_cells();
+  draw_goal_steps();
+}
+
+}  // namespace
+
+const GoalsPageState& goals_page_state() { return g_goals; }
+
+void fill_goal_cell(int side, int slot, int first) {
+  GoalsPageState& g = g_goals;
+  if (side < 0 || side > 1 || slot < 0 || slot >= kGoalSlotsShown) return;
+  g.first_row[side][slot] = static_cast<std::int16_t>(std::max(0, first));
+  g.count[side][slot] = static_cast<std::int16_t>(slice_goal_count(side, g.view_start + slot));
+}
+
+void show_goal(int n, int code) {
+  GoalsPageState& g = g_goals;
+  g.goal = static_cast<std::int16_t>(n >= 0 && n < g_match_summary.goal_total && n < kMaxGoals ? n : -1);
+  for (int line = kGoalDetailLine; line < kGoalStepLine; ++line)
+    for (int c = 0; c < kPageColumns; ++c) put(line, c, "");
+  g.steps = 0;
+  for (bool& v : g.step_visible) v = false;
+  if (g.goal < 0) return;
+  const GoalMove& m = g_match_summary.goal_moves[g.goal];
+  const int side = m.side & 1;
+  put(kGoalDetailLine, name_column(side), player_name(side, m.scorer));
+  put(kGoalDetailLine, figure_column(side), shirt(side, m.scorer));
+  put(kGoalDetailLine, kCaption, minute_text(m.minute) + " " + std::to_string(m.figures[0]) + "-" +
+                                     std::to_string(m.figures[1]));
+  if (code && m.assistant < 32) {
+    put(kGoalDetailLine + 1, name_column(side), player_name(side, m.assistant));
+    put(kGoalDetailLine + 1, figure_column(side), shirt(side, m.assistant));
+  }
+  put(kGoalDetailLine + 1, kCaption, std::to_string(m.goal_value));
+  bool started = false;
+  for (int j = 0; j < m.steps && j < kGoalSteps; ++j) started |= m.step[j].codes[3] != 0;
+  if (started) put(kGoalDetailLine + 2, kCaption, result_text(kStartFlagCaption));
+  g.steps = static_cast<std::uint8_t>(std::min<int>(m.steps, kGoalSteps));
+  // The next frame shows every step.
+  g.blink = 2 * g_sim_rate.sim_fps * g.steps - 1;
+}
+
+void blink_goal_steps() {
+  GoalsPageState& g = g_goals;
+  ++g.blink;
+  const int period = 2 * g_sim_rate.sim_fps;
+  if (period <= 0 || g.blink % period != 0 || g.steps == 0) return;
+  const int phase = (g.blink / period) % (g.steps + 1);
+  for (int i = 0; i < g.steps; ++i) g.step_visible[i] = g.steps - 1 - i < phase;
+  draw_goal_steps();
+}
+
+SoundId move_goal_cursor(int r, int s) {
+  GoalsPageState& g = g_goals;
+  bool moved = true;
+  if (r != 0) {
+    const int target = g.cursor_row + r;
+    std::int16_t& first = g.first_row[g.cursor_side][g.cursor_slot];
+    const int count = g.count[g.cursor_side][g.cursor_slot];
+    if (target == -1) {
+      if (first > 0) {
+        --first;
+      } else {
+        g.cursor_side ^= 1;
+        g.cursor_row = 0;
+      }
+    } else if (first + target < count) {
+      if (target == kGoalLinesShown) ++first;
+      else g.cursor_row = static_cast<std::int16_t>(target);
+    } else {
+      moved = false;
+    }
+  }
+  if (s != 0) {
+    const int target = g.cursor_slot + s;
+    if (target == -1) {
+      moved = g.view_start > 0;
+      if (moved) --g.view_start;
+    } else if (target == kGoalSlotsShown) {
+      moved = g.view_start + kGoalSlotsShown < g.slice_count;
+      if (moved) ++g.view_start;
+    } else if (g.view_start + target < g.slice_count) {
+      g.cursor_slot = static_cast<std::int16_t>(target);
+    } else {
+      moved = false;
+    }
+    if (moved && (target == -1 || target == kGoalSlotsShown))
+      for (int slot = 0; slot < kGoalSlotsShown; ++slot)
+        for (int side = 0; side < 2; ++side) fill_goal_cell(side, slot, 0);
+    const int count = g.count[g.cursor_side][g.cursor_slot];
+    g.cursor_row = static_cast<std::int16_t>(std::min<int>(g.cursor_row, std::max(0, count - 1)));
+  }
+  const int count = g.count[g.cursor_side][g.cursor_slot];
+  if (count > 0) {
+    const int slice = g.view_start + g.cursor_slot;
+    const GoalSliceEntry& e = slice_goal(g.cursor_side, slice, g.first_row[g.cursor_side][g.cursor_slot] + g.cursor_row);
+    show_goal(e.goal_number, e.goal_code);
+  } else {
+    show_goal(-1, 0);
+  }
+  draw_goal_cells();
+  draw_goal_steps();
+  return moved ? kCursorSound : 0;
+}
+
+namespace {
+
+// The page opens on the earliest slice with a goal, side 0's when side 0
+// scored in it, with that slice in view (the last of the four shown when it
+// lies four or more slices in).
+void open_goals_page() {
+  GoalsPageState& g = g_goals;
+  g = GoalsPageState{};
+  g.slice_count = static_cast<std::int16_t>(period_slice_count(g_match_frame.period));
+  int first_slice = 0;
+  while (first_slice < g.slice_count - 1 && !slice_goal_count(0, first_slice) && !slice_goal_count(1, first_slice))
+    ++first_slice;
+  g.cursor_side = slice_goal_count(0, first_slice) ? 0 : 1;
+  g.view_start = static_cast<std::int16_t>(first_slice >= kGoalSlotsShown ? first_slice - (kGoalSlotsShown - 1) : 0);
+  g.cursor_slot = static_cast<std::int16_t>(first_slice - g.view_start);
+  for (int slot = 0; slot < kGoalSlotsShown; ++slot)
+    for (int side = 0; side < 2; ++side) fill_goal_cell(side, slot, 0);
+  move_goal_cursor(0, 0);
 }
 
 void draw_substitutions() {
@@ -262,11 +476,6 @@ int page_rows(int page) {
       return std::max(scorer_rows(0, rows, kReportScorers * 3), scorer_rows(1, rows, kReportScorers * 3));
     }
     case 3: return std::max(r.card_count[0], r.card_count[1]);
-    case 5: {
-      int lines[2] = {0, 0};
-      for (int n = 0; n < g_match_summary.goal_total && n < kMaxGoals; ++n) ++lines[g_match_summary.goal_moves[n].side];
-      return std::max(lines[0], lines[1]);
-    }
     default: return 0;
   }
 }
@@ -281,9 +490,20 @@ void release_scroll_handlers() {
     }
 }
 
-int on_scroll_up(int, int, int, int) { return scroll_stats_page(-1), 1; }
-int on_scroll_down(int, int, int, int) { return scroll_stats_page(1), 1; }
+// The goals page moves its cursor: up and down a slice, left and right
+// along the slice's goals (outward on side 0's left, inward on side 1's).
+int goal_move(int line_step, int slice_step) {
+  const SoundId sound = move_goal_cursor(line_step, slice_step);
+  if (sound) SD_call(sound);
+  return 1;
+}
+int on_scroll_up(int, int, int, int) { return g_page.page == kGoalsPage ? goal_move(0, -1) : (scroll_stats_page(-1), 1); }
+int on_scroll_down(int, int, int, int) { return g_page.page == kGoalsPage ? goal_move(0, 1) : (scroll_stats_page(1), 1); }
 int on_slice(int step) {
+  if (g_page.page == kGoalsPage) {
+    const int outward = g_goals.cursor_side == 0 ? -step : step;
+    return goal_move(outward, 0);
+  }
   if (g_page.page != 4) return 1;
   const int next = g_page.slice + step;
   if (next < 0 || next >= g_page.slices) return 1;
@@ -342,8 +562,17 @@ void create_page_switcher() {
 
 void reset_stats_page_records() {
   g_page_switcher = nullptr;
+  g_goals = GoalsPageState{};
   g_page = PageState{};
   g_page.page = -1;
+}
+
+void event_period_starts(int starts[kPeriodMarks]) {
+  const MatchReportRecord& r = g_match_report;
+  for (int k = 0; k < kPeriodMarks; ++k) starts[k] = kNoPeriodStart;
+  int k = 0;
+  for (int i = 0; i < r.event_count && i < kReportEvents && k < kPeriodMarks; ++i)
+    if (minute_period(r.events[i][0]) == k) starts[k++] = i;
 }
 
 bool stats_page_available(int page) {
@@ -393,7 +622,12 @@ void open_stats_page(int n) {
     p.scroll_ids[pad][2] = add_pad_event_handler(pad, kEventLeft, kEventRepeat, on_slice_earlier);
     p.scroll_ids[pad][3] = add_pad_event_handler(pad, kEventRight, kEventRepeat, on_slice_later);
   }
-  draw_page();
+  if (n == kGoalsPage) {
+    open_goals_page();
+    report_result_display("page 5");
+  } else {
+    draw_page();
+  }
   if (g_page_switcher) {
     g_page_switcher->current = g_page_switcher->requested = static_cast<std::int16_t>(n);
     g_page_switcher->page_open = 1;
@@ -407,6 +641,7 @@ int close_stats_page(int) {
   set_result_header(-1, 0);
   g_page = PageState{};
   g_page.page = -1;
+  g_goals = GoalsPageState{};
   if (g_page_switcher) g_page_switcher->page_open = 0;
   return page;
 }
@@ -433,6 +668,7 @@ int run_statistics_pages() {
       w.sub_step = 1;
       return 0;
     case 1:
+      if (g_page.page == kGoalsPage) blink_goal_steps();
       if (!g_page_switcher || g_page_switcher->page_open) return 0;
       if (g_page_switcher->requested != g_page_switcher->current) {
         open_stats_page(g_page_switcher->requested);

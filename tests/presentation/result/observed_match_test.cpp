@@ -1,49 +1,133 @@
-// The result pages of a whole computer-against-computer match show what the
-// match observer (the table of kvmatch) counted for the same seed: the
-// figures of the team statistics page, the scorers and the cards all come
-// from the statistics the match gathered as it played.
+// The statistics pages of a whole computer-against-computer match show what
+// the match observer counted for the same seed, the table that kvmatch prints
+// (`kvmatch --seed 9 --teams 95,30` and `--rate 50 --minutes 5`): the pages
+// are opened as the result flow opens them and their texts are read back.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
+#include "match/core/match_state.h"
 #include "match/harness/match_observer.h"
 #include "presentation/result/match_report.h"
 #include "presentation/result/match_summary.h"
+#include "presentation/result/result_flow.h"
+#include "presentation/result/result_layout.h"
+#include "presentation/result/result_screens.h"
 
 namespace {
 
-// Rows of the team statistics page (the report's team figures).
-constexpr int kShotsFigure = 0;
-constexpr int kFoulsFigure = 5;
+// Lines of the team statistics page (the report's team figures).
+constexpr int kShotsLine = 0;
+constexpr int kFoulsLine = 5;
+constexpr int kPossessionLine = 9;
+constexpr int kScorersAndCardsPages[2] = {2, 3};
 
-TEST(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
+std::string cell(int line, int column) { return result_display_string(kResultPageSet, page_grid_part(line, column)); }
+int figure_column(int side) { return side ? 3 : 1; }
+int name_column(int side) { return side ? 4 : 0; }
+
+// Every line of the open page, scrolled from top to bottom: per side the
+// lines that name a player and the figure texts of all lines. A page of
+// this kind shows nine lines; each scroll brings one new line in at the
+// bottom.
+constexpr int kVisibleLines = 9;
+struct PageLines {
+  int names[2] = {};
+  std::string figures[2];
+};
+PageLines read_scrolled_page() {
+  PageLines out;
+  const auto read = [&](int line) {
+    for (int side = 0; side < 2; ++side) {
+      if (!cell(line, name_column(side)).empty()) ++out.names[side];
+      out.figures[side] += " " + cell(line, figure_column(side));
+    }
+  };
+  for (int line = 0; line < kVisibleLines; ++line) read(line);
+  while (scroll_stats_page(1)) read(kVisibleLines - 1);
+  return out;
+}
+
+int minutes_in(const std::string& s) {
+  static const std::regex kMinute(R"(\d+'\+?)");
+  return static_cast<int>(std::distance(std::sregex_iterator(s.begin(), s.end(), kMinute), std::sregex_iterator()));
+}
+
+struct ObservedCase {
+  int rate;
+  int minutes;
+};
+
+class ObservedMatch : public ::testing::TestWithParam<ObservedCase> {
+ protected:
+  void TearDown() override {
+    reset_result_records();
+    reset_match_state();
+  }
+};
+
+TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
   kvtest::ObserverOptions o;
   o.seed = 9;
-  o.minutes = 10;
-  o.team_ability[0] = 95;  // a match with a goal, shots and fouls on both sides
+  o.rate = GetParam().rate;
+  o.minutes = GetParam().minutes;
+  o.team_ability[0] = 95;  // a match with goals, shots and fouls on both sides
   o.team_ability[1] = 30;
   const kvtest::MatchReport observed = kvtest::observe_match(o);
   ASSERT_TRUE(observed.ended);
-  g_match_summary = MatchSummary{};
-  g_match_report = MatchReportRecord{};
+  reset_result_records();
   ASSERT_EQ(build_match_summary(), 0);
   build_match_report();
-  const MatchSummary& s = g_match_summary;
-  const MatchReportRecord& r = g_match_report;
+  build_player_blocks();
+
   int goals = 0, fouls = 0;
+  open_stats_page(0);
   for (int side = 0; side < 2; ++side) {
     const kvtest::TeamCounts& t = observed.teams[side];
     goals += t.goals;
     fouls += t.fouls;
-    EXPECT_EQ(s.team_line[side][0], t.goals) << side;
-    EXPECT_EQ(r.team_figures[kShotsFigure][side], t.shots) << side;
-    EXPECT_EQ(r.team_figures[kFoulsFigure][side], t.fouls) << side;
-    EXPECT_EQ(r.card_count[side], t.yellow_cards + t.red_cards) << side;
-    int scored = 0;
-    for (int i = 0; i < r.scorer_count[side]; ++i) scored += r.scorer_goals[side][i];
-    EXPECT_LE(scored, t.goals) << side;  // own goals name no scorer
-    EXPECT_EQ(s.team_line[side][14] + s.team_line[side ^ 1][14], 100);
+    EXPECT_EQ(g_match_summary.team_line[side][0], t.goals) << side;
+    EXPECT_EQ(cell(kShotsLine, figure_column(side)), std::to_string(t.shots)) << side;
+    EXPECT_EQ(cell(kFoulsLine, figure_column(side)), std::to_string(t.fouls)) << side;
   }
-  EXPECT_GT(goals, 0);  // the seed's match shows what it should
-  EXPECT_GT(fouls, 0);
+  const std::string own = cell(kPossessionLine, 1), other = cell(kPossessionLine, 3);
+  ASSERT_FALSE(own.empty());
+  ASSERT_FALSE(other.empty());
+  EXPECT_EQ(std::stoi(own) + std::stoi(other), 100);
+  close_stats_page(-1);
+
+  // The scorers page lists every goal but the own goals; the cards page
+  // every card the referee showed (a second caution is his yellow and his
+  // red, as the observer counts it).
+  for (int page : kScorersAndCardsPages) {
+    if (!stats_page_available(page)) {
+      for (int side = 0; side < 2; ++side)
+        EXPECT_EQ(page == 2 ? observed.teams[side].goals - observed.teams[side].own_goals
+                            : observed.teams[side].yellow_cards + observed.teams[side].red_cards,
+                  0)
+            << "page " << page << " not offered";
+      continue;
+    }
+    open_stats_page(page);
+    const PageLines lines = read_scrolled_page();
+    close_stats_page(-1);
+    for (int side = 0; side < 2; ++side) {
+      const kvtest::TeamCounts& t = observed.teams[side];
+      if (page == 2) {
+        EXPECT_EQ(minutes_in(lines.figures[side]), t.goals - t.own_goals) << side << lines.figures[side];
+      } else {
+        EXPECT_EQ(lines.names[side], t.yellow_cards + t.red_cards) << side;
+      }
+    }
+  }
+  if (GetParam().rate == 60) {
+    EXPECT_GT(goals, 0);  // the seed's match shows what it should
+    EXPECT_GT(fouls, 0);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRates, ObservedMatch, ::testing::Values(ObservedCase{60, 10}, ObservedCase{50, 5}),
+                         [](const auto& info) { return std::to_string(info.param.rate) + "Hz"; });
 
 }  // namespace

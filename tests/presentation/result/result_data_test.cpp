@@ -35,6 +35,7 @@ TEST(ResultLayout, EveryFilledPartSitsOnScreenInItsNode) {
   for (int side = 0; side < 2; ++side) {
     wanted.push_back({kResultBoardSet, kBoardScorePart + side});
     wanted.push_back({kResultBoardSet, kBoardNamePart + side});
+    wanted.push_back({kResultBoardSet, kBoardEmblemPart + side});
   }
   for (int r = 0; r < kBoardPeriodRows; ++r) {
     wanted.push_back({kResultBoardSet, kBoardPeriodLabelPart + r});
@@ -80,7 +81,7 @@ TEST(ResultTexts, TheScreensTextsAreInTheBanks) {
     EXPECT_TRUE(present.count(id)) << std::hex << id;
   // The captions of the team statistics page and the player detail.
   for (std::uint32_t id = 0x3B0030; id <= 0x3B003C; ++id) EXPECT_TRUE(present.count(id)) << std::hex << id;
-  for (std::uint32_t id = 0x3B0040; id <= 0x3B004B; ++id) EXPECT_TRUE(present.count(id)) << std::hex << id;
+  for (std::uint32_t id = 0x3B0040; id <= 0x3B004D; ++id) EXPECT_TRUE(present.count(id)) << std::hex << id;
   // Tables 10 and 11 travel in the HUD's bank: bank 13 must not carry them,
   // or the first bank loaded would hide the other's entries.
   for (const writers::TextTableSpec& t : writers::result_text_tables()) EXPECT_TRUE(t.id != 10 && t.id != 11);

@@ -6,10 +6,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/memory_area.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
+#include "match/core/sim_rate.h"
+#include "match/core/match_frame.h"
 #include "match/core/team_data.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/result/match_report.h"
@@ -19,6 +24,13 @@
 #include "presentation/result/result_screens.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
+#include "shell/console/pad_library.h"
+#include "ui2d/layouts.h"
+#include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/textures_2d.h"
+#include "ui2d/ui2d.h"
+#include "writers/demo_result.h"
 
 namespace {
 
@@ -112,6 +124,13 @@ TEST(RatingTexts, HalfPointsAndNoRating) {
   EXPECT_STREQ(s, "-");
 }
 
+// The view button cycles ratings, shirt numbers and cards; without a card
+// in the match the cards view is skipped.
+TEST(RatingViews, TheCardsViewOnlyWhenSomeoneHasACard) {
+  const int cases[][3] = {{0, 1, 1}, {1, 1, 2}, {2, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(next_view_mode(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+}
+
 TEST(ConditionMessages, IndexByKindAndSeverity) {
   EXPECT_EQ(injury_message_index(1, 0, 0), 1);
   EXPECT_EQ(injury_message_index(1, 2, 0), 3);
@@ -126,7 +145,7 @@ TEST_F(ResultScreensTest, ConditionMessagesWalkSlotsWithBothSidesAtEachSlot) {
   const int injured[3][2] = {{1, 9}, {0, 5}, {1, 3}};
   for (const auto& p : injured) {
     SquadPlayer& sp = g_team_data.squads[p[0]][p[1]];
-    sp.injury_flag = 1;
+    sp.blocked = 1;  // off for treatment at the final whistle
     std::snprintf(sp.name, sizeof sp.name, "Player %d-%d", p[0], p[1]);
   }
   std::string order;
@@ -143,6 +162,354 @@ TEST_F(ResultScreensTest, ConditionMessagesWalkSlotsWithBothSidesAtEachSlot) {
   }
   EXPECT_EQ(order, "Player 1-3;Player 0-5;Player 1-9;");
   EXPECT_EQ(next_condition_message(), 0);
+}
+
+// The screens' texts from the generated bank, and the pad events of
+// controller 0 as the logic step delivers them.
+class ResultTextsTest : public ResultScreensTest {
+ protected:
+  void SetUp() override {
+    ResultScreensTest::SetUp();
+    init_memory_areas();
+    switch_current_area(1);
+    g_list_head_pool = ListHeadPool{};
+    g_pad_events = PadEventSystem{};
+    g_pad_library = PadLibrary{};
+    reset_object_lists();
+    init_pad_event_handlers();
+    mnPadEvInit();
+    reset_text_bank_state();
+    const std::vector<std::uint8_t> bank = writers::demo_text_bank_13({});
+    ASSERT_NE(text_bank_loaded(language_bank_file(kResultTextBank), bank.data(), bank.size(), 1), nullptr);
+  }
+  void TearDown() override {
+    reset_text_bank_state();
+    g_pad_events = PadEventSystem{};
+    ResultScreensTest::TearDown();
+  }
+  static void press(std::uint32_t buttons) {
+    for (PadState& st : g_pad_library.states) st = PadState{};
+    g_pad_library.states[0].pressed = g_pad_library.states[0].held = buttons;
+    pad_event_update(g_pad_events.work);
+    g_pad_library.states[0] = PadState{};
+    pad_event_update(g_pad_events.work);
+  }
+  static std::string page(int line, int column) {
+    return result_display_string(kResultPageSet, page_grid_part(line, column));
+  }
+};
+
+// An injury record whose classes without and with the healed levels are c0
+// and c1 (0 none, 1 up to 20 days, 2 longer).
+void give_injury(SquadPlayer& p, int c0, int c1) {
+  for (int grade = 0; grade < 16; ++grade)
+    for (int kind = 0; kind < 18; ++kind)
+      for (int level = 0; level < 8; ++level)
+        for (int recovery = 0; recovery <= level; ++recovery) {
+          p.injury_grade = grade;
+          p.injury_kind = kind;
+          p.injury_level = static_cast<std::uint8_t>(level);
+          p.injury_recovery = static_cast<std::uint8_t>(recovery);
+          if (injury_class(p, false) == c0 && injury_class(p, true) == c1 && (c0 == c1) == (recovery == 0)) return;
+        }
+  FAIL() << "no injury of classes " << c0 << ", " << c1;
+}
+
+// After the match every changed injury state is told, one window at a time
+// closed by its button, in the walk's order; then the match-time flags go
+// and a spared injury keeps its healed levels.
+TEST_F(ResultTextsTest, ConditionMessagesTellEachInjuryStateThenClearItsMatchFlags) {
+  struct Case {
+    int side, slot;
+    std::uint8_t off, pending, spared;
+    int c0, c1;
+    const char* message;  // "" for none
+  };
+  const Case cases[] = {
+      {0, 2, 1, 0, 0, 2, 2, "was badly injured in this match."},
+      {1, 2, 0, 1, 0, 0, 0, "aggravated an old knock."},
+      {0, 4, 0, 0, 0, 2, 1, "is still recovering from his serious injury."},
+      {1, 6, 0, 0, 1, 1, 0, "will be fit again soon."},  // spared: told all the same
+      {0, 7, 0, 0, 0, 1, 1, ""},                           // nothing healed: nothing to tell
+  };
+  for (const Case& c : cases) {
+    SquadPlayer& p = g_team_data.squads[c.side][c.slot];
+    give_injury(p, c.c0, c.c1);
+    p.blocked = c.off;
+    p.treatment_pending = c.pending;
+    p.injury_spared = c.spared;
+    p.on_sheet = 1;
+    std::snprintf(p.name, sizeof p.name, "P%d%d", c.side, c.slot);
+  }
+  std::vector<std::string> told;
+  for (int frame = 0; frame < 20 && !run_condition_messages(); ++frame) {
+    if (!result_display_visible(kResultMessageSet)) continue;
+    told.push_back(result_display_string(kResultMessageSet, kMessageTextPart));
+    press(PAD_FACE_TOP);
+  }
+  std::vector<std::string> expected;
+  for (const Case& c : cases)
+    if (*c.message) expected.push_back("P" + std::to_string(c.side) + std::to_string(c.slot) + " " + c.message);
+  // The walk: (0, 2), (1, 2), (0, 4), (1, 6).
+  EXPECT_EQ(told, expected);
+  EXPECT_EQ(result_display_visible(kResultMessageSet), 0);
+  for (const Case& c : cases) {
+    const SquadPlayer& p = g_team_data.squads[c.side][c.slot];
+    EXPECT_EQ(p.blocked, 0) << c.side << c.slot;
+    EXPECT_EQ(p.treatment_pending, 0) << c.side << c.slot;
+    const bool keeps_recovery = c.spared || !*c.message;
+    EXPECT_EQ(p.injury_recovery != 0, keeps_recovery && c.c0 != c.c1) << c.side << c.slot;
+  }
+  // Told and still out for more than 20 days: off the sheet.
+  EXPECT_EQ(g_team_data.squads[0][4].on_sheet, 0);
+  EXPECT_EQ(g_team_data.squads[1][6].on_sheet, 1);
+}
+
+// A player sent off for a second caution shows three lines: his caution,
+// then the second caution and the sending-off at one minute; the number
+// after the card is the cautions he carries into his next match, which the
+// second caution leaves at what he brought (none), while a single caution
+// adds one. A single match shows no number.
+TEST_F(ResultTextsTest, TheCardsPageCountsASecondCautionAsNoCarriedCaution) {
+  MatchReportRecord& r = g_match_report;
+  const std::uint8_t cards[4][3] = {{12, kCardCaution, 4}, {60, kCardCaution, 7}, {75, kCardSecondCaution, 4},
+                                    {75, kCardSendingOff, 4}};
+  r.card_count[0] = 4;
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) r.cards[0][i][k] = cards[i][k];
+  std::snprintf(g_team_data.squads[0][4].short_name, sizeof g_team_data.squads[0][4].short_name, "Vance");
+  std::snprintf(g_team_data.squads[0][7].short_name, sizeof g_team_data.squads[0][7].short_name, "Orrin");
+  g_match_settings.play_mode = kPlayModeCup;
+  ASSERT_TRUE(stats_page_available(3));
+  open_stats_page(3);
+  const std::string names[4] = {"Vance", "Orrin", "Vance", "Vance"};
+  const std::string figures[4] = {"12' Y 0", "60' Y 1", "75' Y Y 0", "75' R 0"};
+  for (int line = 0; line < 4; ++line) {
+    EXPECT_EQ(page(line, 0), names[line]) << line;
+    EXPECT_EQ(page(line, 1), figures[line]) << line;
+  }
+  EXPECT_EQ(page(4, 0), "");
+  close_stats_page(-1);
+  g_match_settings.play_mode = kPlayModeSingleMatch;
+  open_stats_page(3);
+  EXPECT_EQ(page(1, 1), "60' Y");
+  close_stats_page(-1);
+}
+
+// The board's emblems: one per side on its own half of the board, each over
+// a shadow 3 units down and right, shown with a texture and hidden without,
+// and following the board's page forms.
+TEST_F(ResultTextsTest, TheBoardShowsEachTeamsEmblemOverItsShadow) {
+  init_node_systems();
+  const std::vector<std::uint8_t> layout = writers::demo_result_layout({});
+  ASSERT_NE(add_layout_file(kResultLayoutFile, layout.data(), layout.size()), nullptr);
+  setup_result_screen();
+  RegisteredTexture emblem_texture[2] = {};
+  float corners[2][2][4][4] = {};
+  for (int side = 0; side < 2; ++side) {
+    Sprite* emblem = board_emblem_sprite(side, 0);
+    Sprite* shadow = board_emblem_sprite(side, 1);
+    ASSERT_NE(emblem, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(emblem->visible, 0) << "no emblem set in this match: nothing shown";
+    show_emblem_sprites(side, &emblem_texture[side]);
+    EXPECT_EQ(emblem->visible, 1);
+    EXPECT_EQ(shadow->visible, 1);
+    EXPECT_EQ(emblem->texture, &emblem_texture[side]);
+    EXPECT_EQ(shadow->texture, &emblem_texture[side]);
+    EXPECT_EQ(shadow->colours[0][3], 128);
+    EXPECT_EQ(shadow->colours[0][0] | shadow->colours[0][1] | shadow->colours[0][2], 0);
+    EXPECT_EQ(emblem->colours[0][0], 255);
+  }
+  result_screen_frame();
+  for (int side = 0; side < 2; ++side)
+    for (int shadow = 0; shadow < 2; ++shadow) get_sprite_vertices(board_emblem_sprite(side, shadow), corners[side][shadow]);
+  for (int side = 0; side < 2; ++side) {
+    const auto& e = corners[side][0];
+    const float w = e[3][0] - e[0][0], h = e[3][1] - e[0][1];
+    EXPECT_GE(w, 24.0f);
+    EXPECT_FLOAT_EQ(w, h);
+    EXPECT_FLOAT_EQ(w, corners[0][0][3][0] - corners[0][0][0][0]) << "both emblems one size";
+    EXPECT_TRUE(side == 0 ? e[3][0] < 0.0f : e[0][0] > 0.0f) << "on its own half";
+    EXPECT_GE(e[0][1], -212.0f);
+    EXPECT_LE(e[3][1], -108.0f);
+    EXPECT_FLOAT_EQ(corners[side][1][0][0], e[0][0] + 3.0f);
+    EXPECT_FLOAT_EQ(corners[side][1][0][1], e[0][1] + 3.0f);
+  }
+  show_emblem_sprites(1, nullptr);
+  EXPECT_EQ(board_emblem_sprite(1, 0)->visible, 0);
+  EXPECT_EQ(board_emblem_sprite(1, 1)->visible, 0);
+  show_scoreboard(0);
+  EXPECT_EQ(board_emblem_sprite(0, 0)->group->visible, 0);
+  set_page_form(-1);  // the emblems alone
+  EXPECT_EQ(board_emblem_sprite(0, 0)->group->visible, 1);
+  EXPECT_EQ(result_display_visible(kResultBoardSet), 0);
+  set_page_form(-3);
+  EXPECT_EQ(board_emblem_sprite(0, 0)->group->visible, 0);
+  close_result_screen();
+  EXPECT_EQ(board_emblem_sprite(0, 0), nullptr);
+  free_layout_file(kResultLayoutFile);
+}
+
+// A goal in the summary's goal list, its slice entry with it.
+void add_goal(int side, std::uint8_t minute, int scorer, int code = 0, int steps = 0) {
+  MatchSummary& s = g_match_summary;
+  const int n = s.goal_total++;
+  GoalMove& m = s.goal_moves[n];
+  m = GoalMove{};
+  m.side = static_cast<std::uint8_t>(side);
+  m.minute = minute;
+  m.scorer = static_cast<std::uint8_t>(scorer);
+  m.goal_code = static_cast<std::uint8_t>(code);
+  m.steps = static_cast<std::uint8_t>(steps);
+  for (int j = 0; j < steps; ++j) m.step[j].codes[1] = static_cast<std::uint8_t>(scorer);
+  const int slice = goal_minute_slice(minute);
+  s.slice_entries[side][slice][s.slice_entry_count[side][slice]++] =
+      GoalSliceEntry{m.scorer, m.goal_code, static_cast<std::int32_t>(n)};
+  g_team_data.squads[side][scorer].number = static_cast<std::uint8_t>(scorer);  // shirt scorer + 1
+}
+
+// The goals page opens on the first goal's slice, keeps it in view, walks
+// the goals of a slice and crosses to the other side from the first line,
+// and refuses (silently) a move past either end.
+TEST_F(ResultScreensTest, TheGoalsPageCursorFollowsTheSlicesAndTheirGoals) {
+  g_match_frame.period = 1;
+  add_goal(0, 80, 9);  // 1-0 in the 80th minute: slice 5 of 6
+  open_stats_page(5);
+  const GoalsPageState& g = goals_page_state();
+  EXPECT_EQ(g.slice_count, 6);
+  EXPECT_EQ(g.view_start, 2);
+  EXPECT_EQ(g.cursor_slot, 3);
+  EXPECT_EQ(g.cursor_side, 0);
+  EXPECT_EQ(g.goal, 0);
+  EXPECT_EQ(result_display_string(kResultPageSet, page_grid_part(3, 0)), std::string("[10]"));
+  EXPECT_EQ(move_goal_cursor(0, 1), 0u) << "no slice after the last";
+  EXPECT_EQ(move_goal_cursor(0, -1), 0x8400F802u);
+  EXPECT_EQ(g.goal, -1) << "an empty slice shows no goal";
+  close_stats_page(-1);
+
+  g_match_summary = MatchSummary{};
+  add_goal(1, 3, 4);
+  add_goal(0, 10, 7);
+  add_goal(0, 12, 8, 1);
+  open_stats_page(5);
+  EXPECT_EQ(g.view_start, 0);
+  EXPECT_EQ(g.cursor_slot, 0);
+  EXPECT_EQ(g.cursor_side, 0) << "side 0 scored in the first slice with a goal";
+  EXPECT_EQ(move_goal_cursor(0, -1), 0u) << "up at the first slice with the view at 0";
+  // Side 0's goals run outward to the left of the minute: 10 then 11.
+  EXPECT_EQ(result_display_string(kResultPageSet, page_grid_part(0, 0)), std::string("9* [8]"));
+  EXPECT_EQ(move_goal_cursor(1, 0), 0x8400F802u);
+  EXPECT_EQ(g.goal, 2);
+  EXPECT_EQ(move_goal_cursor(1, 0), 0u) << "past the slice's last goal";
+  EXPECT_EQ(move_goal_cursor(-1, 0), 0x8400F802u);
+  EXPECT_EQ(move_goal_cursor(-1, 0), 0x8400F802u) << "from the first line to the other side";
+  EXPECT_EQ(g.cursor_side, 1);
+  EXPECT_EQ(g.goal, 0);
+  EXPECT_EQ(result_display_string(kResultPageSet, page_grid_part(0, 4)), std::string("[5]"));
+  close_stats_page(-1);
+}
+
+// A goal opens with all its build-up steps shown; then every two seconds a
+// phase with none, then the last stored step, then one more, and so round;
+// a goal without steps shows none.
+TEST_F(ResultScreensTest, TheGoalsBuildUpStepsAppearOneByOne) {
+  g_match_frame.period = 1;
+  add_goal(0, 20, 6, 1, 2);
+  open_stats_page(5);
+  const GoalsPageState& g = goals_page_state();
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_GT(fps, 0);
+  std::vector<std::string> phases;
+  for (int frame = 1; frame <= 6 * fps; ++frame) {
+    blink_goal_steps();
+    if (frame % (2 * fps) == 1)
+      phases.push_back(std::string(g.step_visible[0] ? "0" : "-") + (g.step_visible[1] ? "1" : "-"));
+  }
+  EXPECT_EQ(phases, (std::vector<std::string>{"01", "--", "-1"}));
+  show_goal(-1, 0);
+  for (int frame = 0; frame < 4 * fps; ++frame) blink_goal_steps();
+  EXPECT_FALSE(g.step_visible[0] || g.step_visible[1]);
+  close_stats_page(-1);
+}
+
+// The event list marks the first event of each period in turn; a
+// stoppage-time minute belongs to the period before, and a period without
+// events ends the marking.
+TEST_F(ResultScreensTest, TheEventListMarksWherePeriodsStart) {
+  const struct {
+    std::vector<std::uint8_t> minutes;
+    std::vector<int> starts;
+  } cases[] = {
+      {{3, 47 | kStoppage, 50, 95, 110}, {0, 2, 3, 4}},
+      {{3, 50, 110}, {0, 1, kNoPeriodStart, kNoPeriodStart}},
+      {{50, 60}, {kNoPeriodStart, kNoPeriodStart, kNoPeriodStart, kNoPeriodStart}},
+      {{}, {kNoPeriodStart, kNoPeriodStart, kNoPeriodStart, kNoPeriodStart}},
+  };
+  for (const auto& c : cases) {
+    g_match_report = MatchReportRecord{};
+    g_match_report.event_count = static_cast<std::uint8_t>(c.minutes.size());
+    for (std::size_t i = 0; i < c.minutes.size(); ++i) g_match_report.events[i][0] = c.minutes[i];
+    int starts[kPeriodMarks];
+    event_period_starts(starts);
+    EXPECT_EQ(std::vector<int>(starts, starts + kPeriodMarks), c.starts) << c.minutes.size();
+  }
+}
+
+// The player detail's partners: the team-mates he received balls from
+// (his own counts) and those who received balls from him (their counts of
+// him), in squad order, himself and team-mates without a ball left out.
+TEST_F(ResultScreensTest, PassingPartnersComeFromBothSidesOfEachPass) {
+  MatchSummary& s = g_match_summary;
+  const std::uint8_t slots[4] = {2, 5, 7, 9};
+  const std::int16_t counts[4][4] = {{0, 3, 0, 1}, {4, 0, 0, 0}, {2, 0, 0, 6}, {0, 0, 0, 0}};
+  s.report_count[0] = 4;
+  for (int j = 0; j < 4; ++j) {
+    PlayerReport& r = s.reports[0][j];
+    r.slot = slots[j];
+    for (int k = 0; k < kMaxReports; ++k) r.partner_slot[k] = k < 4 ? slots[k] : 255;
+    for (int k = 0; k < 4; ++k) r.partner_count[k] = counts[j][k];
+  }
+  PassingPartners p;
+  passing_partners(0, 0, p);
+  ASSERT_EQ(p.received_count, 2);
+  EXPECT_EQ(p.received[0].slot, 5);
+  EXPECT_EQ(p.received[0].count, 3);
+  EXPECT_EQ(p.received[1].slot, 9);
+  EXPECT_EQ(p.received[1].count, 1);
+  ASSERT_EQ(p.passed_count, 2);
+  EXPECT_EQ(p.passed[0].slot, 5);
+  EXPECT_EQ(p.passed[0].count, 4);
+  EXPECT_EQ(p.passed[1].slot, 7);
+  EXPECT_EQ(p.passed[1].count, 2);
+  passing_partners(0, 3, p);  // slot 9: received none, gave slot 2 one and slot 7 six
+  EXPECT_EQ(p.received_count, 0);
+  ASSERT_EQ(p.passed_count, 2);
+  EXPECT_EQ(p.passed[0].slot, 2);
+  EXPECT_EQ(p.passed[1].count, 6);
+  passing_partners(0, 4, p);  // past the reports
+  EXPECT_EQ(p.received_count + p.passed_count, 0);
+}
+
+// The detail's pitch map reads back from the block's bit planes the level
+// each cell was given when the block was packed.
+TEST_F(ResultScreensTest, ThePitchMapReadsBackTheLevelsOfItsCells) {
+  MatchSummary& s = g_match_summary;
+  s.report_count[1] = 1;
+  std::int32_t values[48] = {};
+  for (int cell = 0; cell < 48; ++cell) {
+    values[cell] = cell % 5 == 0 ? 0 : (cell * 7) % 23;
+    s.reports[1][0].zone_presence[cell / 8][cell % 8] = static_cast<std::int16_t>(values[cell]);
+  }
+  PlayerBlock block;
+  zone_map_bits(1, 0, 2, block.zone_maps[2]);
+  std::uint8_t expected[48], levels[48];
+  rank_levels(values, expected);
+  block_zone_levels(block, 2, levels);
+  for (int cell = 0; cell < 48; ++cell) EXPECT_EQ(levels[cell], expected[cell]) << cell;
+  block.zone_maps[0][0] = block.zone_maps[0][6] = block.zone_maps[0][12] = 1;  // code 7 in cell 0: no level
+  block_zone_levels(block, 0, levels);
+  EXPECT_EQ(levels[0], 0);
 }
 
 TEST_F(ResultScreensTest, NoInjuriesEndTheMessagesAtOnce) {

@@ -171,10 +171,12 @@ std::uint16_t lower_to_minor_injury(SquadPlayer& p) {
   return injury_days(p, false);
 }
 
-void reapply_injury_abilities(const MatchPlayer& player) {
-  SquadPlayer& p = squad_of(player);
+void reapply_injury_abilities(const MatchPlayer& player) { reapply_injury_abilities_at(player.team, player.squad_slot); }
+
+void reapply_injury_abilities_at(int team, int slot) {
+  SquadPlayer& p = squad_of(team, static_cast<std::uint8_t>(slot));
   std::copy(std::begin(p.base_ability), std::end(p.base_ability), std::begin(p.ability));
-  const bool handicap = (player.team & 1) == 1 && g_match_settings.home_advantage != 0;
+  const bool handicap = (team & 1) == 1 && g_match_settings.home_advantage != 0;
   adjust_packed_abilities(p.ability, p.form, injury_class(p, false), p.injury_level == 2, handicap,
                           match_rule_option_on() != 0);
 }
@@ -368,10 +370,23 @@ int injury_outcome(const SquadPlayer& p, int team) {
   }
 }
 
-int request_substitution_if_long_injury(MatchPlayer& player) {
-  SquadPlayer& p = squad_of(player);
+int request_substitution_if_long_injury(MatchPlayer& player) { return carry_off_if_serious_at(player.team, player.squad_slot); }
+
+int carry_off_if_serious_at(int team, int slot) {
+  SquadPlayer& p = squad_of(team, static_cast<std::uint8_t>(slot));
   if (injury_class(p, true) != 2 || !p.on_sheet) return 0;
   p.on_sheet = 0;
-  check_team_sheet_for_side(player.team & 1);
+  check_team_sheet_for_side(team & 1);
   return 1;
+}
+
+void reset_injury_flags(int team, int slot, int kind) {
+  if (kind < 1 || kind > 3) return;
+  SquadPlayer& p = squad_of(team, static_cast<std::uint8_t>(slot));
+  p.blocked = 0;
+  p.treatment_pending = 0;
+  p.injury_flag = 0;
+  if (!p.injury_spared) p.injury_recovery = 0;
+  reapply_injury_abilities_at(team, slot);
+  carry_off_if_serious_at(team, slot);
 }

@@ -28,6 +28,7 @@ void redraw_injury_kind(int mode, SquadPlayer& p, std::int32_t drawn_kind);
 std::uint16_t lower_to_minor_injury(SquadPlayer& p);
 // The ability words from the base copy, then the injury's modifiers.
 void reapply_injury_abilities(const MatchPlayer& player);
+void reapply_injury_abilities_at(int team, int slot);
 // Players of a side's eleven still on the sheet.
 int side_players_on_sheet(int team);
 
@@ -77,3 +78,9 @@ int injury_outcome(const SquadPlayer& p, int team);
 // A player whose injury, with what has healed taken off, lasts more than 20
 // days leaves the sheet; 1 when he was taken off.
 int request_substitution_if_long_injury(MatchPlayer& player);
+// The same by team and squad slot.
+int carry_off_if_serious_at(int team, int slot);
+// After the match has told a player's injury (kinds 1..3 of injury_status):
+// the match-time flags go, the recovery too unless the injury was spared,
+// his abilities follow the injury and a serious one takes him off the sheet.
+void reset_injury_flags(int team, int slot, int kind);
