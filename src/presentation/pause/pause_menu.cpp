@@ -27,10 +27,13 @@
 #include "presentation/pause_control.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
+#include "presentation/result/result_screens.h"
+#include "presentation/stadium_effects.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
 #include "ui2d/window_frames.h"
 
@@ -91,6 +94,10 @@ constexpr EntryRow kEntryRows[] = {
 constexpr std::uint32_t kQuitTextInCompetition = 0xC0018;
 constexpr std::uint32_t kThrowInTakersText = 0xC0029;
 constexpr std::uint32_t kQuitQuestion = 0xC0039;
+// The result menu's message, shown again when a full-screen screen of the
+// result flow closes.
+constexpr std::int32_t kResultMenuMessageKey = 5;
+constexpr std::uint32_t kResultMenuMessage = 0x6C0024;
 
 constexpr PauseEntry kMatchEntries[] = {kEntryResume,   kEntryTeamSettings, kEntryTakers,   kEntryMembers,
                                         kEntryNotAvailable, kEntryCamera,   kEntryHudSettings, kEntryOptionsB,
@@ -511,9 +518,15 @@ int pause_menu_fade(MenuList* list, std::uint8_t fade[2]) {
 }
 
 void hide_match_for_screen(int mode, HiddenMatchState* saved) {
+  const bool ending = g_pause_control.match_ending != 0;
   if (mode == 1) {
     set_model_drawing_suppressed(1);
-    if (g_pause_control.match_ending) return;
+    fx_set_param0(0);
+    if (ending) {
+      show_scoreboard(0);
+      close_message_windows();
+      return;
+    }
     if (saved) {
       saved->saved = 1;
       saved->distance_on = static_cast<std::uint8_t>(distance_is_on() ? 1 : 0);
@@ -523,16 +536,20 @@ void hide_match_for_screen(int mode, HiddenMatchState* saved) {
     hud_request_show(0);
     return;
   }
-  if (!g_pause_control.hud_keep_hidden) {
+  if (ending) {
+    show_scoreboard(1);
+    put_message_text_id(kResultMenuMessageKey, kResultMenuMessage);
+  } else if (!g_pause_control.hud_keep_hidden) {
     set_model_drawing_suppressed(0);
     set_model_pose_enabled(0);
     hud_request_show(1);
-    if (saved && saved->saved && !g_pause_control.match_ending) {
+    if (saved && saved->saved) {
       if (saved->distance_on && saved->distance > 0) distance_set_value(saved->distance);
       hud_set_stamina_bars(saved->stamina);
     }
   }
   if (saved) saved->saved = 0;
+  fx_set_param0(1);
 }
 
 void create_dial_sprites(SpriteGroup* group, Sprite** out, int n, const float centre[2], const std::uint8_t colour[4],

@@ -47,6 +47,9 @@
 #include "presentation/pause_control.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
+#include "presentation/result/result_screens.h"
+#include "presentation/stadium_effects.h"
+#include "graphics/renderer/display_list.h"
 #include "match/core/match_clock.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
@@ -610,8 +613,11 @@ TEST_F(PauseMenuTest, AFullScreenScreenGivesTheHudBackAsItWas) {
   hud_set_stamina_bars(1);
   ASSERT_EQ(team_panel_stamina_enabled(), 1) << "side 0 has a controller";
   distance_set_value(30);
+  fx_set_param0(1);
   HiddenMatchState hidden;
   hide_match_for_screen(1, &hidden);
+  EXPECT_EQ(g_fx_params.active, 0) << "the stadium goes with the figures";
+  EXPECT_EQ(model_drawing_suppressed(), 1);
   hud_set_stamina_bars(0);
   distance_set_on(0);
   EXPECT_EQ(team_panel_stamina_enabled(), 0);
@@ -620,7 +626,30 @@ TEST_F(PauseMenuTest, AFullScreenScreenGivesTheHudBackAsItWas) {
   EXPECT_EQ(distance_is_on(), 1);
   EXPECT_EQ(distance_value(), 30);
   EXPECT_NE(g_hud_display_flags & kHudPanelStamina, 0);
+  EXPECT_EQ(g_fx_params.active, 1);
+  EXPECT_EQ(model_drawing_suppressed(), 0);
   hud_destroy();
+}
+
+// In the result flow a full-screen screen takes the scoreboard away with the
+// stadium, and gives back the scoreboard, not the figures or the HUD.
+TEST_F(PauseMenuTest, InTheResultFlowAFullScreenScreenHidesOnlyTheScoreboard) {
+  g_pause_control.match_ending = 1;
+  show_scoreboard(1);
+  fx_set_param0(1);
+  set_model_drawing_suppressed(1);  // the result screens draw no figures
+  HiddenMatchState hidden;
+  hide_match_for_screen(1, &hidden);
+  EXPECT_EQ(g_scoreboard.board_shown, 0);
+  EXPECT_EQ(g_fx_params.active, 0);
+  EXPECT_EQ(hidden.saved, 0) << "no HUD values are kept in the result flow";
+  hide_match_for_screen(0, &hidden);
+  EXPECT_EQ(g_scoreboard.board_shown, 1);
+  EXPECT_EQ(g_fx_params.active, 1);
+  EXPECT_EQ(model_drawing_suppressed(), 1) << "the result flow keeps the figures off";
+  g_pause_control.match_ending = 0;
+  fx_set_param0(0);
+  set_model_drawing_suppressed(0);
 }
 
 TEST_F(PauseMenuTest, TheControlsHelpScrollsItsPagesAndTurnsThemRound) {
