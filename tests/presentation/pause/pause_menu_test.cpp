@@ -32,6 +32,7 @@
 #include "core/packed_block.h"
 #include "presentation/hud_core.h"
 #include "presentation/pause/condition_icons.h"
+#include "ui2d/draw_layers.h"
 #include "ui2d/sprites.h"
 #include "ui2d/textures_2d.h"
 #include "presentation/hud_fixture.h"
@@ -49,6 +50,7 @@
 #include "presentation/replay/replay_situation.h"
 #include "presentation/result/result_screens.h"
 #include "presentation/stadium_effects.h"
+#include "presentation/ui_text_images.h"
 #include "graphics/renderer/display_list.h"
 #include "match/core/match_clock.h"
 #include "shell/console/game_objects.h"
@@ -369,6 +371,95 @@ TEST_F(PauseMenuTest, TheMembersRowsShowConditionIconsAndStaminaBars) {
   EXPECT_EQ(members_cancel(0, 0, 0, -1), 3);
   for (int i = 0; i < 16 && g_members_menu; ++i) step(1);
   EXPECT_EQ(g_members_menu, nullptr);
+}
+
+// Each members row shows its player's number as text and his name picture
+// at the row's name place, a long name squeezed to the place; the cursor
+// row, the marked row and the rows of a queued substitution carry a marker
+// at the row, and the markers left over are hidden.
+TEST_F(PauseMenuTest, TheMembersRowsShowNamePicturesAndMarkTheirRows) {
+  const auto slot_at = [](int position) { return g_team_data.sheets[0].line_up[static_cast<std::size_t>(position)]; };
+  for (int slot = 0; slot < kSquadSize; ++slot) std::snprintf(g_team_data.squads[0][slot].name, 46, "Kel %d", slot);
+  std::snprintf(g_team_data.squads[0][slot_at(3)].name, 46, "Abernathy-Quillon Westerholm");
+  g_team_data.squads[0][slot_at(2)].number = 8;
+  ASSERT_EQ(make_player_name_images(), 1);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(open_members_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_members_menu, nullptr);
+  MembersMenu& m = *g_members_menu;
+  for (int i = 0; i < 16; ++i) step(1);
+  // One 2D placement pass puts the layout's pictures at their parts.
+  const auto place_2d = [] {
+    const std::int32_t saved = g_frame_2d.switch_word;
+    g_frame_2d.switch_word |= kSwitchPlacement;
+    run_update_list();
+    g_frame_2d.switch_word = saved;
+  };
+  place_2d();
+  EXPECT_EQ(line_text(m.items[2]), "9") << "the row's text is the shirt number";
+  const auto width = [](const Sprite* s) { return s->corners[1][0] - s->corners[0][0]; };
+  for (int r = 0; r < kMembersRows; ++r) {
+    SCOPED_TRACE(r);
+    const Sprite* name = m.items[kMembersNameItem + r].sprite;
+    ASSERT_NE(name, nullptr);
+    if (r >= m.rows) {
+      EXPECT_EQ(name->visible, 0) << "rows past the squad are taken away";
+      continue;
+    }
+    EXPECT_EQ(name->visible, 1);
+    const TextTexture* image = player_name_image(0, slot_at(r));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(name->texture, image->registered) << "his own name picture";
+    EXPECT_LE(width(name), 100.0f);
+    float row[4] = {};
+    ASSERT_TRUE(layout_part_rect(m.list.slots[0].instance, row, r));
+    EXPECT_NEAR(name->position[1], row[1] + 1.0f, 0.5f) << "on its row";
+    EXPECT_GT(name->position[0], row[0] + 20.0f) << "right of the number";
+  }
+  EXPECT_FLOAT_EQ(width(m.items[kMembersNameItem + 3].sprite), 100.0f) << "a long name is squeezed";
+  // Browsing: only the cursor row is marked.
+  EXPECT_EQ(m.marker_row[0], 0);
+  EXPECT_EQ(m.marker_row[1], -1);
+  EXPECT_EQ(m.items[kMembersMarkerItem + 1].sprite->visible, 0);
+  // Queue 5 off for 16 on, then mark row 2: markers stand at 2 (the marked
+  // row and the cursor), 5 and 16, each at its row.
+  for (int i = 0; i < 5; ++i) members_down(0, 0, 0, -1);
+  members_confirm(0, 0, 0, -1);
+  members_column(0, 0, 0, -1);
+  members_confirm(0, 0, 0, -1);
+  ASSERT_EQ(g_substitution_state.subs_pending[0], 1);
+  for (int i = 0; i < 3; ++i) members_up(0, 0, 0, -1);
+  members_confirm(0, 0, 0, -1);
+  ASSERT_EQ(m.marked, 2);
+  members_down(0, 0, 0, -1);
+  step(1);
+  place_2d();
+  const int expected[] = {2, 3, 5, 16};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(m.marker_row[k], expected[k]);
+    float row[4] = {};
+    ASSERT_TRUE(layout_part_rect(m.list.slots[0].instance, row, expected[k]));
+    float strip[4] = {};
+    ASSERT_TRUE(layout_part_rect(m.list.slots[1 + k].instance, strip, 0));
+    EXPECT_FLOAT_EQ(strip[1], row[1]);
+    EXPECT_EQ(m.items[kMembersMarkerItem + k].sprite->visible, 1);
+  }
+  EXPECT_EQ(m.marker_row[4], -1);
+  // The marked row's marker takes the starters' tint; the cursor's and the
+  // substitution's keep their row colour over grey.
+  std::uint8_t marked[4], cursor[4], queued[4];
+  members_marker_colour(m, 2, marked);
+  members_marker_colour(m, 3, cursor);
+  members_marker_colour(m, 5, queued);
+  EXPECT_EQ(std::memcmp(cursor, queued, 3), 0) << "rows 3 and 5 share their alternating colour";
+  EXPECT_NE(std::memcmp(marked, cursor, 3), 0);
+  EXPECT_EQ(m.items[kMembersMarkerItem].sprite->colours[0][0], marked[0]);
+  EXPECT_EQ(members_cancel(0, 0, 0, -1), 1) << "back to browsing";
+  EXPECT_EQ(members_cancel(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_members_menu; ++i) step(1);
+  EXPECT_EQ(g_members_menu, nullptr);
+  free_player_text_images();
 }
 
 TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
