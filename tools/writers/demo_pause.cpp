@@ -151,6 +151,8 @@ LayoutData demo_pause_layout_data() {
                                   kTop + kPauseLinePitch * static_cast<float>(r), 36, kPauseLinePitch, kTextGold, 1));
     f.text_parts.push_back(layout_caption(22, 0xC001C, kX, -156, kW, 24, kTextGold, 1));
     f.text_parts.push_back(layout_caption(23, 0xC0063, kX, -156, kW, 24, kTextWhite, 2));
+    // The cursor player's stronger foot, under the rows.
+    f.text_parts.push_back(layout_caption(24, 0xF0008, kX, kTop + kPauseLinePitch * 11 + 6, kW, kPauseLinePitch, kTextWhite, 2));
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetTakers] = keys_of(add(d, std::move(f)), 1);
   }
@@ -250,7 +252,9 @@ std::vector<TextTableSpec> pause_text_tables() {
                                         {22, 0, "Player"},
                                         {23, 0, "Nobody"},
                                         {24, 0, " - "}});
-  TextTableSpec hud = table_of(15, {{0, 0, "HUD Settings"}, {6, 0, "Right foot"}, {8, 0, "Left foot"}});
+  // The takers' stronger foot: entry 6 for a player whose foot bit is set
+  // (left-footed), entry 8 for the others.
+  TextTableSpec hud = table_of(15, {{0, 0, "HUD Settings"}, {6, 0, "Left foot"}, {8, 0, "Right foot"}});
   TextTableSpec pads = table_of(100, {{0x71, 0, "1P"},
                                       {0x72, 0, "2P"},
                                       {0x73, 0, "1P-A"},

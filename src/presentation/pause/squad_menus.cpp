@@ -36,14 +36,18 @@ constexpr float kLongFreeKick = 10240.0f;
 // Members: node 17 with the rows' numbers (parts 0..22), the title (23),
 // the substitution count (24) and the page caption (25); anchors 0..22 are
 // the rows and 26..48 the places of the rows' names; set 15 is a row's
-// marker, copied for each of the first sixteen marked rows. Takers: node 18 with the names (parts 0..10), the markers (11..21),
-// the title (22) and the second player's caption (23); anchors 0..10.
+// marker, copied for each of the first sixteen marked rows.
+// Takers: node 18 with the names (parts 0..10), the markers (11..21), the
+// title (22), the second player's caption (23) and the cursor player's
+// stronger foot (24); anchors 0..10.
 constexpr int kMembersNode = 17, kTakersNode = 18, kMarkerSet = 15;
 constexpr int kMembersCountItem = 24, kMembersNamePart = 26;
 constexpr int kTakerMarkItem = 11, kSecondCaptionItem = 23;
 
 constexpr std::uint8_t kColourMarked = 15, kColourBlocked = 1, kColourCursor = 0, kColourOther = 6;
 constexpr std::uint8_t kColourTakerCursor = 7, kColourTakerOther = 6;
+// The stronger foot: the foot bit (bit 0 of ability word 0) set, or clear.
+constexpr std::uint32_t kLeftFootText = 0xF0006, kRightFootText = 0xF0008;
 
 template <int N>
 struct RowTable {
@@ -344,6 +348,10 @@ void taker_redraw(TakerMenu& t) {
     set_item_string(&t.items[kTakerMarkItem + r], mark);
   }
   set_item_visible(&t.items[kSecondCaptionItem], t.second_column);
+  // The cursor player's stronger foot (not at a throw-in).
+  const SquadPlayer* p = t.throw_in ? nullptr : player_at(t.side, t.cursor);
+  if (p) set_item_text_id(&t.items[kTakerFootItem], squad_ability_bits(*p, 0, 0, 1) ? kLeftFootText : kRightFootText);
+  set_item_visible(&t.items[kTakerFootItem], p != nullptr);
   float rect[4] = {};
   if (layout_part_rect(t.list.slots[0].instance, rect, t.cursor)) frame_set_rect(menu_list_frame(t.list), rect);
 }

@@ -23,7 +23,8 @@ inline constexpr int kMembersMarkers = 16;
 inline constexpr int kMembersMarkerItem = kMembersNameItem + kMembersRows;
 inline constexpr int kMembersItems = kMembersMarkerItem + kMembersMarkers;
 inline constexpr int kTakerRows = 11;
-inline constexpr int kTakerItems = 24;
+inline constexpr int kTakerItems = 25;
+inline constexpr int kTakerFootItem = 24;  // the cursor player's stronger foot
 
 // The team sheet's designated takers by the restart they take.
 enum TakerKind : int {

@@ -488,7 +488,13 @@ TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
   }
   g_team_data.squads[0][g_team_data.sheets[0].line_up[9]].on_sheet = 1;
   EXPECT_FALSE(g_taker_menu->second_column);
+  // Under the rows, the cursor player's stronger foot: left for the foot bit.
+  const MenuItem& foot = g_taker_menu->items[kTakerFootItem];
+  EXPECT_EQ(line_text(foot), "Right foot");
+  g_team_data.squads[0][g_team_data.sheets[0].line_up[7]].ability[0] |= 1u;
   taker_down(0, 0, 0, -1);
+  EXPECT_EQ(line_text(foot), "Left foot");
+  EXPECT_TRUE(text_visible(layout_item_label(foot.node)));
   taker_down(0, 0, 0, -1);
   EXPECT_EQ(taker_confirm(0, 0, 0, -1), 3);
   EXPECT_EQ(g_line_up_changes.designated_pair[0], 8);
@@ -590,6 +596,26 @@ TEST_F(PauseMenuTest, FreeKickDesignationsFollowTheDistanceToGoal) {
   std::memset(sheet.takers, 255, sizeof sheet.takers);
   ASSERT_EQ(set_designated_taker(0, 9), 1);
   for (int k = 0; k < kTakerCount; ++k) EXPECT_EQ(sheet.takers[k], 255);
+}
+
+// At a throw-in the takers list starts below the goalkeeper, has no second
+// column and shows no stronger foot.
+TEST_F(PauseMenuTest, AtAThrowInTheTakersListHasOneColumnAndNoFoot) {
+  g_match_frame.stack.level[1] = kSituationThrowIn;
+  g_match_flow.restart_kind = 2;
+  g_match_flow.restart_taker = 7;
+  ASSERT_EQ(taker_menu_available(0), 1);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(open_taker_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_taker_menu, nullptr);
+  EXPECT_EQ(g_taker_menu->throw_in, 1);
+  EXPECT_FALSE(g_taker_menu->second_column);
+  EXPECT_EQ(g_taker_menu->cursor, 1);
+  EXPECT_FALSE(text_visible(layout_item_label(g_taker_menu->items[kTakerFootItem].node)));
+  EXPECT_FALSE(text_visible(layout_item_label(g_taker_menu->items[0].node))) << "the goalkeeper's row";
+  EXPECT_EQ(taker_cancel(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_taker_menu; ++i) step(1);
+  EXPECT_EQ(g_taker_menu, nullptr);
 }
 
 TEST_F(PauseMenuTest, TheCameraScreenHandsItsChoiceToTheMatchCamera) {
