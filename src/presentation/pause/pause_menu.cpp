@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "filesys/load_queue.h"
 #include "core/fade.h"
@@ -16,6 +18,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "modes/match_modes.h"
+#include "platform/input_script.h"
 #include "platform/math_constants.h"
 #include "presentation/hud_notices.h"
 #include "presentation/hud_requests.h"
@@ -35,6 +38,7 @@
 #include "ui2d/menu_sounds.h"
 #include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
 #include "ui2d/window_frames.h"
 
 PauseMenu* g_pause_menu = nullptr;
@@ -111,6 +115,31 @@ constexpr std::uint32_t kControllerLabels[8] = {0x640071, 0x640072, 0x640074, 0x
 constexpr std::uint32_t kMultitapLabels[2] = {0x640073, 0x640077};
 
 WindowFrame* selection_frame(const PauseMenu& m) { return menu_list_frame(m.list); }
+
+// An unattended run (the input script) prints the menu each time its
+// selection is drawn, and its closing:
+//   kickvale: pause menu: ENTRY | (GREYED ENTRY) | ... ; selected ENTRY
+//   kickvale: pause menu closed
+void report_pause_menu(const PauseMenu* m) {
+  if (!plat::input_script_active()) return;
+  if (!m) {
+    std::printf("kickvale: pause menu closed\n");
+    std::fflush(stdout);
+    return;
+  }
+  const auto text = [](std::uint32_t id) -> std::string {
+    const char* t = get_text(id);
+    return t ? t : "?";
+  };
+  std::string line = "kickvale: pause menu:";
+  for (int i = 0; i < m->count; ++i) {
+    line += i ? " | " : " ";
+    line += m->disabled[i] ? "(" + text(m->text_ids[i]) + ")" : text(m->text_ids[i]);
+  }
+  line += " ; selected " + text(m->text_ids[m->selection]);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
 
 LayoutInstance* slot(const PauseMenu& m, int n) { return n < m.list.node_count ? m.list.slots[n].instance : nullptr; }
 
@@ -456,6 +485,7 @@ void close_pause_menu(std::int32_t keep) {
   g_menu_pad_slot = 255;
   set_pause_phase(2);
   p.hud_keep_hidden = 0;
+  report_pause_menu(nullptr);
 }
 
 int pause_menu_update(void* argument) {
@@ -492,6 +522,7 @@ void refresh_pause_selection() {
     rect[1] += static_cast<float>(m->selection) * rect[3];
     frame_set_rect(selection_frame(*m), rect);
   }
+  report_pause_menu(m);
 }
 
 void show_pause_menu(int on) {

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Pauses a match end to end, headless, as a person at the keyboard would,
+# and leaves it through the pause menu. One run:
+#   to the kick-off; Escape while the walk-out's fade is still running does
+#   nothing; a few seconds into play Escape pauses and the pause menu shows
+#   the match's entries; Escape again resumes; play goes on; Escape pauses
+#   again, Up takes the cursor round to the last entry (quit), Enter asks the
+#   question, Up to yes, Enter: the match ends and the main menu comes back;
+#   a second match is then set up from there and plays.
+# Checks:
+#   - the run exits 0 with no fatal message;
+#   - the first pause menu lists the match's entries in their order, with
+#     the not-available line, the HUD settings and options B greyed;
+#   - Escape and the resume close the menu, and play goes on after it;
+#   - Up from the first entry wraps to the quit entry;
+#   - after the quit the main menu is reached (stage 40) and a second match
+#     plays from its kick-off with the same teams.
+# Usage: kickvale_pause.sh <kickvale> <kvdatagen>
+set -u
+game="$1"
+datagen="${2:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/e2e_install.sh"
+e2e_install || fail "data generation"
+
+# From the main menu to the kick-off (the side select and the teams as
+# e2e_keys_to_kickoff takes them).
+keys_menu_to_kickoff() {
+  cat <<KEYS
+tap Return 12 until 41
+frames 60
+press Return
+frames 60
+press Return
+frames 60
+press Return
+frames 60
+press Return
+stage 44
+frames 10
+press Return
+stage 45
+frames 10
+press Return
+stage 50
+tap Return 12 until 80
+KEYS
+}
+
+{
+  cat <<KEYS
+seed 20261216
+unpaced
+# The second match begins near match frame 1225 (the frame count runs on).
+report-frames 600 1200 1800
+quit-frame 900 2
+$(e2e_keys_to_kickoff)
+# Escape at once, while the match's first fade-in still runs: no pause.
+press Escape
+frames 240
+# Play on (the keyboard's side takes its kick-off), then pause.
+press D
+frames 60
+press D
+frames 240
+press Escape
+frames 60
+# Escape in the menu resumes.
+press Escape
+frames 240
+# Pause again and quit the match: Up wraps to the last entry.
+press Escape
+frames 60
+press Up
+frames 20
+press Return
+frames 60
+press Up
+frames 20
+press Return
+stage 40
+frames 120
+$(keys_menu_to_kickoff)
+frames 60
+tap D 60 until 90
+KEYS
+} > "$work/keys1"
+
+e2e_run 1 900 own-documents
+
+code="$(cat "$work/code1")"
+[ "$code" -eq 0 ] || fail "exit code $code (124: it did not finish)"
+grep -qi "fatal" "$work/out1" && fail "fatal message"
+
+python3 - "$work/out1" <<'PY' || fail "pause menu"
+import re, sys
+
+with open(sys.argv[1], errors="replace") as f:
+    out = [l.rstrip("\n") for l in f]
+
+def check(ok, what):
+    if not ok:
+        print("FAIL:", what)
+        sys.exit(1)
+
+def index(prefix, start=0):
+    for i in range(start, len(out)):
+        if out[i].startswith(prefix):
+            return i
+    return -1
+
+first_match = index("kickvale: match 1 playing from frame")
+check(first_match >= 0, "the first match did not start")
+menus = [i for i, l in enumerate(out) if l.startswith("kickvale: pause menu:")]
+closes = [i for i, l in enumerate(out) if l == "kickvale: pause menu closed"]
+check(menus, "Escape in play did not pause")
+events = sorted([(i, "menu") for i in menus] + [(i, "closed") for i in closes])
+opened = [i for n, (i, kind) in enumerate(events) if kind == "menu" and (n == 0 or events[n - 1][1] == "closed")]
+check(len(opened) == 2, f"the menu opened {len(opened)} times for two pauses (Escape during the fade-in paused?)")
+entries = out[menus[0]].split(":", 2)[2].split(" ; selected ")[0].strip().split(" | ")
+print("pause menu:", entries)
+check(len(entries) in (12, 13), f"{len(entries)} entries for a match")
+check(entries[0] == "Resume", "the first entry is not resume")
+greyed = [e for e in entries if e.startswith("(")]
+check(len(greyed) >= 3, f"greyed entries {greyed}: the not-available line, HUD settings and options B are grey")
+check(not entries[-1].startswith("("), "the quit entry is greyed")
+quit_text = entries[-1]
+check(out[menus[0]].endswith("; selected Resume"), "the cursor does not start on resume")
+check(closes and closes[0] > menus[0], "Escape in the menu did not resume")
+# The second pause: the cursor went round to quit.
+later = [i for i in menus if i > closes[0]]
+check(later, "the second Escape did not pause")
+check(any(out[i].endswith("; selected " + quit_text) for i in later), "Up did not wrap round to the quit entry")
+main_menu = index("kickvale: match 2 playing from frame")
+check(main_menu > later[0], "no second match after quitting the first")
+def teams(line):
+    return re.search(r": (\d+ .*) v (\d+ .*)$", line).groups()
+check(teams(out[first_match]) == teams(out[main_menu]), "the second match has other teams")
+# Play went on in the second match: its report frames were reached.
+reports = [l for l in out[main_menu:] if l.startswith("kickvale: match frame ")]
+check(reports, "the second match did not play")
+check(all(l == "kickvale: memory areas within their sizes" for l in out if l.startswith("kickvale: memory areas")),
+      "a memory area went over its size")
+print("second match:", out[main_menu].split(": ", 2)[2], "-", len(reports), "report frames")
+PY
+echo "kickvale pause: passed"
+exit 0
