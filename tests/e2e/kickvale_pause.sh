@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Pauses a match end to end, headless, as a person at the keyboard would,
-# and leaves it through the pause menu. One run:
+# Pauses a match end to end, headless, as a person at the keyboard would.
+# Two runs side by side from one seed. Run 1:
 #   to the kick-off; Escape while the walk-out's fade is still running does
 #   nothing; a few seconds into play Escape pauses and the pause menu shows
 #   the match's entries; Escape again resumes; play goes on; Escape pauses
 #   again, Up takes the cursor round to the last entry (quit), Enter asks the
 #   question, Up to yes, Enter: the match ends and the main menu comes back;
 #   a second match is then set up from there and plays.
+# Run 2 goes through the pause menu's screens in one pause (below).
 # Checks:
 #   - the run exits 0 with no fatal message;
 #   - the first pause menu lists the match's entries in their order, with
@@ -14,7 +15,10 @@
 #   - Escape and the resume close the menu, and play goes on after it;
 #   - Up from the first entry wraps to the quit entry;
 #   - after the quit the main menu is reached (stage 40) and a second match
-#     plays from its kick-off with the same teams.
+#     plays from its kick-off with the same teams;
+#   - run 2: the cursor reaches the members list, the camera settings, the
+#     controls help and the replay, the pause then ends once, play goes on
+#     after it, and the memory areas keep within their sizes.
 # Usage: kickvale_pause.sh <kickvale> <kvdatagen>
 set -u
 game="$1"
@@ -86,11 +90,83 @@ tap D 60 until 90
 KEYS
 } > "$work/keys1"
 
-e2e_run 1 900 own-documents
+# Run 2: the pause menu's screens one after another in one pause: the
+# members list (a substitution queued: the second row with the first
+# substitute), the camera settings (the next view, confirmed), the controls
+# help (a page turned), the replay (left with Space); then play resumes.
+# Enter confirms, W is the keyboard's cancel button, E turns a page.
+{
+  cat <<KEYS
+seed 20261216
+unpaced
+report-frames 600 1500
+quit-frame 1500
+$(e2e_keys_to_kickoff)
+frames 240
+press D
+frames 60
+press D
+frames 240
+press Escape
+frames 60
+press Down
+frames 10
+press Down
+frames 20
+press Return
+frames 40
+press Down
+frames 10
+press Return
+frames 10
+press Right
+frames 10
+press Return
+frames 20
+press W
+frames 40
+press Down
+frames 20
+press Return
+frames 40
+press Right
+frames 10
+press Return
+frames 40
+press Down
+frames 10
+press Down
+frames 20
+press Return
+frames 40
+press E
+frames 10
+press W
+frames 40
+press Down
+frames 20
+press Return
+frames 240
+# The replay waits for its viewer: the leave button (Space) ends it. Space
+# is also a pause key, so it is pressed once: back in the menu it would
+# resume.
+press Space
+frames 300
+press Escape
+frames 60
+tap D 60 until 90
+KEYS
+} > "$work/keys2"
 
-code="$(cat "$work/code1")"
-[ "$code" -eq 0 ] || fail "exit code $code (124: it did not finish)"
-grep -qi "fatal" "$work/out1" && fail "fatal message"
+e2e_run 1 900 own-documents &
+e2e_run 2 900 own-documents &
+wait
+
+for n in 1 2; do
+  code="$(cat "$work/code$n")"
+  [ "$code" -eq 0 ] || fail "run $n: exit code $code (124: it did not finish)"
+  grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
+done
 
 python3 - "$work/out1" <<'PY' || fail "pause menu"
 import re, sys
@@ -142,6 +218,36 @@ check(reports, "the second match did not play")
 check(all(l == "kickvale: memory areas within their sizes" for l in out if l.startswith("kickvale: memory areas")),
       "a memory area went over its size")
 print("second match:", out[main_menu].split(": ", 2)[2], "-", len(reports), "report frames")
+PY
+python3 - "$work/out2" <<'PY' || fail "pause screens"
+import sys
+
+with open(sys.argv[1], errors="replace") as f:
+    out = [l.rstrip("\n") for l in f]
+
+def check(ok, what):
+    if not ok:
+        print("FAIL:", what)
+        sys.exit(1)
+
+menus = [(i, l.split(" ; selected ")[1]) for i, l in enumerate(out) if l.startswith("kickvale: pause menu:")]
+chosen = []
+for _, s in menus:
+    if not chosen or chosen[-1] != s:
+        chosen.append(s)
+print("run 2: cursor on", chosen)
+for entry in ("Members", "Camera Settings", "Controls", "Replay"):
+    check(entry in chosen, f"run 2: the cursor never reached {entry}")
+screens = [l.split("kickvale: pause screen ")[1] for l in out if l.startswith("kickvale: pause screen ")]
+print("run 2: screens", screens)
+check(screens == ["members", "closed", "camera", "closed", "controls", "closed"],
+      "run 2: the members list, the camera settings and the controls help did not each open and close")
+closed = [i for i, l in enumerate(out) if l == "kickvale: pause menu closed"]
+check(len(closed) == 1 and closed[0] > menus[-1][0], "run 2: the pause did not end once, after its screens")
+after = [l for l in out[closed[0]:] if l.startswith("kickvale: match frame ")]
+check(after, "run 2: play did not go on after the pause")
+check(all(l == "kickvale: memory areas within their sizes" for l in out if l.startswith("kickvale: memory areas")),
+      "run 2: a memory area went over its size")
 PY
 echo "kickvale pause: passed"
 exit 0

@@ -617,13 +617,21 @@ void layout_dial(Sprite* const* pieces, int n, int start, int end, float r) {
   }
 }
 
-void enter_pause_sub_menu() {
+void enter_pause_sub_menu(const char* name) {
+  if (plat::input_script_active()) {
+    std::printf("kickvale: pause screen %s\n", name);
+    std::fflush(stdout);
+  }
   suspend_pad_events();
   set_pause_frame_style(1);
   if (g_pause_menu) g_pause_menu->sub_open = 1;
 }
 
 void leave_pause_sub_menu() {
+  if (plat::input_script_active()) {
+    std::printf("kickvale: pause screen closed\n");
+    std::fflush(stdout);
+  }
   resume_pad_events();
   set_pause_frame_style(0);
   if (g_pause_menu) g_pause_menu->sub_open = 0;

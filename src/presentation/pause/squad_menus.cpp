@@ -442,7 +442,7 @@ int open_members_menu(int, int, int, int) {
     return 1;
   }
   SD_call(kSoundMenuDecide);
-  enter_pause_sub_menu();
+  enter_pause_sub_menu("members");
   auto* m = new MembersMenu{};
   g_members_menu = m;
   m->side = side_of_pad(pad);
@@ -581,7 +581,7 @@ int open_taker_menu(int, int, int, int) {
     return 1;
   }
   SD_call(kSoundMenuDecide);
-  enter_pause_sub_menu();
+  enter_pause_sub_menu("takers");
   auto* t = new TakerMenu{};
   g_taker_menu = t;
   t->throw_in = get_game_state(1) == kSituationThrowIn ? 1 : 0;
