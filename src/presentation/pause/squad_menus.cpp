@@ -109,19 +109,6 @@ constexpr std::uint8_t kBenchTint[3] = {230, 160, 40};
 
 std::uint8_t blend(int a, int b) { return static_cast<std::uint8_t>((a + b) / 2); }
 
-bool in_queued_substitution(int side, int position) {
-  const std::uint8_t slot = squad_slot_at(side, position);
-  if (slot >= kSquadSize) return false;
-  const SubstitutionState& s = g_substitution_state;
-  const int first = std::min<int>(s.subs_done[side], kRequestEntries);
-  const int end = std::min<int>(first + s.subs_pending[side], kRequestEntries);
-  for (int k = first; k < end; ++k) {
-    const SubstitutionRequest& q = g_team_data.sheets[side].requests[k];
-    if (q.in_slot == slot || q.out_slot == slot) return true;
-  }
-  return false;
-}
-
 void members_browse(MembersMenu& m) {
   m.rows_in_mode = std::min(kStarters, m.rows);
   m.cursor %= std::max(1, m.rows_in_mode);
@@ -265,8 +252,8 @@ void members_redraw(MembersMenu& m) {
     set_item_visible(&m.items[r], shown);
     members_fill_name(m, r);
     if (!shown) continue;
-    const SquadPlayer* p = player_at(m.side, r);
-    std::snprintf(text, sizeof text, p ? "%d" : " ", p ? p->number + 1 : 0);
+    if (const SquadPlayer* p = player_at(m.side, r)) std::snprintf(text, sizeof text, "%d", p->number + 1);
+    else std::snprintf(text, sizeof text, " ");
     set_item_string(&m.items[r], text);
     set_item_colour(&m.items[r], members_row_colour(m, r));
   }
