@@ -32,7 +32,6 @@ constexpr std::uint8_t kDefaultMenuTextColours[kMenuTextColours][4] = {
 };
 
 constexpr std::uint8_t kNoNodeId = 255;
-constexpr int kFirstCopyId = 128;
 constexpr int kLayer = 3;
 constexpr std::uint8_t kKindZeroColour = 6;
 constexpr std::uint32_t kSwatchTexture = 20162;
@@ -107,7 +106,7 @@ void build_menu_list(MenuList* list, MenuItem* items, int item_capacity, std::ui
   list->item_capacity = items ? item_capacity : 0;
   int n = std::min<int>(list->node_count, kMenuListSlots);
   // Pass 1: the nodes.
-  int copy_id = kFirstCopyId;
+  int copy_id = kMenuFirstCopyId;
   const auto known = [&](int id) {
     for (int i = 0; i < n; ++i)
       if (ids[i] == static_cast<std::uint8_t>(id)) return true;

@@ -45,6 +45,10 @@ enum MenuRowKind : std::uint8_t {
   kMenuRowListBoxKind3 = 14,
 };
 
+// The node id of a list's first copy row (kind 6); later copies count up.
+// A row names a copy's parts by that id.
+constexpr int kMenuFirstCopyId = 128;
+
 // Extra-slot kinds.
 constexpr std::uint8_t kMenuExtraFrame = 1;
 constexpr std::uint8_t kMenuExtraListBox = 2;

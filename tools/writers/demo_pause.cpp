@@ -30,6 +30,7 @@ constexpr std::int16_t kWindowDepth = 3600;
 constexpr std::int16_t kTextDepth = 3400;
 constexpr std::int16_t kSubWindowDepth = 3300;
 constexpr std::int16_t kSubTextDepth = 3200;
+constexpr std::int16_t kMarkerDepth = 3260;
 
 constexpr float kLineX = -110.0f, kLineW = 220.0f;
 constexpr float kWindowTop = -150.0f;
@@ -112,20 +113,29 @@ LayoutData demo_pause_layout_data() {
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetFrameRate] = keys_of(add(d, std::move(f)), 1);
   }
-  // Members: 23 rows of 15 units.
+  // Members: 23 rows of 15 units: the number, then the name's place.
   {
     constexpr float kTop = -172, kPitch = 15, kX = -180, kW = 360;
     LayoutFrame f = layout_frame({layout_soft_panel(-200, -204, 400, 408, kNavyDeep), layout_fill(kX, kTop - 4, kW, 1, kGold)}, kSubWindowDepth);
-    for (int r = 0; r < 23; ++r) {
+    for (int r = 0; r < kPauseMembersRows; ++r) {
       const float y = kTop + kPitch * static_cast<float>(r);
-      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(r), kBlankText, kX, y, kW, kPitch, kTextWhite, 0));
+      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(r), kBlankText, kX, y, kPauseMembersNameX, kPitch, kTextWhite, 0));
       f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kX - 4, y, kW + 8, kPitch));
+      f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(kPauseMembersNamePart + r), kX + kPauseMembersNameX, y + 1,
+                                        kPauseMembersNameW, kPitch - 2));
     }
     f.text_parts.push_back(layout_caption(23, 0xB002E, kX, -200, kW, 24, kTextGold, 1));
     f.text_parts.push_back(layout_caption(24, kBlankText, kX, -200, kW, 24, kTextWhite, 2));
     f.text_parts.push_back(layout_caption(25, kBlankText, kX, -200, kW, 24, kTextWhite, 0));
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetMembers] = keys_of(add(d, std::move(f)), 1);
+  }
+  // The members' row marker: a strip the size of a row, placed at the row
+  // by the list, behind the row's texts and pictures.
+  {
+    LayoutFrame f = layout_frame({}, kMarkerDepth);
+    f.anchors.push_back(layout_anchor(0, 0, 0, 368, 15));
+    sets[kPauseSetRowMarker] = keys_of(add(d, std::move(f)), 1);
   }
   // Takers: 11 rows with a marker column.
   {
@@ -141,6 +151,8 @@ LayoutData demo_pause_layout_data() {
                                   kTop + kPauseLinePitch * static_cast<float>(r), 36, kPauseLinePitch, kTextGold, 1));
     f.text_parts.push_back(layout_caption(22, 0xC001C, kX, -156, kW, 24, kTextGold, 1));
     f.text_parts.push_back(layout_caption(23, 0xC0063, kX, -156, kW, 24, kTextWhite, 2));
+    // The cursor player's stronger foot, under the rows.
+    f.text_parts.push_back(layout_caption(24, 0xF0008, kX, kTop + kPauseLinePitch * 11 + 6, kW, kPauseLinePitch, kTextWhite, 2));
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetTakers] = keys_of(add(d, std::move(f)), 1);
   }
@@ -240,7 +252,9 @@ std::vector<TextTableSpec> pause_text_tables() {
                                         {22, 0, "Player"},
                                         {23, 0, "Nobody"},
                                         {24, 0, " - "}});
-  TextTableSpec hud = table_of(15, {{0, 0, "HUD Settings"}, {6, 0, "Right foot"}, {8, 0, "Left foot"}});
+  // The takers' stronger foot: entry 6 for a player whose foot bit is set
+  // (left-footed), entry 8 for the others.
+  TextTableSpec hud = table_of(15, {{0, 0, "HUD Settings"}, {6, 0, "Left foot"}, {8, 0, "Right foot"}});
   TextTableSpec pads = table_of(100, {{0x71, 0, "1P"},
                                       {0x72, 0, "2P"},
                                       {0x73, 0, "1P-A"},

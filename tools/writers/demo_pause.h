@@ -23,8 +23,14 @@ inline constexpr int kPauseSetSubFrame = 2;    // anchor 2: the sub-menus' windo
 inline constexpr int kPauseSetWindow = 4;      // key k: the window for 5 + k entries
 inline constexpr int kPauseSetLines = 5;       // text parts 0 title, 1 controller, 2..19 lines
 inline constexpr int kPauseSetFrameRate = 14;  // text parts 60 title, 61 value; anchors 37, 38 the arrows
-inline constexpr int kPauseSetMembers = 17;    // text parts 0..22 rows, 23 title, 24 count, 25 caption
-inline constexpr int kPauseSetTakers = 18;     // text parts 0..10 rows, 11..21 marks, 22, 23 captions
+inline constexpr int kPauseSetRowMarker = 15;  // anchor 0: a members row's marker strip
+inline constexpr int kPauseSetMembers = 17;    // text parts 0..22 numbers, 23 title, 24 count, 25 caption;
+                                               // anchors 0..22 the rows, 26..48 the names' places
+inline constexpr int kPauseMembersRows = 23;
+inline constexpr int kPauseMembersNamePart = 26;
+inline constexpr float kPauseMembersNameX = 28.0f;   // from the row's left edge
+inline constexpr float kPauseMembersNameW = 100.0f;  // a name is squeezed to this width
+inline constexpr int kPauseSetTakers = 18;     // text parts 0..10 rows, 11..21 marks, 22, 23 captions, 24 foot
 inline constexpr int kPauseSetCamera = 19;     // text parts 0..6; anchors 0, 1 the rows
 inline constexpr int kPauseSetHelp = 20;       // text parts 0 title, 1..11 headings, 12..22 lines, 23 page
 inline constexpr int kPauseSets = 21;

@@ -282,7 +282,7 @@ int camera_settings_open(int controller) {
   auto* c = new CameraSettings{};
   g_camera_settings = c;
   c->controller = controller;
-  enter_pause_sub_menu();
+  enter_pause_sub_menu("camera");
   g_pause_control.pose_during_pause = 1;
   SD_call(kSoundMenuDecide);
   // Left steps back, right forward; the shoulder buttons zoom.

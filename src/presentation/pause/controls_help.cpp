@@ -232,7 +232,7 @@ int open_controls_help(int, int, int, int) {
     return 1;
   }
   SD_call(kSoundMenuDecide);
-  enter_pause_sub_menu();
+  enter_pause_sub_menu("controls");
   auto* h = new ControlsHelp{};
   g_controls_help = h;
   build_menu_list(&h->list, h->items, kHelpItems, nullptr, layout, kHelpRows.rows, kHelpItems + 1);

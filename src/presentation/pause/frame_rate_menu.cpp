@@ -88,7 +88,7 @@ int open_frame_rate_menu(int, int, int, int) {
   LayoutFile* layout = find_layout_file(kPauseLayout);
   if (g_frame_rate_menu || !layout) return 1;
   SD_call(kSoundMenuDecide);
-  enter_pause_sub_menu();
+  enter_pause_sub_menu("frame rate");
   auto* f = new FrameRateMenu{};
   g_frame_rate_menu = f;
   f->value = drills() ? 0 : static_cast<std::uint8_t>(match_half_rate_flag() == 1 ? 1 : 0);

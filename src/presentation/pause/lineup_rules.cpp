@@ -152,6 +152,18 @@ int apply_line_up_change(int side, int slot_a, int slot_b) {
   }
 }
 
+bool in_queued_substitution(int side, int slot) {
+  if (!valid_side(side) || !valid_slot(slot)) return false;
+  const std::uint8_t player = squad_slot_at(side, slot);
+  if (player >= kSquadSize) return false;
+  const int first = made(side), end = first + queued(side);
+  for (int k = first; k < end; ++k) {
+    const SubstitutionRequest& q = g_team_data.sheets[side].requests[k];
+    if (q.in_slot == player || q.out_slot == player) return true;
+  }
+  return false;
+}
+
 void save_designated_pair() {
   g_line_up_changes.saved_pair[0] = g_line_up_changes.designated_pair[0];
   g_line_up_changes.saved_pair[1] = g_line_up_changes.designated_pair[1];

@@ -37,6 +37,9 @@ void reset_line_up_changes();
 int line_up_change_kind(int slot_a, int slot_b, int side);
 int line_up_change_possible(int side, int slot_a, int slot_b);
 int apply_line_up_change(int side, int slot_a, int slot_b);
+// Whether the player in line-up slot `slot` comes on or goes off in one of
+// the side's queued substitutions.
+bool in_queued_substitution(int side, int slot);
 void save_designated_pair();
 // When a pause ends: the queued changes are handed to the match; a set
 // piece that is waiting is sent back to the step where the line-up is

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "filesys/load_queue.h"
 #include "core/fade.h"
@@ -16,6 +18,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "modes/match_modes.h"
+#include "platform/input_script.h"
 #include "platform/math_constants.h"
 #include "presentation/hud_notices.h"
 #include "presentation/hud_requests.h"
@@ -27,11 +30,15 @@
 #include "presentation/pause_control.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
+#include "presentation/result/result_screens.h"
+#include "presentation/stadium_effects.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
 #include "ui2d/window_frames.h"
 
 PauseMenu* g_pause_menu = nullptr;
@@ -91,6 +98,10 @@ constexpr EntryRow kEntryRows[] = {
 constexpr std::uint32_t kQuitTextInCompetition = 0xC0018;
 constexpr std::uint32_t kThrowInTakersText = 0xC0029;
 constexpr std::uint32_t kQuitQuestion = 0xC0039;
+// The result menu's message, shown again when a full-screen screen of the
+// result flow closes.
+constexpr std::int32_t kResultMenuMessageKey = 5;
+constexpr std::uint32_t kResultMenuMessage = 0x6C0024;
 
 constexpr PauseEntry kMatchEntries[] = {kEntryResume,   kEntryTeamSettings, kEntryTakers,   kEntryMembers,
                                         kEntryNotAvailable, kEntryCamera,   kEntryHudSettings, kEntryOptionsB,
@@ -104,6 +115,31 @@ constexpr std::uint32_t kControllerLabels[8] = {0x640071, 0x640072, 0x640074, 0x
 constexpr std::uint32_t kMultitapLabels[2] = {0x640073, 0x640077};
 
 WindowFrame* selection_frame(const PauseMenu& m) { return menu_list_frame(m.list); }
+
+// An unattended run (the input script) prints the menu each time its
+// selection is drawn, and its closing:
+//   kickvale: pause menu: ENTRY | (GREYED ENTRY) | ... ; selected ENTRY
+//   kickvale: pause menu closed
+void report_pause_menu(const PauseMenu* m) {
+  if (!plat::input_script_active()) return;
+  if (!m) {
+    std::printf("kickvale: pause menu closed\n");
+    std::fflush(stdout);
+    return;
+  }
+  const auto text = [](std::uint32_t id) -> std::string {
+    const char* t = get_text(id);
+    return t ? t : "?";
+  };
+  std::string line = "kickvale: pause menu:";
+  for (int i = 0; i < m->count; ++i) {
+    line += i ? " | " : " ";
+    line += m->disabled[i] ? "(" + text(m->text_ids[i]) + ")" : text(m->text_ids[i]);
+  }
+  line += " ; selected " + text(m->text_ids[m->selection]);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
 
 LayoutInstance* slot(const PauseMenu& m, int n) { return n < m.list.node_count ? m.list.slots[n].instance : nullptr; }
 
@@ -449,6 +485,7 @@ void close_pause_menu(std::int32_t keep) {
   g_menu_pad_slot = 255;
   set_pause_phase(2);
   p.hud_keep_hidden = 0;
+  report_pause_menu(nullptr);
 }
 
 int pause_menu_update(void* argument) {
@@ -485,6 +522,7 @@ void refresh_pause_selection() {
     rect[1] += static_cast<float>(m->selection) * rect[3];
     frame_set_rect(selection_frame(*m), rect);
   }
+  report_pause_menu(m);
 }
 
 void show_pause_menu(int on) {
@@ -511,9 +549,15 @@ int pause_menu_fade(MenuList* list, std::uint8_t fade[2]) {
 }
 
 void hide_match_for_screen(int mode, HiddenMatchState* saved) {
+  const bool ending = g_pause_control.match_ending != 0;
   if (mode == 1) {
     set_model_drawing_suppressed(1);
-    if (g_pause_control.match_ending) return;
+    fx_set_param0(0);
+    if (ending) {
+      show_scoreboard(0);
+      close_message_windows();
+      return;
+    }
     if (saved) {
       saved->saved = 1;
       saved->distance_on = static_cast<std::uint8_t>(distance_is_on() ? 1 : 0);
@@ -523,16 +567,20 @@ void hide_match_for_screen(int mode, HiddenMatchState* saved) {
     hud_request_show(0);
     return;
   }
-  if (!g_pause_control.hud_keep_hidden) {
+  if (ending) {
+    show_scoreboard(1);
+    put_message_text_id(kResultMenuMessageKey, kResultMenuMessage);
+  } else if (!g_pause_control.hud_keep_hidden) {
     set_model_drawing_suppressed(0);
     set_model_pose_enabled(0);
     hud_request_show(1);
-    if (saved && saved->saved && !g_pause_control.match_ending) {
+    if (saved && saved->saved) {
       if (saved->distance_on && saved->distance > 0) distance_set_value(saved->distance);
       hud_set_stamina_bars(saved->stamina);
     }
   }
   if (saved) saved->saved = 0;
+  fx_set_param0(1);
 }
 
 void create_dial_sprites(SpriteGroup* group, Sprite** out, int n, const float centre[2], const std::uint8_t colour[4],
@@ -569,13 +617,21 @@ void layout_dial(Sprite* const* pieces, int n, int start, int end, float r) {
   }
 }
 
-void enter_pause_sub_menu() {
+void enter_pause_sub_menu(const char* name) {
+  if (plat::input_script_active()) {
+    std::printf("kickvale: pause screen %s\n", name);
+    std::fflush(stdout);
+  }
   suspend_pad_events();
   set_pause_frame_style(1);
   if (g_pause_menu) g_pause_menu->sub_open = 1;
 }
 
 void leave_pause_sub_menu() {
+  if (plat::input_script_active()) {
+    std::printf("kickvale: pause screen closed\n");
+    std::fflush(stdout);
+  }
   resume_pad_events();
   set_pause_frame_style(0);
   if (g_pause_menu) g_pause_menu->sub_open = 0;

@@ -114,8 +114,9 @@ void record_pause_context();
 WindowFrame* menu_list_frame(const MenuList& list);
 
 // Sub-menu plumbing shared by the squad menus and the camera screen: the
-// menu's handlers suspended, its frame dimmed; and back again.
-void enter_pause_sub_menu();
+// menu's handlers suspended, its frame dimmed; and back again. An
+// unattended run prints "kickvale: pause screen NAME" and "... closed".
+void enter_pause_sub_menu(const char* name);
 void leave_pause_sub_menu();
 
 // The entry handlers (pad event handlers; they return 1 or 3 as pad

@@ -33,16 +33,21 @@ constexpr int kStarters = kStarterCount;
 constexpr float kShortFreeKick = 8192.0f;
 constexpr float kLongFreeKick = 10240.0f;
 
-// Members: node 17 with the row lines (parts 0..22), the title (23), the
-// substitution count (24) and the page caption (25); anchors 0..22 are the
-// rows. Takers: node 18 with the names (parts 0..10), the markers (11..21),
-// the title (22) and the second player's caption (23); anchors 0..10.
-constexpr int kMembersNode = 17, kTakersNode = 18;
-constexpr int kMembersCountItem = 24;
+// Members: node 17 with the rows' numbers (parts 0..22), the title (23),
+// the substitution count (24) and the page caption (25); anchors 0..22 are
+// the rows and 26..48 the places of the rows' names; set 15 is a row's
+// marker, copied for each of the first sixteen marked rows.
+// Takers: node 18 with the names (parts 0..10), the markers (11..21), the
+// title (22), the second player's caption (23) and the cursor player's
+// stronger foot (24); anchors 0..10.
+constexpr int kMembersNode = 17, kTakersNode = 18, kMarkerSet = 15;
+constexpr int kMembersCountItem = 24, kMembersNamePart = 26;
 constexpr int kTakerMarkItem = 11, kSecondCaptionItem = 23;
 
 constexpr std::uint8_t kColourMarked = 15, kColourBlocked = 1, kColourCursor = 0, kColourOther = 6;
 constexpr std::uint8_t kColourTakerCursor = 7, kColourTakerOther = 6;
+// The stronger foot: the foot bit (bit 0 of ability word 0) set, or clear.
+constexpr std::uint32_t kLeftFootText = 0xF0006, kRightFootText = 0xF0008;
 
 template <int N>
 struct RowTable {
@@ -56,9 +61,25 @@ constexpr RowTable<N> text_rows(int node) {
   t.rows[N] = MenuListEntry{-1, kMenuRowFrame, -5};
   return t;
 }
-constexpr RowTable<kMembersItems> kMembersRowsTable = text_rows<kMembersItems>(kMembersNode);
 constexpr RowTable<kTakerItems> kTakerRowsTable = text_rows<kTakerItems>(kTakersNode);
 
+// The members list: its texts, the names' textured sprites, the markers'
+// copies of set 15 with one plain sprite each, and the frame.
+constexpr int kMembersTableRows = kMembersTexts + kMembersRows + 2 * kMembersMarkers + 1;
+constexpr RowTable<kMembersTableRows - 1> members_rows() {
+  RowTable<kMembersTableRows - 1> t{};
+  int n = 0;
+  const auto row = [&](int id, std::uint8_t kind, int value) {
+    t.rows[n++] = MenuListEntry{static_cast<std::int8_t>(id), kind, static_cast<std::int16_t>(value)};
+  };
+  for (int i = 0; i < kMembersTexts; ++i) row(kMembersNode, kMenuRowText, i);
+  for (int r = 0; r < kMembersRows; ++r) row(kMembersNode, kMenuRowSpriteTextured, kMembersNamePart + r);
+  for (int k = 0; k < kMembersMarkers; ++k) row(kMarkerSet, kMenuRowCopy, k);
+  for (int k = 0; k < kMembersMarkers; ++k) row(kMenuFirstCopyId + k, kMenuRowSprite, 0);
+  row(-1, kMenuRowFrame, -5);
+  return t;
+}
+constexpr RowTable<kMembersTableRows - 1> kMembersRowsTable = members_rows();
 std::uint8_t squad_slot_at(int side, int position) {
   return g_team_data.sheets[side & 1].line_up[static_cast<std::size_t>(position % kSheetSlots)];
 }
@@ -78,6 +99,15 @@ void row_text(int side, int position, char* out, std::size_t size) {
 }
 
 // ------------------------------------------------------------- members
+
+// The markers' alternating row colours, blended over grey, and the tints
+// of a marked starter and a marked substitute.
+constexpr std::uint8_t kMarkerRowColours[2][3] = {{24, 44, 120}, {40, 72, 160}};
+constexpr std::uint8_t kMarkerGrey = 128;
+constexpr std::uint8_t kStarterTint[3] = {40, 150, 230};
+constexpr std::uint8_t kBenchTint[3] = {230, 160, 40};
+
+std::uint8_t blend(int a, int b) { return static_cast<std::uint8_t>((a + b) / 2); }
 
 void members_browse(MembersMenu& m) {
   m.rows_in_mode = std::min(kStarters, m.rows);
@@ -172,6 +202,47 @@ void members_picture_alpha(MembersMenu& m) {
   }
 }
 
+// A row's name: the player's name picture at the row's name place,
+// squeezed to the place's width, in the row's colour.
+void members_fill_name(MembersMenu& m, int r) {
+  MenuItem& item = m.items[kMembersNameItem + r];
+  const std::uint8_t slot = squad_slot_at(m.side, r);
+  float place[4] = {};
+  int w = 0;
+  if (item.sprite && r < m.rows && slot < kSquadSize &&
+      layout_part_rect(m.list.slots[0].instance, place, kMembersNamePart + r)) {
+    set_sprite_size(item.sprite, place[2], place[3]);
+    w = set_sprite_name(item.sprite, m.side, slot);
+  }
+  set_item_visible(&item, w > 0);
+  if (w <= 0) return;
+  std::uint8_t colour[4];
+  std::copy_n(g_menu_text_colours[members_row_colour(m, r)], 4, colour);
+  colour[3] = m.fade[0];
+  set_sprite_colour(item.sprite, colour);
+}
+
+// The markers go to the marked rows in row order; the ones left over hide.
+void members_place_markers(MembersMenu& m) {
+  int k = 0;
+  float rect[4] = {};
+  for (int r = 0; r < m.rows && k < kMembersMarkers; ++r) {
+    if (!members_row_marked(m, r) || !layout_part_rect(m.list.slots[0].instance, rect, r)) continue;
+    MenuItem& item = m.items[kMembersMarkerItem + k];
+    move_layout_instance(m.list.slots[1 + k].instance, rect[0], rect[1]);
+    std::uint8_t colour[4];
+    members_marker_colour(m, r, colour);
+    colour[3] = m.fade[0];
+    set_sprite_colour(item.sprite, colour);
+    set_item_visible(&item, 1);
+    m.marker_row[k++] = static_cast<std::int8_t>(r);
+  }
+  for (; k < kMembersMarkers; ++k) {
+    set_item_visible(&m.items[kMembersMarkerItem + k], 0);
+    m.marker_row[k] = -1;
+  }
+}
+
 void members_redraw(MembersMenu& m) {
   char text[80];
   for (int r = 0; r < m.rows; ++r) members_fill_row(m, r);
@@ -179,11 +250,14 @@ void members_redraw(MembersMenu& m) {
   for (int r = 0; r < kMembersRows; ++r) {
     const bool shown = r < m.rows;
     set_item_visible(&m.items[r], shown);
+    members_fill_name(m, r);
     if (!shown) continue;
-    row_text(m.side, r, text, sizeof text);
+    if (const SquadPlayer* p = player_at(m.side, r)) std::snprintf(text, sizeof text, "%d", p->number + 1);
+    else std::snprintf(text, sizeof text, " ");
     set_item_string(&m.items[r], text);
     set_item_colour(&m.items[r], members_row_colour(m, r));
   }
+  members_place_markers(m);
   float rect[4] = {};
   if (layout_part_rect(m.list.slots[0].instance, rect, m.cursor)) frame_set_rect(menu_list_frame(m.list), rect);
   const SubstitutionState& s = g_substitution_state;
@@ -261,6 +335,10 @@ void taker_redraw(TakerMenu& t) {
     set_item_string(&t.items[kTakerMarkItem + r], mark);
   }
   set_item_visible(&t.items[kSecondCaptionItem], t.second_column);
+  // The cursor player's stronger foot (not at a throw-in).
+  const SquadPlayer* p = t.throw_in ? nullptr : player_at(t.side, t.cursor);
+  if (p) set_item_text_id(&t.items[kTakerFootItem], squad_ability_bits(*p, 0, 0, 1) ? kLeftFootText : kRightFootText);
+  set_item_visible(&t.items[kTakerFootItem], p != nullptr);
   float rect[4] = {};
   if (layout_part_rect(t.list.slots[0].instance, rect, t.cursor)) frame_set_rect(menu_list_frame(t.list), rect);
 }
@@ -329,6 +407,20 @@ int members_row_colour(const MembersMenu& m, int row) {
   return row == m.cursor ? kColourCursor : kColourOther;
 }
 
+bool members_row_marked(const MembersMenu& m, int row) {
+  if (row < 0 || row >= m.rows) return false;
+  return row == m.cursor || row == m.marked || in_queued_substitution(m.side, row);
+}
+
+void members_marker_colour(const MembersMenu& m, int row, std::uint8_t out[4]) {
+  const std::uint8_t* own = kMarkerRowColours[row & 1];
+  for (int i = 0; i < 3; ++i) out[i] = blend(own[i], kMarkerGrey);
+  out[3] = 255;
+  if (row == m.cursor || in_queued_substitution(m.side, row)) return;
+  const std::uint8_t* tint = row < kStarters ? kStarterTint : kBenchTint;
+  for (int i = 0; i < 3; ++i) out[i] = blend(out[i], tint[i]);
+}
+
 int open_members_menu(int, int, int, int) {
   const int pad = g_menu_pad_slot;
   LayoutFile* layout = find_layout_file(kPauseLayout);
@@ -337,7 +429,7 @@ int open_members_menu(int, int, int, int) {
     return 1;
   }
   SD_call(kSoundMenuDecide);
-  enter_pause_sub_menu();
+  enter_pause_sub_menu("members");
   auto* m = new MembersMenu{};
   g_members_menu = m;
   m->side = side_of_pad(pad);
@@ -345,7 +437,7 @@ int open_members_menu(int, int, int, int) {
   for (const SquadPlayer& p : g_team_data.squads[m->side]) available += p.missing == 0 ? 1 : 0;
   m->rows = std::min({static_cast<int>(match_squad_size()), available, kMembersRows});
   if (m->rows == 0) m->rows = std::min(available, kMembersRows);
-  build_menu_list(&m->list, m->items, kMembersItems, nullptr, layout, kMembersRowsTable.rows, kMembersItems + 1);
+  build_menu_list(&m->list, m->items, kMembersItems, nullptr, layout, kMembersRowsTable.rows, kMembersTableRows);
   members_build_pictures(*m);
   members_browse(*m);
   members_redraw(*m);
@@ -476,7 +568,7 @@ int open_taker_menu(int, int, int, int) {
     return 1;
   }
   SD_call(kSoundMenuDecide);
-  enter_pause_sub_menu();
+  enter_pause_sub_menu("takers");
   auto* t = new TakerMenu{};
   g_taker_menu = t;
   t->throw_in = get_game_state(1) == kSituationThrowIn ? 1 : 0;

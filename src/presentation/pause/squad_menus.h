@@ -15,9 +15,16 @@ struct Sprite;
 struct SpriteGroup;
 
 inline constexpr int kMembersRows = 23;
-inline constexpr int kMembersItems = 26;
+// The members list's items: 26 texts (the rows' numbers, the title, the
+// count and the caption), 23 name pictures, 16 row markers.
+inline constexpr int kMembersTexts = 26;
+inline constexpr int kMembersNameItem = kMembersTexts;
+inline constexpr int kMembersMarkers = 16;
+inline constexpr int kMembersMarkerItem = kMembersNameItem + kMembersRows;
+inline constexpr int kMembersItems = kMembersMarkerItem + kMembersMarkers;
 inline constexpr int kTakerRows = 11;
-inline constexpr int kTakerItems = 24;
+inline constexpr int kTakerItems = 25;
+inline constexpr int kTakerFootItem = 24;  // the cursor player's stronger foot
 
 // The team sheet's designated takers by the restart they take.
 enum TakerKind : int {
@@ -53,6 +60,8 @@ struct MembersMenu {
   Sprite* bars[kMembersRows] = {};
   // Each bar's share of the full stamina (0..1), which also sets its alpha.
   float bar_share[kMembersRows] = {};
+  // The row each marker stands at (-1: hidden).
+  std::int8_t marker_row[kMembersMarkers] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 extern MembersMenu* g_members_menu;
 
@@ -89,6 +98,12 @@ int set_designated_taker(int which, int position);
 // cursor, other) and whether the row can be chosen in the current mode.
 bool members_row_choosable(const MembersMenu& m, int row);
 int members_row_colour(const MembersMenu& m, int row);
+// Whether a row shows a marker: the cursor row, the marked row and the rows
+// whose player comes on or goes off in a queued substitution.
+bool members_row_marked(const MembersMenu& m, int row);
+// A row's marker colour: the row's alternating colour blended over grey,
+// the marked row's once more with the starters' or the bench's tint.
+void members_marker_colour(const MembersMenu& m, int row, std::uint8_t out[4]);
 // The members list's page handler (page 0 the condition icons, page 1 the
 // stamina bars).
 int members_page(int controller, int button, int kind, int id);

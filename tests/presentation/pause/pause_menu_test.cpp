@@ -32,6 +32,7 @@
 #include "core/packed_block.h"
 #include "presentation/hud_core.h"
 #include "presentation/pause/condition_icons.h"
+#include "ui2d/draw_layers.h"
 #include "ui2d/sprites.h"
 #include "ui2d/textures_2d.h"
 #include "presentation/hud_fixture.h"
@@ -47,6 +48,10 @@
 #include "presentation/pause_control.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
+#include "presentation/result/result_screens.h"
+#include "presentation/stadium_effects.h"
+#include "presentation/ui_text_images.h"
+#include "graphics/renderer/display_list.h"
 #include "match/core/match_clock.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
@@ -368,6 +373,95 @@ TEST_F(PauseMenuTest, TheMembersRowsShowConditionIconsAndStaminaBars) {
   EXPECT_EQ(g_members_menu, nullptr);
 }
 
+// Each members row shows its player's number as text and his name picture
+// at the row's name place, a long name squeezed to the place; the cursor
+// row, the marked row and the rows of a queued substitution carry a marker
+// at the row, and the markers left over are hidden.
+TEST_F(PauseMenuTest, TheMembersRowsShowNamePicturesAndMarkTheirRows) {
+  const auto slot_at = [](int position) { return g_team_data.sheets[0].line_up[static_cast<std::size_t>(position)]; };
+  for (int slot = 0; slot < kSquadSize; ++slot) std::snprintf(g_team_data.squads[0][slot].name, 46, "Kel %d", slot);
+  std::snprintf(g_team_data.squads[0][slot_at(3)].name, 46, "Abernathy-Quillon Westerholm");
+  g_team_data.squads[0][slot_at(2)].number = 8;
+  ASSERT_EQ(make_player_name_images(), 1);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(open_members_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_members_menu, nullptr);
+  MembersMenu& m = *g_members_menu;
+  for (int i = 0; i < 16; ++i) step(1);
+  // One 2D placement pass puts the layout's pictures at their parts.
+  const auto place_2d = [] {
+    const std::int32_t saved = g_frame_2d.switch_word;
+    g_frame_2d.switch_word |= kSwitchPlacement;
+    run_update_list();
+    g_frame_2d.switch_word = saved;
+  };
+  place_2d();
+  EXPECT_EQ(line_text(m.items[2]), "9") << "the row's text is the shirt number";
+  const auto width = [](const Sprite* s) { return s->corners[1][0] - s->corners[0][0]; };
+  for (int r = 0; r < kMembersRows; ++r) {
+    SCOPED_TRACE(r);
+    const Sprite* name = m.items[kMembersNameItem + r].sprite;
+    ASSERT_NE(name, nullptr);
+    if (r >= m.rows) {
+      EXPECT_EQ(name->visible, 0) << "rows past the squad are taken away";
+      continue;
+    }
+    EXPECT_EQ(name->visible, 1);
+    const TextTexture* image = player_name_image(0, slot_at(r));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(name->texture, image->registered) << "his own name picture";
+    EXPECT_LE(width(name), 100.0f);
+    float row[4] = {};
+    ASSERT_TRUE(layout_part_rect(m.list.slots[0].instance, row, r));
+    EXPECT_NEAR(name->position[1], row[1] + 1.0f, 0.5f) << "on its row";
+    EXPECT_GT(name->position[0], row[0] + 20.0f) << "right of the number";
+  }
+  EXPECT_FLOAT_EQ(width(m.items[kMembersNameItem + 3].sprite), 100.0f) << "a long name is squeezed";
+  // Browsing: only the cursor row is marked.
+  EXPECT_EQ(m.marker_row[0], 0);
+  EXPECT_EQ(m.marker_row[1], -1);
+  EXPECT_EQ(m.items[kMembersMarkerItem + 1].sprite->visible, 0);
+  // Queue 5 off for 16 on, then mark row 2: markers stand at 2 (the marked
+  // row and the cursor), 5 and 16, each at its row.
+  for (int i = 0; i < 5; ++i) members_down(0, 0, 0, -1);
+  members_confirm(0, 0, 0, -1);
+  members_column(0, 0, 0, -1);
+  members_confirm(0, 0, 0, -1);
+  ASSERT_EQ(g_substitution_state.subs_pending[0], 1);
+  for (int i = 0; i < 3; ++i) members_up(0, 0, 0, -1);
+  members_confirm(0, 0, 0, -1);
+  ASSERT_EQ(m.marked, 2);
+  members_down(0, 0, 0, -1);
+  step(1);
+  place_2d();
+  const int expected[] = {2, 3, 5, 16};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(m.marker_row[k], expected[k]);
+    float row[4] = {};
+    ASSERT_TRUE(layout_part_rect(m.list.slots[0].instance, row, expected[k]));
+    float strip[4] = {};
+    ASSERT_TRUE(layout_part_rect(m.list.slots[1 + k].instance, strip, 0));
+    EXPECT_FLOAT_EQ(strip[1], row[1]);
+    EXPECT_EQ(m.items[kMembersMarkerItem + k].sprite->visible, 1);
+  }
+  EXPECT_EQ(m.marker_row[4], -1);
+  // The marked row's marker takes the starters' tint; the cursor's and the
+  // substitution's keep their row colour over grey.
+  std::uint8_t marked[4], cursor[4], queued[4];
+  members_marker_colour(m, 2, marked);
+  members_marker_colour(m, 3, cursor);
+  members_marker_colour(m, 5, queued);
+  EXPECT_EQ(std::memcmp(cursor, queued, 3), 0) << "rows 3 and 5 share their alternating colour";
+  EXPECT_NE(std::memcmp(marked, cursor, 3), 0);
+  EXPECT_EQ(m.items[kMembersMarkerItem].sprite->colours[0][0], marked[0]);
+  EXPECT_EQ(members_cancel(0, 0, 0, -1), 1) << "back to browsing";
+  EXPECT_EQ(members_cancel(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_members_menu; ++i) step(1);
+  EXPECT_EQ(g_members_menu, nullptr);
+  free_player_text_images();
+}
+
 TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
   g_match_frame.stack.level[1] = kSituationCorner;
   g_match_flow.restart_kind = 2;
@@ -394,7 +488,13 @@ TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
   }
   g_team_data.squads[0][g_team_data.sheets[0].line_up[9]].on_sheet = 1;
   EXPECT_FALSE(g_taker_menu->second_column);
+  // Under the rows, the cursor player's stronger foot: left for the foot bit.
+  const MenuItem& foot = g_taker_menu->items[kTakerFootItem];
+  EXPECT_EQ(line_text(foot), "Right foot");
+  g_team_data.squads[0][g_team_data.sheets[0].line_up[7]].ability[0] |= 1u;
   taker_down(0, 0, 0, -1);
+  EXPECT_EQ(line_text(foot), "Left foot");
+  EXPECT_TRUE(text_visible(layout_item_label(foot.node)));
   taker_down(0, 0, 0, -1);
   EXPECT_EQ(taker_confirm(0, 0, 0, -1), 3);
   EXPECT_EQ(g_line_up_changes.designated_pair[0], 8);
@@ -496,6 +596,26 @@ TEST_F(PauseMenuTest, FreeKickDesignationsFollowTheDistanceToGoal) {
   std::memset(sheet.takers, 255, sizeof sheet.takers);
   ASSERT_EQ(set_designated_taker(0, 9), 1);
   for (int k = 0; k < kTakerCount; ++k) EXPECT_EQ(sheet.takers[k], 255);
+}
+
+// At a throw-in the takers list starts below the goalkeeper, has no second
+// column and shows no stronger foot.
+TEST_F(PauseMenuTest, AtAThrowInTheTakersListHasOneColumnAndNoFoot) {
+  g_match_frame.stack.level[1] = kSituationThrowIn;
+  g_match_flow.restart_kind = 2;
+  g_match_flow.restart_taker = 7;
+  ASSERT_EQ(taker_menu_available(0), 1);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(open_taker_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_taker_menu, nullptr);
+  EXPECT_EQ(g_taker_menu->throw_in, 1);
+  EXPECT_FALSE(g_taker_menu->second_column);
+  EXPECT_EQ(g_taker_menu->cursor, 1);
+  EXPECT_FALSE(text_visible(layout_item_label(g_taker_menu->items[kTakerFootItem].node)));
+  EXPECT_FALSE(text_visible(layout_item_label(g_taker_menu->items[0].node))) << "the goalkeeper's row";
+  EXPECT_EQ(taker_cancel(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_taker_menu; ++i) step(1);
+  EXPECT_EQ(g_taker_menu, nullptr);
 }
 
 TEST_F(PauseMenuTest, TheCameraScreenHandsItsChoiceToTheMatchCamera) {
@@ -610,8 +730,11 @@ TEST_F(PauseMenuTest, AFullScreenScreenGivesTheHudBackAsItWas) {
   hud_set_stamina_bars(1);
   ASSERT_EQ(team_panel_stamina_enabled(), 1) << "side 0 has a controller";
   distance_set_value(30);
+  fx_set_param0(1);
   HiddenMatchState hidden;
   hide_match_for_screen(1, &hidden);
+  EXPECT_EQ(g_fx_params.active, 0) << "the stadium goes with the figures";
+  EXPECT_EQ(model_drawing_suppressed(), 1);
   hud_set_stamina_bars(0);
   distance_set_on(0);
   EXPECT_EQ(team_panel_stamina_enabled(), 0);
@@ -620,7 +743,30 @@ TEST_F(PauseMenuTest, AFullScreenScreenGivesTheHudBackAsItWas) {
   EXPECT_EQ(distance_is_on(), 1);
   EXPECT_EQ(distance_value(), 30);
   EXPECT_NE(g_hud_display_flags & kHudPanelStamina, 0);
+  EXPECT_EQ(g_fx_params.active, 1);
+  EXPECT_EQ(model_drawing_suppressed(), 0);
   hud_destroy();
+}
+
+// In the result flow a full-screen screen takes the scoreboard away with the
+// stadium, and gives back the scoreboard, not the figures or the HUD.
+TEST_F(PauseMenuTest, InTheResultFlowAFullScreenScreenHidesOnlyTheScoreboard) {
+  g_pause_control.match_ending = 1;
+  show_scoreboard(1);
+  fx_set_param0(1);
+  set_model_drawing_suppressed(1);  // the result screens draw no figures
+  HiddenMatchState hidden;
+  hide_match_for_screen(1, &hidden);
+  EXPECT_EQ(g_scoreboard.board_shown, 0);
+  EXPECT_EQ(g_fx_params.active, 0);
+  EXPECT_EQ(hidden.saved, 0) << "no HUD values are kept in the result flow";
+  hide_match_for_screen(0, &hidden);
+  EXPECT_EQ(g_scoreboard.board_shown, 1);
+  EXPECT_EQ(g_fx_params.active, 1);
+  EXPECT_EQ(model_drawing_suppressed(), 1) << "the result flow keeps the figures off";
+  g_pause_control.match_ending = 0;
+  fx_set_param0(0);
+  set_model_drawing_suppressed(0);
 }
 
 TEST_F(PauseMenuTest, TheControlsHelpScrollsItsPagesAndTurnsThemRound) {
