@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "core/fade.h"
+#include "graphics/characters/match_models.h"
+#include "graphics/device/frame_layer.h"
 #include "graphics/characters/character_model.h"
 #include "match/actions/shared/all_players.h"
 #include "match/core/ball.h"
@@ -27,10 +29,12 @@
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
+#include "match/core/player_models.h"
 #include "match/core/team_data.h"
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
@@ -44,6 +48,7 @@
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
 #include "presentation/stadium_effects.h"
+#include "sound/sound_commands.h"
 
 Highlights g_highlights;
 HighlightProgramme g_highlight_programme;
@@ -54,12 +59,21 @@ constexpr std::uint16_t kCompositeMotion = 1434;
 constexpr int kShootoutPeriod = 4;
 constexpr int kLastPlayer = 22;
 constexpr int kFadeSpeed = 16;
-constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepPass = 4, kStepPassSetup = 5, kStepModels = 6,
+constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepWaitBank = 3, kStepPass = 4, kStepPassSetup = 5, kStepModels = 6,
                        kStepFadeIn = 7, kStepPlay = 8, kStepNextClip = 9, kStepRestartList = 10, kStepClosing = 11,
                        kStepEnd = 12;
 constexpr int kProgrammeCameraKind = 31, kClipCameraKind = 11;
 constexpr std::uint8_t kPassSteps[3] = {4, 2, 3};
 constexpr std::uint32_t kPadSkip = 8;
+// A clip's scene motions that come from an extra bank (its bank-4 key).
+constexpr std::uint16_t kSceneMotionFrom = 1482, kSceneMotionTo = 1505;
+constexpr std::uint16_t kNoBankKey = 0xffff;
+// Frames of waiting for a bank or the models before the busy sign shows,
+// and the longest wait: the clip then plays with what has loaded.
+constexpr std::uint32_t kBusySignFrames = 40;
+constexpr int kLongestWaitSeconds = 4;
+// The caption's player when the clip has none to name.
+constexpr int kNoCaptionPlayer = 23;
 
 int wrap(int f) { return ((f % kReplayRingFrames) + kReplayRingFrames) % kReplayRingFrames; }
 
@@ -504,7 +518,8 @@ void pass_setup() {
     apply_replay_frame();
   }
   p.playback_step = kPassSteps[std::min<int>(p.pass, 2)];
-  hud_request_programme_caption(1, row.player, row.minute, 0);
+  const bool named = row.kind == kCaptureGoal && row.category != 2 && row.player <= kNoCaptionPlayer;
+  hud_request_programme_caption(1, named ? row.player : kNoCaptionPlayer, row.minute, 0);
   setup_highlight_shots(w, row, p.pass);
   highlight_camera_step();
   clear_ball_trail();
@@ -522,8 +537,10 @@ void next_clip_or_restart() {
 void play() {
   HighlightProgramme& p = g_highlight_programme;
   if (skip_pressed()) {
+    set_frame_blend_level(0.0f);
     request_screen_fade(kFadeKindOut, 255);
     clear_ball_trail();
+    play_match_sound_cue(kMatchCueConfirm);
     to_step(kStepClosing);
     return;
   }
@@ -545,10 +562,52 @@ void play() {
   all_figures_active();
   apply_replay_frame();
   highlight_camera_step();
+  play_match_sound_cue(kMatchCueHighlightPoll);
+}
+
+// The models stop drawing and the effects stand while the next clip is
+// made ready; a clip whose scene motions come from a bank other than the
+// loaded one waits for that bank (step 3), else its first pass follows
+// (step 4).
+void load_bank() {
+  HighlightProgramme& p = g_highlight_programme;
+  set_model_rendering(0);
+  fx_set_param0(0);
+  fx_set_param1(0);
+  p.load_wait = 0;
+  const std::uint16_t key = find_highlight_bank_key(p.clip);
+  if (key != kNoBankKey && key != loaded_extra_bank_key()) {
+    load_extra_motion_bank(key);
+    to_step(kStepWaitBank);
+    return;
+  }
+  to_step(kStepPass);
+}
+
+// Counts a frame of waiting: after 40 frames the busy sign shows. True
+// while the wait may go on.
+bool keep_waiting() {
+  HighlightProgramme& p = g_highlight_programme;
+  p.load_wait += 1;
+  if (p.load_wait > kBusySignFrames) hud_request_busy(1);
+  return p.load_wait < static_cast<std::uint32_t>(kLongestWaitSeconds * g_sim_rate.sim_fps);
+}
+
+// Step 6: the models of the clip's players are rebuilt; then they draw, the
+// effects run and the programme's sound starts.
+bool models_ready() {
+  if (finish_player_model_rebuild() && keep_waiting()) return false;
+  hud_request_busy(0);
+  set_model_rendering(1);
+  fx_set_param0(1);
+  fx_set_param1(1);
+  play_match_sound_cue(kMatchCueHighlightStart);
+  return true;
 }
 
 void end() {
   HighlightProgramme& p = g_highlight_programme;
+  hud_request_programme_caption(0, -1, -1, -1);
   hud_request_programme_close();
   p.active = 0;
   fx_goal_defaults();
@@ -579,6 +638,11 @@ int highlights_programme_step(int step) {
     case kStepFirstClip:
       set_camera_kind(kClipCameraKind);
       fx_goal_defaults();
+      hud_request_programme_caption(1, -1, -1, -1);
+      load_bank();
+      break;
+    case kStepWaitBank:
+      if (!extra_motion_bank_ready() && keep_waiting()) break;
       to_step(kStepPass);
       break;
     case kStepPass:
@@ -588,9 +652,7 @@ int highlights_programme_step(int step) {
       break;
     case kStepPassSetup: pass_setup(); break;
     case kStepModels:
-      set_model_rendering(1);
-      fx_set_param0(1);
-      fx_set_param1(1);
+      if (!models_ready()) break;
       to_step(kStepFadeIn);
       [[fallthrough]];
     case kStepFadeIn:
@@ -600,7 +662,7 @@ int highlights_programme_step(int step) {
       break;
     case kStepPlay: play(); break;
     case kStepNextClip:
-      if (request_screen_fade(kFadeKindOut, kFadeSpeed)) to_step(kStepPass);
+      if (request_screen_fade(kFadeKindOut, kFadeSpeed)) load_bank();
       break;
     case kStepRestartList:
       if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) break;
@@ -613,15 +675,32 @@ int highlights_programme_step(int step) {
       p.second_loop = 1;
       advance_programme_camera();
       p.clip = 0;
-      to_step(kStepPass);
+      load_bank();
       break;
     case kStepClosing:
       to_step(kStepEnd);
+      play_match_sound_cue(kMatchCueHighlightStop);
       break;
     case kStepEnd: end(); break;
     default: to_step(kStepEnd); break;
   }
   return 1;
+}
+
+std::uint16_t find_highlight_bank_key(int slot) {
+  std::uint8_t* clip = highlight_clip(slot);
+  if (!clip) return kNoBankKey;
+  for (int k = 0; k < kHighlightRowsPerClip; ++k) {
+    const std::uint8_t* row = row_at(clip, k);
+    if (row_empty(row)) break;
+    for (int i = 0; i < kReplayFigures; ++i) {
+      const std::uint32_t word =
+          plat::load_u32_le(row + kHighlightFigureBytes * static_cast<std::uint32_t>(i) + highlight_field::kMotionWord);
+      const std::uint16_t motion = static_cast<std::uint16_t>((word >> 5) & 0x7ff);
+      if (motion >= kSceneMotionFrom && motion <= kSceneMotionTo) return plat::load_u16_le(row + highlight_field::kBank4Key);
+    }
+  }
+  return kNoBankKey;
 }
 
 void load_highlight_into_ring(int slot) {

@@ -125,6 +125,9 @@ void move_highlight(int from, int to);
 void delete_highlight(int slot);
 int weakest_highlight();
 int highlight_clip_rows(int slot);
+// The bank-4 key of the first row in which a figure plays a scene motion
+// of an extra bank (1482..1505); 0xffff when none does.
+std::uint16_t find_highlight_bank_key(int slot);
 // The bytes of slot's clip block, or null.
 std::uint8_t* highlight_clip(int slot);
 
@@ -156,6 +159,8 @@ struct HighlightProgramme {
   std::uint8_t second_loop = 0;
   std::uint8_t end_frozen = 0;
   std::uint32_t fade_counter = 0;
+  // Frames spent waiting for a motion bank or the models.
+  std::uint32_t load_wait = 0;
   std::uint8_t saved_period = 0, saved_parity = 0;
   // Clips shown since the programme began (the tests' and observer's view).
   std::uint32_t clips_shown = 0;

@@ -375,16 +375,11 @@ void find_replay_start() {
   pick_event_camera_shot();
 }
 
-// The key of the bank in the extra motion slot, as the ring records it.
-std::uint16_t loaded_bank_key() {
-  return static_cast<std::uint16_t>(find_motion_key(motion_bank_file(kExtraMotionBankSlot)));
-}
-
 // The window's scene motions play from the bank already in the extra slot
 // (or it has none).
 bool window_bank_ready() {
   const std::uint16_t key = replay_special_motion_key();
-  return key == kNoBankKey || key == loaded_bank_key();
+  return key == kNoBankKey || key == loaded_extra_bank_key();
 }
 
 // The foul's replay follows the offender from the close-up camera, from

@@ -23,6 +23,7 @@
 #include "graphics/data/view_params.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
+#include "presentation/hud_requests.h"
 #include "presentation/replay/highlights.h"
 #include "presentation/replay/programme_camera.h"
 #include "presentation/replay/replay_buffer.h"
@@ -290,6 +291,59 @@ TEST_P(InstantReplay, TheHighlightsProgrammeShowsTheCapturedMoment) {
   EXPECT_TRUE(programme_camera);
   EXPECT_FALSE(highlights_active());
   const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+}
+
+// At full time the programme shows every kept moment, each with its caption
+// (the scorer of the goal; no player for the foul), then hands on to the
+// period end as it stood. A clip of another bank's scene motions waits for
+// that bank with the models hidden, the busy sign up after 40 frames.
+TEST_P(InstantReplay, AtFullTimeTheProgrammeShowsEveryKeptMomentWithItsCaption) {
+  constexpr int kScorer = 3, kFouled = 7, kSceneMotion = 1490, kBankKey = 91;
+  ASSERT_EQ(capture_highlight(kScorer, 90, kCaptureGoal), 0);
+  kvtest::run_match_frames(30);
+  // A foul's moment kept on request stands beside a recent goal.
+  ASSERT_EQ(capture_highlight(kFouled, 89, kCaptureFoul), 1);
+  // The foul's clip shows a scene motion of another bank in its tenth row.
+  std::uint8_t* row = highlight_clip(1) + highlight_field::kRows + 10 * kHighlightRowBytes;
+  const std::uint32_t word = kSceneMotion << 5;
+  std::memcpy(row + 4 * kHighlightFigureBytes + highlight_field::kMotionWord, &word, 4);
+  row[highlight_field::kBank4Key] = kBankKey;
+  row[highlight_field::kBank4Key + 1] = 0;
+  ASSERT_EQ(find_highlight_bank_key(1), kBankKey);
+  EXPECT_EQ(find_highlight_bank_key(0), 0xffff);
+  g_match_frame.period = 1;
+  g_match_frame.period_parity = 1;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  set_game_state(1, kSituationHighlights);
+  std::set<int> captions;
+  bool waited_for_bank = false, busy_sign = false;
+  int frames = 0;
+  for (; frames < 6000 && get_game_state(1) == kSituationHighlights; ++frames) {
+    situation_14_update();
+    draw_screen_fade();
+    if (get_game_state(2) == 3) {
+      waited_for_bank = waited_for_bank || (get_model_draw_enabled() == 0 && extra_motion_key() == kBankKey);
+      busy_sign = busy_sign || g_hud_request.word[0] != 0;
+    }
+    // The interface takes the caption as it comes.
+    if (hud_request_take(35, 4) && hud_request_bit(35, 5) && static_cast<int>(g_hud_request.word[36]) >= 0)
+      captions.insert(static_cast<int>(g_hud_request.word[36]));
+  }
+  EXPECT_EQ(get_game_state(1), kSituationPeriodEnd) << frames;
+  EXPECT_EQ(get_game_state(2), 2);
+  EXPECT_EQ(g_highlight_programme.clips_shown, 2u);
+  EXPECT_EQ(captions, (std::set<int>{kScorer, 23}));
+  EXPECT_TRUE(waited_for_bank);
+  EXPECT_TRUE(busy_sign || extra_motion_bank_ready());
+  EXPECT_EQ(g_hud_request.word[0], 0u) << "the busy sign is down again";
+  EXPECT_EQ(get_model_draw_enabled(), 1);
+  // The programme display is closed and the match stands as it was.
+  EXPECT_EQ(hud_request_bit(35, 0), 0);
+  EXPECT_EQ(hud_request_bit(35, 1), 1);
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.frame.period, 1);
   EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
 }
