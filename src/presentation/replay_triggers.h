@@ -17,6 +17,8 @@ struct ReplayTriggers {
   std::uint8_t shot_score = 0;
   std::uint8_t catch_score = 0;
   std::uint8_t catch_flag = 0;
+  // The held ball's earlier state, noted when the hold watch starts.
+  std::uint8_t catch_state = 0;
   std::uint16_t extension_a = 0, extension_b = 0;
   // The ball crossed a goal line since the last restart.
   std::uint8_t crossing_mark = 0;

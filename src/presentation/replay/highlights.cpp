@@ -28,6 +28,7 @@
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
+#include "match/core/fouls.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
@@ -47,6 +48,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
+#include "presentation/replay_triggers.h"
 #include "presentation/stadium_effects.h"
 #include "sound/sound_commands.h"
 
@@ -65,6 +67,14 @@ constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepWaitBank = 3, kS
 constexpr int kProgrammeCameraKind = 31, kClipCameraKind = 11;
 constexpr std::uint8_t kPassSteps[3] = {4, 2, 3};
 constexpr std::uint32_t kPadSkip = 8;
+// The ball state of a ball in the net; the hold watch's "done" mark.
+constexpr std::uint8_t kBallStateInNet = 9;
+constexpr std::uint8_t kHoldWatchDone = 100;
+// A ball that went out near a goal (its restart spot within 2344 of the
+// goal's middle across) crossed the line between the posts and under the
+// bar when a recorded frame holds it there.
+constexpr float kBesideGoalZ = 2344.0f;
+constexpr float kCrossedX = 13493.0f, kCrossedHeight = 1136.0f, kCrossedZ = 1707.0f;
 // A clip's scene motions that come from an extra bank (its bank-4 key).
 constexpr std::uint16_t kSceneMotionFrom = 1482, kSceneMotionTo = 1505;
 constexpr std::uint16_t kNoBankKey = 0xffff;
@@ -143,6 +153,89 @@ void row_player(HighlightRow& row, int player) {
 
 bool capture_disabled() { return !highlights_kept(); }
 
+// The side that attacks toward the ball's end of the pitch: the period's
+// parity when the ball x is positive, else the other side.
+std::uint8_t ball_end_team() {
+  const std::uint8_t parity = g_match_frame.period_parity & 1;
+  return g_ball.m.x > 0.0f ? parity : static_cast<std::uint8_t>(parity ^ 1);
+}
+
+// A foul's clip by the card the stoppage showed: none, yellow, red.
+std::uint8_t foul_category() {
+  switch (g_foul_watch.called.card_level) {
+    case kCardNone: return 3;
+    case kCardYellow: return 4;
+    case kCardRed: return 5;
+    default: return 8;
+  }
+}
+
+// A held ball's clip by the ball's state before the keeper held it.
+std::uint8_t hold_category(std::uint8_t earlier_state) {
+  switch (earlier_state) {
+    case 1:
+    case 5:
+    case 10:
+    case 15: return 16;
+    case 3: return 15;
+    case 4: return 14;
+    default: return 8;
+  }
+}
+
+// What a capture of each kind shows (category, team and flags); the player's
+// own values are already in the row.
+void describe_capture(HighlightRow& row, int kind, int player) {
+  switch (kind) {
+    case kCaptureGoal:
+      row.category = 0;
+      if (g_match_flow.goal_credit_own) row.category = 2;
+      break;
+    case kCaptureBallOut:
+    case kCaptureCorner: {
+      row.category = goal_line_crossed() ? 6 : 7;
+      const std::uint8_t focus = g_replay_situation.focus;
+      if (is_player_id(focus)) {
+        const MatchPlayer& f = player_by_id(focus);
+        const float toward = (f.side & 1) == 0 ? 1.0f : -1.0f;
+        row.team = toward * g_match_flow.restart_x > 0.0f ? f.team : static_cast<std::uint8_t>(f.team ^ 1);
+      }
+      break;
+    }
+    case kCaptureShot:
+      if (row.score < 70) {
+        row.category = 22;
+      } else {
+        row.category = 21;
+        row.score = static_cast<std::uint8_t>((70 - row.score) / 2 + 45);
+      }
+      row.team = ball_end_team();
+      break;
+    case kCaptureHold:
+      row.category = hold_category(g_replay_triggers.catch_state);
+      row.team = ball_end_team();
+      break;
+    case kCaptureRebound:
+      row.category = 6;
+      row.team = ball_end_team();
+      break;
+    case kCaptureFoul: {
+      row_player(row, player);
+      row.category = foul_category();
+      const MatchStateRecord& m = g_match_players.state;
+      if (m.injury_pending && is_player_id(m.injured_player) &&
+          injury_class_initial(squad_player_of(player_by_id(m.injured_player))) != 0)
+        row.shown = 0;
+      break;
+    }
+    case kCaptureInjury:
+      row_player(row, player);
+      row.category = 23;
+      break;
+    default: break;
+  }
+}
+
 // The pool block no used slot refers to, or -1.
 int free_block() {
   for (int b = 0; b < kHighlightClips; ++b) {
@@ -214,6 +307,12 @@ int weakest_highlight() {
 
 int capture_highlight(int player, int score, int kind) {
   Highlights& h = g_highlights;
+  ReplayTriggers& t = g_replay_triggers;
+  // The moment a set piece began to extend (the kept value of extension B):
+  // only a clip that reaches back to the ring's first frame is its whole
+  // run-up.
+  std::uint16_t extension = t.extension_b;
+  t.extension_b = 0;
   if (capture_disabled() || pool_empty() || g_match_frame.period == kShootoutPeriod || !replay_ring()) return -1;
   // A foul's moment that holds a scene motion (a composite id) is not kept.
   if (kind == kCaptureFoul) {
@@ -267,13 +366,7 @@ int capture_highlight(int player, int score, int kind) {
   row.score = static_cast<std::uint8_t>(score);
   row.team_scores[0] = static_cast<std::uint8_t>(team_score(0, 0));
   row.team_scores[1] = static_cast<std::uint8_t>(team_score(1, 0));
-  if (kind == kCaptureGoal) {
-    row_player(row, player);
-    row.category = 0;
-  } else if (kind == kCaptureFoul || kind == kCaptureInjury) {
-    row_player(row, player);
-    row.category = kind == kCaptureInjury ? 23 : 8;
-  }
+  if (kind == kCaptureGoal) row_player(row, player);
   row.period = g_match_frame.period;
   row.minute = static_cast<std::uint8_t>(std::clamp<std::int32_t>(match_minute(), 0, 255));
   row.time_stamp = static_cast<std::uint32_t>(clock_now());
@@ -288,6 +381,11 @@ int capture_highlight(int player, int score, int kind) {
   int oldest = w;
   for (int k = 0; k < kReplayRingFrames && replay_frame_empty(oldest); ++k) oldest = wrap(oldest + 1);
   const int span = (oldest == w && !replay_frame_empty(w)) ? kReplayRingFrames : wrap(w - oldest);
+  if (oldest != 0) extension = 0;
+  bool state9 = false;
+  for (int k = 0; k < span; ++k)
+    if (!replay_frame_empty(wrap(oldest + k)) && replay_ball_state(wrap(oldest + k)) == kBallStateInNet) state9 = true;
+  describe_capture(row, kind, player);
   int r = 0;
   for (int f = oldest, k = 0; r < kHighlightRowsPerClip && k < span; f = wrap(f + 2), k += 2) {
     std::uint8_t* out = row_at(clip, r);
@@ -307,12 +405,35 @@ int capture_highlight(int player, int score, int kind) {
   }
   for (; r < kHighlightRowsPerClip; ++r) plat::store_u16_le(row_at(clip, r) + highlight_field::kBallX, static_cast<std::uint16_t>(kReplayAbsentX));
   std::memcpy(replay_ring(), kept.data(), kReplayRingBytes);
+  // A moment that ran into the net, a set piece's extended run-up, or the
+  // whole run-up from a set piece's start, is filmed as such.
+  if (state9) {
+    row.category = kind == kCaptureGoal ? 9 : 10;
+    if (kind == kCaptureShot) row.score = 90;
+  }
+  if (t.extension_a != 0) row.category = kind == kCaptureGoal ? 12 : 13;
+  if (oldest == 0 && extension != 0) row.category = kind == kCaptureGoal ? 19 : 20;
+  if (t.hold_watch != kHoldWatchDone) t.hold_watch = 0;
+  t.extension_a = t.extension_b = 0;
+  t.rebound_pre_count = t.rebound_watch = 0;
+  t.shot_watch_start = t.shot_watch = 0;
   h.rows[n] = row;
   h.last_capture_time = stamped_now();
   return n;
 }
 
 void start_capture_goal(int player) { capture_highlight(player, 90, kCaptureGoal); }
+
+bool goal_line_crossed() {
+  if (capture_disabled() || std::fabs(g_match_flow.restart_z) > kBesideGoalZ || !replay_ring()) return false;
+  for (int f = 0; f < kReplayRingFrames; ++f) {
+    if (replay_frame_empty(f)) continue;
+    const float x = replay_entry_axis(f, kReplayFigures, 0), y = replay_entry_axis(f, kReplayFigures, 1),
+                z = replay_entry_axis(f, kReplayFigures, 2);
+    if (std::fabs(x) > kCrossedX && std::fabs(y) < kCrossedHeight && std::fabs(z) < kCrossedZ) return true;
+  }
+  return false;
+}
 
 void start_capture_foul(int player) {
   if (replay_length_b() > kReplayRingFrames) return;

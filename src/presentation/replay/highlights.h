@@ -101,6 +101,9 @@ void reset_highlights();
 
 // Copies the moment in the ring into a clip; the slot 0..5, or -1.
 int capture_highlight(int player, int score, int kind);
+// Whether the ball that left play beside a goal crossed its line between
+// the posts in a recorded frame.
+bool goal_line_crossed();
 // The goal replay's capture (score 90).
 void start_capture_goal(int player);
 // The foul replay's capture: score 70 for a foul at the edge of the

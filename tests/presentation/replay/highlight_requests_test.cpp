@@ -6,6 +6,8 @@
 #include "core/memory_area.h"
 #include "match/actions/shared/player_services.h"
 #include "match/core/ball.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
@@ -98,6 +100,83 @@ TEST_P(HighlightRequests, AStoredGoalIsNeverDisplacedAndRecordsRunOut) {
   clear_highlight_requests();
   EXPECT_EQ(file_highlight_request(kRequestFoul, 255), 0);
   EXPECT_EQ(file_highlight_request(3, kOffender), 0);
+}
+
+// Each kind of capture is filed under the category that chooses its
+// cameras in the programme, with the team it concerns.
+TEST_P(HighlightRequests, EachCaptureIsFiledUnderItsCategory) {
+  struct Case {
+    const char* name;
+    int kind, score;
+    void (*arrange)();
+    std::uint8_t category, score_kept, team;
+  };
+  constexpr std::uint8_t kAny = 254;
+  const Case cases[] = {
+      {"goal", kCaptureGoal, 90, [] {}, 0, 90, kAny},
+      {"own goal", kCaptureGoal, 90, [] { g_match_flow.goal_credit_own = 1; }, 2, 90, kAny},
+      {"weak shot", kCaptureShot, 40, [] {}, 22, 40, 0},
+      {"strong shot", kCaptureShot, 80, [] {}, 21, 40, 0},
+      {"shot at the other end", kCaptureShot, 40, [] { g_ball.m.x = -500.0f; }, 22, 40, 1},
+      {"catch of a shot", kCaptureHold, 50, [] { g_replay_triggers.catch_state = 4; }, 14, 50, 0},
+      {"catch of a cross", kCaptureHold, 50, [] { g_replay_triggers.catch_state = 3; }, 15, 50, 0},
+      {"catch of a loose ball", kCaptureHold, 50, [] { g_replay_triggers.catch_state = 5; }, 16, 50, 0},
+      {"catch of anything else", kCaptureHold, 50, [] { g_replay_triggers.catch_state = 0; }, 8, 50, 0},
+      {"rebound", kCaptureRebound, 50, [] {}, 6, 50, 0},
+      {"foul without a card", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardNone; }, 3, 55, kAny},
+      {"booked foul", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardYellow; }, 4, 55, kAny},
+      {"sending off", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardRed; }, 5, 55, kAny},
+      {"warned foul", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardWarning; }, 8, 55, kAny},
+      {"injury", kCaptureInjury, 89, [] {}, 23, 89, kAny},
+      {"goal into the net", kCaptureGoal, 90, [] { g_ball.state = 9; }, 9, 90, kAny},
+      {"shot into the net", kCaptureShot, 40, [] { g_ball.state = 9; }, 10, 90, 0},
+      {"goal from an extended set piece", kCaptureGoal, 90, [] { g_replay_triggers.extension_a = 5; }, 12, 90, kAny},
+      {"foul from an extended set piece", kCaptureFoul, 55, [] { g_replay_triggers.extension_a = 5; }, 13, 55, kAny},
+  };
+  for (const Case& c : cases) {
+    reset_highlights();
+    clear_replay_buffer();
+    g_match_flow.goal_credit_own = 0;
+    g_replay_triggers = ReplayTriggers{};
+    g_foul_watch.called.card_level = kCardNone;
+    g_ball.state = 1;
+    play(20);
+    // Arranged before the last recorded frame (the ball's state goes into
+    // the ring) and again after it (the ball's place is read at capture).
+    c.arrange();
+    play(1);
+    c.arrange();
+    ASSERT_EQ(capture_highlight(kOffender, c.score, c.kind), 0) << c.name;
+    const HighlightRow& row = g_highlights.rows[0];
+    EXPECT_EQ(row.category, c.category) << c.name;
+    EXPECT_EQ(row.score, c.score_kept) << c.name;
+    if (c.team != kAny) {
+      EXPECT_EQ(row.team, c.team) << c.name;
+    }
+    // The watches and extensions are spent by the capture.
+    EXPECT_EQ(g_replay_triggers.extension_a, 0) << c.name;
+  }
+  g_ball.state = 1;
+  g_foul_watch.called.card_level = kCardNone;
+}
+
+// A ball that left play near a goal crossed its line between the posts when
+// a recorded frame holds it there; one that left wide never did.
+TEST_P(HighlightRequests, TheGoalLineCrossingIsFoundInTheRecordedFrames) {
+  play(10);
+  g_match_flow.restart_z = 1000.0f;
+  EXPECT_FALSE(goal_line_crossed());
+  // The ball runs over the line at 200 units a frame.
+  g_ball.m.y = -200.0f;
+  g_ball.m.z = 600.0f;
+  for (float x = 12800.0f; x <= 13800.0f; x += 200.0f) {
+    g_ball.m.x = x;
+    record_replay_frame();
+  }
+  convert_replay_positions(0);
+  EXPECT_TRUE(goal_line_crossed());
+  g_match_flow.restart_z = 3000.0f;
+  EXPECT_FALSE(goal_line_crossed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, HighlightRequests, ::testing::ValuesIn(kvtest::kRates),
