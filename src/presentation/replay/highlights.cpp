@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -75,6 +76,10 @@ constexpr std::uint8_t kHoldWatchDone = 100;
 // bar when a recorded frame holds it there.
 constexpr float kBesideGoalZ = 2344.0f;
 constexpr float kCrossedX = 13493.0f, kCrossedHeight = 1136.0f, kCrossedZ = 1707.0f;
+// A ball that left play low and close to a goal's middle was a near miss:
+// its shot is kept with a score of at least 30.
+constexpr float kLowExitHeight = -880.0f, kNearPostZ = 1195.0f;
+constexpr std::uint8_t kNearMissScore = 30;
 // A clip's scene motions that come from an extra bank (its bank-4 key).
 constexpr std::uint16_t kSceneMotionFrom = 1482, kSceneMotionTo = 1505;
 constexpr std::uint16_t kNoBankKey = 0xffff;
@@ -552,11 +557,126 @@ void review_injury_requests(int force) {
   }
 }
 
-// The watches of shots, catches and rebounds ripen from events the match
-// does not report yet; the requests filed by the foul and injury code are
-// captured here once they ripen.
+namespace {
+// The watches' counts: where they start, when they look, when they give up
+// waiting; the score a rebound's moment gets.
+constexpr std::uint8_t kWatchFirst = 2;
+constexpr std::uint8_t kHoldCapture = 60;
+constexpr std::uint8_t kShotLooks[3] = {60, 90, 120};
+constexpr std::uint8_t kShotLast = 150;
+constexpr std::uint8_t kReboundLooks[2] = {30, 60};
+constexpr std::uint8_t kReboundLast = 90;
+constexpr int kReboundScore = 50;
+constexpr std::uint16_t kExtensionLast = 300;
+constexpr std::uint8_t kBallStateShot = 4, kBallStateRebound = 13;
+// The ball still in play near a goal: in front of the box, or in the goal
+// area.
+constexpr float kNearBoxX = kBoxLineX, kNearBoxZ = kBoxHalfWidth;
+constexpr float kGoalAreaX = 12057.0f, kGoalAreaZ = 2344.0f;
+// Captures closer together than this many clock frames (600 more while a
+// keeper holds the ball) are one moment.
+constexpr std::int32_t kRecentSpan = 450, kRecentHeld = 600;
+
+enum WatchResult { kWatchNone = 0, kWatchHold = 1, kWatchShot = 2, kWatchRebound = 3 };
+
+bool in_goal_area(std::int32_t bx, std::int32_t bz) { return bx > kGoalAreaX && bz < kGoalAreaZ; }
+
+void stop_watches() {
+  ReplayTriggers& t = g_replay_triggers;
+  t.shot_watch = t.rebound_watch = t.rebound_pre_count = 0;
+  t.shot_watch_start = 0;
+  if (t.hold_watch != kHoldWatchDone) t.hold_watch = 0;
+}
+
+// The watches of catches, shots and rebounds, one step a recorded frame.
+WatchResult run_watches() {
+  ReplayTriggers& t = g_replay_triggers;
+  const std::uint16_t ball_state = g_ball.state & 0xff;
+  if (t.extension_a != 0) {
+    t.extension_a = static_cast<std::uint16_t>(t.extension_a + 1);
+    if (t.extension_a > kExtensionLast || (ball_state != kBallStateShot && ball_state != kBallStateRebound)) t.extension_a = 0;
+  }
+  if (t.extension_b != 0) {
+    t.extension_b = static_cast<std::uint16_t>(t.extension_b + 1);
+    if (t.extension_b > kExtensionLast) t.extension_b = 0;
+  }
+  const int hold = g_ball_play.keeper_ball_flag ? 1 : 0;
+  if (t.hold_watch == kHoldWatchDone) {
+    if (!hold) t.hold_watch = 0;
+    return kWatchNone;
+  }
+  const std::int32_t clock = clock_now();
+  const std::int32_t bx = std::abs(static_cast<std::int32_t>(g_ball.m.x));
+  const std::int32_t bz = std::abs(static_cast<std::int32_t>(g_ball.m.z));
+  const std::int32_t span = kRecentHeld * hold + kRecentSpan;
+  const bool recent = std::llabs(static_cast<long long>(g_highlights.last_capture_time) - stamped_now()) < span;
+  if (clock > span + 1 && recent) {
+    stop_watches();
+    return kWatchNone;
+  }
+  if ((hold && t.catch_flag) || t.hold_watch != 0) {
+    if (t.hold_watch == 0) {
+      t.catch_state = static_cast<std::uint8_t>(g_ball.state_history[0]);
+      t.hold_watch = kWatchFirst;
+    } else {
+      t.hold_watch = static_cast<std::uint8_t>(t.hold_watch + 1);
+    }
+    t.shot_watch = t.shot_watch_start = t.rebound_watch = t.rebound_pre_count = 0;
+    if (t.hold_watch < kHoldCapture) return kWatchNone;
+    g_highlights.last_capture_time = stamped_now();
+    t.hold_watch = kHoldWatchDone;
+    return kWatchHold;
+  }
+  if (hold) t.hold_watch = 0;
+  if (t.shot_watch_start) {
+    t.shot_watch_start = 0;
+    t.shot_watch = kWatchFirst;
+  } else if (t.shot_watch != 0) {
+    t.shot_watch = static_cast<std::uint8_t>(t.shot_watch + 1);
+    const std::uint8_t n = t.shot_watch;
+    if (n == kShotLast) return kWatchShot;
+    const bool look = n == kShotLooks[0] || n == kShotLooks[1] || n == kShotLooks[2];
+    if (look) {
+      const bool near_box = n != kShotLooks[2] && !hold && bx > kNearBoxX && bz < kNearBoxZ;
+      if (!near_box && !in_goal_area(bx, bz)) return kWatchShot;
+    }
+  }
+  if (ball_state == kBallStateShot) t.rebound_pre_count = kWatchFirst;
+  else if (t.rebound_pre_count != 0) t.rebound_pre_count = static_cast<std::uint8_t>(t.rebound_pre_count - 1);
+  if (t.rebound_watch == 0) {
+    if (ball_state == kBallStateRebound && t.rebound_pre_count != 0) t.rebound_watch = 1;
+  } else {
+    t.rebound_watch = static_cast<std::uint8_t>(t.rebound_watch + 1);
+    const std::uint8_t n = t.rebound_watch;
+    if (n == kReboundLast) return kWatchRebound;
+    if ((n == kReboundLooks[0] || n == kReboundLooks[1]) && !in_goal_area(bx, bz)) return kWatchRebound;
+  }
+  return kWatchNone;
+}
+}  // namespace
+
+// Every recorded frame runs the watches (forced 0); a set piece that
+// stops a shot's watch short keeps the shot at once (forced 1). The requests
+// filed by the foul and injury code are captured here once they ripen.
 void highlight_capture_check(int forced) {
-  if (forced || capture_disabled()) return;
+  if (capture_disabled()) return;
+  ReplayTriggers& t = g_replay_triggers;
+  if (forced) {
+    if (t.shot_watch == 0) return;
+    g_highlights.last_capture_time = stamped_now();
+    t.shot_watch = 0;
+    const bool near_goal = g_match_flow.restart_y > kLowExitHeight && std::fabs(g_match_flow.restart_z) < kNearPostZ;
+    if (get_game_state(1) != kSituationOpenPlay && near_goal && t.shot_score < kNearMissScore) t.shot_score = kNearMissScore;
+    capture_highlight(255, t.shot_score, kCaptureShot);
+    t.set_piece = 0;
+    return;
+  }
+  switch (run_watches()) {
+    case kWatchHold: capture_highlight(255, t.catch_score, kCaptureHold); return;
+    case kWatchShot: capture_highlight(255, t.shot_score, kCaptureShot); return;
+    case kWatchRebound: capture_highlight(255, kReboundScore, kCaptureRebound); return;
+    default: break;
+  }
   if (HighlightRequest* r = ripe_request()) capture_request(*r);
 }
 

@@ -160,6 +160,102 @@ TEST_P(HighlightRequests, EachCaptureIsFiledUnderItsCategory) {
   g_foul_watch.called.card_level = kCardNone;
 }
 
+// Recorded frames with the ball standing at (x, z).
+void record_ball_at(float x, float z, int frames) {
+  for (int n = 0; n < frames; ++n) {
+    g_ball.m.x = x;
+    g_ball.m.z = z;
+    record_replay_frame();
+  }
+}
+
+// A shot's watch keeps the shot once the ball has left the goal's front:
+// at its first look (60) in midfield, at its last (150) even while the ball
+// is still in the goal area.
+TEST_P(HighlightRequests, AShotIsKeptOnceTheBallHasLeftTheGoalsFront) {
+  struct Case {
+    const char* name;
+    float x, z;
+    int frames;
+  };
+  const Case cases[] = {{"in midfield", 100.0f, 0.0f, 59}, {"in front of the box", 10000.0f, 1000.0f, 119},
+                        {"in the goal area", 12500.0f, 0.0f, 149}};
+  for (const Case& c : cases) {
+    reset_highlights();
+    clear_replay_buffer();
+    g_replay_triggers = ReplayTriggers{};
+    play(5);
+    g_replay_triggers.shot_watch_start = 1;
+    g_replay_triggers.shot_score = 40;
+    record_ball_at(c.x, c.z, c.frames - 1);
+    EXPECT_EQ(g_highlights.count, 0) << c.name;
+    record_ball_at(c.x, c.z, 1);
+    ASSERT_EQ(g_highlights.count, 1) << c.name;
+    EXPECT_EQ(g_highlights.rows[0].kind, kCaptureShot) << c.name;
+    EXPECT_EQ(g_highlights.rows[0].category, 22) << c.name;
+    EXPECT_EQ(g_replay_triggers.shot_watch, 0) << c.name;
+  }
+}
+
+// A shot's rebound (the ball's state 4, then 13) is kept 30 frames on when
+// the ball is away from the goal area; a ball the keeper catches and holds
+// is kept after a second, and the watch rests until he lets it go.
+TEST_P(HighlightRequests, ReboundsAndCatchesAreKept) {
+  play(5);
+  g_ball.state = 4;
+  record_ball_at(11000.0f, 3000.0f, 1);
+  g_ball.state = 13;
+  record_ball_at(9000.0f, 3000.0f, 29);
+  EXPECT_EQ(g_highlights.count, 0);
+  record_ball_at(9000.0f, 3000.0f, 1);
+  ASSERT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureRebound);
+  EXPECT_EQ(g_highlights.rows[0].score, 50);
+
+  reset_highlights();
+  clear_replay_buffer();
+  g_replay_triggers = ReplayTriggers{};
+  g_ball.state = 4;
+  play(5);
+  set_ball_state(0);
+  g_ball_play.keeper_ball_flag = 1;
+  g_replay_triggers.catch_flag = 1;
+  g_replay_triggers.catch_score = 60;
+  record_ball_at(-12000.0f, 500.0f, 58);
+  EXPECT_EQ(g_highlights.count, 0);
+  record_ball_at(-12000.0f, 500.0f, 1);
+  ASSERT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureHold);
+  EXPECT_EQ(g_highlights.rows[0].category, 14) << "caught from a shot";
+  EXPECT_EQ(g_highlights.rows[0].score, 60);
+  record_ball_at(-12000.0f, 500.0f, 100);
+  EXPECT_EQ(g_highlights.count, 1) << "held on: nothing more";
+  g_ball_play.keeper_ball_flag = 0;
+  record_ball_at(-12000.0f, 500.0f, 1);
+  EXPECT_EQ(g_replay_triggers.hold_watch, 0);
+  g_ball.state = 1;
+}
+
+// A set piece that cuts a shot's watch short keeps the shot at once; a
+// ball that left play low near the goal's middle counts as a near miss.
+TEST_P(HighlightRequests, ASetPieceKeepsTheWatchedShotAtOnce) {
+  play(5);
+  highlight_capture_check(1);
+  EXPECT_EQ(g_highlights.count, 0) << "no shot watched";
+  g_replay_triggers.shot_watch_start = 1;
+  g_replay_triggers.shot_score = 10;
+  g_replay_triggers.set_piece = 1;
+  play(10);
+  set_game_state(1, kSituationGoalKick);
+  g_match_flow.restart_y = -500.0f;
+  g_match_flow.restart_z = 800.0f;
+  highlight_capture_check(1);
+  ASSERT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureShot);
+  EXPECT_EQ(g_highlights.rows[0].score, 30);
+  EXPECT_EQ(g_replay_triggers.set_piece, 0);
+}
+
 // A ball that left play near a goal crossed its line between the posts when
 // a recorded frame holds it there; one that left wide never did.
 TEST_P(HighlightRequests, TheGoalLineCrossingIsFoundInTheRecordedFrames) {
