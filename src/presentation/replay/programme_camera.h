@@ -59,6 +59,8 @@ struct ProgrammeCamera {
   std::uint8_t switch_count = 0, next_switch = 0;
   std::uint32_t progress = 0, progress_end = 0;
   std::uint32_t mirror_z = 0;
+  // From this frame moving shots 21, 23 and 24 play at step 3 (300: never).
+  std::uint16_t threshold_frame = 300;
   std::uint32_t seed = 0;
   std::uint8_t seeded = 0;
   std::uint32_t counters[9] = {};
