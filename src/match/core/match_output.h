@@ -88,6 +88,11 @@ struct MatchOutputs {
   // (situation 11), which comes back to the offside stoppage itself.
   // Neutral: false (no replay).
   bool (*offside_replay)() = nullptr;
+  // A foul held under advantage whose moment the highlights kept (the
+  // offender's foul request): its replay starts (situation 11), which
+  // resumes the held restart itself. Neutral: false (the restart resumes at
+  // once).
+  bool (*held_foul_replay)(int offender) = nullptr;
   void (*period_reset)() = nullptr;
   void (*goal_effects)() = nullptr;
   // The step of the highlights programme of situation 14 (level 2); the

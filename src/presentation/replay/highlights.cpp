@@ -527,6 +527,15 @@ void capture_request(HighlightRequest& r) {
 }
 }  // namespace
 
+int held_foul_clip(int offender) {
+  for (HighlightRequest& r : g_highlights.requests) {
+    if (r.kind != kRequestFoul || r.player != offender || r.pending || !request_clip_stands(r, kCaptureFoul)) continue;
+    r.reviewed = 1;
+    return r.slot;
+  }
+  return -1;
+}
+
 void review_foul_requests() {
   for (HighlightRequest& r : g_highlights.requests) {
     if (r.kind != kRequestFoul) continue;

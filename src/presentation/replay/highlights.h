@@ -109,6 +109,10 @@ void start_capture_goal(int player);
 // The foul replay's capture: score 70 for a foul at the edge of the
 // offender's own box, else 55 with an injury of class 1 or 2, else 10.
 void start_capture_foul(int player);
+// The clip slot of the offender's foul request whose moment stands ready
+// (captured and still in its slot), marked as replayed so that the review
+// keeps it; -1 when there is none.
+int held_foul_clip(int offender);
 // The first free request record, or null.
 HighlightRequest* new_highlight_request();
 // Files a foul (kRequestFoul) or injury (kRequestInjury) request for

@@ -23,6 +23,7 @@
 #include "graphics/data/view_params.h"
 #include "graphics/device/frame_layer.h"
 #include "match/actions/shared/all_players.h"
+#include "match/actions/contest/foul_queries.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_random.h"
@@ -393,6 +394,18 @@ void setup_foul_replay() {
   if (window_bank_ready() && replay_length_b() <= kReplayRingFrames) request_screen_fade(kFadeKindIn, kFadeSpeed);
 }
 
+// A kept highlight's replay follows the player of its clip from the
+// close-up camera, from a little into the clip.
+void setup_highlight_replay() {
+  ReplaySituation& r = g_replay_situation;
+  const std::uint8_t player = g_highlights.rows[std::min<int>(r.clip_slot, kHighlightClips - 1)].player;
+  r.focus = r.subject = player;
+  set_camera_kind(kReplayCameraKind);
+  seek_replay_frame(wrap(replay_current_frame() + frames_for_sim_rate(kFoulSeekFrames)));
+  g_replay_camera.framing = kFoulFraming;
+  if (window_bank_ready()) request_screen_fade(kFadeKindIn, kFadeSpeed);
+}
+
 // Ends the replay window at last and starts it as far back as limit, the
 // oldest frame the ring holds or the first empty frame allows.
 void set_window_back_from(int last, int limit) {
@@ -505,6 +518,7 @@ void run_setup_hook(int kind) {
     case kReplayGoalShot: find_replay_start(); break;
     case kReplayFoul: setup_foul_replay(); break;
     case kReplayOffside: setup_offside_replay(); break;
+    case kReplayHighlight: setup_highlight_replay(); break;
     default: break;
   }
 }
@@ -562,6 +576,16 @@ int auto_replay_frame_b() {
   return 0;
 }
 
+// A kept highlight plays at half speed and at a quarter near its moment.
+int auto_replay_frame_c() {
+  if (!at_last()) {
+    const int slow_at = wrap(replay_first_frame() + kFoulSlowFrame);
+    play_replay_frame(std::abs(replay_current_frame() - slow_at) < kFoulSlowSpan ? 2 : 4, 0, 0);
+  }
+  if (at_last() || replay_skip_pressed()) g_replay_situation.end_reached = 1;
+  return 0;
+}
+
 // Kinds without a frame hook play forward until the last frame or a skip.
 int plain_frame() {
   if (!pad_skip_requested() && !at_last()) play_replay_frame(1, 0, 0);
@@ -579,6 +603,7 @@ int run_frame_hook(int kind) {
     case kReplayGoalShot: return goal_shot_frame();
     case kReplayFoul: return auto_replay_frame_b();
     case kReplayOffside: return auto_replay_frame_a();
+    case kReplayHighlight: return auto_replay_frame_c();
     default: return plain_frame();
   }
 }
@@ -680,7 +705,8 @@ int run_end_hook(int kind, bool& chained) {
     case kReplayGoalShot: chained = true; return end_chain(kReplayViewer);
     case kReplayPaused: return end_to_paused_moment();
     case kReplayStoredMatch: return end_fade_to_black();
-    case kReplayFoul: return end_rebuild_to_play();
+    case kReplayFoul:
+    case kReplayHighlight: return end_rebuild_to_play();
     case kReplayOffside:
       if (g_match_players.state.offside_replay_return) return end_to_offside();
       return end_to_restart();
@@ -724,9 +750,12 @@ void start_step() {
     r.saved_framing = g_replay_camera.framing;
     r.saved_logic_interval = get_logic_interval();
   }
+  // A kept highlight is loaded into the ring whole, in absolute positions.
+  const bool kept_clip = kind == kReplayHighlight;
+  if (kept_clip) load_highlight_into_ring(r.clip_slot);
   // The window: from the write position forward past empty frames, to the
   // frame before it backward past empty frames.
-  int first = r.saved_write_position;
+  int first = kept_clip ? replay_write_position() : r.saved_write_position;
   int n = 0;
   while (n < kReplayRingFrames && replay_frame_empty(first)) first = wrap(first + 1), ++n;
   if (n == kReplayRingFrames) {
@@ -741,7 +770,7 @@ void start_step() {
   if (kind == kReplayFoul) trim_window_foul();
   if (kind == kReplayOffside) trim_window_offside();
   seek_replay_frame(c.start_frame);
-  if (!chained) convert_replay_positions(0);
+  if (!chained && !kept_clip) convert_replay_positions(0);
   set_camera_kind(kReplayCameraKind);
   g_scene_camera.heading = static_cast<std::uint16_t>(kind == kReplayViewer ? match_random_below(8) * 0x2000 : match_random_below(4) * 0x4000);
   g_scene_camera.extra_distance = kStartDistance;
@@ -798,13 +827,15 @@ void bank_wait_step() {
 }
 
 // Step 6, after a foul's replay: the models' rebuild finishes (or two
-// seconds pass), they draw again and the foul's restart follows.
+// seconds pass), they draw again and the foul's restart follows (for a held
+// foul's kept moment, the restart that was held).
 void hand_over_step() {
   ReplaySituation& r = g_replay_situation;
   if (finish_player_model_rebuild() && ++r.fade_wait < kFadeWaitSeconds * fps()) return;
   r.fade_wait = 0;
   set_model_rendering(1);
-  go_to_foul_restart();
+  if (r.kind == kReplayHighlight) resume_deferred_restart();
+  else go_to_foul_restart();
   if (g_match_settings.play_mode != kPlayModeReplayRun) hud_request_show(1);
 }
 
@@ -900,6 +931,16 @@ bool start_goal_replay() {
 bool start_offside_replay() {
   if (g_replay_recorder.header == 0) return false;
   request_instant_replay(kReplayOffside);
+  return true;
+}
+
+bool start_held_foul_replay(int offender) {
+  const int slot = held_foul_clip(offender);
+  if (slot < 0) return false;
+  for (int id = 1; id <= kLastFigure; ++id)
+    if (MotionPlayer* mp = motion_player_of(g_match_players.slots[id])) mp->active = mp->model_visible = 1;
+  g_replay_situation.clip_slot = static_cast<std::uint8_t>(slot);
+  request_instant_replay(kReplayHighlight);
   return true;
 }
 

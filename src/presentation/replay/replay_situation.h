@@ -56,6 +56,8 @@ struct ReplaySituation {
   std::uint8_t saved_framing = 0;
   std::int32_t saved_logic_interval = 1;
   std::uint8_t panel_on = 1;
+  // The highlight clip a replay of kinds 10 and 11 shows.
+  std::uint8_t clip_slot = 0;
   std::uint8_t fade_wait = 0;
   // The interrupted moment is kept (from the first kind of a chain).
   std::uint8_t moment_kept = 0;
@@ -113,6 +115,10 @@ bool start_goal_replay();
 // The foul's replay (kind 4) when the ring holds a recording; true: it runs
 // and hands on to the free kick or the penalty.
 bool start_foul_replay();
+// The replay of a foul held under advantage whose moment the highlights
+// kept (kind 10); its end resumes the held restart. False when no kept
+// moment of the offender stands.
+bool start_held_foul_replay(int offender);
 // The replay of an offside; its end comes back to step 2 of the offside
 // stoppage. False when nothing was recorded.
 bool start_offside_replay();

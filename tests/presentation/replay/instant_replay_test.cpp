@@ -11,6 +11,8 @@
 #include "core/settings.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
@@ -346,6 +348,41 @@ TEST_P(InstantReplay, AtFullTimeTheProgrammeShowsEveryKeptMomentWithItsCaption) 
   EXPECT_EQ(after.frame.period, 1);
   EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+}
+
+// A foul held under advantage whose moment was kept is replayed from its
+// clip (kind 10), slowed near its moment; then the held restart resumes,
+// and the clip stays among the highlights (replayed: reviewed).
+TEST_P(InstantReplay, AHeldFoulsKeptMomentIsReplayedThenTheHeldRestartResumes) {
+  constexpr int kOffender = 15, kTaker = 5;
+  ASSERT_EQ(file_highlight_request(kRequestFoul, kOffender), 1);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_highlights.count == 1; }, 3 * fps()));
+  ASSERT_EQ(g_highlights.rows[0].player, kOffender);
+  EXPECT_FALSE(start_held_foul_replay(kOffender + 1)) << "no kept moment of another player";
+  DeferredRestart& d = g_foul_watch.deferred;
+  d.pending = 1;
+  d.levels[0] = kPhasePlay;
+  d.levels[1] = kSituationThrowIn;
+  d.focus = kTaker;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  g_match_frame.steps_this_frame = 0;
+  ASSERT_TRUE(start_held_foul_replay(kOffender));
+  int frames = 0, shown = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+    if (get_game_state(2) == 3 && g_replay_situation.kind == kReplayHighlight) shown += 1;
+  }
+  ASSERT_EQ(get_game_state(1), kSituationThrowIn) << frames;
+  EXPECT_EQ(g_match_flow.restart_taker, kTaker);
+  EXPECT_GT(shown, highlight_clip_rows(0));
+  EXPECT_EQ(g_replay_camera.framing, 0) << "the framing is given back";
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+  EXPECT_EQ(after.players.slots[kTaker].x, before.players.slots[kTaker].x);
+  review_foul_requests();
+  ASSERT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].score, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, InstantReplay, ::testing::Values(0, 1),
