@@ -39,6 +39,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/phase_handlers.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_requests.h"
 #include "presentation/replay/ball_trail.h"
@@ -58,6 +59,8 @@ constexpr std::uint16_t kNoBankKey = 0xffff;
 constexpr int kReplayCameraKind = 12;
 constexpr int kFadeSpeed = 16, kFadeAtOnce = 255;
 constexpr std::int16_t kStartDistance = 5376;
+// The camera's heading once a golden goal has ended the period.
+constexpr std::uint16_t kGoldenGoalHeading = 0x4000;
 constexpr int kIdleSeconds = 4;
 constexpr int kFadeWaitSeconds = 2;
 constexpr std::int16_t kOffRecordedPitch = 28672;
@@ -609,10 +612,23 @@ int run_frame_hook(int kind) {
 }
 
 // The match goes on from the kick-off after a goal (the kept moment holds
-// the kicking side's player on the ball).
+// the kicking side's player on the ball); a golden goal ends the period
+// instead, the camera at its defaults and nobody on the ball.
 int end_to_restart() {
   restore_moment();
-  set_game_state(0, kPhaseKickoffPrep);
+  if (g_golden_goal.flag != 0) {
+    set_view_defaults();
+    g_scene_camera.heading = kGoldenGoalHeading;
+    g_ball_play.ball_owner = 0;
+    g_ball_play.keeper_ball_flag = 0;
+    set_game_state(1, kSituationPeriodEnd);
+    hud_request_show_refresh();
+    hud_request_elements(0);
+    hud_request_option_flags(1);
+    hud_request_show(0);
+  } else {
+    set_game_state(0, kPhaseKickoffPrep);
+  }
   request_screen_fade(kFadeKindOut, kFadeAtOnce);
   return 0;
 }

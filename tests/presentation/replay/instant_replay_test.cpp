@@ -18,6 +18,7 @@
 #include "match/core/match_state.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/match_pad_records.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/restarts.h"
 #include "graphics/characters/match_models.h"
@@ -348,6 +349,23 @@ TEST_P(InstantReplay, AtFullTimeTheProgrammeShowsEveryKeptMomentWithItsCaption) 
   EXPECT_EQ(after.frame.period, 1);
   EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+}
+
+// After a golden goal the viewer's replay ends the period instead of
+// going back to the kick-off, with nobody on the ball.
+TEST_P(InstantReplay, AfterAGoldenGoalTheReplayEndsThePeriod) {
+  g_golden_goal.flag = 1;
+  request_instant_replay(kReplayViewer);
+  int frames = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+  }
+  EXPECT_EQ(get_game_state(0), kPhasePlay);
+  EXPECT_EQ(get_game_state(1), kSituationPeriodEnd) << frames;
+  EXPECT_EQ(g_ball_play.ball_owner, 0);
+  EXPECT_EQ(g_scene_camera.heading, 0x4000);
+  g_golden_goal.flag = 0;
 }
 
 // A foul held under advantage whose moment was kept is replayed from its
