@@ -77,6 +77,8 @@ void clamp_to_pitch_box(float v[3]) {
   v[2] = std::clamp(v[2], -kPitchZ, kPitchZ);
 }
 
+}  // namespace
+
 void look_ahead_target(float out[3]) {
   float p[3] = {g_ball.m.x, g_ball.m.y, g_ball.m.z};
   clamp_to_pitch_box(p);
@@ -100,6 +102,8 @@ float zoom_for_target(float z) {
   }
   return (1.0f - k) * z + 5.0f * k;
 }
+
+namespace {
 
 float low_height(float eye_height) {
   if (eye_height >= -300.0f) return -300.0f;

@@ -89,6 +89,11 @@ void setup_highlight_shots(const HighlightWindow& window, const HighlightRow& ro
 void highlight_camera_step();
 void freeze_highlight_camera();
 void fixed_shot_eye(int shot, float out[3]);
+// The ball, held inside the pitch's box, pulled toward the middle of the
+// attacked half (remembered for zoom_for_target).
+void look_ahead_target(float out[3]);
+// A zoom adjusted for where the last look-ahead target lies.
+float zoom_for_target(float z);
 // The eye of a camera animation's current view (its view matrix inverted).
 struct CameraAnim;
 void camera_anim_eye(const CameraAnim& anim, float out[3]);

@@ -2,6 +2,7 @@
 // programme, on a recorded match at both simulation rates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -366,6 +367,44 @@ TEST_P(InstantReplay, AfterAGoldenGoalTheReplayEndsThePeriod) {
   EXPECT_EQ(g_ball_play.ball_owner, 0);
   EXPECT_EQ(g_scene_camera.heading, 0x4000);
   g_golden_goal.flag = 0;
+}
+
+// A ball that went out near a goal is replayed from the main stand: the
+// replay slows over the frames before the ball crossed the line (8 eighths
+// down to 1), ends four frames after it and hands back to the goal kick's
+// step after its fade, the match as it stood.
+TEST_P(InstantReplay, ANearMissIsReplayedSlowingToTheCrossingThenTheGoalKickGoesOn) {
+  // The ball runs toward the goal and over its line beside the post.
+  const float from_x = g_ball.m.x, from_z = g_ball.m.z;
+  for (int n = 1; n <= 120; ++n) {
+    const float t = static_cast<float>(n) / 120.0f;
+    g_ball.m.x = from_x + (14000.0f - from_x) * t;
+    g_ball.m.y = -100.0f;
+    g_ball.m.z = from_z + (1500.0f - from_z) * t;
+    record_replay_frame();
+  }
+  g_match_frame.replay_record = 0;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  request_instant_replay(kReplayBallOut);
+  std::set<int> steps;
+  int frames = 0, crossing_seen = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+    if (get_game_state(2) == 3) {
+      steps.insert(ball_out_playback_step());
+      if (std::fabs(g_ball.m.x) > 13490.0f) crossing_seen += 1;
+    }
+  }
+  EXPECT_EQ(get_game_state(1), kSituationGoalKick) << frames;
+  EXPECT_EQ(get_game_state(2), 7);
+  EXPECT_TRUE(steps.count(8) && steps.count(1)) << "full speed, then the slowest";
+  EXPECT_GT(steps.size(), 4u) << "slowing by steps";
+  EXPECT_GT(crossing_seen, 0);
+  EXPECT_EQ(g_replay_camera.out_offset < kReplayRingFrames, true);
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+  EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
 }
 
 // A foul held under advantage whose moment was kept is replayed from its
