@@ -45,6 +45,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.foul_replay = no;
   o.offside_replay = no;
   o.held_foul_replay = no_player;
+  o.near_miss_replay = no_player;
   o.period_reset = nothing;
   o.goal_effects = nothing;
   o.highlight_step = no_programme;
@@ -86,7 +87,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 49 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 50 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -116,6 +117,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.foul_replay, in.foul_replay);
   take(o.offside_replay, in.offside_replay);
   take(o.held_foul_replay, in.held_foul_replay);
+  take(o.near_miss_replay, in.near_miss_replay);
   take(o.commentary, in.commentary);
   take(o.highlight_request, in.highlight_request);
   take(o.close_highlight_scenes, in.close_highlight_scenes);

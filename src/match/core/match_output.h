@@ -93,6 +93,10 @@ struct MatchOutputs {
   // resumes the held restart itself. Neutral: false (the restart resumes at
   // once).
   bool (*held_foul_replay)(int offender) = nullptr;
+  // A corner or goal kick after a near miss: the near miss's replay of that
+  // kind starts (situation 11), which hands back to the restart after its
+  // fade. Neutral: false (the restart goes on).
+  bool (*near_miss_replay)(int kind) = nullptr;
   void (*period_reset)() = nullptr;
   void (*goal_effects)() = nullptr;
   // The step of the highlights programme of situation 14 (level 2); the

@@ -25,6 +25,7 @@
 #include "graphics/device/frame_layer.h"
 #include "graphics/characters/character_model.h"
 #include "match/actions/shared/all_players.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_clock.h"
@@ -68,8 +69,7 @@ constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepWaitBank = 3, kS
 constexpr int kProgrammeCameraKind = 31, kClipCameraKind = 11;
 constexpr std::uint8_t kPassSteps[3] = {4, 2, 3};
 constexpr std::uint32_t kPadSkip = 8;
-// The ball state of a ball in the net; the hold watch's "done" mark.
-constexpr std::uint8_t kBallStateInNet = 9;
+// The hold watch's "done" mark.
 constexpr std::uint8_t kHoldWatchDone = 100;
 // A ball that went out near a goal (its restart spot within 2344 of the
 // goal's middle across) crossed the line between the posts and under the
@@ -389,7 +389,7 @@ int capture_highlight(int player, int score, int kind) {
   if (oldest != 0) extension = 0;
   bool state9 = false;
   for (int k = 0; k < span; ++k)
-    if (!replay_frame_empty(wrap(oldest + k)) && replay_ball_state(wrap(oldest + k)) == kBallStateInNet) state9 = true;
+    if (!replay_frame_empty(wrap(oldest + k)) && replay_ball_state(wrap(oldest + k)) == kBallStruckFirstTime) state9 = true;
   describe_capture(row, kind, player);
   int r = 0;
   for (int f = oldest, k = 0; r < kHighlightRowsPerClip && k < span; f = wrap(f + 2), k += 2) {
@@ -410,8 +410,8 @@ int capture_highlight(int player, int score, int kind) {
   }
   for (; r < kHighlightRowsPerClip; ++r) plat::store_u16_le(row_at(clip, r) + highlight_field::kBallX, static_cast<std::uint16_t>(kReplayAbsentX));
   std::memcpy(replay_ring(), kept.data(), kReplayRingBytes);
-  // A moment that ran into the net, a set piece's extended run-up, or the
-  // whole run-up from a set piece's start, is filmed as such.
+  // A moment with a first-time strike, a set piece's extended run-up, or
+  // the whole run-up from a set piece's start, is filmed as such.
   if (state9) {
     row.category = kind == kCaptureGoal ? 9 : 10;
     if (kind == kCaptureShot) row.score = 90;
@@ -577,7 +577,7 @@ constexpr std::uint8_t kReboundLooks[2] = {30, 60};
 constexpr std::uint8_t kReboundLast = 90;
 constexpr int kReboundScore = 50;
 constexpr std::uint16_t kExtensionLast = 300;
-constexpr std::uint8_t kBallStateShot = 4, kBallStateRebound = 13;
+constexpr std::uint8_t kBallStateShot = kBallShot, kBallStateOut = kBallOutOfPlay;
 // The ball still in play near a goal: in front of the box, or in the goal
 // area.
 constexpr float kNearBoxX = kBoxLineX, kNearBoxZ = kBoxHalfWidth;
@@ -603,7 +603,7 @@ WatchResult run_watches() {
   const std::uint16_t ball_state = g_ball.state & 0xff;
   if (t.extension_a != 0) {
     t.extension_a = static_cast<std::uint16_t>(t.extension_a + 1);
-    if (t.extension_a > kExtensionLast || (ball_state != kBallStateShot && ball_state != kBallStateRebound)) t.extension_a = 0;
+    if (t.extension_a > kExtensionLast || (ball_state != kBallStateShot && ball_state != kBallStateOut)) t.extension_a = 0;
   }
   if (t.extension_b != 0) {
     t.extension_b = static_cast<std::uint16_t>(t.extension_b + 1);
@@ -653,7 +653,7 @@ WatchResult run_watches() {
   if (ball_state == kBallStateShot) t.rebound_pre_count = kWatchFirst;
   else if (t.rebound_pre_count != 0) t.rebound_pre_count = static_cast<std::uint8_t>(t.rebound_pre_count - 1);
   if (t.rebound_watch == 0) {
-    if (ball_state == kBallStateRebound && t.rebound_pre_count != 0) t.rebound_watch = 1;
+    if (ball_state == kBallStateOut && t.rebound_pre_count != 0) t.rebound_watch = 1;
   } else {
     t.rebound_watch = static_cast<std::uint8_t>(t.rebound_watch + 1);
     const std::uint8_t n = t.rebound_watch;

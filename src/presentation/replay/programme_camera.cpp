@@ -41,8 +41,8 @@ constexpr std::uint8_t kFirstPassPairs[14][2] = {{8, 12}, {2, 2}, {3, 4}, {9, 13
 constexpr std::uint8_t kChancePairs[12][2] = {{8, 12}, {2, 2}, {3, 4}, {9, 13}, {1, 1}, {5, 6},
                                               {8, 12}, {6, 5}, {3, 4}, {9, 13}, {4, 3}, {5, 6}};
 constexpr float kTargetSmoothing[6] = {0.05f, 0.1f, 0.1f, 0.1f, 0.2f, 0.2f};
-// Clip categories that choose their own shots: an own goal, chances into
-// the net (9, 10), a merged clip (11), set-piece extensions (12, 13), a
+// Clip categories that choose their own shots: an own goal, moments with
+// a first-time strike (9, 10), a merged clip (11), set-piece extensions (12, 13), a
 // strong shot (21), and a set piece's whole run-up (19, 20).
 constexpr std::uint8_t kCategoryOwnGoal = 2, kCategoryChanceFirst = 9, kCategoryMerged = 11,
                        kCategoryExtended = 12, kCategoryChanceLast = 13, kCategoryRunUp = 19,

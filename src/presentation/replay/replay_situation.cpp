@@ -47,6 +47,7 @@
 #include "presentation/replay/programme_camera.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
+#include "presentation/replay_triggers.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 
@@ -1050,6 +1051,13 @@ bool start_held_foul_replay(int offender) {
     if (MotionPlayer* mp = motion_player_of(g_match_players.slots[id])) mp->active = mp->model_visible = 1;
   g_replay_situation.clip_slot = static_cast<std::uint8_t>(slot);
   request_instant_replay(kReplayHighlight);
+  return true;
+}
+
+bool start_near_miss_replay(int kind) {
+  if (g_replay_recorder.header == 0 || (kind != kReplayBallOut && kind != kReplayCorner)) return false;
+  g_replay_triggers.set_piece = 1;
+  request_instant_replay(kind);
   return true;
 }
 

@@ -131,6 +131,9 @@ bool start_foul_replay();
 // kept (kind 10); its end resumes the held restart. False when no kept
 // moment of the offender stands.
 bool start_held_foul_replay(int offender);
+// The replay of a near miss before its corner (kind 3) or goal kick (kind
+// 2); false when nothing was recorded.
+bool start_near_miss_replay(int kind);
 // The replay of an offside; its end comes back to step 2 of the offside
 // stoppage. False when nothing was recorded.
 bool start_offside_replay();

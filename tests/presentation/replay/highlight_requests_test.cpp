@@ -128,8 +128,8 @@ TEST_P(HighlightRequests, EachCaptureIsFiledUnderItsCategory) {
       {"sending off", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardRed; }, 5, 55, kAny},
       {"warned foul", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardWarning; }, 8, 55, kAny},
       {"injury", kCaptureInjury, 89, [] {}, 23, 89, kAny},
-      {"goal into the net", kCaptureGoal, 90, [] { g_ball.state = 9; }, 9, 90, kAny},
-      {"shot into the net", kCaptureShot, 40, [] { g_ball.state = 9; }, 10, 90, 0},
+      {"goal from a first-time strike", kCaptureGoal, 90, [] { g_ball.state = 9; }, 9, 90, kAny},
+      {"shot with a first-time strike", kCaptureShot, 40, [] { g_ball.state = 9; }, 10, 90, 0},
       {"goal from an extended set piece", kCaptureGoal, 90, [] { g_replay_triggers.extension_a = 5; }, 12, 90, kAny},
       {"foul from an extended set piece", kCaptureFoul, 55, [] { g_replay_triggers.extension_a = 5; }, 13, 55, kAny},
   };
@@ -197,8 +197,8 @@ TEST_P(HighlightRequests, AShotIsKeptOnceTheBallHasLeftTheGoalsFront) {
   }
 }
 
-// A shot's rebound (the ball's state 4, then 13) is kept 30 frames on when
-// the ball is away from the goal area; a ball the keeper catches and holds
+// A shot that goes out of play (the ball's state 4, then 13) is kept 30
+// frames on when the ball is away from the goal area; a ball the keeper catches and holds
 // is kept after a second, and the watch rests until he lets it go.
 TEST_P(HighlightRequests, ReboundsAndCatchesAreKept) {
   play(5);

@@ -407,6 +407,32 @@ TEST_P(InstantReplay, ANearMissIsReplayedSlowingToTheCrossingThenTheGoalKickGoes
   EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
 }
 
+// A goal kick after a near miss (the ball's last state a rebound, out low
+// beside the post) shows the near miss's replay after its fade, then goes on
+// from the step after the fade; a wide one does not.
+TEST_P(InstantReplay, AGoalKickAfterANearMissReplaysItFirst) {
+  struct Case {
+    const char* name;
+    float z;
+    bool replayed;
+  };
+  for (const Case& c : {Case{"beside the post", 900.0f, true}, Case{"wide", 4000.0f, false}}) {
+    g_ball.state_history[0] = 13;
+    g_match_flow.restart_x = 13465.0f;
+    g_match_flow.restart_y = -300.0f;
+    g_match_flow.restart_z = c.z;
+    g_match_frame.replay_record = 0;
+    set_game_state(1, kSituationGoalKick);
+    bool replayed = kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationReplay; }, 10 * fps());
+    EXPECT_EQ(replayed, c.replayed) << c.name;
+    if (!replayed) continue;
+    EXPECT_EQ(g_replay_situation.kind, kReplayBallOut);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationReplay; }, 60 * fps()));
+    EXPECT_EQ(get_game_state(1), kSituationGoalKick);
+    EXPECT_GE(get_game_state(2), 7) << "on from the step after the fade";
+  }
+}
+
 // A foul held under advantage whose moment was kept is replayed from its
 // clip (kind 10), slowed near its moment; then the held restart resumes,
 // and the clip stays among the highlights (replayed: reviewed).
