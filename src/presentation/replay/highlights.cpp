@@ -80,6 +80,17 @@ constexpr float kCrossedX = 13493.0f, kCrossedHeight = 1136.0f, kCrossedZ = 1707
 // its shot is kept with a score of at least 30.
 constexpr float kLowExitHeight = -880.0f, kNearPostZ = 1195.0f;
 constexpr std::uint8_t kNearMissScore = 30;
+// A goal kick's near miss: its score grows by one for every 768 of the
+// ball's exit speed, plus 30 after a penalty, 20 after a kick-off, else 10
+// (the restart the out-of-play code noted), at most 40; a high (above
+// -1648) or wide (beyond 2987) exit keeps it below 30. A corner's near miss
+// scores 20.
+constexpr std::uint8_t kOutOfPlayCodeByte = 1;
+constexpr int kExitAfterPenalty = 3, kExitAfterKickOff = 12;
+constexpr std::int32_t kExitSpeedPerPoint = 768;
+constexpr int kNearMissTopScore = 40, kCornerNearMissScore = 20;
+constexpr float kHighExitHeight = -1648.0f;
+constexpr std::int32_t kWideExitZ = 2987;
 // A clip's scene motions that come from an extra bank (its bank-4 key).
 constexpr std::uint16_t kSceneMotionFrom = 1482, kSceneMotionTo = 1505;
 constexpr std::uint16_t kNoBankKey = 0xffff;
@@ -428,6 +439,31 @@ int capture_highlight(int player, int score, int kind) {
 }
 
 void start_capture_goal(int player) { capture_highlight(player, 90, kCaptureGoal); }
+
+void start_capture_kind2() {
+  if (!g_replay_triggers.set_piece) return;
+  const MatchFlowValues& f = g_match_flow;
+  const std::uint8_t attacker_side = f.restart_x < 0.0f ? 1 : 0;
+  int player = g_ball_play.ball_controller;
+  for (int k = 0; k < 3; ++k) {
+    const std::uint8_t id = g_ball_play.touch_ids[k];
+    if (is_player_id(id) && (player_by_id(id).side & 1) == attacker_side) {
+      player = id;
+      break;
+    }
+  }
+  const int restart_kind = g_match_players.state.replay_bytes[kOutOfPlayCodeByte];
+  const int bonus = restart_kind == kExitAfterPenalty ? 30 : restart_kind == kExitAfterKickOff ? 20 : 10;
+  int score = std::min(g_ball.exit_speed / kExitSpeedPerPoint + bonus, kNearMissTopScore);
+  const std::int32_t z = std::abs(static_cast<std::int32_t>(f.restart_z));
+  if (f.restart_y > kLowExitHeight && z < kNearPostZ) score = std::max<int>(score, kNearMissScore);
+  if ((f.restart_y < kHighExitHeight || z > kWideExitZ) && score > kNearMissScore - 1) score = kNearMissScore - 1;
+  capture_highlight(player, score, kCaptureBallOut);
+}
+
+void start_capture_kind3() {
+  if (g_replay_triggers.set_piece) capture_highlight(255, kCornerNearMissScore, kCaptureCorner);
+}
 
 bool goal_line_crossed() {
   if (capture_disabled() || std::fabs(g_match_flow.restart_z) > kBesideGoalZ || !replay_ring()) return false;

@@ -104,6 +104,12 @@ int capture_highlight(int player, int score, int kind);
 // Whether the ball that left play beside a goal crossed its line between
 // the posts in a recorded frame.
 bool goal_line_crossed();
+// The near-miss replays' captures (only while a set piece asked for the
+// replay): a goal kick's near miss is kept by its player with a score from
+// the ball's exit speed and how near the goal it went out (at most 40); a
+// corner's with score 20.
+void start_capture_kind2();
+void start_capture_kind3();
 // The goal replay's capture (score 90).
 void start_capture_goal(int player);
 // The foul replay's capture: score 70 for a foul at the edge of the

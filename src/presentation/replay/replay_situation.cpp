@@ -842,6 +842,8 @@ void start_step() {
   r.focus = g_match_flow.restart_taker;
   if (kind == kReplayGoal) start_capture_goal(r.focus);
   if (kind == kReplayFoul) start_capture_foul(r.focus);
+  if (kind == kReplayBallOut) start_capture_kind2();
+  if (kind == kReplayCorner) start_capture_kind3();
   if (kind != kReplayPaused && kind != kReplayViewer) fx_goal_defaults();
   r.in_replay = 1;
   g_replay_playback.shown = 1;

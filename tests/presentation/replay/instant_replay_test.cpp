@@ -428,6 +428,11 @@ TEST_P(InstantReplay, AGoalKickAfterANearMissReplaysItFirst) {
     if (!replayed) continue;
     EXPECT_EQ(g_replay_situation.kind, kReplayBallOut);
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationReplay; }, 60 * fps()));
+    // The near miss is kept among the highlights, its score at most 40.
+    ASSERT_EQ(g_highlights.count, 1) << c.name;
+    EXPECT_EQ(g_highlights.rows[0].kind, kCaptureBallOut);
+    EXPECT_LE(g_highlights.rows[0].score, 40);
+    EXPECT_GE(g_highlights.rows[0].score, 29) << "out low beside the post";
     EXPECT_EQ(get_game_state(1), kSituationGoalKick);
     EXPECT_GE(get_game_state(2), 7) << "on from the step after the fade";
   }
