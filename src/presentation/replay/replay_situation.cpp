@@ -26,6 +26,7 @@
 #include "match/actions/contest/foul_queries.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
@@ -50,6 +51,7 @@
 #include "presentation/replay_triggers.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
+#include "sound/sound_commands.h"
 
 ReplaySituation g_replay_situation;
 ReplayCamera g_replay_camera;
@@ -1209,12 +1211,19 @@ int viewer_replay_frame() {
     return 0;
   }
   if (g_match_settings.play_mode != kPlayModeReplayRun && pressed(pad, kPadBlackout)) {
+    play_match_sound_cue(kMatchCueConfirm);
+    play_match_sound_cue(kMatchCueSequenceStop);
     r.skip_sub_step = 1;
     return 0;
   }
   if (viewer_replay_controls(pad) == 0) return 0;
   if (g_replay_playback.idle_countdown > 0) g_replay_playback.idle_countdown -= 1;
-  if (pressed(pad, kPadLeave) || replay_idle_timeout()) to_step(kStepEnd);
+  if (pressed(pad, kPadLeave)) {
+    play_match_sound_cue(kMatchCueConfirm);
+    to_step(kStepEnd);
+  } else if (replay_idle_timeout()) {
+    to_step(kStepEnd);
+  }
   return 0;
 }
 
