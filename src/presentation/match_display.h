@@ -1,5 +1,4 @@
-// Display requests, replays and cameras of the match frame. Least behaviour
-// so far.
+// Display requests, replays and cameras of the match frame.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,11 @@ struct ReplayTriggers {
   std::uint8_t shot_score = 0;
   std::uint8_t catch_score = 0;
   std::uint8_t catch_flag = 0;
+  // The held ball's earlier state, noted when the hold watch starts.
+  std::uint8_t catch_state = 0;
   std::uint16_t extension_a = 0, extension_b = 0;
+  // Set by the set pieces that ask for a near miss's replay.
+  std::uint8_t set_piece = 0;
   // The ball crossed a goal line since the last restart.
   std::uint8_t crossing_mark = 0;
   // A replay of the stoppage may be asked for (cleared by a goal).

@@ -38,6 +38,8 @@ void install_game_match_outputs() {
   o.replay_situation = replay_situation;
   o.goal_replay = start_goal_replay;
   o.foul_replay = start_foul_replay;
+  o.held_foul_replay = start_held_foul_replay;
+  o.near_miss_replay = start_near_miss_replay;
   o.offside_replay = start_offside_replay;
   o.period_reset = clear_replay_buffer;
   o.goal_effects = fx_goal_defaults;

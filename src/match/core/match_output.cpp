@@ -16,6 +16,7 @@ void no_net_vertices(const float (*)[3], int) {}
 int no_programme(int) { return kNeutralHighlightStep; }
 bool no() { return false; }
 bool yes() { return true; }
+bool no_player(int) { return false; }
 void nothing_shot(int, int, int) {}
 std::uint32_t no_players() { return 0; }
 float neutral_pace() { return kNeutralBallPace; }
@@ -43,6 +44,8 @@ constexpr MatchOutputs neutral_outputs() {
   o.goal_replay = no;
   o.foul_replay = no;
   o.offside_replay = no;
+  o.held_foul_replay = no_player;
+  o.near_miss_replay = no_player;
   o.period_reset = nothing;
   o.goal_effects = nothing;
   o.highlight_step = no_programme;
@@ -84,7 +87,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 48 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 50 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -113,6 +116,8 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.goal_replay, in.goal_replay);
   take(o.foul_replay, in.foul_replay);
   take(o.offside_replay, in.offside_replay);
+  take(o.held_foul_replay, in.held_foul_replay);
+  take(o.near_miss_replay, in.near_miss_replay);
   take(o.commentary, in.commentary);
   take(o.highlight_request, in.highlight_request);
   take(o.close_highlight_scenes, in.close_highlight_scenes);

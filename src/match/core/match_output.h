@@ -88,6 +88,15 @@ struct MatchOutputs {
   // (situation 11), which comes back to the offside stoppage itself.
   // Neutral: false (no replay).
   bool (*offside_replay)() = nullptr;
+  // A foul held under advantage whose moment the highlights kept (the
+  // offender's foul request): its replay starts (situation 11), which
+  // resumes the held restart itself. Neutral: false (the restart resumes at
+  // once).
+  bool (*held_foul_replay)(int offender) = nullptr;
+  // A corner or goal kick after a near miss: the near miss's replay of that
+  // kind starts (situation 11), which hands back to the restart after its
+  // fade. Neutral: false (the restart goes on).
+  bool (*near_miss_replay)(int kind) = nullptr;
   void (*period_reset)() = nullptr;
   void (*goal_effects)() = nullptr;
   // The step of the highlights programme of situation 14 (level 2); the

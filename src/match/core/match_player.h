@@ -284,7 +284,9 @@ struct MatchStateRecord {
   ReplayResumeValues replay_resume;
   ReplayControl replay_control;
   // [0] the restart that follows the replay, [1] the out-of-play code of the
-  // last stoppage, [2] the replay flag the sound cues read.
+  // last stoppage, [2] the replay flag the sound cues read, [3] the near
+  // miss's replay kind (0 none) a corner or goal kick set up, [4] its
+  // companion byte.
   std::uint8_t replay_bytes[8] = {};
   // Offside stoppage: 1 while the offside's replay runs (its end comes back
   // to step 2 of situation 12), and OutOfPlayLatch, set when the ball went

@@ -421,7 +421,9 @@ void foul_scene_end() {
     }
   }
   if (g_foul_watch.deferred.pending) {
-    resume_deferred_restart();
+    // The held foul's kept moment is replayed first; the replay resumes the
+    // held restart when it ends.
+    if (!match_output().held_foul_replay(foul_offender())) resume_deferred_restart();
     return;
   }
   if (scene && injury_pending()) {

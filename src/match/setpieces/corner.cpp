@@ -108,6 +108,7 @@ void set_up() {
   prepare_restart();
   choose_taker();
   if (MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
+  note_near_miss(kNearMissCornerReplay);
   place_players_for_corner();
   refresh_players_job(kJobCorner);
   wind_down_players();
@@ -288,7 +289,8 @@ void situation_4_update() {
       if (restart_wait_step()) set_game_state(2, kStepFade);
       return;
     case kStepFade:
-      if (restart_fade_step()) set_game_state(2, kStepLeaving);
+      if (!restart_fade_step() || near_miss_replay_starts()) return;
+      set_game_state(2, kStepLeaving);
       return;
     case kStepTakerPreparation:
       taker_preparation();

@@ -133,6 +133,7 @@ void set_up() {
   refresh_players_job(kJobGoalKick);
   wind_down_players();
   match_output().referee_cue(kRefereeCueRestart);
+  note_near_miss(kNearMissGoalKickReplay);
 }
 
 void taker_preparation() {
@@ -387,7 +388,8 @@ void situation_9_update() {
       if (restart_wait_step()) set_game_state(2, kStepFade);
       return;
     case kStepFade:
-      if (restart_fade_step()) set_game_state(2, kStepLeaving);
+      if (!restart_fade_step() || near_miss_replay_starts()) return;
+      set_game_state(2, kStepLeaving);
       return;
     case kStepTakerPreparation:
       taker_preparation();

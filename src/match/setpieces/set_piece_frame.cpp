@@ -1,11 +1,15 @@
 #include "match/setpieces/set_piece_frame.h"
 
+#include <cmath>
+
+
 #include "core/fade.h"
 #include "graphics/characters/match_models.h"
 #include "match/actions/shared/all_players.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
+#include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -125,6 +129,42 @@ bool restart_fade_step() {
   wind_down_players();
   if (!drill_sub_kind(2) && !request_screen_fade(kFadeKindOut, kFadeSpeed)) return false;
   return true;
+}
+
+namespace {
+// The near-miss test: a low exit (above -1136, under 4.4 metres) within
+// 2856 of the goal's middle.
+constexpr float kNearMissHeight = -1136.0f, kNearMissZ = 2856.0f;
+constexpr std::uint8_t kNearMissKindByte = 3, kNearMissCompanionByte = 4;
+}  // namespace
+
+void note_near_miss(int kind) {
+  std::uint8_t* bytes = g_match_players.state.replay_bytes;
+  bytes[kNearMissKindByte] = bytes[kNearMissCompanionByte] = 0;
+  if (g_match_settings.play_mode == kPlayModeDrills && !drill_sub_kind(4)) return;
+  const MatchFlowValues& f = g_match_flow;
+  if (!(f.restart_y > kNearMissHeight && std::fabs(f.restart_z) < kNearMissZ)) return;
+  const std::uint16_t* h = g_ball.state_history;
+  bool near = false;
+  if (kind == kNearMissCornerReplay) {
+    // Deflected or over the line shortly after a shot.
+    const bool shot = h[1] == kBallShot || h[2] == kBallShot || h[3] == kBallShot;
+    near = (h[0] == kBallDeflected || h[0] == kBallOutOfPlay) && shot;
+  } else {
+    // Straight from a shot or a strike.
+    near = h[0] == kBallShot || h[0] == kBallStruckFirstTime || h[0] == kBallShotOnRun || h[0] == kBallOutOfPlay;
+  }
+  if (!near) return;
+  bytes[kNearMissKindByte] = static_cast<std::uint8_t>(kind);
+  bytes[kNearMissCompanionByte] = 1;
+}
+
+bool near_miss_replay_starts() {
+  std::uint8_t* bytes = g_match_players.state.replay_bytes;
+  const int kind = bytes[kNearMissKindByte];
+  if (kind == 0 || g_foul_watch.deferred.pending) return false;
+  bytes[kNearMissKindByte] = 0;
+  return match_output().near_miss_replay(kind);
 }
 
 int restart_check_step(int check) {

@@ -65,6 +65,14 @@ bool restart_wait_step();
 // The fade step: true once the screen is black (not blacked in drill sub-kind
 // 2) and the camera is reset.
 bool restart_fade_step();
+// A corner's (replay kind 3) or goal kick's (kind 2) set-up: a ball that
+// left play low and near the goal's middle just after a shot (the ball's
+// states before it left) is a near miss, replayed after the fade.
+void note_near_miss(int kind);
+inline constexpr int kNearMissGoalKickReplay = 2, kNearMissCornerReplay = 3;
+// After the fade: the near miss's replay starts (true; the replay hands
+// back to the step after the fade) unless a held restart is pending.
+bool near_miss_replay_starts();
 // The stoppage checks from a player leaving to a new injury, one per call:
 // gives the next check's index (1..4) while they pass, 5 when all passed, 0
 // to poll again, -1 for the model reload (a substitution was applied).

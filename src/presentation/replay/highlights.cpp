@@ -16,21 +16,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/fade.h"
+#include "graphics/characters/match_models.h"
+#include "graphics/device/frame_layer.h"
 #include "graphics/characters/character_model.h"
 #include "match/actions/shared/all_players.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
+#include "match/core/fouls.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
+#include "match/core/player_models.h"
 #include "match/core/team_data.h"
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
@@ -43,7 +50,9 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
+#include "presentation/replay_triggers.h"
 #include "presentation/stadium_effects.h"
+#include "sound/sound_commands.h"
 
 Highlights g_highlights;
 HighlightProgramme g_highlight_programme;
@@ -54,12 +63,43 @@ constexpr std::uint16_t kCompositeMotion = 1434;
 constexpr int kShootoutPeriod = 4;
 constexpr int kLastPlayer = 22;
 constexpr int kFadeSpeed = 16;
-constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepPass = 4, kStepPassSetup = 5, kStepModels = 6,
+constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepWaitBank = 3, kStepPass = 4, kStepPassSetup = 5, kStepModels = 6,
                        kStepFadeIn = 7, kStepPlay = 8, kStepNextClip = 9, kStepRestartList = 10, kStepClosing = 11,
                        kStepEnd = 12;
 constexpr int kProgrammeCameraKind = 31, kClipCameraKind = 11;
 constexpr std::uint8_t kPassSteps[3] = {4, 2, 3};
 constexpr std::uint32_t kPadSkip = 8;
+// The hold watch's "done" mark.
+constexpr std::uint8_t kHoldWatchDone = 100;
+// A ball that went out near a goal (its restart spot within 2344 of the
+// goal's middle across) crossed the line between the posts and under the
+// bar when a recorded frame holds it there.
+constexpr float kBesideGoalZ = 2344.0f;
+constexpr float kCrossedX = 13493.0f, kCrossedHeight = 1136.0f, kCrossedZ = 1707.0f;
+// A ball that left play low and close to a goal's middle was a near miss:
+// its shot is kept with a score of at least 30.
+constexpr float kLowExitHeight = -880.0f, kNearPostZ = 1195.0f;
+constexpr std::uint8_t kNearMissScore = 30;
+// A goal kick's near miss: its score grows by one for every 768 of the
+// ball's exit speed, plus 30 after a penalty, 20 after a kick-off, else 10
+// (the restart the out-of-play code noted), at most 40; a high (above
+// -1648) or wide (beyond 2987) exit keeps it below 30. A corner's near miss
+// scores 20.
+constexpr std::uint8_t kOutOfPlayCodeByte = 1;
+constexpr int kExitAfterPenalty = 3, kExitAfterKickOff = 12;
+constexpr std::int32_t kExitSpeedPerPoint = 768;
+constexpr int kNearMissTopScore = 40, kCornerNearMissScore = 20;
+constexpr float kHighExitHeight = -1648.0f;
+constexpr std::int32_t kWideExitZ = 2987;
+// A clip's scene motions that come from an extra bank (its bank-4 key).
+constexpr std::uint16_t kSceneMotionFrom = 1482, kSceneMotionTo = 1505;
+constexpr std::uint16_t kNoBankKey = 0xffff;
+// Frames of waiting for a bank or the models before the busy sign shows,
+// and the longest wait: the clip then plays with what has loaded.
+constexpr std::uint32_t kBusySignFrames = 40;
+constexpr int kLongestWaitSeconds = 4;
+// The caption's player when the clip has none to name.
+constexpr int kNoCaptionPlayer = 23;
 
 int wrap(int f) { return ((f % kReplayRingFrames) + kReplayRingFrames) % kReplayRingFrames; }
 
@@ -128,6 +168,89 @@ void row_player(HighlightRow& row, int player) {
 }
 
 bool capture_disabled() { return !highlights_kept(); }
+
+// The side that attacks toward the ball's end of the pitch: the period's
+// parity when the ball x is positive, else the other side.
+std::uint8_t ball_end_team() {
+  const std::uint8_t parity = g_match_frame.period_parity & 1;
+  return g_ball.m.x > 0.0f ? parity : static_cast<std::uint8_t>(parity ^ 1);
+}
+
+// A foul's clip by the card the stoppage showed: none, yellow, red.
+std::uint8_t foul_category() {
+  switch (g_foul_watch.called.card_level) {
+    case kCardNone: return 3;
+    case kCardYellow: return 4;
+    case kCardRed: return 5;
+    default: return 8;
+  }
+}
+
+// A held ball's clip by the ball's state before the keeper held it.
+std::uint8_t hold_category(std::uint8_t earlier_state) {
+  switch (earlier_state) {
+    case 1:
+    case 5:
+    case 10:
+    case 15: return 16;
+    case 3: return 15;
+    case 4: return 14;
+    default: return 8;
+  }
+}
+
+// What a capture of each kind shows (category, team and flags); the player's
+// own values are already in the row.
+void describe_capture(HighlightRow& row, int kind, int player) {
+  switch (kind) {
+    case kCaptureGoal:
+      row.category = 0;
+      if (g_match_flow.goal_credit_own) row.category = 2;
+      break;
+    case kCaptureBallOut:
+    case kCaptureCorner: {
+      row.category = goal_line_crossed() ? 6 : 7;
+      const std::uint8_t focus = g_replay_situation.focus;
+      if (is_player_id(focus)) {
+        const MatchPlayer& f = player_by_id(focus);
+        const float toward = (f.side & 1) == 0 ? 1.0f : -1.0f;
+        row.team = toward * g_match_flow.restart_x > 0.0f ? f.team : static_cast<std::uint8_t>(f.team ^ 1);
+      }
+      break;
+    }
+    case kCaptureShot:
+      if (row.score < 70) {
+        row.category = 22;
+      } else {
+        row.category = 21;
+        row.score = static_cast<std::uint8_t>((70 - row.score) / 2 + 45);
+      }
+      row.team = ball_end_team();
+      break;
+    case kCaptureHold:
+      row.category = hold_category(g_replay_triggers.catch_state);
+      row.team = ball_end_team();
+      break;
+    case kCaptureRebound:
+      row.category = 6;
+      row.team = ball_end_team();
+      break;
+    case kCaptureFoul: {
+      row_player(row, player);
+      row.category = foul_category();
+      const MatchStateRecord& m = g_match_players.state;
+      if (m.injury_pending && is_player_id(m.injured_player) &&
+          injury_class_initial(squad_player_of(player_by_id(m.injured_player))) != 0)
+        row.shown = 0;
+      break;
+    }
+    case kCaptureInjury:
+      row_player(row, player);
+      row.category = 23;
+      break;
+    default: break;
+  }
+}
 
 // The pool block no used slot refers to, or -1.
 int free_block() {
@@ -200,6 +323,12 @@ int weakest_highlight() {
 
 int capture_highlight(int player, int score, int kind) {
   Highlights& h = g_highlights;
+  ReplayTriggers& t = g_replay_triggers;
+  // The moment a set piece began to extend (the kept value of extension B):
+  // only a clip that reaches back to the ring's first frame is its whole
+  // run-up.
+  std::uint16_t extension = t.extension_b;
+  t.extension_b = 0;
   if (capture_disabled() || pool_empty() || g_match_frame.period == kShootoutPeriod || !replay_ring()) return -1;
   // A foul's moment that holds a scene motion (a composite id) is not kept.
   if (kind == kCaptureFoul) {
@@ -253,13 +382,7 @@ int capture_highlight(int player, int score, int kind) {
   row.score = static_cast<std::uint8_t>(score);
   row.team_scores[0] = static_cast<std::uint8_t>(team_score(0, 0));
   row.team_scores[1] = static_cast<std::uint8_t>(team_score(1, 0));
-  if (kind == kCaptureGoal) {
-    row_player(row, player);
-    row.category = 0;
-  } else if (kind == kCaptureFoul || kind == kCaptureInjury) {
-    row_player(row, player);
-    row.category = kind == kCaptureInjury ? 23 : 8;
-  }
+  if (kind == kCaptureGoal) row_player(row, player);
   row.period = g_match_frame.period;
   row.minute = static_cast<std::uint8_t>(std::clamp<std::int32_t>(match_minute(), 0, 255));
   row.time_stamp = static_cast<std::uint32_t>(clock_now());
@@ -274,6 +397,11 @@ int capture_highlight(int player, int score, int kind) {
   int oldest = w;
   for (int k = 0; k < kReplayRingFrames && replay_frame_empty(oldest); ++k) oldest = wrap(oldest + 1);
   const int span = (oldest == w && !replay_frame_empty(w)) ? kReplayRingFrames : wrap(w - oldest);
+  if (oldest != 0) extension = 0;
+  bool state9 = false;
+  for (int k = 0; k < span; ++k)
+    if (!replay_frame_empty(wrap(oldest + k)) && replay_ball_state(wrap(oldest + k)) == kBallStruckFirstTime) state9 = true;
+  describe_capture(row, kind, player);
   int r = 0;
   for (int f = oldest, k = 0; r < kHighlightRowsPerClip && k < span; f = wrap(f + 2), k += 2) {
     std::uint8_t* out = row_at(clip, r);
@@ -293,12 +421,60 @@ int capture_highlight(int player, int score, int kind) {
   }
   for (; r < kHighlightRowsPerClip; ++r) plat::store_u16_le(row_at(clip, r) + highlight_field::kBallX, static_cast<std::uint16_t>(kReplayAbsentX));
   std::memcpy(replay_ring(), kept.data(), kReplayRingBytes);
+  // A moment with a first-time strike, a set piece's extended run-up, or
+  // the whole run-up from a set piece's start, is filmed as such.
+  if (state9) {
+    row.category = kind == kCaptureGoal ? 9 : 10;
+    if (kind == kCaptureShot) row.score = 90;
+  }
+  if (t.extension_a != 0) row.category = kind == kCaptureGoal ? 12 : 13;
+  if (oldest == 0 && extension != 0) row.category = kind == kCaptureGoal ? 19 : 20;
+  if (t.hold_watch != kHoldWatchDone) t.hold_watch = 0;
+  t.extension_a = t.extension_b = 0;
+  t.rebound_pre_count = t.rebound_watch = 0;
+  t.shot_watch_start = t.shot_watch = 0;
   h.rows[n] = row;
   h.last_capture_time = stamped_now();
   return n;
 }
 
 void start_capture_goal(int player) { capture_highlight(player, 90, kCaptureGoal); }
+
+void start_capture_kind2() {
+  if (!g_replay_triggers.set_piece) return;
+  const MatchFlowValues& f = g_match_flow;
+  const std::uint8_t attacker_side = f.restart_x < 0.0f ? 1 : 0;
+  int player = g_ball_play.ball_controller;
+  for (int k = 0; k < 3; ++k) {
+    const std::uint8_t id = g_ball_play.touch_ids[k];
+    if (is_player_id(id) && (player_by_id(id).side & 1) == attacker_side) {
+      player = id;
+      break;
+    }
+  }
+  const int restart_kind = g_match_players.state.replay_bytes[kOutOfPlayCodeByte];
+  const int bonus = restart_kind == kExitAfterPenalty ? 30 : restart_kind == kExitAfterKickOff ? 20 : 10;
+  int score = std::min(g_ball.exit_speed / kExitSpeedPerPoint + bonus, kNearMissTopScore);
+  const std::int32_t z = std::abs(static_cast<std::int32_t>(f.restart_z));
+  if (f.restart_y > kLowExitHeight && z < kNearPostZ) score = std::max<int>(score, kNearMissScore);
+  if ((f.restart_y < kHighExitHeight || z > kWideExitZ) && score > kNearMissScore - 1) score = kNearMissScore - 1;
+  capture_highlight(player, score, kCaptureBallOut);
+}
+
+void start_capture_kind3() {
+  if (g_replay_triggers.set_piece) capture_highlight(255, kCornerNearMissScore, kCaptureCorner);
+}
+
+bool goal_line_crossed() {
+  if (capture_disabled() || std::fabs(g_match_flow.restart_z) > kBesideGoalZ || !replay_ring()) return false;
+  for (int f = 0; f < kReplayRingFrames; ++f) {
+    if (replay_frame_empty(f)) continue;
+    const float x = replay_entry_axis(f, kReplayFigures, 0), y = replay_entry_axis(f, kReplayFigures, 1),
+                z = replay_entry_axis(f, kReplayFigures, 2);
+    if (std::fabs(x) > kCrossedX && std::fabs(y) < kCrossedHeight && std::fabs(z) < kCrossedZ) return true;
+  }
+  return false;
+}
 
 void start_capture_foul(int player) {
   if (replay_length_b() > kReplayRingFrames) return;
@@ -387,6 +563,15 @@ void capture_request(HighlightRequest& r) {
 }
 }  // namespace
 
+int held_foul_clip(int offender) {
+  for (HighlightRequest& r : g_highlights.requests) {
+    if (r.kind != kRequestFoul || r.player != offender || r.pending || !request_clip_stands(r, kCaptureFoul)) continue;
+    r.reviewed = 1;
+    return r.slot;
+  }
+  return -1;
+}
+
 void review_foul_requests() {
   for (HighlightRequest& r : g_highlights.requests) {
     if (r.kind != kRequestFoul) continue;
@@ -417,11 +602,126 @@ void review_injury_requests(int force) {
   }
 }
 
-// The watches of shots, catches and rebounds ripen from events the match
-// does not report yet; the requests filed by the foul and injury code are
-// captured here once they ripen.
+namespace {
+// The watches' counts: where they start, when they look, when they give up
+// waiting; the score a rebound's moment gets.
+constexpr std::uint8_t kWatchFirst = 2;
+constexpr std::uint8_t kHoldCapture = 60;
+constexpr std::uint8_t kShotLooks[3] = {60, 90, 120};
+constexpr std::uint8_t kShotLast = 150;
+constexpr std::uint8_t kReboundLooks[2] = {30, 60};
+constexpr std::uint8_t kReboundLast = 90;
+constexpr int kReboundScore = 50;
+constexpr std::uint16_t kExtensionLast = 300;
+constexpr std::uint8_t kBallStateShot = kBallShot, kBallStateOut = kBallOutOfPlay;
+// The ball still in play near a goal: in front of the box, or in the goal
+// area.
+constexpr float kNearBoxX = kBoxLineX, kNearBoxZ = kBoxHalfWidth;
+constexpr float kGoalAreaX = 12057.0f, kGoalAreaZ = 2344.0f;
+// Captures closer together than this many clock frames (600 more while a
+// keeper holds the ball) are one moment.
+constexpr std::int32_t kRecentSpan = 450, kRecentHeld = 600;
+
+enum WatchResult { kWatchNone = 0, kWatchHold = 1, kWatchShot = 2, kWatchRebound = 3 };
+
+bool in_goal_area(std::int32_t bx, std::int32_t bz) { return bx > kGoalAreaX && bz < kGoalAreaZ; }
+
+void stop_watches() {
+  ReplayTriggers& t = g_replay_triggers;
+  t.shot_watch = t.rebound_watch = t.rebound_pre_count = 0;
+  t.shot_watch_start = 0;
+  if (t.hold_watch != kHoldWatchDone) t.hold_watch = 0;
+}
+
+// The watches of catches, shots and rebounds, one step a recorded frame.
+WatchResult run_watches() {
+  ReplayTriggers& t = g_replay_triggers;
+  const std::uint16_t ball_state = g_ball.state & 0xff;
+  if (t.extension_a != 0) {
+    t.extension_a = static_cast<std::uint16_t>(t.extension_a + 1);
+    if (t.extension_a > kExtensionLast || (ball_state != kBallStateShot && ball_state != kBallStateOut)) t.extension_a = 0;
+  }
+  if (t.extension_b != 0) {
+    t.extension_b = static_cast<std::uint16_t>(t.extension_b + 1);
+    if (t.extension_b > kExtensionLast) t.extension_b = 0;
+  }
+  const int hold = g_ball_play.keeper_ball_flag ? 1 : 0;
+  if (t.hold_watch == kHoldWatchDone) {
+    if (!hold) t.hold_watch = 0;
+    return kWatchNone;
+  }
+  const std::int32_t clock = clock_now();
+  const std::int32_t bx = std::abs(static_cast<std::int32_t>(g_ball.m.x));
+  const std::int32_t bz = std::abs(static_cast<std::int32_t>(g_ball.m.z));
+  const std::int32_t span = kRecentHeld * hold + kRecentSpan;
+  const bool recent = std::llabs(static_cast<long long>(g_highlights.last_capture_time) - stamped_now()) < span;
+  if (clock > span + 1 && recent) {
+    stop_watches();
+    return kWatchNone;
+  }
+  if ((hold && t.catch_flag) || t.hold_watch != 0) {
+    if (t.hold_watch == 0) {
+      t.catch_state = static_cast<std::uint8_t>(g_ball.state_history[0]);
+      t.hold_watch = kWatchFirst;
+    } else {
+      t.hold_watch = static_cast<std::uint8_t>(t.hold_watch + 1);
+    }
+    t.shot_watch = t.shot_watch_start = t.rebound_watch = t.rebound_pre_count = 0;
+    if (t.hold_watch < kHoldCapture) return kWatchNone;
+    g_highlights.last_capture_time = stamped_now();
+    t.hold_watch = kHoldWatchDone;
+    return kWatchHold;
+  }
+  if (hold) t.hold_watch = 0;
+  if (t.shot_watch_start) {
+    t.shot_watch_start = 0;
+    t.shot_watch = kWatchFirst;
+  } else if (t.shot_watch != 0) {
+    t.shot_watch = static_cast<std::uint8_t>(t.shot_watch + 1);
+    const std::uint8_t n = t.shot_watch;
+    if (n == kShotLast) return kWatchShot;
+    const bool look = n == kShotLooks[0] || n == kShotLooks[1] || n == kShotLooks[2];
+    if (look) {
+      const bool near_box = n != kShotLooks[2] && !hold && bx > kNearBoxX && bz < kNearBoxZ;
+      if (!near_box && !in_goal_area(bx, bz)) return kWatchShot;
+    }
+  }
+  if (ball_state == kBallStateShot) t.rebound_pre_count = kWatchFirst;
+  else if (t.rebound_pre_count != 0) t.rebound_pre_count = static_cast<std::uint8_t>(t.rebound_pre_count - 1);
+  if (t.rebound_watch == 0) {
+    if (ball_state == kBallStateOut && t.rebound_pre_count != 0) t.rebound_watch = 1;
+  } else {
+    t.rebound_watch = static_cast<std::uint8_t>(t.rebound_watch + 1);
+    const std::uint8_t n = t.rebound_watch;
+    if (n == kReboundLast) return kWatchRebound;
+    if ((n == kReboundLooks[0] || n == kReboundLooks[1]) && !in_goal_area(bx, bz)) return kWatchRebound;
+  }
+  return kWatchNone;
+}
+}  // namespace
+
+// Every recorded frame runs the watches (forced 0); a set piece that
+// stops a shot's watch short keeps the shot at once (forced 1). The requests
+// filed by the foul and injury code are captured here once they ripen.
 void highlight_capture_check(int forced) {
-  if (forced || capture_disabled()) return;
+  if (capture_disabled()) return;
+  ReplayTriggers& t = g_replay_triggers;
+  if (forced) {
+    if (t.shot_watch == 0) return;
+    g_highlights.last_capture_time = stamped_now();
+    t.shot_watch = 0;
+    const bool near_goal = g_match_flow.restart_y > kLowExitHeight && std::fabs(g_match_flow.restart_z) < kNearPostZ;
+    if (get_game_state(1) != kSituationOpenPlay && near_goal && t.shot_score < kNearMissScore) t.shot_score = kNearMissScore;
+    capture_highlight(255, t.shot_score, kCaptureShot);
+    t.set_piece = 0;
+    return;
+  }
+  switch (run_watches()) {
+    case kWatchHold: capture_highlight(255, t.catch_score, kCaptureHold); return;
+    case kWatchShot: capture_highlight(255, t.shot_score, kCaptureShot); return;
+    case kWatchRebound: capture_highlight(255, kReboundScore, kCaptureRebound); return;
+    default: break;
+  }
   if (HighlightRequest* r = ripe_request()) capture_request(*r);
 }
 
@@ -504,7 +804,8 @@ void pass_setup() {
     apply_replay_frame();
   }
   p.playback_step = kPassSteps[std::min<int>(p.pass, 2)];
-  hud_request_programme_caption(1, row.player, row.minute, 0);
+  const bool named = row.kind == kCaptureGoal && row.category != 2 && row.player <= kNoCaptionPlayer;
+  hud_request_programme_caption(1, named ? row.player : kNoCaptionPlayer, row.minute, 0);
   setup_highlight_shots(w, row, p.pass);
   highlight_camera_step();
   clear_ball_trail();
@@ -522,8 +823,10 @@ void next_clip_or_restart() {
 void play() {
   HighlightProgramme& p = g_highlight_programme;
   if (skip_pressed()) {
+    set_frame_blend_level(0.0f);
     request_screen_fade(kFadeKindOut, 255);
     clear_ball_trail();
+    play_match_sound_cue(kMatchCueConfirm);
     to_step(kStepClosing);
     return;
   }
@@ -545,10 +848,52 @@ void play() {
   all_figures_active();
   apply_replay_frame();
   highlight_camera_step();
+  play_match_sound_cue(kMatchCueHighlightPoll);
+}
+
+// The models stop drawing and the effects stand while the next clip is
+// made ready; a clip whose scene motions come from a bank other than the
+// loaded one waits for that bank (step 3), else its first pass follows
+// (step 4).
+void load_bank() {
+  HighlightProgramme& p = g_highlight_programme;
+  set_model_rendering(0);
+  fx_set_param0(0);
+  fx_set_param1(0);
+  p.load_wait = 0;
+  const std::uint16_t key = find_highlight_bank_key(p.clip);
+  if (key != kNoBankKey && key != loaded_extra_bank_key()) {
+    load_extra_motion_bank(key);
+    to_step(kStepWaitBank);
+    return;
+  }
+  to_step(kStepPass);
+}
+
+// Counts a frame of waiting: after 40 frames the busy sign shows. True
+// while the wait may go on.
+bool keep_waiting() {
+  HighlightProgramme& p = g_highlight_programme;
+  p.load_wait += 1;
+  if (p.load_wait > kBusySignFrames) hud_request_busy(1);
+  return p.load_wait < static_cast<std::uint32_t>(kLongestWaitSeconds * g_sim_rate.sim_fps);
+}
+
+// Step 6: the models of the clip's players are rebuilt; then they draw, the
+// effects run and the programme's sound starts.
+bool models_ready() {
+  if (finish_player_model_rebuild() && keep_waiting()) return false;
+  hud_request_busy(0);
+  set_model_rendering(1);
+  fx_set_param0(1);
+  fx_set_param1(1);
+  play_match_sound_cue(kMatchCueHighlightStart);
+  return true;
 }
 
 void end() {
   HighlightProgramme& p = g_highlight_programme;
+  hud_request_programme_caption(0, -1, -1, -1);
   hud_request_programme_close();
   p.active = 0;
   fx_goal_defaults();
@@ -579,6 +924,11 @@ int highlights_programme_step(int step) {
     case kStepFirstClip:
       set_camera_kind(kClipCameraKind);
       fx_goal_defaults();
+      hud_request_programme_caption(1, -1, -1, -1);
+      load_bank();
+      break;
+    case kStepWaitBank:
+      if (!extra_motion_bank_ready() && keep_waiting()) break;
       to_step(kStepPass);
       break;
     case kStepPass:
@@ -588,9 +938,7 @@ int highlights_programme_step(int step) {
       break;
     case kStepPassSetup: pass_setup(); break;
     case kStepModels:
-      set_model_rendering(1);
-      fx_set_param0(1);
-      fx_set_param1(1);
+      if (!models_ready()) break;
       to_step(kStepFadeIn);
       [[fallthrough]];
     case kStepFadeIn:
@@ -600,7 +948,7 @@ int highlights_programme_step(int step) {
       break;
     case kStepPlay: play(); break;
     case kStepNextClip:
-      if (request_screen_fade(kFadeKindOut, kFadeSpeed)) to_step(kStepPass);
+      if (request_screen_fade(kFadeKindOut, kFadeSpeed)) load_bank();
       break;
     case kStepRestartList:
       if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) break;
@@ -613,15 +961,32 @@ int highlights_programme_step(int step) {
       p.second_loop = 1;
       advance_programme_camera();
       p.clip = 0;
-      to_step(kStepPass);
+      load_bank();
       break;
     case kStepClosing:
       to_step(kStepEnd);
+      play_match_sound_cue(kMatchCueHighlightStop);
       break;
     case kStepEnd: end(); break;
     default: to_step(kStepEnd); break;
   }
   return 1;
+}
+
+std::uint16_t find_highlight_bank_key(int slot) {
+  std::uint8_t* clip = highlight_clip(slot);
+  if (!clip) return kNoBankKey;
+  for (int k = 0; k < kHighlightRowsPerClip; ++k) {
+    const std::uint8_t* row = row_at(clip, k);
+    if (row_empty(row)) break;
+    for (int i = 0; i < kReplayFigures; ++i) {
+      const std::uint32_t word =
+          plat::load_u32_le(row + kHighlightFigureBytes * static_cast<std::uint32_t>(i) + highlight_field::kMotionWord);
+      const std::uint16_t motion = static_cast<std::uint16_t>((word >> 5) & 0x7ff);
+      if (motion >= kSceneMotionFrom && motion <= kSceneMotionTo) return plat::load_u16_le(row + highlight_field::kBank4Key);
+    }
+  }
+  return kNoBankKey;
 }
 
 void load_highlight_into_ring(int slot) {

@@ -101,11 +101,24 @@ void reset_highlights();
 
 // Copies the moment in the ring into a clip; the slot 0..5, or -1.
 int capture_highlight(int player, int score, int kind);
+// Whether the ball that left play beside a goal crossed its line between
+// the posts in a recorded frame.
+bool goal_line_crossed();
+// The near-miss replays' captures (only while a set piece asked for the
+// replay): a goal kick's near miss is kept by its player with a score from
+// the ball's exit speed and how near the goal it went out (at most 40); a
+// corner's with score 20.
+void start_capture_kind2();
+void start_capture_kind3();
 // The goal replay's capture (score 90).
 void start_capture_goal(int player);
 // The foul replay's capture: score 70 for a foul at the edge of the
 // offender's own box, else 55 with an injury of class 1 or 2, else 10.
 void start_capture_foul(int player);
+// The clip slot of the offender's foul request whose moment stands ready
+// (captured and still in its slot), marked as replayed so that the review
+// keeps it; -1 when there is none.
+int held_foul_clip(int offender);
 // The first free request record, or null.
 HighlightRequest* new_highlight_request();
 // Files a foul (kRequestFoul) or injury (kRequestInjury) request for
@@ -125,6 +138,9 @@ void move_highlight(int from, int to);
 void delete_highlight(int slot);
 int weakest_highlight();
 int highlight_clip_rows(int slot);
+// The bank-4 key of the first row in which a figure plays a scene motion
+// of an extra bank (1482..1505); 0xffff when none does.
+std::uint16_t find_highlight_bank_key(int slot);
 // The bytes of slot's clip block, or null.
 std::uint8_t* highlight_clip(int slot);
 
@@ -156,6 +172,8 @@ struct HighlightProgramme {
   std::uint8_t second_loop = 0;
   std::uint8_t end_frozen = 0;
   std::uint32_t fade_counter = 0;
+  // Frames spent waiting for a motion bank or the models.
+  std::uint32_t load_wait = 0;
   std::uint8_t saved_period = 0, saved_parity = 0;
   // Clips shown since the programme began (the tests' and observer's view).
   std::uint32_t clips_shown = 0;

@@ -37,7 +37,26 @@ constexpr MovingShot kMovingShots[7] = {
     {{14900, -500, 5000}, {12500, -300, 8000}, 60, 20}};
 constexpr std::uint8_t kFirstPassPairs[14][2] = {{8, 12}, {2, 2}, {3, 4}, {9, 13}, {1, 1}, {5, 6}, {7, 11},
                                                   {8, 12}, {6, 5}, {3, 4}, {9, 13}, {4, 3}, {5, 6}, {11, 7}};
+// The first pass of chances (categories 9..13) by counter 1.
+constexpr std::uint8_t kChancePairs[12][2] = {{8, 12}, {2, 2}, {3, 4}, {9, 13}, {1, 1}, {5, 6},
+                                              {8, 12}, {6, 5}, {3, 4}, {9, 13}, {4, 3}, {5, 6}};
 constexpr float kTargetSmoothing[6] = {0.05f, 0.1f, 0.1f, 0.1f, 0.2f, 0.2f};
+// Clip categories that choose their own shots: an own goal, moments with
+// a first-time strike (9, 10), a merged clip (11), set-piece extensions (12, 13), a
+// strong shot (21), and a set piece's whole run-up (19, 20).
+constexpr std::uint8_t kCategoryOwnGoal = 2, kCategoryChanceFirst = 9, kCategoryMerged = 11,
+                       kCategoryExtended = 12, kCategoryChanceLast = 13, kCategoryRunUp = 19,
+                       kCategoryRunUpOther = 20, kCategoryStrongShot = 21;
+// The goalkeepers the close shots of a chance look at, by the attacked goal.
+constexpr std::uint8_t kKeeperSide0 = 1, kKeeperSide1 = 12;
+// A frame field's "none"; the run-up's switch frame; the foul's close-up
+// span; how far before the key moment a pass may begin.
+constexpr int kNoFrame = 300;
+constexpr int kRunUpSwitchFrame = 35;
+constexpr int kFoulCloseFrames = 30;
+constexpr int kKeyLead = 20;
+// A row's player above these is none (the caption and the shots).
+constexpr std::uint8_t kNoRowPlayer = 23, kLastRowPlayer = 22;
 constexpr float kGoalX = kGoalLineX, kPitchZ = kTouchLineZ;
 
 void derive_counters() {
@@ -57,6 +76,8 @@ void clamp_to_pitch_box(float v[3]) {
   v[1] = std::clamp(v[1], -1000.0f, -500.0f);
   v[2] = std::clamp(v[2], -kPitchZ, kPitchZ);
 }
+
+}  // namespace
 
 void look_ahead_target(float out[3]) {
   float p[3] = {g_ball.m.x, g_ball.m.y, g_ball.m.z};
@@ -81,6 +102,8 @@ float zoom_for_target(float z) {
   }
   return (1.0f - k) * z + 5.0f * k;
 }
+
+namespace {
 
 float low_height(float eye_height) {
   if (eye_height >= -300.0f) return -300.0f;
@@ -134,6 +157,11 @@ void schedule(int kind, int frame, std::uint8_t mode, float zoom, std::uint8_t p
   s.playback_step = step;
 }
 
+bool p_reached_threshold() {
+  const ProgrammeCamera& c = g_programme_camera;
+  return c.threshold_frame < kNoFrame && replay_current_frame() >= c.threshold_frame;
+}
+
 void moving_shot_eye() {
   ProgrammeCamera& c = g_programme_camera;
   const MovingShot& m = kMovingShots[c.shot - 20];
@@ -149,6 +177,7 @@ void moving_shot_eye() {
   } else if (c.progress < c.progress_end) {
     c.progress += c.playback_step;
   }
+  if (c.shot == 21 || c.shot == 23 || c.shot == 24) c.playback_step = p_reached_threshold() ? 3 : 2;
   float t = c.progress_end == 0 || c.progress >= c.progress_end ? 1.0f : static_cast<float>(c.progress) / static_cast<float>(c.progress_end);
   if (c.shot == 22 || c.shot == 24 || c.shot == 26) t = 1.0f - (1.0f - t) * (1.0f - t);
   const float mirror_x = c.side == 0 ? -1.0f : 1.0f;
@@ -292,45 +321,145 @@ void setup_highlight_shots(const HighlightWindow& w, const HighlightRow& row, in
   c.playback_step = step;
   c.side = w.ball_side;
   c.target_mode = 0;
+  c.target_parameter = 0;
   c.shot = 0;
   c.zoom = 4.0f;
+  c.threshold_frame = kNoFrame;
   const std::uint8_t category = row.category;
   const int key = w.key_frame;
+  // The shot and player that face the attacked goal.
+  const bool far_goal = c.side == 1;
+  const std::uint8_t keeper = far_goal ? kKeeperSide1 : kKeeperSide0;
+  const bool chance = category >= kCategoryChanceFirst && category <= kCategoryChanceLast;
+  const bool run_up = category == kCategoryRunUp || category == kCategoryRunUpOther;
   if (pass == 0) {
-    if (w.ball_play_frame >= 300) {
-      c.zoom_mode = 1;
-      const int r = match_random_below(3);
-      if (r == 1) c.zoom = 5.0f, schedule(1, 0, 0, 4.0f);
-      if (r == 2) schedule(1, 0, 0, 5.0f);
+    if (category >= kCategoryChanceFirst && category <= kCategoryMerged) {
+      const std::uint32_t c3 = take_counter(3);
+      if (c3 != 0) {
+        c.target_mode = category == kCategoryMerged ? 1 : 3;
+        c.blend = 0.3f;
+        c.target_player = keeper;
+        c.shot = c3 == 1 ? (far_goal ? 7 : 11) : (far_goal ? 14 : 10);
+        c.zoom = c3 == 1 ? 10.0f : 15.0f;
+      }
+    } else if (category == kCategoryExtended || category == kCategoryChanceLast) {
+      if (take_counter(2) == 1) {
+        c.target_player = keeper;
+        c.shot = far_goal ? 7 : 11;
+        c.target_mode = 3;
+        c.zoom = 8.0f;
+        c.blend = 0.8f;
+      }
+    } else if (run_up) {
+      c.target_player = w.subject;
+      c.target_mode = 3;
+      if (g_ball.m.z > 0.0f) {
+        c.zoom = 25.0f;
+        c.blend = 0.2f;
+        c.shot = g_ball.m.x < 0.0f ? 15 : 16;
+      } else {
+        c.zoom = 30.0f;
+        c.blend = 0.3f;
+        c.shot = 1;
+      }
+      schedule(1, kRunUpSwitchFrame, 0, 4.0f);
+    } else if (row.kind != kCaptureFoul || row.player >= kNoRowPlayer || replay_last_frame() <= kFoulCloseFrames) {
+      if (w.ball_play_frame >= kNoFrame) {
+        c.zoom_mode = 1;
+        const int r = match_random_below(3);
+        if (r == 1) c.zoom = 5.0f, schedule(1, 0, 0, 4.0f);
+        if (r == 2) schedule(1, 0, 0, 5.0f);
+      } else {
+        c.zoom = 5.0f;
+        schedule(1, w.ball_play_frame, 0, 4.0f);
+      }
     } else {
-      c.zoom = 5.0f;
-      schedule(1, w.ball_play_frame, 0, 4.0f);
+      // A foul: the camera closes in on the player of the foul for its
+      // last half second.
+      schedule(1, replay_last_frame() - kFoulCloseFrames, 0, 4.0f, row.player);
+      c.switches[0].target_parameter = 1;
     }
   } else if (pass == 1) {
-    const std::uint8_t* pair = kFirstPassPairs[take_counter(0)];
-    c.shot = pair[c.side];
-    c.target_player = row.player;
-    c.zoom = 10.0f;
-    if (category == 2 || row.player > 22 || key < 20 || key >= 300) {
+    if (chance) {
       c.aim_at_goal = 1;
+      c.shot = kChancePairs[take_counter(1)][c.side];
       c.target_mode = 1;
-    } else {
-      c.target_mode = 2;
-      if (match_random_below(2)) {
-        schedule(1, key - 10, 2, 20.0f, row.player);
-        schedule(1, key, 1, 15.0f);
+      c.zoom = 15.0f;
+    } else if (run_up) {
+      const std::uint32_t c4 = take_counter(4);
+      c.side = g_ball.m.x >= 0.0f ? 1 : 0;
+      c.target_mode = 1;
+      if (c4 == 0 || (c4 <= 2 && g_ball.m.z < 0.0f)) {
+        c.shot = 17;
+        c.zoom = 10.0f;
       } else {
+        c.shot = static_cast<std::uint8_t>(17 + c4);
+        c.zoom = 15.0f;
+      }
+    } else if (category == kCategoryStrongShot) {
+      c.shot = 1;
+      c.target_mode = 1;
+      c.zoom = 10.0f;
+      schedule(1, key, 2, 30.0f, keeper, 1);
+      schedule(2, key + 5, 0, 0.0f, 0, 2);
+    } else {
+      c.shot = kFirstPassPairs[take_counter(0)][c.side];
+      c.target_player = row.player;
+      c.zoom = 10.0f;
+      if (category == kCategoryOwnGoal || row.player > kLastRowPlayer || key < kKeyLead || key >= kNoFrame) {
         c.aim_at_goal = 1;
-        schedule(1, key, 1, 10.0f);
+        c.target_mode = 1;
+      } else {
+        c.target_mode = 2;
+        if (match_random_below(2)) {
+          schedule(1, key - 10, 2, 20.0f, row.player);
+          schedule(1, key, 1, 15.0f);
+        } else {
+          c.aim_at_goal = 1;
+          schedule(1, key, 1, 10.0f);
+        }
       }
     }
   } else {
-    const std::uint32_t c5 = key < 20 ? 0 : take_counter(5);
-    c.mirror_z = match_random_below(2) != 0 ? 1 : 0;
-    c.shot = c5 == 0 ? 22 : 20;
-    c.target_mode = 4;
+    const bool goal_chance = category == kCategoryChanceFirst || category == kCategoryChanceFirst + 1;
+    if (goal_chance && take_counter(7) == 1) {
+      c.shot = 21;
+      c.target_mode = 2;
+      c.target_player = row.player;
+    } else if (goal_chance || category == kCategoryMerged) {
+      c.shot = 23;
+      c.target_mode = 1;
+    } else if (category == kCategoryExtended || category == kCategoryChanceLast) {
+      const std::uint32_t c8 = take_counter(8);
+      if (c8 == 0) {
+        c.shot = 21;
+        c.target_mode = 2;
+        c.target_player = row.player;
+      } else if (c8 == 1) {
+        c.shot = 22;
+        c.target_mode = 4;
+        c.mirror_z = match_random_below(2) != 0 ? 1 : 0;
+      } else {
+        c.shot = 23;
+        c.target_mode = 1;
+      }
+    } else if (run_up) {
+      const bool late = take_counter(6) == 1;
+      c.shot = late ? 26 : 25;
+      c.target_mode = late ? 5 : 4;
+    } else {
+      const std::uint32_t c5 = key < kKeyLead ? 0 : take_counter(5);
+      c.mirror_z = match_random_below(2) != 0 ? 1 : 0;
+      c.shot = c5 == 0 ? 22 : 20;
+      c.target_mode = 4;
+      if (c5 != 0) {
+        c.threshold_frame = static_cast<std::uint16_t>(key);
+        const std::uint8_t next = c5 == 1 ? (match_random_below(2) != 0 ? 21 : 24) : 23;
+        schedule(0, key - 10, next == 23 ? 1 : 2, c.zoom, next == 23 ? 0 : row.player, step);
+        c.switches[0].shot = next;
+      }
+    }
   }
-  (void)step;
   place_shot_eye();
 }
 

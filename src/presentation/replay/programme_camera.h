@@ -59,6 +59,8 @@ struct ProgrammeCamera {
   std::uint8_t switch_count = 0, next_switch = 0;
   std::uint32_t progress = 0, progress_end = 0;
   std::uint32_t mirror_z = 0;
+  // From this frame moving shots 21, 23 and 24 play at step 3 (300: never).
+  std::uint16_t threshold_frame = 300;
   std::uint32_t seed = 0;
   std::uint8_t seeded = 0;
   std::uint32_t counters[9] = {};
@@ -87,6 +89,11 @@ void setup_highlight_shots(const HighlightWindow& window, const HighlightRow& ro
 void highlight_camera_step();
 void freeze_highlight_camera();
 void fixed_shot_eye(int shot, float out[3]);
+// The ball, held inside the pitch's box, pulled toward the middle of the
+// attacked half (remembered for zoom_for_target).
+void look_ahead_target(float out[3]);
+// A zoom adjusted for where the last look-ahead target lies.
+float zoom_for_target(float z);
 // The eye of a camera animation's current view (its view matrix inverted).
 struct CameraAnim;
 void camera_anim_eye(const CameraAnim& anim, float out[3]);

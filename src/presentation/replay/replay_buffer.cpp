@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/characters/match_models.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -172,7 +173,7 @@ void record_replay_frame() {
   for (int slot = 0; slot < kReplayFigures; ++slot)
     record_figure(frame + kReplayFigureBytes * static_cast<std::uint32_t>(slot),
                   prev ? prev + kReplayFigureBytes * static_cast<std::uint32_t>(slot) : nullptr, slot);
-  plat::store_u16_le(frame + replay_field::kBank4Key, bank_key(4));
+  plat::store_u16_le(frame + replay_field::kBank4Key, bank_key(kExtraMotionBankSlot));
   plat::store_u16_le(frame + replay_field::kBank5Key, bank_key(5));
   const float ball[3] = {g_ball.m.x, g_ball.m.y, g_ball.m.z};
   float* last = g_replay_recorder.last[kBall];
@@ -265,6 +266,7 @@ bool replay_last_frame_valid() {
 
 std::uint16_t replay_special_motion_key() { return window_key(true); }
 std::uint16_t replay_bank5_motion_key() { return window_key(false); }
+std::uint16_t loaded_extra_bank_key() { return bank_key(kExtraMotionBankSlot); }
 
 void unpack_replay_rotation(const std::uint8_t* stored, float out[4]) {
   for (int k = 0; k < 4; ++k) out[k] = static_cast<float>(static_cast<std::int16_t>(plat::load_u16_le(stored + 2 * k))) / kRotationScale;

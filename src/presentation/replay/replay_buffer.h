@@ -109,4 +109,6 @@ bool replay_last_frame_valid();
 // 0xffff when none.
 std::uint16_t replay_special_motion_key();
 std::uint16_t replay_bank5_motion_key();
+// The key of the bank now in the extra motion slot, as the ring records it.
+std::uint16_t loaded_extra_bank_key();
 void unpack_replay_rotation(const std::uint8_t* stored, float out[4]);

@@ -23,8 +23,10 @@
 #include "graphics/data/view_params.h"
 #include "graphics/device/frame_layer.h"
 #include "match/actions/shared/all_players.h"
+#include "match/actions/contest/foul_queries.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
@@ -38,14 +40,18 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/phase_handlers.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_requests.h"
 #include "presentation/replay/ball_trail.h"
 #include "presentation/replay/highlights.h"
+#include "presentation/replay/programme_camera.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
+#include "presentation/replay_triggers.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
+#include "sound/sound_commands.h"
 
 ReplaySituation g_replay_situation;
 ReplayCamera g_replay_camera;
@@ -57,6 +63,24 @@ constexpr std::uint16_t kNoBankKey = 0xffff;
 constexpr int kReplayCameraKind = 12;
 constexpr int kFadeSpeed = 16, kFadeAtOnce = 255;
 constexpr std::int16_t kStartDistance = 5376;
+// The ball-out camera: the crossing is a ball beyond x 13490; the replay
+// slows over the 18 frames before it (8 eighths down to 1) and ends 4 frames
+// after it; the target joins the ball over 6 frames and stays no lower
+// than 100 above the grass; zoom eases at 1/80000 of the step a frame, or
+// over 240 steps after the closing jump.
+constexpr float kCrossingX = 13490.0f;
+constexpr int kBallOutSlowFrames = 18, kBallOutEndFrames = 4;
+constexpr float kBallOutBlendFrames = 6.0f, kBallOutTopHeight = -100.0f;
+constexpr float kBallOutEaseRate = 0.0000125f, kZoomEaseFrames = 240.0f;
+constexpr float kZoomScale = 0.08928572f, kMinProjection = 500.0f, kMaxProjection = 3000.0f;
+constexpr float kBallOutNearClip = 1000.0f, kBallOutFarClip = 10000.0f;
+constexpr int kBallOutCameraKind = 32;
+constexpr int kFullStep = 8;
+// Where the near-miss replays hand back: the step after each restart's
+// fade.
+constexpr std::uint8_t kGoalKickAfterFade = 7, kCornerAfterFade = 5, kThrowInAfterFade = 6;
+// The camera's heading once a golden goal has ended the period.
+constexpr std::uint16_t kGoldenGoalHeading = 0x4000;
 constexpr int kIdleSeconds = 4;
 constexpr int kFadeWaitSeconds = 2;
 constexpr std::int16_t kOffRecordedPitch = 28672;
@@ -304,6 +328,21 @@ void event_camera_update() {
   set_view(c.eye, c.target, c.projection);
 }
 
+// ---------------------------------------------------------- ball-out camera
+
+// Frames from the window's first frame to f, around the ring.
+int frames_into_window(int f) { return wrap(f - replay_first_frame()); }
+
+// The first frame of the window whose ball lies beyond a goal line (300
+// when none does).
+int goal_line_crossing_frame() {
+  for (int f = replay_first_frame(), n = 0; n < kReplayRingFrames; f = wrap(f + 1), ++n) {
+    if (std::fabs(ball_x_at(f)) > kCrossingX) return f;
+    if (f == replay_last_frame()) break;
+  }
+  return kReplayRingFrames;
+}
+
 // --------------------------------------------------------------- the hooks
 
 void save_goal_places() {
@@ -375,16 +414,24 @@ void find_replay_start() {
   pick_event_camera_shot();
 }
 
-// The key of the bank in the extra motion slot, as the ring records it.
-std::uint16_t loaded_bank_key() {
-  return static_cast<std::uint16_t>(find_motion_key(motion_bank_file(kExtraMotionBankSlot)));
-}
-
 // The window's scene motions play from the bank already in the extra slot
 // (or it has none).
 bool window_bank_ready() {
   const std::uint16_t key = replay_special_motion_key();
-  return key == kNoBankKey || key == loaded_bank_key();
+  return key == kNoBankKey || key == loaded_extra_bank_key();
+}
+
+// The replays of a ball that went out near a goal (kinds 2, 3, 6) follow
+// the ball from the main stand and slow toward the frame it crossed the
+// line.
+void setup_dead_ball_view() {
+  ReplaySituation& r = g_replay_situation;
+  r.focus = static_cast<std::uint8_t>(replay_subject_player());
+  set_camera_kind(kBallOutCameraKind);
+  reset_camera();
+  start_ball_out_camera(goal_line_crossing_frame());
+  ball_out_camera_step();
+  request_screen_fade(kFadeKindIn, kFadeSpeed);
 }
 
 // The foul's replay follows the offender from the close-up camera, from
@@ -396,6 +443,18 @@ void setup_foul_replay() {
   seek_replay_frame(wrap(replay_current_frame() + frames_for_sim_rate(kFoulSeekFrames)));
   g_replay_camera.framing = kFoulFraming;
   if (window_bank_ready() && replay_length_b() <= kReplayRingFrames) request_screen_fade(kFadeKindIn, kFadeSpeed);
+}
+
+// A kept highlight's replay follows the player of its clip from the
+// close-up camera, from a little into the clip.
+void setup_highlight_replay() {
+  ReplaySituation& r = g_replay_situation;
+  const std::uint8_t player = g_highlights.rows[std::min<int>(r.clip_slot, kHighlightClips - 1)].player;
+  r.focus = r.subject = player;
+  set_camera_kind(kReplayCameraKind);
+  seek_replay_frame(wrap(replay_current_frame() + frames_for_sim_rate(kFoulSeekFrames)));
+  g_replay_camera.framing = kFoulFraming;
+  if (window_bank_ready()) request_screen_fade(kFadeKindIn, kFadeSpeed);
 }
 
 // Ends the replay window at last and starts it as far back as limit, the
@@ -510,6 +569,10 @@ void run_setup_hook(int kind) {
     case kReplayGoalShot: find_replay_start(); break;
     case kReplayFoul: setup_foul_replay(); break;
     case kReplayOffside: setup_offside_replay(); break;
+    case kReplayHighlight: setup_highlight_replay(); break;
+    case kReplayBallOut:
+    case kReplayCorner:
+    case kReplayBallOutOther: setup_dead_ball_view(); break;
     default: break;
   }
 }
@@ -526,9 +589,24 @@ void replay_pad_panel() {
   }
 }
 
+// The near-miss replays name their player, the replay of a ball out of
+// play (kind 2) only while the ball is on that player's attacking side.
+void banner_side_player() {
+  const int p = replay_subject_player();
+  if (!is_player_id(static_cast<std::uint8_t>(p))) return;
+  const int side = player_by_id(static_cast<std::uint8_t>(p)).side & 1;
+  const float x = g_ball.m.x;
+  if (g_replay_situation.kind == kReplayBallOut && ((side == 0 && x < 0.0f) || (side == 1 && x > 0.0f))) {
+    hud_request_banner(0);
+    return;
+  }
+  hud_request_banner_player(p);
+}
+
 void run_pre_frame_hook(int kind) {
   if (kind == kReplayGoal || kind == kReplayPaused || kind == kReplayViewer || kind == kReplayStoredMatch) replay_pad_panel();
   if (kind == kReplayOffside) banner_focus_player();
+  if (kind == kReplayBallOut || kind == kReplayCorner) banner_side_player();
 }
 
 bool replay_skip_pressed() { return pressed(g_replay_situation.pad, kPadMode | kPadLeave); }
@@ -567,6 +645,30 @@ int auto_replay_frame_b() {
   return 0;
 }
 
+// A kept highlight plays at half speed and at a quarter near its moment.
+int auto_replay_frame_c() {
+  if (!at_last()) {
+    const int slow_at = wrap(replay_first_frame() + kFoulSlowFrame);
+    play_replay_frame(std::abs(replay_current_frame() - slow_at) < kFoulSlowSpan ? 2 : 4, 0, 0);
+  }
+  if (at_last() || replay_skip_pressed()) g_replay_situation.end_reached = 1;
+  return 0;
+}
+
+// The near-miss replays play at the ball-out camera's pace and end a few
+// frames after the crossing.
+int auto_replay_frame_shots() {
+  ReplaySituation& r = g_replay_situation;
+  int done = 0;
+  if (!at_last()) {
+    play_replay_frame(ball_out_playback_step(), 0, 0);
+    apply_replay_frame();
+    done = ball_out_camera_step();
+  }
+  if (done || at_last() || replay_skip_pressed()) r.end_reached = 1;
+  return 1;
+}
+
 // Kinds without a frame hook play forward until the last frame or a skip.
 int plain_frame() {
   if (!pad_skip_requested() && !at_last()) play_replay_frame(1, 0, 0);
@@ -584,15 +686,32 @@ int run_frame_hook(int kind) {
     case kReplayGoalShot: return goal_shot_frame();
     case kReplayFoul: return auto_replay_frame_b();
     case kReplayOffside: return auto_replay_frame_a();
+    case kReplayHighlight: return auto_replay_frame_c();
+    case kReplayBallOut:
+    case kReplayCorner:
+    case kReplayBallOutOther: return auto_replay_frame_shots();
     default: return plain_frame();
   }
 }
 
 // The match goes on from the kick-off after a goal (the kept moment holds
-// the kicking side's player on the ball).
+// the kicking side's player on the ball); a golden goal ends the period
+// instead, the camera at its defaults and nobody on the ball.
 int end_to_restart() {
   restore_moment();
-  set_game_state(0, kPhaseKickoffPrep);
+  if (g_golden_goal.flag != 0) {
+    set_view_defaults();
+    g_scene_camera.heading = kGoldenGoalHeading;
+    g_ball_play.ball_owner = 0;
+    g_ball_play.keeper_ball_flag = 0;
+    set_game_state(1, kSituationPeriodEnd);
+    hud_request_show_refresh();
+    hud_request_elements(0);
+    hud_request_option_flags(1);
+    hud_request_show(0);
+  } else {
+    set_game_state(0, kPhaseKickoffPrep);
+  }
   request_screen_fade(kFadeKindOut, kFadeAtOnce);
   return 0;
 }
@@ -664,6 +783,16 @@ int end_to_offside() {
   return 0;
 }
 
+// The near-miss replays go back to the restart they interrupted, at the
+// step after its fade.
+int end_to_situation(std::uint8_t situation, std::uint8_t next_step, bool options) {
+  restore_moment();
+  set_game_state(1, situation);
+  set_game_state(2, next_step);
+  if (options) hud_request_option_flags(1);
+  return 0;
+}
+
 int end_chain(int next) {
   g_replay_situation.in_replay = 1;
   g_replay_situation.kind = static_cast<std::uint8_t>(next);
@@ -685,7 +814,11 @@ int run_end_hook(int kind, bool& chained) {
     case kReplayGoalShot: chained = true; return end_chain(kReplayViewer);
     case kReplayPaused: return end_to_paused_moment();
     case kReplayStoredMatch: return end_fade_to_black();
-    case kReplayFoul: return end_rebuild_to_play();
+    case kReplayFoul:
+    case kReplayHighlight: return end_rebuild_to_play();
+    case kReplayBallOut: return end_to_situation(kSituationGoalKick, kGoalKickAfterFade, true);
+    case kReplayCorner: return end_to_situation(kSituationCorner, kCornerAfterFade, true);
+    case kReplayBallOutOther: return end_to_situation(kSituationThrowIn, kThrowInAfterFade, false);
     case kReplayOffside:
       if (g_match_players.state.offside_replay_return) return end_to_offside();
       return end_to_restart();
@@ -711,6 +844,8 @@ void start_step() {
   r.focus = g_match_flow.restart_taker;
   if (kind == kReplayGoal) start_capture_goal(r.focus);
   if (kind == kReplayFoul) start_capture_foul(r.focus);
+  if (kind == kReplayBallOut) start_capture_kind2();
+  if (kind == kReplayCorner) start_capture_kind3();
   if (kind != kReplayPaused && kind != kReplayViewer) fx_goal_defaults();
   r.in_replay = 1;
   g_replay_playback.shown = 1;
@@ -729,9 +864,12 @@ void start_step() {
     r.saved_framing = g_replay_camera.framing;
     r.saved_logic_interval = get_logic_interval();
   }
+  // A kept highlight is loaded into the ring whole, in absolute positions.
+  const bool kept_clip = kind == kReplayHighlight;
+  if (kept_clip) load_highlight_into_ring(r.clip_slot);
   // The window: from the write position forward past empty frames, to the
   // frame before it backward past empty frames.
-  int first = r.saved_write_position;
+  int first = kept_clip ? replay_write_position() : r.saved_write_position;
   int n = 0;
   while (n < kReplayRingFrames && replay_frame_empty(first)) first = wrap(first + 1), ++n;
   if (n == kReplayRingFrames) {
@@ -746,7 +884,7 @@ void start_step() {
   if (kind == kReplayFoul) trim_window_foul();
   if (kind == kReplayOffside) trim_window_offside();
   seek_replay_frame(c.start_frame);
-  if (!chained) convert_replay_positions(0);
+  if (!chained && !kept_clip) convert_replay_positions(0);
   set_camera_kind(kReplayCameraKind);
   g_scene_camera.heading = static_cast<std::uint16_t>(kind == kReplayViewer ? match_random_below(8) * 0x2000 : match_random_below(4) * 0x4000);
   g_scene_camera.extra_distance = kStartDistance;
@@ -803,13 +941,15 @@ void bank_wait_step() {
 }
 
 // Step 6, after a foul's replay: the models' rebuild finishes (or two
-// seconds pass), they draw again and the foul's restart follows.
+// seconds pass), they draw again and the foul's restart follows (for a held
+// foul's kept moment, the restart that was held).
 void hand_over_step() {
   ReplaySituation& r = g_replay_situation;
   if (finish_player_model_rebuild() && ++r.fade_wait < kFadeWaitSeconds * fps()) return;
   r.fade_wait = 0;
   set_model_rendering(1);
-  go_to_foul_restart();
+  if (r.kind == kReplayHighlight) resume_deferred_restart();
+  else go_to_foul_restart();
   if (g_match_settings.play_mode != kPlayModeReplayRun) hud_request_show(1);
 }
 
@@ -908,6 +1048,23 @@ bool start_offside_replay() {
   return true;
 }
 
+bool start_held_foul_replay(int offender) {
+  const int slot = held_foul_clip(offender);
+  if (slot < 0) return false;
+  for (int id = 1; id <= kLastFigure; ++id)
+    if (MotionPlayer* mp = motion_player_of(g_match_players.slots[id])) mp->active = mp->model_visible = 1;
+  g_replay_situation.clip_slot = static_cast<std::uint8_t>(slot);
+  request_instant_replay(kReplayHighlight);
+  return true;
+}
+
+bool start_near_miss_replay(int kind) {
+  if (g_replay_recorder.header == 0 || (kind != kReplayBallOut && kind != kReplayCorner)) return false;
+  g_replay_triggers.set_piece = 1;
+  request_instant_replay(kind);
+  return true;
+}
+
 bool start_foul_replay() {
   if (g_replay_recorder.header == 0) return false;
   request_instant_replay(kReplayFoul);
@@ -936,6 +1093,99 @@ void replay_situation() {
   }
 }
 
+void start_ball_out_camera(int frame) {
+  ReplayCamera& c = g_replay_camera;
+  c.out_state = 0;
+  c.out_step = kFullStep;
+  c.out_zoom = 4.0f;
+  c.out_ease_mode = 1;
+  const int d = frames_into_window(frame);
+  const bool crossing = frame < kReplayRingFrames && d >= kBallOutSlowFrames;
+  c.out_offset = static_cast<std::uint16_t>(crossing ? d : kReplayRingFrames);
+  c.out_jump = crossing ? 1 : 0;
+  float eye[3];
+  fixed_shot_eye(0, eye);
+  set_camera_eye(eye[0], eye[1], eye[2]);
+  set_clip_planes(kBallOutNearClip, kBallOutFarClip);
+}
+
+int ball_out_playback_step() { return g_replay_camera.out_step; }
+
+int ball_out_camera_step() {
+  ReplayCamera& c = g_replay_camera;
+  const int f = frames_into_window(replay_current_frame());
+  const bool crossing = c.out_offset < kReplayRingFrames;
+  const int slow_from = static_cast<int>(c.out_offset) - kBallOutSlowFrames;
+  if (c.out_state != 3) {
+    if (c.out_state == 1 && std::fabs(g_ball.m.x) > kGoalLineX) {
+      c.out_state = 3;
+    } else {
+      look_ahead_target(c.out_target);
+      if (crossing && f > slow_from) {
+        const float ball[3] = {std::clamp(g_ball.m.x, -kGoalLineX, kGoalLineX), std::min(g_ball.m.y, kBallOutTopHeight),
+                               g_ball.m.z};
+        const float w = f - slow_from < kBallOutBlendFrames ? static_cast<float>(f - slow_from) / kBallOutBlendFrames : 1.0f;
+        for (int a = 0; a < 3; ++a) c.out_target[a] += (ball[a] - c.out_target[a]) * w;
+      }
+    }
+  }
+  for (int a = 0; a < 3; ++a)
+    c.out_smoothed[a] = c.out_state == 0 ? c.out_target[a] : c.out_smoothed[a] + 0.05f * (c.out_target[a] - c.out_smoothed[a]);
+  set_camera_target(c.out_smoothed[0], c.out_smoothed[1], c.out_smoothed[2]);
+  float o;
+  if (c.out_ease_mode == 1) {
+    c.out_ease = c.out_state == 0 ? 1.0f : c.out_state == 2 ? 0.0f : c.out_ease + c.out_step * kBallOutEaseRate;
+    o = std::min(1.0f, c.out_ease);
+  } else {
+    c.out_counter = c.out_state == 0 ? kZoomEaseFrames : c.out_state == 2 ? 0.0f : c.out_counter + c.out_step;
+    o = c.out_counter >= kZoomEaseFrames ? 1.0f : (c.out_counter / kZoomEaseFrames) * (c.out_counter / kZoomEaseFrames);
+  }
+  if (c.out_state == 0) {
+    c.out_current_zoom = c.out_zoom;
+    c.out_smoothed_zoom = zoom_for_target(c.out_current_zoom);
+  } else {
+    c.out_current_zoom = (1.0f - o) * c.out_current_zoom + o * c.out_zoom;
+    c.out_smoothed_zoom = 0.95f * c.out_smoothed_zoom + 0.05f * zoom_for_target(c.out_current_zoom);
+  }
+  const float distance = get_view_distance();
+  set_projection_distance(std::clamp(distance * 0.2f * c.out_smoothed_zoom * kZoomScale, kMinProjection, kMaxProjection));
+  if (c.out_state == 0 || c.out_state == 2) c.out_state = 1;
+  if (c.out_jump == 1) {
+    c.out_jump = 2;
+    c.out_zoom = 5.0f;
+    c.out_state = 2;
+  } else if (c.out_jump == 2 && f > slow_from) {
+    c.out_jump = 3;
+    c.out_zoom = 10.0f;
+    c.out_ease_mode = 0;
+    c.out_state = 2;
+  }
+  if (!crossing) return 0;
+  if (static_cast<int>(c.out_offset) < f) {
+    c.out_step = 1;
+    return f > static_cast<int>(c.out_offset) + kBallOutEndFrames ? 1 : 0;
+  }
+  if (f > slow_from) {
+    const float k = 1.0f - static_cast<float>(f - slow_from) / kBallOutSlowFrames;
+    c.out_step = static_cast<std::uint8_t>(1 + static_cast<int>(7.0f * k * k));
+  }
+  return 0;
+}
+
+int replay_subject_player() {
+  const BallPlayState& b = g_ball_play;
+  const std::uint8_t last = b.ball_controller;
+  if (g_replay_situation.kind == kReplayBallOut && is_player_id(last)) return last;
+  const int own = is_player_id(last) ? (player_by_id(last).side & 1) : -1;
+  for (int k = 1; k <= 2; ++k) {
+    const std::uint8_t id = b.touch_ids[k];
+    if (is_player_id(id) && (player_by_id(id).side & 1) != own) return id;
+  }
+  for (int k = 1; k <= 2; ++k)
+    if (is_player_id(b.touch_ids[k])) return b.touch_ids[k];
+  return g_replay_situation.focus;
+}
+
 int replay_control_pad() {
   const ReplaySituation& r = g_replay_situation;
   if (r.kind == kReplayPaused) return 0;
@@ -961,12 +1211,19 @@ int viewer_replay_frame() {
     return 0;
   }
   if (g_match_settings.play_mode != kPlayModeReplayRun && pressed(pad, kPadBlackout)) {
+    play_match_sound_cue(kMatchCueConfirm);
+    play_match_sound_cue(kMatchCueSequenceStop);
     r.skip_sub_step = 1;
     return 0;
   }
   if (viewer_replay_controls(pad) == 0) return 0;
   if (g_replay_playback.idle_countdown > 0) g_replay_playback.idle_countdown -= 1;
-  if (pressed(pad, kPadLeave) || replay_idle_timeout()) to_step(kStepEnd);
+  if (pressed(pad, kPadLeave)) {
+    play_match_sound_cue(kMatchCueConfirm);
+    to_step(kStepEnd);
+  } else if (replay_idle_timeout()) {
+    to_step(kStepEnd);
+  }
   return 0;
 }
 

@@ -56,6 +56,8 @@ struct ReplaySituation {
   std::uint8_t saved_framing = 0;
   std::int32_t saved_logic_interval = 1;
   std::uint8_t panel_on = 1;
+  // The highlight clip a replay of kinds 10 and 11 shows.
+  std::uint8_t clip_slot = 0;
   std::uint8_t fade_wait = 0;
   // The interrupted moment is kept (from the first kind of a chain).
   std::uint8_t moment_kept = 0;
@@ -101,6 +103,18 @@ struct ReplayCamera {
   std::uint8_t line_direction = 255;
   std::uint8_t line_class = 0;
   std::int16_t line_last_x = 0;
+  // The ball-out camera of the near-miss replays: its playback step, state
+  // (0 start, 1 running, 2 jump taken, 3 final), jump (0 none, 1 armed,
+  // 2 closing, 3 final), zoom-ease mode, the crossing's offset from the
+  // window's first frame (300 none), target, smoothed target, zooms and
+  // ease.
+  std::uint8_t out_step = 8;
+  std::uint8_t out_state = 0;
+  std::uint8_t out_jump = 0;
+  std::uint8_t out_ease_mode = 1;
+  std::uint16_t out_offset = 300;
+  float out_target[3] = {}, out_smoothed[3] = {};
+  float out_zoom = 4.0f, out_current_zoom = 4.0f, out_smoothed_zoom = 4.0f, out_ease = 1.0f, out_counter = 240.0f;
 };
 extern ReplayCamera g_replay_camera;
 void reset_replay_camera();
@@ -113,6 +127,13 @@ bool start_goal_replay();
 // The foul's replay (kind 4) when the ring holds a recording; true: it runs
 // and hands on to the free kick or the penalty.
 bool start_foul_replay();
+// The replay of a foul held under advantage whose moment the highlights
+// kept (kind 10); its end resumes the held restart. False when no kept
+// moment of the offender stands.
+bool start_held_foul_replay(int offender);
+// The replay of a near miss before its corner (kind 3) or goal kick (kind
+// 2); false when nothing was recorded.
+bool start_near_miss_replay(int kind);
 // The replay of an offside; its end comes back to step 2 of the offside
 // stoppage. False when nothing was recorded.
 bool start_offside_replay();
@@ -140,5 +161,14 @@ void replay_camera_control(int pad);
 void next_replay_subject(int direction);
 void replay_camera_mode_rescale();
 bool replay_idle_timeout();
+// The near-miss replays' ball-out camera: started at the frame where the
+// ball crossed a goal line (300: none); each step follows the ball, slows
+// the playback toward the crossing and answers 1 once the replay should end.
+void start_ball_out_camera(int frame);
+int ball_out_camera_step();
+int ball_out_playback_step();
+// The player the replay of a ball that went out follows: for kind 2 the
+// last player in control, else the latest toucher of the other side.
+int replay_subject_player();
 // Scrub speed (eighths a frame) of a first-stick magnitude 0..8.
 int replay_scrub_speed(int magnitude);

@@ -66,7 +66,7 @@ const std::set<std::string> kStandIns = {
     "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording",
     "recorder_reports_end", "recorder_step_hook", "recorder_store_frame",
     "refresh_match_minute_display", "replan_ball_meeting_by_goal", "request_commentary",
-    "request_match_display", "reset_per_match_counters", "reset_period_statistics",
+    "reset_per_match_counters", "reset_period_statistics",
     "reset_team_attack_setup", "reset_team_strategy_records", "restart_hook",
     "run_match_setup_services", "run_speed_for_turn", "scene_start_condition", "second_half_hook",
     "second_stick_option", "set_challenge_camera_value", "set_model_detail_level",

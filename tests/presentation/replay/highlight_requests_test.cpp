@@ -6,6 +6,8 @@
 #include "core/memory_area.h"
 #include "match/actions/shared/player_services.h"
 #include "match/core/ball.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
@@ -98,6 +100,179 @@ TEST_P(HighlightRequests, AStoredGoalIsNeverDisplacedAndRecordsRunOut) {
   clear_highlight_requests();
   EXPECT_EQ(file_highlight_request(kRequestFoul, 255), 0);
   EXPECT_EQ(file_highlight_request(3, kOffender), 0);
+}
+
+// Each kind of capture is filed under the category that chooses its
+// cameras in the programme, with the team it concerns.
+TEST_P(HighlightRequests, EachCaptureIsFiledUnderItsCategory) {
+  struct Case {
+    const char* name;
+    int kind, score;
+    void (*arrange)();
+    std::uint8_t category, score_kept, team;
+  };
+  constexpr std::uint8_t kAny = 254;
+  const Case cases[] = {
+      {"goal", kCaptureGoal, 90, [] {}, 0, 90, kAny},
+      {"own goal", kCaptureGoal, 90, [] { g_match_flow.goal_credit_own = 1; }, 2, 90, kAny},
+      {"weak shot", kCaptureShot, 40, [] {}, 22, 40, 0},
+      {"strong shot", kCaptureShot, 80, [] {}, 21, 40, 0},
+      {"shot at the other end", kCaptureShot, 40, [] { g_ball.m.x = -500.0f; }, 22, 40, 1},
+      {"catch of a shot", kCaptureHold, 50, [] { g_replay_triggers.catch_state = 4; }, 14, 50, 0},
+      {"catch of a cross", kCaptureHold, 50, [] { g_replay_triggers.catch_state = 3; }, 15, 50, 0},
+      {"catch of a loose ball", kCaptureHold, 50, [] { g_replay_triggers.catch_state = 5; }, 16, 50, 0},
+      {"catch of anything else", kCaptureHold, 50, [] { g_replay_triggers.catch_state = 0; }, 8, 50, 0},
+      {"rebound", kCaptureRebound, 50, [] {}, 6, 50, 0},
+      {"foul without a card", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardNone; }, 3, 55, kAny},
+      {"booked foul", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardYellow; }, 4, 55, kAny},
+      {"sending off", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardRed; }, 5, 55, kAny},
+      {"warned foul", kCaptureFoul, 55, [] { g_foul_watch.called.card_level = kCardWarning; }, 8, 55, kAny},
+      {"injury", kCaptureInjury, 89, [] {}, 23, 89, kAny},
+      {"goal from a first-time strike", kCaptureGoal, 90, [] { g_ball.state = 9; }, 9, 90, kAny},
+      {"shot with a first-time strike", kCaptureShot, 40, [] { g_ball.state = 9; }, 10, 90, 0},
+      {"goal from an extended set piece", kCaptureGoal, 90, [] { g_replay_triggers.extension_a = 5; }, 12, 90, kAny},
+      {"foul from an extended set piece", kCaptureFoul, 55, [] { g_replay_triggers.extension_a = 5; }, 13, 55, kAny},
+  };
+  for (const Case& c : cases) {
+    reset_highlights();
+    clear_replay_buffer();
+    g_match_flow.goal_credit_own = 0;
+    g_replay_triggers = ReplayTriggers{};
+    g_foul_watch.called.card_level = kCardNone;
+    g_ball.state = 1;
+    play(20);
+    // Arranged before the last recorded frame (the ball's state goes into
+    // the ring) and again after it (the ball's place is read at capture).
+    c.arrange();
+    play(1);
+    c.arrange();
+    ASSERT_EQ(capture_highlight(kOffender, c.score, c.kind), 0) << c.name;
+    const HighlightRow& row = g_highlights.rows[0];
+    EXPECT_EQ(row.category, c.category) << c.name;
+    EXPECT_EQ(row.score, c.score_kept) << c.name;
+    if (c.team != kAny) {
+      EXPECT_EQ(row.team, c.team) << c.name;
+    }
+    // The watches and extensions are spent by the capture.
+    EXPECT_EQ(g_replay_triggers.extension_a, 0) << c.name;
+  }
+  g_ball.state = 1;
+  g_foul_watch.called.card_level = kCardNone;
+}
+
+// Recorded frames with the ball standing at (x, z).
+void record_ball_at(float x, float z, int frames) {
+  for (int n = 0; n < frames; ++n) {
+    g_ball.m.x = x;
+    g_ball.m.z = z;
+    record_replay_frame();
+  }
+}
+
+// A shot's watch keeps the shot once the ball has left the goal's front:
+// at its first look (60) in midfield, at its last (150) even while the ball
+// is still in the goal area.
+TEST_P(HighlightRequests, AShotIsKeptOnceTheBallHasLeftTheGoalsFront) {
+  struct Case {
+    const char* name;
+    float x, z;
+    int frames;
+  };
+  const Case cases[] = {{"in midfield", 100.0f, 0.0f, 59}, {"in front of the box", 10000.0f, 1000.0f, 119},
+                        {"in the goal area", 12500.0f, 0.0f, 149}};
+  for (const Case& c : cases) {
+    reset_highlights();
+    clear_replay_buffer();
+    g_replay_triggers = ReplayTriggers{};
+    play(5);
+    g_replay_triggers.shot_watch_start = 1;
+    g_replay_triggers.shot_score = 40;
+    record_ball_at(c.x, c.z, c.frames - 1);
+    EXPECT_EQ(g_highlights.count, 0) << c.name;
+    record_ball_at(c.x, c.z, 1);
+    ASSERT_EQ(g_highlights.count, 1) << c.name;
+    EXPECT_EQ(g_highlights.rows[0].kind, kCaptureShot) << c.name;
+    EXPECT_EQ(g_highlights.rows[0].category, 22) << c.name;
+    EXPECT_EQ(g_replay_triggers.shot_watch, 0) << c.name;
+  }
+}
+
+// A shot that goes out of play (the ball's state 4, then 13) is kept 30
+// frames on when the ball is away from the goal area; a ball the keeper catches and holds
+// is kept after a second, and the watch rests until he lets it go.
+TEST_P(HighlightRequests, ReboundsAndCatchesAreKept) {
+  play(5);
+  g_ball.state = 4;
+  record_ball_at(11000.0f, 3000.0f, 1);
+  g_ball.state = 13;
+  record_ball_at(9000.0f, 3000.0f, 29);
+  EXPECT_EQ(g_highlights.count, 0);
+  record_ball_at(9000.0f, 3000.0f, 1);
+  ASSERT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureRebound);
+  EXPECT_EQ(g_highlights.rows[0].score, 50);
+
+  reset_highlights();
+  clear_replay_buffer();
+  g_replay_triggers = ReplayTriggers{};
+  g_ball.state = 4;
+  play(5);
+  set_ball_state(0);
+  g_ball_play.keeper_ball_flag = 1;
+  g_replay_triggers.catch_flag = 1;
+  g_replay_triggers.catch_score = 60;
+  record_ball_at(-12000.0f, 500.0f, 58);
+  EXPECT_EQ(g_highlights.count, 0);
+  record_ball_at(-12000.0f, 500.0f, 1);
+  ASSERT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureHold);
+  EXPECT_EQ(g_highlights.rows[0].category, 14) << "caught from a shot";
+  EXPECT_EQ(g_highlights.rows[0].score, 60);
+  record_ball_at(-12000.0f, 500.0f, 100);
+  EXPECT_EQ(g_highlights.count, 1) << "held on: nothing more";
+  g_ball_play.keeper_ball_flag = 0;
+  record_ball_at(-12000.0f, 500.0f, 1);
+  EXPECT_EQ(g_replay_triggers.hold_watch, 0);
+  g_ball.state = 1;
+}
+
+// A set piece that cuts a shot's watch short keeps the shot at once; a
+// ball that left play low near the goal's middle counts as a near miss.
+TEST_P(HighlightRequests, ASetPieceKeepsTheWatchedShotAtOnce) {
+  play(5);
+  highlight_capture_check(1);
+  EXPECT_EQ(g_highlights.count, 0) << "no shot watched";
+  g_replay_triggers.shot_watch_start = 1;
+  g_replay_triggers.shot_score = 10;
+  g_replay_triggers.set_piece = 1;
+  play(10);
+  set_game_state(1, kSituationGoalKick);
+  g_match_flow.restart_y = -500.0f;
+  g_match_flow.restart_z = 800.0f;
+  highlight_capture_check(1);
+  ASSERT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureShot);
+  EXPECT_EQ(g_highlights.rows[0].score, 30);
+  EXPECT_EQ(g_replay_triggers.set_piece, 0);
+}
+
+// A ball that left play near a goal crossed its line between the posts when
+// a recorded frame holds it there; one that left wide never did.
+TEST_P(HighlightRequests, TheGoalLineCrossingIsFoundInTheRecordedFrames) {
+  play(10);
+  g_match_flow.restart_z = 1000.0f;
+  EXPECT_FALSE(goal_line_crossed());
+  // The ball runs over the line at 200 units a frame.
+  g_ball.m.y = -200.0f;
+  g_ball.m.z = 600.0f;
+  for (float x = 12800.0f; x <= 13800.0f; x += 200.0f) {
+    g_ball.m.x = x;
+    record_replay_frame();
+  }
+  convert_replay_positions(0);
+  EXPECT_TRUE(goal_line_crossed());
+  g_match_flow.restart_z = 3000.0f;
+  EXPECT_FALSE(goal_line_crossed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, HighlightRequests, ::testing::ValuesIn(kvtest::kRates),

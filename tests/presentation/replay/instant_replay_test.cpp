@@ -2,6 +2,7 @@
 // programme, on a recorded match at both simulation rates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -11,11 +12,14 @@
 #include "core/settings.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/match_pad_records.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/restarts.h"
 #include "graphics/characters/match_models.h"
@@ -23,6 +27,7 @@
 #include "graphics/data/view_params.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
+#include "presentation/hud_requests.h"
 #include "presentation/replay/highlights.h"
 #include "presentation/replay/programme_camera.h"
 #include "presentation/replay/replay_buffer.h"
@@ -292,6 +297,180 @@ TEST_P(InstantReplay, TheHighlightsProgrammeShowsTheCapturedMoment) {
   const kvtest::MatchSnapshot after = kvtest::capture_match();
   EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+}
+
+// At full time the programme shows every kept moment, each with its caption
+// (the scorer of the goal; no player for the foul), then hands on to the
+// period end as it stood. A clip of another bank's scene motions waits for
+// that bank with the models hidden, the busy sign up after 40 frames.
+TEST_P(InstantReplay, AtFullTimeTheProgrammeShowsEveryKeptMomentWithItsCaption) {
+  constexpr int kScorer = 3, kFouled = 7, kSceneMotion = 1490, kBankKey = 91;
+  ASSERT_EQ(capture_highlight(kScorer, 90, kCaptureGoal), 0);
+  kvtest::run_match_frames(30);
+  // A foul's moment kept on request stands beside a recent goal.
+  ASSERT_EQ(capture_highlight(kFouled, 89, kCaptureFoul), 1);
+  // The foul's clip shows a scene motion of another bank in its tenth row.
+  std::uint8_t* row = highlight_clip(1) + highlight_field::kRows + 10 * kHighlightRowBytes;
+  const std::uint32_t word = kSceneMotion << 5;
+  std::memcpy(row + 4 * kHighlightFigureBytes + highlight_field::kMotionWord, &word, 4);
+  row[highlight_field::kBank4Key] = kBankKey;
+  row[highlight_field::kBank4Key + 1] = 0;
+  ASSERT_EQ(find_highlight_bank_key(1), kBankKey);
+  EXPECT_EQ(find_highlight_bank_key(0), 0xffff);
+  g_match_frame.period = 1;
+  g_match_frame.period_parity = 1;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  set_game_state(1, kSituationHighlights);
+  std::set<int> captions;
+  bool waited_for_bank = false, busy_sign = false;
+  int frames = 0;
+  for (; frames < 6000 && get_game_state(1) == kSituationHighlights; ++frames) {
+    situation_14_update();
+    draw_screen_fade();
+    if (get_game_state(2) == 3) {
+      waited_for_bank = waited_for_bank || (get_model_draw_enabled() == 0 && extra_motion_key() == kBankKey);
+      busy_sign = busy_sign || g_hud_request.word[0] != 0;
+    }
+    // The interface takes the caption as it comes.
+    if (hud_request_take(35, 4) && hud_request_bit(35, 5) && static_cast<int>(g_hud_request.word[36]) >= 0)
+      captions.insert(static_cast<int>(g_hud_request.word[36]));
+  }
+  EXPECT_EQ(get_game_state(1), kSituationPeriodEnd) << frames;
+  EXPECT_EQ(get_game_state(2), 2);
+  EXPECT_EQ(g_highlight_programme.clips_shown, 2u);
+  EXPECT_EQ(captions, (std::set<int>{kScorer, 23}));
+  EXPECT_TRUE(waited_for_bank);
+  EXPECT_TRUE(busy_sign || extra_motion_bank_ready());
+  EXPECT_EQ(g_hud_request.word[0], 0u) << "the busy sign is down again";
+  EXPECT_EQ(get_model_draw_enabled(), 1);
+  // The programme display is closed and the match stands as it was.
+  EXPECT_EQ(hud_request_bit(35, 0), 0);
+  EXPECT_EQ(hud_request_bit(35, 1), 1);
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.frame.period, 1);
+  EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+}
+
+// After a golden goal the viewer's replay ends the period instead of
+// going back to the kick-off, with nobody on the ball.
+TEST_P(InstantReplay, AfterAGoldenGoalTheReplayEndsThePeriod) {
+  g_golden_goal.flag = 1;
+  request_instant_replay(kReplayViewer);
+  int frames = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+  }
+  EXPECT_EQ(get_game_state(0), kPhasePlay);
+  EXPECT_EQ(get_game_state(1), kSituationPeriodEnd) << frames;
+  EXPECT_EQ(g_ball_play.ball_owner, 0);
+  EXPECT_EQ(g_scene_camera.heading, 0x4000);
+  g_golden_goal.flag = 0;
+}
+
+// A ball that went out near a goal is replayed from the main stand: the
+// replay slows over the frames before the ball crossed the line (8 eighths
+// down to 1), ends four frames after it and hands back to the goal kick's
+// step after its fade, the match as it stood.
+TEST_P(InstantReplay, ANearMissIsReplayedSlowingToTheCrossingThenTheGoalKickGoesOn) {
+  // The ball runs toward the goal and over its line beside the post.
+  const float from_x = g_ball.m.x, from_z = g_ball.m.z;
+  for (int n = 1; n <= 120; ++n) {
+    const float t = static_cast<float>(n) / 120.0f;
+    g_ball.m.x = from_x + (14000.0f - from_x) * t;
+    g_ball.m.y = -100.0f;
+    g_ball.m.z = from_z + (1500.0f - from_z) * t;
+    record_replay_frame();
+  }
+  g_match_frame.replay_record = 0;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  request_instant_replay(kReplayBallOut);
+  std::set<int> steps;
+  int frames = 0, crossing_seen = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+    if (get_game_state(2) == 3) {
+      steps.insert(ball_out_playback_step());
+      if (std::fabs(g_ball.m.x) > 13490.0f) crossing_seen += 1;
+    }
+  }
+  EXPECT_EQ(get_game_state(1), kSituationGoalKick) << frames;
+  EXPECT_EQ(get_game_state(2), 7);
+  EXPECT_TRUE(steps.count(8) && steps.count(1)) << "full speed, then the slowest";
+  EXPECT_GT(steps.size(), 4u) << "slowing by steps";
+  EXPECT_GT(crossing_seen, 0);
+  EXPECT_EQ(g_replay_camera.out_offset < kReplayRingFrames, true);
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+  EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
+}
+
+// A goal kick after a near miss (the ball's last state a rebound, out low
+// beside the post) shows the near miss's replay after its fade, then goes on
+// from the step after the fade; a wide one does not.
+TEST_P(InstantReplay, AGoalKickAfterANearMissReplaysItFirst) {
+  struct Case {
+    const char* name;
+    float z;
+    bool replayed;
+  };
+  for (const Case& c : {Case{"beside the post", 900.0f, true}, Case{"wide", 4000.0f, false}}) {
+    g_ball.state_history[0] = 13;
+    g_match_flow.restart_x = 13465.0f;
+    g_match_flow.restart_y = -300.0f;
+    g_match_flow.restart_z = c.z;
+    g_match_frame.replay_record = 0;
+    set_game_state(1, kSituationGoalKick);
+    bool replayed = kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationReplay; }, 10 * fps());
+    EXPECT_EQ(replayed, c.replayed) << c.name;
+    if (!replayed) continue;
+    EXPECT_EQ(g_replay_situation.kind, kReplayBallOut);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationReplay; }, 60 * fps()));
+    // The near miss is kept among the highlights, its score at most 40.
+    ASSERT_EQ(g_highlights.count, 1) << c.name;
+    EXPECT_EQ(g_highlights.rows[0].kind, kCaptureBallOut);
+    EXPECT_LE(g_highlights.rows[0].score, 40);
+    EXPECT_GE(g_highlights.rows[0].score, 29) << "out low beside the post";
+    EXPECT_EQ(get_game_state(1), kSituationGoalKick);
+    EXPECT_GE(get_game_state(2), 7) << "on from the step after the fade";
+  }
+}
+
+// A foul held under advantage whose moment was kept is replayed from its
+// clip (kind 10), slowed near its moment; then the held restart resumes,
+// and the clip stays among the highlights (replayed: reviewed).
+TEST_P(InstantReplay, AHeldFoulsKeptMomentIsReplayedThenTheHeldRestartResumes) {
+  constexpr int kOffender = 15, kTaker = 5;
+  ASSERT_EQ(file_highlight_request(kRequestFoul, kOffender), 1);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_highlights.count == 1; }, 3 * fps()));
+  ASSERT_EQ(g_highlights.rows[0].player, kOffender);
+  EXPECT_FALSE(start_held_foul_replay(kOffender + 1)) << "no kept moment of another player";
+  DeferredRestart& d = g_foul_watch.deferred;
+  d.pending = 1;
+  d.levels[0] = kPhasePlay;
+  d.levels[1] = kSituationThrowIn;
+  d.focus = kTaker;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  g_match_frame.steps_this_frame = 0;
+  ASSERT_TRUE(start_held_foul_replay(kOffender));
+  int frames = 0, shown = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+    if (get_game_state(2) == 3 && g_replay_situation.kind == kReplayHighlight) shown += 1;
+  }
+  ASSERT_EQ(get_game_state(1), kSituationThrowIn) << frames;
+  EXPECT_EQ(g_match_flow.restart_taker, kTaker);
+  EXPECT_GT(shown, highlight_clip_rows(0));
+  EXPECT_EQ(g_replay_camera.framing, 0) << "the framing is given back";
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+  EXPECT_EQ(after.players.slots[kTaker].x, before.players.slots[kTaker].x);
+  review_foul_requests();
+  ASSERT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].score, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, InstantReplay, ::testing::Values(0, 1),

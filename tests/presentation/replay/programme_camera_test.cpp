@@ -9,6 +9,9 @@
 
 #include "graphics/data/camera_anim.h"
 #include "platform/byte_order.h"
+#include "match/core/ball.h"
+#include "match/harness/match_harness.h"
+#include "presentation/replay/highlights.h"
 #include "presentation/replay/programme_camera.h"
 #include "writers/programme_camera_writer.h"
 
@@ -59,6 +62,80 @@ TEST(ProgrammeCameraFile, BlocksThatDoNotFitAreRefused) {
     SCOPED_TRACE(cut);
     EXPECT_FALSE(parse_programme_camera_file(good.data(), cut, &clips));
   }
+}
+
+// Each pass of a clip is filmed by the shots its category, the pass and the
+// rotating choice counters give.
+TEST(ProgrammeCameraShots, TheCategoryPassAndCountersChooseTheShot) {
+  struct Case {
+    const char* name;
+    std::uint8_t category;
+    int pass;
+    int counter, counter_value;  // the choice counter the case sets
+    std::uint32_t side;
+    std::uint8_t shot, target_mode, target_player;
+    float zoom;
+    std::uint8_t switches;
+  };
+  const Case cases[] = {
+      {"chance, pass 0, high far spot", 9, 0, 3, 1, 1, 7, 3, 12, 10.0f, 0},
+      {"merged, pass 0, low near spot", 11, 0, 3, 2, 0, 10, 1, 1, 15.0f, 0},
+      {"chance, pass 0, main stand", 10, 0, 3, 0, 1, 0, 0, 0, 4.0f, 0},
+      {"extended set piece, pass 0", 12, 0, 2, 1, 0, 11, 3, 1, 8.0f, 0},
+      {"chance, pass 1, pair of counter 1", 10, 1, 1, 6, 1, 12, 1, 0, 15.0f, 0},
+      {"strong shot, pass 1", 21, 1, 0, 0, 0, 1, 1, 0, 10.0f, 2},
+      {"merged, pass 2", 11, 2, 0, 0, 0, 23, 1, 0, 4.0f, 0},
+      {"extended, pass 2, counter 8 = 1", 13, 2, 8, 1, 0, 22, 4, 0, 4.0f, 0},
+      {"run-up, pass 2, late", 20, 2, 6, 1, 0, 26, 5, 0, 4.0f, 0},
+      {"run-up, pass 2, early", 19, 2, 6, 0, 0, 25, 4, 0, 4.0f, 0},
+      {"plain, pass 2, counter 5 = 2", 8, 2, 5, 2, 0, 20, 4, 0, 4.0f, 1},
+  };
+  kvtest::reset_match_world(11, 0);
+  for (const Case& c : cases) {
+    reset_programme_camera();
+    g_programme_camera.counters[c.counter] = static_cast<std::uint32_t>(c.counter_value);
+    HighlightWindow w;
+    w.ball_side = c.side;
+    w.key_frame = 50;
+    HighlightRow row;
+    row.category = c.category;
+    row.player = 7;
+    row.kind = kCaptureShot;
+    setup_highlight_shots(w, row, c.pass);
+    const ProgrammeCamera& cam = g_programme_camera;
+    EXPECT_EQ(cam.shot, c.shot) << c.name;
+    EXPECT_EQ(cam.target_mode, c.target_mode) << c.name;
+    if (c.target_player) {
+      EXPECT_EQ(cam.target_player, c.target_player) << c.name;
+    }
+    EXPECT_EQ(cam.zoom, c.zoom) << c.name;
+    EXPECT_EQ(cam.switch_count, c.switches) << c.name;
+  }
+  // The plain clip's third pass turns to the goal-line shot ten frames
+  // before its key moment and plays faster from the key moment on.
+  EXPECT_EQ(g_programme_camera.switches[0].frame, 40);
+  EXPECT_EQ(g_programme_camera.switches[0].shot, 23);
+  EXPECT_EQ(g_programme_camera.threshold_frame, 50);
+  // A chance's first pass aims at the goal; the counter moved on.
+  reset_programme_camera();
+  g_programme_camera.counters[1] = 11;
+  HighlightWindow w;
+  HighlightRow row;
+  row.category = 9;
+  setup_highlight_shots(w, row, 1);
+  EXPECT_EQ(g_programme_camera.aim_at_goal, 1);
+  EXPECT_EQ(g_programme_camera.counters[1], 0u);
+  // A run-up's first pass follows its subject from the side the ball is on.
+  reset_programme_camera();
+  g_ball.m.x = -3000.0f;
+  g_ball.m.z = 2000.0f;
+  w.subject = 9;
+  row.category = 19;
+  setup_highlight_shots(w, row, 0);
+  EXPECT_EQ(g_programme_camera.shot, 15);
+  EXPECT_EQ(g_programme_camera.target_player, 9);
+  EXPECT_EQ(g_programme_camera.switches[0].frame, 35);
+  kvtest::reset_match_world();
 }
 
 }  // namespace
