@@ -865,7 +865,7 @@ void setup_screen_open() {
   fill_team_grid();
   open_emblem_list();
   for (int k = 0; k < kSetupSlotLabels; ++k) {
-    const float p[2] = {kTableX[0], kTableTop};
+    const float p[3] = {kTableX[0], kTableTop, kSlotDepth};
     s.slot_labels[k] = create_text_label(1, p, " ");
     if (s.slot_labels[k]) {
       set_text_visible(s.slot_labels[k], 0);
@@ -886,7 +886,7 @@ void setup_screen_open() {
   focus.y = static_cast<std::int16_t>(kInfoY);
   focus.depth = static_cast<std::int32_t>(kSlotDepth);
   add_emblem_slot_sprite(focus);
-  const float info_at[2] = {kInfoX + kFocusEmblemSize * kEmblemAspect + kNameGap, kInfoY};
+  const float info_at[3] = {kInfoX + kFocusEmblemSize * kEmblemAspect + kNameGap, kInfoY, kSlotDepth};
   s.info = create_text_label(1, info_at, " ");
   for (WindowFrame*& f : s.phase_frames) {
     f = frame_create(kPhaseFrameKind);
@@ -896,7 +896,7 @@ void setup_screen_open() {
   show_region_picture(s);
   g_setup_dressing = SetupDressing{};
   build_layout_parts(sd());
-  const float question_at[2] = {kGridX, kQuestionY};
+  const float question_at[3] = {kGridX, kQuestionY, kSlotDepth};
   s.question = create_text_label(1, question_at, " ");
   if (s.question) set_text_visible(s.question, 0);
   raise_focus();
