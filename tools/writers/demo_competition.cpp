@@ -201,9 +201,9 @@ LayoutData competition_setup_layout_data() {
   // Frame 0: the frame item's places; the panel stands in front of the
   // grid's lower edge.
   LayoutFrame frame = layout_frame({});
-  const float info[4] = {-236, -176, 220, 14}, panel[4] = {kPanelAt[0], kPanelAt[1], 0, 0},
-              grid[4] = {-236, -150, 0, 0}, box[4] = {-236, -176, 14, 14};
-  frame.anchors = {anchor(0, info), anchor(1, panel, kPanelDepth), anchor(2, grid), anchor(3, panel, kPanelDepth), anchor(4, box)};
+  const float panel[4] = {kPanelAt[0], kPanelAt[1], 0, 0}, grid[4] = {-236, -150, 0, 0};
+  frame.anchors = {anchor(0, kInfoRect), anchor(1, panel, kPanelDepth), anchor(2, grid), anchor(3, panel, kPanelDepth),
+                   anchor(4, kEmblemBoxRect)};
   d.frames.push_back(frame);
   // Frame 1: the pointer frame's places.
   LayoutFrame pointer = layout_frame({});

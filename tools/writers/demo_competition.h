@@ -68,6 +68,9 @@ namespace setup_layout {
 constexpr int kBundleEntry = 10;
 constexpr int kFrameSet = 0, kPointerSet = 15, kFirstMarkerSet = 17, kMarkerSets = 8, kSets = 25;
 constexpr float kGridRect[4] = {-255, -164, 258, 252};
+// The information line starts beside the emblem box, above the grid.
+constexpr float kEmblemBoxRect[4] = {-236, -178, 16, 16};
+constexpr float kInfoRect[4] = {-216, -176, 228, 14};
 constexpr float kTableRect[4] = {2, -172, 254, 346};
 constexpr float kPanelAt[2] = {-96, 120};
 constexpr std::int16_t kPanelDepth = 1960;

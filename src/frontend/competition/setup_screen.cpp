@@ -85,7 +85,7 @@ constexpr const char* kUserNameFolder = "/KV5USER";
 constexpr int kSetupLayoutEntry = 10;
 constexpr int kFrameItemSet = 0, kPointerItemSet = 15;
 constexpr int kMarkerTable[9] = {-1, 17, 18, 19, 20, 21, 22, 23, 24};
-constexpr int kPanelPart = 1, kWidePanelPart = 3;
+constexpr int kInfoLinePart = 0, kPanelPart = 1, kWidePanelPart = 3, kEmblemBoxPart = 4;
 constexpr int kPointerGridPart = 24, kPointerTablePart = 25, kPointerWideGridPart[2] = {27, 28};
 constexpr int kPointerFrameKind = 5;
 constexpr float kPointerDepth = 1800, kMarkerDepth = 1950;
@@ -208,26 +208,24 @@ int for_each_shown_slot(Visit visit) {
   return k;
 }
 
-void draw_table() {
-  CompetitionSetup& c = cs();
-  int k = for_each_shown_slot([&](int g, int r, const DrawSlot& slot, int place) {
-      TextLabel* l = ss().slot_labels[place];
-      if (!l) return;
-      const SlotPlace at = slot_place(g, r);
-      const float width = at.emblem * kEmblemAspect;
-      set_text_position(l, at.x + width + kNameGap, at.y + at.emblem / 2 - 6);
-      set_text_size(l, kColumnWidth - width - kNameGap, 14);
-      char text[96];
-      slot_row_text(slot, text, sizeof text);
-      const bool under = c.cursors[0].area == kAreaTable && c.cursors[0].group == g && c.cursors[0].index == r;
-      const bool held = c.phase == 1 && c.cursors[1].area == kAreaTable && c.cursors[1].group == g && c.cursors[1].index == r;
-      static constexpr std::uint8_t kPlain[4] = {255, 255, 255, 255}, kFocus[4] = {255, 220, 0, 255};
-      set_text_colour(l, under || held ? kFocus : kPlain);
-      set_text_string(l, text);
-      set_text_visible(l, 1);
-    });
-  for (; k < kSetupSlotLabels; ++k)
-    if (ss().slot_labels[k]) set_text_visible(ss().slot_labels[k], 0);
+// A slot's name label: hidden for a free slot, else the team's name (and
+// its owner's), in the focus colour while phase 0's cursor is on the slot
+// or phase 1 holds it.
+void draw_slot_name(TextLabel* l, int g, int r, const DrawSlot& slot) {
+  if (!l) return;
+  const CompetitionSetup& c = cs();
+  const SlotPlace at = slot_place(g, r);
+  const float width = at.emblem * kEmblemAspect;
+  set_text_position(l, at.x + width + kNameGap, at.y + at.emblem / 2 - 6);
+  set_text_size(l, kColumnWidth - width - kNameGap, 14);
+  char text[96];
+  slot_row_text(slot, text, sizeof text);
+  const bool under = c.cursors[0].area == kAreaTable && c.cursors[0].group == g && c.cursors[0].index == r;
+  const bool held = c.phase == 1 && c.cursors[1].area == kAreaTable && c.cursors[1].group == g && c.cursors[1].index == r;
+  static constexpr std::uint8_t kPlain[4] = {255, 255, 255, 255}, kFocus[4] = {255, 220, 0, 255};
+  set_text_colour(l, under || held ? kFocus : kPlain);
+  set_text_string(l, text);
+  set_text_visible(l, 1);
 }
 
 // Every frame: each slot's emblem, so that an emblem still loading shows
@@ -256,9 +254,14 @@ void draw_focus_emblem(bool shown) {
   std::int32_t owner = 0, team = -1;
   focused_team_and_owner(&owner, &team);
   if (shown && team >= 0 && team != kSlotFree && team != kNoDrawSlot) {
+    const float* box = g_setup_dressing.emblem_box;
     set_emblem_sprite_team(kFocusEmblemSlot, kSmallEmblemKind, team, 1);
     show_whole_picture(kFocusEmblemSlot);
-    set_emblem_sprite_size(kFocusEmblemSlot, kFocusEmblemSize * kEmblemAspect, kFocusEmblemSize);
+    if (Sprite* e = emblem_sprite(kFocusEmblemSlot)) {
+      const float p[4] = {box[0], box[1], 0, 0};
+      set_sprite_position(e, p);
+    }
+    set_emblem_sprite_size(kFocusEmblemSlot, box[2], box[3]);
   } else {
     show_emblem_sprite(kFocusEmblemSlot, 0);
   }
@@ -316,12 +319,18 @@ void place_owner_marker(int k, std::int32_t owner, const SlotPlace* at) {
   set_item_visible(m, 1);
 }
 
-void refresh_owner_markers() {
+// The table's slots: each shown slot's name label and owner marker; the
+// places past the last shown slot hide theirs.
+void refresh_slots() {
   int k = for_each_shown_slot([](int g, int r, const DrawSlot& slot, int place) {
+      draw_slot_name(ss().slot_labels[place], g, r, slot);
       const SlotPlace at = slot_place(g, r);
       place_owner_marker(place, slot.team == kSlotFree ? 0 : slot.owner, &at);
     });
-  for (; k < kSetupSlotLabels; ++k) place_owner_marker(k, 0, nullptr);
+  for (; k < kSetupSlotLabels; ++k) {
+    if (ss().slot_labels[k]) set_text_visible(ss().slot_labels[k], 0);
+    place_owner_marker(k, 0, nullptr);
+  }
 }
 
 // The pointer frame round the area the current phase's cursor is in.
@@ -341,7 +350,7 @@ void place_pointer_frame() {
 
 // Every frame: the team information panel shows the focused team's
 // strengths, standing while the grid shows its teams.
-void draw_focus_panel() {
+void update_focus_chart() {
   SetupDressing& s = sd();
   if (!s.panel) return;
   std::int32_t team = -1;
@@ -363,6 +372,19 @@ void build_layout_parts(SetupDressing& s) {
   if (!s.layout) return;
   s.frame_item = create_layout_item(s.layout, kFrameItemSet, 0, 0, 0, 1);
   s.pointer_item = create_layout_item(s.layout, kPointerItemSet, 0, 0, 0, 1);
+  // The information line at the frame item's part 0, the emblem box at its
+  // part 4 (its size).
+  if (s.frame_item) {
+    float rect[4] = {};
+    item_part_rect(s.frame_item, rect, kInfoLinePart);
+    if (TextLabel* info = ss().info; info && rect[2] > 0 && rect[3] > 0) {
+      set_text_position(info, rect[0], rect[1]);
+      set_text_size(info, rect[2], rect[3]);
+      set_text_depth(info, item_part_depth(s.frame_item, kInfoLinePart));
+    }
+    item_part_rect(s.frame_item, rect, kEmblemBoxPart);
+    if (rect[2] > 0 && rect[3] > 0) std::copy(std::begin(rect), std::end(rect), std::begin(s.emblem_box));
+  }
   s.pointer = frame_create(kPointerFrameKind);
   frame_set_depth(s.pointer, kPointerDepth);
   frame_set_visible(s.pointer, 0);
@@ -566,7 +588,7 @@ void back_into_table(bool up) {
   if (p.index < 0 || p.index >= kind_rows(c.kind)) p.index = 0;
 }
 
-int grid_area_input(std::int32_t button) {
+int setup_grid_area_input(std::int32_t button) {
   CompetitionSetup& c = cs();
   bool acted = false;
   int result = 0;
@@ -610,7 +632,7 @@ int grid_area_input(std::int32_t button) {
   return result;
 }
 
-int table_area_input(std::int32_t button) {
+int setup_table_area_input(std::int32_t button) {
   CompetitionSetup& c = cs();
   if (c.kind == kKindHalves) move_draw_cursor();
   else if (c.kind == kKindGroups) move_group_cursor();
@@ -641,7 +663,7 @@ int table_area_input(std::int32_t button) {
   return result;
 }
 
-int confirm_row_input(std::int32_t button) {
+int setup_confirm_row_input(std::int32_t button) {
   CompetitionSetup& c = cs();
   const std::int32_t dir = g_menu_words.dir[0];
   if (dir == kMenuUp) back_into_table(true), raise_focus();
@@ -666,7 +688,7 @@ int confirm_row_input(std::int32_t button) {
   return 0;
 }
 
-int users_row_input(std::int32_t button) {
+int setup_users_row_input(std::int32_t button) {
   SetupScreen& s = ss();
   CompetitionSetup& c = cs();
   if (s.naming_step != 0) {
@@ -799,9 +821,9 @@ int competition_setup_input() {
   if (button == kMenuHelp) show_placement_help();
   int r = 0;
   switch (cur().area) {
-    case kAreaGrid: r = grid_area_input(button); break;
+    case kAreaGrid: r = setup_grid_area_input(button); break;
     case kAreaTable: {
-      r = table_area_input(button);
+      r = setup_table_area_input(button);
       if (r == 2) {
         SetupCursor& other = c.cursors[1 - (c.phase & 1)];
         cur().group = other.group;
@@ -809,8 +831,8 @@ int competition_setup_input() {
       }
       break;
     }
-    case kAreaConfirm: return confirm_row_input(button);
-    default: return users_row_input(button);
+    case kAreaConfirm: return setup_confirm_row_input(button);
+    default: return setup_users_row_input(button);
   }
   if (r == 2) {
     cur().area = kAreaConfirm;
@@ -856,7 +878,7 @@ int placement_guides() {
   }
 }
 
-void setup_screen_open() {
+void build_placement_screen() {
   SetupScreen& s = ss();
   s = SetupScreen{};
   CompetitionSetup& c = cs();
@@ -895,12 +917,13 @@ void setup_screen_open() {
   }
   show_region_picture(s);
   g_setup_dressing = SetupDressing{};
+  const float box[4] = {kInfoX, kInfoY, kFocusEmblemSize * kEmblemAspect, kFocusEmblemSize};
+  std::copy(std::begin(box), std::end(box), std::begin(sd().emblem_box));
   build_layout_parts(sd());
   const float question_at[3] = {kGridX, kQuestionY, kSlotDepth};
   s.question = create_text_label(1, question_at, " ");
   if (s.question) set_text_visible(s.question, 0);
   raise_focus();
-  setup_screen_redraw();
 }
 
 int owner_marker_set(int owner) {
@@ -950,32 +973,39 @@ void phase_frames_shown(std::uint8_t shown[2]) {
   shown[1] = 0;
 }
 
-void setup_screen_redraw() {
+void draw_focus_info() {
   SetupScreen& s = ss();
-  if (s.screen_flags & 1) {
-    place_phase_frames();
-    draw_table();
-    refresh_owner_markers();
-    place_pointer_frame();
-    char info[160];
-    focus_info_text(info, sizeof info);
-    if (s.info) {
-      set_text_string(s.info, info[0] ? info : " ");
-      set_text_visible(s.info, info[0] ? 1 : 0);
-    }
-    s.focus_shown = info[0] != 0;
+  place_phase_frames();
+  refresh_slots();
+  place_pointer_frame();
+  char info[160];
+  focus_info_text(info, sizeof info);
+  if (s.info) {
+    set_text_string(s.info, info[0] ? info : " ");
+    set_text_visible(s.info, info[0] ? 1 : 0);
   }
-  s.screen_flags = 0;
+  s.focus_shown = info[0] != 0;
+}
+
+void draw_focus_panel() {
+  SetupScreen& s = ss();
   show_region_picture(s);
   build_layout_parts(sd());
-  draw_focus_panel();
+  update_focus_chart();
   draw_slot_emblems();
   draw_focus_emblem(s.focus_shown);
   const int guides = placement_guides();
   if (guides >= 0) set_screen_guides(guides);
 }
 
-void setup_screen_close() {
+void redraw_placement_screen() {
+  SetupScreen& s = ss();
+  if (s.screen_flags & 1) draw_focus_info();
+  draw_focus_panel();
+  s.screen_flags = 0;
+}
+
+void release_placement_screen() {
   SetupScreen& s = ss();
   CompetitionSetup& c = cs();
   for (TextLabel*& l : s.slot_labels) {

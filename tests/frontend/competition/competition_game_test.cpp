@@ -37,11 +37,13 @@
 #include "ui2d/layouts.h"
 #include "ui2d/window_frames.h"
 #include "frontend/layout_items.h"
+#include "modes/emblem_sprites.h"
 #include "modes/team_strength.h"
 #include "writers/demo_competition.h"
 #include "ui2d/scroll_help.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
+#include "ui2d/text_labels.h"
 
 namespace {
 
@@ -238,8 +240,8 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     rows[3].initial = kKindHalves;
     rows[6].initial = total;
     rows[7].initial = 2;
-    setup_screen_close();
-    setup_screen_open();
+    release_placement_screen();
+    build_placement_screen();
     CompetitionSetup& c = g_competition_setup;
     ASSERT_EQ(c.total, total);
     fill_draw_at_random();
@@ -277,12 +279,34 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
           << "the marker draws only at its place";
     }
     EXPECT_EQ(markers, 2);
+    // The information line and the emblem box of the grid's team stand at
+    // the frame item's places: the emblem inside its box, the line's text
+    // beside it.
+    ASSERT_EQ(g_setup_screen.focus_shown, 1);
+    const float* box = L::kEmblemBoxRect;
+    const float* info = L::kInfoRect;
+    const auto emblem_lit = [](std::uint32_t p) {
+      return std::max({kvtest::red(p), kvtest::green(p), kvtest::blue(p)}) - std::min({kvtest::red(p), kvtest::green(p), kvtest::blue(p)}) > 60;
+    };
+    show_emblem_sprite(kSetupSlotLabels, 0);
+    std::vector<std::uint32_t> d = changed(screen, kvtest::draw_2d_screen());
+    show_emblem_sprite(kSetupSlotLabels, 1);
+    const int in_box = kvtest::count_in(d, box[0], box[1], box[2], box[3], on);
+    EXPECT_GT(in_box, box[2] * box[3] / 2);
+    EXPECT_EQ(kvtest::count_in(d, -256, -224, 512, 448, on), in_box) << "the emblem draws only in its box";
+    EXPECT_GT(kvtest::count_in(screen, box[0], box[1], box[2], box[3], emblem_lit), 0);
+    set_text_visible(g_setup_screen.info, 0);
+    d = changed(screen, kvtest::draw_2d_screen());
+    set_text_visible(g_setup_screen.info, 1);
+    const int in_line = kvtest::count_in(d, info[0], info[1] - 2, info[2], info[3] + 4, on);
+    EXPECT_GT(in_line, 40);
+    EXPECT_EQ(kvtest::count_in(d, -256, -224, 512, 448, on), in_line) << "the line draws only at its place";
     // The pointer frame round the grid: it draws along the edges of its
     // place, not inside.
     ASSERT_EQ(s.pointer_shown, 1);
     const float* g = L::kGridRect;
     frame_set_visible(s.pointer, 0);
-    std::vector<std::uint32_t> d = changed(screen, kvtest::draw_2d_screen());
+    d = changed(screen, kvtest::draw_2d_screen());
     frame_set_visible(s.pointer, 1);
     EXPECT_GT(kvtest::count_in(d, g[0] - 4, g[1] - 4, g[2] + 8, 12, on), 300) << "top edge";
     EXPECT_GT(kvtest::count_in(d, g[0] - 4, g[1], 12, g[3], on), 200) << "left edge";
