@@ -9,10 +9,12 @@
 // name, kept on the memory card so that it is there at the next start.
 //
 // The screen: the team grid, one row per slot (emblem, the team's name and
-// its owner, the owner's marker), the two phases' frames round the slots
-// their cursors hold, the pointer frame round the area the current cursor
-// is in, the region picture of a cup or tournament, the information line
-// and the strength panel of the focused team, and the naming question.
+// its owner, the owner's marker), the confirm and users rows under the
+// table, the two phases' frames round the slot or row each phase's cursor
+// is on, the pointer frame round the area the current cursor is in, the
+// region picture of a cup or tournament, the information line with the
+// emblem box and the strength panel of the focused team, and the naming
+// question.
 #include "frontend/competition/setup_screen.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 
 #include "core/random.h"
 #include "frontend/competition/placement_table.h"
+#include "frontend/frontend.h"
 #include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
@@ -37,6 +40,7 @@
 #include "modes/team_strength.h"
 #include "shell/console/memory_card.h"
 #include "sound/sound.h"
+#include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/scroll_help.h"
 #include "ui2d/sprites.h"
@@ -79,11 +83,16 @@ constexpr int kTextEntryPlace = 9;
 constexpr const char* kUserNameFile = "/KV5USER/KV5USER";
 constexpr const char* kUserNameFolder = "/KV5USER";
 // The screen's layout: entry 10 of the language's menu bundle. Set 0 is the
-// frame item (part 1 the panel's place, part 3 with more than 16 teams in
-// halves), set 15 the pointer item (parts 24..28), sets 17.. the owner
-// markers of users 1, 2, ... in turn.
+// frame item (part 0 the information line, part 1 the panel's place, part 3
+// with more than 16 teams in halves, part 4 the emblem box), set 15 the
+// pointer item (parts 24..28), set 16 the confirm and users rows (parts 29
+// and 30), sets 17.. the owner markers of users 1, 2, ... in turn.
 constexpr int kSetupLayoutEntry = 10;
-constexpr int kFrameItemSet = 0, kPointerItemSet = 15;
+constexpr int kFrameItemSet = 0, kPointerItemSet = 15, kRowsItemSet = 16;
+// The rows item: the confirm row's place and the users row's, each with its
+// caption.
+constexpr int kConfirmRowPart = 29, kUsersRowPart = 30;
+constexpr int kRowCaptionParts[2] = {3, 4};
 constexpr int kMarkerTable[9] = {-1, 17, 18, 19, 20, 21, 22, 23, 24};
 constexpr int kInfoLinePart = 0, kPanelPart = 1, kWidePanelPart = 3, kEmblemBoxPart = 4;
 constexpr int kPointerGridPart = 24, kPointerTablePart = 25, kPointerWideGridPart[2] = {27, 28};
@@ -268,8 +277,8 @@ void draw_focus_emblem(bool shown) {
 }
 
 // The phases' frames: each round the slot its phase's cursor holds in the
-// table while the rules let it stand (the confirm and users rows are not
-// drawn on this screen, so a frame whose cursor is there stays hidden).
+// table, or round the confirm or users row it is on, while the rules let it
+// stand.
 constexpr int kPhaseFrameKind = 0;
 constexpr float kPhaseFrameMargin = 2, kPhaseFrameDepth = 1900;
 
@@ -281,14 +290,23 @@ void place_phase_frames() {
     WindowFrame* f = s.phase_frames[k];
     if (!f) continue;
     const SetupCursor& at = c.cursors[k];
-    const DrawSlot* slot = at.area == kAreaTable ? setup_slot(at.group, at.index) : nullptr;
-    const bool shown = s.phase_frame_shown[k] && slot && slot->team != kNoDrawSlot;
-    if (shown) {
-      const SlotPlace p = slot_place(at.group, at.index);
-      const float rect[4] = {p.x - kPhaseFrameMargin, p.y - kPhaseFrameMargin, kColumnWidth + 2 * kPhaseFrameMargin,
-                             p.emblem + 2 * kPhaseFrameMargin};
-      frame_set_rect(f, rect);
+    float rect[4] = {};
+    bool placed = false;
+    if (at.area == kAreaTable) {
+      const DrawSlot* slot = setup_slot(at.group, at.index);
+      if (slot && slot->team != kNoDrawSlot) {
+        const SlotPlace p = slot_place(at.group, at.index);
+        const float r[4] = {p.x - kPhaseFrameMargin, p.y - kPhaseFrameMargin, kColumnWidth + 2 * kPhaseFrameMargin,
+                            p.emblem + 2 * kPhaseFrameMargin};
+        std::copy(std::begin(r), std::end(r), std::begin(rect));
+        placed = true;
+      }
+    } else if ((at.area == kAreaConfirm || at.area == kAreaUsers) && sd().rows_item) {
+      item_part_rect(sd().rows_item, rect, at.area == kAreaConfirm ? kConfirmRowPart : kUsersRowPart);
+      placed = rect[2] > 0 && rect[3] > 0;
     }
+    const bool shown = s.phase_frame_shown[k] && placed;
+    if (shown) frame_set_rect(f, rect);
     frame_set_visible(f, shown ? 1 : 0);
   }
 }
@@ -372,6 +390,8 @@ void build_layout_parts(SetupDressing& s) {
   if (!s.layout) return;
   s.frame_item = create_layout_item(s.layout, kFrameItemSet, 0, 0, 0, 1);
   s.pointer_item = create_layout_item(s.layout, kPointerItemSet, 0, 0, 0, 1);
+  s.rows_item = create_layout_item(s.layout, kRowsItemSet, 0, 0, 0, 1);
+  for (int k = 0; k < 2; ++k) s.row_labels[k] = create_part_label(s.rows_item, kRowCaptionParts[k]);
   // The information line at the frame item's part 0, the emblem box at its
   // part 4 (its size).
   if (s.frame_item) {
@@ -405,6 +425,9 @@ void free_layout_parts(SetupDressing& s) {
   for (LayoutInstance*& m : s.owner_markers) m = free_layout_item(m);
   s.frame_item = free_layout_item(s.frame_item);
   s.pointer_item = free_layout_item(s.pointer_item);
+  // The rows' captions go with their item.
+  s.rows_item = free_layout_item(s.rows_item);
+  for (LayoutItem*& l : s.row_labels) l = nullptr;
   if (s.pointer) frame_release(s.pointer);
   s.pointer = nullptr;
   free_team_chart(s.panel);
@@ -885,6 +908,11 @@ void build_placement_screen() {
   if (!c.grid) c.grid = team_grid_create(0, 0, kGridX, kGridY, kGridDepth);
   init_competition_setup();
   fill_team_grid();
+  // The set-up screen has no title band: its information line stands there.
+  // The band is hidden, not freed: freeing it here leaves the grid's
+  // emblems drawing other pictures (the settings screen shows it again on
+  // the way back).
+  menu_header_show(0);
   open_emblem_list();
   for (int k = 0; k < kSetupSlotLabels; ++k) {
     const float p[3] = {kTableX[0], kTableTop, kSlotDepth};
@@ -1023,6 +1051,7 @@ void release_placement_screen() {
     f = nullptr;
   }
   free_layout_parts(sd());
+  if (g_front_end.screen_result == 2) clear_menu_header();
   free_sprite_group(s.region_group);
   s.region_group = nullptr;
   s.region_picture = nullptr;

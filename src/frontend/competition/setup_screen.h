@@ -12,6 +12,7 @@
 
 struct LayoutFile;
 struct LayoutInstance;
+struct LayoutItem;
 struct TeamChart;
 struct TextLabel;
 struct WindowFrame;
@@ -51,6 +52,10 @@ struct SetupDressing {
   LayoutFile* layout = nullptr;
   LayoutInstance* frame_item = nullptr;
   LayoutInstance* pointer_item = nullptr;
+  // The confirm row and the users row under the table (the cursor's areas
+  // 2 and 3), and their captions (owned by the item).
+  LayoutInstance* rows_item = nullptr;
+  LayoutItem* row_labels[2] = {};
   // The emblem box (x, y, width, height): the frame item's part 4 once the
   // layout is there, else beside the information line's left end.
   float emblem_box[4] = {};
