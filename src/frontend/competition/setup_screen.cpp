@@ -58,7 +58,7 @@ namespace {
 
 constexpr int kNameMaxBytes = 45, kNameMaxChars = 15, kNameMinChars = 1;
 constexpr int kNameCopyBytes = 49;
-constexpr std::uint32_t kNamingFormat = 0xC80039, kUserText = 0x6C0003;
+constexpr std::uint32_t kNamingFormat = 0xC80039;
 constexpr std::uint32_t kComputerText = 0x6C0002, kOwnerFormat = 0x6C0004;
 constexpr std::uint32_t kChoiceTexts[2] = {0x12C0064, 0x12C0065};
 constexpr std::int32_t kSwitchAreas = 0x1000 | 0x2000;
@@ -505,10 +505,12 @@ void naming_step() {
       s.naming_step = 2;
       return;
     case 2: {
-      // The question: the user's caption and number put into the bank's
-      // format, which takes one string.
+      // The question: the user's caption with its number put into the
+      // bank's format, which takes one string. The caption is the owner
+      // text the information line names the same user by (text 0x6C0003,
+      // a bare user word, is the "slow" speed value of the settings rows).
       char who[48];
-      format_bank_text(who, sizeof who, "%s%d", {format_str(text_or(kUserText, "User ")), format_int(s.naming_user + 1)});
+      format_bank_text(who, sizeof who, text_or(kOwnerFormat, "USER %d"), {format_int(s.naming_user + 1)});
       format_bank_text(s.message, sizeof s.message, text_or(kNamingFormat, "Name for %s?"), {format_str(who)});
       s.choice = 1;
       show_question(true);

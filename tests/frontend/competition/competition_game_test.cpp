@@ -426,6 +426,8 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
     shell.frames(2);
     shell.press_key(kDikEnter, 2);
     ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 3; }));
+    // The question names the user as the information line does.
+    EXPECT_STREQ(g_setup_screen.message, "Give a name to USER 1?");
     shell.press_key(kDikEnter, 2);
     ASSERT_TRUE(frames_until(shell, 600, [] { return g_setup_screen.naming_step == 10; }));
     shell.frames(1);  // the entry polls the keyboard from now on
