@@ -106,6 +106,14 @@ void vk(kvtest::ShellRun& shell, int key) {
   shell.frames(2);
 }
 
+// Whether the button guide shows the text `text_id`.
+bool guide_shows(std::uint32_t text_id) {
+  const char* want = get_text(text_id);
+  for (const MessageWindow& w : g_message_bar.windows)
+    if (want && w.text && std::strcmp(w.text, want) == 0) return true;
+  return false;
+}
+
 std::string user_name() {
   char name[46];
   get_user_name(name);
@@ -437,6 +445,9 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
       vk(shell, key);
     }
     EXPECT_STREQ(g_text_entry.buffer, "j\xC3\xAArome");
+    // Typing on the keyboard puts the grid and its button guide away.
+    EXPECT_FALSE(g_text_entry.panel_flags & kPanelGridActive);
+    EXPECT_FALSE(guide_shows(0x1f60026));
     vk(shell, 0x0D);  // Enter confirms
     ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 0; }));
     EXPECT_EQ(user_name(), "j\xC3\xAArome");
@@ -488,12 +499,6 @@ TEST(CompetitionGame, ANameTypedWithAPadOnTheOnScreenKeyboardIsShownAfterARestar
     EXPECT_NE(find_layout_file(0x10300), nullptr);
     EXPECT_STREQ(get_text(0x1f6002e), "ABC");
     // The button guide of the grid: choose and type.
-    const auto guide_shows = [](std::uint32_t text_id) {
-      const char* want = get_text(text_id);
-      for (const MessageWindow& w : g_message_bar.windows)
-        if (want && w.text && std::strcmp(w.text, want) == 0) return true;
-      return false;
-    };
     EXPECT_TRUE(guide_shows(0x1f60026));
     EXPECT_TRUE(guide_shows(0x1f60025));
     plat::ScriptedController& pad = *shell.input.controller(to_plat_guid(guid));
