@@ -583,8 +583,11 @@ void free_main_menu_items() {
 
 }  // namespace
 
+// At a session's end the 2D layer below (glyph cache, layouts, sub-menu
+// nodes) is already back at its start: the menu's objects are dropped with
+// it, not freed (freeing the item captions gave their glyph cells back to
+// the freed cache).
 void reset_main_menu() {
-  free_main_menu_items();
   g_main_menu = MainMenu{};
   g_main_menu_overlay = MainMenuOverlay{};
 }

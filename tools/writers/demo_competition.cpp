@@ -23,6 +23,8 @@ const std::vector<CompetitionText>& competition_menu_texts() {
       {0x6A, 0x09, "Home and Away"},
       // The set-up's information line and the naming question.
       {0x6C, 0x02, "COM"},             {0x6C, 0x04, "USER %d"},         {0x6C, 0x19, "LEAGUE"},
+      // The set-up's confirm and users rows (captions of its layout).
+      {0x6C, 0x50, "CONFIRM"},         {0x6C, 0x51, "USERS"},
       {0x6C, 0x28, "Back"},            {0x6C, 0x41, "Delete"},          {0x6C, 0x6D, "Cancel"},
       {0xC8, 0x39, "Give a name to %s?"},
       {0xC8, 0x3A, "Choose a team in the grid, then its place in the table."},
@@ -201,16 +203,25 @@ LayoutData competition_setup_layout_data() {
   // Frame 0: the frame item's places; the panel stands in front of the
   // grid's lower edge.
   LayoutFrame frame = layout_frame({});
-  const float info[4] = {-236, -176, 220, 14}, panel[4] = {kPanelAt[0], kPanelAt[1], 0, 0},
-              grid[4] = {-236, -150, 0, 0}, box[4] = {-236, -176, 14, 14};
-  frame.anchors = {anchor(0, info), anchor(1, panel, kPanelDepth), anchor(2, grid), anchor(3, panel, kPanelDepth), anchor(4, box)};
+  const float panel[4] = {kPanelAt[0], kPanelAt[1], 0, 0}, grid[4] = {-236, -150, 0, 0};
+  frame.anchors = {anchor(0, kInfoRect), anchor(1, panel, kPanelDepth), anchor(2, grid), anchor(3, panel, kPanelDepth),
+                   anchor(4, kEmblemBoxRect)};
   d.frames.push_back(frame);
   // Frame 1: the pointer frame's places.
   LayoutFrame pointer = layout_frame({});
   pointer.anchors = {anchor(24, kGridRect), anchor(25, kTableRect), anchor(26, kTableRect), anchor(27, kGridRect),
                      anchor(28, kGridRect)};
   d.frames.push_back(pointer);
-  // Frames 2..9: the owner badges, a dark rim round a bright face.
+  // Frame 2: the confirm and users rows, a dark panel each with its caption.
+  constexpr std::uint8_t kRowPanel[4] = {16, 24, 48, 112};
+  constexpr std::uint8_t kCaptionWhite = 0, kAlignCentre = 1;
+  LayoutFrame rows = layout_frame({layout_soft_panel(kConfirmRowRect[0], kConfirmRowRect[1], kConfirmRowRect[2], kConfirmRowRect[3], kRowPanel),
+                                   layout_soft_panel(kUsersRowRect[0], kUsersRowRect[1], kUsersRowRect[2], kUsersRowRect[3], kRowPanel)});
+  rows.anchors = {anchor(29, kConfirmRowRect), anchor(30, kUsersRowRect)};
+  rows.text_parts = {layout_caption(3, kConfirmRowText, kConfirmRowRect[0], kConfirmRowRect[1], kConfirmRowRect[2], kConfirmRowRect[3], kCaptionWhite, kAlignCentre),
+                     layout_caption(4, kUsersRowText, kUsersRowRect[0], kUsersRowRect[1], kUsersRowRect[2], kUsersRowRect[3], kCaptionWhite, kAlignCentre)};
+  d.frames.push_back(rows);
+  // Frames 3..10: the owner badges, a dark rim round a bright face.
   static constexpr std::uint8_t kFaces[kMarkerSets][4] = {{128, 24, 24, 128}, {24, 48, 128, 128},
                                                           {24, 120, 24, 128}, {128, 120, 16, 128},
                                                           {120, 24, 120, 128}, {16, 120, 128, 128},
@@ -224,8 +235,9 @@ LayoutData competition_setup_layout_data() {
   for (int set = 0; set < kSets; ++set) {
     const std::uint16_t f = set == kFrameSet     ? 0
                             : set == kPointerSet ? 1
+                            : set == kRowsSet    ? 2
                             : set >= kFirstMarkerSet && set < kFirstMarkerSet + kMarkerSets
-                                ? static_cast<std::uint16_t>(2 + set - kFirstMarkerSet)
+                                ? static_cast<std::uint16_t>(3 + set - kFirstMarkerSet)
                                 : empty;
     d.sets.push_back(layout_key_set({{f, 1}}));
   }

@@ -61,13 +61,22 @@ std::vector<std::uint8_t> demo_text_entry_pack(const DemoContext&);
 // (part 1, part 3 with more than 16 teams in halves), the grid for more
 // than 16 teams (part 2) and the emblem box (part 4). Set 15 holds the
 // pointer frame's places: round the grid (24; 27 and 28 with more than 16
-// teams) and round the table (25; 26 with more than 16 teams). Sets 17..24
+// teams) and round the table (25; 26 with more than 16 teams). Set 16 holds
+// the confirm and users rows. Sets 17..24
 // are the owner markers of users 1..8, a badge each in its own colour.
 // Screen points are centred console units.
 namespace setup_layout {
 constexpr int kBundleEntry = 10;
-constexpr int kFrameSet = 0, kPointerSet = 15, kFirstMarkerSet = 17, kMarkerSets = 8, kSets = 25;
+constexpr int kFrameSet = 0, kPointerSet = 15, kRowsSet = 16, kFirstMarkerSet = 17, kMarkerSets = 8, kSets = 25;
+// Set 16: the confirm row (place 29, caption text part 3) and the users
+// row (place 30, caption text part 4) under the table.
+constexpr float kConfirmRowRect[4] = {8, 178, 240, 18};
+constexpr float kUsersRowRect[4] = {8, 199, 240, 18};
+constexpr std::uint32_t kConfirmRowText = 0x6C0050, kUsersRowText = 0x6C0051;
 constexpr float kGridRect[4] = {-255, -164, 258, 252};
+// The information line starts beside the emblem box, above the grid.
+constexpr float kEmblemBoxRect[4] = {-236, -178, 16, 16};
+constexpr float kInfoRect[4] = {-216, -176, 228, 14};
 constexpr float kTableRect[4] = {2, -172, 254, 346};
 constexpr float kPanelAt[2] = {-96, 120};
 constexpr std::int16_t kPanelDepth = 1960;

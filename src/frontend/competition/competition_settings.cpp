@@ -458,17 +458,18 @@ int competition_setup_screen() {
         const int n = league_setting(6);
         if (n >= kLargeDrawFirst && resource_ready(kLargeDrawResource + (n - kLargeDrawFirst)) == 0) return 0;
       }
-      setup_screen_open();
+      build_placement_screen();
+      redraw_placement_screen();
       s.setup_step = 1;
       return 0;
     }
     case 1:
-      setup_screen_redraw();
+      redraw_placement_screen();
       if (update_screen_fade()) s.setup_step = 2;
       return 0;
     case 2: {
       const int r = competition_setup_input();
-      setup_screen_redraw();
+      redraw_placement_screen();
       if (r == 1 || r == 2) {
         g_front_end.screen_result = static_cast<std::uint8_t>(r);
         s.setup_step = 3;
@@ -479,7 +480,7 @@ int competition_setup_screen() {
       const bool accepted = g_front_end.screen_result == 2;
       if (accepted && in_front_end_mode()) set_screen_guides(27);
       if (!accepted && !start_screen_fade(kBackCover)) return 0;
-      setup_screen_close();
+      release_placement_screen();
       s.setup_step = 4;
       return 0;
     }

@@ -9,10 +9,12 @@
 // name, kept on the memory card so that it is there at the next start.
 //
 // The screen: the team grid, one row per slot (emblem, the team's name and
-// its owner, the owner's marker), the two phases' frames round the slots
-// their cursors hold, the pointer frame round the area the current cursor
-// is in, the region picture of a cup or tournament, the information line
-// and the strength panel of the focused team, and the naming question.
+// its owner, the owner's marker), the confirm and users rows under the
+// table, the two phases' frames round the slot or row each phase's cursor
+// is on, the pointer frame round the area the current cursor is in, the
+// region picture of a cup or tournament, the information line with the
+// emblem box and the strength panel of the focused team, and the naming
+// question.
 #include "frontend/competition/setup_screen.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 
 #include "core/random.h"
 #include "frontend/competition/placement_table.h"
+#include "frontend/frontend.h"
 #include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
@@ -37,6 +40,7 @@
 #include "modes/team_strength.h"
 #include "shell/console/memory_card.h"
 #include "sound/sound.h"
+#include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/scroll_help.h"
 #include "ui2d/sprites.h"
@@ -54,7 +58,7 @@ namespace {
 
 constexpr int kNameMaxBytes = 45, kNameMaxChars = 15, kNameMinChars = 1;
 constexpr int kNameCopyBytes = 49;
-constexpr std::uint32_t kNamingFormat = 0xC80039, kUserText = 0x6C0003;
+constexpr std::uint32_t kNamingFormat = 0xC80039;
 constexpr std::uint32_t kComputerText = 0x6C0002, kOwnerFormat = 0x6C0004;
 constexpr std::uint32_t kChoiceTexts[2] = {0x12C0064, 0x12C0065};
 constexpr std::int32_t kSwitchAreas = 0x1000 | 0x2000;
@@ -79,13 +83,18 @@ constexpr int kTextEntryPlace = 9;
 constexpr const char* kUserNameFile = "/KV5USER/KV5USER";
 constexpr const char* kUserNameFolder = "/KV5USER";
 // The screen's layout: entry 10 of the language's menu bundle. Set 0 is the
-// frame item (part 1 the panel's place, part 3 with more than 16 teams in
-// halves), set 15 the pointer item (parts 24..28), sets 17.. the owner
-// markers of users 1, 2, ... in turn.
+// frame item (part 0 the information line, part 1 the panel's place, part 3
+// with more than 16 teams in halves, part 4 the emblem box), set 15 the
+// pointer item (parts 24..28), set 16 the confirm and users rows (parts 29
+// and 30), sets 17.. the owner markers of users 1, 2, ... in turn.
 constexpr int kSetupLayoutEntry = 10;
-constexpr int kFrameItemSet = 0, kPointerItemSet = 15;
+constexpr int kFrameItemSet = 0, kPointerItemSet = 15, kRowsItemSet = 16;
+// The rows item: the confirm row's place and the users row's, each with its
+// caption.
+constexpr int kConfirmRowPart = 29, kUsersRowPart = 30;
+constexpr int kRowCaptionParts[2] = {3, 4};
 constexpr int kMarkerTable[9] = {-1, 17, 18, 19, 20, 21, 22, 23, 24};
-constexpr int kPanelPart = 1, kWidePanelPart = 3;
+constexpr int kInfoLinePart = 0, kPanelPart = 1, kWidePanelPart = 3, kEmblemBoxPart = 4;
 constexpr int kPointerGridPart = 24, kPointerTablePart = 25, kPointerWideGridPart[2] = {27, 28};
 constexpr int kPointerFrameKind = 5;
 constexpr float kPointerDepth = 1800, kMarkerDepth = 1950;
@@ -208,26 +217,24 @@ int for_each_shown_slot(Visit visit) {
   return k;
 }
 
-void draw_table() {
-  CompetitionSetup& c = cs();
-  int k = for_each_shown_slot([&](int g, int r, const DrawSlot& slot, int place) {
-      TextLabel* l = ss().slot_labels[place];
-      if (!l) return;
-      const SlotPlace at = slot_place(g, r);
-      const float width = at.emblem * kEmblemAspect;
-      set_text_position(l, at.x + width + kNameGap, at.y + at.emblem / 2 - 6);
-      set_text_size(l, kColumnWidth - width - kNameGap, 14);
-      char text[96];
-      slot_row_text(slot, text, sizeof text);
-      const bool under = c.cursors[0].area == kAreaTable && c.cursors[0].group == g && c.cursors[0].index == r;
-      const bool held = c.phase == 1 && c.cursors[1].area == kAreaTable && c.cursors[1].group == g && c.cursors[1].index == r;
-      static constexpr std::uint8_t kPlain[4] = {255, 255, 255, 255}, kFocus[4] = {255, 220, 0, 255};
-      set_text_colour(l, under || held ? kFocus : kPlain);
-      set_text_string(l, text);
-      set_text_visible(l, 1);
-    });
-  for (; k < kSetupSlotLabels; ++k)
-    if (ss().slot_labels[k]) set_text_visible(ss().slot_labels[k], 0);
+// A slot's name label: hidden for a free slot, else the team's name (and
+// its owner's), in the focus colour while phase 0's cursor is on the slot
+// or phase 1 holds it.
+void draw_slot_name(TextLabel* l, int g, int r, const DrawSlot& slot) {
+  if (!l) return;
+  const CompetitionSetup& c = cs();
+  const SlotPlace at = slot_place(g, r);
+  const float width = at.emblem * kEmblemAspect;
+  set_text_position(l, at.x + width + kNameGap, at.y + at.emblem / 2 - 6);
+  set_text_size(l, kColumnWidth - width - kNameGap, 14);
+  char text[96];
+  slot_row_text(slot, text, sizeof text);
+  const bool under = c.cursors[0].area == kAreaTable && c.cursors[0].group == g && c.cursors[0].index == r;
+  const bool held = c.phase == 1 && c.cursors[1].area == kAreaTable && c.cursors[1].group == g && c.cursors[1].index == r;
+  static constexpr std::uint8_t kPlain[4] = {255, 255, 255, 255}, kFocus[4] = {255, 220, 0, 255};
+  set_text_colour(l, under || held ? kFocus : kPlain);
+  set_text_string(l, text);
+  set_text_visible(l, 1);
 }
 
 // Every frame: each slot's emblem, so that an emblem still loading shows
@@ -256,17 +263,22 @@ void draw_focus_emblem(bool shown) {
   std::int32_t owner = 0, team = -1;
   focused_team_and_owner(&owner, &team);
   if (shown && team >= 0 && team != kSlotFree && team != kNoDrawSlot) {
+    const float* box = g_setup_dressing.emblem_box;
     set_emblem_sprite_team(kFocusEmblemSlot, kSmallEmblemKind, team, 1);
     show_whole_picture(kFocusEmblemSlot);
-    set_emblem_sprite_size(kFocusEmblemSlot, kFocusEmblemSize * kEmblemAspect, kFocusEmblemSize);
+    if (Sprite* e = emblem_sprite(kFocusEmblemSlot)) {
+      const float p[4] = {box[0], box[1], 0, 0};
+      set_sprite_position(e, p);
+    }
+    set_emblem_sprite_size(kFocusEmblemSlot, box[2], box[3]);
   } else {
     show_emblem_sprite(kFocusEmblemSlot, 0);
   }
 }
 
 // The phases' frames: each round the slot its phase's cursor holds in the
-// table while the rules let it stand (the confirm and users rows are not
-// drawn on this screen, so a frame whose cursor is there stays hidden).
+// table, or round the confirm or users row it is on, while the rules let it
+// stand.
 constexpr int kPhaseFrameKind = 0;
 constexpr float kPhaseFrameMargin = 2, kPhaseFrameDepth = 1900;
 
@@ -278,14 +290,23 @@ void place_phase_frames() {
     WindowFrame* f = s.phase_frames[k];
     if (!f) continue;
     const SetupCursor& at = c.cursors[k];
-    const DrawSlot* slot = at.area == kAreaTable ? setup_slot(at.group, at.index) : nullptr;
-    const bool shown = s.phase_frame_shown[k] && slot && slot->team != kNoDrawSlot;
-    if (shown) {
-      const SlotPlace p = slot_place(at.group, at.index);
-      const float rect[4] = {p.x - kPhaseFrameMargin, p.y - kPhaseFrameMargin, kColumnWidth + 2 * kPhaseFrameMargin,
-                             p.emblem + 2 * kPhaseFrameMargin};
-      frame_set_rect(f, rect);
+    float rect[4] = {};
+    bool placed = false;
+    if (at.area == kAreaTable) {
+      const DrawSlot* slot = setup_slot(at.group, at.index);
+      if (slot && slot->team != kNoDrawSlot) {
+        const SlotPlace p = slot_place(at.group, at.index);
+        const float r[4] = {p.x - kPhaseFrameMargin, p.y - kPhaseFrameMargin, kColumnWidth + 2 * kPhaseFrameMargin,
+                            p.emblem + 2 * kPhaseFrameMargin};
+        std::copy(std::begin(r), std::end(r), std::begin(rect));
+        placed = true;
+      }
+    } else if ((at.area == kAreaConfirm || at.area == kAreaUsers) && sd().rows_item) {
+      item_part_rect(sd().rows_item, rect, at.area == kAreaConfirm ? kConfirmRowPart : kUsersRowPart);
+      placed = rect[2] > 0 && rect[3] > 0;
     }
+    const bool shown = s.phase_frame_shown[k] && placed;
+    if (shown) frame_set_rect(f, rect);
     frame_set_visible(f, shown ? 1 : 0);
   }
 }
@@ -316,12 +337,18 @@ void place_owner_marker(int k, std::int32_t owner, const SlotPlace* at) {
   set_item_visible(m, 1);
 }
 
-void refresh_owner_markers() {
+// The table's slots: each shown slot's name label and owner marker; the
+// places past the last shown slot hide theirs.
+void refresh_slots() {
   int k = for_each_shown_slot([](int g, int r, const DrawSlot& slot, int place) {
+      draw_slot_name(ss().slot_labels[place], g, r, slot);
       const SlotPlace at = slot_place(g, r);
       place_owner_marker(place, slot.team == kSlotFree ? 0 : slot.owner, &at);
     });
-  for (; k < kSetupSlotLabels; ++k) place_owner_marker(k, 0, nullptr);
+  for (; k < kSetupSlotLabels; ++k) {
+    if (ss().slot_labels[k]) set_text_visible(ss().slot_labels[k], 0);
+    place_owner_marker(k, 0, nullptr);
+  }
 }
 
 // The pointer frame round the area the current phase's cursor is in.
@@ -341,7 +368,7 @@ void place_pointer_frame() {
 
 // Every frame: the team information panel shows the focused team's
 // strengths, standing while the grid shows its teams.
-void draw_focus_panel() {
+void update_focus_chart() {
   SetupDressing& s = sd();
   if (!s.panel) return;
   std::int32_t team = -1;
@@ -363,6 +390,21 @@ void build_layout_parts(SetupDressing& s) {
   if (!s.layout) return;
   s.frame_item = create_layout_item(s.layout, kFrameItemSet, 0, 0, 0, 1);
   s.pointer_item = create_layout_item(s.layout, kPointerItemSet, 0, 0, 0, 1);
+  s.rows_item = create_layout_item(s.layout, kRowsItemSet, 0, 0, 0, 1);
+  for (int k = 0; k < 2; ++k) s.row_labels[k] = create_part_label(s.rows_item, kRowCaptionParts[k]);
+  // The information line at the frame item's part 0, the emblem box at its
+  // part 4 (its size).
+  if (s.frame_item) {
+    float rect[4] = {};
+    item_part_rect(s.frame_item, rect, kInfoLinePart);
+    if (TextLabel* info = ss().info; info && rect[2] > 0 && rect[3] > 0) {
+      set_text_position(info, rect[0], rect[1]);
+      set_text_size(info, rect[2], rect[3]);
+      set_text_depth(info, item_part_depth(s.frame_item, kInfoLinePart));
+    }
+    item_part_rect(s.frame_item, rect, kEmblemBoxPart);
+    if (rect[2] > 0 && rect[3] > 0) std::copy(std::begin(rect), std::end(rect), std::begin(s.emblem_box));
+  }
   s.pointer = frame_create(kPointerFrameKind);
   frame_set_depth(s.pointer, kPointerDepth);
   frame_set_visible(s.pointer, 0);
@@ -383,6 +425,9 @@ void free_layout_parts(SetupDressing& s) {
   for (LayoutInstance*& m : s.owner_markers) m = free_layout_item(m);
   s.frame_item = free_layout_item(s.frame_item);
   s.pointer_item = free_layout_item(s.pointer_item);
+  // The rows' captions go with their item.
+  s.rows_item = free_layout_item(s.rows_item);
+  for (LayoutItem*& l : s.row_labels) l = nullptr;
   if (s.pointer) frame_release(s.pointer);
   s.pointer = nullptr;
   free_team_chart(s.panel);
@@ -460,10 +505,12 @@ void naming_step() {
       s.naming_step = 2;
       return;
     case 2: {
-      // The question: the user's caption and number put into the bank's
-      // format, which takes one string.
+      // The question: the user's caption with its number put into the
+      // bank's format, which takes one string. The caption is the owner
+      // text the information line names the same user by (text 0x6C0003,
+      // a bare user word, is the "slow" speed value of the settings rows).
       char who[48];
-      format_bank_text(who, sizeof who, "%s%d", {format_str(text_or(kUserText, "User ")), format_int(s.naming_user + 1)});
+      format_bank_text(who, sizeof who, text_or(kOwnerFormat, "USER %d"), {format_int(s.naming_user + 1)});
       format_bank_text(s.message, sizeof s.message, text_or(kNamingFormat, "Name for %s?"), {format_str(who)});
       s.choice = 1;
       show_question(true);
@@ -566,7 +613,7 @@ void back_into_table(bool up) {
   if (p.index < 0 || p.index >= kind_rows(c.kind)) p.index = 0;
 }
 
-int grid_area_input(std::int32_t button) {
+int setup_grid_area_input(std::int32_t button) {
   CompetitionSetup& c = cs();
   bool acted = false;
   int result = 0;
@@ -610,7 +657,7 @@ int grid_area_input(std::int32_t button) {
   return result;
 }
 
-int table_area_input(std::int32_t button) {
+int setup_table_area_input(std::int32_t button) {
   CompetitionSetup& c = cs();
   if (c.kind == kKindHalves) move_draw_cursor();
   else if (c.kind == kKindGroups) move_group_cursor();
@@ -641,7 +688,7 @@ int table_area_input(std::int32_t button) {
   return result;
 }
 
-int confirm_row_input(std::int32_t button) {
+int setup_confirm_row_input(std::int32_t button) {
   CompetitionSetup& c = cs();
   const std::int32_t dir = g_menu_words.dir[0];
   if (dir == kMenuUp) back_into_table(true), raise_focus();
@@ -666,7 +713,7 @@ int confirm_row_input(std::int32_t button) {
   return 0;
 }
 
-int users_row_input(std::int32_t button) {
+int setup_users_row_input(std::int32_t button) {
   SetupScreen& s = ss();
   CompetitionSetup& c = cs();
   if (s.naming_step != 0) {
@@ -799,9 +846,9 @@ int competition_setup_input() {
   if (button == kMenuHelp) show_placement_help();
   int r = 0;
   switch (cur().area) {
-    case kAreaGrid: r = grid_area_input(button); break;
+    case kAreaGrid: r = setup_grid_area_input(button); break;
     case kAreaTable: {
-      r = table_area_input(button);
+      r = setup_table_area_input(button);
       if (r == 2) {
         SetupCursor& other = c.cursors[1 - (c.phase & 1)];
         cur().group = other.group;
@@ -809,8 +856,8 @@ int competition_setup_input() {
       }
       break;
     }
-    case kAreaConfirm: return confirm_row_input(button);
-    default: return users_row_input(button);
+    case kAreaConfirm: return setup_confirm_row_input(button);
+    default: return setup_users_row_input(button);
   }
   if (r == 2) {
     cur().area = kAreaConfirm;
@@ -856,16 +903,21 @@ int placement_guides() {
   }
 }
 
-void setup_screen_open() {
+void build_placement_screen() {
   SetupScreen& s = ss();
   s = SetupScreen{};
   CompetitionSetup& c = cs();
   if (!c.grid) c.grid = team_grid_create(0, 0, kGridX, kGridY, kGridDepth);
   init_competition_setup();
   fill_team_grid();
+  // The set-up screen has no title band: its information line stands there.
+  // The band is hidden, not freed: freeing it here leaves the grid's
+  // emblems drawing other pictures (the settings screen shows it again on
+  // the way back).
+  menu_header_show(0);
   open_emblem_list();
   for (int k = 0; k < kSetupSlotLabels; ++k) {
-    const float p[2] = {kTableX[0], kTableTop};
+    const float p[3] = {kTableX[0], kTableTop, kSlotDepth};
     s.slot_labels[k] = create_text_label(1, p, " ");
     if (s.slot_labels[k]) {
       set_text_visible(s.slot_labels[k], 0);
@@ -886,7 +938,7 @@ void setup_screen_open() {
   focus.y = static_cast<std::int16_t>(kInfoY);
   focus.depth = static_cast<std::int32_t>(kSlotDepth);
   add_emblem_slot_sprite(focus);
-  const float info_at[2] = {kInfoX + kFocusEmblemSize * kEmblemAspect + kNameGap, kInfoY};
+  const float info_at[3] = {kInfoX + kFocusEmblemSize * kEmblemAspect + kNameGap, kInfoY, kSlotDepth};
   s.info = create_text_label(1, info_at, " ");
   for (WindowFrame*& f : s.phase_frames) {
     f = frame_create(kPhaseFrameKind);
@@ -895,12 +947,13 @@ void setup_screen_open() {
   }
   show_region_picture(s);
   g_setup_dressing = SetupDressing{};
+  const float box[4] = {kInfoX, kInfoY, kFocusEmblemSize * kEmblemAspect, kFocusEmblemSize};
+  std::copy(std::begin(box), std::end(box), std::begin(sd().emblem_box));
   build_layout_parts(sd());
-  const float question_at[2] = {kGridX, kQuestionY};
+  const float question_at[3] = {kGridX, kQuestionY, kSlotDepth};
   s.question = create_text_label(1, question_at, " ");
   if (s.question) set_text_visible(s.question, 0);
   raise_focus();
-  setup_screen_redraw();
 }
 
 int owner_marker_set(int owner) {
@@ -950,32 +1003,39 @@ void phase_frames_shown(std::uint8_t shown[2]) {
   shown[1] = 0;
 }
 
-void setup_screen_redraw() {
+void draw_focus_info() {
   SetupScreen& s = ss();
-  if (s.screen_flags & 1) {
-    place_phase_frames();
-    draw_table();
-    refresh_owner_markers();
-    place_pointer_frame();
-    char info[160];
-    focus_info_text(info, sizeof info);
-    if (s.info) {
-      set_text_string(s.info, info[0] ? info : " ");
-      set_text_visible(s.info, info[0] ? 1 : 0);
-    }
-    s.focus_shown = info[0] != 0;
+  place_phase_frames();
+  refresh_slots();
+  place_pointer_frame();
+  char info[160];
+  focus_info_text(info, sizeof info);
+  if (s.info) {
+    set_text_string(s.info, info[0] ? info : " ");
+    set_text_visible(s.info, info[0] ? 1 : 0);
   }
-  s.screen_flags = 0;
+  s.focus_shown = info[0] != 0;
+}
+
+void draw_focus_panel() {
+  SetupScreen& s = ss();
   show_region_picture(s);
   build_layout_parts(sd());
-  draw_focus_panel();
+  update_focus_chart();
   draw_slot_emblems();
   draw_focus_emblem(s.focus_shown);
   const int guides = placement_guides();
   if (guides >= 0) set_screen_guides(guides);
 }
 
-void setup_screen_close() {
+void redraw_placement_screen() {
+  SetupScreen& s = ss();
+  if (s.screen_flags & 1) draw_focus_info();
+  draw_focus_panel();
+  s.screen_flags = 0;
+}
+
+void release_placement_screen() {
   SetupScreen& s = ss();
   CompetitionSetup& c = cs();
   for (TextLabel*& l : s.slot_labels) {
@@ -993,6 +1053,7 @@ void setup_screen_close() {
     f = nullptr;
   }
   free_layout_parts(sd());
+  if (g_front_end.screen_result == 2) clear_menu_header();
   free_sprite_group(s.region_group);
   s.region_group = nullptr;
   s.region_picture = nullptr;

@@ -12,6 +12,7 @@
 
 struct LayoutFile;
 struct LayoutInstance;
+struct LayoutItem;
 struct TeamChart;
 struct TextLabel;
 struct WindowFrame;
@@ -20,7 +21,7 @@ struct SpriteGroup;
 
 constexpr int kSetupSlotLabels = 32;
 
-// Lifetime: from setup_screen_open to setup_screen_close.
+// Lifetime: from build_placement_screen to release_placement_screen.
 struct SetupScreen {
   std::int32_t screen_flags = 0;  // ScreenFlags: bit 1 redraw the focus
   std::uint8_t naming_step = 0;
@@ -43,7 +44,7 @@ struct SetupScreen {
 extern SetupScreen g_setup_screen;
 void reset_setup_screen();
 
-// Lifetime: from setup_screen_open to setup_screen_close.
+// Lifetime: from build_placement_screen to release_placement_screen.
 struct SetupDressing {
   // The screen's layout (entry 10 of the language's menu bundle) and its
   // items: the frame item (places of the panel), the pointer item (places
@@ -51,6 +52,13 @@ struct SetupDressing {
   LayoutFile* layout = nullptr;
   LayoutInstance* frame_item = nullptr;
   LayoutInstance* pointer_item = nullptr;
+  // The confirm row and the users row under the table (the cursor's areas
+  // 2 and 3), and their captions (owned by the item).
+  LayoutInstance* rows_item = nullptr;
+  LayoutItem* row_labels[2] = {};
+  // The emblem box (x, y, width, height): the frame item's part 4 once the
+  // layout is there, else beside the information line's left end.
+  float emblem_box[4] = {};
   // The pointer frame round the area the current phase's cursor is in.
   WindowFrame* pointer = nullptr;
   std::uint8_t pointer_shown = 0;
@@ -64,9 +72,18 @@ struct SetupDressing {
 };
 extern SetupDressing g_setup_dressing;
 
-void setup_screen_open();
-void setup_screen_redraw();
-void setup_screen_close();
+// The screen's objects: built (the grid filled, the slots' labels and
+// emblems, the layout's items, frames and panel) and released.
+void build_placement_screen();
+void release_placement_screen();
+// The redraw: the information line, the slots' names and markers, the
+// phases' frames and the pointer (draw_focus_info, on ScreenFlags bit 1),
+// then every frame the team panel, the emblems and the guides
+// (draw_focus_panel); redraw_placement_screen runs both as the screen's
+// frame does and clears ScreenFlags.
+void draw_focus_info();
+void draw_focus_panel();
+void redraw_placement_screen();
 // 0 running, 1 back out, 2 done.
 int competition_setup_input();
 // The screen's help: a help window of its four lines, unless one is open.

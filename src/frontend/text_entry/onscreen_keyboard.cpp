@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/system_values.h"
 #include "frontend/layout_items.h"
@@ -27,6 +28,7 @@
 #include "shell/console/pad_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/layouts.h"
 #include "ui2d/text_labels.h"
@@ -117,6 +119,12 @@ constexpr std::uint32_t kPhraseTexts[kPhrasePages * kPhrasesPerPage] = {
     0x206000d, 0x206002f, 0x206003c, 0x206003d, 0x2060019, 0x206000e, 0x206000f, 0x206003e, 0x206003f, 0x206001e};
 constexpr std::uint32_t kEndText = 0x1f60006, kSpaceText = 0x1f60007, kDeleteText = 0x6c0041, kBackText = 0x6c0028,
                         kModeText = 0x1f60012, kCancelText = 0x6c006d;
+// The button guide's lines (icon, text): choosing and typing on the grid,
+// the phrase pages in mode 4, and with the grid put away its end, the
+// keyboard and decide.
+constexpr MessageTextPair kGridGuide[4] = {{7, 0x1f60026}, {8, 0x1f60025}, {9, 0x1f60010}, {10, 0x1f60011}};
+constexpr MessageTextPair kNoGridGuide[3] = {{14, 0x1f60006}, {5, 0x1f6002b}, {5, 0x6c0023}};
+constexpr int kGridGuideLines = 2, kPhraseGuideLines = 4;
 constexpr std::uint32_t kBlinkPeriod = 500;
 
 // Colours: normal, under the cursor, greyed, and the current mode's tab.
@@ -580,6 +588,7 @@ int select_entry_mode(int m) {
   t.mode = m;
   if (m == kPhraseMode && t.column != 0 && t.column != kFunctionColumn) t.column = 1;
   show_mode_keys();
+  show_entry_guide();
   return 1;
 }
 
@@ -625,6 +634,13 @@ void update_function_labels() {
   }
 }
 
+void show_entry_guide() {
+  const TextEntryState& t = te();
+  if (!(t.panel_flags & kPanelOpen) || !(t.panel_flags & kPanelBuilt) || typing()) return;
+  if (grid_active()) show_message_texts(kGridGuide, t.mode == kPhraseMode ? kPhraseGuideLines : kGridGuideLines);
+  else show_message_texts(kNoGridGuide, static_cast<int>(std::size(kNoGridGuide)));
+}
+
 void show_key_grid(int) {
   TextEntryState& t = te();
   t.panel_flags &= static_cast<std::uint8_t>(~kPanelTyping);
@@ -633,12 +649,14 @@ void show_key_grid(int) {
   t.row = 0;
   update_function_labels();
   set_grid_visible(true);
+  show_entry_guide();
 }
 
 void hide_key_grid() {
   TextEntryState& t = te();
   t.panel_flags &= static_cast<std::uint8_t>(~kPanelGridActive);
   set_grid_visible(false);
+  close_message_windows();
 }
 
 void open_text_entry(int lock, int kind, int mask, int max_bytes, int max_chars, int min_chars,

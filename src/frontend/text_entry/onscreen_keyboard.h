@@ -37,6 +37,10 @@ void pad_to_entry_events();
 void press_grid_key();
 void confirm_text_entry();
 void show_key_grid(int lock);
+// The button guide while the entry is open and not typing: the grid's
+// lines (and the phrase pages' in mode 4), or with the grid put away the
+// lines that bring it back.
+void show_entry_guide();
 // Where the cell at (column, row) stands (2D units): the layout's cell when
 // the panel's layout is loaded, else the built-in grid.
 void entry_cell_position(int column, int row, float out[2]);

@@ -4,6 +4,7 @@
 // game starts anew.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,11 +38,14 @@
 #include "ui2d/layouts.h"
 #include "ui2d/window_frames.h"
 #include "frontend/layout_items.h"
+#include "modes/emblem_sprites.h"
 #include "modes/team_strength.h"
 #include "writers/demo_competition.h"
 #include "ui2d/scroll_help.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
+#include "ui2d/text_labels.h"
+#include "ui2d/message_windows.h"
 
 namespace {
 
@@ -100,6 +104,14 @@ void vk(kvtest::ShellRun& shell, int key) {
   plat::inject_key(g_shell.main_window, static_cast<std::uint32_t>(key), false, false, false);
   pump();
   shell.frames(2);
+}
+
+// Whether the button guide shows the text `text_id`.
+bool guide_shows(std::uint32_t text_id) {
+  const char* want = get_text(text_id);
+  for (const MessageWindow& w : g_message_bar.windows)
+    if (want && w.text && std::strcmp(w.text, want) == 0) return true;
+  return false;
 }
 
 std::string user_name() {
@@ -238,8 +250,8 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     rows[3].initial = kKindHalves;
     rows[6].initial = total;
     rows[7].initial = 2;
-    setup_screen_close();
-    setup_screen_open();
+    release_placement_screen();
+    build_placement_screen();
     CompetitionSetup& c = g_competition_setup;
     ASSERT_EQ(c.total, total);
     fill_draw_at_random();
@@ -277,12 +289,34 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
           << "the marker draws only at its place";
     }
     EXPECT_EQ(markers, 2);
+    // The information line and the emblem box of the grid's team stand at
+    // the frame item's places: the emblem inside its box, the line's text
+    // beside it.
+    ASSERT_EQ(g_setup_screen.focus_shown, 1);
+    const float* box = L::kEmblemBoxRect;
+    const float* info = L::kInfoRect;
+    const auto emblem_lit = [](std::uint32_t p) {
+      return std::max({kvtest::red(p), kvtest::green(p), kvtest::blue(p)}) - std::min({kvtest::red(p), kvtest::green(p), kvtest::blue(p)}) > 60;
+    };
+    show_emblem_sprite(kSetupSlotLabels, 0);
+    std::vector<std::uint32_t> d = changed(screen, kvtest::draw_2d_screen());
+    show_emblem_sprite(kSetupSlotLabels, 1);
+    const int in_box = kvtest::count_in(d, box[0], box[1], box[2], box[3], on);
+    EXPECT_GT(in_box, 20);
+    EXPECT_EQ(kvtest::count_in(d, -256, -224, 512, 448, on), in_box) << "the emblem draws only in its box";
+    EXPECT_GT(kvtest::count_in(screen, box[0], box[1], box[2], box[3], emblem_lit), 0);
+    set_text_visible(g_setup_screen.info, 0);
+    d = changed(screen, kvtest::draw_2d_screen());
+    set_text_visible(g_setup_screen.info, 1);
+    const int in_line = kvtest::count_in(d, info[0], info[1] - 2, info[2], info[3] + 4, on);
+    EXPECT_GT(in_line, 40);
+    EXPECT_EQ(kvtest::count_in(d, -256, -224, 512, 448, on), in_line) << "the line draws only at its place";
     // The pointer frame round the grid: it draws along the edges of its
     // place, not inside.
     ASSERT_EQ(s.pointer_shown, 1);
     const float* g = L::kGridRect;
     frame_set_visible(s.pointer, 0);
-    std::vector<std::uint32_t> d = changed(screen, kvtest::draw_2d_screen());
+    d = changed(screen, kvtest::draw_2d_screen());
     frame_set_visible(s.pointer, 1);
     EXPECT_GT(kvtest::count_in(d, g[0] - 4, g[1] - 4, g[2] + 8, 12, on), 300) << "top edge";
     EXPECT_GT(kvtest::count_in(d, g[0] - 4, g[1], 12, g[3], on), 200) << "left edge";
@@ -309,6 +343,32 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     EXPECT_GT(kvtest::count_in(d, t[0] + 20, t[1] - 4, t[2] - 40, 12, on), 300) << "the table's top edge";
     EXPECT_EQ(kvtest::count_in(d, g[0] + 20, g[1] - 4, g[2] - 40, 12, on), 0) << "not the grid's";
     EXPECT_EQ(s.panel_shown, total > 16 ? 0 : 1);
+    // The confirm and users rows under the table carry their captions, and
+    // phase 0's frame goes round the row its cursor is on.
+    ASSERT_NE(s.rows_item, nullptr);
+    EXPECT_GE(L::kConfirmRowRect[1], t[1] + t[3]) << "below the table's last row";
+    EXPECT_GE(L::kUsersRowRect[1], L::kConfirmRowRect[1] + L::kConfirmRowRect[3]);
+    EXPECT_LE(L::kUsersRowRect[1] + L::kUsersRowRect[3], 224) << "on the screen";
+    for (LayoutItem* l : s.row_labels) ASSERT_NE(l, nullptr);
+    EXPECT_GT(kvtest::count_in(table, L::kConfirmRowRect[0], L::kConfirmRowRect[1], L::kConfirmRowRect[2], L::kConfirmRowRect[3], kvtest::caption_lit), 40);
+    EXPECT_GT(kvtest::count_in(table, L::kUsersRowRect[0], L::kUsersRowRect[1], L::kUsersRowRect[2], L::kUsersRowRect[3], kvtest::caption_lit), 40);
+    WindowFrame* phase0 = g_setup_screen.phase_frames[0];
+    for (const int area : {int{kAreaConfirm}, int{kAreaUsers}}) {
+      SCOPED_TRACE(area);
+      c.cursors[0].area = area;
+      g_setup_screen.screen_flags |= 1;
+      shell.frames(40);
+      ASSERT_EQ(g_setup_screen.phase_frame_shown[0], 1);
+      const float* row = area == kAreaConfirm ? L::kConfirmRowRect : L::kUsersRowRect;
+      const float* other = area == kAreaConfirm ? L::kUsersRowRect : L::kConfirmRowRect;
+      const std::vector<std::uint32_t> at_row = kvtest::draw_2d_screen();
+      frame_set_visible(phase0, 0);
+      d = changed(at_row, kvtest::draw_2d_screen());
+      frame_set_visible(phase0, 1);
+      EXPECT_GT(kvtest::count_in(d, row[0] - 4, row[1] - 4, row[2] + 8, 8, on), 150) << "the row's top edge";
+      EXPECT_EQ(kvtest::count_in(d, other[0] + 20, other[1] + 6, other[2] - 40, other[3] - 12, on), 0) << "not the other row";
+      EXPECT_EQ(kvtest::count_in(d, t[0] + 20, t[1] + 20, t[2] - 40, t[3] - 60, on), 0) << "not the table";
+    }
     c.cursors[0].area = kAreaGrid;
   }
 }
@@ -374,6 +434,8 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
     shell.frames(2);
     shell.press_key(kDikEnter, 2);
     ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 3; }));
+    // The question names the user as the information line does.
+    EXPECT_STREQ(g_setup_screen.message, "Give a name to USER 1?");
     shell.press_key(kDikEnter, 2);
     ASSERT_TRUE(frames_until(shell, 600, [] { return g_setup_screen.naming_step == 10; }));
     shell.frames(1);  // the entry polls the keyboard from now on
@@ -383,6 +445,9 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
       vk(shell, key);
     }
     EXPECT_STREQ(g_text_entry.buffer, "j\xC3\xAArome");
+    // Typing on the keyboard puts the grid and its button guide away.
+    EXPECT_FALSE(g_text_entry.panel_flags & kPanelGridActive);
+    EXPECT_FALSE(guide_shows(0x1f60026));
     vk(shell, 0x0D);  // Enter confirms
     ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 0; }));
     EXPECT_EQ(user_name(), "j\xC3\xAArome");
@@ -433,6 +498,9 @@ TEST(CompetitionGame, ANameTypedWithAPadOnTheOnScreenKeyboardIsShownAfterARestar
     // The panel's layout and its text bank came with the entry.
     EXPECT_NE(find_layout_file(0x10300), nullptr);
     EXPECT_STREQ(get_text(0x1f6002e), "ABC");
+    // The button guide of the grid: choose and type.
+    EXPECT_TRUE(guide_shows(0x1f60026));
+    EXPECT_TRUE(guide_shows(0x1f60025));
     plat::ScriptedController& pad = *shell.input.controller(to_plat_guid(guid));
     // The grid of capitals: "A" under the cursor, "C" and "E" two keys on.
     pad_button(shell, pad, kPress);
