@@ -235,7 +235,7 @@ void shootout_step_scene() {
       if (shootout_scene_prepare()) s.scene_step = 3;
       return;
     case 3:
-      note_neighbour_call("shootout_scene_mode");
+      set_shootout_scene_mode(true);
       match_output().goal_effects();
       set_model_rendering(1);
       rebuild_player_models();
@@ -547,6 +547,7 @@ void shootout_step_end() {
   set_match_run_kind(2);
   resource_slot_release(kSceneResourceSlot);
   shootout_scene_clear();
+  set_shootout_scene_mode(false);
   set_game_state(1, kSituationPeriodEnd);
 }
 

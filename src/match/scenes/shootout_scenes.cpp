@@ -26,6 +26,7 @@
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/shootout_fields.h"
+#include "match/scenes/scene_hook.h"
 #include "match/scenes/scene_props.h"
 #include "match/scenes/shootout_reactions.h"
 #include "match/scenes/reaction_functions.h"
@@ -510,6 +511,8 @@ int shootout_scene_prepare() {
 }
 
 void shootout_scene_clear() { unload_scene_props(g_shootout_props, kShootoutPropSet); }
+
+void set_shootout_scene_mode(bool on) { call_scene_hook(on); }
 
 void scene_skip_pads_all() { g_scene_skip_pads.pads = kAllPads; }
 

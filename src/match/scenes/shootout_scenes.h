@@ -31,6 +31,9 @@ inline constexpr std::uint32_t kSceneSkipButtons = 0x1008;
 int shootout_scene_prepare();
 // The props and the scene files are released at the shoot-out's end.
 void shootout_scene_clear();
+// Scene mode: from the opening to the end of the shoot-out the scene hook
+// holds its on value (the shell's end-of-frame hook of a scene).
+void set_shootout_scene_mode(bool on);
 inline constexpr int kShootoutPropSlots = 3;
 struct ScenePropSlot;
 ScenePropSlot* shootout_prop_slots();
