@@ -154,9 +154,14 @@ int load_scene_props_step(ScenePropSlot* slots, int capacity, const ScenePropSet
     case 0:
       release_resource_slots_0_1();
       if (release_both) release_resource_slots_2_3();
-      resource_slot_load(scene_file_id(set.scene_file_index), 0);
       t.load_wait = 0;
-      t.load_step = 1;
+      // A set whose file the data has not got makes no props.
+      if (const FileId file = scene_file_id(set.scene_file_index)) {
+        resource_slot_load(file, 0);
+        t.load_step = 1;
+      } else {
+        t.load_step = 3;
+      }
       return 0;
     case 1:
       // A read that never finishes is given up: the props that cannot be

@@ -116,7 +116,7 @@ struct ScenePropSet {
 int scene_prop_list_rows(const ScenePropListRow* list);
 // One step of the prop loader, called once a frame until it returns 1:
 // releases resource slots 0-1 (and 2-3 with `release_both`), reads the
-// set's file into slot 0, waits for the load queue (at most
+// set's file into slot 0 (a file the data has not got: no props), waits for the load queue (at most
 // kScenePropLoadWaitFrames, then goes on with whatever arrived) and makes
 // the props into `slots` (at most `capacity`).
 inline constexpr int kScenePropLoadWaitFrames = 240;

@@ -499,8 +499,11 @@ int shootout_scene_prepare() {
   ShootoutState& s = g_shootout;
   if (prepare_step() == 0) {
     if (!load_scene_props(g_shootout_props, kShootoutPropSlots, kShootoutPropSet)) return 0;
-    resource_slot_load(scene_file_id(kOpeningFileIndex), kOpeningResourceSlot);
     s.load_wait_frames = 0;
+    // Without the opening's scene file the shoot-out goes on without it.
+    const FileId file = scene_file_id(kOpeningFileIndex);
+    if (!file) return 1;
+    resource_slot_load(file, kOpeningResourceSlot);
     prepare_step() = 1;
     return 0;
   }

@@ -117,4 +117,20 @@ TEST(ShootoutScenePrepare, ReadsThePropsThenTheOpeningFileAndGivesUpWaitsAfterTh
   g_load_queue = saved;
 }
 
+// Data without the shoot-out's scene files: nothing is read and nothing is
+// waited for; the props stay empty.
+TEST(ShootoutScenePrepare, WithoutItsFilesItIsReadyAtOnce) {
+  kvtest::reset_scenario(3);
+  reset_main_scene_props();
+  set_scene_file_ids(nullptr, 0);
+  g_shootout = ShootoutState{};
+  EXPECT_EQ(shootout_scene_prepare(), 0);
+  EXPECT_EQ(shootout_scene_prepare(), 1);
+  EXPECT_EQ(g_resource_slots.slots[0].file_id, 0u);
+  EXPECT_EQ(g_resource_slots.slots[2].file_id, 0u);
+  EXPECT_EQ(shootout_prop_slots()[0].model, nullptr);
+  EXPECT_EQ(g_main_scene_props.load_step, 0);
+  EXPECT_EQ(g_shootout.scene_counters[0], 0);
+}
+
 }  // namespace
