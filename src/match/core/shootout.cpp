@@ -232,10 +232,10 @@ void shootout_step_scene() {
       if (load_done(motion_bank_slot_loaded(kSceneMotionSlot))) s.scene_step = 2;
       return;
     case 2:
-      if (shootout_scene_started()) s.scene_step = 3;
+      if (shootout_scene_prepare()) s.scene_step = 3;
       return;
     case 3:
-      note_neighbour_call("shootout_scene_mode");
+      set_shootout_scene_mode(true);
       match_output().goal_effects();
       set_model_rendering(1);
       rebuild_player_models();
@@ -546,6 +546,8 @@ void shootout_step_end() {
   g_match_frame.frame_counter = 0;
   set_match_run_kind(2);
   resource_slot_release(kSceneResourceSlot);
+  shootout_scene_clear();
+  set_shootout_scene_mode(false);
   set_game_state(1, kSituationPeriodEnd);
 }
 

@@ -77,11 +77,6 @@ void hand_back() {
   }
 }
 
-void scene_hook(bool on) {
-  const SceneHook& h = g_scene_hook;
-  if (h.function) h.function(on ? h.on_value : h.off_value);
-}
-
 void restart_scene_begin() {
   RestartScene& s = g_restart_scene;
   const std::uint16_t lead = motion_of(last_ball_player());
@@ -101,7 +96,7 @@ void restart_scene_begin() {
   s.load_step = 0;
   s.frames = 0;
   s.wait_frames = 0;
-  scene_hook(true);
+  call_scene_hook(true);
   match_output().hud_show(0);
   set_game_state(2, 1);
 }
@@ -240,7 +235,7 @@ void restart_scene_end() {
   s.wait_frames = 0;
   match_output().camera_kind(0);
   match_output().hud_show(1);
-  scene_hook(false);
+  call_scene_hook(false);
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     if (p.action_state == kActWalkToRestart || !player_squad_ok(&p)) continue;

@@ -14,3 +14,5 @@ struct SceneHook {
 extern SceneHook g_scene_hook;
 void reset_scene_hook();
 void set_scene_hook(SceneHookFunction function, int off_value, int on_value);
+// A scene begins (on) or ends: the hook, when installed, takes its value.
+void call_scene_hook(bool on);

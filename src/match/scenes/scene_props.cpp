@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "filesys/load_queue.h"
 #include "filesys/resource_slots.h"
 #include "graphics/characters/model_instance.h"
 #include "platform/d3dx8.h"
@@ -140,6 +141,54 @@ void release_props_of_list(ScenePropSlot* slots, int rows) {
 }
 
 void release_scene_props() { release_props_of_list(g_main_scene_props.slots, kMainScenePropSlots); }
+
+int scene_prop_list_rows(const ScenePropListRow* list) {
+  int n = 0;
+  while (list && list[n].kind != 0) ++n;
+  return n;
+}
+
+int load_scene_props_step(ScenePropSlot* slots, int capacity, const ScenePropSet& set, bool release_both) {
+  MainScenePropTable& t = g_main_scene_props;
+  switch (t.load_step) {
+    case 0:
+      release_resource_slots_0_1();
+      if (release_both) release_resource_slots_2_3();
+      t.load_wait = 0;
+      // A set whose file the data has not got makes no props.
+      if (const FileId file = scene_file_id(set.scene_file_index)) {
+        resource_slot_load(file, 0);
+        t.load_step = 1;
+      } else {
+        t.load_step = 3;
+      }
+      return 0;
+    case 1:
+      // A read that never finishes is given up: the props that cannot be
+      // made stay empty and the scene goes on without them.
+      if (!loads_idle() && ++t.load_wait < kScenePropLoadWaitFrames) return 0;
+      t.load_wait = 0;
+      t.load_step = 2;
+      return 0;
+    case 2:
+      create_scene_props(slots, capacity, set.list);
+      t.load_step = 3;
+      return 0;
+    default:
+      t.load_step = 0;
+      return 1;
+  }
+}
+
+int load_scene_props(ScenePropSlot* slots, int capacity, const ScenePropSet& set) {
+  return load_scene_props_step(slots, capacity, set, true);
+}
+
+void unload_scene_props(ScenePropSlot* slots, const ScenePropSet& set) {
+  release_props_of_list(slots, scene_prop_list_rows(set.list));
+  release_resource_slots_0_1();
+  release_resource_slots_2_3();
+}
 
 void place_scene_prop(ScenePropSlot* slot, const float placement[8], const ScenePropFigure* figure, const float* parent) {
   if (!slot || !placement) return;

@@ -91,7 +91,10 @@ struct ScenePropListRow {
 // without destroying anything.
 struct MainScenePropTable {
   ScenePropSlot slots[kMainScenePropSlots];
+  // The step of load_scene_props_step, shared by every caller, and the
+  // frames its wait for the load queue has lasted.
   std::uint8_t load_step = 0;
+  std::uint16_t load_wait = 0;
 };
 extern MainScenePropTable g_main_scene_props;
 void reset_main_scene_props();
@@ -102,6 +105,25 @@ int create_scene_props(ScenePropSlot* slots, int capacity, const ScenePropListRo
 int create_main_scene_props(const ScenePropListRow* list);
 void release_props_of_list(ScenePropSlot* slots, int rows);
 void release_scene_props();
+
+// A scene's props: its model file (an index of the scene file-id table)
+// and the list of props made from it.
+struct ScenePropSet {
+  int scene_file_index = 0;
+  const ScenePropListRow* list = nullptr;
+};
+// The rows of a prop list before its end row.
+int scene_prop_list_rows(const ScenePropListRow* list);
+// One step of the prop loader, called once a frame until it returns 1:
+// releases resource slots 0-1 (and 2-3 with `release_both`), reads the
+// set's file into slot 0 (a file the data has not got: no props), waits for the load queue (at most
+// kScenePropLoadWaitFrames, then goes on with whatever arrived) and makes
+// the props into `slots` (at most `capacity`).
+inline constexpr int kScenePropLoadWaitFrames = 240;
+int load_scene_props_step(ScenePropSlot* slots, int capacity, const ScenePropSet& set, bool release_both);
+int load_scene_props(ScenePropSlot* slots, int capacity, const ScenePropSet& set);
+// Releases the set's props and resource slots 0-3.
+void unload_scene_props(ScenePropSlot* slots, const ScenePropSet& set);
 // Places and turns a prop: relative to a parent placement, to a figure
 // (pitch units, facing as Angle16), or as given.
 struct ScenePropFigure {

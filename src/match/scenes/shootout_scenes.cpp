@@ -1,5 +1,7 @@
 #include "match/scenes/shootout_scenes.h"
 
+#include "filesys/resource_slots.h"
+
 #include <cmath>
 
 #include "match/core/figure_motion.h"
@@ -24,6 +26,8 @@
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/shootout_fields.h"
+#include "match/scenes/scene_hook.h"
+#include "match/scenes/scene_props.h"
 #include "match/scenes/shootout_reactions.h"
 #include "match/scenes/reaction_functions.h"
 #include "match/scenes/scene_functions.h"
@@ -471,10 +475,47 @@ void hero_run(MatchPlayer* p) {
 }
 }  // namespace
 
-bool shootout_scene_started() {
-  note_neighbour_call("shootout_scene_started");
-  return true;
+namespace {
+// The three props waiting players carry (file 32, all from resource slot 0)
+// and the scene file read for the opening into resource slot 2.
+constexpr int kPropFileIndex = 32;
+constexpr int kOpeningFileIndex = 33;
+constexpr int kOpeningResourceSlot = 2;
+// A scene file that never arrives is given up after this many seconds.
+constexpr int kPrepareWaitSeconds = 4;
+const ScenePropListRow kShootoutPropList[kShootoutPropSlots + 1] = {
+    {0, 1, nullptr, {1, 1, 1, 1}}, {0, 1, nullptr, {1, 1, 1, 1}}, {0, 1, nullptr, {1, 1, 1, 1}}, {}};
+const ScenePropSet kShootoutPropSet{kPropFileIndex, kShootoutPropList};
+ScenePropSlot g_shootout_props[kShootoutPropSlots];
+
+// The step of shootout_scene_prepare: a byte of the shoot-out block owned by
+// the shoot-out scenes.
+std::uint8_t& prepare_step() { return g_shootout.scene_counters[0]; }
+}  // namespace
+
+ScenePropSlot* shootout_prop_slots() { return g_shootout_props; }
+
+int shootout_scene_prepare() {
+  ShootoutState& s = g_shootout;
+  if (prepare_step() == 0) {
+    if (!load_scene_props(g_shootout_props, kShootoutPropSlots, kShootoutPropSet)) return 0;
+    s.load_wait_frames = 0;
+    // Without the opening's scene file the shoot-out goes on without it.
+    const FileId file = scene_file_id(kOpeningFileIndex);
+    if (!file) return 1;
+    resource_slot_load(file, kOpeningResourceSlot);
+    prepare_step() = 1;
+    return 0;
+  }
+  if (!resource_slot_loaded(kOpeningResourceSlot) && ++s.load_wait_frames < kPrepareWaitSeconds * fps()) return 0;
+  s.load_wait_frames = 0;
+  prepare_step() = 0;
+  return 1;
 }
+
+void shootout_scene_clear() { unload_scene_props(g_shootout_props, kShootoutPropSet); }
+
+void set_shootout_scene_mode(bool on) { call_scene_hook(on); }
 
 void scene_skip_pads_all() { g_scene_skip_pads.pads = kAllPads; }
 

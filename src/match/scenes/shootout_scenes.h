@@ -24,7 +24,19 @@ void scene_skip_pads_for_player(std::uint8_t id);
 std::uint32_t scene_skip_pressed();
 inline constexpr std::uint32_t kSceneSkipButtons = 0x1008;
 
-bool shootout_scene_started();
+// The shoot-out's scenes get ready: the three props the waiting players
+// carry are made from their file and the opening's scene file is read into
+// resource slot 2. Called once a frame by the shoot-out opening until it
+// returns 1; a file that never arrives is given up after a bound.
+int shootout_scene_prepare();
+// The props and the scene files are released at the shoot-out's end.
+void shootout_scene_clear();
+// Scene mode: from the opening to the end of the shoot-out the scene hook
+// holds its on value (the shell's end-of-frame hook of a scene).
+void set_shootout_scene_mode(bool on);
+inline constexpr int kShootoutPropSlots = 3;
+struct ScenePropSlot;
+ScenePropSlot* shootout_prop_slots();
 // Stadiums whose shoot-out ending has its own motion family.
 bool stadium_has_scene_variant();
 // The close-up before a kick: taker and keeper go into state 74; the

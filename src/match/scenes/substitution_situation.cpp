@@ -72,10 +72,6 @@ struct Pick {
   int interest = -1;
 };
 
-void call_scene_hook(bool on) {
-  if (g_scene_hook.function) g_scene_hook.function(on ? g_scene_hook.on_value : g_scene_hook.off_value);
-}
-
 void start_substitution_scene() {
   SubstitutionSituation& s = g_substitution_situation;
   request_screen_fade(kFadeKindOut, kStartFadeSpeed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <vector>
 
 #include "filesys/load_queue.h"
 #include "filesys/load_queue_local.h"
@@ -17,6 +18,9 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/core/team_data.h"
+#include "match/scenes/scene_hook.h"
+#include "match/scenes/scene_props.h"
+#include "match/scenes/shootout_scenes.h"
 
 namespace {
 
@@ -162,6 +166,65 @@ TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
     EXPECT_EQ(calls, 1 + 2 * fps) << fps;  // the request, then two seconds of polls
     EXPECT_EQ(g_shootout.load_wait_frames, 0) << fps;
   }
+  reset_motion_banks();
+}
+
+// What the scene hook was given, and what the shoot-out had ready then.
+struct HookCall {
+  int value;
+  int level2;
+  int scene_step;
+  int prepare_step;
+};
+std::vector<HookCall> g_hook_calls;
+void record_hook(int value) {
+  g_hook_calls.push_back({value, get_game_state(2), g_shootout.scene_step, g_shootout.scene_counters[0]});
+}
+
+// Scene mode: the opening turns the scene hook on once its scenes are ready,
+// and the shoot-out's end turns it off and releases the scene files and
+// props, at either rate. (The scenario's load queue refuses the reads, so
+// every wait on them ends at once.)
+TEST(Shootout, TheOpeningTurnsSceneModeOnAndTheEndTurnsItOff) {
+  FileId ids[40];
+  for (int n = 0; n < 40; ++n) ids[n] = static_cast<FileId>(7000 + n);
+  for (const int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind ? "50 Hz" : "60 Hz");
+    g_hook_calls.clear();
+    kvtest::reset_scenario(7, fps_kind);
+    set_scene_file_ids(ids, 40);
+    set_scene_hook(record_hook, 0, 1);
+    // run_scripted_shootout resets the scenario: keep the hook and table.
+    const SceneHook hook = g_scene_hook;
+    kvtest::reset_scenario(7, fps_kind);
+    g_scene_hook = hook;
+    set_scene_file_ids(ids, 40);
+    reset_motion_banks();
+    set_game_state(1, kSituationShootout);
+    int frames = 0;
+    for (; frames < 20000 && get_game_state(1) == kSituationShootout; ++frames) {
+      ShootoutState& st = g_shootout;
+      if (get_game_state(2) == 5 && st.sub_step == 3 && !st.kick_taken) {
+        kvtest::place_ball(-13600.0f, kBallRestHeight, (st.kick_index & 1u) ? 2000.0f : 0.0f);
+        st.kick_taken = 1;
+      }
+      if (st.kick_taken && st.kick_result == kKickResultUnknown && is_player_id(st.kicker_id))
+        player_by_id(st.kicker_id).action_flags = 1;
+      kvtest::run_scenario_frames(1);
+    }
+    ASSERT_EQ(get_game_state(1), 10);
+    ASSERT_EQ(g_hook_calls.size(), 2u);
+    EXPECT_EQ(g_hook_calls[0].value, 1) << "on at the opening";
+    EXPECT_EQ(g_hook_calls[0].level2, 1);
+    EXPECT_EQ(g_hook_calls[0].scene_step, 3) << "once the scenes got ready";
+    EXPECT_EQ(g_hook_calls[0].prepare_step, 0);
+    EXPECT_EQ(g_hook_calls[1].value, 0) << "off at the end";
+    EXPECT_EQ(g_hook_calls[1].level2, 7);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(g_resource_slots.slots[slot].file_id, 0u) << slot;
+    for (int i = 0; i < kShootoutPropSlots; ++i) EXPECT_EQ(shootout_prop_slots()[i].model, nullptr);
+  }
+  reset_scene_hook();
+  set_scene_file_ids(nullptr, 0);
   reset_motion_banks();
 }
 

@@ -3,10 +3,15 @@
 
 #include <cstdint>
 
+#include "filesys/load_queue.h"
+#include "filesys/load_queue_local.h"
+#include "filesys/resource_slots.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_player.h"
 #include "match/harness/scenario.h"
+#include "match/core/shootout.h"
 #include "match/motion/match_pad_records.h"
+#include "match/scenes/scene_props.h"
 #include "match/scenes/shootout_scenes.h"
 
 namespace {
@@ -64,6 +69,68 @@ TEST(SceneSkip, OnlyANewPressOfAnAllowedPadSkips) {
   EXPECT_EQ(g_scene_skip_pads.pads, 0xffu);
   scene_skip_pads_all();
   EXPECT_EQ(g_scene_skip_pads.pads, 0xffu);
+}
+
+// A file source that knows every file's size but never reads.
+std::uint32_t any_size(FileId) { return 4096; }
+const FileSource kStuckSource = {nullptr, nullptr, any_size};
+
+// The shoot-out's scenes get ready: the props' file goes into resource slot
+// 0, then the opening's scene file into slot 2. When neither read ever
+// finishes, each wait is given up after its bound, at either rate; the
+// release at the end empties the prop slots and resource slots 0 to 3.
+TEST(ShootoutScenePrepare, ReadsThePropsThenTheOpeningFileAndGivesUpWaitsAfterTheirBounds) {
+  const LoadQueueState saved = g_load_queue;
+  FileId ids[40];
+  for (int n = 0; n < 40; ++n) ids[n] = static_cast<FileId>(5000 + n);
+  for (const int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind ? "50 Hz" : "60 Hz");
+    kvtest::reset_scenario(3, fps_kind);
+    reset_main_scene_props();
+    set_scene_file_ids(ids, 40);
+    init_load_queue(-1);
+    g_load_queue.source = &kStuckSource;
+    g_shootout = ShootoutState{};
+    EXPECT_EQ(shootout_scene_prepare(), 0);
+    EXPECT_EQ(g_resource_slots.slots[0].file_id, ids[32]) << "the props' file";
+    int calls = 1;
+    while (calls < 2000 && g_resource_slots.slots[2].file_id == 0) {
+      EXPECT_EQ(shootout_scene_prepare(), 0);
+      ++calls;
+    }
+    EXPECT_EQ(g_resource_slots.slots[2].file_id, ids[33]) << "the opening's scene file";
+    // The prop loader's read, its wait, the props made, its end.
+    EXPECT_EQ(calls, 1 + kScenePropLoadWaitFrames + 2);
+    const int fps = fps_kind ? 50 : 60;
+    int waits = 0;
+    while (waits < 2000 && shootout_scene_prepare() == 0) ++waits;
+    EXPECT_EQ(waits, 4 * fps - 1) << "four seconds, then done";
+    EXPECT_EQ(g_shootout.scene_counters[0], 0) << "ready for the next call";
+    EXPECT_EQ(g_shootout.load_wait_frames, 0);
+    for (int i = 0; i < kShootoutPropSlots; ++i) EXPECT_EQ(shootout_prop_slots()[i].kind, 1) << i;
+
+    shootout_scene_clear();
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(g_resource_slots.slots[slot].file_id, 0u) << slot;
+    for (int i = 0; i < kShootoutPropSlots; ++i) EXPECT_EQ(shootout_prop_slots()[i].model, nullptr) << i;
+  }
+  set_scene_file_ids(nullptr, 0);
+  g_load_queue = saved;
+}
+
+// Data without the shoot-out's scene files: nothing is read and nothing is
+// waited for; the props stay empty.
+TEST(ShootoutScenePrepare, WithoutItsFilesItIsReadyAtOnce) {
+  kvtest::reset_scenario(3);
+  reset_main_scene_props();
+  set_scene_file_ids(nullptr, 0);
+  g_shootout = ShootoutState{};
+  EXPECT_EQ(shootout_scene_prepare(), 0);
+  EXPECT_EQ(shootout_scene_prepare(), 1);
+  EXPECT_EQ(g_resource_slots.slots[0].file_id, 0u);
+  EXPECT_EQ(g_resource_slots.slots[2].file_id, 0u);
+  EXPECT_EQ(shootout_prop_slots()[0].model, nullptr);
+  EXPECT_EQ(g_main_scene_props.load_step, 0);
+  EXPECT_EQ(g_shootout.scene_counters[0], 0);
 }
 
 }  // namespace
