@@ -53,16 +53,17 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seeds 2 and 8 each bring a dive within five minutes at 60 Hz (shots at
-// goal are few in a short match, and most near the keeper are now gathered
-// or met without a dive); at 50 Hz the same seeds play their matches through
-// with every keeper state bounded. Every dive is over, landing and get-up
+// Seed 8 brings a dive within five minutes at 60 Hz and seed 5 at 50 Hz
+// (shots at goal are few in a short match, and most near the keeper are
+// gathered or met without a dive; with the defenders marking, a scan of
+// seeds 1-14 found dives only at 6 and 8 at 60 Hz and 5 at 50 Hz); the
+// other pairs play their matches through with every keeper state bounded. Every dive is over, landing and get-up
 // included, within four seconds. The scripted dives at both rates are in
 // the keeper dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   int dives = 0;
   for (const int rate : {60, 50}) {
-    for (const std::uint32_t seed : {2u, 8u}) {
+    for (const std::uint32_t seed : {5u, 8u}) {
       SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << seed);
       const DiveFigures a = play(seed, rate, 5);
       std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", rate, seed, a.dives, a.longest_dive_frames);

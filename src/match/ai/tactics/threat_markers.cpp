@@ -25,6 +25,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/match_shorthands.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
@@ -32,6 +33,8 @@
 #include "match/core/sim_rate.h"
 
 using namespace defending_fields;
+using match_shorthands::dist_sq_to;
+using match_shorthands::side_sign;
 
 namespace {
 
@@ -61,7 +64,6 @@ constexpr std::uint8_t kRunnerMarkerRoles[2][15] = {
     {8, 15, 22, 18, 17, 11, 19, 25, 24, 10, 26, 29, 12, 24, 26},
 };
 
-float sign_of(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 float ta(float v) { return std::fabs(std::trunc(v)); }
 std::int64_t ti(float v) { return static_cast<std::int64_t>(std::fabs(std::trunc(v))); }
 bool valid_id(std::int32_t id) { return id >= 1 && id <= 22; }
@@ -78,7 +80,7 @@ std::uint32_t period(int i) {
   const std::int32_t t = scaled_frames(i);
   return t < 1 ? 1u : static_cast<std::uint32_t>(t);
 }
-std::uint32_t d2(const MatchPlayer& a, std::uint8_t id) { return a.dist_sq[player_slot(id)]; }
+std::uint32_t d2(const MatchPlayer& a, std::uint8_t id) { return dist_sq_to(&a, id); }
 std::uint32_t d2(const MatchPlayer& a, const MatchPlayer& b) { return squared_distance(a.x, a.z, b.x, b.z); }
 
 std::uint8_t first_outfield(int team) { return static_cast<std::uint8_t>(first_id_of_side(team) + 1); }
@@ -270,7 +272,7 @@ std::uint8_t threat_cover_state() {
     if (marks_in_phase(m, {5, 7, 10})) continue;
     if (p.action_state == kActReceivePass || threat_class_of(&p) != kDangerous) continue;
     // 2.
-    const float sp = sign_of(p);
+    const float sp = side_sign(p);
     bool loose = !valid_id(m);
     if (!loose) loose = d2(p, m) > (sp * p.x > sp * player_by_id(m).x ? kClose2 : kLoose2);
     if (loose && c == 2) c = 1;
@@ -297,7 +299,7 @@ void analyse_threats() {
   if (ms.decay_counter % period(3) == 0) {
     for (int i = 0; i < kOutfield; ++i) {
       MatchPlayer& p = outfield(s.dteam, i);
-      if (play_deep_opp_6016(&p) && sign_of(p) * p.x > 7961.0f && ta(p.z) < 4392.0f &&
+      if (play_deep_opp_6016(&p) && side_sign(p) * p.x > 7961.0f && ta(p.z) < 4392.0f &&
           ms.decay_counter % period(6) != 0)
         continue;
       if (threat_class(&p) != 0) threat_class(&p) -= 1;
@@ -313,7 +315,7 @@ void analyse_threats() {
   ThreatScene c{};
   c.rx = rx;
   c.rz = rz;
-  c.s = sign_of(first);
+  c.s = side_sign(first);
   c.zone = player_zone_code(first.id);
   c.o = g_team_positions.lines.offside_x[s.dside];
   c.m = g_team_positions.lines.mid_x[s.aside];
@@ -379,7 +381,7 @@ std::uint8_t assign_runner_marker(std::uint8_t runner, const std::uint8_t* roles
   // without the ball is not marked.
   if ((r.team & 1) != s.ateam) return 0;
   // 1.
-  const float sa = sign_of(r);
+  const float sa = side_sign(r);
   const float bx = g_ball.m.x;
   const bool ahead = sa * r.x > sa * bx || (sa * r.x > 0.0f && sa * r.x > sa * bx - 3072.0f);
   if (!ahead || marking_blocked(&r) || threat_class_of(&r) == 0 || marked_by_of(&r) != 0) return 0;
@@ -671,7 +673,7 @@ void assign_open_threat_markers() {
     const MatchPlayer& p = outfield(s.ateam, i);
     if (!player_is_active(&p)) continue;
     if (marks_in_phase(marked_by_of(&p), {5, 10}) || p.job == 9 || p.job == 10) continue;
-    const float sa = sign_of(p);
+    const float sa = side_sign(p);
     if (threat_class_of(&p) == kDangerous && marked_by_of(&p) == 0) a_list.add(p.id);
     else if (threat_class_of(&p) == 2 && sa * p.x + 768.0f > sa * bx) b_list.add(p.id);
   }
@@ -733,19 +735,18 @@ void assign_open_threat_markers() {
   }
 }
 
+// Outside play the analysis and the record would run once a cycle. With
+// them the restart markers stand at their men's marking points, which the
+// throw-in's walk to the places does not wait out within its bound (seed 3
+// at 60 Hz walked 32 s): until the restart places keep a marker clear of
+// the restart, the restart markers read the grades of the last run in play.
 void run_marking_cycle() {
-  if (in_play_without_keeper_ball()) {
-    if (slot_runs(kCycle, kThreatSlot)) analyse_threats();
-    if (slot_runs(kCycle, kRunnerSlot)) assign_runner_markers();
-    if (slot_runs(kCycle, kMarkerSlotA)) find_markers();
-    if (slot_runs(kCycle, kSlotDutySlot)) assign_slot_markers();
-    if (slot_runs(kCycle, kThreatMarkSlot)) assign_threat_markers();
-    if (slot_runs(kCycle, kOpenThreatSlot)) assign_open_threat_markers();
-    if (slot_runs(kCycle, kMarkerSlotB)) find_markers();
-    return;
-  }
-  if (slot_runs(kCycle, kThreatSlot)) {
-    analyse_threats();
-    find_markers();
-  }
+  if (!in_play_without_keeper_ball()) return;
+  if (slot_runs(kCycle, kThreatSlot)) analyse_threats();
+  if (slot_runs(kCycle, kRunnerSlot)) assign_runner_markers();
+  if (slot_runs(kCycle, kMarkerSlotA)) find_markers();
+  if (slot_runs(kCycle, kSlotDutySlot)) assign_slot_markers();
+  if (slot_runs(kCycle, kThreatMarkSlot)) assign_threat_markers();
+  if (slot_runs(kCycle, kOpenThreatSlot)) assign_open_threat_markers();
+  if (slot_runs(kCycle, kMarkerSlotB)) find_markers();
 }

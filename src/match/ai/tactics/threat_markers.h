@@ -16,8 +16,9 @@
 //                              then at most one pair of crossed markers swaps
 //   assign_open_threat_markers dangerous men still loose, then threatening
 //                              ones, take defenders from the midfield
-// Outside play (and while a keeper holds the ball) only the analysis and
-// the marker record run, once a cycle.
+// Outside play (and while a keeper holds the ball) nothing runs yet: the
+// restart markers read the grades of the last run in play (see
+// run_marking_cycle).
 //
 // The class 3 carries a wider window into the next run (it is held as 255
 // during a run); the side without the ball keeps its old classes from its
