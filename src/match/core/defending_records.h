@@ -34,9 +34,27 @@ struct PairChoiceFlags {
   bool operator==(const PairChoiceFlags&) const = default;
 };
 
+// The side-wide values of the threat analysis and the man-marker hand-out
+// (threat_markers.h): the z the threat list is sorted from (it follows the
+// ball between runs), the wide reference of the open-threat hand-out, the
+// decay count, the turn of the quarter-rate hand-out while every dangerous
+// man is marked, the flag for a dangerous man left open, and by side the
+// cover state (0 a dangerous man has nobody near, 1 one is loosely marked,
+// 2 all are tightly marked). Lifetime: per match.
+struct MarkingState {
+  float marking_ref_z = 0.0f;
+  float wide_ref_z = 0.0f;
+  std::uint8_t decay_counter = 0;
+  std::uint8_t cover_turn = 0;
+  std::uint8_t threat_left_open = 0;
+  std::uint8_t mark_cover[2] = {};
+  bool operator==(const MarkingState&) const = default;
+};
+
 struct DefendingState {
   JobHolderSlots holders;
   PairChoiceFlags pair_flags;
+  MarkingState marking;
   bool operator==(const DefendingState&) const = default;
 };
 extern DefendingState& g_defending;  // in g_match_state

@@ -73,3 +73,8 @@ struct MatchFlowValues {
 };
 extern MatchFlowValues& g_match_flow;  // in g_match_state
 void reset_match_flow_values();
+
+// Where the player takes the current restart from: the restart spot of the
+// situation, the taker's place at a corner or goal kick (pitch units). The
+// set pieces compute it (restarts.cpp); the match reads it everywhere.
+void restart_position(float& x, float& z, std::uint8_t id);

@@ -615,7 +615,8 @@ KV_RECORD_FIELDS(JobHolderSlots,
   holder_52, holder_16, param_16, holder_13, holder_31, holder_19, holder_45, holder_17, holder_9, holder_10, holder_11,
   holder_29, holder_15)
 KV_RECORD_FIELDS(PairChoiceFlags, own_half, outnumbered, level, deep, hold_second)
-KV_RECORD_FIELDS(DefendingState, holders, pair_flags)
+KV_RECORD_FIELDS(MarkingState, marking_ref_z, wide_ref_z, decay_counter, cover_turn, threat_left_open, mark_cover)
+KV_RECORD_FIELDS(DefendingState, holders, pair_flags, marking)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(KeeperStepState, ref_x, ref_z, keeper_action_flag, penalty_dive_code, penalty_flag)
 KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)

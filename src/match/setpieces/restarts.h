@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "match/core/match_flow.h"
+
 struct MatchPlayer;
 
 // Situations 2, 3, 4 and 9 (free kick, throw-in, corner, goal kick).
@@ -13,8 +15,7 @@ bool situation_is_set_piece();
 void situation_14_update();
 void ball_out_of_play_step();
 
-// Spots (pitch units) by situation; see restart_position.
-void restart_position(float& x, float& z, std::uint8_t id);
+// Spots (pitch units) by situation; see restart_position (match_flow.h).
 void corner_taker_spot(float& x, float& z, std::uint8_t id);
 void throw_in_spot(float& x, float& z);
 void goal_kick_taker_spot(float& x, float& z);

@@ -11,6 +11,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
+#include "match/core/pitch_zones.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -138,6 +139,7 @@ bool MatchObserver::step() {
   count_touches();
   count_stalls();
   count_aerial_duels();
+  count_defending();
   for (int team = 0; team < 2; ++team) {
     const SideMatchRecord& r = g_match_statistics.sides[team];
     TeamCounts& t = report_.teams[team];
@@ -301,6 +303,69 @@ void MatchObserver::count_stalls() {
   }
 }
 
+void MatchObserver::count_defending() {
+  constexpr std::uint8_t kChaser = 37, kMarker = 39, kCover = 41, kLastRestartJob = 6;
+  constexpr float kMarkedWithin = 2.5f * 256.0f;
+  const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
+  open_play_frames_ = open_play ? open_play_frames_ + 1 : 0;
+  const std::uint16_t ball_state = g_ball.state;
+  const bool cross = open_play && ball_state == kBallPassedIntoBox && last_ball_state_ != kBallPassedIntoBox;
+  last_ball_state_ = ball_state;
+  if (!open_play) return;
+  if (open_play_frames_ > static_cast<std::uint32_t>(report_.rate)) {
+    for (int id = 1; id <= 22; ++id) {
+      const std::uint8_t job = g_match_players.slots[id].job;
+      if (job >= 1 && job <= kLastRestartJob) {
+        report_.restart_job_frames += 1;
+        break;
+      }
+    }
+  }
+  const std::uint8_t* out = g_ball_play.out_of_possession;
+  if (out[0] == out[1] || g_ball_play.keeper_ball_flag != 0) return;
+  const int defending = out[0] != 0 ? 0 : 1;
+  const auto on_team = [](int id, int team) { return (id <= kLineupSize ? 0 : 1) == team; };
+  const auto goal_sign = [](const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; };
+  report_.defending_frames += 1;
+  int chasers = 0;
+  const MatchPlayer* chaser = nullptr;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if (!on_team(id, defending)) continue;
+    if (p.job == kChaser) chasers += 1, chaser = &p;
+    if (p.job == kMarker) report_.marker_frames += 1;
+  }
+  if (chasers == 1) {
+    report_.one_chaser_frames += 1;
+    const float s = goal_sign(*chaser);
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (on_team(id, defending) && p.job == kCover && s * p.x < s * chaser->x) {
+        report_.chaser_with_cover_frames += 1;
+        break;
+      }
+    }
+  }
+  if (!cross) return;
+  report_.crosses += 1;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& a = g_match_players.slots[id];
+    const float sa = goal_sign(a);
+    if (on_team(id, defending) || id == 1 || id == kLineupSize + 1) continue;
+    if (!in_attacking_box(&a)) continue;
+    report_.box_attackers_at_crosses += 1;
+    for (int d = 1; d <= 22; ++d) {
+      const MatchPlayer& m = g_match_players.slots[d];
+      if (!on_team(d, defending)) continue;
+      const float dx = m.x - a.x, dz = m.z - a.z;
+      if (dx * dx + dz * dz <= kMarkedWithin * kMarkedWithin && sa * m.x > sa * a.x) {
+        report_.box_attackers_marked += 1;
+        break;
+      }
+    }
+  }
+}
+
 MatchReport observe_match(const ObserverOptions& options) {
   setup_observed_match(options);
   MatchObserver observer(options);
@@ -396,6 +461,21 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (played by a jumping player %d)\n", "aerial duels", r.aerial_duels,
                 r.aerial_duels_played);
+  out += line;
+  const auto per_cent = [](std::uint64_t part, std::uint64_t whole) {
+    return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
+  std::snprintf(line, sizeof line, "%-22s %10.1f %% (with a cover goal-side %.1f %%)\n", "one chaser",
+                per_cent(r.one_chaser_frames, r.defending_frames), per_cent(r.chaser_with_cover_frames, r.defending_frames));
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10.2f\n", "men marking (mean)",
+                r.defending_frames > 0 ? static_cast<double>(r.marker_frames) / static_cast<double>(r.defending_frames) : 0.0);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (in the box %d, marked goal-side %d)\n", "crosses", r.crosses,
+                r.box_attackers_at_crosses, r.box_attackers_marked);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10.1f s\n", "restart jobs in play",
+                static_cast<double>(r.restart_job_frames) / rate);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10llu at %d Hz (%s)\n", "frames", static_cast<unsigned long long>(r.frames),
                 r.rate, r.ended ? "full time" : "frame bound reached");

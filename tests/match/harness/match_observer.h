@@ -24,6 +24,16 @@
 //   going up for the ball (36, 37) after a frame in which they were not,
 //   and is won by the team whose jumping player touches the ball first
 //   while it lasts;
+// - the side without the ball, in open play frames with one side out of
+//   possession and no keeper holding the ball: frames with exactly one
+//   chaser (job 37), and of those the frames with a cover (job 41) nearer
+//   his own goal than the chaser; the sum over frames of its men on a
+//   marking job (39);
+// - at each cross (the ball's entry into the pass-into-the-box state) every
+//   attacker in the area he attacks, and of them those with a defender
+//   within 2.5 m of him and nearer the defender's own goal;
+// - a restart job (1 to 6) still held in open play more than 1 s after the
+//   restart was taken counts its frames;
 // - a stall is a figure in the same action state and the same place for
 //   more than 10 s of open play while the ball moves; a situation stall is
 //   one step of a situation other than open play held for more than 30 s.
@@ -106,6 +116,15 @@ struct MatchReport {
   // which one of the jumping players played the ball.
   int aerial_duels = 0;
   int aerial_duels_played = 0;
+  // The side without the ball (see the essay at the top).
+  std::uint64_t defending_frames = 0;
+  std::uint64_t one_chaser_frames = 0;
+  std::uint64_t chaser_with_cover_frames = 0;
+  std::uint64_t marker_frames = 0;
+  int crosses = 0;
+  int box_attackers_at_crosses = 0;
+  int box_attackers_marked = 0;
+  std::uint64_t restart_job_frames = 0;
   // Player ids above 22 the match code asked for (a logic fault).
   int faulty_ids = 0;
   std::uint64_t end_hash = 0;
@@ -138,6 +157,7 @@ class MatchObserver {
   void count_situation();
   void note_kick_off_places();
   void count_aerial_duels();
+  void count_defending();
 
   MatchReport report_;
   std::uint64_t frame_bound_ = 0;
@@ -151,6 +171,8 @@ class MatchObserver {
   std::uint8_t last_stack_[3] = {};
   std::uint32_t step_frames_ = 0;
   bool in_duel_ = false;
+  std::uint16_t last_ball_state_ = 0;
+  std::uint32_t open_play_frames_ = 0;
   bool duel_played_ = false;
   struct FigureWatch {
     std::uint8_t state = 0;

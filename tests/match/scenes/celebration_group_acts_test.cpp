@@ -42,7 +42,9 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
     std::uint64_t hash[2] = {};
     static MatchState first;
     for (int run = 0; run < 2; ++run) {
-      goal_with_kind(GetParam().fps_kind, 2, c.kind);
+      // Seed 3: with the defenders marking, seed 2's goal at 60 Hz drew no
+      // team-mate into a stunt (seeds 3, 4, 5 and 9 do at both rates).
+      goal_with_kind(GetParam().fps_kind, 3, c.kind);
       const ActWatch w = watch(c.follower_acts);
       EXPECT_TRUE(w.scorer_subs.count(c.leader_stunt)) << "the scorer never started his stunt";
       EXPECT_GE(w.top_handshake, 1u);

@@ -182,7 +182,9 @@ TEST_P(WindDownGreetings, APartnerStartsOnlyOnceTheScorersMotionRuns) {
   const MotionWorldCleanup cleanup;
   int greetings = 0;
   for (const int kind : {0, 1, 11, 53, 61}) {
-    for (const std::uint32_t seed : {4242u, 7u, 99u}) {
+    // Seed 9 joined when, with the defenders marking, the other three
+    // scenes at 60 Hz no longer played a greeting.
+    for (const std::uint32_t seed : {4242u, 7u, 99u, 9u}) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " seed " + std::to_string(seed));
       goal_with_kind(GetParam().fps_kind, seed, kind);
       const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];

@@ -15,8 +15,12 @@ constexpr int kInPlayPeriod = 20, kAlwaysPeriod = 10;
 constexpr int kThreatSlot = 0, kOpenWaySlot = 2, kTurnedAwaySlot = 3, kZoneGridSlot = 6;
 constexpr std::uint8_t kHeld = 255;
 
-// Whether slot k of a cycle of period P (both scaled) runs this frame: at
-// m = T[k], or at m = T[0] for a slot that scaling pushed onto the period.
+void advance(std::uint8_t& counter) {
+  if (counter != kHeld) counter = static_cast<std::uint8_t>(counter + 1);
+}
+
+}  // namespace
+
 bool slot_runs(int period, int k) {
   const std::int32_t p = scaled_frames(period);
   if (p <= 0) return false;
@@ -24,12 +28,6 @@ bool slot_runs(int period, int k) {
   const std::int32_t t = scaled_frames(k);
   return m == t || (t == p && m == scaled_frames(0));
 }
-
-void advance(std::uint8_t& counter) {
-  if (counter != kHeld) counter = static_cast<std::uint8_t>(counter + 1);
-}
-
-}  // namespace
 
 void run_decision_schedule() {
   ComputerPlayers& cp = g_computer_players;

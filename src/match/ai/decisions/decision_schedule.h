@@ -7,3 +7,7 @@
 #pragma once
 
 void run_decision_schedule();
+// Whether slot k of a cycle of period P (both in 60 Hz frames, scaled here)
+// runs this frame: at m = T[k], or at m = T[0] for a slot that scaling
+// pushed onto the period.
+bool slot_runs(int period, int k);

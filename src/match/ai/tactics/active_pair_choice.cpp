@@ -59,19 +59,6 @@ std::uint8_t threat_of_target(const MatchPlayer* p) {
   const std::uint8_t t = marking_target_of(p);
   return valid_id(t) ? threat_class_of(&player_by_id(t)) : 0;
 }
-bool holds_run_slot(const MatchPlayer* p) {
-  return g_defending.holders.holder_9 == p->id || g_defending.holders.holder_10 == p->id;
-}
-
-// 0 no controller row drives him, 1 a row fixed on him (its lock), 2 a row
-// that switches between players.
-int player_on_pad(const MatchPlayer* p) {
-  for (const ControllerSlot& row : g_controller_slots.rows) {
-    if (row.controller_index == kNoController || row.driven_player_id != p->id) continue;
-    return row.mode == 0 ? 1 : 2;
-  }
-  return 0;
-}
 bool locked(const MatchPlayer* p) { return p->control_kind != 1 && player_on_pad(p) == 1; }
 bool pad_driven(const MatchPlayer* p) { return player_on_pad(p) != 0; }
 // No team keeps switch blocks yet: no controller-driven player is held

@@ -23,8 +23,10 @@ inline std::uint8_t marking_target_of(const MatchPlayer* p) { return p->job_byte
 inline std::uint8_t& job_hold(MatchPlayer* p) { return p->job_bytes[7]; }
 // The id of the player who marks him (0 none).
 inline std::uint8_t marked_by_of(const MatchPlayer* p) { return p->marked_index; }
+inline std::uint8_t& marked_by(MatchPlayer* p) { return p->marked_index; }
 // 0 harmless .. 3 dangerous, as the threat analysis grades him.
 inline std::uint8_t threat_class_of(const MatchPlayer* p) { return p->analysis_bytes[0]; }
+inline std::uint8_t& threat_class(MatchPlayer* p) { return p->analysis_bytes[0]; }
 // Why he was given his marking target: 0 slot, threat or open threat;
 // 1 a runner; 2 after a swap; 3 unused; 4 a runner while he left another.
 inline std::uint8_t& marking_reason(MatchPlayer* p) { return p->analysis_bytes[1]; }

@@ -101,8 +101,7 @@ constexpr df::AbilityField kAbilityN{7, 14};
 std::uint8_t opponent_id_of(const MatchPlayer* p) { return static_cast<std::uint8_t>(first_id_of_side((p->side & 1) ^ 1) + 1); }
 std::uint8_t team_first_id_of(const MatchPlayer* p) { return first_id_of_side(p->side & 1); }
 int count_box_runners_of(const MatchPlayer* p) { return count_box_runners(p, 0); }
-// No side keeps tactic codes or the back line's follow setting yet.
-bool side_tactic_active(const MatchPlayer*, int) { return false; }
+// No side keeps the back line's follow setting yet.
 bool side_back_line_follows(const MatchPlayer*) { return false; }
 
 const TeamLinesRecord& lines() { return g_team_positions.lines; }
@@ -653,6 +652,9 @@ void defence_target_forward(const MatchPlayer* p, float s, float& x, float& z) {
 }
 
 }  // namespace
+
+// No side keeps tactic codes yet.
+bool side_tactic_active(const MatchPlayer*, int) { return false; }
 
 FormationAnchorPoint formation_anchor(int side) {
   return {g_team_positions.anchor_x[side & 1], g_team_positions.anchor_z[side & 1]};

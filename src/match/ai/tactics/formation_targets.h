@@ -44,6 +44,8 @@ void apply_side_tactics(const MatchPlayer* player, float& x, float& z);
 
 // 0 defence line (position codes 1, 2, 8), 2 front (4, 5, 6), else 1.
 int player_position_line(const MatchPlayer* player);
+// Whether the player's side plays the tactic code (1..12) now.
+bool side_tactic_active(const MatchPlayer* player, int code);
 
 // The line analyses the formation targets read.
 // Active outfield players of id's side with role 29 or above; with near,

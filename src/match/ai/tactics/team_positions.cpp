@@ -16,6 +16,7 @@
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
@@ -26,6 +27,8 @@
 #include "match/core/out_of_play.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
+#include "match/core/controller_rows.h"
+#include "match/core/defending_records.h"
 
 
 void reset_team_positions() { g_team_positions = TeamPositions{}; }
@@ -111,13 +114,6 @@ std::int32_t trunc16(float v) { return static_cast<std::int16_t>(static_cast<std
 
 int team_of_id(std::uint8_t id) { return player_by_id(id == kNoPlayer ? 1 : id).team & 1; }
 
-// The team now out of possession: by the bytes when they differ, else the
-// team of the last toucher's opponents.
-int defending_team() {
-  const BallPlayState& b = g_ball_play;
-  if (b.out_of_possession[0] != b.out_of_possession[1]) return b.out_of_possession[0] == 1 ? 0 : 1;
-  return team_of_id(b.touch_ids[0]) ^ 1;
-}
 
 struct SideScan {
   float v[3];
@@ -248,6 +244,12 @@ std::int32_t adjust_percent_by_level(std::int32_t value, std::int32_t level) {
 // The team set-up carries no back-line setting and level yet: every team
 // plays the middle setting (0) at the plain level (1).
 std::int32_t side_back_line_percent(int) { return adjust_percent_by_level(33, 1); }
+
+int defending_team() {
+  const BallPlayState& b = g_ball_play;
+  if (b.out_of_possession[0] != b.out_of_possession[1]) return b.out_of_possession[0] == 1 ? 0 : 1;
+  return team_of_id(b.touch_ids[0]) ^ 1;
+}
 
 int defending_side() {
   const std::uint8_t first = defending_team() == 0 ? 2 : 13;
@@ -479,6 +481,24 @@ void set_player_job_phase(MatchPlayer* player, std::uint8_t job, std::uint8_t ph
 
 bool side_press_flag(int side) { return g_team_positions.side_press[side & 1] != 0; }
 std::uint8_t team_attack_level(int team) { return g_team_positions.attack_level[team & 1]; }
+bool holds_run_slot(const MatchPlayer* p) {
+  const JobHolderSlots& h = g_defending.holders;
+  return h.holder_9 == p->id || h.holder_10 == p->id || h.holder_11 == p->id;
+}
+
+int player_on_pad(const MatchPlayer* p) {
+  for (const ControllerSlot& row : g_controller_slots.rows) {
+    if (row.controller_index == kNoController || row.driven_player_id != p->id) continue;
+    return row.mode == 0 ? 1 : 2;
+  }
+  return 0;
+}
+
+bool in_state5_tail(const MatchPlayer* p) {
+  return p->action_state == kActKickRun &&
+         (p->sub_state == sub_code(KickRunStep::kFollowCapped) || p->sub_state == sub_code(KickRunStep::kFollowRun));
+}
+
 float blend_percent(float a, float b, float w) { return a + (b - a) * w / 100.0f; }
 float blend_tenths(float a, float b, float w) { return a + (b - a) * w / 10.0f; }
 

@@ -166,6 +166,16 @@ std::int32_t adjust_percent_by_level(std::int32_t value, std::int32_t level);
 // The back-line percentage of a team: adjust_percent_by_level(33 + 4 x its
 // back-line setting, its back-line level).
 std::int32_t side_back_line_percent(int team);
+// The run tests of the side analyses: his id holds the job-9, 10 or 11
+// entry of the holders; the controller row that drives him (0 none, 1 a
+// row locked on him, 2 a row that switches); the end of a kick run (action
+// state 5 in sub-state 129 or 130), which the analyses read as a shot.
+bool holds_run_slot(const MatchPlayer* player);
+int player_on_pad(const MatchPlayer* player);
+bool in_state5_tail(const MatchPlayer* player);
+// The team now out of possession: by the bytes when they differ, else the
+// team of the last toucher's opponents.
+int defending_team();
 // The defending side now: by the out-of-possession bytes, or against the
 // last toucher when they are equal.
 int defending_side();

@@ -6,6 +6,7 @@
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/team_manager.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/ai/tactics/threat_markers.h"
 #include "match/core/team_sheet.h"
 
 #include "match/core/neighbour_calls.h"
@@ -81,6 +82,9 @@ std::uint8_t side_outfield_players(int) {
 //    when the turn side is in possession, the possession watch, the line
 //    search, the back-line depth, the back-line weight and the players' zone codes;
 // 5. the turn side's out-of-possession turns;
+// 7. the marking slots of the in-play cycle: the threat analysis, the
+//    marker record and the man-marker hand-outs (outside play the analysis
+//    and the record once a cycle);
 // 10. the frames since the ball was last played, while at most 500;
 // 11. the team managers' turns; when either planned, the request queue
 //     is tidied and the substitution board follows it;
@@ -112,6 +116,7 @@ void team_ai_tick() {
     if (t.out_of_possession_turns[turn_side] != kTurnsHeld) t.out_of_possession_turns[turn_side] += 1;
     t.out_of_possession_turns[turn_side ^ 1] = 0;
   }
+  run_marking_cycle();
   run_decision_schedule();
   if (g_loose_ball.frames_since_touch <= kKickAgeHeld) g_loose_ball.frames_since_touch += 1.0f;
   if (run_team_managers()) {
