@@ -625,7 +625,10 @@ void update_pass_aim(MatchPlayer* p) {
     d = toward(d2, d, static_cast<std::uint32_t>(step));
   }
   // 5. The chase direction, the turn and the side.
+  // The kick release plays the ball along the aim angle: the pass chosen
+  // here is the aim of the kick it starts.
   pass_direction(p) = d;
+  p->kick_aim_angle = d;
   first_gap_word(p) = static_cast<std::int32_t>(gap(d, first_d));
   const std::uint16_t c = choose_ball_chase_direction(p, 10, d);
   chase_gap_word(p) = static_cast<std::int32_t>(gap(c, d));
