@@ -203,4 +203,34 @@ TEST(KickRun, PressedPassOffTheFacingGoesToTheReceiver) {
   }
 }
 
+
+// The same press with the receiver on the other side: the kick run starts a
+// turning kick, and the runner goes on at the speed the meeting test found
+// for it instead of stopping dead while the ball rolls on.
+TEST(KickRun, TurningKickStartKeepsTheRunnerGoing) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(12345, fps_kind);
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
+    kvtest::place_scenario_player({.id = kReceiver, .x = 620.0f, .z = -2300.0f, .facing = 0x8000});
+    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 3000);
+    g_ball_play.ball_owner = kKicker;
+    g_ball_play.touch_ids[0] = kKicker;
+    p.control_kind = 2;
+    p.receiver = kReceiver;
+    p.new_press_bits = 0x4000;  // the pass press
+    for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
+      kvtest::run_scenario_frames(1);
+    ASSERT_EQ(p.action_state, 5);
+    ASSERT_GE(p.sub_state, 16) << "no kick motion started";
+    const float x0 = p.x;
+    kvtest::run_scenario_frames(4);
+    EXPECT_GT(p.speed, 1024);
+    EXPECT_GT(p.x - x0, 16.0f);
+  }
+}
+
 }  // namespace
