@@ -132,7 +132,7 @@ void run_up_start(const Aim& a, std::uint16_t m, int n, int mirror, std::uint16_
   command_hold_timer(p) = static_cast<std::uint8_t>(st(16));
   enter_state(p, kActKickRun, run_up_sub_state(m));
   if (mp) mp->rate = frames_to_key_frame(p, k);
-  resume_player_run(p);
+  resume_meeting_run(p);
   if (mp) mp->blend_frames = 0;
   reblend(p, 4);
   const std::uint16_t tt = m == 225 ? a.c : t;
@@ -150,7 +150,7 @@ void turn_start(const Aim& a, std::uint16_t m, int n, std::uint16_t t, int k, st
   if (mp) mp->mirror = static_cast<std::uint8_t>(a.side);
   p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, t, k));
   if (mp) mp->rate = frames_to_key_frame(p, k);
-  resume_player_run(p);
+  resume_meeting_run(p);
   reblend(p, 6);
   p->wanted_angle = t;
 }
@@ -625,7 +625,10 @@ void update_pass_aim(MatchPlayer* p) {
     d = toward(d2, d, static_cast<std::uint32_t>(step));
   }
   // 5. The chase direction, the turn and the side.
+  // The kick release plays the ball along the aim angle: the pass chosen
+  // here is the aim of the kick it starts.
   pass_direction(p) = d;
+  p->kick_aim_angle = d;
   first_gap_word(p) = static_cast<std::int32_t>(gap(d, first_d));
   const std::uint16_t c = choose_ball_chase_direction(p, 10, d);
   chase_gap_word(p) = static_cast<std::int32_t>(gap(c, d));

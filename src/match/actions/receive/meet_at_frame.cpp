@@ -200,6 +200,12 @@ bool try_meet_ball_at_frame(MatchPlayer* p, std::uint16_t m, int u, int s, int k
   return true;
 }
 
+void resume_meeting_run(MatchPlayer* p) {
+  p->run_speed = g_player_frame.meet_speed;
+  p->run_angle = g_player_frame.meet_direction;
+  resume_player_run(p);
+}
+
 void start_meeting_candidate(MatchPlayer* p, std::uint16_t m, int u, int s, int k, std::uint16_t facing, int blend,
                              bool play_ball) {
   MotionPlayer* mp = motion_player_of(*p);
@@ -211,7 +217,7 @@ void start_meeting_candidate(MatchPlayer* p, std::uint16_t m, int u, int s, int 
   p->wanted_angle = facing;
   reblend(p, blend);
   if (play_ball) aim_motion_at_ball_point(p, facing, 0, k, 0);
-  else resume_player_run(p);
+  else resume_meeting_run(p);
 }
 
 bool pick_meet_motion_turn(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t cap) {

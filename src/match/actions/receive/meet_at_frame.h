@@ -23,6 +23,11 @@
 
 struct MatchPlayer;
 
+// Resumes the player's run at the speed and approach direction that the
+// last meeting test found for the candidate just started (they become his
+// stored run): the start of an accepted meeting runs on to the ball.
+void resume_meeting_run(MatchPlayer* player);
+
 // True when motion m started now at frame s with mirror u and facing d meets
 // the ball at prediction frame k within the speed cap e (rate r); flag f
 // relaxes the stop and approach gates.

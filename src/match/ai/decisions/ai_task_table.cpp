@@ -17,17 +17,20 @@ bool task_set_play(MatchPlayer* p) {
   return true;
 }
 // The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
-// its row yet: played whole it leaves about a third of the computer's passes
-// reaching a team-mate first, against about three fifths with the least play.
-// Its releases are not the loss: every release routine's passes fare alike
-// and the kick's receiver is the chosen one; those that are kicked reach a
-// team-mate about as often as the least play's. The kick is the loss: the
-// pass and run-on presses start the kick run (action states 5 and 6), whose
-// run onto the ball often runs through a ball at his feet without a kick
-// motion (most when the receiver lies well off his facing) or stands in a
-// kick motion while the ball rolls on, so about half the pressed passes
-// never leave his foot. The least play starts its pass in state 8 with the
-// ball at his feet. The row stands in until the kick run plays those passes.
+// its row yet: played whole it leaves under half of the computer's passes
+// reaching a team-mate first (about 20 to 50 in a hundred over ten-minute
+// matches), against about three fifths with the least play. Its releases
+// are not the loss: every release routine's passes fare alike and the
+// kick's receiver is the chosen one. The kick is the loss: the pass and
+// run-on presses start the kick run (action states 5 and 6). That run now
+// aims its kick along the chosen pass and runs on into its kick motion, and
+// it starts a kick motion for nearly every press, but more than half of
+// those motions still reach their contact frame with the ball out of reach
+// (50 to 300 units off): most often the meeting pick by ability (motion 443,
+// sub-state 66), the turning kick 212 (sub-state 49), and the ahead and
+// delayed picks (sub-states 80 and 90) whose motion has passed on to 447 and
+// is checked at its frame 0. The least play starts its pass in state 8 with
+// the ball at his feet. The row stands in until those kicks meet the ball.
 bool task_carry_stand_in(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;

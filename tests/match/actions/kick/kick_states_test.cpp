@@ -10,6 +10,7 @@
 #include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -169,6 +170,67 @@ TEST_F(KickStates, ActivePairRefreshedOnlyForALooseBall) {
   refresh_active_pair_after_kick(&k);
   EXPECT_TRUE(g_match_players == players);
   EXPECT_TRUE(g_active_player_pair[0] == pair);
+}
+
+// A computer player running with the ball at his feet is pressed to pass to
+// a team-mate well off his facing (about 75 degrees): the run onto the ball
+// starts a kick motion within a second and the ball leaves toward the
+// receiver, not along the runner's facing.
+TEST(KickRun, PressedPassOffTheFacingGoesToTheReceiver) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(12345, fps_kind);
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
+    kvtest::place_scenario_player({.id = kReceiver, .x = 620.0f, .z = 2300.0f, .facing = 0x8000});
+    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 3000);
+    g_ball_play.ball_owner = kKicker;
+    g_ball_play.touch_ids[0] = kKicker;
+    p.control_kind = 2;
+    p.receiver = kReceiver;
+    p.new_press_bits = 0x4000;  // the pass press
+    kvtest::refresh_player_geometry();
+    const std::uint16_t to_receiver = p.bearings[kReceiver];
+    ASSERT_GT(angle_gap(p.facing, to_receiver), 0x30u);
+    int frames = 0;
+    for (; frames < 60 && g_ball_play.ball_owner == kKicker; ++frames) kvtest::run_scenario_frames(1);
+    ASSERT_NE(g_ball_play.ball_owner, kKicker) << "the pass never left his foot";
+    EXPECT_GT(g_ball.m.speed, 6000);
+    EXPECT_LE(angle_gap(g_ball.m.direction, to_receiver), 16u)
+        << std::hex << g_ball.m.direction << " vs " << to_receiver;
+  }
+}
+
+
+// The same press with the receiver on the other side: the kick run starts a
+// turning kick, and the runner goes on at the speed the meeting test found
+// for it instead of stopping dead while the ball rolls on.
+TEST(KickRun, TurningKickStartKeepsTheRunnerGoing) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(12345, fps_kind);
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
+    kvtest::place_scenario_player({.id = kReceiver, .x = 620.0f, .z = -2300.0f, .facing = 0x8000});
+    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 3000);
+    g_ball_play.ball_owner = kKicker;
+    g_ball_play.touch_ids[0] = kKicker;
+    p.control_kind = 2;
+    p.receiver = kReceiver;
+    p.new_press_bits = 0x4000;  // the pass press
+    for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
+      kvtest::run_scenario_frames(1);
+    ASSERT_EQ(p.action_state, 5);
+    ASSERT_GE(p.sub_state, 16) << "no kick motion started";
+    const float x0 = p.x;
+    kvtest::run_scenario_frames(4);
+    EXPECT_GT(p.speed, 1024);
+    EXPECT_GT(p.x - x0, 16.0f);
+  }
 }
 
 }  // namespace
