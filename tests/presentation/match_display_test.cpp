@@ -54,7 +54,9 @@ TEST(MatchDisplay, EachRequestOfTheMatchFramePostsItsWords) {
     std::vector<HudAction> actions;
     for (const Taken& t : taken) actions.push_back(t.action);
     EXPECT_EQ(actions, c.actions) << c.name;
-    if (c.value_taken >= 0 && !taken.empty()) EXPECT_EQ(taken.back().a, c.value_taken) << c.name;
+    if (c.value_taken >= 0 && !taken.empty()) {
+      EXPECT_EQ(taken.back().a, c.value_taken) << c.name;
+    }
   }
   // The stoppage's minutes travel with the banner request.
   const std::vector<Taken> board = take_after(kDisplayStoppageBoard, 7);
