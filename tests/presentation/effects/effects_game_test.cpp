@@ -131,20 +131,24 @@ TEST(StadiumEffectsInTheGame, ARainyNightRainsWithItsSoundUnderTheFloodlights) {
   EXPECT_FALSE(g_light_glows->lights.empty());
 
   // The ball splashes where it lands on the wet pitch: a crown of water
-  // rises on the ground at the bounce.
+  // rises on the ground at the bounce. A ball that drops dead with no pace
+  // leaves the water flat, so the minute is searched for a bounce that
+  // throws some up; every splash seen lies on the ground.
   ASSERT_NE(g_splashes, nullptr);
-  const SplashRing* splash = nullptr;
-  for (int f = 0; f < 60 * 60 && !splash; ++f) {
+  int splashes = 0;
+  bool rose = false;
+  for (int f = 0; f < 60 * 60 && !rose; ++f) {
     play(shell, 1);
-    for (const SplashRing& r : g_splashes->rings)
-      if (r.life > 0.0f) splash = &r;
+    for (const SplashRing& r : g_splashes->rings) {
+      if (r.life <= 0.0f) continue;
+      ++splashes;
+      EXPECT_EQ(r.position[1], 0.0f) << "on the ground";
+      EXPECT_LE(r.life, 1.0f);
+      for (float h : r.petal) rose = rose || h > 0.0f;
+    }
   }
-  ASSERT_NE(splash, nullptr) << "no bounce splashed in a minute of play";
-  EXPECT_EQ(splash->position[1], 0.0f) << "on the ground";
-  EXPECT_LE(splash->life, 1.0f);
-  float highest = 0.0f;
-  for (float h : splash->petal) highest = std::max(highest, h);
-  EXPECT_GT(highest, 0.0f) << "the water rises";
+  ASSERT_GT(splashes, 0) << "no bounce splashed in a minute of play";
+  EXPECT_TRUE(rose) << "the water rises";
 }
 
 TEST(StadiumEffectsInTheGame, SnowFallsInASnowMatchAndAGoalShowsSmokeAndFlashes) {
