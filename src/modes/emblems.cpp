@@ -149,34 +149,34 @@ EmblemCacheEntry* create_composed_entry(int id, int s) {
   return made;
 }
 
-EmblemSlot* free_slot(EmblemList* list) {
-  for (EmblemSlot& slot : list->slots)
+EmblemListSlot* free_slot(EmblemList* list) {
+  for (EmblemListSlot& slot : list->slots)
     if (!slot.used) return &slot;
   return nullptr;
 }
 
-EmblemSlot* find_slot(EmblemList* list, int key, int key2) {
+EmblemListSlot* find_slot(EmblemList* list, int key, int key2) {
   if (!list) return nullptr;
-  for (EmblemSlot& slot : list->slots)
+  for (EmblemListSlot& slot : list->slots)
     if (slot.used && slot.key == key && slot.key2 == key2) return &slot;
   return nullptr;
 }
 
-EmblemSlot* find_slot_by_number(EmblemList* list, std::uint32_t number) {
+EmblemListSlot* find_slot_by_number(EmblemList* list, std::uint32_t number) {
   if (!list) return nullptr;
-  for (EmblemSlot& slot : list->slots)
+  for (EmblemListSlot& slot : list->slots)
     if (slot.used && slot.entry && slot.entry->texture_number == number) return &slot;
   return nullptr;
 }
 
-void release_slot(EmblemSlot* slot) {
+void release_slot(EmblemListSlot* slot) {
   emblem_cache_release(slot->entry);
-  *slot = EmblemSlot{};
+  *slot = EmblemListSlot{};
 }
 
 int add_to_list(EmblemList* list, int kind, int id) {
   if (!list) return 0;
-  EmblemSlot* slot = free_slot(list);
+  EmblemListSlot* slot = free_slot(list);
   if (!slot) return 0;
   const int s = size_kind_of(kind);
   EmblemCacheEntry* entry = emblem_cache_get(id, s);
@@ -195,6 +195,11 @@ void init_emblems() {
   }
   g_emblems.entries.clear();
   g_emblems.composition = EmblemComposition{};
+}
+
+void reset_emblems() {
+  for (EmblemCacheEntry* e : g_emblems.entries) delete e;
+  g_emblems = EmblemCache{};
 }
 
 EmblemCacheEntry* emblem_cache_get(int id, int size_kind) {
@@ -246,7 +251,7 @@ EmblemList* create_emblem_list(int n) {
 
 void free_emblem_list(EmblemList* list) {
   if (!list) return;
-  for (EmblemSlot& slot : list->slots)
+  for (EmblemListSlot& slot : list->slots)
     if (slot.used) release_slot(&slot);
   delete list;
 }
@@ -265,7 +270,7 @@ int emblem_list_add_clamped(EmblemList* list, int kind, int id) {
 
 RegisteredTexture* get_team_emblem(EmblemList* list, int kind, TeamId team, const std::uint8_t** descriptor,
                                    std::int16_t rectangle[4]) {
-  EmblemSlot* slot = find_slot(list, team_emblem_id(team), size_kind_of(kind));
+  EmblemListSlot* slot = find_slot(list, team_emblem_id(team), size_kind_of(kind));
   if (!slot || !slot->entry) return nullptr;
   const EmblemSizeClass& c = kSizeClasses[size_class(slot->entry)];
   if (descriptor) *descriptor = c.descriptor;
@@ -278,12 +283,12 @@ RegisteredTexture* get_team_emblem(EmblemList* list, int kind, TeamId team, cons
 }
 
 RegisteredTexture* get_emblem_texture(EmblemList* list, int kind, int id) {
-  EmblemSlot* slot = find_slot(list, id, size_kind_of(kind));
+  EmblemListSlot* slot = find_slot(list, id, size_kind_of(kind));
   return slot && slot->entry ? slot->entry->texture : nullptr;
 }
 
 std::uint32_t get_emblem_texture_number(EmblemList* list, int kind, int id, const std::uint8_t** size_record) {
-  EmblemSlot* slot = find_slot(list, id, size_kind_of(kind));
+  EmblemListSlot* slot = find_slot(list, id, size_kind_of(kind));
   if (!slot || !slot->entry) return 0;
   if (size_record) *size_record = kSizeClasses[size_class(slot->entry)].size_record;
   return slot->entry->texture_number;
@@ -294,22 +299,22 @@ int emblem_list_remove_team(EmblemList* list, int kind, TeamId team) {
 }
 
 int emblem_list_remove_id(EmblemList* list, int kind, int id) {
-  EmblemSlot* slot = find_slot(list, id, size_kind_of(kind));
+  EmblemListSlot* slot = find_slot(list, id, size_kind_of(kind));
   if (!slot) return 0;
   release_slot(slot);
   return 1;
 }
 
 int emblem_list_remove_number(EmblemList* list, std::uint32_t number) {
-  EmblemSlot* slot = find_slot_by_number(list, number);
+  EmblemListSlot* slot = find_slot_by_number(list, number);
   if (!slot) return 0;
   release_slot(slot);
   return 1;
 }
 
 std::uint32_t emblem_list_copy(EmblemList* list, std::uint32_t number, std::uint32_t new_number) {
-  EmblemSlot* source = find_slot_by_number(list, number);
-  EmblemSlot* target = source ? free_slot(list) : nullptr;
+  EmblemListSlot* source = find_slot_by_number(list, number);
+  EmblemListSlot* target = source ? free_slot(list) : nullptr;
   if (!target) return 0;
   RegisteredTexture* copy = clone_registered_texture(number, new_number);
   if (!copy) return 0;

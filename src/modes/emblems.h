@@ -37,7 +37,7 @@ struct EmblemCacheEntry {
   std::int32_t size_kind = 0;
 };
 
-struct EmblemSlot {
+struct EmblemListSlot {
   std::uint8_t used = 0;
   std::uint8_t size_flag = 0;
   std::int32_t key = kNoEmblem;
@@ -46,7 +46,7 @@ struct EmblemSlot {
 };
 
 struct EmblemList {
-  std::vector<EmblemSlot> slots;
+  std::vector<EmblemListSlot> slots;
   std::uint8_t kind = 0;
 };
 
@@ -58,8 +58,9 @@ struct EmblemComposition {
   std::uint32_t words[2] = {0xffffffffu, 0xffffffffu};
 };
 
-// Lifetime: the whole process; init_emblems sets it up at start-up (and
-// frees what an earlier run left), reset_emblems (tests) does the same.
+// Lifetime: per session. The entries point at textures and catalogue
+// requests of the 2D layer, which go at a session's end; reset_emblems
+// drops the entries then. init_emblems frees what the cache holds (tests).
 struct EmblemCache {
   std::vector<EmblemCacheEntry*> entries;
   EmblemComposition composition;
@@ -67,6 +68,11 @@ struct EmblemCache {
 };
 extern EmblemCache g_emblems;
 void init_emblems();
+// At a session's end, after every holder of an emblem list is reset: the entries
+// are deleted without releasing their textures or catalogue requests (the
+// 2D layer's records were reset already), so the next session requests its
+// emblems afresh instead of finding the last one's textures.
+void reset_emblems();
 
 // The cache entry of (id, size kind), counted; null when it cannot be made.
 EmblemCacheEntry* emblem_cache_get(int id, int size_kind);
