@@ -100,6 +100,7 @@
 #include "modes/attract_demo.h"
 #include "modes/boot_data.h"
 #include "modes/emblem_sprites.h"
+#include "modes/emblems.h"
 #include "modes/game_data.h"
 #include "modes/kit_clash.h"
 #include "modes/match_emblems.h"
@@ -459,4 +460,7 @@ void reset_session_records() {
   reset_presentation_records();
   reset_front_end_records();
   reset_shell_records();
+  // Last, though it sits in the mode layer: the resets above (the front
+  // end's screens among them) still release the emblem lists they hold.
+  reset_emblems();
 }

@@ -39,6 +39,7 @@
 #include "ui2d/window_frames.h"
 #include "frontend/layout_items.h"
 #include "modes/emblem_sprites.h"
+#include "modes/emblems.h"
 #include "modes/team_strength.h"
 #include "writers/demo_competition.h"
 #include "ui2d/scroll_help.h"
@@ -371,6 +372,40 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     }
     c.cursors[0].area = kAreaGrid;
   }
+}
+
+// A tournament's set-up screen in a second game session of the same
+// process: the first session's emblems went with it, and the grid's cells
+// show their emblems as they did the first time.
+TEST(CompetitionGame, ASecondSessionsSetUpGridShowsItsEmblems) {
+  const auto grid_emblem_pixels = [](kvtest::ShellRun& shell) {
+    to_main_menu(shell);
+    choose(shell, 3);
+    EXPECT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+    shell.frames(20);
+    shell.press_key(kDikEnter, 2);  // the accept row
+    EXPECT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
+    shell.frames(30);
+    const std::vector<std::uint32_t> screen = kvtest::draw_2d_screen();
+    const auto coloured = [](std::uint32_t p) {
+      const int hi = std::max({kvtest::red(p), kvtest::green(p), kvtest::blue(p)});
+      const int lo = std::min({kvtest::red(p), kvtest::green(p), kvtest::blue(p)});
+      return hi - lo > 60;
+    };
+    const float* g = writers::setup_layout::kGridRect;
+    return kvtest::count_in(screen, g[0], g[1], g[2], g[3], coloured);
+  };
+  int first = 0;
+  {
+    kvtest::ShellRun shell;
+    kvtest::ShellRunStop stop{shell};
+    first = grid_emblem_pixels(shell);
+  }
+  EXPECT_GT(first, 4000) << "the grid's emblems in the first session";
+  EXPECT_EQ(emblem_cache_count(), 0) << "no emblem outlives its session";
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  EXPECT_GT(grid_emblem_pixels(shell), first * 3 / 4) << "the grid's emblems in the second session";
 }
 
 TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARestart) {
