@@ -993,6 +993,7 @@ const Translated kGuideTexts[] = {
     {0x6C, 0x16, EN("Manual")},
     {0x6C, 0x18, EN("Auto")},
     {0x6C, 0x23, {"Confirm", "Valider", "Best\xC3\xA4tigen", "Conferma", "Aceptar"}},
+    {0x6C, 0x24, {"Choose", "Choisir", "Ausw\xC3\xA4hlen", "Scegli", "Elegir"}},
     {0x6C, 0x25, {"Next", "Suivant", "Weiter", "Avanti", "Siguiente"}},
     {0x6C, 0x29, {"Back", "Retour", "Zur\xC3\xBC" "ck", "Indietro", "Atr\xC3\xA1" "s"}},
     {0x6C, 0x30, {"Help", "Aide", "Hilfe", "Aiuto", "Ayuda"}},

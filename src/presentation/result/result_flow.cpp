@@ -32,6 +32,7 @@
 #include "sound/sound.h"
 #include "ui2d/fonts.h"
 #include "ui2d/layouts.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/ui2d.h"
 
@@ -136,6 +137,7 @@ void build_result_menu() {
   result_display_show(kResultMenuSet, 1);
   result_display_show(kResultCursorSet, 1);
   redraw_menu();
+  put_message_text_id(kResultMenuMessageKey, kResultMenuMessage);
   report_result_display("menu");
   const unsigned pads = result_pad_mask();
   static constexpr PadEventFn kHandlers[4] = {on_menu_confirm, on_menu_up, on_menu_down, on_menu_extra};

@@ -26,11 +26,13 @@
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
 #include "ui2d/layouts.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "writers/demo_result.h"
+#include "writers/demo_ui2d.h"
 
 namespace {
 
@@ -270,6 +272,26 @@ TEST_F(ResultTextsTest, ConditionMessagesTellEachInjuryStateThenClearItsMatchFla
 // after the card is the cautions he carries into his next match, which the
 // second caution leaves at what he brought (none), while a single caution
 // adds one. A single match shows no number.
+// The result menu puts its confirm hint into the button help bar, with the
+// text the generated system bank gives it.
+TEST_F(ResultTextsTest, TheResultMenuShowsItsHintInTheHelpBar) {
+  const std::vector<std::uint8_t> system = writers::demo_text_bank_1({});
+  ASSERT_NE(text_bank_loaded(language_bank_file(1), system.data(), system.size(), 1), nullptr);
+  ASSERT_NE(get_text(kResultMenuMessage), nullptr);
+  ASSERT_STRNE(get_text(kResultMenuMessage), "");
+  g_result_work.sub_step = 0;
+  EXPECT_EQ(result_menu_step(), 0);
+  const MessageSlot* hint = nullptr;
+  for (const MessageSlot& s : g_message_bar.slots)
+    if (s.key == kResultMenuMessageKey) hint = &s;
+  ASSERT_NE(hint, nullptr);
+  EXPECT_STREQ(hint->text, get_text(kResultMenuMessage));
+  g_result_work.sub_step = 7;
+  result_menu_step();
+  free_message_windows();
+  g_result_work = ResultWork{};
+}
+
 TEST_F(ResultTextsTest, TheCardsPageCountsASecondCautionAsNoCarriedCaution) {
   MatchReportRecord& r = g_match_report;
   const std::uint8_t cards[4][3] = {{12, kCardCaution, 4}, {60, kCardCaution, 7}, {75, kCardSecondCaution, 4},
