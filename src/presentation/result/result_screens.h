@@ -154,6 +154,13 @@ int next_condition_message();
 
 // ---- reselection ----
 int reselection_available();
+// The reselection's own files, loaded with the result screens when a
+// rematch is offered: font 1, the texture packs of two language keys, four
+// layout files and image catalogue 2. Only what this load brought in is
+// freed again; catalogue 2 moves into memory area `area` instead (freed for
+// area 0).
+void load_reselection_resources();
+void free_reselection_resources(int area);
 int run_reselection();
 void resume_reselection();
 
