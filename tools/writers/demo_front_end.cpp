@@ -993,6 +993,7 @@ const Translated kGuideTexts[] = {
     {0x6C, 0x16, EN("Manual")},
     {0x6C, 0x18, EN("Auto")},
     {0x6C, 0x23, {"Confirm", "Valider", "Best\xC3\xA4tigen", "Conferma", "Aceptar"}},
+    {0x6C, 0x24, {"Choose", "Choisir", "Ausw\xC3\xA4hlen", "Scegli", "Elegir"}},
     {0x6C, 0x25, {"Next", "Suivant", "Weiter", "Avanti", "Siguiente"}},
     {0x6C, 0x29, {"Back", "Retour", "Zur\xC3\xBC" "ck", "Indietro", "Atr\xC3\xA1" "s"}},
     {0x6C, 0x30, {"Help", "Aide", "Hilfe", "Aiuto", "Ayuda"}},
@@ -1121,6 +1122,27 @@ std::array<int, 4> navy_at(int y, int h) {
 
 }  // namespace
 
+// 20083..20095 and 20238: the page icons of the team-select grid, a
+// pennant in two colours of its own with a white border.
+std::vector<PackImageSpec> team_page_icon_pictures() {
+  std::vector<PackImageSpec> images;
+  static constexpr std::uint32_t kIcons[] = {20083, 20084, 20085, 20086, 20087, 20088, 20089,
+                                             20090, 20091, 20092, 20093, 20094, 20095, 20238};
+  static constexpr std::array<int, 3> kIconColours[] = {
+      {200, 40, 40},  {40, 90, 200}, {230, 190, 30}, {30, 150, 70},  {240, 240, 240}, {120, 40, 160}, {240, 120, 20},
+      {20, 160, 170}, {90, 90, 90},  {170, 20, 60},  {60, 130, 230}, {150, 200, 40},  {110, 70, 30},  {250, 210, 60}};
+  for (std::size_t i = 0; i < std::size(kIcons); ++i) {
+    const std::string name = "page_icon_" + std::to_string(kIcons[i]);
+    const std::array<int, 3> a = kIconColours[i], b = kIconColours[(i + 5) % std::size(kIcons)];
+    images.push_back(picture(name.c_str(), kIcons[i], 32, 32, [a, b](int x, int y) {
+      if (x < 2 || y < 2 || x > 29 || y > 29) return std::array<int, 4>{240, 240, 240, 128};
+      const std::array<int, 3>& c = (x + y) / 10 % 2 ? a : b;
+      return std::array<int, 4>{c[0], c[1], c[2], 128};
+    }));
+  }
+  return images;
+}
+
 std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
   std::vector<PackImageSpec> images;
   // 20233: the header band of the menus; 20240, 20241 and 20039 the covers
@@ -1143,22 +1165,7 @@ std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
   images.push_back(picture("menu_backdrop", 20159, 512, 256, [](int, int y) {
     return y >= 248 ? std::array<int, 4>{200, 150, 40, 128} : navy_at(y, 256);
   }));
-  // 20083..20095 and 20238: the page icons of the team-select grid, a
-  // pennant in two colours of its own with a white border.
-  static constexpr std::uint32_t kIcons[] = {20083, 20084, 20085, 20086, 20087, 20088, 20089,
-                                             20090, 20091, 20092, 20093, 20094, 20095, 20238};
-  static constexpr std::array<int, 3> kIconColours[] = {
-      {200, 40, 40},  {40, 90, 200}, {230, 190, 30}, {30, 150, 70},  {240, 240, 240}, {120, 40, 160}, {240, 120, 20},
-      {20, 160, 170}, {90, 90, 90},  {170, 20, 60},  {60, 130, 230}, {150, 200, 40},  {110, 70, 30},  {250, 210, 60}};
-  for (std::size_t i = 0; i < std::size(kIcons); ++i) {
-    const std::string name = "page_icon_" + std::to_string(kIcons[i]);
-    const std::array<int, 3> a = kIconColours[i], b = kIconColours[(i + 5) % std::size(kIcons)];
-    images.push_back(picture(name.c_str(), kIcons[i], 32, 32, [a, b](int x, int y) {
-      if (x < 2 || y < 2 || x > 29 || y > 29) return std::array<int, 4>{240, 240, 240, 128};
-      const std::array<int, 3>& c = (x + y) / 10 % 2 ? a : b;
-      return std::array<int, 4>{c[0], c[1], c[2], 128};
-    }));
-  }
+  for (PackImageSpec& p : team_page_icon_pictures()) images.push_back(std::move(p));
   // 20263..20268: the competition regions' pictures of the set-up screen, a
   // landmass in a region colour on a sea band.
   static constexpr std::array<int, 3> kRegionColours[6] = {{200, 160, 60}, {60, 150, 80}, {190, 80, 60},

@@ -10,6 +10,7 @@
 #include "ui2d/layouts.h"
 #include "writers/demo_manifest.h"
 #include "writers/text_bank_writer.h"
+#include "writers/texture_pack_writer.h"
 
 namespace writers {
 
@@ -50,6 +51,9 @@ std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&);
 // The menu texture pack (language text key 237).
 std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&);
+// The team-select grid's page icons (textures 20083..20095 and 20238), in
+// the menu pack and in the reselection's pack.
+std::vector<PackImageSpec> team_page_icon_pictures();
 // The main menu's overlay: four badges (textures 20229 to 20232) drawn by
 // sets 1 to 4 of the screen frames' layout, in the strip right of the
 // menu's panel (console units).

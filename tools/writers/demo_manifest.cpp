@@ -156,6 +156,8 @@ const DemoFileRow kDemoManifest[] = {
     {kPausePackFile, "texture pack: pause menu swatch (language text key 104)", demo_pause_pack},
     {kPauseTextBankFile, "text bank 12: pause menu, camera and controller texts", demo_pause_text_bank},
     {0x10205, "layout 0x10205: result screens", demo_result_layout},
+    {kReselectionPackFile, "texture pack: page icons of the reselection's team grids (language text key 108)",
+     demo_reselection_pack},
     {0x30078, "text bank 13: result screen texts", demo_text_bank_13},
     // --- the team settings screen
     {kTeamSettingsTextBankFile, "text bank 10: team settings menus, notices and questions", demo_team_settings_text_bank},

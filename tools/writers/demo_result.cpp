@@ -18,7 +18,9 @@
 #include <string>
 
 #include "presentation/result/result_layout.h"
+#include "writers/demo_front_end.h"
 #include "writers/layout_writer.h"
+#include "writers/packed_block_writer.h"
 
 namespace writers {
 
@@ -216,5 +218,9 @@ std::vector<TextTableSpec> result_text_tables() {
 }
 
 std::vector<std::uint8_t> demo_text_bank_13(const DemoContext&) { return write_text_bank(result_text_tables()); }
+
+std::vector<std::uint8_t> demo_reselection_pack(const DemoContext&) {
+  return write_packed_block(write_texture_pack(team_page_icon_pictures()), 1);
+}
 
 }  // namespace writers

@@ -20,6 +20,10 @@ std::vector<std::uint8_t> demo_result_layout(const DemoContext&);
 // Text bank 13: tables 12, 59, 103, 105 and 299 of the result screens.
 std::vector<TextTableSpec> result_text_tables();
 std::vector<std::uint8_t> demo_text_bank_13(const DemoContext&);
+// The reselection's texture pack (language text key 108): the page icons
+// of its team-select grids.
+inline constexpr std::uint32_t kReselectionPackFile = 0x3007D;
+std::vector<std::uint8_t> demo_reselection_pack(const DemoContext&);
 // The result screens' entries of tables 10 and 11, added to the HUD's.
 void add_result_texts(TextTableSpec& table_10, TextTableSpec& table_11);
 

@@ -30,6 +30,7 @@
 #include "presentation/pause_control.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
+#include "presentation/result/result_layout.h"
 #include "presentation/result/result_screens.h"
 #include "presentation/stadium_effects.h"
 #include "shell/console/pad_events.h"
@@ -98,10 +99,6 @@ constexpr EntryRow kEntryRows[] = {
 constexpr std::uint32_t kQuitTextInCompetition = 0xC0018;
 constexpr std::uint32_t kThrowInTakersText = 0xC0029;
 constexpr std::uint32_t kQuitQuestion = 0xC0039;
-// The result menu's message, shown again when a full-screen screen of the
-// result flow closes.
-constexpr std::int32_t kResultMenuMessageKey = 5;
-constexpr std::uint32_t kResultMenuMessage = 0x6C0024;
 
 constexpr PauseEntry kMatchEntries[] = {kEntryResume,   kEntryTeamSettings, kEntryTakers,   kEntryMembers,
                                         kEntryNotAvailable, kEntryCamera,   kEntryHudSettings, kEntryOptionsB,

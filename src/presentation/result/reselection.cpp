@@ -34,11 +34,16 @@
 #include "shell/console/pad_events.h"
 #include "sound/match_sound.h"
 #include "sound/sound.h"
+#include "ui2d/fonts.h"
+#include "ui2d/image_catalog.h"
+#include "ui2d/layouts.h"
 #include "ui2d/loading_screen.h"
 #include "ui2d/team_grid.h"
 #include "ui2d/text_banks.h"
+#include "ui2d/textures_2d.h"
 
 ReselectionWork* g_reselection = nullptr;
+ReselectionResources g_reselection_resources;
 
 namespace {
 
@@ -278,8 +283,9 @@ void open_quit_question(int pad) {
 int setup_reselection() {
   if (!g_reselection) g_reselection = new ReselectionWork{};
   ReselectionWork& w = work();
-  // The screen draws on the result layout, which the result flow has
-  // waited for before its chain began.
+  // The grid's layout may never arrive (a damaged or missing file): after a
+  // bounded wait the screen goes on without it.
+  if (!find_layout_file(kReselectionGridLayout) && ++w.layout_wait < kWaitFrames) return 0;
   set_result_header(-1, 0);
   for (int side = 0; side < 2; ++side) {
     w.start_teams[side] = g_match_settings.team_ids[side];
@@ -606,6 +612,41 @@ void free_reselection() {
   }
   delete g_reselection;
   g_reselection = nullptr;
+}
+
+void load_reselection_resources() {
+  ReselectionResources& r = g_reselection_resources;
+  if (r.loaded) return;
+  r = ReselectionResources{};
+  r.loaded = 1;
+  r.font = font_loaded(kReselectionFont) ? 0 : 1;
+  if (r.font) load_font_default(kReselectionFont);
+  for (int i = 0; i < 2; ++i) {
+    const FileId pack = language_key_file(kReselectionPackKeys[i]);
+    r.packs[i] = find_texture_pack(pack) ? 0 : 1;
+    if (r.packs[i]) load_texture_pack_default(pack);
+  }
+  for (int i = 0; i < 4; ++i) {
+    r.layouts[i] = find_layout_file(kReselectionLayouts[i]) ? 0 : 1;
+    if (r.layouts[i]) load_layout_file_default(kReselectionLayouts[i]);
+  }
+  r.catalogue = image_catalog_loaded(kReselectionCatalogue) ? 0 : 1;
+  if (r.catalogue) load_image_catalog_default(kReselectionCatalogue);
+}
+
+void free_reselection_resources(int area) {
+  ReselectionResources& r = g_reselection_resources;
+  if (!r.loaded) return;
+  if (r.font) free_font(kReselectionFont);
+  for (int i = 0; i < 2; ++i)
+    if (r.packs[i]) free_texture_pack(language_key_file(kReselectionPackKeys[i]));
+  for (int i = 0; i < 4; ++i)
+    if (r.layouts[i]) free_layout_file(kReselectionLayouts[i]);
+  // A catalogue that cannot move (no such area, no room) is freed rather
+  // than left in a block its area may reuse.
+  if (r.catalogue && (!area || !move_image_catalog_to_area(kReselectionCatalogue, area)))
+    free_image_catalog(kReselectionCatalogue);
+  r = ReselectionResources{};
 }
 
 int reselection_available() {

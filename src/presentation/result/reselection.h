@@ -36,6 +36,24 @@ inline constexpr std::uint16_t kEditedTeamEntry = 234;
 inline constexpr std::uint16_t kFirstEditedTeam = 242;
 inline constexpr int kRandomStateNewPress = -99;
 inline constexpr int kTextureCacheSlots = 4;
+// The reselection's files: the grid's layout (66242) is the one the set-up
+// waits for.
+inline constexpr int kReselectionFont = 1;
+inline constexpr int kReselectionPackKeys[2] = {108, 82};
+inline constexpr std::uint32_t kReselectionGridLayout = 66242;
+inline constexpr std::uint32_t kReselectionLayouts[4] = {66185, kReselectionGridLayout, 65563, 66251};
+inline constexpr int kReselectionCatalogue = 2;
+
+// What load_reselection_resources brought in (a file already there when it
+// ran belongs to whoever loaded it). Reset: free_reselection_resources.
+struct ReselectionResources {
+  std::uint8_t loaded = 0;
+  std::uint8_t font = 0;
+  std::uint8_t packs[2] = {};
+  std::uint8_t layouts[4] = {};
+  std::uint8_t catalogue = 0;
+};
+extern ReselectionResources g_reselection_resources;
 
 enum ReselectionSideState : std::uint8_t { kSideNoPad = 0, kSideOwnTeam = 1, kSideOtherTeam = 2, kSideWaiting = 3 };
 
@@ -69,6 +87,7 @@ struct ReselectionWork {
   std::uint8_t team_settings_step = 0;
   std::uint8_t rematch = 0;
   std::uint8_t emblems_open = 0;
+  std::uint16_t layout_wait = 0;
 };
 // Null outside the reselection.
 extern ReselectionWork* g_reselection;

@@ -8,6 +8,7 @@
 #include "match/core/controller_rows.h"
 #include "match/core/event_capture.h"
 #include "match/core/match_frame.h"
+#include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "modes/match_emblems.h"
@@ -32,6 +33,7 @@
 #include "sound/sound.h"
 #include "ui2d/fonts.h"
 #include "ui2d/layouts.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/ui2d.h"
 
@@ -58,6 +60,7 @@ constexpr std::uint32_t kPlayAgainText = 0xC0040;
 constexpr std::uint16_t kLayoutWaitFrames = 600;
 constexpr std::uint16_t kEditedTeams[2] = {242, 243};
 constexpr int kGreyedColour = 1, kSelectedColour = 0, kPlainColour = 3;
+constexpr int kLeavingArea = 12, kPlayAgainArea = 1;
 constexpr int kMenuButtonConfirm = kEventFaceBottom, kMenuButtonExtra = kEventFaceRight;
 
 FileId result_text_bank() { return language_bank_file(kResultTextBank); }
@@ -136,6 +139,7 @@ void build_result_menu() {
   result_display_show(kResultMenuSet, 1);
   result_display_show(kResultCursorSet, 1);
   redraw_menu();
+  put_message_text_id(kResultMenuMessageKey, kResultMenuMessage);
   report_result_display("menu");
   const unsigned pads = result_pad_mask();
   static constexpr PadEventFn kHandlers[4] = {on_menu_confirm, on_menu_up, on_menu_down, on_menu_extra};
@@ -195,6 +199,15 @@ void load_result_resources() {
   load_font_default(kResultFont);
   load_text_bank_default(result_text_bank());
   load_layout_file_default(kResultLayoutFile);
+  if (reselection_available()) load_reselection_resources();
+}
+
+// Where the reselection's catalogue goes after the result screens: in play
+// modes 0 and 7 it stays, in area 12 when leaving or area 1 for the next
+// match; elsewhere it is freed.
+int reselection_catalogue_area(std::uint32_t play_mode, int exit_choice) {
+  if (play_mode != kPlayModeSingleMatch && play_mode != kPlayModeShootout) return 0;
+  return exit_choice == kExitLeave ? kLeavingArea : kPlayAgainArea;
 }
 
 void unload_result_resources() {
@@ -203,6 +216,7 @@ void unload_result_resources() {
   free_layout_file(kResultLayoutFile);
   unload_text_bank(result_text_bank());
   free_font(kResultFont);
+  free_reselection_resources(reselection_catalogue_area(g_match_settings.play_mode, g_result_work.exit_choice));
 }
 
 int result_object_update(void*) { return result_update(nullptr); }

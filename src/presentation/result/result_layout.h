@@ -37,6 +37,10 @@ inline constexpr int kPageHelpPart = 31;
 inline constexpr int kPageGridPart = 100;      // + line x columns + column
 inline constexpr int kPageLines = 14;
 inline constexpr int kPageColumns = 5;
+// The result menu's hint in the button help bar: the confirm button's key
+// and its text (system bank).
+inline constexpr std::int32_t kResultMenuMessageKey = 5;
+inline constexpr std::uint32_t kResultMenuMessage = 0x6C0024;
 // Message window: the message and the caption under it.
 inline constexpr int kMessageTextPart = 40;
 inline constexpr int kMessageCaptionPart = 41;

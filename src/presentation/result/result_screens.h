@@ -51,6 +51,10 @@ void set_result_header(int style, std::uint32_t text_id);
 // side's pair shown with a texture (its texel corners, or the whole 64 x 64
 // emblem for null) and hidden without one, placed every frame at the kept
 // rectangles, and shown or hidden with the board.
+// The screen rectangle {x, y, w, h} of a part of a display set (the set's
+// node placed), and the node's depth; false (a zero rectangle) without the
+// layout or the part.
+bool result_display_part_rect(int set, int part, float out[4], float* depth = nullptr);
 void create_emblem_sprites();
 void show_emblem_sprites(int side, RegisteredTexture* texture, const std::int16_t* corners = nullptr);
 void place_emblem_sprites();
@@ -59,6 +63,10 @@ Sprite* board_emblem_sprite(int side, int shadow);
 
 // ---- statistics pages ----
 constexpr int kStatsPages = 7;
+// The possession page's value bar of a pitch row (0..5) and side while the
+// page is open (null otherwise): side 0's share from the left, side 1's
+// the rest.
+Sprite* possession_bar(int row, int side);
 struct PageSwitcher {
   std::int16_t current = 0;
   std::int16_t requested = 0;
@@ -154,6 +162,13 @@ int next_condition_message();
 
 // ---- reselection ----
 int reselection_available();
+// The reselection's own files, loaded with the result screens when a
+// rematch is offered: font 1, the texture packs of two language keys, four
+// layout files and image catalogue 2. Only what this load brought in is
+// freed again; catalogue 2 moves into memory area `area` instead (freed for
+// area 0).
+void load_reselection_resources();
+void free_reselection_resources(int area);
 int run_reselection();
 void resume_reselection();
 

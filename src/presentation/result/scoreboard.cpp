@@ -288,17 +288,25 @@ void set_page_form(int form) {
   g_scoreboard.board_shown = form >= 0 ? 1 : 0;
 }
 
+bool result_display_part_rect(int set, int part, float out[4], float* depth) {
+  out[0] = out[1] = out[2] = out[3] = 0.0f;
+  LayoutInstance* in = set >= 0 && set < kResultSets ? node_of(set) : nullptr;
+  float at[4] = {};
+  if (in) get_layout_position(in, at);
+  if (depth) *depth = at[2];
+  if (!in || !layout_part_rect_by_index(in, part, out)) return false;
+  out[0] += at[0];
+  out[1] += at[1];
+  return true;
+}
+
 void create_emblem_sprites() {
   BoardEmblems& e = g_emblems;
-  LayoutInstance* board = node_of(kResultBoardSet);
-  float at[4] = {};
-  get_layout_position(board, at);
   for (int side = 0; side < 2; ++side) {
     if (e.group[side]) continue;
     float* r = e.rect[side];
-    if (!layout_part_rect_by_index(board, kBoardEmblemPart + side, r)) r[0] = r[1] = r[2] = r[3] = 0.0f;
-    r[0] += at[0];
-    r[1] += at[1];
+    float at[4] = {};
+    result_display_part_rect(kResultBoardSet, kBoardEmblemPart + side, r, &at[2]);
     e.group[side] = create_sprite_group();
     if (!e.group[side]) continue;
     set_group_draw_mode(e.group[side], kTexturedCornerColours);

@@ -24,6 +24,7 @@
 #include "presentation/result/result_screens.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
+#include "ui2d/sprites.h"
 
 PageSwitcher* g_page_switcher = nullptr;
 
@@ -47,6 +48,14 @@ constexpr std::uint32_t kFigureCaptions[10] = {0x3B0030, 0x3B0031, 0x3B0032, 0x3
                                                0x3B0035, 0x3B0036, 0x3B0037, 0x3B0038, 0x3B0039};
 constexpr std::uint32_t kPossessionCaptions[3] = {0x3B003A, 0x3B003B, 0x3B003C};
 constexpr std::uint32_t kCardTexts[3] = {0x3B0013, 0x3B0014, 0x3B0015};
+// The possession page: six pitch rows from line 3, a bar 4 units high along
+// the bottom of each row's caption, side 0 in red and side 1 in blue.
+constexpr int kPitchRows = 6;
+constexpr int kFirstRowLine = 3;
+constexpr float kBarHeight = 4.0f;
+constexpr float kBarDepthAbovePage = 5.0f;
+constexpr int kPageLayer = 3;
+constexpr std::uint8_t kBarColours[2][4] = {{210, 50, 40, 255}, {40, 90, 210, 255}};
 
 // The open page's scroll state. Lifetime: from a page's open to its close.
 struct PageState {
@@ -215,6 +224,59 @@ void draw_cards() {
     }
 }
 
+// The possession page's value bars: for each pitch row a strip under the
+// row's caption, side 0's share from the left in its colour and side 1's
+// bar filling the rest. Lifetime: from the page's open to its close.
+struct PossessionBars {
+  SpriteGroup* group = nullptr;
+  Sprite* bar[kPitchRows][2] = {};
+  float rect[kPitchRows][4] = {};
+};
+PossessionBars g_bars;
+
+void free_possession_bars() {
+  free_sprite_group(g_bars.group);
+  g_bars = PossessionBars{};
+}
+
+void create_possession_bars() {
+  PossessionBars& b = g_bars;
+  if (b.group) return;
+  b.group = create_sprite_group();
+  if (!b.group) return;
+  set_group_draw_mode(b.group, kDrawCornerColours);
+  set_group_layer(b.group, kPageLayer);
+  float depth = 0.0f;
+  for (int row = 0; row < kPitchRows; ++row) {
+    float* r = b.rect[row];
+    result_display_part_rect(kResultPageSet, page_grid_part(kFirstRowLine + row, kCaption), r, &depth);
+    r[1] += r[3] - kBarHeight;
+    r[3] = kBarHeight;
+    for (int side = 0; side < 2; ++side) {
+      b.bar[row][side] = add_sprite(b.group);
+      set_sprite_colour(b.bar[row][side], kBarColours[side]);
+    }
+  }
+  set_group_depth(b.group, depth - kBarDepthAbovePage);
+  set_group_visible(b.group, 1);
+}
+
+void place_possession_bars(const std::uint8_t shares[kPitchRows]) {
+  PossessionBars& b = g_bars;
+  for (int row = 0; row < kPitchRows; ++row) {
+    const float* r = b.rect[row];
+    const float left = r[2] * static_cast<float>(std::clamp<int>(shares[row], 0, 100)) * 0.01f;
+    if (Sprite* s = b.bar[row][0]) {
+      set_sprite_rect(s, r[0], r[1], left, r[3]);
+      set_sprite_visible(s, left > 0.0f && r[2] > 0.0f);
+    }
+    if (Sprite* s = b.bar[row][1]) {
+      set_sprite_rect(s, r[0] + left, r[1], r[2] - left, r[3]);
+      set_sprite_visible(s, r[2] - left > 0.0f);
+    }
+  }
+}
+
 void draw_possession() {
   const MatchReportRecord& r = g_match_report;
   const int s = g_page.slice;
@@ -226,12 +288,14 @@ void draw_possession() {
   put(1, kRightFigure, minute_text(static_cast<std::uint8_t>(s * 15 + 15)));
   put_percent(2, kLeftFigure, r.slice_possession[0][s]);
   put_percent(2, kRightFigure, r.slice_possession[1][s]);
-  for (int row = 0; row < 6; ++row) {
+  for (int row = 0; row < kPitchRows; ++row) {
     const int share = r.row_shares[0][s][row];
-    put_percent(3 + row, kLeftFigure, share);
-    put(3 + row, kCaption, result_text(kPossessionCaptions[2]) + std::string(" ") + std::to_string(row + 1));
-    put_percent(3 + row, kRightFigure, 100 - share);
+    put_percent(kFirstRowLine + row, kLeftFigure, share);
+    put(kFirstRowLine + row, kCaption, result_text(kPossessionCaptions[2]) + std::string(" ") + std::to_string(row + 1));
+    put_percent(kFirstRowLine + row, kRightFigure, 100 - share);
   }
+  create_possession_bars();
+  place_possession_bars(r.row_shares[0][s]);
   put(1, kLeftName, s > 0 ? "<" : "");
   put(1, kRightName, s + 1 < g_page.slices ? ">" : "");
 }
@@ -563,8 +627,14 @@ void create_page_switcher() {
 void reset_stats_page_records() {
   g_page_switcher = nullptr;
   g_goals = GoalsPageState{};
+  g_bars = PossessionBars{};
   g_page = PageState{};
   g_page.page = -1;
+}
+
+Sprite* possession_bar(int row, int side) {
+  if (row < 0 || row >= kPitchRows || side < 0 || side > 1) return nullptr;
+  return g_bars.bar[row][side];
 }
 
 void event_period_starts(int starts[kPeriodMarks]) {
@@ -609,6 +679,7 @@ void open_stats_page(int n) {
   p.visible = static_cast<std::int16_t>(n == 1 ? kEventLines : kSideLines);
   p.slices = static_cast<std::int16_t>(period_slice_count(g_match_frame.period));
   clear_result_page();
+  free_possession_bars();
   set_result_header(n == 6 ? 1 : 0, kPageHeaders[n]);
   result_display_text(kResultPageSet, kPageHelpPart, result_text(kHelpText));
   if (n == 5 || n == 6) set_page_form(1);
@@ -638,6 +709,7 @@ int close_stats_page(int) {
   const int page = g_page.page;
   release_scroll_handlers();
   clear_result_page();
+  free_possession_bars();
   set_result_header(-1, 0);
   g_page = PageState{};
   g_page.page = -1;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "core/memory_area.h"
+#include "core/packed_block.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
 #include "support/gfx_window.h"
@@ -23,10 +25,15 @@
 #include "shell/console/pad_events.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/fonts.h"
+#include "ui2d/image_catalog.h"
+#include "ui2d/layouts.h"
 #include "ui2d/glyph_cache.h"
 #include "ui2d/sprites.h"
 #include "ui2d/team_grid.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
+#include "writers/demo_manifest.h"
 
 namespace {
 
@@ -44,9 +51,16 @@ class ReselectionTest : public ::testing::Test {
     g_team_grid_services = TeamGridServices{};
     reset_match_state();
     reset_result_records();
+    // The grid's layout, as the generator writes it.
+    const writers::DemoFileRow* row = writers::find_demo_file(kReselectionGridLayout);
+    ASSERT_NE(row, nullptr);
+    grid_layout_ = row->write({});
+    ASSERT_NE(add_layout_file(kReselectionGridLayout, grid_layout_.data(), grid_layout_.size()), nullptr);
   }
   void TearDown() override {
     free_reselection();
+    free_reselection_resources(0);
+    free_layout_file(kReselectionGridLayout);
     reset_result_records();
     reset_match_state();
     reset_2d_frame();
@@ -79,6 +93,7 @@ class ReselectionTest : public ::testing::Test {
     return run_reselection();
   }
   ReselectionWork& w() { return *g_reselection; }
+  std::vector<std::uint8_t> grid_layout_;
 };
 
 TEST(ReselectionPages, TableWithHiddenTeamsByUnlock) {
@@ -106,6 +121,55 @@ TEST(ReselectionPages, TableWithHiddenTeamsByUnlock) {
   EXPECT_EQ(reselection_page_teams(5, teams, &caption, &image), 0);
   EXPECT_EQ(image, 0u);
   EXPECT_EQ(reselection_page_teams(24, teams, &caption, &image), 0);
+}
+
+// The generated data carries the grid's layout and, in the pack of the
+// reselection's first language key, the picture of every page that has one.
+TEST_F(ReselectionTest, TheGeneratedPackHoldsThePictureOfEveryPage) {
+  const writers::DemoFileRow* row = writers::find_demo_file(language_key_file(kReselectionPackKeys[0]));
+  ASSERT_NE(row, nullptr);
+  const std::vector<std::uint8_t> stored = row->write({});
+  void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+  ASSERT_NE(unpacked, nullptr);
+  const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
+  ASSERT_NE(texture_pack_loaded(row->id, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
+  heap_free(unpacked);
+  int pictures = 0;
+  for (int page = 0; page < kReselectionPages; ++page) {
+    std::int32_t teams[kReselectionPageSlots];
+    std::uint32_t image = 0;
+    reselection_page_teams(page, teams, nullptr, &image);
+    if (!image) continue;
+    ++pictures;
+    const RegisteredTexture* t = find_texture(image);
+    ASSERT_NE(t, nullptr) << "page " << page << " picture " << image;
+    EXPECT_GE(image_width(t->image), 16) << image;
+  }
+  EXPECT_EQ(pictures, 14);
+  free_texture_pack(row->id);
+  EXPECT_EQ(find_texture(20087), nullptr);
+}
+
+// The set-up waits for the grid's layout, but not for ever; the screen's
+// files are freed only where the reselection loaded them itself.
+TEST_F(ReselectionTest, TheSetUpWaitsForItsLayoutAndFreesOnlyWhatItLoaded) {
+  load_reselection_resources();
+  EXPECT_EQ(g_reselection_resources.loaded, 1);
+  EXPECT_EQ(g_reselection_resources.layouts[1], 0) << "the grid layout was there already";
+  free_reselection_resources(0);
+  EXPECT_NE(find_layout_file(kReselectionGridLayout), nullptr);
+  EXPECT_EQ(g_reselection_resources.loaded, 0);
+
+  free_layout_file(kReselectionGridLayout);
+  g_result_work.sub_step = 0;
+  int frames = 0;
+  while (g_result_work.sub_step == 0 && frames < 2000) {
+    run_reselection();
+    ++frames;
+  }
+  EXPECT_EQ(g_result_work.sub_step, 1) << "the set-up goes on without the layout";
+  EXPECT_GT(frames, 100);
+  EXPECT_LT(frames, 2000);
 }
 
 TEST(ReselectionTextureCache, ReusesFillsAndNeverEvictsAChosenTeam) {

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "core/memory_area.h"
+#include "graphics/device/graphics_device.h"
+#include "graphics/device/screen_state.h"
+#include "graphics/renderer/texture_registry.h"
+#include "support/gfx_window.h"
+#include "ui2d/draw_layers.h"
 #include "match/ai/tactics/match_injuries.h"
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
@@ -26,11 +31,13 @@
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
 #include "ui2d/layouts.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "writers/demo_result.h"
+#include "writers/demo_ui2d.h"
 
 namespace {
 
@@ -270,6 +277,26 @@ TEST_F(ResultTextsTest, ConditionMessagesTellEachInjuryStateThenClearItsMatchFla
 // after the card is the cautions he carries into his next match, which the
 // second caution leaves at what he brought (none), while a single caution
 // adds one. A single match shows no number.
+// The result menu puts its confirm hint into the button help bar, with the
+// text the generated system bank gives it.
+TEST_F(ResultTextsTest, TheResultMenuShowsItsHintInTheHelpBar) {
+  const std::vector<std::uint8_t> system = writers::demo_text_bank_1({});
+  ASSERT_NE(text_bank_loaded(language_bank_file(1), system.data(), system.size(), 1), nullptr);
+  ASSERT_NE(get_text(kResultMenuMessage), nullptr);
+  ASSERT_STRNE(get_text(kResultMenuMessage), "");
+  g_result_work.sub_step = 0;
+  EXPECT_EQ(result_menu_step(), 0);
+  const MessageSlot* hint = nullptr;
+  for (const MessageSlot& s : g_message_bar.slots)
+    if (s.key == kResultMenuMessageKey) hint = &s;
+  ASSERT_NE(hint, nullptr);
+  EXPECT_STREQ(hint->text, get_text(kResultMenuMessage));
+  g_result_work.sub_step = 7;
+  result_menu_step();
+  free_message_windows();
+  g_result_work = ResultWork{};
+}
+
 TEST_F(ResultTextsTest, TheCardsPageCountsASecondCautionAsNoCarriedCaution) {
   MatchReportRecord& r = g_match_report;
   const std::uint8_t cards[4][3] = {{12, kCardCaution, 4}, {60, kCardCaution, 7}, {75, kCardSecondCaution, 4},
@@ -545,6 +572,69 @@ TEST_F(ResultScreensTest, StatisticsPagesShowTheReport) {
   EXPECT_EQ(scroll_stats_page(1), 0);  // two rows fit: nothing to scroll
   close_stats_page(-1);
   EXPECT_STREQ(result_display_string(kResultPageSet, page_grid_part(0, 0)), "");
+}
+
+// The possession page's value bars, drawn on the headless device: each
+// pitch row's bar under its caption, side 0's share from the left in red
+// and side 1's bar filling the rest in blue; a full or an empty share
+// leaves one colour; the bars go with the page.
+TEST_F(ResultTextsTest, ThePossessionBarsShowEachRowsShares) {
+  plat::Direct3DDevice8* device = testsupport::gfx_device();
+  ASSERT_NE(device, nullptr);
+  g_graphics.device = device;
+  g_graphics.render_width = 640;
+  g_graphics.render_height = 480;
+  TexInit();
+  init_node_systems();
+  init_presets();
+  update_depth_mapping();
+  const std::vector<std::uint8_t> layout = writers::demo_result_layout({});
+  ASSERT_NE(add_layout_file(kResultLayoutFile, layout.data(), layout.size()), nullptr);
+  result_display_show(kResultPageSet, 1);
+  const std::uint8_t shares[6] = {100, 75, 50, 25, 0, 60};
+  for (int row = 0; row < 6; ++row) g_match_report.row_shares[0][0][row] = shares[row];
+  open_stats_page(4);
+  float caption[4] = {};
+  ASSERT_TRUE(result_display_part_rect(kResultPageSet, page_grid_part(3, 2), caption));
+  const float width = caption[2];
+  ASSERT_GT(width, 50.0f);
+  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+  testsupport::draw_2d_frame(device);
+  const std::vector<std::uint32_t> frame = testsupport::read_rgb_frame(device);
+  const auto pixel = [&](float x, float y) {
+    const int px = static_cast<int>((x + 256.0f) * 640.0f / 512.0f), py = static_cast<int>((y + 224.0f) * 480.0f / 448.0f);
+    return frame[static_cast<std::size_t>(py) * 640 + px] & 0xffffffu;
+  };
+  const auto reddish = [](std::uint32_t c) { return ((c >> 16) & 255) > 150 && (c & 255) < 100; };
+  const auto bluish = [](std::uint32_t c) { return (c & 255) > 150 && ((c >> 16) & 255) < 100; };
+  for (int row = 0; row < 6; ++row) {
+    Sprite* bar[2] = {possession_bar(row, 0), possession_bar(row, 1)};
+    ASSERT_NE(bar[0], nullptr);
+    ASSERT_NE(bar[1], nullptr);
+    float v[2][4][4] = {};
+    get_sprite_vertices(bar[0], v[0]);
+    get_sprite_vertices(bar[1], v[1]);
+    const float split = caption[0] + width * shares[row] * 0.01f;
+    EXPECT_EQ(bar[0]->visible, shares[row] > 0 ? 1 : 0) << row;
+    EXPECT_EQ(bar[1]->visible, shares[row] < 100 ? 1 : 0) << row;
+    EXPECT_FLOAT_EQ(v[0][0][0], caption[0]) << row;
+    EXPECT_FLOAT_EQ(v[0][3][0], split) << row;
+    EXPECT_FLOAT_EQ(v[1][0][0], split) << row;
+    EXPECT_FLOAT_EQ(v[1][3][0], caption[0] + width) << row;
+    // Pixels a few units inside either end of the row's bar.
+    const float y = v[0][0][1] + 2.0f;
+    const std::uint32_t left = pixel(caption[0] + 4.0f, y), right = pixel(caption[0] + width - 4.0f, y);
+    EXPECT_TRUE(shares[row] > 0 ? reddish(left) : bluish(left)) << row << std::hex << " " << left;
+    EXPECT_TRUE(shares[row] < 100 ? bluish(right) : reddish(right)) << row << std::hex << " " << right;
+  }
+  close_stats_page(-1);
+  EXPECT_EQ(possession_bar(0, 0), nullptr);
+  free_result_display();
+  free_layout_file(kResultLayoutFile);
+  reset_2d_frame();
+  TexTerm();
+  release_presets();
+  g_graphics.device = nullptr;
 }
 
 }  // namespace
