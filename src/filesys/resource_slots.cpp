@@ -130,7 +130,10 @@ void on_slot_loaded(LoadCompletionRecord* record) {
 namespace {
 constexpr std::array<FileId, kSceneFileCount> make_scene_file_ids() {
   std::array<FileId, kSceneFileCount> t{};
-  for (int n = 0; n < kSceneFileCount; ++n) t[static_cast<std::size_t>(n)] = make_file_id(1, 382 + 2 * n);
+  constexpr int kPairedFiles = 41;
+  for (int n = 0; n < kSceneFileCount; ++n)
+    t[static_cast<std::size_t>(n)] =
+        make_file_id(1, n < kPairedFiles ? 382 + 2 * n : 0x380 + (n - kPairedFiles));
   return t;
 }
 }  // namespace

@@ -49,9 +49,10 @@ extern ResourceSlotState g_resource_slots;
 void reset_resource_slots();
 
 void set_resource_area(int area);
-// The game's scene file-id table: scene file n is partition 1 file
-// 382 + 2n (0x1017e, 0x10180, ...), for the scene files 0..154. The boot
-// installs it; the data generator reads it for the files' ids.
+// The game's scene file-id table, scene files 0..154, all in partition 1:
+// files 0..40 at every second file from 382 (0x1017e, 0x10180, ... 0x101ce),
+// files 41..154 in one run from 0x10380. The boot installs it; the data
+// generator reads it for the files' ids.
 inline constexpr int kSceneFileCount = 155;
 extern const std::array<FileId, kSceneFileCount> kSceneFileIdTable;
 

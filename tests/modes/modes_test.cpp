@@ -367,8 +367,9 @@ TEST(MatchData, BootResetLeavesSheetsFormationsAndRowsIdle) {
   // The scene files get their ids: 0x1017e, 0x10180, ... up to scene file 154.
   EXPECT_EQ(scene_file_id(0), 0x1017eu);
   EXPECT_EQ(scene_file_id(1), 0x10180u);
-  EXPECT_EQ(scene_file_id(153), kSceneFileIdTable[153]);
-  EXPECT_EQ(scene_file_id(154), 0x102b2u);
+  EXPECT_EQ(scene_file_id(40), 0x101ceu);
+  EXPECT_EQ(scene_file_id(41), 0x10380u);
+  EXPECT_EQ(scene_file_id(154), 0x103f1u);
   EXPECT_EQ(scene_file_id(155), 0u);
   EXPECT_EQ(g_match_settings.play_mode, 0u);
   EXPECT_EQ(match_run_kind(), 0u);
