@@ -127,6 +127,19 @@ void on_slot_loaded(LoadCompletionRecord* record) {
 
 }  // namespace
 
+namespace {
+constexpr std::array<FileId, kSceneFileCount> make_scene_file_ids() {
+  std::array<FileId, kSceneFileCount> t{};
+  constexpr int kPairedFiles = 41;
+  for (int n = 0; n < kSceneFileCount; ++n)
+    t[static_cast<std::size_t>(n)] =
+        make_file_id(1, n < kPairedFiles ? 382 + 2 * n : 0x380 + (n - kPairedFiles));
+  return t;
+}
+}  // namespace
+
+const std::array<FileId, kSceneFileCount> kSceneFileIdTable = make_scene_file_ids();
+
 void set_resource_area(int area) { g_resource_slots.resource_area = area; }
 
 void set_scene_file_ids(const FileId* table, int count) {

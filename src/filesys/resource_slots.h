@@ -3,6 +3,7 @@
 // the load queue, fixed up on completion and released when the scene ends.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,6 +49,13 @@ extern ResourceSlotState g_resource_slots;
 void reset_resource_slots();
 
 void set_resource_area(int area);
+// The game's scene file-id table, scene files 0..154, all in partition 1:
+// files 0..40 at every second file from 382 (0x1017e, 0x10180, ... 0x101ce),
+// files 41..154 in one run from 0x10380. The boot installs it; the data
+// generator reads it for the files' ids.
+inline constexpr int kSceneFileCount = 155;
+extern const std::array<FileId, kSceneFileCount> kSceneFileIdTable;
+
 // The table and its entry count (entries past the count read as 0).
 void set_scene_file_ids(const FileId* table, int count);
 FileId scene_file_id(int n);

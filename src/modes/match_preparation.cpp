@@ -7,6 +7,7 @@
 #include "match/motion/motion_table.h"
 #include "match/setpieces/setpiece_defaults.h"
 #include "core/system_values.h"
+#include "filesys/resource_slots.h"
 #include "modes/crowd_view_source.h"
 #include "modes/match_modes.h"
 #include "modes/team_records.h"
@@ -43,6 +44,7 @@ void reset_match_data() {
   g_match_settings = MatchSettings{};
   set_match_run_kind(0);
   set_motion_key_table(kMotionSetKeyTable.data());
+  set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
   // Every motion bank loaded from here on gets its class words and speeds.
   install_motion_class_callback();
   reset_memory_slots();

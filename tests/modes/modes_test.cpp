@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "filesys/resource_slots.h"
 #include "match/core/line_marker.h"
 #include "filesys/load_queue.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -361,7 +362,15 @@ TEST(MatchData, BootResetLeavesSheetsFormationsAndRowsIdle) {
   memory_slot(1, 9)[0] = 64;
   memory_slot(1, 9)[1] = 0;
   reset_setpiece_defaults();
+  set_scene_file_ids(nullptr, 0);
   reset_match_data();
+  // The scene files get their ids: 0x1017e, 0x10180, ... up to scene file 154.
+  EXPECT_EQ(scene_file_id(0), 0x1017eu);
+  EXPECT_EQ(scene_file_id(1), 0x10180u);
+  EXPECT_EQ(scene_file_id(40), 0x101ceu);
+  EXPECT_EQ(scene_file_id(41), 0x10380u);
+  EXPECT_EQ(scene_file_id(154), 0x103f1u);
+  EXPECT_EQ(scene_file_id(155), 0u);
   EXPECT_EQ(g_match_settings.play_mode, 0u);
   EXPECT_EQ(match_run_kind(), 0u);
   for (int side = 0; side < 2; ++side)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "filesys/resource_slots.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/player_textures.h"
 #include "match/motion/motion_table.h"
@@ -83,6 +84,16 @@ TEST(DemoManifest, RowsAreUniqueAndComplete) {
     EXPECT_NE(row.write, nullptr) << row.what;
     EXPECT_NE(std::string(row.what), "") << "0x" << std::hex << row.id;
   }
+}
+
+// The scene files keep their own ids: no file of another kind is written
+// under an id of the scene file table. (The generator writes no scene files
+// yet, so a scene asking for one goes on without it.)
+TEST(DemoManifest, NoOtherFileTakesASceneFileId) {
+  const std::set<FileId> scene_ids(kSceneFileIdTable.begin(), kSceneFileIdTable.end());
+  EXPECT_EQ(scene_ids.size(), kSceneFileIdTable.size()) << "two scene files share an id";
+  for (const writers::DemoFileRow& row : writers::demo_manifest())
+    EXPECT_FALSE(scene_ids.count(row.id)) << "0x" << std::hex << row.id << " (" << row.what << ") is a scene file id";
 }
 
 }  // namespace

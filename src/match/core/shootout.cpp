@@ -44,7 +44,8 @@ constexpr int kSceneMotionSlot = 5;
 constexpr float kSceneNearClip = 50.0f;
 constexpr float kSceneFarClip = 16000.0f;
 constexpr int kSceneResourceSlot = 5;
-// Two seconds of waiting on a motion bank or a scene file, then on without it.
+// Two seconds of waiting on a motion bank, a scene file or the players' model
+// rebuild, then on without it.
 constexpr int kLoadWaitSeconds = 2;
 constexpr int kOpeningMotionKey = 144;
 constexpr int kMatchPointKeyA = 145;
@@ -242,7 +243,9 @@ void shootout_step_scene() {
       s.scene_step = 4;
       return;
     case 4:
-      if (finish_player_model_rebuild()) return;
+      // The rebuild waits for the load queue; a queue that never settles
+      // gets two seconds, then the players keep the models they have.
+      if (!load_done(finish_player_model_rebuild() == 0)) return;
       set_model_rendering(1);
       match_output().camera_kind(17);
       line_up_shootout_players();
@@ -269,7 +272,9 @@ void shootout_step_scene() {
       set_level2(3);
       return;
     case 10:
-      resource_slot_load(static_cast<FileId>(kSceneFile), kSceneResourceSlot);
+      // Scene file 153 of the scene file table; with none the scene goes on
+      // without it.
+      if (const FileId file = scene_file_id(kSceneFile)) resource_slot_load(file, kSceneResourceSlot);
       s.scene_step = 11;
       return;
     case 11:
@@ -311,7 +316,7 @@ void shootout_step_next_kicker() {
   ShootoutState& s = g_shootout;
   switch (s.sub_step) {
     case 0:
-      if (finish_player_model_rebuild()) return;
+      if (!load_done(finish_player_model_rebuild() == 0)) return;
       set_model_rendering(1);
       refresh_controller_rows();
       match_output().camera_kind(18);

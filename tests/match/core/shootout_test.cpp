@@ -151,6 +151,7 @@ TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
     kvtest::reset_scenario(7, fps_kind);
     init_load_queue(-1);
     g_load_queue.source = &kStuckSource;
+    set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
     set_game_state(1, kSituationShootout);
     set_game_state(2, 1);
     g_shootout.scene_step = 10;
@@ -159,11 +160,42 @@ TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
       shootout_step_scene();
       ++calls;
     }
+    // The file asked for is scene file 153 of the scene file table.
+    EXPECT_EQ(g_resource_slots.slots[5].file_id, kSceneFileIdTable[153]);
     resource_slot_release(5);
+    set_scene_file_ids(nullptr, 0);
     g_load_queue = saved;
     const int fps = fps_kind ? 50 : 60;
     EXPECT_EQ(get_game_state(2), 2) << fps;
     EXPECT_EQ(calls, 1 + 2 * fps) << fps;  // the request, then two seconds of polls
+    EXPECT_EQ(g_shootout.load_wait_frames, 0) << fps;
+  }
+  reset_motion_banks();
+}
+
+// The players' model rebuild waits for the load queue to fall idle: with a
+// load that never ends the opening goes on after two seconds, at either rate,
+// and lines the players up.
+TEST(Shootout, AModelRebuildThatNeverSettlesIsGivenUp) {
+  const LoadQueueState saved = g_load_queue;
+  for (const int fps_kind : {0, 1}) {
+    kvtest::reset_scenario(7, fps_kind);
+    init_load_queue(-1);
+    g_load_queue.source = &kStuckSource;
+    ASSERT_EQ(request_file_load_simple(make_file_id(1, 5), nullptr, nullptr, 0), 1);
+    ASSERT_EQ(loads_idle(), 0);
+    set_game_state(1, kSituationShootout);
+    set_game_state(2, 1);
+    g_shootout.scene_step = 3;
+    int calls = 0;
+    while (calls < 1000 && g_shootout.scene_step != 5) {
+      shootout_step_scene();
+      ++calls;
+    }
+    g_load_queue = saved;
+    const int fps = fps_kind ? 50 : 60;
+    EXPECT_EQ(g_shootout.scene_step, 5) << fps;
+    EXPECT_EQ(calls, 1 + 2 * fps) << fps;  // the rebuild's start, then two seconds of polls
     EXPECT_EQ(g_shootout.load_wait_frames, 0) << fps;
   }
   reset_motion_banks();
