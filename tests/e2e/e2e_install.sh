@@ -35,8 +35,13 @@ fail() {
 # (the away side plays it in its second kit); the kits and match settings as
 # offered; the walk-out before the kick-off skipped.
 e2e_keys_to_kickoff() {
+  echo "stage 30"
+  e2e_keys_menu_to_kickoff
+}
+
+# The same keys from the main menu on, for a second match after a quit.
+e2e_keys_menu_to_kickoff() {
   cat <<KEYS
-stage 30
 tap Return 12 until 41
 frames 60
 press Return

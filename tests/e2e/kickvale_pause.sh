@@ -27,30 +27,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/e2e_install.sh"
 e2e_install || fail "data generation"
 
-# From the main menu to the kick-off (the side select and the teams as
-# e2e_keys_to_kickoff takes them).
-keys_menu_to_kickoff() {
-  cat <<KEYS
-tap Return 12 until 41
-frames 60
-press Return
-frames 60
-press Return
-frames 60
-press Return
-frames 60
-press Return
-stage 44
-frames 10
-press Return
-stage 45
-frames 10
-press Return
-stage 50
-tap Return 12 until 80
-KEYS
-}
-
 {
   cat <<KEYS
 seed 20261216
@@ -84,7 +60,7 @@ frames 20
 press Return
 stage 40
 frames 120
-$(keys_menu_to_kickoff)
+$(e2e_keys_menu_to_kickoff)
 frames 60
 tap D 60 until 90
 KEYS
