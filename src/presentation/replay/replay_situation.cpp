@@ -634,26 +634,23 @@ int goal_shot_frame() {
   return 1;
 }
 
-// The foul's replay plays at full speed and at half speed near its moment
-// (284 frames into the ring from its first frame).
-int auto_replay_frame_b() {
+// A replay that slows near its moment (284 frames into the ring from its
+// first frame): `pace` away from it, `slow_pace` near it, until the ring's
+// end or a skip.
+int replay_slowing_near_moment(int pace, int slow_pace) {
   if (!at_last()) {
     const int slow_at = wrap(replay_first_frame() + kFoulSlowFrame);
-    play_replay_frame(std::abs(replay_current_frame() - slow_at) < kFoulSlowSpan ? 4 : 8, 0, 0);
+    play_replay_frame(std::abs(replay_current_frame() - slow_at) < kFoulSlowSpan ? slow_pace : pace, 0, 0);
   }
   if (at_last() || replay_skip_pressed()) g_replay_situation.end_reached = 1;
   return 0;
 }
 
+// The foul's replay plays at full speed and at half speed near its moment.
+int auto_replay_frame_b() { return replay_slowing_near_moment(8, 4); }
+
 // A kept highlight plays at half speed and at a quarter near its moment.
-int auto_replay_frame_c() {
-  if (!at_last()) {
-    const int slow_at = wrap(replay_first_frame() + kFoulSlowFrame);
-    play_replay_frame(std::abs(replay_current_frame() - slow_at) < kFoulSlowSpan ? 2 : 4, 0, 0);
-  }
-  if (at_last() || replay_skip_pressed()) g_replay_situation.end_reached = 1;
-  return 0;
-}
+int auto_replay_frame_c() { return replay_slowing_near_moment(4, 2); }
 
 // The near-miss replays play at the ball-out camera's pace and end a few
 // frames after the crossing.
