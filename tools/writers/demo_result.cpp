@@ -133,6 +133,19 @@ constexpr const char* kComments[] = {
 };
 constexpr int kCommentEntries = 97;
 
+// The player detail's statistic list: his figures, the distance he covered,
+// then a goalkeeper's saves.
+constexpr const char* kDetailCaptions[] = {
+    "Goals", "Assists", "Shots", "Shots on target", "Passes", "Passes completed", "Own goals",
+    "Attempts", "Attempts on target", "Attempts off target", "Attempts blocked", "Long-range attempts",
+    "Attempts in the box", "Volleys", "Dribbles", "Dribbles completed", "Dispossessed", "Fouls committed",
+    "Fouls suffered", "Handballs", "Offsides", "Cautions", "Sendings-off", "Crosses completed",
+    "Crosses from the left", "Crosses from the right", "Cut-backs", "Set pieces taken", "Free kicks taken",
+    "Corners taken", "Touches", "Distance covered", "Saves", "Catches", "Catches on the ground",
+    "Catches in the air", "Parries", "Parries to safety", "Parries into play", "Punches", "Punches clear",
+    "Punches into play", "Crosses claimed", "One-on-ones won",
+};
+
 }  // namespace
 
 LayoutData demo_result_layout_data() {
@@ -188,13 +201,6 @@ std::vector<TextTableSpec> result_text_tables() {
                                              // The possession page.
                                              {0x3A, 0, "Whole match"},    {0x3B, 0, "Minutes"},
                                              {0x3C, 0, "Zone"},
-                                             // The player detail.
-                                             {0x40, 0, "Goals"},          {0x41, 0, "Assists"},
-                                             {0x42, 0, "Shots"},          {0x43, 0, "Shots on target"},
-                                             {0x44, 0, "Passes"},         {0x45, 0, "Passes completed"},
-                                             {0x46, 0, "Own goals"},      {0x47, 0, "Dribbles"},
-                                             {0x48, 0, "Crosses"},        {0x49, 0, "Balls won"},
-                                             {0x4A, 0, "Fouls"},          {0x4B, 0, "Touches"},
                                              // The player detail's passing partners.
                                              {0x4C, 0, "Passes received from"}, {0x4D, 0, "Passes to"},
                                              {0x3E7, 0, "Shoot-out"},
@@ -211,6 +217,10 @@ std::vector<TextTableSpec> result_text_tables() {
                                             {0x08, 0, "aggravated his injury."},
                                             {0x09, 0, "aggravated his injury badly."},
                                         });
+  // The player detail's statistic list, in the list's order.
+  static_assert(sizeof kDetailCaptions / sizeof kDetailCaptions[0] == kDetailStatisticItems);
+  for (int i = 0; i < kDetailStatisticItems; ++i)
+    fifty_nine.entries.push_back({static_cast<std::uint16_t>((kDetailCaptionFirst & 0xffff) + i), 0, kDetailCaptions[i]});
   constexpr int kRemarks = static_cast<int>(sizeof kComments / sizeof kComments[0]);
   for (int i = 0; i < kCommentEntries; ++i)
     comments.entries.push_back({static_cast<std::uint16_t>(0x0A + i), 0, kComments[i % kRemarks]});

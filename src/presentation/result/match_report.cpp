@@ -38,7 +38,6 @@ const BlockField* field_of(int j) {
   return nullptr;
 }
 
-constexpr std::uint8_t kNoKindStatistic = 200;
 constexpr int kBlockKinds[8] = {2, 3, 5, 6, 7, 8, 10, 11};
 
 template <class T, std::size_t N>

@@ -15,6 +15,8 @@ constexpr int kReportPlayers = 18;
 constexpr int kReportRecordBytes = 1440;
 // The rating code of a player without a rating.
 constexpr std::uint8_t kNoRatingCode = 21;
+// A kind statistic of a player without kind statistics.
+constexpr std::uint8_t kNoKindStatistic = 200;
 // The player count of side 0 that marks a match without reports.
 constexpr std::uint8_t kNoReports = 255;
 

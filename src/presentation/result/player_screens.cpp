@@ -34,11 +34,9 @@ constexpr std::uint32_t kCardTexts[3] = {0x3B0013, 0x3B0014, 0x3B0015};
 constexpr std::uint32_t kRatingsHelp = 0x3B0020;
 constexpr std::uint32_t kFirstComment = 0x12B000A;
 constexpr int kComments = 97;
-// The detail screen's statistic captions and the statistics they show.
-constexpr int kDetailLines = 12;
-constexpr std::uint32_t kDetailCaptions[kDetailLines] = {0x3B0040, 0x3B0041, 0x3B0042, 0x3B0043, 0x3B0044, 0x3B0045,
-                                                         0x3B0046, 0x3B0047, 0x3B0048, 0x3B0049, 0x3B004A, 0x3B004B};
-constexpr int kDetailStatistics[kDetailLines] = {4, 5, 6, 7, 8, 9, 1, 11, 12, 18, 21, 0};
+// The detail's statistic list shows this many items at a time.
+constexpr int kDetailShown = 14;
+constexpr int kMovementItem = 31;
 // The condition messages: message and caption by index 1..9.
 constexpr std::uint32_t kConditionTexts[10][2] = {
     {0, 0},
@@ -166,9 +164,10 @@ void draw_detail() {
   const PlayerBlock& blk = g_player_blocks.blocks[side][b];
   const int slot = g_player_blocks.slots[side][b];
   set_result_header(2, kRatingsHeader);
+  // His header on the left: his team, his name and shirt number.
   put(0, kLeftName, result_team_name(side));
-  put(0, kCaption, player_name(side, slot));
-  put(0, kRightName, std::to_string(g_team_data.squads[side][slot].number + 1));
+  put(1, kLeftName, player_name(side, slot));
+  put(1, kLeftFigure, std::to_string(g_team_data.squads[side][slot].number + 1));
   if (r.focus) {
     PassingPartners p;
     passing_partners(side, b, p);
@@ -186,17 +185,23 @@ void draw_detail() {
   }
   // His pitch map of the chosen view, the pitch's six rows of eight cells,
   // each by its level.
-  put(1, kLeftName, result_text(kMapTitles[r.map_view]));
+  put(2, kLeftName, result_text(kMapTitles[r.map_view]));
   std::uint8_t levels[48];
   block_zone_levels(blk, r.map_view, levels);
   for (int row = 0; row < 6; ++row) {
     std::string cells;
     for (int c = 0; c < 8; ++c) cells += kLevelMarks[levels[row * 8 + c]];
-    put(2 + row, kLeftName, cells);
+    put(3 + row, kLeftName, cells);
   }
-  for (int line = 0; line < kDetailLines; ++line) {
-    put(1 + line, kCaption, result_text(kDetailCaptions[line]));
-    put(1 + line, kRightFigure, std::to_string(block_statistic(blk, kDetailStatistics[line])));
+  // His statistic list from the scrolled item, fourteen lines on the right.
+  std::int32_t values[kDetailStatisticItems];
+  const int items = detail_statistic_values(blk, values);
+  for (int line = 0; line < kDetailShown && r.detail_top + line < items; ++line) {
+    const int item = r.detail_top + line;
+    char figure[16];
+    std::snprintf(figure, sizeof figure, item == kMovementItem ? "%2d" : "%d", values[item]);
+    put(line, kCaption, result_text(kDetailCaptionFirst + static_cast<std::uint32_t>(item)));
+    put(line, kRightFigure, figure);
   }
   report_result_display("player");
 }
@@ -236,6 +241,7 @@ int on_detail_player(int step) {
   RatingsState& r = g_ratings;
   SD_call(kPageSound);
   r.focus = 0;
+  r.detail_top = 0;
   int side = r.cursor_side;
   int i = r.top[side] + r.cursor_row + step;
   if (i < 0) {
@@ -283,11 +289,26 @@ int on_partners_turn(int step) {
   return 1;
 }
 
+// Focus 0: up and down scroll the statistic list.
+int on_statistics_scroll(int step) {
+  RatingsState& r = g_ratings;
+  const int b = block_of(r.cursor_side, r.top[r.cursor_side] + r.cursor_row);
+  if (b < 0) return 1;
+  std::int32_t values[kDetailStatisticItems];
+  const int items = detail_statistic_values(g_player_blocks.blocks[r.cursor_side][b], values);
+  const int next = r.detail_top + step;
+  if (next < 0 || next > std::max(0, items - kDetailShown)) return 1;
+  SD_call(kCursorSound);
+  r.detail_top = static_cast<std::int16_t>(next);
+  draw_detail();
+  return 1;
+}
+
 int on_ratings_up(int, int, int, int) {
-  return g_ratings.detail ? (g_ratings.focus ? on_partners_scroll(-1) : 1) : on_rating_move(-1);
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_scroll(-1) : on_statistics_scroll(-1)) : on_rating_move(-1);
 }
 int on_ratings_down(int, int, int, int) {
-  return g_ratings.detail ? (g_ratings.focus ? on_partners_scroll(1) : 1) : on_rating_move(1);
+  return g_ratings.detail ? (g_ratings.focus ? on_partners_scroll(1) : on_statistics_scroll(1)) : on_rating_move(1);
 }
 int on_ratings_right(int, int, int, int) {
   return g_ratings.detail ? (g_ratings.focus ? on_partners_turn(1) : 1) : on_rating_side(0);
@@ -311,6 +332,7 @@ int on_ratings_confirm(int, int, int, int) {
   }
   SD_call(kConfirmSound);
   r.detail = 1;
+  r.detail_top = 0;
   draw_detail();
   return 1;
 }
@@ -455,6 +477,31 @@ void format_rating(char* out, int size, int code) {
   if (!out || size <= 0) return;
   if (code < 0 || code > 20) std::snprintf(out, static_cast<std::size_t>(size), "-");
   else std::snprintf(out, static_cast<std::size_t>(size), "%d.%d", code / 2, (code & 1) * 5);
+}
+
+int detail_statistic_values(const PlayerBlock& b, std::int32_t out[kDetailStatisticItems]) {
+  // The block's statistic numbers in the list's order; -1 is free kicks and
+  // corners together.
+  static constexpr int kItems[] = {4,  5,  6,  7,  8,  9,  1,  11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                   20, 21, 22, 23, 24, 26, 25, 28, 29, 30, 31, -1, 33, 34, 0};
+  static_assert(sizeof kItems / sizeof kItems[0] + 1 == kDetailFieldItems);
+  int n = 0;
+  for (const int j : kItems)
+    out[n++] = static_cast<std::int32_t>(j < 0 ? block_statistic(b, 33) + block_statistic(b, 34) : block_statistic(b, j));
+  out[n++] = static_cast<std::int32_t>(b.movement);
+  if (block_group_mark(b) != 0) return n;
+  // A goalkeeper's saves: sums of the block's kind statistics, each item a
+  // mask of the eight bytes (kinds 2, 3, 5, 6, 7, 8, 10, 11); a byte that
+  // marks no kind statistics counts as none.
+  static constexpr std::uint8_t kKindSums[] = {0x0F, 0x03, 0x01, 0x02, 0x0C, 0x04, 0x08, 0x30, 0x10, 0x20, 0x40, 0x80};
+  static_assert(kDetailFieldItems + sizeof kKindSums == kDetailStatisticItems);
+  for (const std::uint8_t mask : kKindSums) {
+    std::int32_t sum = 0;
+    for (int k = 0; k < 8; ++k)
+      if ((mask >> k) & 1 && b.kind_statistics[k] != kNoKindStatistic) sum += b.kind_statistics[k];
+    out[n++] = sum;
+  }
+  return n;
 }
 
 void build_ratings_roster() {

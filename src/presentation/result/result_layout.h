@@ -41,6 +41,12 @@ inline constexpr int kPageColumns = 5;
 // and its text (system bank).
 inline constexpr std::int32_t kResultMenuMessageKey = 5;
 inline constexpr std::uint32_t kResultMenuMessage = 0x6C0024;
+// The player detail's statistic list: the captions of its items, in the
+// list's order, from this text id on (bank 13); the items of a field player
+// and of a goalkeeper, whose saves follow.
+inline constexpr std::uint32_t kDetailCaptionFirst = 0x3B0050;
+inline constexpr int kDetailFieldItems = 32;
+inline constexpr int kDetailStatisticItems = 44;
 // Message window: the message and the caption under it.
 inline constexpr int kMessageTextPart = 40;
 inline constexpr int kMessageCaptionPart = 41;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+struct PlayerBlock;
 struct RegisteredTexture;
 struct Sprite;
 
@@ -146,6 +147,10 @@ void passing_partners(int side, int report, PassingPartners& out);
 // The ratings' view after mode (0 ratings, 1 shirt numbers, 2 cards): the
 // cards view only when some player has a card.
 int next_view_mode(int mode, int card_view);
+// The player detail's statistic list of a block, in the list's order (the
+// captions from kDetailCaptionFirst): his figures, the distance he covered
+// and, for a goalkeeper (group mark 0), his saves; the item count.
+int detail_statistic_values(const PlayerBlock& b, std::int32_t out[]);
 // The rating text of a rating code ("6.5", "-" for 21).
 void format_rating(char* out, int size, int code);
 

@@ -81,7 +81,8 @@ TEST(ResultTexts, TheScreensTextsAreInTheBanks) {
     EXPECT_TRUE(present.count(id)) << std::hex << id;
   // The captions of the team statistics page and the player detail.
   for (std::uint32_t id = 0x3B0030; id <= 0x3B003C; ++id) EXPECT_TRUE(present.count(id)) << std::hex << id;
-  for (std::uint32_t id = 0x3B0040; id <= 0x3B004D; ++id) EXPECT_TRUE(present.count(id)) << std::hex << id;
+  for (std::uint32_t id : {0x3B004Cu, 0x3B004Du}) EXPECT_TRUE(present.count(id)) << std::hex << id;
+  for (std::uint32_t id = 0x3B0050; id < 0x3B0050 + kDetailStatisticItems; ++id) EXPECT_TRUE(present.count(id)) << std::hex << id;
   // Tables 10 and 11 travel in the HUD's bank: bank 13 must not carry them,
   // or the first bank loaded would hide the other's entries.
   for (const writers::TextTableSpec& t : writers::result_text_tables()) EXPECT_TRUE(t.id != 10 && t.id != 11);

@@ -196,7 +196,8 @@ class ResultTextsTest : public ResultScreensTest {
   }
   static void press(std::uint32_t buttons) {
     for (PadState& st : g_pad_library.states) st = PadState{};
-    g_pad_library.states[0].pressed = g_pad_library.states[0].held = buttons;
+    // A fresh press is also the first repeat.
+    g_pad_library.states[0].pressed = g_pad_library.states[0].held = g_pad_library.states[0].repeat = buttons;
     pad_event_update(g_pad_events.work);
     g_pad_library.states[0] = PadState{};
     pad_event_update(g_pad_events.work);
@@ -516,6 +517,63 @@ TEST_F(ResultScreensTest, PassingPartnersComeFromBothSidesOfEachPass) {
   EXPECT_EQ(p.passed[1].count, 6);
   passing_partners(0, 4, p);  // past the reports
   EXPECT_EQ(p.received_count + p.passed_count, 0);
+}
+
+// The player detail lists his statistics fourteen at a time in the list's
+// order, scrolled with up and down to the last item and no further: a field
+// player's figures and the distance he covered, and after them a
+// goalkeeper's saves summed from his kind statistics (a byte that marks
+// none counting as nothing).
+TEST_F(ResultTextsTest, ThePlayerDetailListsEveryStatisticAndScrollsThroughThem) {
+  PlayerReportBlocks& b = g_player_blocks;
+  b.player_count[0] = b.player_count[1] = 11;
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      b.slots[side][i] = static_cast<std::uint8_t>(i);
+      PlayerBlock& blk = b.blocks[side][i];
+      for (int w = 1; w < 8; ++w) blk.words[w] = 0x9E3779B9u * static_cast<std::uint32_t>(w + 7 * i + 1);
+      // Group mark 0 (the goalkeeper) for slot 0, 2 for the others.
+      blk.words[0] = (i == 0 ? 0u : 2u) << 12;
+      blk.movement = 5.9f;
+      const std::uint8_t kinds[8] = {1, 2, 3, 4, 5, 6, 7, kNoKindStatistic};
+      std::memcpy(blk.kind_statistics, kinds, 8);
+    }
+  // The Part's order of the block's statistics (-1: 33 and 34 together).
+  const int order[31] = {4, 5, 6, 7, 8, 9, 1, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                         20, 21, 22, 23, 24, 26, 25, 28, 29, 30, 31, -1, 33, 34, 0};
+  const auto expected = [&](const PlayerBlock& blk, int item) -> std::string {
+    if (item < 31) {
+      const int j = order[item];
+      return std::to_string(j < 0 ? block_statistic(blk, 33) + block_statistic(blk, 34) : block_statistic(blk, j));
+    }
+    if (item == 31) return " 5";
+    // k5+k6+k3+k2, k3+k2, k2, k3, k6+k5, k5, k6, k8+k7, k7, k8, k10, k11.
+    static const char* kSaves[12] = {"10", "3", "1", "2", "7", "3", "4", "11", "5", "6", "7", "0"};
+    return kSaves[item - 32];
+  };
+  ASSERT_EQ(run_player_ratings(), 0);
+  for (int player = 0; player < 2; ++player) {
+    if (player == 1) press(PAD_DOWN);  // the ratings' cursor to slot 1
+    press(PAD_FACE_BOTTOM);            // the detail
+    const PlayerBlock& blk = b.blocks[0][player];
+    const int items = player == 0 ? kDetailStatisticItems : kDetailFieldItems;
+    for (int top = 0;; ++top) {
+      for (int line = 0; line < 14; ++line) {
+        const int item = top + line;
+        EXPECT_EQ(page(line, 2), get_text(kDetailCaptionFirst + static_cast<std::uint32_t>(item))) << item;
+        EXPECT_EQ(page(line, 3), expected(blk, item)) << player << " item " << item;
+      }
+      if (top == items - 14) break;
+      press(PAD_DOWN);
+    }
+    // At the end down changes nothing; back to the ratings.
+    press(PAD_DOWN);
+    EXPECT_EQ(page(13, 2), get_text(kDetailCaptionFirst + static_cast<std::uint32_t>(items - 1)));
+    EXPECT_STREQ(get_text(kDetailCaptionFirst + kDetailStatisticItems - 1), "One-on-ones won");
+    press(PAD_FACE_TOP);
+  }
+  press(PAD_FACE_TOP);
+  EXPECT_EQ(run_player_ratings(), 1);
 }
 
 // The detail's pitch map reads back from the block's bit planes the level
