@@ -87,6 +87,9 @@ LayoutFrame page_frame() {
   LayoutFrame f = layout_frame({band(-244, -104, 488, 304, kBand), band(-244, -82, 488, 1, kRule)}, 20);
   f.text_parts.push_back(text(kPageHeaderPart, -200, -104, 400, 22, kCentre));
   f.text_parts.push_back(text(kPageHelpPart, -200, 202, 400, 18, kCentre));
+  // The pitch pictures of the heat cells, eight cells along, six across.
+  f.text_parts.push_back(text(kPagePitchPart, -96, 104, 192, 96, kCentre));
+  f.text_parts.push_back(text(kDetailPitchPart, -238, -16, 168, 96, kCentre));
   static constexpr float kColumnX[kPageColumns] = {-238, -128, -64, 68, 132};
   static constexpr float kColumnW[kPageColumns] = {106, 60, 128, 60, 106};
   static constexpr std::uint8_t kAlign[kPageColumns] = {kLeft, kCentre, kCentre, kCentre, kRight};

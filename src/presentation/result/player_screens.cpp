@@ -97,7 +97,8 @@ constexpr int kPassedLines = 6;
 constexpr std::uint32_t kViewModeTexts[3] = {0x3B001E, 0xA0047, 0x3B001F};
 constexpr int kViewButton = kEventFaceLeft;
 constexpr std::uint32_t kMapTitles[3] = {0xA0036, 0xA0037, 0xA0038};
-constexpr char kLevelMarks[5] = {'.', ':', '+', '*', '#'};
+// The detail's pitch map. Lifetime: while the detail shows.
+HeatCells g_detail_cells;
 
 // What a row shows in a view: the rating with the minutes played and the
 // card, the shirt number with the minutes, or the card alone.
@@ -127,6 +128,7 @@ int block_of(int side, int i) {
 void draw_ratings() {
   RatingsState& r = g_ratings;
   clear_result_page();
+  free_heat_cells(g_detail_cells);
   set_result_header(2, kRatingsHeader);
   result_display_text(kResultPageSet, kPageHelpPart, result_text(kRatingsHelp));
   const MatchSummary& s = g_match_summary;
@@ -169,6 +171,8 @@ void draw_detail() {
   put(1, kLeftName, player_name(side, slot));
   put(1, kLeftFigure, std::to_string(g_team_data.squads[side][slot].number + 1));
   if (r.focus) {
+    // The partners take the map's place.
+    show_heat_cells(g_detail_cells, 0);
     PassingPartners p;
     passing_partners(side, b, p);
     const auto line_of = [&](int at, const PartnerEntry& e) {
@@ -186,13 +190,10 @@ void draw_detail() {
   // His pitch map of the chosen view, the pitch's six rows of eight cells,
   // each by its level.
   put(2, kLeftName, result_text(kMapTitles[r.map_view]));
-  std::uint8_t levels[48];
+  std::uint8_t levels[kHeatCells];
   block_zone_levels(blk, r.map_view, levels);
-  for (int row = 0; row < 6; ++row) {
-    std::string cells;
-    for (int c = 0; c < 8; ++c) cells += kLevelMarks[levels[row * 8 + c]];
-    put(3 + row, kLeftName, cells);
-  }
+  create_heat_cells(g_detail_cells, kDetailPitchPart);
+  colour_heat_cells(g_detail_cells, levels);
   // His statistic list from the scrolled item, fourteen lines on the right.
   std::int32_t values[kDetailStatisticItems];
   const int items = detail_statistic_values(blk, values);
@@ -438,11 +439,14 @@ void show_condition_message(int index, int side, int slot) {
 void reset_player_screen_records() {
   g_ratings_roster = RatingsRoster{};
   g_ratings = RatingsState{};
+  g_detail_cells = HeatCells{};
   g_condition = ConditionWork{};
   free_reselection();
 }
 
 // ---- ratings ----
+
+const HeatCells* detail_heat_cells() { return g_detail_cells.group ? &g_detail_cells : nullptr; }
 
 void passing_partners(int side, int report, PassingPartners& out) {
   out = PassingPartners{};

@@ -37,6 +37,11 @@ inline constexpr int kPageHelpPart = 31;
 inline constexpr int kPageGridPart = 100;      // + line x columns + column
 inline constexpr int kPageLines = 14;
 inline constexpr int kPageColumns = 5;
+// The pitch pictures under the heat cells (parts without text): the
+// possession page's, under its rows, and the player detail's, beside his
+// statistics.
+inline constexpr int kPagePitchPart = 32;
+inline constexpr int kDetailPitchPart = 33;
 // The result menu's hint in the button help bar: the confirm button's key
 // and its text (system bank).
 inline constexpr std::int32_t kResultMenuMessageKey = 5;

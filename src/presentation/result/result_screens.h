@@ -15,6 +15,7 @@
 struct PlayerBlock;
 struct RegisteredTexture;
 struct Sprite;
+struct SpriteGroup;
 
 // ---- scoreboard operations ----
 // The minute byte of a match (bit 7 marks stoppage time) as a period 0..3,
@@ -61,6 +62,31 @@ void show_emblem_sprites(int side, RegisteredTexture* texture, const std::int16_
 void place_emblem_sprites();
 void show_emblem_groups(int on);
 Sprite* board_emblem_sprite(int side, int shadow);
+
+// ---- heat cells ----
+// A pitch picture of six rows of eight cells over a part of the page, each
+// cell in the heat colour (50, 120, 40) with the alpha of its level code
+// 0..4 (0, 48, 96, 144, 192). Lifetime: from its page's open to its close.
+constexpr int kHeatRows = 6;
+constexpr int kHeatColumns = 8;
+constexpr int kHeatCells = kHeatRows * kHeatColumns;
+struct HeatCells {
+  SpriteGroup* group = nullptr;
+  Sprite* pitch = nullptr;
+  Sprite* cell[kHeatCells] = {};
+};
+// Creates the cells over the rectangle of the page's part (nothing
+// without the layout's part), hidden until coloured.
+void create_heat_cells(HeatCells& h, int part);
+// Colours cell (r, c) by levels[r x 8 + c] and shows the picture.
+void colour_heat_cells(HeatCells& h, const std::uint8_t levels[kHeatCells]);
+void show_heat_cells(HeatCells& h, int on);
+void free_heat_cells(HeatCells& h);
+std::uint8_t heat_level_alpha(int level);
+// The heat cells of the open possession page or player detail (null
+// otherwise).
+const HeatCells* possession_heat_cells();
+const HeatCells* detail_heat_cells();
 
 // ---- statistics pages ----
 constexpr int kStatsPages = 7;

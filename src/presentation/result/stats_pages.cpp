@@ -277,6 +277,22 @@ void place_possession_bars(const std::uint8_t shares[kPitchRows]) {
   }
 }
 
+// The possession page's cells: the slice's cell times turned into levels.
+HeatCells g_possession_cells;
+
+void colour_possession_cells(int slice) {
+  const MatchReportRecord& r = g_match_report;
+  std::int32_t times[kHeatCells];
+  std::uint8_t codes[kHeatCells], levels[kHeatCells];
+  // The report keeps cell (row r, column c) at r + 6 c.
+  for (int i = 0; i < kHeatCells; ++i) times[i] = r.cell_times[slice][i];
+  rank_levels(times, codes);
+  for (int row = 0; row < kHeatRows; ++row)
+    for (int c = 0; c < kHeatColumns; ++c) levels[row * kHeatColumns + c] = codes[row + kHeatRows * c];
+  if (!g_possession_cells.group) create_heat_cells(g_possession_cells, kPagePitchPart);
+  colour_heat_cells(g_possession_cells, levels);
+}
+
 void draw_possession() {
   const MatchReportRecord& r = g_match_report;
   const int s = g_page.slice;
@@ -296,6 +312,7 @@ void draw_possession() {
   }
   create_possession_bars();
   place_possession_bars(r.row_shares[0][s]);
+  colour_possession_cells(s);
   put(1, kLeftName, s > 0 ? "<" : "");
   put(1, kRightName, s + 1 < g_page.slices ? ">" : "");
 }
@@ -628,9 +645,63 @@ void reset_stats_page_records() {
   g_page_switcher = nullptr;
   g_goals = GoalsPageState{};
   g_bars = PossessionBars{};
+  g_possession_cells = HeatCells{};
   g_page = PageState{};
   g_page.page = -1;
 }
+
+std::uint8_t heat_level_alpha(int level) {
+  static constexpr std::uint8_t kAlpha[5] = {0, 48, 96, 144, 192};
+  return level >= 0 && level <= 4 ? kAlpha[level] : 0;
+}
+
+void create_heat_cells(HeatCells& h, int part) {
+  static constexpr std::uint8_t kPitchColour[4] = {24, 44, 30, 220};
+  static constexpr std::uint8_t kHeatColour[4] = {50, 120, 40, 0};
+  if (h.group) return;
+  float rect[4] = {}, depth = 0.0f;
+  if (!result_display_part_rect(kResultPageSet, part, rect, &depth) || rect[2] <= 0.0f || rect[3] <= 0.0f) return;
+  h.group = create_sprite_group();
+  if (!h.group) return;
+  set_group_draw_mode(h.group, kDrawCornerColours);
+  set_group_layer(h.group, kPageLayer);
+  set_group_depth(h.group, depth - kBarDepthAbovePage);
+  // The pitch first: members draw in the order they were added.
+  if ((h.pitch = add_sprite(h.group))) {
+    set_sprite_rect(h.pitch, rect[0], rect[1], rect[2], rect[3]);
+    set_sprite_colour(h.pitch, kPitchColour);
+  }
+  const float w = rect[2] / kHeatColumns, ht = rect[3] / kHeatRows;
+  for (int i = 0; i < kHeatCells; ++i) {
+    if (!(h.cell[i] = add_sprite(h.group))) continue;
+    set_sprite_rect(h.cell[i], rect[0] + w * static_cast<float>(i % kHeatColumns),
+                    rect[1] + ht * static_cast<float>(i / kHeatColumns), w, ht);
+    set_sprite_colour(h.cell[i], kHeatColour);
+  }
+  set_group_visible(h.group, 0);
+}
+
+void colour_heat_cells(HeatCells& h, const std::uint8_t levels[kHeatCells]) {
+  if (!h.group) return;
+  for (int i = 0; i < kHeatCells; ++i)
+    if (h.cell[i]) {
+      set_sprite_alpha(h.cell[i], heat_level_alpha(levels[i]));
+      set_sprite_visible(h.cell[i], 1);
+    }
+  if (h.pitch) set_sprite_visible(h.pitch, 1);
+  set_group_visible(h.group, 1);
+}
+
+void show_heat_cells(HeatCells& h, int on) {
+  if (h.group) set_group_visible(h.group, on ? 1 : 0);
+}
+
+void free_heat_cells(HeatCells& h) {
+  free_sprite_group(h.group);
+  h = HeatCells{};
+}
+
+const HeatCells* possession_heat_cells() { return g_possession_cells.group ? &g_possession_cells : nullptr; }
 
 Sprite* possession_bar(int row, int side) {
   if (row < 0 || row >= kPitchRows || side < 0 || side > 1) return nullptr;
@@ -680,6 +751,7 @@ void open_stats_page(int n) {
   p.slices = static_cast<std::int16_t>(period_slice_count(g_match_frame.period));
   clear_result_page();
   free_possession_bars();
+  free_heat_cells(g_possession_cells);
   set_result_header(n == 6 ? 1 : 0, kPageHeaders[n]);
   result_display_text(kResultPageSet, kPageHelpPart, result_text(kHelpText));
   if (n == 5 || n == 6) set_page_form(1);
@@ -710,6 +782,7 @@ int close_stats_page(int) {
   release_scroll_handlers();
   clear_result_page();
   free_possession_bars();
+  free_heat_cells(g_possession_cells);
   set_result_header(-1, 0);
   g_page = PageState{};
   g_page.page = -1;

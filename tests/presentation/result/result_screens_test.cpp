@@ -207,6 +207,47 @@ class ResultTextsTest : public ResultScreensTest {
   }
 };
 
+// The result layout on the headless device with the page set shown, for
+// the screens' sprites; draw() renders the 2D layer and reads it back.
+struct ResultPageOnScreen {
+  plat::Direct3DDevice8* device = testsupport::gfx_device();
+  bool loaded = false;
+  ResultPageOnScreen() {
+    if (!device) return;
+    g_graphics.device = device;
+    g_graphics.render_width = 640;
+    g_graphics.render_height = 480;
+    TexInit();
+    init_node_systems();
+    init_presets();
+    update_depth_mapping();
+    layout = writers::demo_result_layout({});
+    loaded = add_layout_file(kResultLayoutFile, layout.data(), layout.size()) != nullptr;
+    result_display_show(kResultPageSet, 1);
+  }
+  ~ResultPageOnScreen() {
+    if (!device) return;
+    free_result_display();
+    free_layout_file(kResultLayoutFile);
+    reset_2d_frame();
+    TexTerm();
+    release_presets();
+    g_graphics.device = nullptr;
+  }
+  bool ready() const { return device && loaded; }
+  std::vector<std::uint32_t> draw() const {
+    device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+    testsupport::draw_2d_frame(device);
+    return testsupport::read_rgb_frame(device);
+  }
+  // The pixel at a point of the 512 x 448 screen.
+  static std::uint32_t pixel(const std::vector<std::uint32_t>& frame, float x, float y) {
+    const int px = static_cast<int>((x + 256.0f) * 640.0f / 512.0f), py = static_cast<int>((y + 224.0f) * 480.0f / 448.0f);
+    return frame[static_cast<std::size_t>(py) * 640 + px] & 0xffffffu;
+  }
+  std::vector<std::uint8_t> layout;
+};
+
 // An injury record whose classes without and with the healed levels are c0
 // and c1 (0 none, 1 up to 20 days, 2 longer).
 void give_injury(SquadPlayer& p, int c0, int c1) {
@@ -637,18 +678,8 @@ TEST_F(ResultScreensTest, StatisticsPagesShowTheReport) {
 // and side 1's bar filling the rest in blue; a full or an empty share
 // leaves one colour; the bars go with the page.
 TEST_F(ResultTextsTest, ThePossessionBarsShowEachRowsShares) {
-  plat::Direct3DDevice8* device = testsupport::gfx_device();
-  ASSERT_NE(device, nullptr);
-  g_graphics.device = device;
-  g_graphics.render_width = 640;
-  g_graphics.render_height = 480;
-  TexInit();
-  init_node_systems();
-  init_presets();
-  update_depth_mapping();
-  const std::vector<std::uint8_t> layout = writers::demo_result_layout({});
-  ASSERT_NE(add_layout_file(kResultLayoutFile, layout.data(), layout.size()), nullptr);
-  result_display_show(kResultPageSet, 1);
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
   const std::uint8_t shares[6] = {100, 75, 50, 25, 0, 60};
   for (int row = 0; row < 6; ++row) g_match_report.row_shares[0][0][row] = shares[row];
   open_stats_page(4);
@@ -656,13 +687,8 @@ TEST_F(ResultTextsTest, ThePossessionBarsShowEachRowsShares) {
   ASSERT_TRUE(result_display_part_rect(kResultPageSet, page_grid_part(3, 2), caption));
   const float width = caption[2];
   ASSERT_GT(width, 50.0f);
-  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
-  testsupport::draw_2d_frame(device);
-  const std::vector<std::uint32_t> frame = testsupport::read_rgb_frame(device);
-  const auto pixel = [&](float x, float y) {
-    const int px = static_cast<int>((x + 256.0f) * 640.0f / 512.0f), py = static_cast<int>((y + 224.0f) * 480.0f / 448.0f);
-    return frame[static_cast<std::size_t>(py) * 640 + px] & 0xffffffu;
-  };
+  const std::vector<std::uint32_t> frame = screen.draw();
+  const auto pixel = [&](float x, float y) { return ResultPageOnScreen::pixel(frame, x, y); };
   const auto reddish = [](std::uint32_t c) { return ((c >> 16) & 255) > 150 && (c & 255) < 100; };
   const auto bluish = [](std::uint32_t c) { return (c & 255) > 150 && ((c >> 16) & 255) < 100; };
   for (int row = 0; row < 6; ++row) {
@@ -687,12 +713,78 @@ TEST_F(ResultTextsTest, ThePossessionBarsShowEachRowsShares) {
   }
   close_stats_page(-1);
   EXPECT_EQ(possession_bar(0, 0), nullptr);
-  free_result_display();
-  free_layout_file(kResultLayoutFile);
-  reset_2d_frame();
-  TexTerm();
-  release_presets();
-  g_graphics.device = nullptr;
+}
+
+// The heat cells on the headless device: the possession page's 6 x 8 cells
+// over its pitch picture take the alpha of the slice's level codes, brighter
+// green for a higher level, and change with the slice; the player detail's
+// map shows the levels of the view chosen with the page buttons and goes
+// when the ratings come back.
+TEST_F(ResultTextsTest, TheHeatCellsShowEachCellsLevel) {
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
+  // Slice 0: cell (r, c) kept at r + 6 c; slice 1 only one cell used.
+  MatchReportRecord& rep = g_match_report;
+  for (int i = 0; i < 48; ++i) rep.cell_times[0][i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : i);
+  rep.cell_times[1][5] = 9;
+  g_match_frame.period = 1;
+  std::int32_t times[48];
+  std::uint8_t codes[48];
+  for (int i = 0; i < 48; ++i) times[i] = rep.cell_times[0][i];
+  rank_levels(times, codes);
+  open_stats_page(4);
+  const HeatCells* h = possession_heat_cells();
+  ASSERT_NE(h, nullptr);
+  float pitch[4] = {};
+  ASSERT_TRUE(result_display_part_rect(kResultPageSet, kPagePitchPart, pitch));
+  const std::vector<std::uint32_t> frame = screen.draw();
+  std::uint32_t green_of_level[5] = {};
+  for (int row = 0; row < kHeatRows; ++row)
+    for (int c = 0; c < kHeatColumns; ++c) {
+      const Sprite* cell = h->cell[row * kHeatColumns + c];
+      ASSERT_NE(cell, nullptr);
+      const int level = codes[row + 6 * c];
+      EXPECT_EQ(cell->colours[0][3], heat_level_alpha(level)) << row << "," << c;
+      EXPECT_EQ(cell->colours[0][1], 120);
+      float v[4][4];
+      get_sprite_vertices(cell, v);
+      EXPECT_FLOAT_EQ(v[0][0], pitch[0] + pitch[2] / 8 * static_cast<float>(c));
+      EXPECT_FLOAT_EQ(v[0][1], pitch[1] + pitch[3] / 6 * static_cast<float>(row));
+      green_of_level[level] = (screen.pixel(frame, (v[0][0] + v[3][0]) / 2, (v[0][1] + v[3][1]) / 2) >> 8) & 255;
+    }
+  for (int level = 1; level <= 4; ++level)
+    EXPECT_GT(green_of_level[level], green_of_level[level - 1] + 10) << level;
+  press(PAD_RIGHT);  // the next slice: one cell in use
+  h = possession_heat_cells();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->cell[0 * 8 + 0]->colours[0][3], 0);
+  EXPECT_EQ(h->cell[5 * 8 + 0]->colours[0][3], heat_level_alpha(4));
+  close_stats_page(-1);
+  EXPECT_EQ(possession_heat_cells(), nullptr);
+
+  // The detail's map of the first player of side 0.
+  PlayerReportBlocks& b = g_player_blocks;
+  b.player_count[0] = b.player_count[1] = 11;
+  for (int i = 0; i < 11; ++i) b.slots[0][i] = b.slots[1][i] = static_cast<std::uint8_t>(i);
+  PlayerBlock& blk = b.blocks[0][0];
+  for (int m = 0; m < 3; ++m)
+    for (int k = 0; k < 18; ++k) blk.zone_maps[m][k] = static_cast<std::uint8_t>(0x5A * (m + 1) + 17 * k);
+  ASSERT_EQ(run_player_ratings(), 0);
+  EXPECT_EQ(detail_heat_cells(), nullptr);
+  press(PAD_FACE_BOTTOM);
+  for (int view : {0, 1}) {
+    if (view == 1) press(PAD_R1);  // page right: the next view
+    const HeatCells* d = detail_heat_cells();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->group->visible, 1);
+    std::uint8_t levels[48];
+    block_zone_levels(blk, view, levels);
+    for (int i = 0; i < 48; ++i) EXPECT_EQ(d->cell[i]->colours[0][3], heat_level_alpha(levels[i])) << view << " " << i;
+  }
+  press(PAD_FACE_TOP);  // back to the ratings
+  EXPECT_EQ(detail_heat_cells(), nullptr);
+  press(PAD_FACE_TOP);
+  EXPECT_EQ(run_player_ratings(), 1);
 }
 
 }  // namespace
