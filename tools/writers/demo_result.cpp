@@ -193,7 +193,7 @@ std::vector<TextTableSpec> result_text_tables() {
                                              {0x14, 0, "Y Y"},            {0x15, 0, "R"},
                                              {0x1B, 0, "Injured"},        {0x1C, 0, "Seriously injured"},
                                              {0x1E, 0, "Ratings"},        {0x1F, 0, "Cards"},
-                                             {0x20, 0, "Confirm: details   Back: result menu"},
+                                             {0x20, 0, "Details"},
                                              {0x21, 0, "Page buttons: next page   Back: result menu"},
                                              // The team statistics page's figures.
                                              {0x30, 0, "Shots"},          {0x31, 0, "Shots on target"},

@@ -17,6 +17,7 @@
 #include "presentation/result/reselection.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
+#include "ui2d/message_windows.h"
 
 RatingsRoster g_ratings_roster;
 
@@ -130,7 +131,10 @@ void draw_ratings() {
   clear_result_page();
   free_heat_cells(g_detail_cells);
   set_result_header(2, kRatingsHeader);
-  result_display_text(kResultPageSet, kPageHelpPart, result_text(kRatingsHelp));
+  // The hints: confirm for the detail, and what the view button shows next.
+  const MessageTextPair hints[2] = {{kEventFaceBottom, kRatingsHelp},
+                                    {kViewButton, kViewModeTexts[next_view_mode(r.view_mode, r.card_view)]}};
+  show_message_texts(hints, 2);
   const MatchSummary& s = g_match_summary;
   for (int side = 0; side < 2; ++side)
     for (int line = 0; line < kRatingLines; ++line) {
@@ -152,8 +156,6 @@ void draw_ratings() {
   const int b = i < g_ratings_roster.count[r.cursor_side] ? block_of(r.cursor_side, i) : -1;
   const int comment = b >= 0 ? s.reports[r.cursor_side][b].comment : 0;
   put(kRatingLines + 1, kCaption, comment > 0 && comment <= kComments ? result_text(kFirstComment + comment - 1) : "");
-  // The view help: what the view button shows next.
-  put(kRatingLines + 2, kCaption, result_text(kViewModeTexts[next_view_mode(r.view_mode, r.card_view)]));
   report_result_display("ratings");
 }
 
@@ -166,6 +168,8 @@ void draw_detail() {
   const PlayerBlock& blk = g_player_blocks.blocks[side][b];
   const int slot = g_player_blocks.slots[side][b];
   set_result_header(2, kRatingsHeader);
+  static constexpr MessageTextPair kBackHint[1] = {{kResultBackMessageKey, kResultBackMessage}};
+  show_message_texts(kBackHint, 1);
   // His header on the left: his team, his name and shirt number.
   put(0, kLeftName, result_team_name(side));
   put(1, kLeftName, player_name(side, slot));

@@ -139,7 +139,9 @@ void build_result_menu() {
   result_display_show(kResultMenuSet, 1);
   result_display_show(kResultCursorSet, 1);
   redraw_menu();
-  put_message_text_id(kResultMenuMessageKey, kResultMenuMessage);
+  // The menu's hint alone: a screen it led to leaves its own behind.
+  static constexpr MessageTextPair kHint[1] = {{kResultMenuMessageKey, kResultMenuMessage}};
+  show_message_texts(kHint, 1);
   report_result_display("menu");
   const unsigned pads = result_pad_mask();
   static constexpr PadEventFn kHandlers[4] = {on_menu_confirm, on_menu_up, on_menu_down, on_menu_extra};

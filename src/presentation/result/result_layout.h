@@ -46,6 +46,9 @@ inline constexpr int kDetailPitchPart = 33;
 // and its text (system bank).
 inline constexpr std::int32_t kResultMenuMessageKey = 5;
 inline constexpr std::uint32_t kResultMenuMessage = 0x6C0024;
+// The back button's hint of the statistics pages and the player detail.
+inline constexpr std::int32_t kResultBackMessageKey = 6;
+inline constexpr std::uint32_t kResultBackMessage = 0x6C0029;
 // The player detail's statistic list: the captions of its items, in the
 // list's order, from this text id on (bank 13); the items of a field player
 // and of a goalkeeper, whose saves follow.

@@ -24,6 +24,7 @@
 #include "presentation/result/result_screens.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
 
 PageSwitcher* g_page_switcher = nullptr;
@@ -754,6 +755,8 @@ void open_stats_page(int n) {
   free_heat_cells(g_possession_cells);
   set_result_header(n == 6 ? 1 : 0, kPageHeaders[n]);
   result_display_text(kResultPageSet, kPageHelpPart, result_text(kHelpText));
+  static constexpr MessageTextPair kBackHint[1] = {{kResultBackMessageKey, kResultBackMessage}};
+  show_message_texts(kBackHint, 1);
   if (n == 5 || n == 6) set_page_form(1);
   else if (n != 1) set_page_form(0);
   if (n == 5 || n == 6) show_score_box(0);

@@ -36,6 +36,7 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
+#include "writers/demo_hud.h"
 #include "writers/demo_result.h"
 #include "writers/demo_ui2d.h"
 
@@ -314,31 +315,61 @@ TEST_F(ResultTextsTest, ConditionMessagesTellEachInjuryStateThenClearItsMatchFla
   EXPECT_EQ(g_team_data.squads[1][6].on_sheet, 1);
 }
 
-// A player sent off for a second caution shows three lines: his caution,
-// then the second caution and the sending-off at one minute; the number
-// after the card is the cautions he carries into his next match, which the
-// second caution leaves at what he brought (none), while a single caution
-// adds one. A single match shows no number.
-// The result menu puts its confirm hint into the button help bar, with the
-// text the generated system bank gives it.
-TEST_F(ResultTextsTest, TheResultMenuShowsItsHintInTheHelpBar) {
-  const std::vector<std::uint8_t> system = writers::demo_text_bank_1({});
+// The button help bar: the result menu's confirm hint, the back pair of the
+// statistics pages and the player detail, the ratings' confirm hint with
+// what the view button shows next; each screen's row replaces the one
+// before (so the menu's hint goes with the menu), and the menu's comes back
+// with the menu.
+TEST_F(ResultTextsTest, EachScreenPutsItsHintsIntoTheHelpBar) {
+  // The system bank and the match interface's bank (table 10) as in a match.
+  const std::vector<std::uint8_t> system = writers::demo_text_bank_1({}), hud = writers::demo_text_bank_11({});
   ASSERT_NE(text_bank_loaded(language_bank_file(1), system.data(), system.size(), 1), nullptr);
-  ASSERT_NE(get_text(kResultMenuMessage), nullptr);
-  ASSERT_STRNE(get_text(kResultMenuMessage), "");
+  ASSERT_NE(text_bank_loaded(language_bank_file(11), hud.data(), hud.size(), 1), nullptr);
+  const auto hints = [] {
+    std::string row;
+    for (const MessageSlot& s : g_message_bar.slots)
+      if (s.key != kMessageEmptyKey) row += std::to_string(s.key) + " " + s.text + ";";
+    return row;
+  };
+  const std::string menu = "5 " + std::string(get_text(kResultMenuMessage)) + ";";
+  // The plain back text is one the bar never shows as a hint: the pages'
+  // and the detail's pair leaves the bar empty.
+  ASSERT_STREQ(get_text(kResultBackMessage), "Back");
+  const std::string back;
+  ASSERT_EQ(menu, "5 Choose;");
   g_result_work.sub_step = 0;
   EXPECT_EQ(result_menu_step(), 0);
-  const MessageSlot* hint = nullptr;
-  for (const MessageSlot& s : g_message_bar.slots)
-    if (s.key == kResultMenuMessageKey) hint = &s;
-  ASSERT_NE(hint, nullptr);
-  EXPECT_STREQ(hint->text, get_text(kResultMenuMessage));
+  EXPECT_EQ(hints(), menu);
+  g_result_work.sub_step = 7;
+  result_menu_step();
+  open_stats_page(0);
+  EXPECT_EQ(hints(), back);
+  close_stats_page(-1);
+  g_player_blocks.player_count[0] = g_player_blocks.player_count[1] = 11;
+  for (int i = 0; i < 11; ++i) g_player_blocks.slots[0][i] = g_player_blocks.slots[1][i] = static_cast<std::uint8_t>(i);
+  ASSERT_EQ(run_player_ratings(), 0);
+  EXPECT_EQ(hints(), "11 Shirt numbers;5 Details;");
+  press(PAD_FACE_LEFT);  // the view: shirt numbers; the ratings come next (no cards)
+  EXPECT_EQ(hints(), "11 Ratings;5 Details;");
+  press(PAD_FACE_BOTTOM);
+  EXPECT_EQ(hints(), back);
+  press(PAD_FACE_TOP);
+  press(PAD_FACE_TOP);
+  EXPECT_EQ(run_player_ratings(), 1);
+  g_result_work.sub_step = 0;
+  EXPECT_EQ(result_menu_step(), 0);
+  EXPECT_EQ(hints(), menu);
   g_result_work.sub_step = 7;
   result_menu_step();
   free_message_windows();
   g_result_work = ResultWork{};
 }
 
+// A player sent off for a second caution shows three lines: his caution,
+// then the second caution and the sending-off at one minute; the number
+// after the card is the cautions he carries into his next match, which the
+// second caution leaves at what he brought (none), while a single caution
+// adds one. A single match shows no number.
 TEST_F(ResultTextsTest, TheCardsPageCountsASecondCautionAsNoCarriedCaution) {
   MatchReportRecord& r = g_match_report;
   const std::uint8_t cards[4][3] = {{12, kCardCaution, 4}, {60, kCardCaution, 7}, {75, kCardSecondCaution, 4},
