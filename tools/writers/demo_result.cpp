@@ -90,6 +90,8 @@ LayoutFrame page_frame() {
   // The pitch pictures of the heat cells, eight cells along, six across.
   f.text_parts.push_back(text(kPagePitchPart, -96, 104, 192, 96, kCentre));
   f.text_parts.push_back(text(kDetailPitchPart, -238, -16, 168, 96, kCentre));
+  // The attacked half as wide as it is deep (17458 by 13465 pitch units).
+  f.text_parts.push_back(text(kGoalPitchPart, 84, 84, 150, 116, kCentre));
   static constexpr float kColumnX[kPageColumns] = {-238, -128, -64, 68, 132};
   static constexpr float kColumnW[kPageColumns] = {106, 60, 128, 60, 106};
   static constexpr std::uint8_t kAlign[kPageColumns] = {kLeft, kCentre, kCentre, kCentre, kRight};

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+struct GoalMove;
 struct PlayerBlock;
 struct RegisteredTexture;
 struct Sprite;
@@ -138,6 +139,36 @@ struct GoalsPageState {
   std::int32_t blink = 0;
 };
 const GoalsPageState& goals_page_state();
+// The selected goal's diagram over the picture of the attacked half: per
+// build-up step its two lines (start to C, C to A), the arrow head at A and
+// the marker of the step's player, and the corner mark. Lifetime: from the
+// goals page's open to its close.
+struct GoalDiagram {
+  SpriteGroup* group = nullptr;
+  Sprite* pitch = nullptr;
+  Sprite* line[3][2] = {};
+  Sprite* head[3] = {};
+  Sprite* marker[3] = {};
+  Sprite* corner = nullptr;
+  // The picture {x0, y0, w, h}; per step its colour code (-1 none) and
+  // marker set (0 none); the corner mark's animation (-1 hidden).
+  float picture[4] = {};
+  std::int8_t colour[3] = {-1, -1, -1};
+  std::uint8_t marker_set[3] = {};
+  std::int8_t corner_mark = -1;
+};
+// Null while the goals page is closed.
+const GoalDiagram* goal_diagram();
+// A pitch point of the attacked half (x along the length towards the goal,
+// z across) on the picture.
+void goal_diagram_point(const float picture[4], float x, float z, float out[2]);
+// Where a step's drawn path enters the picture: its start when not below
+// the bottom edge, else the crossing of the bottom edge from the start to
+// C, else from C to A, else off the screen (512, 512). Screen points.
+void goal_path_start(const float picture[4], const float start[2], const float c[2], const float a[2], float out[2]);
+// The corner mark of a goal: its animation (2 when C lies towards the goal,
+// + 1 when to the right) and the step it marks, or -1 when none shows.
+int goal_corner_mark(const GoalMove& m, int* step);
 void fill_goal_cell(int side, int slot, int first);
 // A line step along the selected slice's goals and a slice step: the sound
 // to play, 0 when the cursor could not move.

@@ -9,6 +9,7 @@
 // the caption in the middle (column 2) and side 1 on the right (figure in
 // column 3, name in column 4).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -337,6 +338,174 @@ constexpr std::uint32_t kStepActionTexts[12] = {0x3B0009, 0xA007D, 0xA007E, 0x3B
 
 GoalsPageState g_goals;
 
+// ---- the goal diagram ----
+//
+// The picture of the attacked half: the centre line at its bottom edge, the
+// goal line at its top. Each build-up step is drawn as the path its ball
+// took, from where it entered the picture to C and on to A with an arrow
+// head, in the colour of the step's kind, and its player's marker at C. A
+// goal scored straight from the corner area shows the corner mark instead
+// of that step's lines.
+constexpr float kAcrossScale = 0.00005728033f;   // 1 / 17458
+constexpr float kAlongScale = -0.000074266616f;  // -1 / 13465
+constexpr float kCornerX = 13209.0f, kCornerZ = 8473.0f;
+constexpr float kOffPicture = 512.0f;
+constexpr float kLineHalfWidth = 2.0f;
+constexpr float kShortestLine = 10.0f;
+constexpr float kHeadLength = 4.0f, kHeadHalfWidth = 5.0f;
+constexpr float kMarkerSize = 8.0f;
+constexpr std::uint8_t kPitchGreen[4] = {34, 96, 44, 230};
+// Step colours by colour code: 0 the other side, 1 and 5 the scoring side's
+// steps in turn, 2 the scorer's step of a goal with a goal code, 3 the
+// scorer's step (4 unused).
+constexpr std::uint8_t kStepColours[6][4] = {{80, 140, 235, 255}, {255, 255, 255, 255}, {235, 70, 50, 255},
+                                             {250, 205, 40, 255}, {0, 0, 0, 0},         {185, 185, 185, 255}};
+// Marker sets 26 (the scorer of a goal with a goal code), 27 (the scorer,
+// a team-mate), 28 (the other side), 29 (the assistant).
+constexpr std::uint8_t kFirstMarkerSet = 26;
+constexpr std::uint8_t kMarkerColours[4][4] = {{235, 70, 50, 255}, {250, 205, 40, 255}, {80, 140, 235, 255}, {70, 200, 90, 255}};
+constexpr std::uint8_t kCornerColour[4] = {250, 230, 60, 255};
+
+GoalDiagram g_diagram;
+
+void free_goal_diagram() {
+  free_sprite_group(g_diagram.group);
+  g_diagram = GoalDiagram{};
+}
+
+void create_goal_diagram() {
+  GoalDiagram& d = g_diagram;
+  if (d.group) return;
+  float depth = 0.0f;
+  if (!result_display_part_rect(kResultPageSet, kGoalPitchPart, d.picture, &depth) || d.picture[2] <= 0.0f ||
+      d.picture[3] <= 0.0f)
+    return;
+  if (!(d.group = create_sprite_group())) return;
+  set_group_draw_mode(d.group, kDrawCornerColours);
+  set_group_layer(d.group, kPageLayer);
+  set_group_depth(d.group, depth - kBarDepthAbovePage);
+  if ((d.pitch = add_sprite(d.group))) {
+    set_sprite_rect(d.pitch, d.picture[0], d.picture[1], d.picture[2], d.picture[3]);
+    set_sprite_colour(d.pitch, kPitchGreen);
+  }
+  // Members draw in the order they were added: the first step on top.
+  for (int j = kGoalSteps - 1; j >= 0; --j) {
+    d.line[j][0] = add_sprite(d.group);
+    d.line[j][1] = add_sprite(d.group);
+    d.head[j] = add_sprite(d.group);
+    d.marker[j] = add_sprite(d.group);
+  }
+  d.corner = add_sprite(d.group);
+  if (d.corner) set_sprite_colour(d.corner, kCornerColour);
+  set_group_visible(d.group, 0);
+}
+
+// Cuts the segment p-q at the picture's bottom edge: the end below it moves
+// to the crossing; false when both ends lie below.
+bool cut_at_bottom(float p[2], float q[2], float bottom) {
+  if (p[1] > bottom && q[1] > bottom) return false;
+  float* below = p[1] > bottom ? p : q[1] > bottom ? q : nullptr;
+  if (!below) return true;
+  const float* other = below == p ? q : p;
+  const float t = (bottom - other[1]) / (below[1] - other[1]);
+  below[0] = other[0] + (below[0] - other[0]) * t;
+  below[1] = bottom;
+  return true;
+}
+
+float distance(const float p[2], const float q[2]) { return std::hypot(q[0] - p[0], q[1] - p[1]); }
+
+// A quad from p to q, half_width either side of the path (q_half_width at
+// q: 0 makes an arrow head).
+void place_path(Sprite* s, const float p[2], const float q[2], float half_width, float q_half_width) {
+  const float len = distance(p, q);
+  const float nx = len > 0.0f ? -(q[1] - p[1]) / len : 0.0f, ny = len > 0.0f ? (q[0] - p[0]) / len : 0.0f;
+  const float c[4][4] = {{p[0] + nx * half_width, p[1] + ny * half_width, 0, 0},
+                         {q[0] + nx * q_half_width, q[1] + ny * q_half_width, 0, 0},
+                         {p[0] - nx * half_width, p[1] - ny * half_width, 0, 0},
+                         {q[0] - nx * q_half_width, q[1] - ny * q_half_width, 0, 0}};
+  set_sprite_vertices(s, c);
+}
+
+void show_sprite(Sprite* s, bool on, const std::uint8_t* colour = nullptr) {
+  if (colour) set_sprite_colour(s, colour);
+  set_sprite_visible(s, on ? 1 : 0);
+}
+
+// The selected goal's steps: colour codes and markers always, the sprites
+// when the picture exists, each step only while the blinking shows it.
+void draw_goal_diagram() {
+  GoalDiagram& d = g_diagram;
+  const GoalsPageState& g = g_goals;
+  for (int j = 0; j < kGoalSteps; ++j) {
+    d.colour[j] = -1;
+    d.marker_set[j] = 0;
+    for (Sprite* s : {d.line[j][0], d.line[j][1], d.head[j], d.marker[j]}) show_sprite(s, false);
+  }
+  d.corner_mark = -1;
+  show_sprite(d.corner, false);
+  if (g.goal < 0) {
+    if (d.group) set_group_visible(d.group, 0);
+    return;
+  }
+  const GoalMove& m = g_match_summary.goal_moves[g.goal];
+  int corner_step = -1;
+  d.corner_mark = static_cast<std::int8_t>(goal_corner_mark(m, &corner_step));
+  const float* r = d.picture;
+  const float bottom = r[1] + r[3];
+  int before = -1;  // the colour of the step drawn before
+  for (int j = g.steps - 1; j >= 0; --j) {
+    const GoalStep& st = m.step[j];
+    const bool has_player = st.codes[1] != kNoStepPlayer;
+    const bool scoring_side = st.codes[0] == m.side;
+    const bool scorer = has_player && scoring_side && st.codes[1] == m.scorer;
+    int colour = before;
+    if (has_player) colour = !scoring_side ? 0 : scorer ? (m.goal_code ? 2 : 3) : (j & 1) ? 1 : 5;
+    d.colour[j] = static_cast<std::int8_t>(colour);
+    before = colour;
+    if (has_player)
+      d.marker_set[j] = static_cast<std::uint8_t>(!scoring_side                 ? 28
+                                                  : st.codes[1] == m.assistant ? 29
+                                                  : scorer && m.goal_code       ? 26
+                                                                                : 27);
+    if (!d.group || !g.step_visible[j]) continue;
+    float a[2], b[2], c[2], start[2];
+    goal_diagram_point(r, st.points[0][0], st.points[0][1], a);
+    goal_diagram_point(r, st.points[1][0], st.points[1][1], b);
+    goal_diagram_point(r, st.points[2][0], st.points[2][1], c);
+    if (d.marker_set[j]) {
+      set_sprite_rect(d.marker[j], c[0] - kMarkerSize / 2, c[1] - kMarkerSize / 2, kMarkerSize, kMarkerSize);
+      show_sprite(d.marker[j], c[1] <= bottom, kMarkerColours[d.marker_set[j] - kFirstMarkerSet]);
+    }
+    if (j == corner_step || colour < 0) continue;
+    const std::uint8_t* rgba = kStepColours[colour];
+    goal_path_start(r, st.codes[3] ? b : c, c, a, start);
+    float p[2] = {start[0], start[1]}, q[2] = {c[0], c[1]};
+    if (cut_at_bottom(p, q, bottom) && distance(p, q) >= kShortestLine) {
+      place_path(d.line[j][0], p, q, kLineHalfWidth, kLineHalfWidth);
+      show_sprite(d.line[j][0], true, rgba);
+    }
+    // C to A, ending short of A where the head begins.
+    const float len = distance(c, a);
+    if (a[1] > bottom || len <= kHeadLength) continue;
+    float e[2] = {a[0] - (a[0] - c[0]) / len * kHeadLength, a[1] - (a[1] - c[1]) / len * kHeadLength};
+    float from[2] = {c[0], c[1]};
+    if (cut_at_bottom(from, e, bottom)) {
+      place_path(d.line[j][1], from, e, kLineHalfWidth, kLineHalfWidth);
+      show_sprite(d.line[j][1], true, rgba);
+    }
+    place_path(d.head[j], e, a, kHeadHalfWidth, 0.0f);
+    show_sprite(d.head[j], true, rgba);
+  }
+  if (d.corner_mark >= 0 && d.corner) {
+    const float x = d.corner_mark & 1 ? r[0] + r[2] - kMarkerSize : r[0];
+    const float y = d.corner_mark & 2 ? r[1] : bottom - kMarkerSize;
+    set_sprite_rect(d.corner, x, y, kMarkerSize, kMarkerSize);
+    show_sprite(d.corner, true);
+  }
+  if (d.group) set_group_visible(d.group, 1);
+}
+
 // The goal entries of a side's slice (count, and entry k).
 int slice_goal_count(int side, int slice) {
   if (slice < 0 || slice >= 8) return 0;
@@ -374,6 +543,7 @@ void draw_goal_cells() {
 
 void draw_goal_steps() {
   const GoalsPageState& g = g_goals;
+  draw_goal_diagram();
   for (int j = 0; j < kGoalSteps; ++j)
     for (int c = 0; c < kPageColumns; ++c) put(kGoalStepLine + j, c, "");
   if (g.goal < 0) return;
@@ -382,9 +552,10 @@ void draw_goal_steps() {
     if (!g.step_visible[j]) continue;
     const GoalStep& st = m.step[j];
     const int side = st.codes[0] & 1;
+    // Left of the picture: the step's player and what he did.
     if (st.codes[1] != kNoStepPlayer) {
-      put(kGoalStepLine + j, name_column(side), player_name(side, st.codes[1]));
-      put(kGoalStepLine + j, figure_column(side), shirt(side, st.codes[1]));
+      put(kGoalStepLine + j, kLeftName, player_name(side, st.codes[1]));
+      put(kGoalStepLine + j, kLeftFigure, shirt(side, st.codes[1]));
     }
     put(kGoalStepLine + j, kCaption, st.codes[2] < 12 ? result_text(kStepActionTexts[st.codes[2]]) : "");
   }
@@ -398,6 +569,47 @@ void draw_goals() {
 }  // namespace
 
 const GoalsPageState& goals_page_state() { return g_goals; }
+
+const GoalDiagram* goal_diagram() { return g_page.page == kGoalsPage ? &g_diagram : nullptr; }
+
+void goal_diagram_point(const float r[4], float x, float z, float out[2]) {
+  out[0] = r[0] + r[2] / 2.0f + z * (r[2] * kAcrossScale);
+  out[1] = r[1] + r[3] + x * (r[3] * kAlongScale);
+}
+
+void goal_path_start(const float r[4], const float start[2], const float c[2], const float a[2], float out[2]) {
+  const float bottom = r[1] + r[3];
+  // The crossing of the bottom edge from p (below it) to q (not below).
+  const auto crossing = [&](const float* p, const float* q) {
+    if (p[1] <= bottom || q[1] > bottom) return false;
+    const float t = (bottom - p[1]) / (q[1] - p[1]);
+    out[0] = p[0] + (q[0] - p[0]) * t;
+    out[1] = bottom;
+    return true;
+  };
+  if (start[1] <= bottom) {
+    out[0] = start[0];
+    out[1] = start[1];
+  } else if (!crossing(start, c) && !crossing(c, a)) {
+    out[0] = out[1] = kOffPicture;
+  }
+}
+
+int goal_corner_mark(const GoalMove& m, int* step) {
+  if (step) *step = -1;
+  if (!m.goal_code) return -1;
+  int found = -1, count = 0;
+  for (int j = 0; j < m.steps && j < kGoalSteps; ++j)
+    if (m.step[j].codes[0] == m.side) {
+      ++count;
+      found = j;
+    }
+  if (count != 1) return -1;
+  const float* c = m.step[found].points[2];
+  if (!(std::fabs(c[0]) > kCornerX && std::fabs(c[1]) > kCornerZ)) return -1;
+  if (step) *step = found;
+  return (c[0] > 0.0f ? 2 : 0) + (c[1] > 0.0f ? 1 : 0);
+}
 
 void fill_goal_cell(int side, int slot, int first) {
   GoalsPageState& g = g_goals;
@@ -413,7 +625,10 @@ void show_goal(int n, int code) {
     for (int c = 0; c < kPageColumns; ++c) put(line, c, "");
   g.steps = 0;
   for (bool& v : g.step_visible) v = false;
-  if (g.goal < 0) return;
+  if (g.goal < 0) {
+    draw_goal_diagram();
+    return;
+  }
   const GoalMove& m = g_match_summary.goal_moves[g.goal];
   const int side = m.side & 1;
   put(kGoalDetailLine, name_column(side), player_name(side, m.scorer));
@@ -431,6 +646,7 @@ void show_goal(int n, int code) {
   g.steps = static_cast<std::uint8_t>(std::min<int>(m.steps, kGoalSteps));
   // The next frame shows every step.
   g.blink = 2 * g_sim_rate.sim_fps * g.steps - 1;
+  draw_goal_diagram();
 }
 
 void blink_goal_steps() {
@@ -513,6 +729,7 @@ void open_goals_page() {
   g.cursor_slot = static_cast<std::int16_t>(first_slice - g.view_start);
   for (int slot = 0; slot < kGoalSlotsShown; ++slot)
     for (int side = 0; side < 2; ++side) fill_goal_cell(side, slot, 0);
+  create_goal_diagram();
   move_goal_cursor(0, 0);
 }
 
@@ -647,6 +864,7 @@ void reset_stats_page_records() {
   g_goals = GoalsPageState{};
   g_bars = PossessionBars{};
   g_possession_cells = HeatCells{};
+  g_diagram = GoalDiagram{};
   g_page = PageState{};
   g_page.page = -1;
 }
@@ -753,6 +971,7 @@ void open_stats_page(int n) {
   clear_result_page();
   free_possession_bars();
   free_heat_cells(g_possession_cells);
+  free_goal_diagram();
   set_result_header(n == 6 ? 1 : 0, kPageHeaders[n]);
   result_display_text(kResultPageSet, kPageHelpPart, result_text(kHelpText));
   static constexpr MessageTextPair kBackHint[1] = {{kResultBackMessageKey, kResultBackMessage}};
@@ -786,6 +1005,7 @@ int close_stats_page(int) {
   clear_result_page();
   free_possession_bars();
   free_heat_cells(g_possession_cells);
+  free_goal_diagram();
   set_result_header(-1, 0);
   g_page = PageState{};
   g_page.page = -1;

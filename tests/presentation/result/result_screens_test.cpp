@@ -533,6 +533,128 @@ TEST_F(ResultScreensTest, TheGoalsBuildUpStepsAppearOneByOne) {
   close_stats_page(-1);
 }
 
+// The goal diagram's geometry: pitch points of the attacked half on the
+// picture (the centre line at the bottom, the goal line at the top), where
+// a path enters the picture, and when the corner mark shows.
+TEST(GoalDiagram, PointsPathStartsAndTheCornerMark) {
+  const float picture[4] = {10.0f, 20.0f, 174.58f, 134.65f};
+  const struct {
+    float x, z, sx, sy;
+  } points[] = {{0, 0, 97.29f, 154.65f}, {13465, 8729, 184.58f, 20.0f}, {6732.5f, -8729, 10.0f, 87.325f}};
+  for (const auto& pt : points) {
+    float out[2];
+    goal_diagram_point(picture, pt.x, pt.z, out);
+    EXPECT_NEAR(out[0], pt.sx, 0.01f) << pt.x << "," << pt.z;
+    EXPECT_NEAR(out[1], pt.sy, 0.01f) << pt.x << "," << pt.z;
+  }
+  const float square[4] = {0, 0, 100, 100};
+  const struct {
+    float start[2], c[2], a[2], out[2];
+  } starts[] = {
+      {{50, 60}, {70, 40}, {90, 10}, {50, 60}},      // inside: its own start
+      {{50, 120}, {50, 80}, {50, 10}, {50, 100}},    // below: where it crosses towards C
+      {{40, 140}, {60, 120}, {60, 80}, {60, 100}},   // C below too: where C-A crosses
+      {{0, 150}, {0, 130}, {0, 110}, {512, 512}},    // never enters
+  };
+  for (const auto& c : starts) {
+    float out[2];
+    goal_path_start(square, c.start, c.c, c.a, out);
+    EXPECT_FLOAT_EQ(out[0], c.out[0]) << c.start[1];
+    EXPECT_FLOAT_EQ(out[1], c.out[1]) << c.start[1];
+  }
+  GoalMove m;
+  m.goal_code = 1;
+  m.steps = 2;
+  m.step[0].codes[0] = 0;
+  m.step[0].points[2][0] = 13300;
+  m.step[0].points[2][1] = -8600;
+  m.step[1].codes[0] = 1;  // the other side's step does not count
+  int step = -2;
+  EXPECT_EQ(goal_corner_mark(m, &step), 2);
+  EXPECT_EQ(step, 0);
+  m.step[0].points[2][1] = 8600;
+  EXPECT_EQ(goal_corner_mark(m, &step), 3);
+  m.step[0].points[2][1] = 8400;  // not in the corner area
+  EXPECT_EQ(goal_corner_mark(m, &step), -1);
+  m.step[0].points[2][1] = 8600;
+  m.step[1].codes[0] = 0;  // two steps of the scoring side
+  EXPECT_EQ(goal_corner_mark(m, &step), -1);
+  m.step[1].codes[0] = 1;
+  m.goal_code = 0;
+  EXPECT_EQ(goal_corner_mark(m, &step), -1);
+}
+
+// The selected goal's diagram on the headless device: each step in the
+// colour of its kind (the other side's, the team-mates' in turn, the
+// scorer's), a step without a player in the colour of the one drawn before
+// it, the markers by who acted, the scorer's pass drawn in gold into the
+// goal; a goal from the corner area shows the corner mark and not that
+// step's lines.
+TEST_F(ResultTextsTest, TheGoalDiagramDrawsEachStepsPath) {
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
+  g_match_frame.period = 1;
+  add_goal(0, 30, 9, 0, 3);
+  GoalMove& m = g_match_summary.goal_moves[0];
+  m.assistant = 7;
+  const GoalStep steps[3] = {
+      {{0, 9, 3, 0}, {{13465, 0}, {9000, 2000}, {10500, 1500}}},     // the scorer's shot
+      {{0, 7, 0, 1}, {{10500, 1500}, {3000, -4000}, {6000, -3000}}},  // the assistant's pass
+      {{1, 4, 2, 0}, {{3000, -4000}, {1000, 1000}, {2000, 3000}}},    // the other side's touch
+  };
+  for (int j = 0; j < 3; ++j) m.step[j] = steps[j];
+  open_stats_page(5);
+  blink_goal_steps();  // the next frame shows every step
+  const GoalDiagram* d = goal_diagram();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->group, nullptr);
+  EXPECT_EQ(d->colour[0], 3);
+  EXPECT_EQ(d->colour[1], 1);
+  EXPECT_EQ(d->colour[2], 0);
+  EXPECT_EQ(d->marker_set[0], 27);
+  EXPECT_EQ(d->marker_set[1], 29);
+  EXPECT_EQ(d->marker_set[2], 28);
+  EXPECT_EQ(d->corner_mark, -1);
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(d->head[j]->visible, 1) << j;
+    EXPECT_EQ(d->marker[j]->visible, 1) << j;
+  }
+  // The scorer's shot from C into the goal: gold halfway along.
+  float c[2], a[2];
+  goal_diagram_point(d->picture, 10500, 1500, c);
+  goal_diagram_point(d->picture, 13465, 0, a);
+  const std::vector<std::uint32_t> frame = screen.draw();
+  const std::uint32_t mid = ResultPageOnScreen::pixel(frame, (c[0] + a[0]) / 2, (c[1] + a[1]) / 2);
+  EXPECT_GT((mid >> 16) & 255, 200u) << std::hex << mid;
+  EXPECT_GT((mid >> 8) & 255, 150u) << std::hex << mid;
+  EXPECT_LT(mid & 255, 100u) << std::hex << mid;
+  // The assistant's step without its player: the other side's colour, no marker.
+  m.step[1].codes[1] = 127;
+  show_goal(0, 0);
+  blink_goal_steps();
+  EXPECT_EQ(d->colour[1], 0);
+  EXPECT_EQ(d->marker_set[1], 0);
+  EXPECT_EQ(d->marker[1]->visible, 0);
+  // Straight from the corner area with a goal code: the mark, not the lines.
+  m.goal_code = 1;
+  m.steps = 1;
+  m.step[0].points[2][0] = 13300;
+  m.step[0].points[2][1] = -8600;
+  show_goal(0, 1);
+  blink_goal_steps();
+  EXPECT_EQ(d->corner_mark, 2);
+  EXPECT_EQ(d->corner->visible, 1);
+  EXPECT_EQ(d->colour[0], 2);
+  EXPECT_EQ(d->marker_set[0], 26);
+  EXPECT_EQ(d->line[0][0]->visible, 0);
+  EXPECT_EQ(d->line[0][1]->visible, 0);
+  EXPECT_EQ(d->head[0]->visible, 0);
+  show_goal(-1, 0);
+  EXPECT_EQ(d->group->visible, 0);
+  close_stats_page(-1);
+  EXPECT_EQ(goal_diagram(), nullptr);
+}
+
 // The event list marks the first event of each period in turn; a
 // stoppage-time minute belongs to the period before, and a period without
 // events ends the marking.
