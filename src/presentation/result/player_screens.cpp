@@ -100,6 +100,9 @@ constexpr int kViewButton = kEventFaceLeft;
 constexpr std::uint32_t kMapTitles[3] = {0xA0036, 0xA0037, 0xA0038};
 // The detail's pitch map. Lifetime: while the detail shows.
 HeatCells g_detail_cells;
+// The ratings rows' group icons, or the detail's. Lifetime: while either
+// screen shows.
+GroupIcons g_player_icons;
 
 // What a row shows in a view: the rating with the minutes played and the
 // card, the shirt number with the minutes, or the card alone.
@@ -130,6 +133,7 @@ void draw_ratings() {
   RatingsState& r = g_ratings;
   clear_result_page();
   free_heat_cells(g_detail_cells);
+  free_group_icons(g_player_icons);
   set_result_header(2, kRatingsHeader);
   // The hints: confirm for the detail, and what the view button shows next.
   const MessageTextPair hints[2] = {{kEventFaceBottom, kRatingsHelp},
@@ -148,6 +152,8 @@ void draw_ratings() {
       if (side == s.winner_side && slot == s.best_player) name = "* " + name;
       put(line, name_col, name);
       put(line, figure_col, rating_row_figure(r.view_mode, blk, side, slot));
+      // His group icon in the middle column, on his side's end of it.
+      place_group_icon(g_player_icons, side * kRatingLines + line, block_group_mark(blk), page_grid_part(line, kCaption), side);
       const bool selected = side == r.cursor_side && line == r.cursor_row;
       result_display_colour(kResultPageSet, page_grid_part(line, name_col), selected ? kSelectedColour : kPlainColour);
     }
@@ -174,6 +180,8 @@ void draw_detail() {
   put(0, kLeftName, result_team_name(side));
   put(1, kLeftName, player_name(side, slot));
   put(1, kLeftFigure, std::to_string(g_team_data.squads[side][slot].number + 1));
+  free_group_icons(g_player_icons);
+  place_group_icon(g_player_icons, 0, block_group_mark(blk), page_grid_part(0, kLeftFigure), 0);
   if (r.focus) {
     // The partners take the map's place.
     show_heat_cells(g_detail_cells, 0);
@@ -355,6 +363,7 @@ int on_ratings_cancel(int, int, int, int id) {
     return 1;
   }
   close_ratings_handlers(id);
+  free_group_icons(g_player_icons);
   r.step = 2;
   return 3;
 }
@@ -444,11 +453,14 @@ void reset_player_screen_records() {
   g_ratings_roster = RatingsRoster{};
   g_ratings = RatingsState{};
   g_detail_cells = HeatCells{};
+  g_player_icons = GroupIcons{};
   g_condition = ConditionWork{};
   free_reselection();
 }
 
 // ---- ratings ----
+
+const GroupIcons* player_screen_icons() { return g_player_icons.group ? &g_player_icons : nullptr; }
 
 const HeatCells* detail_heat_cells() { return g_detail_cells.group ? &g_detail_cells : nullptr; }
 

@@ -9,6 +9,9 @@ inline constexpr std::uint32_t kResultLayoutFile = 0x10205;
 // Text bank 13 of the language table.
 inline constexpr int kResultTextBank = 13;
 
+// The draw layer of the screens' own sprites (the in-match interface's).
+inline constexpr int kResultDrawLayer = 3;
+
 // Sets of the layout.
 inline constexpr int kResultBoardSet = 0;
 inline constexpr int kResultMenuSet = 1;

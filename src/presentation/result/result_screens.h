@@ -64,6 +64,24 @@ void place_emblem_sprites();
 void show_emblem_groups(int on);
 Sprite* board_emblem_sprite(int side, int shadow);
 
+// ---- group icons ----
+// A player's group mark shown as its cell of the position-badge sheet
+// (group_mark_cell), 28 x 15, at the left or right end of a part of the
+// page. Lifetime: the screen's that shows them.
+constexpr int kGroupIcons = 22;
+struct GroupIcons {
+  SpriteGroup* group = nullptr;
+  Sprite* icon[kGroupIcons] = {};
+  std::uint8_t mark[kGroupIcons] = {};
+};
+void place_group_icon(GroupIcons& g, int i, int mark, int part, int at_right);
+void free_group_icons(GroupIcons& g);
+// The icons of the open ratings (22: side x 11 + line) or player detail
+// (icon 0), and of the goals page's scorer (0) and assistant (1); null
+// while none shows.
+const GroupIcons* player_screen_icons();
+const GroupIcons* goal_icons();
+
 // ---- heat cells ----
 // A pitch picture of six rows of eight cells over a part of the page, each
 // cell in the heat colour (50, 120, 40) with the alpha of its level code

@@ -26,13 +26,13 @@
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/widgets.h"
 
 ScoreboardState g_scoreboard;
 
 namespace {
 
 constexpr int kMaxParts = kPageGridPart + kPageLines * kPageColumns;
-constexpr int kLayer = 3;
 constexpr std::uint32_t kTitleText = 0xB000D;
 constexpr std::uint32_t kShootoutRowText = 0xA0068;
 constexpr std::uint32_t kPeriodLabelTexts[4] = {0xA0012, 0xA0014, 0xA0011, 0xA0013};
@@ -67,13 +67,13 @@ LayoutInstance* node_of(int set) {
   LayoutInstance* in = create_layout_instance(file);
   if (!in) return nullptr;
   set_layout_set(in, set);
-  set_layout_layer(in, kLayer);
+  set_layout_layer(in, kResultDrawLayer);
   set_layout_visible(in, d.shown[set]);
   d.node[set] = in;
   for (int part = 0; part < kMaxParts; ++part)
     if (!d.text[set][part].empty()) {
       d.item[set][part] = attach_part_label_by_key(in, part, d.text[set][part].c_str());
-      if (TextLabel* l = layout_item_label(d.item[set][part])) set_text_layer(l, kLayer);
+      if (TextLabel* l = layout_item_label(d.item[set][part])) set_text_layer(l, kResultDrawLayer);
       apply_colour(set, part);
     }
   return in;
@@ -144,7 +144,7 @@ void result_display_text(int set, int part, const char* s) {
   }
   if (d.text[set][part].empty()) return;
   d.item[set][part] = attach_part_label_by_key(in, part, d.text[set][part].c_str());
-  if (TextLabel* l = layout_item_label(d.item[set][part])) set_text_layer(l, kLayer);
+  if (TextLabel* l = layout_item_label(d.item[set][part])) set_text_layer(l, kResultDrawLayer);
   apply_colour(set, part);
 }
 
@@ -244,6 +244,33 @@ int group_mark_cell(int mark) {
   return mark >= 0 && mark < 4 ? kCells[mark] : 0;
 }
 
+void place_group_icon(GroupIcons& g, int i, int mark, int part, int at_right) {
+  constexpr float kIconW = 28.0f, kIconH = 15.0f, kInset = 2.0f, kAbovePage = 5.0f;
+  if (i < 0 || i >= kGroupIcons) return;
+  float rect[4] = {}, depth = 0.0f;
+  if (!result_display_part_rect(kResultPageSet, part, rect, &depth)) return;
+  if (!g.group) {
+    if (!(g.group = create_sprite_group())) return;
+    set_group_draw_mode(g.group, kTexturedCornerColours);
+    set_group_layer(g.group, kResultDrawLayer);
+    set_group_depth(g.group, depth - kAbovePage);
+    set_group_visible(g.group, 1);
+  }
+  Sprite*& s = g.icon[i];
+  if (!s && !(s = add_sprite(g.group))) return;
+  static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+  set_sprite_colour(s, kWhite);
+  set_position_label(s, group_mark_cell(mark));
+  g.mark[i] = static_cast<std::uint8_t>(mark);
+  set_sprite_rect(s, at_right ? rect[0] + rect[2] - kInset - kIconW : rect[0] + kInset, rect[1] + (rect[3] - kIconH) / 2.0f,
+                  kIconW, kIconH);
+}
+
+void free_group_icons(GroupIcons& g) {
+  free_sprite_group(g.group);
+  g = GroupIcons{};
+}
+
 // The plain or stoppage format of the text bank, its number filled in here
 // (the bank's text is never used as a printf format).
 void format_minute(char* out, int size, std::uint8_t m) {
@@ -310,7 +337,7 @@ void create_emblem_sprites() {
     e.group[side] = create_sprite_group();
     if (!e.group[side]) continue;
     set_group_draw_mode(e.group[side], kTexturedCornerColours);
-    set_group_layer(e.group[side], kLayer);
+    set_group_layer(e.group[side], kResultDrawLayer);
     set_group_depth(e.group[side], at[2] - kEmblemDepthAbovePart);
     // Added first, the shadow is drawn below the emblem.
     e.shadow[side] = add_sprite(e.group[side]);

@@ -56,7 +56,6 @@ constexpr int kPitchRows = 6;
 constexpr int kFirstRowLine = 3;
 constexpr float kBarHeight = 4.0f;
 constexpr float kBarDepthAbovePage = 5.0f;
-constexpr int kPageLayer = 3;
 constexpr std::uint8_t kBarColours[2][4] = {{210, 50, 40, 255}, {40, 90, 210, 255}};
 
 // The open page's scroll state. Lifetime: from a page's open to its close.
@@ -247,7 +246,7 @@ void create_possession_bars() {
   b.group = create_sprite_group();
   if (!b.group) return;
   set_group_draw_mode(b.group, kDrawCornerColours);
-  set_group_layer(b.group, kPageLayer);
+  set_group_layer(b.group, kResultDrawLayer);
   float depth = 0.0f;
   for (int row = 0; row < kPitchRows; ++row) {
     float* r = b.rect[row];
@@ -367,10 +366,13 @@ constexpr std::uint8_t kMarkerColours[4][4] = {{235, 70, 50, 255}, {250, 205, 40
 constexpr std::uint8_t kCornerColour[4] = {250, 230, 60, 255};
 
 GoalDiagram g_diagram;
+// The selected goal's scorer's and assistant's group icons.
+GroupIcons g_goal_icons;
 
 void free_goal_diagram() {
   free_sprite_group(g_diagram.group);
   g_diagram = GoalDiagram{};
+  free_group_icons(g_goal_icons);
 }
 
 void create_goal_diagram() {
@@ -382,7 +384,7 @@ void create_goal_diagram() {
     return;
   if (!(d.group = create_sprite_group())) return;
   set_group_draw_mode(d.group, kDrawCornerColours);
-  set_group_layer(d.group, kPageLayer);
+  set_group_layer(d.group, kResultDrawLayer);
   set_group_depth(d.group, depth - kBarDepthAbovePage);
   if ((d.pitch = add_sprite(d.group))) {
     set_sprite_rect(d.pitch, d.picture[0], d.picture[1], d.picture[2], d.picture[3]);
@@ -570,6 +572,8 @@ void draw_goals() {
 
 const GoalsPageState& goals_page_state() { return g_goals; }
 
+const GroupIcons* goal_icons() { return g_goal_icons.group ? &g_goal_icons : nullptr; }
+
 const GoalDiagram* goal_diagram() { return g_page.page == kGoalsPage ? &g_diagram : nullptr; }
 
 void goal_diagram_point(const float r[4], float x, float z, float out[2]) {
@@ -625,12 +629,22 @@ void show_goal(int n, int code) {
     for (int c = 0; c < kPageColumns; ++c) put(line, c, "");
   g.steps = 0;
   for (bool& v : g.step_visible) v = false;
+  free_group_icons(g_goal_icons);
   if (g.goal < 0) {
     draw_goal_diagram();
     return;
   }
   const GoalMove& m = g_match_summary.goal_moves[g.goal];
   const int side = m.side & 1;
+  // The scorer's and the assistant's group icons, at their side's end of
+  // the middle column.
+  const auto icon = [&](int i, int slot, int line) {
+    for (int k = 0; k < g_player_blocks.player_count[side] && k < kReportPlayers; ++k)
+      if (g_player_blocks.player_count[0] != kNoReports && g_player_blocks.slots[side][k] == slot)
+        place_group_icon(g_goal_icons, i, block_group_mark(g_player_blocks.blocks[side][k]), page_grid_part(line, kCaption), side);
+  };
+  icon(0, m.scorer, kGoalDetailLine);
+  if (code && m.assistant < 32) icon(1, m.assistant, kGoalDetailLine + 1);
   put(kGoalDetailLine, name_column(side), player_name(side, m.scorer));
   put(kGoalDetailLine, figure_column(side), shirt(side, m.scorer));
   put(kGoalDetailLine, kCaption, minute_text(m.minute) + " " + std::to_string(m.figures[0]) + "-" +
@@ -865,6 +879,7 @@ void reset_stats_page_records() {
   g_bars = PossessionBars{};
   g_possession_cells = HeatCells{};
   g_diagram = GoalDiagram{};
+  g_goal_icons = GroupIcons{};
   g_page = PageState{};
   g_page.page = -1;
 }
@@ -883,7 +898,7 @@ void create_heat_cells(HeatCells& h, int part) {
   h.group = create_sprite_group();
   if (!h.group) return;
   set_group_draw_mode(h.group, kDrawCornerColours);
-  set_group_layer(h.group, kPageLayer);
+  set_group_layer(h.group, kResultDrawLayer);
   set_group_depth(h.group, depth - kBarDepthAbovePage);
   // The pitch first: members draw in the order they were added.
   if ((h.pitch = add_sprite(h.group))) {

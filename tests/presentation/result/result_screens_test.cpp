@@ -655,6 +655,64 @@ TEST_F(ResultTextsTest, TheGoalDiagramDrawsEachStepsPath) {
   EXPECT_EQ(goal_diagram(), nullptr);
 }
 
+// Group icons: each ratings row shows its player's group mark at his side's
+// end of the middle column, the detail only his own beside his team's name,
+// and the goals page the scorer's and, for a goal with a goal code, the
+// assistant's; each screen takes its icons with it.
+TEST_F(ResultTextsTest, GroupIconsShowEachPlayersMark) {
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
+  PlayerReportBlocks& b = g_player_blocks;
+  b.player_count[0] = b.player_count[1] = 11;
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      b.slots[side][i] = static_cast<std::uint8_t>(i);
+      b.blocks[side][i].words[0] = static_cast<std::uint32_t>((i + side) % 4) << 12;
+    }
+  ASSERT_EQ(run_player_ratings(), 0);
+  const GroupIcons* icons = player_screen_icons();
+  ASSERT_NE(icons, nullptr);
+  float middle[4] = {};
+  for (int side = 0; side < 2; ++side)
+    for (int line = 0; line < 11; ++line) {
+      const int i = side * 11 + line;
+      ASSERT_NE(icons->icon[i], nullptr) << i;
+      EXPECT_EQ(icons->mark[i], (line + side) % 4) << i;
+      EXPECT_EQ(icons->icon[i]->visible, 1) << i;
+      ASSERT_TRUE(result_display_part_rect(kResultPageSet, page_grid_part(line, 2), middle));
+      float v[4][4];
+      get_sprite_vertices(icons->icon[i], v);
+      EXPECT_LT(side ? middle[0] + middle[2] - v[3][0] : v[0][0] - middle[0], 3.0f) << i;
+      EXPECT_GT(v[0][1], middle[1]) << i;
+      EXPECT_LT(v[3][1], middle[1] + middle[3]) << i;
+    }
+  press(PAD_DOWN);
+  press(PAD_DOWN);
+  press(PAD_FACE_BOTTOM);  // the detail of side 0's third player
+  icons = player_screen_icons();
+  ASSERT_NE(icons, nullptr);
+  EXPECT_EQ(icons->mark[0], 2);
+  EXPECT_EQ(icons->icon[1], nullptr);
+  press(PAD_FACE_TOP);
+  ASSERT_NE(player_screen_icons(), nullptr);
+  EXPECT_NE(player_screen_icons()->icon[21], nullptr);
+  press(PAD_FACE_TOP);
+  EXPECT_EQ(run_player_ratings(), 1);
+  EXPECT_EQ(player_screen_icons(), nullptr);
+
+  g_match_frame.period = 1;
+  add_goal(1, 20, 6, 1, 0);
+  g_match_summary.goal_moves[0].assistant = 3;
+  open_stats_page(5);
+  const GroupIcons* goal = goal_icons();
+  ASSERT_NE(goal, nullptr);
+  EXPECT_EQ(goal->mark[0], (6 + 1) % 4);
+  EXPECT_EQ(goal->mark[1], (3 + 1) % 4);
+  ASSERT_NE(goal->icon[1], nullptr);
+  close_stats_page(-1);
+  EXPECT_EQ(goal_icons(), nullptr);
+}
+
 // The event list marks the first event of each period in turn; a
 // stoppage-time minute belongs to the period before, and a period without
 // events ends the marking.
