@@ -92,6 +92,7 @@ LayoutFrame page_frame() {
   f.text_parts.push_back(text(kDetailPitchPart, -238, -16, 168, 96, kCentre));
   // The attacked half as wide as it is deep (17458 by 13465 pitch units).
   f.text_parts.push_back(text(kGoalPitchPart, 84, 84, 150, 116, kCentre));
+  f.text_parts.push_back(text(kCommentPart, -160, 162, 320, 19, kLeft));
   static constexpr float kColumnX[kPageColumns] = {-238, -128, -64, 68, 132};
   static constexpr float kColumnW[kPageColumns] = {106, 60, 128, 60, 106};
   static constexpr std::uint8_t kAlign[kPageColumns] = {kLeft, kCentre, kCentre, kCentre, kRight};

@@ -7,6 +7,7 @@
 
 #include "match/ai/tactics/match_injuries.h"
 #include "match/core/player_match_records.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "presentation/result/match_report.h"
@@ -18,6 +19,8 @@
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "ui2d/message_windows.h"
+#include "ui2d/screen_cover.h"
+#include "ui2d/text_labels.h"
 
 RatingsRoster g_ratings_roster;
 
@@ -100,6 +103,50 @@ constexpr int kViewButton = kEventFaceLeft;
 constexpr std::uint32_t kMapTitles[3] = {0xA0036, 0xA0037, 0xA0038};
 // The detail's pitch map. Lifetime: while the detail shows.
 HeatCells g_detail_cells;
+CommentTicker g_comment;
+constexpr float kTickerGap = 20.0f;
+// The comment's clip sits above the page, the text between its two nodes.
+constexpr float kClipAbovePage = 20.0f;
+
+void free_rating_comment() {
+  CommentTicker& t = g_comment;
+  for (TextLabel*& l : t.copy) free_text_label(l);
+  release_state_pair(t.clip);
+  t = CommentTicker{};
+}
+
+void place_comment_copies() {
+  CommentTicker& t = g_comment;
+  const float x = t.box[0] - static_cast<float>(t.offset);
+  set_text_position(t.copy[0], x, t.box[1]);
+  set_text_position(t.copy[1], x + t.width + kTickerGap, t.box[1]);
+}
+
+// The selected player's comment index 1..97 (0: none) into the box.
+void show_rating_comment(int comment) {
+  CommentTicker& t = g_comment;
+  free_rating_comment();
+  if (comment <= 0 || comment > kComments) return;
+  const char* text = result_text(kFirstComment + static_cast<std::uint32_t>(comment - 1));
+  float depth = 0.0f;
+  if (!*text || !result_display_part_rect(kResultPageSet, kCommentPart, t.box, &depth)) return;
+  const float clip_depth = depth - kClipAbovePage;
+  t.clip = create_clip_pair(t.box, clip_depth, clip_depth - 2.0f);
+  set_clip_pair_layer(t.clip, kResultDrawLayer);
+  const int font = result_display_font();
+  t.width = text_width(text, font);
+  const int copies = t.width > t.box[2] ? 2 : 1;
+  for (int i = 0; i < copies; ++i) {
+    const float at[2] = {t.box[0], t.box[1]};
+    if (!(t.copy[i] = create_text_label(font, at, text))) continue;
+    set_text_layer(t.copy[i], kResultDrawLayer);
+    set_text_depth(t.copy[i], clip_depth - 1.0f);
+    set_text_visible(t.copy[i], 1);
+  }
+  t.delay = copies == 2 ? 2 * g_sim_rate.sim_fps : -1;
+  place_comment_copies();
+}
+
 // The ratings rows' group icons, or the detail's. Lifetime: while either
 // screen shows.
 GroupIcons g_player_icons;
@@ -160,8 +207,7 @@ void draw_ratings() {
   // The selected player's comment.
   const int i = r.top[r.cursor_side] + r.cursor_row;
   const int b = i < g_ratings_roster.count[r.cursor_side] ? block_of(r.cursor_side, i) : -1;
-  const int comment = b >= 0 ? s.reports[r.cursor_side][b].comment : 0;
-  put(kRatingLines + 1, kCaption, comment > 0 && comment <= kComments ? result_text(kFirstComment + comment - 1) : "");
+  show_rating_comment(b >= 0 ? s.reports[r.cursor_side][b].comment : 0);
   report_result_display("ratings");
 }
 
@@ -181,6 +227,7 @@ void draw_detail() {
   put(1, kLeftName, player_name(side, slot));
   put(1, kLeftFigure, std::to_string(g_team_data.squads[side][slot].number + 1));
   free_group_icons(g_player_icons);
+  free_rating_comment();
   place_group_icon(g_player_icons, 0, block_group_mark(blk), page_grid_part(0, kLeftFigure), 0);
   if (r.focus) {
     // The partners take the map's place.
@@ -364,6 +411,7 @@ int on_ratings_cancel(int, int, int, int id) {
   }
   close_ratings_handlers(id);
   free_group_icons(g_player_icons);
+  free_rating_comment();
   r.step = 2;
   return 3;
 }
@@ -454,11 +502,25 @@ void reset_player_screen_records() {
   g_ratings = RatingsState{};
   g_detail_cells = HeatCells{};
   g_player_icons = GroupIcons{};
+  g_comment = CommentTicker{};
   g_condition = ConditionWork{};
   free_reselection();
 }
 
 // ---- ratings ----
+
+const CommentTicker& rating_comment() { return g_comment; }
+
+void scroll_rating_comment() {
+  CommentTicker& t = g_comment;
+  if (!t.copy[1]) return;
+  if (t.delay > 0) {
+    --t.delay;
+    return;
+  }
+  if (++t.offset >= static_cast<std::int32_t>(t.width + kTickerGap)) t.offset = 0;
+  place_comment_copies();
+}
 
 const GroupIcons* player_screen_icons() { return g_player_icons.group ? &g_player_icons : nullptr; }
 
@@ -560,6 +622,7 @@ int run_player_ratings() {
       r.step = 1;
       return 0;
     case 1:
+      scroll_rating_comment();
       return 0;
     default:
       clear_result_page();

@@ -47,6 +47,8 @@ inline constexpr int kPagePitchPart = 32;
 inline constexpr int kDetailPitchPart = 33;
 // The goals page's picture of the attacked half, under the goal's details.
 inline constexpr int kGoalPitchPart = 34;
+// The ratings' comment box, under the rows.
+inline constexpr int kCommentPart = 35;
 // The result menu's hint in the button help bar: the confirm button's key
 // and its text (system bank).
 inline constexpr std::int32_t kResultMenuMessageKey = 5;

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
+struct ClipPair;
 struct GoalMove;
+struct TextLabel;
 struct PlayerBlock;
 struct RegisteredTexture;
 struct Sprite;
@@ -58,6 +60,8 @@ void set_result_header(int style, std::uint32_t text_id);
 // node placed), and the node's depth; false (a zero rectangle) without the
 // layout or the part.
 bool result_display_part_rect(int set, int part, float out[4], float* depth = nullptr);
+// The font of the result layout's texts, -1 without the layout.
+int result_display_font();
 void create_emblem_sprites();
 void show_emblem_sprites(int side, RegisteredTexture* texture, const std::int16_t* corners = nullptr);
 void place_emblem_sprites();
@@ -226,6 +230,22 @@ int next_view_mode(int mode, int card_view);
 // captions from kDetailCaptionFirst): his figures, the distance he covered
 // and, for a goalkeeper (group mark 0), his saves; the item count.
 int detail_statistic_values(const PlayerBlock& b, std::int32_t out[]);
+// The selected player's comment on the ratings screen, in the comment box
+// (clipped to it). A comment wider than the box runs as a ticker: a second
+// copy 20 units behind the first, both moving left one unit a frame after
+// two seconds' wait, wrapping after the width + 20. Lifetime: while the
+// ratings show (null clip when no comment shows).
+struct CommentTicker {
+  ClipPair* clip = nullptr;
+  TextLabel* copy[2] = {};
+  float box[4] = {};
+  float width = 0.0f;
+  std::int32_t delay = 0;
+  std::int32_t offset = 0;
+};
+const CommentTicker& rating_comment();
+// Every frame of the ratings screen.
+void scroll_rating_comment();
 // The rating text of a rating code ("6.5", "-" for 21).
 void format_rating(char* out, int size, int code);
 

@@ -315,6 +315,11 @@ void set_page_form(int form) {
   g_scoreboard.board_shown = form >= 0 ? 1 : 0;
 }
 
+int result_display_font() {
+  const LayoutFile* f = find_layout_file(kResultLayoutFile);
+  return f && !f->fonts.empty() ? f->fonts[0] : -1;
+}
+
 bool result_display_part_rect(int set, int part, float out[4], float* depth) {
   out[0] = out[1] = out[2] = out[3] = 0.0f;
   LayoutInstance* in = set >= 0 && set < kResultSets ? node_of(set) : nullptr;

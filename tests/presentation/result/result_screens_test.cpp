@@ -30,13 +30,17 @@
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
+#include "ui2d/fonts.h"
 #include "ui2d/layouts.h"
 #include "ui2d/message_windows.h"
+#include "ui2d/screen_cover.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "writers/demo_hud.h"
+#include "writers/font_writer.h"
 #include "writers/demo_result.h"
 #include "writers/demo_ui2d.h"
 
@@ -711,6 +715,77 @@ TEST_F(ResultTextsTest, GroupIconsShowEachPlayersMark) {
   ASSERT_NE(goal->icon[1], nullptr);
   close_stats_page(-1);
   EXPECT_EQ(goal_icons(), nullptr);
+}
+
+// The ratings' comment on the selected player sits clipped in its box; a
+// comment that fits stays still, a longer one waits two seconds, then runs
+// left one unit a frame with its second copy following 20 units behind,
+// and starts again after its width and the gap; a player without a comment
+// shows none, and the comment goes with the ratings.
+TEST_F(ResultTextsTest, ALongCommentRunsAsATicker) {
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
+  // The layout's font, as the result flow loads it.
+  const int font_number = result_display_font();
+  writers::FontSpec spec;
+  ASSERT_TRUE(writers::demo_font_spec(font_number, &spec)) << font_number;
+  const std::vector<std::uint8_t> font = writers::write_font(spec);
+  auto* block = static_cast<std::uint8_t*>(heap_malloc(font.size()));
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, font.data(), font.size());
+  ASSERT_TRUE(font_loaded_data(font_number, block, font.size()));
+  PlayerReportBlocks& b = g_player_blocks;
+  b.player_count[0] = b.player_count[1] = 11;
+  for (int i = 0; i < 11; ++i) b.slots[0][i] = b.slots[1][i] = static_cast<std::uint8_t>(i);
+  MatchSummary& s = g_match_summary;
+  s.report_count[0] = s.report_count[1] = 11;
+  s.reports[0][0].comment = 1;   // a long remark
+  s.reports[0][1].comment = 15;  // "A match to remember."
+  ASSERT_EQ(run_player_ratings(), 0);
+  const CommentTicker& t = rating_comment();
+  ASSERT_NE(t.clip, nullptr);
+  float box[4];
+  ASSERT_TRUE(result_display_part_rect(kResultPageSet, kCommentPart, box));
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(t.clip->rect[k], box[k]);
+  ASSERT_GT(t.width, box[2]);
+  ASSERT_NE(t.copy[1], nullptr);
+  const int fps = g_sim_rate.sim_fps;
+  const auto x_of = [&](int i) { return t.copy[i]->x; };
+  for (int frame = 0; frame < 2 * fps; ++frame) run_player_ratings();
+  EXPECT_FLOAT_EQ(x_of(0), box[0]) << "still for two seconds";
+  run_player_ratings();
+  EXPECT_FLOAT_EQ(x_of(0), box[0] - 1.0f);
+  EXPECT_FLOAT_EQ(x_of(1), box[0] - 1.0f + t.width + 20.0f);
+  const int period = static_cast<int>(t.width + 20.0f);
+  for (int frame = 1; frame < period; ++frame) run_player_ratings();
+  EXPECT_FLOAT_EQ(x_of(0), box[0]) << "wrapped after the width and the gap";
+  // Drawn, the text shows inside the box and nothing of it beyond its right
+  // edge, where the rest of the first copy runs on.
+  const std::vector<std::uint32_t> frame = screen.draw();
+  const auto bright = [&](float x0, float x1) {
+    int n = 0;
+    for (float y = box[1]; y < box[1] + box[3]; y += 1.0f)
+      for (float x = x0; x < x1; x += 1.0f) {
+        const std::uint32_t c = ResultPageOnScreen::pixel(frame, x, y);
+        n += ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200;
+      }
+    return n;
+  };
+  EXPECT_GT(bright(box[0], box[0] + box[2]), 20);
+  EXPECT_EQ(bright(box[0] + box[2] + 2.0f, box[0] + box[2] + 70.0f), 0);
+  press(PAD_DOWN);  // the next player's short comment
+  ASSERT_NE(t.copy[0], nullptr);
+  EXPECT_LE(t.width, box[2]);
+  EXPECT_EQ(t.copy[1], nullptr);
+  for (int frame = 0; frame < 3 * fps; ++frame) run_player_ratings();
+  EXPECT_FLOAT_EQ(x_of(0), box[0]);
+  press(PAD_DOWN);  // no comment
+  EXPECT_EQ(t.clip, nullptr);
+  EXPECT_EQ(t.copy[0], nullptr);
+  press(PAD_UP);
+  press(PAD_FACE_TOP);
+  EXPECT_EQ(t.clip, nullptr);
+  EXPECT_EQ(run_player_ratings(), 1);
 }
 
 // The event list marks the first event of each period in turn; a
