@@ -156,6 +156,7 @@ const DemoFileRow kDemoManifest[] = {
     {kPausePackFile, "texture pack: pause menu swatch (language text key 104)", demo_pause_pack},
     {kPauseTextBankFile, "text bank 12: pause menu, camera and controller texts", demo_pause_text_bank},
     {0x10205, "layout 0x10205: result screens", demo_result_layout},
+    {kResultPackFile, "texture pack: the result screens' sheet 20326 (language text key 107)", demo_result_pack},
     {kReselectionPackFile, "texture pack: page icons of the reselection's team grids (language text key 108)",
      demo_reselection_pack},
     {0x30078, "text bank 13: result screen texts", demo_text_bank_13},

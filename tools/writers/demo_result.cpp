@@ -15,12 +15,15 @@
 // message window of the players' condition after the match.
 #include "writers/demo_result.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "presentation/result/result_layout.h"
 #include "writers/demo_front_end.h"
 #include "writers/layout_writer.h"
 #include "writers/packed_block_writer.h"
+#include "writers/texture_pack_writer.h"
 
 namespace writers {
 
@@ -234,6 +237,33 @@ std::vector<TextTableSpec> result_text_tables() {
 }
 
 std::vector<std::uint8_t> demo_text_bank_13(const DemoContext&) { return write_text_bank(result_text_tables()); }
+
+std::vector<std::uint8_t> demo_result_pack(const DemoContext&) {
+  // Sheet 20326, 64 x 256: clear but for the best player's badge, a gold
+  // plate with a dark rim and a white star.
+  constexpr int kW = 64, kH = 256;
+  PackImageSpec p;
+  p.name = "result_sheet";
+  p.image.type = 4;
+  p.image.width = kW;
+  p.image.height = kH;
+  p.image.number = kResultSheetTexture;
+  p.image.with_palette = false;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(kW) * kH * 4, 0);
+  const int u = kBestPlayerBadge[0], v = kBestPlayerBadge[1], w = kBestPlayerBadge[2], h = kBestPlayerBadge[3];
+  for (int y = v; y < v + h; ++y)
+    for (int x = u; x < u + w; ++x) {
+      const int dx = x - (u + w / 2), dy = y - (v + h / 2);
+      const bool rim = x == u || y == v || x == u + w - 1 || y == v + h - 1;
+      const bool star = std::abs(dx) + std::abs(dy) * 2 < 9 || (std::abs(dx) < 2 && std::abs(dy) < 7);
+      const std::uint8_t c[4] = {static_cast<std::uint8_t>(rim ? 90 : star ? 255 : 230),
+                                 static_cast<std::uint8_t>(rim ? 60 : star ? 255 : 180),
+                                 static_cast<std::uint8_t>(rim ? 10 : star ? 255 : 40), 128};
+      std::copy(c, c + 4, px.begin() + (static_cast<std::ptrdiff_t>(y) * kW + x) * 4);
+    }
+  p.image.levels.push_back(std::move(px));
+  return write_packed_block(write_texture_pack({p}), 1);
+}
 
 std::vector<std::uint8_t> demo_reselection_pack(const DemoContext&) {
   return write_packed_block(write_texture_pack(team_page_icon_pictures()), 1);

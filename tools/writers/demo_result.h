@@ -24,6 +24,10 @@ std::vector<std::uint8_t> demo_text_bank_13(const DemoContext&);
 // of its team-select grids.
 inline constexpr std::uint32_t kReselectionPackFile = 0x3007D;
 std::vector<std::uint8_t> demo_reselection_pack(const DemoContext&);
+// The result screens' texture pack (language text key 107): sheet 20326
+// with the best player's badge.
+inline constexpr std::uint32_t kResultPackFile = 0x3007C;
+std::vector<std::uint8_t> demo_result_pack(const DemoContext&);
 // The result screens' entries of tables 10 and 11, added to the HUD's.
 void add_result_texts(TextTableSpec& table_10, TextTableSpec& table_11);
 

@@ -20,7 +20,9 @@
 #include "sound/sound.h"
 #include "ui2d/message_windows.h"
 #include "ui2d/screen_cover.h"
+#include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
 
 RatingsRoster g_ratings_roster;
 
@@ -176,11 +178,46 @@ int block_of(int side, int i) {
   return -1;
 }
 
+// The best player's badge from the result sheet, beside his group icon in
+// the middle column. Lifetime: while the ratings show.
+SpriteGroup* g_badge_group = nullptr;
+Sprite* g_badge = nullptr;
+
+void free_best_player_badge() {
+  free_sprite_group(g_badge_group);
+  g_badge_group = nullptr;
+  g_badge = nullptr;
+}
+
+void place_best_player_badge(int side, int line) {
+  constexpr float kIconRoom = 32.0f, kAbovePage = 5.0f;
+  RegisteredTexture* sheet = find_texture(kResultSheetTexture);
+  float rect[4] = {}, depth = 0.0f;
+  if (!sheet || !result_display_part_rect(kResultPageSet, page_grid_part(line, kCaption), rect, &depth)) return;
+  if (!g_badge_group) {
+    if (!(g_badge_group = create_sprite_group())) return;
+    set_group_draw_mode(g_badge_group, kDrawTextured | kDrawCornerColours);
+    set_group_layer(g_badge_group, kResultDrawLayer);
+    set_group_depth(g_badge_group, depth - kAbovePage);
+    set_group_visible(g_badge_group, 1);
+    g_badge = add_sprite(g_badge_group);
+  }
+  if (!g_badge) return;
+  static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+  const float w = kBestPlayerBadge[2], h = kBestPlayerBadge[3];
+  set_sprite_texture(g_badge, sheet);
+  set_sprite_uv_rect(g_badge, kBestPlayerBadge[0], kBestPlayerBadge[1], kBestPlayerBadge[2], kBestPlayerBadge[3]);
+  set_sprite_colour(g_badge, kWhite);
+  set_sprite_rect(g_badge, side ? rect[0] + rect[2] - kIconRoom - w : rect[0] + kIconRoom, rect[1] + (rect[3] - h) / 2.0f, w, h);
+  set_sprite_visible(g_badge, 1);
+}
+
 void draw_ratings() {
   RatingsState& r = g_ratings;
   clear_result_page();
   free_heat_cells(g_detail_cells);
   free_group_icons(g_player_icons);
+  free_best_player_badge();
   set_result_header(2, kRatingsHeader);
   // The hints: confirm for the detail, and what the view button shows next.
   const MessageTextPair hints[2] = {{kEventFaceBottom, kRatingsHelp},
@@ -195,9 +232,8 @@ void draw_ratings() {
       if (b < 0) continue;
       const PlayerBlock& blk = g_player_blocks.blocks[side][b];
       const int slot = g_player_blocks.slots[side][b];
-      std::string name = player_name(side, slot);
-      if (side == s.winner_side && slot == s.best_player) name = "* " + name;
-      put(line, name_col, name);
+      put(line, name_col, player_name(side, slot));
+      if (side == s.winner_side && slot == s.best_player) place_best_player_badge(side, line);
       put(line, figure_col, rating_row_figure(r.view_mode, blk, side, slot));
       // His group icon in the middle column, on his side's end of it.
       place_group_icon(g_player_icons, side * kRatingLines + line, block_group_mark(blk), page_grid_part(line, kCaption), side);
@@ -228,6 +264,7 @@ void draw_detail() {
   put(1, kLeftFigure, std::to_string(g_team_data.squads[side][slot].number + 1));
   free_group_icons(g_player_icons);
   free_rating_comment();
+  free_best_player_badge();
   place_group_icon(g_player_icons, 0, block_group_mark(blk), page_grid_part(0, kLeftFigure), 0);
   if (r.focus) {
     // The partners take the map's place.
@@ -412,6 +449,7 @@ int on_ratings_cancel(int, int, int, int id) {
   close_ratings_handlers(id);
   free_group_icons(g_player_icons);
   free_rating_comment();
+  free_best_player_badge();
   r.step = 2;
   return 3;
 }
@@ -503,6 +541,8 @@ void reset_player_screen_records() {
   g_detail_cells = HeatCells{};
   g_player_icons = GroupIcons{};
   g_comment = CommentTicker{};
+  g_badge_group = nullptr;
+  g_badge = nullptr;
   g_condition = ConditionWork{};
   free_reselection();
 }
@@ -510,6 +550,8 @@ void reset_player_screen_records() {
 // ---- ratings ----
 
 const CommentTicker& rating_comment() { return g_comment; }
+
+Sprite* best_player_badge() { return g_badge; }
 
 void scroll_rating_comment() {
   CommentTicker& t = g_comment;

@@ -32,9 +32,11 @@
 #include "sound/match_sound.h"
 #include "sound/sound.h"
 #include "ui2d/fonts.h"
+#include "ui2d/image_catalog.h"
 #include "ui2d/layouts.h"
 #include "ui2d/message_windows.h"
 #include "ui2d/text_banks.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 
 ResultControl g_result_control;
@@ -197,10 +199,18 @@ int run_chain() {
   return 0;
 }
 
+constexpr int kResultCatalogue = 1;
+
 void load_result_resources() {
+  ResultWork& w = g_result_work;
   load_font_default(kResultFont);
   load_text_bank_default(result_text_bank());
+  const FileId pack = language_key_file(kResultPackKey);
+  w.own_pack = find_texture_pack(pack) ? 0 : 1;
+  if (w.own_pack) load_texture_pack_default(pack);
   load_layout_file_default(kResultLayoutFile);
+  w.own_catalogue = image_catalog_loaded(kResultCatalogue) ? 0 : 1;
+  if (w.own_catalogue) load_image_catalog_default(kResultCatalogue);
   if (reselection_available()) load_reselection_resources();
 }
 
@@ -216,9 +226,17 @@ void unload_result_resources() {
   free_match_summary();
   close_result_screen();
   free_layout_file(kResultLayoutFile);
+  ResultWork& w = g_result_work;
+  if (w.own_pack) free_texture_pack(language_key_file(kResultPackKey));
   unload_text_bank(result_text_bank());
   free_font(kResultFont);
-  free_reselection_resources(reselection_catalogue_area(g_match_settings.play_mode, g_result_work.exit_choice));
+  // Catalogue 1 stays in play modes 0 and 7, in the area the next screens
+  // use; elsewhere, or when it cannot move, it goes.
+  const int area = reselection_catalogue_area(g_match_settings.play_mode, w.exit_choice);
+  if (w.own_catalogue && (!area || !move_image_catalog_to_area(kResultCatalogue, area)))
+    free_image_catalog(kResultCatalogue);
+  w.own_pack = w.own_catalogue = 0;
+  free_reselection_resources(area);
 }
 
 int result_object_update(void*) { return result_update(nullptr); }

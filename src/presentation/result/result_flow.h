@@ -84,6 +84,10 @@ struct ResultWork {
   std::uint8_t reselection_variant = 0;
   // Frames waited for the result layout.
   std::uint16_t load_wait = 0;
+  // What the result flow itself loaded (and so frees or moves): its texture
+  // pack and image catalogue 1.
+  std::uint8_t own_pack = 0;
+  std::uint8_t own_catalogue = 0;
   std::uint8_t edited_team[2] = {};
   // The rematch plays the teams chosen on the reselection: the restart
   // keeps the rosters and line-ups made for them.

@@ -12,6 +12,12 @@ inline constexpr int kResultTextBank = 13;
 // The draw layer of the screens' own sprites (the in-match interface's).
 inline constexpr int kResultDrawLayer = 3;
 
+// The result screens' texture pack (language text key 107) and its sheet:
+// the best player's badge.
+inline constexpr int kResultPackKey = 107;
+inline constexpr std::uint32_t kResultSheetTexture = 20326;
+inline constexpr std::int16_t kBestPlayerBadge[4] = {1, 169, 36, 19};  // u, v, w, h
+
 // Sets of the layout.
 inline constexpr int kResultBoardSet = 0;
 inline constexpr int kResultMenuSet = 1;

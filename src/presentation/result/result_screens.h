@@ -246,6 +246,8 @@ struct CommentTicker {
 const CommentTicker& rating_comment();
 // Every frame of the ratings screen.
 void scroll_rating_comment();
+// The best player's badge on the ratings screen (null while none shows).
+Sprite* best_player_badge();
 // The rating text of a rating code ("6.5", "-" for 21).
 void format_rating(char* out, int size, int code);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/memory_area.h"
+#include "core/packed_block.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/texture_registry.h"
@@ -786,6 +787,46 @@ TEST_F(ResultTextsTest, ALongCommentRunsAsATicker) {
   press(PAD_FACE_TOP);
   EXPECT_EQ(t.clip, nullptr);
   EXPECT_EQ(run_player_ratings(), 1);
+}
+
+// The winner side's best player wears the badge of the result sheet (the
+// generated pack of language key 107) beside his group icon; the badge goes
+// with the ratings.
+TEST_F(ResultTextsTest, TheBestPlayerWearsTheBadgeOfTheResultSheet) {
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
+  const std::vector<std::uint8_t> stored = writers::demo_result_pack({});
+  void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+  ASSERT_NE(unpacked, nullptr);
+  ASSERT_NE(texture_pack_loaded(language_key_file(kResultPackKey), static_cast<std::uint8_t*>(unpacked),
+                                packed_block_output_size(stored.data(), stored.size()), 1, false),
+            nullptr);
+  ASSERT_NE(find_texture(kResultSheetTexture), nullptr);
+  PlayerReportBlocks& b = g_player_blocks;
+  b.player_count[0] = b.player_count[1] = 11;
+  for (int i = 0; i < 11; ++i) b.slots[0][i] = b.slots[1][i] = static_cast<std::uint8_t>(i);
+  g_match_summary.winner_side = 1;
+  g_match_summary.best_player = 4;
+  ASSERT_EQ(run_player_ratings(), 0);
+  Sprite* badge = best_player_badge();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->visible, 1);
+  EXPECT_EQ(badge->texture, find_texture(kResultSheetTexture));
+  float row[4], v[4][4];
+  ASSERT_TRUE(result_display_part_rect(kResultPageSet, page_grid_part(4, 2), row));
+  get_sprite_vertices(badge, v);
+  EXPECT_GE(v[0][1], row[1]);
+  EXPECT_LE(v[3][1], row[1] + row[3]);
+  EXPECT_GT((v[0][0] + v[3][0]) / 2, row[0] + row[2] / 2) << "side 1's half of the middle column";
+  // The plate's gold a few texels inside its left end.
+  const std::vector<std::uint32_t> frame = screen.draw();
+  const std::uint32_t c = ResultPageOnScreen::pixel(frame, v[0][0] + 5.0f, (v[0][1] + v[3][1]) / 2);
+  EXPECT_GT((c >> 16) & 255, 180u) << std::hex << c;
+  EXPECT_GT((c >> 8) & 255, 120u) << std::hex << c;
+  EXPECT_LT(c & 255, 100u) << std::hex << c;
+  press(PAD_FACE_TOP);
+  EXPECT_EQ(run_player_ratings(), 1);
+  EXPECT_EQ(best_player_badge(), nullptr);
 }
 
 // The event list marks the first event of each period in turn; a
