@@ -5,6 +5,7 @@
 
 #include "core/fade.h"
 #include "filesys/load_queue.h"
+#include "frontend/unlocks.h"
 #include "match/core/controller_rows.h"
 #include "match/core/event_capture.h"
 #include "match/core/match_frame.h"
@@ -165,6 +166,12 @@ int finish_result_menu() {
       id = -1;
     }
   w.menu_selection = m.selection;
+  // A points window still open goes; its points were added when it opened,
+  // so it does not open again.
+  if (g_award_window.stage != 0) {
+    close_award_window();
+    g_scoreboard.points_done = 1;
+  }
   result_display_show(kResultMenuSet, 0);
   result_display_show(kResultCursorSet, 0);
   resume_pad_events();

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/unlocks.h"
 #include "match/core/match_frame.h"
+#include "match/core/play_modes.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
 #include "match/core/team_data.h"
@@ -441,11 +443,19 @@ void setup_result_screen() {
 }
 
 void result_screen_frame() {
-  if (!g_scoreboard.ready) return;
+  ScoreboardState& b = g_scoreboard;
+  if (!b.ready) return;
+  // The points this match earns, added and shown once, except after a
+  // shoot-out match and where a rematch is offered.
+  static constexpr int kResultAward = 18;
+  static constexpr float kAwardRect[4] = {110.0f, 135.0f, 130.0f, 50.0f};
+  if (!b.points_done && g_match_settings.play_mode != kPlayModeShootout && !g_result_work.reselection_variant)
+    b.points_done = award_points_window(kResultAward, kAwardRect) ? 1 : 0;
   place_emblem_sprites();
 }
 
 void close_result_screen() {
+  close_award_window();
   for (SpriteGroup* g : g_emblems.group) free_sprite_group(g);
   g_emblems = BoardEmblems{};
   free_result_display();

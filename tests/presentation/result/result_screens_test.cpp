@@ -16,12 +16,15 @@
 #include "support/gfx_window.h"
 #include "ui2d/draw_layers.h"
 #include "match/ai/tactics/match_injuries.h"
+#include "frontend/unlocks.h"
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/core/match_frame.h"
 #include "match/core/team_data.h"
+#include "modes/game_data.h"
+#include "platform/byte_order.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/result/match_report.h"
 #include "presentation/result/match_summary.h"
@@ -827,6 +830,52 @@ TEST_F(ResultTextsTest, TheBestPlayerWearsTheBadgeOfTheResultSheet) {
   press(PAD_FACE_TOP);
   EXPECT_EQ(run_player_ratings(), 1);
   EXPECT_EQ(best_player_badge(), nullptr);
+}
+
+// The result screen adds the match's points (award 18, 50 points) once: not
+// after a shoot-out match nor where a rematch is offered; a window still
+// showing them when the menu is left goes and does not open again.
+TEST_F(ResultTextsTest, TheResultScreenAwardsTheMatchPointsOnce) {
+  g_game_data = GameDataTable{};
+  auto* record = static_cast<std::uint8_t*>(heap_calloc(1, kSystemDataRecordSize));
+  ASSERT_NE(record, nullptr);
+  game_data_block(record, kDataSystemRecord);
+  const struct {
+    std::uint32_t play_mode;
+    std::uint8_t variant;
+    std::int32_t points;
+  } cases[] = {{kPlayModeCup, 0, 150}, {kPlayModeShootout, 0, 100}, {kPlayModeSingleMatch, 2, 100}};
+  for (const auto& c : cases) {
+    set_points(100);
+    g_match_settings.play_mode = c.play_mode;
+    g_result_work.reselection_variant = c.variant;
+    g_scoreboard = ScoreboardState{};
+    g_scoreboard.ready = 1;
+    for (int frame = 0; frame < 3; ++frame) result_screen_frame();  // silent: the display flag is 0
+    EXPECT_EQ(points(), c.points) << c.play_mode;
+  }
+  // Shown: the window opens with the points added; leaving the menu closes it.
+  set_points(100);
+  plat::store_u32_le(record + sysrec::kShopPositionB, 1);
+  g_match_settings.play_mode = kPlayModeCup;
+  g_result_work.reselection_variant = 0;
+  g_scoreboard = ScoreboardState{};
+  g_scoreboard.ready = 1;
+  result_screen_frame();
+  EXPECT_EQ(g_award_window.stage, 1);
+  EXPECT_EQ(points(), 150);
+  g_result_work.sub_step = 0;
+  ASSERT_EQ(result_menu_step(), 0);
+  g_result_work.sub_step = 7;
+  result_menu_step();
+  EXPECT_EQ(g_award_window.stage, 0);
+  for (int frame = 0; frame < 3; ++frame) result_screen_frame();
+  EXPECT_EQ(g_award_window.stage, 0);
+  EXPECT_EQ(points(), 150);
+  close_result_screen();
+  free_message_windows();
+  g_result_work = ResultWork{};
+  g_game_data = GameDataTable{};
 }
 
 // The event list marks the first event of each period in turn; a
