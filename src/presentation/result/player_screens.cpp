@@ -36,7 +36,6 @@ constexpr int kLeftName = 0, kLeftFigure = 1, kCaption = 2, kRightFigure = 3, kR
 constexpr int kRatingLines = 11;
 constexpr int kSelectedColour = 8, kPlainColour = 0;
 constexpr std::uint32_t kRatingsHeader = 0xA0040;
-constexpr std::uint32_t kCardTexts[3] = {0x3B0013, 0x3B0014, 0x3B0015};
 constexpr std::uint32_t kRatingsHelp = 0x3B0020;
 constexpr std::uint32_t kFirstComment = 0x12B000A;
 constexpr int kComments = 97;
@@ -222,7 +221,7 @@ void draw_ratings() {
   // The hints: confirm for the detail, and what the view button shows next.
   const MessageTextPair hints[2] = {{kEventFaceBottom, kRatingsHelp},
                                     {kViewButton, kViewModeTexts[next_view_mode(r.view_mode, r.card_view)]}};
-  show_message_texts(hints, 2);
+  show_result_message(hints, 2);
   const MatchSummary& s = g_match_summary;
   for (int side = 0; side < 2; ++side)
     for (int line = 0; line < kRatingLines; ++line) {
@@ -257,7 +256,7 @@ void draw_detail() {
   const int slot = g_player_blocks.slots[side][b];
   set_result_header(2, kRatingsHeader);
   static constexpr MessageTextPair kBackHint[1] = {{kResultBackMessageKey, kResultBackMessage}};
-  show_message_texts(kBackHint, 1);
+  show_result_message(kBackHint, 1);
   // His header on the left: his team, his name and shirt number.
   put(0, kLeftName, result_team_name(side));
   put(1, kLeftName, player_name(side, slot));

@@ -144,7 +144,7 @@ void build_result_menu() {
   redraw_menu();
   // The menu's hint alone: a screen it led to leaves its own behind.
   static constexpr MessageTextPair kHint[1] = {{kResultMenuMessageKey, kResultMenuMessage}};
-  show_message_texts(kHint, 1);
+  show_result_message(kHint, 1);
   report_result_display("menu");
   const unsigned pads = result_pad_mask();
   static constexpr PadEventFn kHandlers[4] = {on_menu_confirm, on_menu_up, on_menu_down, on_menu_extra};

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct ClipPair;
+struct MessageTextPair;
 struct GoalMove;
 struct TextLabel;
 struct PlayerBlock;
@@ -51,6 +52,9 @@ void show_score_box(int on);
 void set_page_form(int form);
 void set_result_title();
 void set_result_header(int style, std::uint32_t text_id);
+// The result screens' hints in the button help bar, on the screens' draw
+// layer: a whole row of (key, text id) pairs in place of the one shown.
+void show_result_message(const MessageTextPair* pairs, int count);
 // The teams' emblems on the board, each with a shadow 3 units below and to
 // the right: created with the scoreboard from the match's emblem set, a
 // side's pair shown with a texture (its texel corners, or the whole 64 x 64
@@ -113,6 +117,8 @@ const HeatCells* detail_heat_cells();
 
 // ---- statistics pages ----
 constexpr int kStatsPages = 7;
+// The texts of a caution, a second caution and a sending-off.
+inline constexpr std::uint32_t kCardTexts[3] = {0x3B0013, 0x3B0014, 0x3B0015};
 // The possession page's value bar of a pitch row (0..5) and side while the
 // page is open (null otherwise): side 0's share from the left, side 1's
 // the rest.

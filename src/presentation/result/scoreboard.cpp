@@ -25,6 +25,7 @@
 #include "presentation/result/result_screens.h"
 #include "platform/input_script.h"
 #include "ui2d/layouts.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
@@ -317,6 +318,11 @@ void set_page_form(int form) {
   g_scoreboard.board_shown = form >= 0 ? 1 : 0;
 }
 
+void show_result_message(const MessageTextPair* pairs, int count) {
+  show_message_texts(pairs, count);
+  set_message_layer(kResultDrawLayer);
+}
+
 int result_display_font() {
   const LayoutFile* f = find_layout_file(kResultLayoutFile);
   return f && !f->fonts.empty() ? f->fonts[0] : -1;
@@ -456,6 +462,7 @@ void result_screen_frame() {
 
 void close_result_screen() {
   close_award_window();
+  reset_message_layer();
   for (SpriteGroup* g : g_emblems.group) free_sprite_group(g);
   g_emblems = BoardEmblems{};
   free_result_display();

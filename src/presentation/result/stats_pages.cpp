@@ -49,7 +49,6 @@ constexpr std::uint32_t kHelpText = 0x3B0021;
 constexpr std::uint32_t kFigureCaptions[10] = {0x3B0030, 0x3B0031, 0x3B0032, 0x3B0033, 0x3B0034,
                                                0x3B0035, 0x3B0036, 0x3B0037, 0x3B0038, 0x3B0039};
 constexpr std::uint32_t kPossessionCaptions[3] = {0x3B003A, 0x3B003B, 0x3B003C};
-constexpr std::uint32_t kCardTexts[3] = {0x3B0013, 0x3B0014, 0x3B0015};
 // The possession page: six pitch rows from line 3, a bar 4 units high along
 // the bottom of each row's caption, side 0 in red and side 1 in blue.
 constexpr int kPitchRows = 6;
@@ -990,7 +989,7 @@ void open_stats_page(int n) {
   set_result_header(n == 6 ? 1 : 0, kPageHeaders[n]);
   result_display_text(kResultPageSet, kPageHelpPart, result_text(kHelpText));
   static constexpr MessageTextPair kBackHint[1] = {{kResultBackMessageKey, kResultBackMessage}};
-  show_message_texts(kBackHint, 1);
+  show_result_message(kBackHint, 1);
   if (n == 5 || n == 6) set_page_form(1);
   else if (n != 1) set_page_form(0);
   if (n == 5 || n == 6) show_score_box(0);

@@ -345,9 +345,12 @@ TEST_F(ResultTextsTest, EachScreenPutsItsHintsIntoTheHelpBar) {
   ASSERT_STREQ(get_text(kResultBackMessage), "Back");
   const std::string back;
   ASSERT_EQ(menu, "5 Choose;");
+  init_message_windows();
+  const int layer_before = message_layer();
   g_result_work.sub_step = 0;
   EXPECT_EQ(result_menu_step(), 0);
   EXPECT_EQ(hints(), menu);
+  EXPECT_EQ(message_layer(), kResultDrawLayer) << "the bar on the result screens' layer";
   g_result_work.sub_step = 7;
   result_menu_step();
   open_stats_page(0);
@@ -369,6 +372,8 @@ TEST_F(ResultTextsTest, EachScreenPutsItsHintsIntoTheHelpBar) {
   EXPECT_EQ(hints(), menu);
   g_result_work.sub_step = 7;
   result_menu_step();
+  close_result_screen();
+  EXPECT_EQ(message_layer(), layer_before);
   free_message_windows();
   g_result_work = ResultWork{};
 }
