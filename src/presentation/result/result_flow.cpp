@@ -19,6 +19,7 @@
 #include "presentation/highlight_pool.h"
 #include "presentation/match_camera.h"
 #include "presentation/hud_core.h"
+#include "presentation/hud_requests.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause_control.h"
@@ -357,6 +358,8 @@ void prepare_result_screens() {
   ResultWork& w = g_result_work;
   w = ResultWork{};
   reset_match_camera();
+  // The shoot-out board goes with the match.
+  hud_request_49(0);
   // The statistics of the match end here; what they hold is condensed once.
   end_match_statistics();
   build_match_summary();

@@ -25,6 +25,7 @@
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
 #include "platform/byte_order.h"
+#include "presentation/hud_requests.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/result/match_report.h"
 #include "presentation/result/match_summary.h"
@@ -881,6 +882,17 @@ TEST_F(ResultTextsTest, TheResultScreenAwardsTheMatchPointsOnce) {
   free_message_windows();
   g_result_work = ResultWork{};
   g_game_data = GameDataTable{};
+}
+
+// The result preparation takes the shoot-out board down: request word 49
+// posted with its flag clear.
+TEST_F(ResultScreensTest, ThePreparationTakesTheShootoutBoardDown) {
+  hud_request_49(1);
+  ASSERT_EQ(hud_request_bit(49, 1), 1);
+  hud_request_take(49, 0);
+  prepare_result_screens();
+  EXPECT_EQ(hud_request_bit(49, 0), 1);
+  EXPECT_EQ(hud_request_bit(49, 1), 0);
 }
 
 // The event list marks the first event of each period in turn; a
