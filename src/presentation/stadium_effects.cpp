@@ -396,7 +396,10 @@ void fx_task_a() {
   set_model_depth_test(kDepthAlways);
   if (g_stadium_select.fog == 0) set_model_fog(0);
   stadium_draw_slot(0);
-  reset_model_depth_state();
+  // The ground groups keep the depth test passing: group 1 lies on the
+  // ground in the order it is drawn, group 2 (the stand blocks and towers)
+  // is drawn in slot order over it and writes the depth the stands and
+  // figures are later tested against.
   set_model_fog(1);
   stadium_draw_group(1);
   set_model_alpha_test(kAlphaAboveZero);

@@ -365,4 +365,30 @@ TEST_F(StadiumRenderTest, TheStandModelsDrawAndTheScreensShowTheMatchPicture) {
   EXPECT_EQ(wall_hit(hit, reflected, high, move), 0);
 }
 
+// Pass A keeps the depth test passing for the ground groups: group 2 is
+// drawn in slot order, so seen from behind a floodlight tower the corner
+// block (slot 7, drawn after the towers of slot 4) covers the tower.
+TEST_F(StadiumRenderTest, TheGroundGroupsDrawInSlotOrder) {
+  set_up_stadium(false);
+  stadium_slots_show(0, kStadiumModelSlots, 0);
+  stadium_slot_show(4, 1);
+  set_camera_eye(-30000.0f, -3000.0f, -24000.0f);
+  set_camera_target(-17000.0f, -1500.0f, -12600.0f);
+  set_projection_distance(900.0f);
+  const auto mast = [](const std::vector<std::uint32_t>& px) {
+    int n = 0;
+    for (std::uint32_t p : px) {
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      n += std::abs(r - 150) < 12 && std::abs(g - 152) < 12 && std::abs(b - 162) < 12;
+    }
+    return n;
+  };
+  const int tower_alone = mast(draw_frame());
+  stadium_slot_show(7, 1);
+  const std::vector<std::uint32_t> both = draw_frame();
+  kvtest::save_screenshot(both, "stadium_ground_groups.png");
+  EXPECT_GT(tower_alone, 2000);
+  EXPECT_LT(mast(both), tower_alone - 1000) << "the block drawn after the tower covers it";
+}
+
 }  // namespace
