@@ -99,21 +99,18 @@ void add_image(ImageBuffer* image, std::vector<ImageBuffer*>* added) {
   if (TexGet(image_texture_number(image)) == image) added->push_back(image);
 }
 
-// Every image of a list goes to the texture registry; the stadium's blocks
-// hold them while it is set up and their palettes are edited in place.
-void add_image_list(const std::vector<ByteSpan>& list, std::vector<ImageBuffer*>* added) {
-  for (const ByteSpan& s : list) {
-    if (s.empty()) continue;
-    auto* image = reinterpret_cast<ImageBuffer*>(const_cast<std::uint8_t*>(s.data));
-    if (image_check(image, s.size)) add_image(image, added);
-  }
-}
-
 // Image `index` of a list when it holds a whole image, else null.
 ImageBuffer* list_image(const std::vector<ByteSpan>& list, std::size_t index) {
   if (index >= list.size() || list[index].empty()) return nullptr;
   auto* image = reinterpret_cast<ImageBuffer*>(const_cast<std::uint8_t*>(list[index].data));
   return image_check(image, list[index].size) ? image : nullptr;
+}
+
+// Every image of a list goes to the texture registry; the stadium's blocks
+// hold them while it is set up and their palettes are edited in place.
+void add_image_list(const std::vector<ByteSpan>& list, std::vector<ImageBuffer*>* added) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (ImageBuffer* image = list_image(list, i)) add_image(image, added);
 }
 
 void release_images(std::vector<ImageBuffer*>* added) {
