@@ -83,6 +83,7 @@ int main() {
     return 1;
   }
   fx_setup();
+  fx_load_screen_models();
   fx_match_setup();
   fx_set_param1(1);
   fx_set_param0(1);
@@ -142,6 +143,7 @@ int main() {
   g_stadium_select.light = 1;
   fx_set_plume_allowed(1);
   fx_setup();
+  fx_load_screen_models();
   fx_match_setup();
   fx_goal_defaults();
   smoke_set_ignition(1, 1);
@@ -156,7 +158,7 @@ int main() {
   crowd_flags_set_pattern(0);
   crowd_scarves_set_pattern(0);
   const Timing crowded = measure(dev, [&] { frame(true); });
-  std::printf("stadium: %zu bytes in its five parts\n", stadium_bytes);
+  std::printf("stadium: %zu bytes in its parts\n", stadium_bytes);
   std::printf("stadium alone: %.1f frames/s, %.2f ms a frame (process CPU %.2f ms)\n", bare.fps, 1000.0 / bare.fps,
               bare.cpu_ms);
   std::printf("stadium and %d figures: %.1f frames/s, %.2f ms a frame (process CPU %.2f ms)\n", kFigures, full.fps,

@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the stadium file's readers: the five parts (the
 // image and model lists, the stadium data block with its walls, shadow
-// grid, stand areas and environment record, the ad-board table) and, when
-// they read, the bound walls and shadow grid answering queries.
+// grid, stand areas and environment record, the ad-board table, the stand
+// models with the walls of type 1, the crowd and screen lists) and, when they
+// read, the bound walls and shadow grid answering queries.
 //
-// Input: four u32 lengths of parts 0..3, then the parts; part 4 is the rest.
+// Input: six u32 lengths of parts 0..5, then the parts; part 6 is the rest.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include "presentation/stadium_walls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  constexpr std::size_t kHeader = 16;
+  constexpr std::size_t kHeader = 4 * (kStadiumFileParts - 1);
   if (size < kHeader) return 0;
   ByteSpan parts[kStadiumFileParts];
   std::size_t at = kHeader;
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StadiumFile file;
   if (read_stadium_file(parts, &file) != nullptr) return 0;
   wall_data_bind(0, file.data[kWallsType0Block]);
+  wall_data_bind(1, file.walls_type1);
   shadow_grid_bind(file.data[kShadowGridBlock]);
   for (float x = -31000.0f; x <= 31000.0f; x += 7750.0f) (void)light_at_point(x, x * 0.5f);
   float hit[3], dir[3];

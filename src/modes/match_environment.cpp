@@ -72,9 +72,9 @@ constexpr std::uint8_t kFlagPresets[16][3] = {{0, 7, 0},  {1, 7, 1},  {2, 7, 2},
 // Blocks of each slot's file, by the parts of its table in the order they
 // are unpacked.
 constexpr std::int8_t kSlotParts[kEnvironmentSlots][kSlotBlocks] = {
-    {0, -1, -1, -1, -1}, {2, 1, 0, 3, 4},     {0, 1, -1, -1, -1}, {0, 1, -1, -1, -1},
-    {0, -1, -1, -1, -1}, {0, -1, -1, -1, -1}, {0, -1, -1, -1, -1}, {0, -1, -1, -1, -1},
-    {0, -1, -1, -1, -1}, {0, -1, -1, -1, -1}, {0, 1, -1, -1, -1}};
+    {0, -1, -1, -1, -1, -1, -1}, {2, 1, 0, 3, 4, 5, 6},       {0, 1, -1, -1, -1, -1, -1}, {0, 1, -1, -1, -1, -1, -1},
+    {0, -1, -1, -1, -1, -1, -1}, {0, -1, -1, -1, -1, -1, -1}, {0, -1, -1, -1, -1, -1, -1}, {0, -1, -1, -1, -1, -1, -1},
+    {0, -1, -1, -1, -1, -1, -1}, {0, -1, -1, -1, -1, -1, -1}, {0, 1, -1, -1, -1, -1, -1}};
 constexpr int kFlagColourRecord = -1;
 constexpr std::uint32_t kMaxFlagPart = 64u << 10;
 
@@ -492,6 +492,7 @@ void release_environment() {
   EnvironmentLoader& l = g_environment_loader;
   // The stadium's effects read the blocks: they go first.
   fx_set_stadium_callback(nullptr);
+  fx_free_screen_models();
   fx_teardown();
   const ByteSpan no_stadium[kStadiumFileParts] = {};
   fx_set_resources(no_stadium);
@@ -664,6 +665,8 @@ void setup_stadium_effects() {
   // with the match's modules and lit after a goal.
   fx_set_plume_allowed(1);
   fx_setup();
+  // The second screen's models and the big screen's match-day picture.
+  fx_load_screen_models();
   fx_set_stadium_callback(stadium_view_callback);
   fx_match_setup();
   // The supporters' flags and scarves are made ready, not shown: a replay

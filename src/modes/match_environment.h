@@ -25,8 +25,8 @@ inline constexpr int kCrowdFlagHeight = 48;
 // palette picture (16 RGBA colours).
 inline constexpr int kFlagSourcePictures = 6;
 inline constexpr int kFlagPalettePart = 6;
-// The most blocks one slot's file unpacks into.
-inline constexpr int kSlotBlocks = 5;
+// The most blocks one slot's file unpacks into (the stadium's seven parts).
+inline constexpr int kSlotBlocks = 7;
 
 struct MatchEnvironmentSetup {
   std::uint8_t stadium_kind = 0;

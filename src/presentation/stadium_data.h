@@ -10,12 +10,25 @@
 //                                 the environment record
 //   part 3  ad-board table        4-byte entries, image number 255 ends
 //   part 4  ad-board textures     image list
+//   part 5  stand models          group list: the model list of slots 21, 7
+//                                 and 3 (entries 0, 1, 2), the walls of
+//                                 type 1
+//   part 6  crowd and screens     group list: the crowd models of slots
+//                                 15..17, the crowd model of slot 14, the
+//                                 crowd texture list, the screen models of
+//                                 slots 18..20, the screen pictures (images
+//                                 0..2 the three side pictures, image 4 the
+//                                 big screen's picture)
 //
 // Image list:  u32 count, then count x {u32 offset, u32 size} of images.
 // Model list:  u32 count, then count x {u32 offset, u32 size} of model
 //              blocks; size 0 is an empty entry.
 // Data block:  u32 count (5), then 5 x {u32 offset, u32 size}.
-// Offsets are from the start of the part. Every count, offset and size is
+// Group list:  u32 count, then count x {u32 offset, u32 size} of lists
+//              (each an image or model list, or a wall block); an empty
+//              part has no lists.
+// Offsets are from the start of the part (of the group entry inside a group
+// list). Every count, offset and size is
 // checked against the part's bytes before anything is read; a part that
 // does not fit is refused with a message and nothing of it is used.
 #pragma once
@@ -29,7 +42,7 @@ struct ByteSpan {
   bool empty() const { return size == 0; }
 };
 
-constexpr int kStadiumFileParts = 5;
+constexpr int kStadiumFileParts = 7;
 constexpr int kStadiumDataBlocks = 5;
 constexpr int kStadiumModelSlots = 27;
 
@@ -62,6 +75,16 @@ struct StadiumFile {
   ByteSpan data[kStadiumDataBlocks];
   std::vector<AdBoardEntry> boards;
   std::vector<ByteSpan> board_textures;
+  // The stand models (entry 0 slot 21, 1 slot 7, 2 slot 3) and the walls of
+  // type 1.
+  std::vector<ByteSpan> stand_models;
+  ByteSpan walls_type1;
+  // The crowd and the screens.
+  std::vector<ByteSpan> crowd_models;      // slots 15..17
+  std::vector<ByteSpan> end_crowd_models;  // slot 14
+  std::vector<ByteSpan> crowd_textures;
+  std::vector<ByteSpan> screen_models;  // slots 18..20
+  std::vector<ByteSpan> screen_pictures;
 };
 // Reads the five parts and checks every sub-block the stadium binds (walls,
 // shadow grid, stand areas, environment). Returns null on success, else the

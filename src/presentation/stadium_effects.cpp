@@ -45,6 +45,17 @@ constexpr std::uint32_t kRestartFlashChannels = 8;
 constexpr std::uint32_t kAlphaColourOnly = 0x1001, kAlphaColourOnlyB = 0x3001, kAlphaAboveZero = 13;
 constexpr std::uint32_t kDepthAlways = 0x30000;
 
+// The side pictures: images 0, 1, 2 of the screen pictures, bound under
+// these numbers in that order.
+constexpr std::uint32_t kSidePictureNumbers[3] = {10200, 10202, 10201};
+// The big screen's picture among the screen pictures.
+constexpr std::size_t kScreenPictureImage = 4;
+// Stand models: entries 2, 1, 0 of their list go to slots 3, 7, 21.
+constexpr int kStandSlots[3] = {21, 7, 3};
+constexpr int kFirstCrowdSlot = 15, kCrowdSlots = 3, kEndCrowdSlot = 14;
+constexpr int kFirstScreenSlot = 18, kScreenSlots = 3;
+constexpr int kWallsType1 = 1;
+
 // Lifetime: from fx_set_resources to fx_reset.
 struct FxState {
   StadiumFile resources;
@@ -53,6 +64,9 @@ struct FxState {
   bool set_up = false;
   std::vector<ImageBuffer*> added;         // stadium and effect pictures given to the registry
   std::vector<ImageBuffer*> board_images;  // the ad-board pictures given to it
+  std::vector<ImageBuffer*> side_pictures;  // bound by fx_bind_screen_textures
+  bool screen_models = false;               // fx_load_screen_models ran
+  bool screen_picture = false;              // and put the big screen's picture up
   void (*view_callback)() = nullptr;
   int slot_area = 5, module_area = 1;
   FxModuleRoutines modules[kModules];
@@ -76,15 +90,27 @@ void draw_modules(std::initializer_list<std::uint32_t> bits, void (*FxModuleRout
     if (drawn(bit) && routines(bit).*routine) (routines(bit).*routine)();
 }
 
+// An image goes to the texture registry and is remembered for its release
+// whenever the registry holds it, also when its device texture could not be
+// made: the registry keeps the image then too, and it must not outlive the
+// stadium's blocks.
+void add_image(ImageBuffer* image, std::vector<ImageBuffer*>* added) {
+  TexAdd(image);
+  if (TexGet(image_texture_number(image)) == image) added->push_back(image);
+}
+
+// Image `index` of a list when it holds a whole image, else null.
+ImageBuffer* list_image(const std::vector<ByteSpan>& list, std::size_t index) {
+  if (index >= list.size() || list[index].empty()) return nullptr;
+  auto* image = reinterpret_cast<ImageBuffer*>(const_cast<std::uint8_t*>(list[index].data));
+  return image_check(image, list[index].size) ? image : nullptr;
+}
+
 // Every image of a list goes to the texture registry; the stadium's blocks
 // hold them while it is set up and their palettes are edited in place.
 void add_image_list(const std::vector<ByteSpan>& list, std::vector<ImageBuffer*>* added) {
-  for (const ByteSpan& s : list) {
-    if (s.empty()) continue;
-    auto* image = reinterpret_cast<ImageBuffer*>(const_cast<std::uint8_t*>(s.data));
-    if (!image_check(image, s.size)) continue;
-    if (TexAdd(image) == 0) added->push_back(image);
-  }
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (ImageBuffer* image = list_image(list, i)) add_image(image, added);
 }
 
 void release_images(std::vector<ImageBuffer*>* added) {
@@ -216,6 +242,46 @@ void fx_bind_stadium_data() {
   stadium_env_bind(r.data[kEnvironmentBlock]);
 }
 
+void fx_bind_screen_textures() {
+  fx_release_screen_textures();
+  for (std::size_t i = 0; i < 3; ++i) {
+    ImageBuffer* image = list_image(g_fx.resources.screen_pictures, i);
+    if (!image) continue;
+    image_put_u32(image, image_field::kNumber, kSidePictureNumbers[i]);
+    add_image(image, &g_fx.side_pictures);
+  }
+}
+
+void fx_release_screen_textures() { release_images(&g_fx.side_pictures); }
+
+void fx_load_stand_models() {
+  for (int i = 0; i < 3; ++i) stadium_slots_load(g_fx.resources.stand_models, i, kStandSlots[i], 1);
+  wall_data_bind(kWallsType1, g_fx.resources.walls_type1);
+}
+
+void fx_free_stand_models() {
+  for (int slot : kStandSlots) stadium_slots_free(slot, 1);
+  wall_data_bind(kWallsType1, {});
+}
+
+void fx_load_screen_models() {
+  fx_free_screen_models();
+  stadium_slots_load(g_fx.resources.screen_models, 0, kFirstScreenSlot, kScreenSlots);
+  g_fx.screen_models = true;
+  ImageBuffer* picture = list_image(g_fx.resources.screen_pictures, kScreenPictureImage);
+  if (picture && stadium_env_screen_kind() != 0) {
+    screen_set_picture(picture);
+    g_fx.screen_picture = true;
+  }
+}
+
+void fx_free_screen_models() {
+  if (g_fx.screen_picture) screen_restore_picture();
+  g_fx.screen_picture = false;
+  if (g_fx.screen_models) stadium_slots_free(kFirstScreenSlot, kScreenSlots);
+  g_fx.screen_models = false;
+}
+
 void fx_load_board_textures() { add_image_list(g_fx.resources.board_textures, &g_fx.board_images); }
 
 void fx_release_board_textures() { release_images(&g_fx.board_images); }
@@ -231,8 +297,13 @@ void fx_setup() {
   shade_texture_10000();
   scale_board_alpha();
   tex_cycle_setup();
+  fx_bind_screen_textures();
+  fx_load_stand_models();
   fx_load_board_textures();
   ad_boards_setup(r.boards);
+  stadium_slots_load(r.crowd_models, 0, kFirstCrowdSlot, kCrowdSlots);
+  stadium_slots_load(r.end_crowd_models, 0, kEndCrowdSlot, 1);
+  add_image_list(r.crowd_textures, &g_fx.added);
   crowd_palettes_setup();
   crowd_sections_setup();
   screen_picture_setup();
@@ -247,7 +318,12 @@ void fx_setup() {
 
 void fx_teardown() {
   fx_stop_all();
+  // The big screen's picture lives in the stadium's blocks: it is taken
+  // down here too when the loading left it up, so no texture outlives them.
+  fx_free_screen_models();
   screen_picture_teardown();
+  fx_release_screen_textures();
+  fx_free_stand_models();
   goal_nets_teardown();
   sky_palette_free();
   stadium_slots_forget();
@@ -317,7 +393,10 @@ void fx_task_a() {
   set_model_depth_test(kDepthAlways);
   if (g_stadium_select.fog == 0) set_model_fog(0);
   stadium_draw_slot(0);
-  reset_model_depth_state();
+  // The ground groups keep the depth test passing: group 1 lies on the
+  // ground in the order it is drawn, group 2 (the stand blocks and towers)
+  // is drawn in slot order over it and writes the depth the stands and
+  // figures are later tested against.
   set_model_fog(1);
   stadium_draw_group(1);
   set_model_alpha_test(kAlphaAboveZero);

@@ -107,13 +107,21 @@ void fx_setup();
 void fx_teardown();
 // Parts of the set-up: the stadium data block's five sub-blocks bound (walls
 // of types 0 and 2, shadow grid, stand areas, the environment record with
-// its light variant), and the ad-board pictures given to the texture
-// registry and taken back. The stadium file carries no separate stand,
-// screen-model or screen-picture lists: slots 3, 7, 21 and 18..20 come from
-// its one model list.
+// its light variant); the three side pictures bound as textures 10200, 10202
+// and 10201; the stand models of slots 21, 7 and 3 with the walls of type 1;
+// the ad-board pictures; and the screen models of slots 18..20 with the big
+// screen's picture, which the match resource loading loads and frees around
+// the set-up. Each has its counterpart that takes it back; those tolerate
+// running when nothing was loaded.
 void fx_bind_stadium_data();
+void fx_bind_screen_textures();
+void fx_release_screen_textures();
+void fx_load_stand_models();
+void fx_free_stand_models();
 void fx_load_board_textures();
 void fx_release_board_textures();
+void fx_load_screen_models();
+void fx_free_screen_models();
 void fx_reset();
 void fx_set_slot_area(int n);
 void fx_set_module_area(int n);

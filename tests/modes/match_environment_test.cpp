@@ -9,6 +9,9 @@
 #include "ui2d/texture_utils.h"
 #include "writers/demo_manifest.h"
 #include "ui2d/textures_2d.h"
+#include "graphics/renderer/texture_registry.h"
+#include "presentation/stadium_slots.h"
+#include "presentation/stadium_textures.h"
 
 namespace {
 
@@ -178,6 +181,31 @@ TEST_F(MatchStartGame, StepwiseLoadIssuesItsGroupsAndUnpacksTheSlots) {
   release_environment();
   EXPECT_EQ(environment_block(1, 0), nullptr);
   EXPECT_EQ(find_texture(kCrowdFlagTexture), nullptr);
+}
+
+// The match loading sets the stadium up with its stand models and side
+// pictures, and adds the second screen's models with the big screen's
+// match-day picture; releasing the environment takes all of it down before
+// the blocks that hold it go.
+TEST_F(MatchStartGame, TheStadiumComesUpWithItsScreensAndGoesWithTheBlocks) {
+  ASSERT_GT(boot(), 0);
+  g_match_teams.ids[0] = 64;
+  g_match_teams.ids[1] = 65;
+  prepare_match_environment(0);
+  load_environment_all();
+  for (int i = 0; i < 400 && !loads_idle(); ++i) frame();
+  setup_stadium_effects();
+  for (int slot : {3, 7, 14, 18, 21}) EXPECT_TRUE(stadium_slot_drawable(slot)) << "slot " << slot;
+  const auto* crowd_block = static_cast<const std::uint8_t*>(environment_block(1, 6));
+  const auto* screen = reinterpret_cast<const std::uint8_t*>(TexGet(kTexScreen));
+  ASSERT_NE(crowd_block, nullptr);
+  EXPECT_TRUE(screen >= crowd_block && screen < crowd_block + environment_block_size(1, 6))
+      << "the match-day picture of the crowd and screen lists";
+  EXPECT_NE(TexGet(10200), nullptr);
+  release_environment();
+  EXPECT_EQ(TexGet(kTexScreen), nullptr);
+  EXPECT_EQ(TexGet(10200), nullptr);
+  EXPECT_EQ(stadium_slot(0), nullptr);
 }
 
 TEST_F(MatchStartGame, CrowdFlagsTakeTheFlagColours) {

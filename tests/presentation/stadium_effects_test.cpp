@@ -626,6 +626,25 @@ TEST(StadiumFile, TheGeneratedStadiumReadsAndBrokenPartsAreRefused) {
   EXPECT_EQ(file.boards.size(), 8u);
   EXPECT_FALSE(file.data[kShadowGridBlock].empty());
   EXPECT_TRUE(file.data[kWallsType2Block].empty());
+  // The stands' and the crowd's own lists.
+  EXPECT_EQ(file.stand_models.size(), 3u);
+  EXPECT_FALSE(file.walls_type1.empty());
+  EXPECT_EQ(file.crowd_models.size(), 3u);
+  EXPECT_EQ(file.end_crowd_models.size(), 1u);
+  EXPECT_EQ(file.crowd_textures.size(), 12u);
+  EXPECT_FALSE(file.screen_models.empty());
+  ASSERT_EQ(file.screen_pictures.size(), 5u);
+  EXPECT_TRUE(file.screen_pictures[3].empty());
+  // A stadium without them reads, with no such lists.
+  {
+    kvtest::StadiumParts bare;
+    bare.load(false);
+    bare.parts[5] = bare.parts[6] = {};
+    StadiumFile without;
+    ASSERT_EQ(read_stadium_file(bare.parts, &without), nullptr);
+    EXPECT_TRUE(without.stand_models.empty());
+    EXPECT_TRUE(without.screen_pictures.empty());
+  }
   // The stadium is unpacked into the environment's memory area beside the
   // crowd and sound files: it keeps well under a third of it.
   std::size_t total = 0;
@@ -645,6 +664,14 @@ TEST(StadiumFile, TheGeneratedStadiumReadsAndBrokenPartsAreRefused) {
       {"four data blocks", 2, [](std::vector<std::uint8_t>& b) { b[0] = 4; }},
       {"shadow grid cut", 2, [](std::vector<std::uint8_t>& b) { b[4 + 8 * 2 + 4] = 40, b[4 + 8 * 2 + 5] = 0; }},
       {"environment cut", 2, [](std::vector<std::uint8_t>& b) { b[4 + 8 * 4 + 4] = 20, b[4 + 8 * 4 + 5] = 0; }},
+      {"three stand lists", 5, [](std::vector<std::uint8_t>& b) { b[0] = 3; }},
+      {"stand model list past the end", 5, [](std::vector<std::uint8_t>& b) { b[8] = 0xff, b[9] = 0xff, b[10] = 0xff; }},
+      {"walls of type 1 cut", 5, [](std::vector<std::uint8_t>& b) { b[4 + 8 + 4] = 12, b[4 + 8 + 5] = 0; }},
+      {"six crowd lists", 6, [](std::vector<std::uint8_t>& b) { b[0] = 6; }},
+      {"four crowd models", 6, [](std::vector<std::uint8_t>& b) {
+         const std::uint32_t at = b[4] | b[5] << 8 | b[6] << 16 | static_cast<std::uint32_t>(b[7]) << 24;
+         b[at] = 4;
+       }},
   };
   for (const Case& c : cases) {
     kvtest::StadiumParts broken;

@@ -25,6 +25,7 @@
 #include "presentation/stadium_light.h"
 #include "presentation/stadium_slots.h"
 #include "presentation/stadium_textures.h"
+#include "presentation/stadium_walls.h"
 #include "stadium_fixture.h"
 #include "writers/demo_stadium.h"
 
@@ -289,6 +290,105 @@ TEST_F(StadiumRenderTest, EveryStadiumSlotOfTheGeneratedGroundIsLoaded) {
   EXPECT_FLOAT_EQ(stadium_env_ball_pace(), 100.0f);
   EXPECT_FLOAT_EQ(light_at_point(0.0f, 0.0f), 1.0f) << "the pitch centre is in full light";
   EXPECT_LT(light_at_point(0.0f, -20000.0f), 0.5f) << "the ground under the main stand is shaded";
+}
+
+// The stands' own models (the boards and the corner blocks) and the crowd
+// come from their own lists; the stand fronts stop a ball that flies over
+// the boards; the side pictures are bound under their numbers; the match
+// loading's screen models add the second big screen, and its match-day
+// picture replaces the set-up picture on both screens until it is freed.
+TEST_F(StadiumRenderTest, TheStandModelsDrawAndTheScreensShowTheMatchPicture) {
+  set_up_stadium(false);
+  for (int slot : {3, 7, 14, 15, 16, 17, 21}) EXPECT_TRUE(stadium_slot_drawable(slot)) << "slot " << slot;
+  EXPECT_FALSE(stadium_slot_loaded(18)) << "the screen models come with the match loading";
+  for (std::uint32_t number : {10200u, 10201u, 10202u}) {
+    ImageBuffer* side = TexGet(number);
+    ASSERT_NE(side, nullptr) << number;
+    EXPECT_EQ(image_texture_number(side), number);
+  }
+
+  // A ball high over the boards meets the stand front (type 1); one low at
+  // the boards meets the boards (type 0).
+  float hit[3], reflected[3];
+  const float high[3] = {kGoalLineX + 2000.0f, -3000.0f, 0.0f}, low[3] = {kGoalLineX + 1000.0f, -100.0f, 0.0f};
+  const float move[3] = {1000.0f, 0.0f, 0.0f};
+  EXPECT_EQ(wall_hit(hit, reflected, high, move), 1);
+  EXPECT_NEAR(hit[0], kGoalLineX + 2400.0f - 28.0f, 2.0f);
+  EXPECT_LT(reflected[0], -0.99f) << "back toward the pitch";
+  EXPECT_EQ(wall_hit(hit, reflected, low, move), 2);
+
+  const auto count = [](const std::vector<std::uint32_t>& px, int r0, int g0, int b0) {
+    int n = 0;
+    for (std::uint32_t p : px) {
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      n += std::abs(r - r0) < 40 && std::abs(g - g0) < 30 && std::abs(b - b0) < 30;
+    }
+    return n;
+  };
+  // The corner block between the -x end and the z < 0 stand, brick red.
+  set_camera_eye(-2000.0f, -3000.0f, 0.0f);
+  set_camera_target(-17000.0f, -2600.0f, -12600.0f);
+  set_projection_distance(900.0f);
+  const std::vector<std::uint32_t> corner = draw_frame();
+  kvtest::save_screenshot(corner, "stadium_corner_block.png");
+  const int brick = count(corner, 150, 72, 56);
+  stadium_slot_show(7, 0);
+  const int without = count(draw_frame(), 150, 72, 56);
+  stadium_slot_show(7, 1);
+  EXPECT_GT(brick - without, 1000) << "the corner block draws";
+
+  // The second screen, on the roof of the -x end.
+  ImageBuffer* setup = TexGet(kTexScreen);
+  set_camera_eye(-2000.0f, -3000.0f, 0.0f);
+  set_camera_target(-17000.0f, -6900.0f, 0.0f);
+  set_projection_distance(1430.0f);
+  fx_set_param1(0);  // the sequencer stands still
+  const int navy_before = count(draw_frame(), 20, 24, 60);
+  fx_load_screen_models();
+  EXPECT_TRUE(stadium_slot_drawable(18));
+  const ImageBuffer* match_day = TexGet(kTexScreen);
+  EXPECT_NE(match_day, setup);
+  EXPECT_EQ(match_day, reinterpret_cast<const ImageBuffer*>(fx_resources().screen_pictures[4].data));
+  const std::vector<std::uint32_t> shown = draw_frame();
+  kvtest::save_screenshot(shown, "stadium_second_screen.png");
+  EXPECT_GT(count(shown, 20, 24, 60) - navy_before, 3000) << "the match-day picture on the second screen";
+  fx_free_screen_models();
+  EXPECT_FALSE(stadium_slot_loaded(18));
+  EXPECT_EQ(TexGet(kTexScreen), setup) << "the set-up picture back";
+  EXPECT_LT(count(draw_frame(), 20, 24, 60) - navy_before, 100);
+
+  // Freed, the stand models and the side pictures are gone with the walls.
+  fx_free_stand_models();
+  fx_release_screen_textures();
+  for (int slot : {3, 7, 21}) EXPECT_FALSE(stadium_slot_loaded(slot)) << "slot " << slot;
+  EXPECT_EQ(TexGet(10200), nullptr);
+  EXPECT_EQ(wall_hit(hit, reflected, high, move), 0);
+}
+
+// Pass A keeps the depth test passing for the ground groups: group 2 is
+// drawn in slot order, so seen from behind a floodlight tower the corner
+// block (slot 7, drawn after the towers of slot 4) covers the tower.
+TEST_F(StadiumRenderTest, TheGroundGroupsDrawInSlotOrder) {
+  set_up_stadium(false);
+  stadium_slots_show(0, kStadiumModelSlots, 0);
+  stadium_slot_show(4, 1);
+  set_camera_eye(-30000.0f, -3000.0f, -24000.0f);
+  set_camera_target(-17000.0f, -1500.0f, -12600.0f);
+  set_projection_distance(900.0f);
+  const auto mast = [](const std::vector<std::uint32_t>& px) {
+    int n = 0;
+    for (std::uint32_t p : px) {
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      n += std::abs(r - 150) < 12 && std::abs(g - 152) < 12 && std::abs(b - 162) < 12;
+    }
+    return n;
+  };
+  const int tower_alone = mast(draw_frame());
+  stadium_slot_show(7, 1);
+  const std::vector<std::uint32_t> both = draw_frame();
+  kvtest::save_screenshot(both, "stadium_ground_groups.png");
+  EXPECT_GT(tower_alone, 2000);
+  EXPECT_LT(mast(both), tower_alone - 1000) << "the block drawn after the tower covers it";
 }
 
 }  // namespace

@@ -169,11 +169,13 @@ std::vector<std::vector<DemoShot>> demo_show_lists() {
   const float crowd_home[3] = {-16500, -1200, 0}, crowd_away[3] = {16500, -1200, 0};
   const std::uint32_t kCrowd = 0x1 | 0x4 | 0x10, kParty = 0x40 | 0x80 | 0x100 | 0x20, kThrown = 0x200 | 0x400;
   std::vector<std::vector<DemoShot>> lists(5);
-  // 0: the teams come out: flags, scarves and banners at both ends.
+  // The openings (0 the long one, 1 the short one) show the whole crowd
+  // display: flags, scarves and banners, fireworks, paper and streamers.
+  // 0: the teams come out at the home end, then over both ends.
   lists[0] = {shot(180, behind_home, home_goal, high_left, centre, {kEffects, kCrowd}),
-              shot(180, high_left, crowd_home, high_right, crowd_away, {kEffects, kCrowd | kThrown})};
+              shot(180, high_left, crowd_home, high_right, crowd_away, {kEffects, kCrowd | kThrown | 0x100})};
   // 1: the short opening sweep along the main stand.
-  lists[1] = {shot(150, high_left, centre, high_right, centre, {kEffects, 0x2 | 0x40})};
+  lists[1] = {shot(150, high_left, centre, high_right, centre, {kEffects, kCrowd | kThrown | 0x100 | 0x40})};
   // 2: a goal celebration: smoke, flashes, fireworks and paper at the ends.
   lists[2] = {shot(200, low_main, crowd_home, low_main_b, crowd_away, {kEffects, kParty | kThrown}),
               shot(160, behind_away, away_goal, high_main, centre, {kEffects, kParty | kCrowd})};

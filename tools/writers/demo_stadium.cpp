@@ -60,6 +60,15 @@ constexpr float kScreenOut = kEndStandFront + 1400.0f, kScreenHalf = 1400.0f;
 constexpr float kScreenBottom = kEndStandTop - 1900.0f, kScreenTop = kScreenBottom - 2000.0f;
 constexpr int kBoards = 8;
 constexpr int kStadiumModels = 27;
+// The corner stand blocks (pitch units from the centre on both axes).
+constexpr float kCornerBlockNear = kGoalLineX + 2400.0f, kCornerBlockFar = kGoalLineX + 5400.0f;
+constexpr float kCornerBlockTop = -2500.0f;
+constexpr Rgb kCornerBrick{150, 72, 56};
+// The side pictures (textures 10200, 10202, 10201 once bound) and where the
+// big screen's match picture stands among the screen pictures.
+constexpr std::uint32_t kSidePictures[3] = {10200, 10202, 10201};
+constexpr int kSidePicture = 32;
+constexpr std::size_t kMatchScreenPicture = 4;
 
 // -------------------------------------------------------------------------
 // Models: quads in pitch units, written in model units for a slot whose
@@ -334,6 +343,37 @@ std::vector<std::uint8_t> screen_model(std::uint32_t key) {
   return m.build(key, {static_cast<std::uint16_t>(kScreenTexture)});
 }
 
+// The second big screen, on the roof of the -x end, facing the pitch: it
+// shows the first quarter of the screen picture, without the sequencer's
+// transitions; its housing and legs come with it.
+std::vector<std::uint8_t> end_screen_model(std::uint32_t key) {
+  ModelBuilder m(kSampleLinear | kWrapV);
+  const float uv[4][2] = {{0.5f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.5f, 0.0f}};
+  m.quad({-kScreenOut, kScreenBottom, -kScreenHalf}, {-kScreenOut, kScreenBottom, kScreenHalf},
+         {-kScreenOut, kScreenTop, kScreenHalf}, {-kScreenOut, kScreenTop, -kScreenHalf}, {255, 255, 255}, 0, uv);
+  const Rgb housing{40, 42, 50};
+  m.box(-kScreenOut - 260.0f, kScreenBottom + 60.0f, -kScreenHalf - 80.0f, -kScreenOut - 20.0f, kScreenTop - 80.0f,
+        kScreenHalf + 80.0f, housing);
+  for (float z : {-kScreenHalf * 0.6f, kScreenHalf * 0.6f})
+    m.box(-kScreenOut - 220.0f, kEndStandTop - 1550.0f, z - 60.0f, -kScreenOut - 60.0f, kScreenBottom, z + 60.0f,
+          housing);
+  return m.build(key, {static_cast<std::uint16_t>(kScreenTexture)});
+}
+
+// The corner blocks: a brick stand block filling each corner between an end
+// stand and a side stand, in front of the floodlight towers.
+std::vector<std::uint8_t> corner_blocks_model(std::uint32_t key) {
+  ModelBuilder m;
+  for (float s : {-1.0f, 1.0f})
+    for (float t : {-1.0f, 1.0f}) {
+      const float x0 = s * kCornerBlockNear, x1 = s * kCornerBlockFar;
+      const float z0 = t * (kTouchLineZ + 2400.0f), z1 = t * (kTouchLineZ + 2400.0f + kCornerBlockFar - kCornerBlockNear);
+      m.box(std::min(x0, x1), 0.0f, std::min(z0, z1), std::max(x0, x1), kCornerBlockTop, std::max(z0, z1),
+            kCornerBrick);
+    }
+  return m.build(key);
+}
+
 // The advertising boards along the touch lines (side) or behind the goals.
 std::vector<std::uint8_t> boards_model(bool side, std::uint32_t key) {
   // A board shows a quarter of its picture, turning to the next one down,
@@ -514,8 +554,10 @@ std::vector<std::uint8_t> board_image(int board) {
 }
 
 // The big screen's picture, in quarters the screen shows one at a time:
-// the ground from above, a cheer for a goal, a ball, and a sponsor.
-std::vector<std::uint8_t> screen_image() {
+// the ground from above, a cheer for a goal, a ball, and a sponsor. The
+// match-day picture the match loading puts up opens with the ground's name
+// on navy in place of the ground.
+std::vector<std::uint8_t> screen_image(bool match_day = false) {
   constexpr int kW = kScreenPicture, kQ = kScreenPicture / 2;
   enum : std::uint8_t { kGrassA = 1, kGrassB, kWhite, kRed, kBlue, kBlack, kYellow, kNavy };
   std::vector<std::uint8_t> pal(1024, 0), px(kW * kW, 0);
@@ -557,9 +599,24 @@ std::vector<std::uint8_t> screen_image() {
     for (int y = 0; y < kQ; ++y)
       for (int x = 0; x < kQ; ++x) at(q, x, y) = quarter[static_cast<std::size_t>(y * kQ + x)];
   };
+  if (match_day)
+    for (int y = 0; y < kQ; ++y)
+      for (int x = 0; x < kQ; ++x) at(0, x, y) = kNavy;
   write_text(1, "GOAL", 2, kWhite);
   write_text(3, kBrands[0], 1, kNavy);
+  if (match_day) write_text(0, "KVALE", 2, kWhite);
   return palette_image(kScreenTexture, kW, pal, px);
+}
+
+// A side picture: a flag of two colours in vertical stripes.
+std::vector<std::uint8_t> side_picture(std::uint32_t number, Rgb a, Rgb b) {
+  std::vector<std::uint8_t> pal(1024, 0), px(kSidePicture * kSidePicture);
+  set_entry(pal, 1, a);
+  set_entry(pal, 2, b);
+  for (int y = 0; y < kSidePicture; ++y)
+    for (int x = 0; x < kSidePicture; ++x)
+      px[static_cast<std::size_t>(y * kSidePicture + x)] = static_cast<std::uint8_t>((x / 8) % 2 ? 2 : 1);
+  return palette_image(number, kSidePicture, pal, px);
 }
 
 // -------------------------------------------------------------------------
@@ -601,8 +658,11 @@ std::vector<std::uint8_t> span_list(const std::vector<std::vector<std::uint8_t>>
 
 namespace {
 
-// Walls of type 0: the boards on the four sides, facing the pitch.
-std::vector<std::uint8_t> wall_block() {
+// A wall block of one face a side, facing the pitch, `x` and `z` from the
+// centre and `top` high: walls of type 0 are the boards (with the bounds of
+// the players' area), walls of type 1 the fronts of the stands up to their
+// tops.
+std::vector<std::uint8_t> wall_block(float bx, float bz, float top, bool bounded) {
   struct Face {
     float c[4][3];
     int n[3];
@@ -610,7 +670,6 @@ std::vector<std::uint8_t> wall_block() {
   auto face = [](float x0, float z0, float x1, float z1, float top, int nx, int nz) {
     return Face{{{x0, 0, z0}, {x1, 0, z1}, {x0, top, z0}, {x1, top, z1}}, {nx, 0, nz}};
   };
-  const float bz = kSideBoardZ, bx = kEndBoardX, top = 3.0f * kBoardHeight;
   const std::vector<Face> sides[4] = {
       {face(-bx, -bz, -bx, bz, top, 4096, 0)},
       {face(-bx, bz, bx, bz, top, 0, -4096)},
@@ -632,7 +691,7 @@ std::vector<std::uint8_t> wall_block() {
     align(b, 4);
   }
   set_u32(b, 16, static_cast<std::uint32_t>(b.size()));
-  const std::int16_t bounds[9] = {1, static_cast<std::int16_t>(-bx), static_cast<std::int16_t>(-bz),
+  const std::int16_t bounds[9] = {bounded ? std::int16_t{1} : std::int16_t{0}, static_cast<std::int16_t>(-bx), static_cast<std::int16_t>(-bz),
                                   static_cast<std::int16_t>(bx), static_cast<std::int16_t>(bz), 0, 0, 0, 0};
   for (std::int16_t v : bounds) put_u16(b, static_cast<std::uint16_t>(v));
   return b;
@@ -766,6 +825,7 @@ std::vector<std::uint8_t> environment_block(const StadiumLook& look) {
   common[3] = look.weather != 0 ? 1 : 0;  // a wet pitch: the ball splashes
   common[4] = 1;                        // the corner flags wave
   common[5] = look.night ? 1 : 0;       // floodlit: neutral light
+  common[6] = 1;                        // the match loading puts up the big screen's match-day picture
   common[9] = 100;                      // the sky dome follows the camera
   common[10] = look.night ? 1 : 0;      // glare of the floodlights
   common[11] = 50;                      // smoke strength
@@ -789,7 +849,7 @@ std::vector<std::uint8_t> environment_block(const StadiumLook& look) {
 
 }  // namespace
 
-std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& look) {
+std::array<std::vector<std::uint8_t>, kStadiumFileParts> write_stadium_parts(const StadiumLook& look) {
   const StandShape shapes[4] = {
       {false, 1.0f, kEndStandFront, kEndStandBack, kEndStandHalf, kEndStandTop, true},     // row 0: the +x end
       {false, -1.0f, kEndStandFront, kEndStandBack, kEndStandHalf, kEndStandTop, true},    // row 1: the -x end
@@ -802,27 +862,48 @@ std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& 
   std::vector<std::vector<std::uint8_t>> models(kStadiumModels);
   models[0] = sky_model(look, k + 0);
   models[1] = ground_model(k + 1);
-  models[3] = boards_model(true, k + 3);
   models[4] = lights_model(k + 4);
   models[8] = stand_model(shapes[2], k + 8);
   models[9] = stand_model(shapes[3], k + 9);
   models[10] = stand_model(shapes[0], k + 10, true);
   models[12] = screen_model(k + 12);
   models[11] = stand_model(shapes[1], k + 11);
-  models[14] = crowd_model(shapes[0], static_cast<std::uint16_t>(kCrowdSection + 2), k + 14);  // the away end
-  models[15] = crowd_model(shapes[2], static_cast<std::uint16_t>(kCrowdSection), k + 15);
-  models[16] = crowd_model(shapes[1], static_cast<std::uint16_t>(kCrowdSection), k + 16);
-  models[17] = crowd_model(shapes[3], static_cast<std::uint16_t>(kCrowdSection), k + 17);
-  models[21] = boards_model(false, k + 21);
   models[23] = goals_model(k + 23);
 
   std::vector<std::vector<std::uint8_t>> textures;
-  textures.push_back(palette_image(kCrowdPicture, kCrowdSize, block_palette(kCrowdColours, 10), crowd_picture()));
-  for (std::uint32_t p = 0; p < 8; ++p) textures.push_back(palette_image(kCrowdPalettes + p, 8, {}, {}));
-  textures.push_back(palette_image(kColourBlocks, 16, block_palette(kCrowdColours, 16), {}));
-  textures.push_back(palette_image(kNeutralBlocks, 16, neutral_palette(), {}));
-  textures.push_back(palette_image(kCrowdUpper, 16, upper_palette(), {}));
   textures.push_back(screen_image());
+
+  // The stands' own group: the boards (slots 21 and 3) and the corner
+  // blocks (slot 7), with the stand fronts as walls of type 1.
+  const std::vector<std::vector<std::uint8_t>> stand_models = {boards_model(false, k + 21), corner_blocks_model(k + 7),
+                                                               boards_model(true, k + 3)};
+  const std::vector<std::vector<std::uint8_t>> stands = {
+      span_list(stand_models), wall_block(kEndStandFront, kSideStandFront, kEndStandTop, false)};
+
+  // The crowd (slots 15..17 and 14) with its pictures and palettes, and the
+  // screens: the second big screen (slot 18), the side pictures and the
+  // match-day picture.
+  std::vector<std::vector<std::uint8_t>> crowd_textures;
+  crowd_textures.push_back(palette_image(kCrowdPicture, kCrowdSize, block_palette(kCrowdColours, 10), crowd_picture()));
+  for (std::uint32_t p = 0; p < 8; ++p) crowd_textures.push_back(palette_image(kCrowdPalettes + p, 8, {}, {}));
+  crowd_textures.push_back(palette_image(kColourBlocks, 16, block_palette(kCrowdColours, 16), {}));
+  crowd_textures.push_back(palette_image(kNeutralBlocks, 16, neutral_palette(), {}));
+  crowd_textures.push_back(palette_image(kCrowdUpper, 16, upper_palette(), {}));
+  const std::vector<std::vector<std::uint8_t>> crowd_models = {
+      crowd_model(shapes[2], static_cast<std::uint16_t>(kCrowdSection), k + 15),
+      crowd_model(shapes[1], static_cast<std::uint16_t>(kCrowdSection), k + 16),
+      crowd_model(shapes[3], static_cast<std::uint16_t>(kCrowdSection), k + 17)};
+  // The away end's crowd.
+  const std::vector<std::vector<std::uint8_t>> end_crowd = {
+      crowd_model(shapes[0], static_cast<std::uint16_t>(kCrowdSection + 2), k + 14)};
+  std::vector<std::vector<std::uint8_t>> screen_pictures(kMatchScreenPicture + 1);
+  screen_pictures[0] = side_picture(kSidePictures[0], kCrowdColours[1], kLineWhite);
+  screen_pictures[1] = side_picture(kSidePictures[1], kCrowdColours[0], kLineWhite);
+  screen_pictures[2] = side_picture(kSidePictures[2], kStripeA, kLineWhite);
+  screen_pictures[kMatchScreenPicture] = screen_image(true);
+  const std::vector<std::vector<std::uint8_t>> crowd = {span_list(crowd_models), span_list(end_crowd),
+                                                        span_list(crowd_textures), span_list({end_screen_model(k + 18)}),
+                                                        span_list(screen_pictures)};
 
   std::vector<std::vector<std::uint8_t>> board_images;
   std::vector<std::uint8_t> table;
@@ -834,9 +915,10 @@ std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& 
   }
   table.push_back(255), table.push_back(0), put_u16(table, 0);
 
-  const std::vector<std::vector<std::uint8_t>> data = {wall_block(), {}, shadow_block(), stand_area_block(shapes),
-                                                       environment_block(look)};
-  return {span_list(textures), span_list(models), span_list(data), table, span_list(board_images)};
+  const std::vector<std::vector<std::uint8_t>> data = {wall_block(kEndBoardX, kSideBoardZ, 3.0f * kBoardHeight, true), {},
+                                                       shadow_block(), stand_area_block(shapes), environment_block(look)};
+  return {span_list(textures), span_list(models), span_list(data), table, span_list(board_images),
+          span_list(stands),   span_list(crowd)};
 }
 
 std::vector<std::uint8_t> write_stadium_file(const StadiumLook& look) {

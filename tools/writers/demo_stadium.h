@@ -2,8 +2,9 @@
 // at the match core's dimensions, two goals, four stands with seats and a
 // crowd in the teams' colours, advertising boards with invented brands,
 // floodlight towers and a sky dome for day or night; with its walls for the
-// ball, shadow grid, stand areas and environment record. Written as the
-// five parts of the stadium file (see src/presentation/stadium_data.h).
+// ball, shadow grid, stand areas and environment record; a second big
+// screen, corner stand blocks and the stand fronts as walls of type 1. Written
+// as the seven parts of the stadium file (see src/presentation/stadium_data.h).
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "filesys/load_queue.h"
+#include "presentation/stadium_data.h"
 
 namespace writers {
 
@@ -26,9 +28,9 @@ struct StadiumLook {
 // offset 0).
 std::vector<std::uint8_t> span_list(const std::vector<std::vector<std::uint8_t>>& entries);
 
-// The five parts, unpacked (as the stadium reads them).
-std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& look);
-// The stadium file: the five parts in the environment file container.
+// The seven parts, unpacked (as the stadium reads them).
+std::array<std::vector<std::uint8_t>, kStadiumFileParts> write_stadium_parts(const StadiumLook& look);
+// The stadium file: the seven parts in the environment file container.
 std::vector<std::uint8_t> write_stadium_file(const StadiumLook& look);
 // Whether an environment file id is the stadium file of a set, and whether
 // that set is a night one and its weather.

@@ -465,12 +465,12 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     add("fuzz_memory_slots", {empty, filled});
   }
   {
-    // The stadium parts behind their four lengths.
+    // The stadium parts behind the lengths of all but the last.
     StadiumLook look;
     const auto parts = write_stadium_parts(look);
     Bytes seed;
-    for (int i = 0; i < 4; ++i) {
-      const auto n = static_cast<std::uint32_t>(parts[static_cast<std::size_t>(i)].size());
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+      const auto n = static_cast<std::uint32_t>(parts[i].size());
       for (int k = 0; k < 4; ++k) seed.push_back(static_cast<std::uint8_t>(n >> (8 * k)));
     }
     for (const auto& p : parts) seed.insert(seed.end(), p.begin(), p.end());

@@ -214,12 +214,16 @@ void start_slot_camera(int slot) {
       return;
     }
     case Camera::kShowList: {
-      const std::uint32_t flags = g_sequence.flags;
-      g_scene_camera.scene_state = static_cast<std::uint8_t>(
-          1 + 2 * ((flags >> 20) & 1) + ((flags >> 17) & 1));
       e.driver = kDriverCameraKind;
       if (slot == 11) set_camera_flags(0);
       enter_camera_kind(kShowListKind);
+      // Entering the kind clears its list choice (the stadium tour in a
+      // loop): the stadium show chooses its list after it; the walk to the
+      // spots keeps the tour.
+      if (slot == 2) {
+        const std::uint32_t flags = g_sequence.flags;
+        g_scene_camera.scene_state = static_cast<std::uint8_t>(1 + 2 * ((flags >> 20) & 1) + ((flags >> 17) & 1));
+      }
       return;
     }
     case Camera::kCloseShot:

@@ -13,6 +13,7 @@
 #include "modes/match_sequence.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/match_camera.h"
+#include "presentation/presentation.h"
 #include "presentation/scenes/scene_preload.h"
 #include "shell/console/pad_library.h"
 #include "shell/game_main.h"
@@ -104,6 +105,29 @@ TEST_F(Director, AHalfRateSceneOfFourSecondsRunsTheFrameCountOfItsTime) {
     EXPECT_EQ(g_sequence.scene_mask, 0u);
     EXPECT_FALSE(g_sequence.flags & seqflag::kHalfWindow) << "the scene restores the full rate";
   }
+}
+
+// The stadium show (scene 3) chooses its show list from the sequence's
+// flags once it has entered the show camera, whose entry clears the choice.
+TEST_F(Director, TheStadiumShowChoosesItsShowListAfterEnteringTheShowCamera) {
+  set_camera_kind_callback(change_camera_kind);
+  struct Case {
+    int id;
+    std::uint32_t flags;
+    int scene_state;
+  };
+  for (const Case& c : {Case{3, 1u << 20, 3}, Case{3, 1u << 17, 2}, Case{3, 0, 1}}) {
+    SCOPED_TRACE(c.id);
+    SetUp();
+    change_camera_kind(0);
+    g_sequence.flags |= c.flags;
+    list({c.id});
+    for (int i = 0; i < 2000 && get_camera_kind() != 24; ++i) frame();
+    ASSERT_EQ(get_camera_kind(), 24);
+    EXPECT_EQ(g_scene_camera.scene_state, c.scene_state);
+  }
+  change_camera_kind(0);
+  set_camera_kind_callback(nullptr);
 }
 
 TEST_F(Director, SkipOneEndsTheSceneAndSkipAllTheSequence) {
