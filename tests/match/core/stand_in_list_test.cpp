@@ -60,7 +60,7 @@ const std::set<std::string> kStandIns = {
     "own_side_possession_test", "pad_play_mode_hook", "pass_assist_option",
     "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count", "player_cpu_step",
     "player_down_frames", "player_has_open_run_to_goal", "player_position_byte",
-    "player_shooting_at_goal", "player_state_36_update", "player_state_77_update",
+    "player_shooting_at_goal", "player_state_77_update",
     "player_state_78_update", "player_state_84_update", "positioning_job_handler", "press_setting",
     "reaction_motion_at_frame", "receive_choice", "recorder_counter_hook",
     "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording",
@@ -204,7 +204,7 @@ TEST(StandIns, EveryStandInIsOnTheListAndEveryListedNameIsAStandIn) {
 TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   reset_handler_tables();
   EXPECT_EQ(action_state_stand_in(1), nullptr);  // a built state
-  EXPECT_STREQ(action_state_stand_in(36), "player_state_36_update");
+  EXPECT_STREQ(action_state_stand_in(84), "player_state_84_update");
   EXPECT_EQ(action_state_stand_in(131), nullptr);  // the keeper's spring, built
   EXPECT_EQ(action_state_stand_in(129), nullptr);
   EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot

@@ -80,14 +80,6 @@ void run_on(MatchPlayer* p, std::int32_t lift) { run_to_ball_step(p, 0.0f, 0.0f,
 bool opponent_within(const MatchPlayer* p, std::uint32_t sq) { return dist_sq_to_opposing_active(p) < sq; }
 std::uint8_t side_active(const MatchPlayer* p) { return g_active_player_pair[p->side & 1].active; }
 
-// The dribbling touch of the kick states, unless he is busy with his view of
-// the ball and it is more than 288 away.
-void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) {
-  const PlayerBallView* v = player_ball_view(p);
-  if (v != nullptr && v->state != 255 && p->ball_dist_sq > kClose288Sq) return;
-  receiver_local::dribble_touch(p, reach, 1);
-}
-
 // The player may take the ball now: nobody else is on it and it has been
 // free long enough since the last touch.
 bool may_take_ball_now(const MatchPlayer* p) {
@@ -262,13 +254,7 @@ void turn_by_step(MatchPlayer* p) {
 }
 
 void after_kick(MatchPlayer* p) {
-  if (newest_toucher() == p->id && offside_watch_pending(p) != 0) {
-    offside_watch_pending(p) = 0;
-    if (offside_watch_receive(p) == 0 && p->action_state != kActVolleyShot) {
-      if (p->receiver != 0 && p->receiver == side_active(p)) offside_watch_pass_call(p);
-      else offside_watch_pass(p);
-    }
-  }
+  post_kick_offside_watch(p);
   dribble_touch_with_reach(p, -640);
   if (try_body_challenge(p) != 0) return;
   const std::uint16_t m = motion_of(p);
@@ -317,6 +303,20 @@ void after_kick(MatchPlayer* p) {
 }
 
 }  // namespace
+
+void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) {
+  const PlayerBallView* v = player_ball_view(p);
+  if (v != nullptr && v->state != 255 && p->ball_dist_sq > kClose288Sq) return;
+  receiver_local::dribble_touch(p, reach, 1);
+}
+
+void post_kick_offside_watch(MatchPlayer* p) {
+  if (newest_toucher() != p->id || offside_watch_pending(p) == 0) return;
+  offside_watch_pending(p) = 0;
+  if (offside_watch_receive(p) != 0 || p->action_state == kActVolleyShot) return;
+  if (p->receiver != 0 && p->receiver == side_active(p)) offside_watch_pass_call(p);
+  else offside_watch_pass(p);
+}
 
 void player_state_38_update(MatchPlayer* p) {
   switch (p->sub_state) {
