@@ -36,6 +36,7 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_services.h"
+#include "match/actions/shared/return_states.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
 #include "match/core/action_steps.h"
@@ -313,7 +314,11 @@ void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) {
 void post_kick_offside_watch(MatchPlayer* p) {
   if (newest_toucher() != p->id || offside_watch_pending(p) == 0) return;
   offside_watch_pending(p) = 0;
-  if (offside_watch_receive(p) != 0 || p->action_state == kActVolleyShot) return;
+  if (offside_watch_receive(p) != 0) return;
+  // Both sides send a man after the ball the kick played (the chasers by
+  // arrival, the controller following each).
+  assign_chasers_by_arrival(p, 1, 1);
+  if (p->action_state == kActVolleyShot) return;
   if (p->receiver != 0 && p->receiver == side_active(p)) offside_watch_pass_call(p);
   else offside_watch_pass(p);
 }

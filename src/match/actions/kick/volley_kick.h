@@ -31,9 +31,9 @@ void player_state_36_update(MatchPlayer* player);
 // 288 away.
 void dribble_touch_with_reach(MatchPlayer* player, std::int32_t reach);
 // Once the player has played the ball with the watch still pending: clears
-// it and, unless the receive watch takes it, posts the offside watch of the
-// pass (the call form for a pass to his side's active player); never for a
-// volleyed shot.
+// it and, unless the receive watch takes it, sends both sides' chasers after
+// the ball and posts the offside watch of the pass (the call form for a pass
+// to his side's active player; never for a volleyed shot).
 void post_kick_offside_watch(MatchPlayer* player);
 
 // True when the volley is a clearance: the opposing active player within

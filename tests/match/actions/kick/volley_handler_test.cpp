@@ -70,6 +70,32 @@ TEST_P(VolleyHandler, StartedVolleyStrikesTheBallUpThePitch) {
   EXPECT_GT(g_ball.m.speed, 4096);
 }
 
+// Once the volley has played the ball, both sides send a man after it: the
+// opponent ahead of the striker and the team-mate up the pitch run to the
+// ball (state 27) as their sides' active players.
+TEST_P(VolleyHandler, StruckVolleySendsBothSidesAfterTheBall) {
+  constexpr std::uint8_t kMate = 10, kOpponent = 20;
+  bool started = false;
+  for (float px = 5700.0f; px >= 3500.0f && !started; px -= 16.0f) {
+    SetUp();
+    MatchPlayer& p = striker_at(px);
+    kvtest::place_scenario_player({.id = kMate, .x = px + 2500.0f, .z = 600.0f, .facing = 0x8000});
+    kvtest::place_scenario_player({.id = kOpponent, .x = px + 1800.0f, .z = -500.0f, .facing = 0x8000});
+    kvtest::refresh_player_geometry();
+    started = try_start_volley(&p, 0x0000, false) && p.action_state >= kActVolley && p.action_state <= kActVolleyClear;
+  }
+  ASSERT_TRUE(started) << "no spot starts a volley";
+  for (int i = 0; i < 40 && g_ball_play.touch_ids[0] != kStriker; ++i) kvtest::run_scenario_frames(1);
+  ASSERT_EQ(g_ball_play.touch_ids[0], kStriker);
+  kvtest::run_scenario_frames(2);
+  const MatchPlayer& mate = *player_if_any(kMate);
+  const MatchPlayer& opponent = *player_if_any(kOpponent);
+  EXPECT_EQ(opponent.action_state, kActRunToBall);
+  EXPECT_EQ(g_active_player_pair[1].active, kOpponent);
+  EXPECT_EQ(mate.action_state, kActRunToBall);
+  EXPECT_EQ(g_active_player_pair[0].active, kMate);
+}
+
 // A fast dropping ball that the air shot cannot take is volleyed at goal:
 // the first-touch kick choice starts state 39 and the shot leaves toward
 // the goal he attacks. Far out, a slow ball is left to other touches.
