@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/actions/carry/running_touches.h"
 #include "match/actions/contest/blocking.h"
 #include "match/actions/contest/body_move.h"
 #include "match/actions/contest/contact_reactions.h"
@@ -178,9 +179,16 @@ void plan_kick(MatchPlayer* p) {
   run_on(p, 64);
   if (p->action_state != state) return;
   const std::int32_t rb = reach_field(p) + 148;
-  if (pred_y(fr(7)) > static_cast<float>(32 - rb * 320 / 180)) {
-    if (static_cast<float>(scale_by_ability(p, kReachHeight)) < pred_y(fr(10)) && ball_meeting_choice(p) != 0) return;
-    return;  // the running control of a dropping ball is left to the meeting choice
+  // A ball coming higher than his chest: met by the meeting choice while it
+  // stays under his reach (the volley kept to come back to), else taken on
+  // the run with a running control touch.
+  if (pred_y(fr(7)) < static_cast<float>(32 - rb * 320 / 180)) {
+    if (static_cast<float>(scale_by_ability(p, kReachHeight)) < pred_y(fr(10)) && ball_meeting_choice(p) != 0) {
+      p->return_state = state == kActVolleyShot ? kActGaugeKick : (state == kActVolleyClear ? kActFirstTimeKick : kActKickRun);
+      return;
+    }
+    if (!ball_path_bearing(p, 0) && !start_running_touch(p, 871)) start_running_touch(p, 933);
+    return;
   }
   const std::uint8_t mate = side_active(p);
   const int n = std::max(predict_ball_path(0.0f, 0), 0);

@@ -128,6 +128,34 @@ TEST_P(VolleyHandler, FirstTouchKickVolleysADroppingBallAtGoal) {
   EXPECT_TRUE(far_state == 255 || far_state == kActAirShot) << int(far_state);
 }
 
+// A volleyer whose ball comes above his chest, too high to volley, is not
+// sent off to close down or to a plain kick run: he meets it another way
+// (the meeting choice, the volley kept to come back to, or a running control
+// touch, state 14) or stays in the volley state for the next frame.
+TEST_P(VolleyHandler, BallAboveTheChestIsNotGivenUp) {
+  int met = 0, controlled = 0, left = 0;
+  for (float px = 600.0f; px <= 2400.0f; px += 200.0f) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = px, .z = 0.0f, .facing = 0x8000});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kStriker, .second = 255};
+    kvtest::place_moving_ball(0.0f, -360.0f, 0.0f, 0, 4000);
+    g_ball.m.vertical_speed = 0.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    p.action_state = kActVolley;
+    p.sub_state = 2;
+    p.return_state = 255;
+    player_state_38_update(&p);
+    if (p.action_state == kActVolley && p.sub_state == 3) continue;  // volleyed after all
+    if (p.return_state == kActKickRun) ++met;
+    else if (p.action_state == 14) ++controlled;
+    else if (p.action_state != kActVolley) ++left;
+  }
+  EXPECT_EQ(left, 0) << "met " << met << ", controlled " << controlled;
+}
+
 // A waiting volleyer who is not his side's active player gives up in the
 // frame after another player touches the ball outside his own box.
 TEST_P(VolleyHandler, WaitingPlayerGivesUpAfterAnotherTouch) {
