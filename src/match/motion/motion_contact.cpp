@@ -73,6 +73,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
       case TrackShape::kChest: e = key(20 * before, kChestHeight + 230 * after, -40 - 20 * before); break;
       case TrackShape::kHeldChest: e = key(20, kChestHeight + 230 * after, -60); break;
       case TrackShape::kHead: e = key(0, kHeadHeight - 40 * arc, -30 - 20 * before); break;
+      case TrackShape::kHeldHead: e = key(0, kHeadHeight + 160 * after, -40 - 60 * after); break;
       case TrackShape::kLeap: e = key(0, kHeadHeight - kLeapRise * (before - after), -30 - 20 * before); break;
       case TrackShape::kTackle: e = key(30, -6, -40 - 110 * before + 30 * after); break;
       case TrackShape::kHands:

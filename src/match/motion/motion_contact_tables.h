@@ -23,6 +23,7 @@ enum class TrackShape : std::uint8_t {
   kHeldChest,  // the chest held where it meets the ball from the first pair to the key pair, then down to the foot
   kSave,       // the keeper's hands from the chest out to the save point (side, height) by the key pair, held two pairs
   kSideDive,   // the keeper's hands at the dive's height (height) from the first pair, stretched out to the side (side) by the key pair, then held
+  kHeldHead,   // the forehead held where it meets the ball from the first pair to the key pair (the jump lifts it), then nodding through and down
 };
 
 struct ContactTrackSpec {
@@ -35,7 +36,7 @@ struct ContactTrackSpec {
   std::int16_t height = 0;
 };
 
-inline constexpr int kContactTrackCount = 78;
+inline constexpr int kContactTrackCount = 80;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

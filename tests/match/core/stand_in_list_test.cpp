@@ -60,7 +60,7 @@ const std::set<std::string> kStandIns = {
     "own_side_possession_test", "pad_play_mode_hook", "pass_assist_option",
     "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count", "player_cpu_step",
     "player_down_frames", "player_has_open_run_to_goal", "player_position_byte",
-    "player_shooting_at_goal", "player_state_36_update", "player_state_77_update",
+    "player_shooting_at_goal", "player_state_77_update",
     "player_state_78_update", "player_state_84_update", "positioning_job_handler", "press_setting",
     "reaction_motion_at_frame", "receive_choice", "recorder_counter_hook",
     "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording",
@@ -76,7 +76,7 @@ const std::set<std::string> kStandIns = {
     "situation_19_update", "situation_20_update", "situation_21_update", "situation_22_update",
     "situation_25_update", "situation_29_update", "situation_30_update", "situation_31_update",
     "sound_layer_hook", "speed_to_dropping_ball", "squad_halving_flag", "stadium_net_kind",
-    "start_header_kick", "start_motion_bank_load", "start_press_chase", "start_redirect_touch",
+    "start_motion_bank_load", "start_press_chase", "start_redirect_touch",
     "start_running_challenge", "start_tackle_kind", "start_walk_to_point", "state11_aim_step",
     "stick_mode_option", "switch_controlled_player", "tackle_from_behind_test",
     "take_attacking_job", "team_pressure_value", "team_standing_class", "trot_blocked_b",
@@ -204,7 +204,7 @@ TEST(StandIns, EveryStandInIsOnTheListAndEveryListedNameIsAStandIn) {
 TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   reset_handler_tables();
   EXPECT_EQ(action_state_stand_in(1), nullptr);  // a built state
-  EXPECT_STREQ(action_state_stand_in(36), "player_state_36_update");
+  EXPECT_STREQ(action_state_stand_in(84), "player_state_84_update");
   EXPECT_EQ(action_state_stand_in(131), nullptr);  // the keeper's spring, built
   EXPECT_EQ(action_state_stand_in(129), nullptr);
   EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot

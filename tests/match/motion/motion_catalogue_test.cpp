@@ -186,7 +186,8 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   // reverse meeting 261, the kicks by ability 442 to 446 and the meetings
   // from the side 203, 221, 232, 233 and 584. The air shot runs its kicks
   // from the contact point of their start frame the same way: 118 and 121
-  // to 125, 140 to 142, 144, 149 to 152, 470, 570 and 571. The kicks of the
+  // to 125, 140 to 142, 144, 149 to 152, 470, 570 and 571 (the headers
+  // among them hold the forehead there). The kicks of the
   // turned search, 13, 14 and 218, struck on their key frame 16; the quick
   // touches in stride 563 and 774; the stop and push 304 and the carried turn
   // 461 of the skill moves; the high-ball meeting 305 and the high volley 458,
@@ -368,7 +369,7 @@ TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
   std::vector<BoneNode> nodes;
   AnimPlayer player;
   bind_humanoid(nodes, player);
-  for (MotionId id : {53, 54, 118, 233, 263}) {
+  for (MotionId id : {53, 54, 233, 263}) {
     SCOPED_TRACE(id);
     const MotionCatalogueRow& r = rows[id];
     const int thigh = r.left ? writers::kBoneThighL : writers::kBoneThighR;

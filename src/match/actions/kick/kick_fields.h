@@ -124,6 +124,9 @@ inline std::uint8_t& trap_kick_frames(MatchPlayer* p) { return p->state_bytes[6]
 // meeting; the contact frame is the second aim word (contact_frame below)
 // and the kick direction the play angle.
 inline std::int32_t& ball_near_flag(MatchPlayer* p) { return p->action_param_c; }
+// Action word 0 (run_up_kind above) in the jump states 36 and 37: the height
+// his head reaches in a jump.
+inline std::int32_t& jump_reach(MatchPlayer* p) { return p->action_param_a; }
 inline std::int32_t& power_kind(MatchPlayer* p) { return p->action_param_d; }
 inline std::int32_t& meeting_frame(MatchPlayer* p) { return p->action_param_f; }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/actions/carry/running_touches.h"
 #include "match/actions/contest/blocking.h"
 #include "match/actions/contest/body_move.h"
 #include "match/actions/contest/contact_reactions.h"
@@ -36,6 +37,7 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_services.h"
+#include "match/actions/shared/return_states.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
 #include "match/core/action_steps.h"
@@ -79,14 +81,6 @@ std::int32_t contact_reach(const MatchPlayer* p, std::int32_t lift) { return sca
 void run_on(MatchPlayer* p, std::int32_t lift) { run_to_ball_step(p, 0.0f, 0.0f, 0, contact_reach(p, lift)); }
 bool opponent_within(const MatchPlayer* p, std::uint32_t sq) { return dist_sq_to_opposing_active(p) < sq; }
 std::uint8_t side_active(const MatchPlayer* p) { return g_active_player_pair[p->side & 1].active; }
-
-// The dribbling touch of the kick states, unless he is busy with his view of
-// the ball and it is more than 288 away.
-void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) {
-  const PlayerBallView* v = player_ball_view(p);
-  if (v != nullptr && v->state != 255 && p->ball_dist_sq > kClose288Sq) return;
-  receiver_local::dribble_touch(p, reach, 1);
-}
 
 // The player may take the ball now: nobody else is on it and it has been
 // free long enough since the last touch.
@@ -185,9 +179,16 @@ void plan_kick(MatchPlayer* p) {
   run_on(p, 64);
   if (p->action_state != state) return;
   const std::int32_t rb = reach_field(p) + 148;
-  if (pred_y(fr(7)) > static_cast<float>(32 - rb * 320 / 180)) {
-    if (static_cast<float>(scale_by_ability(p, kReachHeight)) < pred_y(fr(10)) && ball_meeting_choice(p) != 0) return;
-    return;  // the running control of a dropping ball is left to the meeting choice
+  // A ball coming higher than his chest: met by the meeting choice while it
+  // stays under his reach (the volley kept to come back to), else taken on
+  // the run with a running control touch.
+  if (pred_y(fr(7)) < static_cast<float>(32 - rb * 320 / 180)) {
+    if (static_cast<float>(scale_by_ability(p, kReachHeight)) < pred_y(fr(10)) && ball_meeting_choice(p) != 0) {
+      p->return_state = state == kActVolleyShot ? kActGaugeKick : (state == kActVolleyClear ? kActFirstTimeKick : kActKickRun);
+      return;
+    }
+    if (!ball_path_bearing(p, 0) && !start_running_touch(p, 871)) start_running_touch(p, 933);
+    return;
   }
   const std::uint8_t mate = side_active(p);
   const int n = std::max(predict_ball_path(0.0f, 0), 0);
@@ -262,13 +263,7 @@ void turn_by_step(MatchPlayer* p) {
 }
 
 void after_kick(MatchPlayer* p) {
-  if (newest_toucher() == p->id && offside_watch_pending(p) != 0) {
-    offside_watch_pending(p) = 0;
-    if (offside_watch_receive(p) == 0 && p->action_state != kActVolleyShot) {
-      if (p->receiver != 0 && p->receiver == side_active(p)) offside_watch_pass_call(p);
-      else offside_watch_pass(p);
-    }
-  }
+  post_kick_offside_watch(p);
   dribble_touch_with_reach(p, -640);
   if (try_body_challenge(p) != 0) return;
   const std::uint16_t m = motion_of(p);
@@ -317,6 +312,24 @@ void after_kick(MatchPlayer* p) {
 }
 
 }  // namespace
+
+void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) {
+  const PlayerBallView* v = player_ball_view(p);
+  if (v != nullptr && v->state != 255 && p->ball_dist_sq > kClose288Sq) return;
+  receiver_local::dribble_touch(p, reach, 1);
+}
+
+void post_kick_offside_watch(MatchPlayer* p) {
+  if (newest_toucher() != p->id || offside_watch_pending(p) == 0) return;
+  offside_watch_pending(p) = 0;
+  if (offside_watch_receive(p) != 0) return;
+  // Both sides send a man after the ball the kick played (the chasers by
+  // arrival, the controller following each).
+  assign_chasers_by_arrival(p, 1, 1);
+  if (p->action_state == kActVolleyShot) return;
+  if (p->receiver != 0 && p->receiver == side_active(p)) offside_watch_pass_call(p);
+  else offside_watch_pass(p);
+}
 
 void player_state_38_update(MatchPlayer* p) {
   switch (p->sub_state) {

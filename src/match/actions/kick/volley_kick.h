@@ -21,6 +21,20 @@ enum class VolleyStep : std::uint8_t {
 // plans the volley, strikes it at the contact (the shot of state 39, the
 // pass or clearance of 38 and 40) and plays the motion out.
 void player_state_38_update(MatchPlayer* player);
+// The handler of states 36 and 37: runs in under a high ball, plans the
+// jump (or hands over to the volley when the ball comes lower), heads it at
+// the contact and lands (see jump_state.cpp).
+void player_state_36_update(MatchPlayer* player);
+
+// The dribbling touch of the kick states (dribble_touch with the given
+// reach), unless he is busy with his view of the ball and it is more than
+// 288 away.
+void dribble_touch_with_reach(MatchPlayer* player, std::int32_t reach);
+// Once the player has played the ball with the watch still pending: clears
+// it and, unless the receive watch takes it, sends both sides' chasers after
+// the ball and posts the offside watch of the pass (the call form for a pass
+// to his side's active player; never for a volleyed shot).
+void post_kick_offside_watch(MatchPlayer* player);
 
 // True when the volley is a clearance: the opposing active player within
 // 4096 while the player's own goal is within 5120, or the player (or his

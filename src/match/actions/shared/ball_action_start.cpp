@@ -16,6 +16,9 @@
 #include "match/actions/kick/first_time_plays.h"
 #include "match/actions/kick/first_time_shot.h"
 #include "match/actions/kick/gauge_kick_start.h"
+#include "match/actions/kick/jump_plan.h"
+#include "match/actions/kick/kick_reach.h"
+#include "match/actions/kick/volley_kick.h"
 #include "match/actions/kick/kick_state_services.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/carry/on_ball_decision.h"
@@ -52,10 +55,10 @@ bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 // The routines that this code calls and that are not built yet. Each
 // answers "nothing started" (0).
 enum class Neighbour : std::uint8_t {
-  kEarlyState15, kStartHeaderKick,
+  kEarlyState15,
 };
 constexpr const char* kNeighbourNames[] = {
-    "early_state_15_test", "start_header_kick",
+    "early_state_15_test",
 };
 int kick_family_routine(Neighbour which, MatchPlayer*) {
   note_neighbour_call(kNeighbourNames[static_cast<int>(which)]);
@@ -540,9 +543,27 @@ int resume_interrupted_action(MatchPlayer* p) {
 
 int start_kick_at_receiver(MatchPlayer* p) {
   if (!ball_higher_than(192.0f, st(10))) return 0;
-  // Choosing the receiver and the kick direction and the header start are
-  // routines of the kick states.
-  if (neighbour(Neighbour::kStartHeaderKick, p) == 0) return 0;
+  // The receiver: one already chosen stays while the pad points within 32
+  // of him, else the volley's choice (a computer player keeps his previous
+  // one when none is found).
+  const std::uint8_t before = p->receiver;
+  const MatchPlayer* kept = is_player_id(before) ? player_if_any(before) : nullptr;
+  if (kept == nullptr || gap(pad_direction(p), match_shorthands::bearing_to(p, kept->id)) > 32) {
+    const std::uint8_t r = choose_volley_receiver(p);
+    p->receiver = !pad_driven(p) && !is_player_id(r) ? before : r;
+  }
+  // The kick direction, turned toward the facing for a fast runner who
+  // cannot turn the ball much in the air.
+  std::uint16_t d = long_kick_direction(p);
+  if (p->speed >= 5376 - 12 * p->fatigue && rescale_percent(squad_ability(squad_player_of(*p), 5, 7), 50) < 80)
+    d = static_cast<std::uint16_t>(turn_angle_toward(d, p->facing, 0x4800));
+  p->action_param_b = d;
+  shared_fields::play_angle(p) = d;  // the direction the jump plans its header along
+  // The jump for a ball above the head; below it, the volley.
+  if (!try_start_jump_for_ball(p, g_motion_table.base_rate)) {
+    if (ball_higher_than(static_cast<float>(96 + scale_by_ability(p, 544)), st(10))) return 0;
+    if (!try_start_volley(p, d, false)) return 0;
+  }
   p->return_state = kNoReturnState;
   return 1;
 }

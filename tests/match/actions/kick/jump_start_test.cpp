@@ -28,10 +28,10 @@ constexpr std::uint8_t kOpponent = 20;  // side 1
 // A long ball along +x, high and dropping, that comes down to head height
 // at the spot the search finds.
 struct HighBall {
-  float x = -2000.0f;
-  float height = -300.0f;
-  float vertical_speed = 2560.0f;
-  std::int32_t speed = 6000;
+  float x = -1700.0f;
+  float height = -770.0f;
+  float vertical_speed = 4700.0f;
+  std::int32_t speed = 9000;
 };
 
 class JumpStart : public ::testing::TestWithParam<int> {

@@ -70,6 +70,32 @@ TEST_P(VolleyHandler, StartedVolleyStrikesTheBallUpThePitch) {
   EXPECT_GT(g_ball.m.speed, 4096);
 }
 
+// Once the volley has played the ball, both sides send a man after it: the
+// opponent ahead of the striker and the team-mate up the pitch run to the
+// ball (state 27) as their sides' active players.
+TEST_P(VolleyHandler, StruckVolleySendsBothSidesAfterTheBall) {
+  constexpr std::uint8_t kMate = 10, kOpponent = 20;
+  bool started = false;
+  for (float px = 5700.0f; px >= 3500.0f && !started; px -= 16.0f) {
+    SetUp();
+    MatchPlayer& p = striker_at(px);
+    kvtest::place_scenario_player({.id = kMate, .x = px + 2500.0f, .z = 600.0f, .facing = 0x8000});
+    kvtest::place_scenario_player({.id = kOpponent, .x = px + 1800.0f, .z = -500.0f, .facing = 0x8000});
+    kvtest::refresh_player_geometry();
+    started = try_start_volley(&p, 0x0000, false) && p.action_state >= kActVolley && p.action_state <= kActVolleyClear;
+  }
+  ASSERT_TRUE(started) << "no spot starts a volley";
+  for (int i = 0; i < 40 && g_ball_play.touch_ids[0] != kStriker; ++i) kvtest::run_scenario_frames(1);
+  ASSERT_EQ(g_ball_play.touch_ids[0], kStriker);
+  kvtest::run_scenario_frames(2);
+  const MatchPlayer& mate = *player_if_any(kMate);
+  const MatchPlayer& opponent = *player_if_any(kOpponent);
+  EXPECT_EQ(opponent.action_state, kActRunToBall);
+  EXPECT_EQ(g_active_player_pair[1].active, kOpponent);
+  EXPECT_EQ(mate.action_state, kActRunToBall);
+  EXPECT_EQ(g_active_player_pair[0].active, kMate);
+}
+
 // A fast dropping ball that the air shot cannot take is volleyed at goal:
 // the first-touch kick choice starts state 39 and the shot leaves toward
 // the goal he attacks. Far out, a slow ball is left to other touches.
@@ -100,6 +126,34 @@ TEST_P(VolleyHandler, FirstTouchKickVolleysADroppingBallAtGoal) {
   kvtest::refresh_player_geometry();
   const std::uint8_t far_state = choose_first_touch_kick(&far);
   EXPECT_TRUE(far_state == 255 || far_state == kActAirShot) << int(far_state);
+}
+
+// A volleyer whose ball comes above his chest, too high to volley, is not
+// sent off to close down or to a plain kick run: he meets it another way
+// (the meeting choice, the volley kept to come back to, or a running control
+// touch, state 14) or stays in the volley state for the next frame.
+TEST_P(VolleyHandler, BallAboveTheChestIsNotGivenUp) {
+  int met = 0, controlled = 0, left = 0;
+  for (float px = 600.0f; px <= 2400.0f; px += 200.0f) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = px, .z = 0.0f, .facing = 0x8000});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kStriker, .second = 255};
+    kvtest::place_moving_ball(0.0f, -360.0f, 0.0f, 0, 4000);
+    g_ball.m.vertical_speed = 0.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    p.action_state = kActVolley;
+    p.sub_state = 2;
+    p.return_state = 255;
+    player_state_38_update(&p);
+    if (p.action_state == kActVolley && p.sub_state == 3) continue;  // volleyed after all
+    if (p.return_state == kActKickRun) ++met;
+    else if (p.action_state == 14) ++controlled;
+    else if (p.action_state != kActVolley) ++left;
+  }
+  EXPECT_EQ(left, 0) << "met " << met << ", controlled " << controlled;
 }
 
 // A waiting volleyer who is not his side's active player gives up in the

@@ -108,6 +108,31 @@ TEST_F(BallActionStartRoutines, KeptPassToAMateStartsThePassState) {
   EXPECT_EQ(p.receiver, kMate);
 }
 
+// A kept pass with a high ball dropping toward him above his head: from
+// the first spot along its line where the jump can meet it, the pass start
+// sends him up for it (state 36, the jump's motion running) with nothing
+// kept.
+TEST_F(BallActionStartRoutines, KeptPassOfAHighBallStartsTheJump) {
+  bool jumped = false;
+  for (float x = -1300.0f; x <= 1300.0f && !jumped; x += 16.0f) {
+    SetUp();
+    MatchPlayer& p = player(x, 0.0f, 0x8000, kComputer);
+    kvtest::place_moving_ball(-1700.0f, -770.0f, 0.0f, 0, 9000);
+    g_ball.m.vertical_speed = 4700.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    p.receiver = 0;
+    p.return_state = 5;
+    jumped = resume_interrupted_action(&p) == 1 && p.action_state == 36;
+  }
+  ASSERT_TRUE(jumped) << "no spot started the jump";
+  const MatchPlayer& p = *player_if_any(kPlayer);
+  EXPECT_EQ(p.sub_state, 3);
+  EXPECT_EQ(p.return_state, kNone);
+  ASSERT_NE(motion_player_of(p), nullptr);
+  EXPECT_GE(motion_player_of(p)->motion_id, 118) << "a jumping motion";
+}
+
 // A queued pass is set up for its start: the aim from the facing and the
 // pass kind from the power button, whatever an earlier kick left.
 TEST_F(BallActionStartRoutines, QueuedPassesTakeTheirAimFromTheFacing) {

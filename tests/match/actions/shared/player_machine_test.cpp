@@ -300,7 +300,7 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
                   e.built ? "built" : "-----", e.meaning);
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
-      {"none", {0, 149}},  {"carry", {6, 6}},     {"kick", {23, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
+      {"none", {0, 149}},  {"carry", {6, 6}},     {"kick", {25, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
       {"off_ball", {4, 4}}, {"keeper", {28, 31}}, {"setpieces", {12, 12}}, {"scenes", {4, 17}},
   };
   EXPECT_EQ(by_family, pinned);
@@ -321,7 +321,7 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {36, 139}) {
+  for (int code : {84, 139}) {
     SCOPED_TRACE(code);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});

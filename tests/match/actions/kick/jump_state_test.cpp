@@ -1,0 +1,152 @@
+// The jump states at work: a player sent under a high ball that only a jump
+// reaches runs in, goes up and heads it at the contact, then comes down to
+// the ground; a ball high in the goal mouth is left alone; a team-mate
+// better placed takes the ball over.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "match/actions/kick/kick_fields.h"
+#include "match/actions/kick/volley_kick.h"
+#include "match/actions/shared/ability_scaling.h"
+#include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
+
+namespace {
+
+constexpr std::uint8_t kHeader = 9;  // side 0, attacking +x
+constexpr std::uint8_t kMate = 10;
+constexpr std::uint8_t kOpponent = 20;  // side 1
+
+class JumpState : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(4711, GetParam());
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  // A long ball along +x from (ball_x, height), dropping; the header stands
+  // on its line at x facing it, his side's active player, in state 36 at
+  // its entry.
+  static MatchPlayer& header_at(float x, float ball_x = -4000.0f, float height = -500.0f,
+                                float vertical_speed = -1200.0f, std::int32_t speed = 5200, bool contested = false) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = x, .z = 0.0f, .facing = 0x8000});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kHeader, .second = 255};
+    if (contested) {
+      kvtest::place_scenario_player({.id = kOpponent, .x = x + 160.0f, .z = 200.0f, .facing = 0x8000});
+      g_active_player_pair[1] = {.active = kOpponent, .second = 255};
+    }
+    kvtest::place_moving_ball(ball_x, height, 0.0f, 0, speed);
+    g_ball.m.vertical_speed = vertical_speed;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    p.action_state = kActJumpPlay;
+    p.sub_state = 0;
+    return p;
+  }
+
+  struct Run {
+    bool jumped = false;     // reached the jump's motion (sub-state 3) off the ground
+    bool headed = false;     // played the ball
+    float contact_y = 0.0f;  // the ball's height when he played it
+    int frames = 0;
+  };
+  // Runs the match frames until he played the ball or left the states.
+  static Run run(int limit) {
+    Run r;
+    MatchPlayer& p = *player_if_any(kHeader);
+    for (; r.frames < limit; ++r.frames) {
+      const float ball_y = g_ball.m.y;
+      kvtest::run_scenario_frames(1);
+      if ((p.action_state == kActJumpPlay || p.action_state == kActJumpClear) && p.sub_state >= 3 && p.y < -16.0f)
+        r.jumped = true;
+      if (g_ball_play.touch_ids[0] == kHeader) {
+        r.headed = true;
+        r.contact_y = ball_y;
+        break;
+      }
+      if (p.action_state < kActJumpPlay || p.action_state > kActVolleyClear) break;
+    }
+    return r;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rates, JumpState, ::testing::Values(0, 1), [](const auto& info) {
+  return info.param == 0 ? std::string("At60") : std::string("At50");
+});
+
+// A long high ball with the opposing active player at his shoulder: from
+// the first spot along the ball's line where it works, the player sent under
+// it runs in, jumps and heads it above his standing reach, then comes back
+// down to the ground. (Without the opponent he lets it drop to a volley.)
+TEST_P(JumpState, RunsInJumpsAndHeadsTheHighBall) {
+  Run r;
+  float spot = 0.0f;
+  for (float x = 1000.0f; x >= -2000.0f && !(r.headed && r.jumped); x -= 50.0f) {
+    SetUp();
+    header_at(x, -4000.0f, -200.0f, -9000.0f, 9000, true);
+    r = run(6 * 60);
+    spot = x;
+  }
+  ASSERT_TRUE(r.headed) << "no spot saw the ball headed";
+  MatchPlayer& p = *player_if_any(kHeader);
+  EXPECT_TRUE(r.jumped) << "headed from " << spot << " without a jump";
+  EXPECT_LT(r.contact_y, static_cast<float>(scale_by_ability(&p, -419))) << "met below his standing reach";
+  for (int i = 0; i < 120 && (p.action_state == kActJumpPlay || p.action_state == kActJumpClear); ++i)
+    kvtest::run_scenario_frames(1);
+  EXPECT_EQ(p.y, 0.0f) << "state " << int(p.action_state) << " sub " << p.sub_state;
+}
+
+// Entry writes the reach of his head in a jump, and a ball that is still
+// too high hands him on to the run in (sub-state 1).
+TEST_P(JumpState, EntryKeepsTheJumpReach) {
+  MatchPlayer& p = header_at(1600.0f);
+  player_state_36_update(&p);
+  ASSERT_EQ(p.action_state, kActJumpPlay);
+  EXPECT_EQ(p.sub_state, 1);
+  EXPECT_EQ(kick_fields::jump_reach(&p), scale_by_ability(&p, -544));
+}
+
+// A ball high under the bar between the posts is the keeper's: a jumping
+// player at the contact frame leaves it.
+TEST_P(JumpState, NeverPlaysABallHighInTheGoalMouth) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = 13200.0f, .z = 0.0f, .facing = 0});
+  g_active_player_pair[0] = {.active = kHeader, .second = 255};
+  kvtest::place_moving_ball(13330.0f, -640.0f, 0.0f, 0, 300);
+  g_ball.m.vertical_speed = 0.0f;
+  simulate_ball_frames(prediction_length());
+  kvtest::refresh_player_geometry();
+  g_loose_ball.frames_since_touch = 100.0f;
+  g_ball_play.touch_ids[0] = 0;
+  p.action_state = kActJumpPlay;
+  p.sub_state = 3;
+  for (int i = 0; i < 30; ++i) {
+    player_state_36_update(&p);
+    EXPECT_NE(g_ball_play.touch_ids[0], kHeader) << "frame " << i;
+  }
+}
+
+// A player who is not his side's active player leaves a ball dropping
+// toward the active team-mate beside him to that team-mate (state 1).
+TEST_P(JumpState, LeavesTheBallToTheActiveMateBesideHim) {
+  MatchPlayer& p = header_at(3000.0f, -4000.0f, -420.0f, 300.0f, 4000);
+  kvtest::place_scenario_player({.id = kMate, .x = 3100.0f, .z = 150.0f, .facing = 0x8000});
+  g_active_player_pair[0] = {.active = kMate, .second = 255};
+  kvtest::refresh_player_geometry();
+  p.sub_state = 1;
+  kick_fields::jump_reach(&p) = scale_by_ability(&p, -544);
+  player_state_36_update(&p);
+  EXPECT_EQ(p.action_state, kActRunWithBall);
+}
+
+}  // namespace
