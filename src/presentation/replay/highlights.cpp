@@ -69,8 +69,6 @@ constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepWaitBank = 3, kS
 constexpr int kProgrammeCameraKind = 31, kClipCameraKind = 11;
 constexpr std::uint8_t kPassSteps[3] = {4, 2, 3};
 constexpr std::uint32_t kPadSkip = 8;
-// The hold watch's "done" mark.
-constexpr std::uint8_t kHoldWatchDone = 100;
 // A ball that went out near a goal (its restart spot within 2344 of the
 // goal's middle across) crossed the line between the posts and under the
 // bar when a recorded frame holds it there.

@@ -119,10 +119,15 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
   EXPECT_EQ(match_state_hash(before), match_state_hash(after));
   // The kick-off follows.
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(0) == kPhasePlay; }, 600));
-  // The goal was kept for the highlights.
-  EXPECT_EQ(g_highlights.count, 1);
-  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureGoal);
-  EXPECT_GT(highlight_clip_rows(0), 100);
+  // The goal was kept for the highlights (beside a save the play before
+  // it made, kept as a shot).
+  int goal = -1;
+  for (int slot = 0; slot < g_highlights.count; ++slot) {
+    if (g_highlights.rows[slot].kind == kCaptureGoal) goal = slot;
+    else EXPECT_EQ(g_highlights.rows[slot].kind, kCaptureShot);
+  }
+  ASSERT_GE(goal, 0);
+  EXPECT_GT(highlight_clip_rows(goal), 100);
 }
 
 // A replay from the pause menu hands back to the paused moment itself: the
@@ -444,8 +449,15 @@ TEST_P(InstantReplay, AGoalKickAfterANearMissReplaysItFirst) {
 TEST_P(InstantReplay, AHeldFoulsKeptMomentIsReplayedThenTheHeldRestartResumes) {
   constexpr int kOffender = 15, kTaker = 5;
   ASSERT_EQ(file_highlight_request(kRequestFoul, kOffender), 1);
-  ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_highlights.count == 1; }, 3 * fps()));
-  ASSERT_EQ(g_highlights.rows[0].player, kOffender);
+  // The foul's clip, beside any save the play around it kept.
+  auto foul_slot = [] {
+    for (int s = 0; s < g_highlights.count; ++s)
+      if (g_highlights.rows[s].kind == kCaptureFoul) return s;
+    return -1;
+  };
+  ASSERT_TRUE(kvtest::run_match_frames_until([&] { return foul_slot() >= 0; }, 3 * fps()));
+  const int slot = foul_slot();
+  ASSERT_EQ(g_highlights.rows[slot].player, kOffender);
   EXPECT_FALSE(start_held_foul_replay(kOffender + 1)) << "no kept moment of another player";
   DeferredRestart& d = g_foul_watch.deferred;
   d.pending = 1;
@@ -463,14 +475,14 @@ TEST_P(InstantReplay, AHeldFoulsKeptMomentIsReplayedThenTheHeldRestartResumes) {
   }
   ASSERT_EQ(get_game_state(1), kSituationThrowIn) << frames;
   EXPECT_EQ(g_match_flow.restart_taker, kTaker);
-  EXPECT_GT(shown, highlight_clip_rows(0));
+  EXPECT_GT(shown, highlight_clip_rows(slot));
   EXPECT_EQ(g_replay_camera.framing, 0) << "the framing is given back";
   const kvtest::MatchSnapshot after = kvtest::capture_match();
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
   EXPECT_EQ(after.players.slots[kTaker].x, before.players.slots[kTaker].x);
   review_foul_requests();
-  ASSERT_EQ(g_highlights.count, 1);
-  EXPECT_EQ(g_highlights.rows[0].score, 0);
+  ASSERT_EQ(foul_slot(), slot) << "replayed: the review keeps it";
+  EXPECT_EQ(g_highlights.rows[slot].score, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, InstantReplay, ::testing::Values(0, 1),
