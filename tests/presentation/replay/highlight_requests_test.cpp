@@ -22,6 +22,7 @@
 #include "match/core/loose_ball.h"
 #include "match/core/action_codes.h"
 #include "match/motion/motion_player.h"
+#include "platform/byte_order.h"
 #include "presentation/highlight_pool.h"
 #include "presentation/replay/highlights.h"
 #include "presentation/replay/replay_buffer.h"
@@ -281,6 +282,67 @@ TEST_P(HighlightRequests, TheGoalLineCrossingIsFoundInTheRecordedFrames) {
   EXPECT_TRUE(goal_line_crossed());
   g_match_flow.restart_z = 3000.0f;
   EXPECT_FALSE(goal_line_crossed());
+}
+
+// A foul kept at the box's edge (score 70) and the free kick struck from it
+// (ball state 9) are one moment: a goal from the kick is appended to the
+// foul's clip at its last row (the splice row); a clip too full gives up its
+// first rows; a kick of more than 60 rows, or one with other players on the
+// pitch, replaces the foul's clip.
+TEST_P(HighlightRequests, AGoalFromAFreeKickIsAppendedToItsFoulsClip) {
+  struct Case {
+    const char* name;
+    int foul_frames, kick_frames;
+    bool substituted;
+    int splice, rows;  // -1: not merged
+  };
+  const Case cases[] = {
+      {"appended", 40, 30, false, 19, 34},
+      {"the foul's first rows give way", 280, 30, false, 124, 139},
+      {"a kick too long to append", 40, 130, false, -1, 65},
+      {"another player came on", 40, 30, true, -1, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_highlights();
+    clear_replay_buffer();
+    set_ball_state(1);
+    play(c.foul_frames);
+    ASSERT_EQ(capture_highlight(kOffender, 70, kCaptureFoul), 0);
+    ASSERT_EQ(highlight_clip_rows(0), c.foul_frames / 2);
+    // The free kick's restart clears the ring; the kick is struck.
+    clear_replay_buffer();
+    const std::uint8_t slot_before = g_match_players.slots[9].squad_slot;
+    if (c.substituted) g_match_players.slots[9].squad_slot = 17;
+    g_ball.state = kBallStruckFirstTime;
+    for (int n = 0; n < c.kick_frames; ++n) {
+      g_ball.m.x = 5000.0f + static_cast<float>(n);
+      record_replay_frame();
+    }
+    ASSERT_EQ(capture_highlight(3, 90, kCaptureGoal), 0);
+    g_match_players.slots[9].squad_slot = slot_before;
+    ASSERT_EQ(g_highlights.count, 1);
+    const HighlightRow& row = g_highlights.rows[0];
+    EXPECT_EQ(row.kind, kCaptureGoal);
+    EXPECT_EQ(row.splice_row, c.splice);
+    EXPECT_EQ(row.category, c.splice >= 0 ? 11 : 9);
+    EXPECT_EQ(highlight_clip_rows(0), c.rows);
+    auto ball_x = [](int r) {
+      return static_cast<std::int16_t>(
+          plat::load_u16_le(highlight_clip(0) + highlight_field::kRows + kHighlightRowBytes * r + highlight_field::kBallX));
+    };
+    if (c.splice >= 0) {
+      // The row before the splice is the foul's, the splice row the kick's
+      // first; the foul's rows keep their order.
+      const int dropped = c.foul_frames / 2 - c.splice - 1;
+      EXPECT_EQ(ball_x(c.splice - 1), 100 + 2 * (c.splice - 1 + dropped));
+      EXPECT_EQ(ball_x(c.splice), 5000);
+      EXPECT_EQ(ball_x(c.rows - 1), 5000 + 2 * (c.rows - 1 - c.splice));
+    } else {
+      EXPECT_EQ(ball_x(0), 5000);
+    }
+  }
+  g_ball.state = 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, HighlightRequests, ::testing::ValuesIn(kvtest::kRates),

@@ -10,6 +10,7 @@
 #include "core/fade.h"
 #include "core/memory_area.h"
 #include "core/settings.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
@@ -25,6 +26,7 @@
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/view_params.h"
+#include "graphics/device/frame_layer.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
 #include "presentation/hud_requests.h"
@@ -355,6 +357,56 @@ TEST_P(InstantReplay, AtFullTimeTheProgrammeShowsEveryKeptMomentWithItsCaption) 
   EXPECT_EQ(after.frame.period, 1);
   EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+}
+
+// A goal from a free kick appended to its foul's clip: the programme blends
+// over the rows before the splice row, stands on it with the programme
+// camera held, and plays the kick on; the second pass blends in over 30
+// frames. While the clip plays its own players stand on the pitch; the
+// match's come back when the programme ends.
+TEST_P(InstantReplay, AMergedClipIsSplicedAndItsPlayersStandWhileItPlays) {
+  constexpr int kFoulFrames = 40, kSplice = kFoulFrames / 2 - 1;
+  constexpr std::uint8_t kComingOn = 20;
+  reset_highlights();
+  clear_replay_buffer();
+  g_match_frame.replay_record = 1;
+  kvtest::run_match_frames(kFoulFrames);
+  ASSERT_EQ(capture_highlight(9, 70, kCaptureFoul), 0);
+  clear_replay_buffer();
+  for (int n = 0; n < 30; ++n) {
+    g_ball.state = kBallStruckFirstTime;
+    g_ball.m.x = 5000.0f + 40.0f * static_cast<float>(n);
+    record_replay_frame();
+  }
+  ASSERT_EQ(capture_highlight(3, 90, kCaptureGoal), 0);
+  ASSERT_EQ(g_highlights.rows[0].splice_row, kSplice);
+  const std::uint8_t clip_slot = g_match_players.slots[5].squad_slot;
+  g_match_players.slots[5].squad_slot = kComingOn;
+  set_game_state(1, kSituationHighlights);
+  bool blend_before_splice = false, held_at_splice = false, clip_players = true;
+  int pass_blend = 0, rebuilds = 0;
+  for (int frames = 0; frames < 6000 && get_game_state(1) == kSituationHighlights; ++frames) {
+    const int step = get_game_state(2);
+    const bool was_frozen = g_highlight_programme.end_frozen;
+    situation_14_update();
+    draw_screen_fade();
+    const HighlightProgramme& p = g_highlight_programme;
+    if (step == 8 && p.pass == 0 && replay_current_frame() == kSplice - 2 && get_frame_blend_level() == 1.0f)
+      blend_before_splice = true;
+    if (step == 8 && !was_frozen && p.end_frozen) held_at_splice = replay_current_frame() == kSplice + 1;
+    if (step == 7 && p.pass == 1 && get_frame_blend_level() > 0.0f) pass_blend += 1;
+    if (step == 8) clip_players = clip_players && g_match_players.slots[5].squad_slot == clip_slot;
+    rebuilds += get_model_draw_enabled() == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(get_game_state(1), kSituationPeriodEnd);
+  EXPECT_TRUE(blend_before_splice);
+  EXPECT_TRUE(held_at_splice);
+  EXPECT_EQ(pass_blend, 29) << "blended in over 30 frames";
+  EXPECT_EQ(get_frame_blend_level(), 0.0f);
+  EXPECT_TRUE(clip_players);
+  EXPECT_GT(rebuilds, 0);
+  EXPECT_EQ(g_match_players.slots[5].squad_slot, kComingOn);
+  EXPECT_EQ(get_model_draw_enabled(), 1);
 }
 
 // After a golden goal the viewer's replay ends the period instead of
