@@ -33,10 +33,12 @@
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/core/goal_net.h"
 #include "match/core/line_marker.h"
 #include "match/core/offside.h"
 #include "match/setpieces/offside_situation.h"
 #include "match/core/player_models.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
@@ -222,11 +224,102 @@ void dead_ball_view_step() {
   set_view(c.eye, c.target, c.projection);
 }
 
-// The goal shots 15..19 of the kind-8 replay (shot 14's fixed eye with the
-// net-following aim is filmed as shot 15).
+namespace {
+// Shot 14's eye at the post and aim point, its roll (degrees) and
+// projection; the ball's radius; the net's back and the ball high enough for
+// the aim to follow; the offsets' return step.
+constexpr float kNetEyeX = 13849.0f, kNetEyeY = -576.0f, kNetEyeZ = kNetMouthZ;
+constexpr float kNetAimX = kBoxLineX, kNetAimY = 2560.0f, kNetAimZ = -4392.0f;
+constexpr float kNetRollDegrees = 5.0f, kNetProjection = 357.5f;
+constexpr float kBallRadius = 28.0f;
+constexpr std::int32_t kWideOfPostZ = static_cast<std::int32_t>(kNetSideZ), kBallAtNetBackX = 13906, kHighBall = 624;
+constexpr std::uint16_t kNetOffsetStep = 0x800;
+constexpr std::int16_t kNetPitchLimit = 4096;
+
+float sgn(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+// The sign of a value's low 16 bits, as the set-up reads a and b.
+float low_sign(float v) { return static_cast<std::int16_t>(static_cast<std::int32_t>(v)) < 0 ? -1.0f : 1.0f; }
+std::int32_t tr(float v) { return static_cast<std::int32_t>(v); }
+// An offset back toward 0 by one step a frame.
+std::uint16_t ease_to_zero(std::uint16_t v) {
+  if (v <= 0x8000) return v <= kNetOffsetStep ? 0 : static_cast<std::uint16_t>(v - kNetOffsetStep);
+  return v + kNetOffsetStep >= 0x10000 ? 0 : static_cast<std::uint16_t>(v + kNetOffsetStep);
+}
+}  // namespace
+}  // namespace
+
+void goal_shot_14(int setup, float a, float b) {
+  ReplayCamera& c = g_replay_camera;
+  if (setup == 1) c.phase = 0;
+  if (c.phase == 0) {
+    c.eye[0] = kNetEyeX * low_sign(a);
+    c.eye[1] = kNetEyeY;
+    c.eye[2] = kNetEyeZ * low_sign(b);
+    const float aim[3] = {kNetAimX * sgn(c.eye[0]), kNetAimY, kNetAimZ * sgn(c.eye[2])};
+    for (int k = 0; k < 3; ++k) {
+      c.target[k] = aim[k];
+      c.net_aim_delta[k] = aim[k] - c.eye[k];
+      c.net_aim_offset[k] = c.net_aim_delta[k];
+    }
+    c.net_base_yaw = atan2_angle16(tr(-c.net_aim_delta[2]), tr(c.net_aim_delta[0]));
+    c.net_base_pitch = atan2_angle16(tr(-c.net_aim_delta[1]), tr(c.net_aim_delta[0]));
+    c.net_yaw_offset = c.net_pitch_offset = 0;
+    c.net_reached = 0;
+    c.projection = kNetProjection;
+    set_camera_roll(kNetRollDegrees * sgn(c.eye[0]) * sgn(c.eye[2]) * kDegreesToRadians);
+    set_view(c.eye, c.target, c.projection);
+    c.phase = 1;
+    return;
+  }
+  if (!c.net_reached) c.net_reached = net_was_hit() ? 1 : 0;
+  if (!c.net_reached) return;
+  const float* e = c.eye;
+  const float bx = g_ball.m.x, by = g_ball.m.y, bz = g_ball.m.z;
+  std::uint16_t yaw = 0;
+  if (std::abs(tr(bz)) + kBallRadius > kWideOfPostZ && tr(e[2]) * tr(bz) > 0) {
+    const float across = (bz + kBallRadius * sgn(bz) - e[2]) / (1.0f + std::fabs(by - e[1]) * 0.5f / (std::abs(tr(bx - e[0])) + 1));
+    yaw = atan2_angle16(tr(across), static_cast<std::int32_t>(std::abs(tr(e[0] - bx)) * sgn(e[0])));
+    if (e[0] < 0.0f) yaw = static_cast<std::uint16_t>(yaw + 0x8000);
+  }
+  if (std::fabs(bx) + kBallRadius >= kBallAtNetBackX) {
+    const float along = (e[0] - bx - kBallRadius * sgn(bx)) / (1.0f + std::fabs(by - e[1]) * 0.5f / (std::abs(tr(bz - e[2])) + 1));
+    const std::uint16_t h = atan2_angle16(static_cast<std::int32_t>(std::abs(tr(e[2] - bz)) * sgn(e[2])), tr(along));
+    c.net_yaw_offset = static_cast<std::uint16_t>(h + (e[2] > 0.0f ? 0xC000 : 0x4000));
+  } else {
+    c.net_yaw_offset = ease_to_zero(c.net_yaw_offset);
+  }
+  yaw = static_cast<std::uint16_t>(yaw - c.net_yaw_offset);
+  if (std::abs(tr(by)) + kBallRadius >= kHighBall) {
+    const float rise = (e[1] - by - kBallRadius * sgn(by)) / (1.0f + std::fabs(bz - e[2]) * 1.5f / (std::abs(tr(bz - e[2])) + 1));
+    std::uint16_t p = atan2_angle16(tr(rise), static_cast<std::int32_t>(std::abs(tr(e[0] - bx)) * sgn(e[0])));
+    if (e[0] > 0.0f) p = static_cast<std::uint16_t>(-p);
+    const auto signed_p = static_cast<std::int16_t>(p);
+    c.net_pitch_offset = static_cast<std::uint16_t>(std::clamp<std::int16_t>(signed_p, -kNetPitchLimit, kNetPitchLimit));
+  } else {
+    c.net_pitch_offset = ease_to_zero(c.net_pitch_offset);
+  }
+  const float length = std::sqrt(c.net_aim_delta[0] * c.net_aim_delta[0] + c.net_aim_delta[1] * c.net_aim_delta[1] +
+                                 c.net_aim_delta[2] * c.net_aim_delta[2]);
+  const auto k = static_cast<std::int32_t>(length);
+  const std::uint16_t l = static_cast<std::uint16_t>(c.net_base_yaw + yaw);
+  const std::uint16_t pitch = static_cast<std::uint16_t>(c.net_base_pitch + c.net_pitch_offset);
+  const float offset[3] = {static_cast<float>(dir_step_x(l, k)), static_cast<float>(dir_step_z(pitch, k)),
+                           static_cast<float>(dir_step_z(l, k))};
+  for (int a = 0; a < 3; ++a) {
+    c.net_aim_offset[a] = (6.0f * c.net_aim_offset[a] + 4.0f * offset[a]) * 0.1f;
+    c.target[a] = e[a] + c.net_aim_offset[a];
+  }
+  set_view(c.eye, c.target, c.projection);
+}
+
+namespace {
+
+// The goal shots 14..19 of the kind-8 replay.
 void pick_event_camera_shot() {
   ReplayCamera& c = g_replay_camera;
   set_camera_kind(kReplayCameraKind);
+  // Only shot 14 films tilted.
+  set_camera_roll(0.0f);
   c.sign = sign_of(ball_x_at(replay_last_frame()));
   int shot = 14 + match_random_below(6);
   if (shot == 14) shot = 14 + match_random_below(6);
@@ -236,11 +329,26 @@ void pick_event_camera_shot() {
     shot = pick == 0 ? 17 : (pick == 1 ? 19 : 15);
     c.redraw = 0;
   }
-  if (shot == 14) shot = 15;
   c.framing = static_cast<std::uint8_t>(shot);
   c.last_ball_z = ball_z_at(replay_last_frame());
   c.phase = 0;
   switch (shot) {
+    case 14: {
+      // Where the ball was last struck at goal (state 4 begins) in the
+      // window: the post on that side, across from the ball.
+      float x = c.sign, z = 0.0f;
+      const int first = replay_first_frame();
+      for (int k = 1; k < kReplayRingFrames; ++k) {
+        const int f = wrap(first + k);
+        if (replay_frame_empty(f)) continue;
+        if (replay_ball_state(f) == 4 && replay_ball_state(wrap(f - 1)) != 4) {
+          x = ball_x_at(f);
+          z = ball_z_at(f);
+        }
+      }
+      goal_shot_14(1, x, std::fabs(z) >= 64.0f ? -z : g_ball.m.z);
+      return;
+    }
     case 15:
       c.eye[0] = 15900.0f * c.sign;
       c.eye[1] = -1160.0f;
@@ -278,6 +386,7 @@ void event_camera_update() {
   ReplayCamera& c = g_replay_camera;
   const std::uint8_t state = replay_ball_state(replay_current_frame());
   switch (c.framing) {
+    case 14: goal_shot_14(0, 0.0f, 0.0f); return;
     case 15: {
       for (int a = 0; a < 3; ++a) c.target[a] = (7.0f * c.target[a] + (&g_ball.m.x)[a]) / 8.0f;
       c.target[0] = std::clamp(c.target[0], -13000.0f, 13000.0f);
@@ -999,6 +1108,8 @@ void end_step() {
   }
   fx_goal_defaults();
   fx_set_param1(1);
+  // Goal shot 14's tilt is not carried into the next camera.
+  set_camera_roll(0.0f);
   hud_request_banner(0);
   hud_request_panel_help(0);
   hud_request_mark(0, 0);

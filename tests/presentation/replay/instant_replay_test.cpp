@@ -14,6 +14,7 @@
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
+#include "match/core/goal_net.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -407,6 +408,46 @@ TEST_P(InstantReplay, AMergedClipIsSplicedAndItsPlayersStandWhileItPlays) {
   EXPECT_GT(rebuilds, 0);
   EXPECT_EQ(g_match_players.slots[5].squad_slot, kComingOn);
   EXPECT_EQ(get_model_draw_enabled(), 1);
+}
+
+// Goal shot 14 stands at the post on the side the shot came from, aimed
+// across the goal mouth with a tilt, and holds that view until the goal-net
+// code reports the ball in the net; from then on only its aim moves, after
+// the ball at the back of the net.
+TEST_P(InstantReplay, GoalShot14WaitsForTheNetThenFollowsTheBallIntoIt) {
+  goal_shot_14(1, 12000.0f, -700.0f);
+  const ReplayCamera& c = g_replay_camera;
+  EXPECT_EQ(c.eye[0], 13849.0f);
+  EXPECT_EQ(c.eye[1], -576.0f);
+  EXPECT_EQ(c.eye[2], -939.0f);
+  EXPECT_EQ(get_camera_target_x(), 9241.0f);
+  EXPECT_EQ(get_camera_target_z(), 4392.0f);
+  EXPECT_NEAR(get_camera_roll(), -5.0f * 3.14159265f / 180.0f, 1e-5f);
+  g_net_state.net_hit = 0;
+  g_ball.m.x = 13000.0f, g_ball.m.y = -300.0f, g_ball.m.z = -400.0f;
+  for (int n = 0; n < 10; ++n) goal_shot_14(0, 0.0f, 0.0f);
+  EXPECT_EQ(get_camera_target_x(), 9241.0f) << "no net contact yet: the set-up view";
+  EXPECT_EQ(c.net_reached, 0u);
+  g_net_state.net_hit = 1;
+  float before = get_camera_target_z();
+  for (int n = 0; n < 30; ++n) {
+    g_ball.m.x = std::min(13000.0f + 40.0f * static_cast<float>(n), 13950.0f);
+    goal_shot_14(0, 0.0f, 0.0f);
+  }
+  EXPECT_EQ(c.net_reached, 1u);
+  EXPECT_EQ(c.eye[0], 13849.0f) << "the eye never moves";
+  EXPECT_EQ(c.eye[2], -939.0f);
+  EXPECT_NE(get_camera_target_z(), before) << "the aim follows the ball into the net";
+  // The aim turns from across the mouth toward the back of the net.
+  const float to_ball_x = g_ball.m.x - c.eye[0], to_ball_z = g_ball.m.z - c.eye[2];
+  const float aim_x = get_camera_target_x() - c.eye[0], aim_z = get_camera_target_z() - c.eye[2];
+  const float set_up_x = 9241.0f - c.eye[0], set_up_z = 4392.0f - c.eye[2];
+  auto angle = [](float ax, float az, float bx, float bz) {
+    return std::acos((ax * bx + az * bz) / (std::hypot(ax, az) * std::hypot(bx, bz)));
+  };
+  EXPECT_LT(angle(aim_x, aim_z, to_ball_x, to_ball_z), angle(set_up_x, set_up_z, to_ball_x, to_ball_z));
+  g_net_state.net_hit = 0;
+  set_camera_roll(0.0f);
 }
 
 // After a golden goal the viewer's replay ends the period instead of
