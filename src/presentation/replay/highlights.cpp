@@ -109,6 +109,9 @@ constexpr std::uint8_t kFoulAtBoxScore = 70;
 constexpr int kLongestSplice = 60;
 // The frame blend over a pass's start and a merged clip's splice: 30 frames.
 constexpr std::uint32_t kBlendFrames = 30;
+// A shot kept with a score of 70 and more (a diving save) is filed as a
+// great save.
+constexpr std::uint8_t kGreatSaveCategory = 21;
 
 int wrap(int f) { return ((f % kReplayRingFrames) + kReplayRingFrames) % kReplayRingFrames; }
 
@@ -231,7 +234,7 @@ void describe_capture(HighlightRow& row, int kind, int player) {
       if (row.score < 70) {
         row.category = 22;
       } else {
-        row.category = 21;
+        row.category = kGreatSaveCategory;
         row.score = static_cast<std::uint8_t>((70 - row.score) / 2 + 45);
       }
       row.team = ball_end_team();
@@ -1201,16 +1204,28 @@ HighlightWindow highlight_window(int slot) {
         break;
       }
     }
+  if (category == kGreatSaveCategory) {
+    // A great save: the moment just after the shot's last frame in flight
+    // (none when the clip ends with the ball still struck).
+    if (replay_ball_state(last) == kBallShot) return w;
+    for (int f = last - 1; f >= 0; --f)
+      if (replay_ball_state(f) == kBallShot) {
+        w.key_frame = static_cast<std::uint16_t>(f + 1);
+        if (w.key_frame >= 20) w.pass1_start = static_cast<std::uint16_t>(w.key_frame - 20);
+        break;
+      }
+    return w;
+  }
   // The key moment: the frame just before the latest run of ball state 4.
   int run_end = -1;
   for (int f = last; f >= 0; --f)
-    if (replay_ball_state(f) == 4) {
+    if (replay_ball_state(f) == kBallShot) {
       run_end = f;
       break;
     }
   if (run_end >= 0) {
     int f = run_end;
-    while (f > 0 && replay_ball_state(f - 1) == 4) --f;
+    while (f > 0 && replay_ball_state(f - 1) == kBallShot) --f;
     w.key_frame = static_cast<std::uint16_t>(f == 0 ? 0 : f - 1);
     w.pass1_start = static_cast<std::uint16_t>(w.key_frame >= 20 ? w.key_frame - 20 : 0);
   }

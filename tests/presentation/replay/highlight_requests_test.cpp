@@ -345,6 +345,29 @@ TEST_P(HighlightRequests, AGoalFromAFreeKickIsAppendedToItsFoulsClip) {
   g_ball.state = 1;
 }
 
+// The programme's second pass starts 20 rows before a clip's key moment: for
+// a shot, the row before the ball was struck; for a great save (a shot
+// scored 70), the row after the ball's flight ended at the keeper.
+TEST_P(HighlightRequests, ASecondPassStartsBeforeTheClipsKeyMoment) {
+  for (const int score : {40, 70}) {
+    SCOPED_TRACE(score);
+    reset_highlights();
+    clear_replay_buffer();
+    for (int n = 0; n < 100; ++n) {
+      g_ball.state = n < 60 ? 1 : n < 80 ? kBallShot : kBallDeflected;
+      g_ball.m.x = 100.0f + static_cast<float>(n);
+      record_replay_frame();
+    }
+    ASSERT_EQ(capture_highlight(255, score, kCaptureShot), 0);
+    load_highlight_into_ring(0);
+    const HighlightWindow w = highlight_window(0);
+    // Rows 30..39 hold the shot in flight, rows 40..49 the parried ball.
+    EXPECT_EQ(w.key_frame, score == 70 ? 40 : 29);
+    EXPECT_EQ(w.pass1_start, score == 70 ? 20 : 9);
+  }
+  g_ball.state = 1;
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, HighlightRequests, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
