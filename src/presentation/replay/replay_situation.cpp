@@ -51,6 +51,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
 #include "presentation/replay_triggers.h"
+#include "presentation/view_camera.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 #include "sound/sound_commands.h"
@@ -1457,6 +1458,42 @@ bool replay_idle_timeout() {
   return false;
 }
 
+namespace {
+constexpr std::uint8_t kViewOnSubjectFraming = 4, kFollowBallFraming = 21;
+constexpr std::uint8_t kStadiumViewMoving = 7, kStadiumViewFixed = 6;
+
+// Framing 4: one step of the match view camera as if the subject had the
+// ball; the ball's owner and state, the heading and the view type stand as
+// they were afterwards.
+void view_camera_on_subject(std::uint8_t subject) {
+  ReplayCamera& c = g_replay_camera;
+  SceneCameraState& s = g_scene_camera;
+  const std::uint8_t owner = g_ball_play.ball_owner, view_type = s.view_type;
+  const std::uint16_t state = g_ball.state;
+  const auto heading = s.heading;
+  const int framing = view_framing();
+  g_ball_play.ball_owner = subject;
+  g_ball.state = 0;
+  set_view_framing(kFramingFollow);
+  if (s.view_type == kStadiumViewMoving) s.view_type = kStadiumViewFixed;
+  if (subject != c.view_subject) set_scene_camera();
+  c.view_subject = subject;
+  apply_view_camera();
+  g_ball_play.ball_owner = owner;
+  g_ball.state = state;
+  s.heading = heading;
+  s.view_type = view_type;
+  set_view_framing(framing);
+}
+
+// The eye held inside the stands (after framings 0, 1, 2 and 21).
+void hold_eye_in_stands(float& ex, float& ez) {
+  const float limit_x = 14565.0f, limit_z = 8857.0f;
+  ex = std::clamp(ex, -limit_x, limit_x);
+  ez = std::clamp(ez, -limit_z, limit_z);
+}
+}  // namespace
+
 void replay_close_up_camera() {
   ReplayCamera& c = g_replay_camera;
   if (c.framing == kOffsideFraming) {
@@ -1464,10 +1501,16 @@ void replay_close_up_camera() {
     offside_line_camera();
     return;
   }
-  if (c.framing > 3 && c.framing != 7 && c.framing != 8) return;
+  if (c.framing > 3 && c.framing != 7 && c.framing != 8 && c.framing != kViewOnSubjectFraming &&
+      c.framing != kFollowBallFraming)
+    return;
   set_clip_planes(50.0f, 16000.0f);
   const ReplaySituation& r = g_replay_situation;
   const std::uint8_t id = r.subject == 0 || r.subject > kLastFigure ? 0 : r.subject;
+  if (c.framing == kViewOnSubjectFraming) {
+    view_camera_on_subject(id == 0 ? kNoPlayer : id);
+    return;
+  }
   const bool figure = id != 0;
   const MatchPlayer* p = figure ? &g_match_players.slots[id] : nullptr;
   const float sx = figure ? p->x : g_ball.m.x, sz = figure ? p->z : g_ball.m.z;
@@ -1484,8 +1527,19 @@ void replay_close_up_camera() {
     return;
   }
   float B = g_scene_camera.extra_distance;
-  if (!figure) B += 640.0f;
   const float a = static_cast<float>(static_cast<std::uint16_t>(g_scene_camera.heading + 0x4000)) * (kTwoPi / 65536.0f);
+  if (c.framing == kFollowBallFraming) {
+    // Beside the subject, low, on the ball.
+    float ex = sx + std::sin(a) * B, ez = sz + std::cos(a) * B;
+    const float h = (9.0f * c.old_target_height + 2.0f / 3.0f * g_ball.m.y) * 0.1f;
+    c.old_target_height = h;
+    hold_eye_in_stands(ex, ez);
+    set_camera_target(g_ball.m.x, h, g_ball.m.z);
+    set_camera_eye(ex, -(B / 6.0f) - 64.0f, ez);
+    set_projection_distance(1237.5f);
+    return;
+  }
+  if (!figure) B += 640.0f;
   static constexpr float kHeights[4] = {-160.0f, -100.0f, -90.0f, 0.0f};
   float h = figure ? kHeights[c.framing] : sy;
   if (c.framing == 3) h = figure ? -300.0f : sy;
@@ -1498,10 +1552,7 @@ void replay_close_up_camera() {
   if (c.framing == 2) eye_h = -106.18f, proj = 637.5f;
   if (c.framing == 3) eye_h = h - B, B = figure ? 1152.0f : 640.0f, proj = 1430.0f;
   float ex = sx + std::sin(a) * B, ez = sz + std::cos(a) * B;
-  // Held inside the stands.
-  const float limit_x = 14565.0f, limit_z = 8857.0f;
-  ex = std::clamp(ex, -limit_x, limit_x);
-  ez = std::clamp(ez, -limit_z, limit_z);
+  hold_eye_in_stands(ex, ez);
   set_camera_target(sx, h, sz);
   set_camera_eye(ex, eye_h, ez);
   set_projection_distance(proj);

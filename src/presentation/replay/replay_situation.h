@@ -95,6 +95,8 @@ struct ReplayCamera {
   std::uint16_t shot_heading = 0;
   float eye[3] = {}, target[3] = {}, projection = 1430.0f;
   float old_target_height = 0;
+  // The subject the view camera followed last (framing 4; 255 none yet).
+  std::uint8_t view_subject = 255;
   // Goal shot 14 (a fixed eye at the post that follows the ball into the
   // net): the aim point minus the eye at the set-up, its yaw and pitch, the
   // smoothed eye-to-target offset, the net's yaw and pitch offsets, and

@@ -36,6 +36,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
+#include "presentation/view_camera.h"
 
 namespace {
 
@@ -448,6 +449,38 @@ TEST_P(InstantReplay, GoalShot14WaitsForTheNetThenFollowsTheBallIntoIt) {
   EXPECT_LT(angle(aim_x, aim_z, to_ball_x, to_ball_z), angle(set_up_x, set_up_z, to_ball_x, to_ball_z));
   g_net_state.net_hit = 0;
   set_camera_roll(0.0f);
+}
+
+// The close-up camera's framing 21 follows the ball from low beside the
+// subject; framing 4 is the match view camera as if the subject had the
+// ball, which leaves the ball's owner and state as they were.
+TEST_P(InstantReplay, TheCloseUpFollowsTheBallOrViewsTheSubject) {
+  constexpr std::uint8_t kSubject = 5;
+  MatchPlayer& p = g_match_players.slots[kSubject];
+  p.x = 2000.0f, p.z = -1500.0f;
+  g_ball.m.x = 4000.0f, g_ball.m.y = -300.0f, g_ball.m.z = 600.0f;
+  g_replay_situation.subject = kSubject;
+  g_scene_camera.extra_distance = 1200;
+  g_scene_camera.heading = 0;
+  g_replay_camera.framing = 21;
+  for (int n = 0; n < 100; ++n) replay_close_up_camera();
+  EXPECT_NEAR(get_camera_eye_x(), 2000.0f + 1200.0f, 1.0f);
+  EXPECT_NEAR(get_camera_eye_y(), -1200.0f / 6.0f - 64.0f, 0.01f);
+  EXPECT_EQ(get_camera_target_x(), 4000.0f);
+  EXPECT_EQ(get_camera_target_z(), 600.0f);
+  EXPECT_NEAR(get_camera_target_y(), -200.0f, 1.0f) << "two thirds of the ball's height, blended";
+  EXPECT_EQ(get_projection_distance(), 1237.5f);
+
+  set_game_state(1, kSituationReplay);
+  g_ball_play.ball_owner = 14;
+  g_ball.state = 3;
+  set_view_framing(kFramingFollow);
+  g_replay_camera.framing = 4;
+  for (int n = 0; n < 60; ++n) replay_close_up_camera();
+  EXPECT_EQ(g_replay_camera.framing, 4);
+  EXPECT_EQ(g_ball_play.ball_owner, 14);
+  EXPECT_EQ(g_ball.state, 3);
+  EXPECT_NEAR(get_camera_target_z(), p.z, 400.0f) << "the view camera is on the subject, not the ball";
 }
 
 // After a golden goal the viewer's replay ends the period instead of
