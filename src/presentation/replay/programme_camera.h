@@ -59,8 +59,12 @@ struct ProgrammeCamera {
   std::uint8_t switch_count = 0, next_switch = 0;
   std::uint32_t progress = 0, progress_end = 0;
   std::uint32_t mirror_z = 0;
-  // From this frame moving shots 21, 23 and 24 play at step 3 (300: never).
+  // From this frame moving shots 21, 23 and 24 play at step 3 (300: never);
+  // moving shot 26 keeps the frame it slowed down for here.
   std::uint16_t threshold_frame = 300;
+  // Moving shot 26 slows down once for the ball struck at goal a few frames
+  // ahead, and is armed again once the ball is no longer struck.
+  std::uint32_t slow_armed = 0;
   std::uint32_t seed = 0;
   std::uint8_t seeded = 0;
   std::uint32_t counters[9] = {};
