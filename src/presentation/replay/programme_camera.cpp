@@ -29,6 +29,10 @@ constexpr float kFixedEyes[17][3] = {
     {14976, -358, 2176},    {14976, -410, 5120},   {15000, -1100, 0},     {-12000, -200, 9000},
     {12000, -200, 9000}};
 constexpr std::uint8_t kStruckBallState = 4;
+// The animated shots: 17 runs as the target nears the goal point (within
+// 1500); 18 and 19 rise over 200 frames from frame 10.
+constexpr float kGoalPointHeight = -250.0f, kGoalPointReach = 1500.0f, kRiseFrames = 200.0f;
+constexpr int kRiseStartFrame = 10;
 
 struct MovingShot {
   float start[3], end[3], z0, z1;
@@ -251,8 +255,16 @@ void animated_shot_eye() {
   ProgrammeCamera& c = g_programme_camera;
   const AnimData& clip = c.clips.clips[c.shot - 17];
   if (!clip) return;
-  if (c.phase != 0) c.animated_progress += c.playback_step;
-  const float a = std::min(1.0f, c.animated_progress / 200.0f);
+  float a = 0.0f;
+  if (c.shot == 17) {
+    // As the target comes within reach of the goal point.
+    const float dx = c.target[0] - c.goal_point[0], dy = c.target[1] - c.goal_point[1], dz = c.target[2] - c.goal_point[2];
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (c.phase != 0 && d < kGoalPointReach) a = 1.0f - d / kGoalPointReach;
+  } else {
+    if (c.phase != 0 && replay_current_frame() > kRiseStartFrame) c.animated_progress += c.playback_step;
+    a = std::min(1.0f, c.animated_progress / kRiseFrames);
+  }
   CameraAnim anim;
   camera_anim_init(&anim);
   if (!camera_anim_set(&anim, clip, 0.0f) && !anim.clip) return;
@@ -443,6 +455,9 @@ void setup_highlight_shots(const HighlightWindow& w, const HighlightRow& row, in
       if (c4 == 0 || (c4 <= 2 && g_ball.m.z < 0.0f)) {
         c.shot = 17;
         c.zoom = 10.0f;
+        c.goal_point[0] = g_ball.m.x < 0.0f ? -kGoalLineX : kGoalLineX;
+        c.goal_point[1] = kGoalPointHeight;
+        c.goal_point[2] = 0.0f;
       } else {
         c.shot = static_cast<std::uint8_t>(17 + c4);
         c.zoom = 15.0f;

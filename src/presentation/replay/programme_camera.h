@@ -70,6 +70,8 @@ struct ProgrammeCamera {
   std::uint32_t counters[9] = {};
   float look_ahead[3] = {};
   float animated_progress = 0;
+  // Shot 17 runs its animation as the target nears this goal point.
+  float goal_point[3] = {};
   // The loaded file: its block, size and the clips in it.
   std::uint32_t file = kProgrammeCameraFile;
   ArenaAddr block = 0;

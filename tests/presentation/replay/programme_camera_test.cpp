@@ -193,4 +193,40 @@ TEST(ProgrammeCameraShots, MovingShotsSlowForTheStrikeAndCircleThePlayer) {
   kvtest::reset_match_world();
 }
 
+// Animated shot 17 plays its camera animation as the target nears the goal
+// point: its start while the ball is far, its end once the ball is there.
+TEST(ProgrammeCameraShots, ShotSeventeenRunsAsTheBallNearsTheGoal) {
+  init_memory_areas();
+  kvtest::reset_match_world(11, 0);
+  reset_programme_camera();
+  static const std::vector<std::uint8_t> file =
+      writers::write_programme_camera_file(writers::demo_programme_camera_spec());
+  ProgrammeCamera& c = g_programme_camera;
+  ASSERT_TRUE(parse_programme_camera_file(file.data(), file.size(), &c.clips));
+  CameraAnim anim;
+  camera_anim_init(&anim);
+  camera_anim_set(&anim, c.clips.clips[0], 0.0f);
+  float first[3], last[3];
+  camera_anim_seek(&anim, 0.0f);
+  camera_anim_update(&anim, 0);
+  camera_anim_eye(anim, first);
+  camera_anim_seek(&anim, anim.duration);
+  camera_anim_update(&anim, 0);
+  camera_anim_eye(anim, last);
+  c.shot = 17;
+  c.side = 0;
+  c.target_mode = 4;
+  c.goal_point[0] = 13465.0f, c.goal_point[1] = -250.0f, c.goal_point[2] = 0.0f;
+  g_ball.m.x = 0.0f, g_ball.m.y = 0.0f, g_ball.m.z = 5000.0f;
+  for (int n = 0; n < 200; ++n) highlight_camera_step();
+  EXPECT_NEAR(c.eye[0], first[0], 5.0f) << "far from the goal: the animation's start";
+  EXPECT_NEAR(c.eye[2], first[2], 5.0f);
+  g_ball.m.x = 13465.0f, g_ball.m.z = 0.0f;
+  for (int n = 0; n < 200; ++n) highlight_camera_step();
+  EXPECT_NEAR(c.eye[0], last[0], 5.0f) << "at the goal point: its end";
+  EXPECT_NEAR(c.eye[2], last[2], 5.0f);
+  reset_programme_camera();
+  kvtest::reset_match_world();
+}
+
 }  // namespace
