@@ -106,6 +106,10 @@ constexpr std::uint32_t kPadBlackout = 0x8000, kPadLeave = 8, kPadMode = 0x4000,
                         kPadSlow = 0x2000, kPadForward = 32, kPadBackward = 128, kPadNext = 512, kPadPrevious = 256,
                         kPadTurnPlus = 0x800, kPadTurnMinus = 0x400, kPadCloser = 0x10, kPadFarther = 0x40;
 constexpr std::uint8_t kStickForward = 0x20, kStickBackward = 0x80, kStickUp = 0x10, kStickDown = 0x40;
+// The second stick turns or moves the replay camera when pushed within
+// 0x2000 of a bit's direction, by its magnitude (0..8) x 32 a frame.
+constexpr int kStickTurnPerStep = 32;
+constexpr std::uint32_t kStickNear = 0x2000;
 constexpr int kScrubSpeeds[9] = {1, 1, 1, 1, 2, 3, 4, 6, 8};
 constexpr int kCameraModes = 5;
 constexpr float kModeRescale[4] = {0.84615386f, 1.0227273f, 0.5151515f, 2.2431374f};
@@ -1408,12 +1412,24 @@ void replay_camera_control(int pad) {
     c.framing = static_cast<std::uint8_t>((c.framing + 1) % kCameraModes);
     replay_camera_mode_rescale();
   }
+  // The second stick turns and moves the camera at its magnitude x 32 a
+  // frame where no button does, when pushed near the bit's own direction.
+  const std::uint8_t bits = pad_stick_bits(pad);
+  const std::uint16_t angle = pad_stick_angle(pad);
+  const int push = pad_stick_magnitude(pad) * kStickTurnPerStep;
+  auto stick = [&](std::uint8_t bit, std::uint16_t toward) {
+    return (bits & bit) != 0 && angle_distance(angle, toward) < kStickNear;
+  };
   if (held(pad, kPadTurnPlus)) s.heading = static_cast<std::uint16_t>(s.heading + 0x100), reset_idle();
+  else if (stick(kStickForward, 0)) s.heading = static_cast<std::uint16_t>(s.heading + push), reset_idle();
   if (held(pad, kPadTurnMinus)) s.heading = static_cast<std::uint16_t>(s.heading - 0x100), reset_idle();
+  else if (stick(kStickBackward, 0x8000)) s.heading = static_cast<std::uint16_t>(s.heading - push), reset_idle();
   if (c.framing > 3) return;
   int d = s.extra_distance;
   if (held(pad, kPadCloser)) d -= 0x100, reset_idle();
+  else if (stick(kStickUp, 0x4000)) d -= push, reset_idle();
   if (held(pad, kPadFarther)) d += 0x100, reset_idle();
+  else if (stick(kStickDown, 0xc000)) d += push, reset_idle();
   const bool subject = g_replay_situation.subject != 0;
   static constexpr int kLow[4][2] = {{496, 496}, {1168, 1184}, {656, 640}, {0, 0}};
   static constexpr int kHigh[4] = {11008, 11008, 2363, 31488};

@@ -483,6 +483,37 @@ TEST_P(InstantReplay, TheCloseUpFollowsTheBallOrViewsTheSubject) {
   EXPECT_NEAR(get_camera_target_z(), p.z, 400.0f) << "the view camera is on the subject, not the ball";
 }
 
+// The second stick turns the replay camera (right and left) and moves it
+// (up closer, down farther) by its magnitude x 32 a frame, only when pushed
+// near the direction; a held button takes precedence.
+TEST_P(InstantReplay, TheSecondStickTurnsAndMovesTheReplayCamera) {
+  struct Case {
+    std::uint16_t angle;
+    std::uint8_t bits;
+    int heading, distance;  // changes in one frame
+  };
+  const Case cases[] = {{0x0100, 0x20, 256, 0},  {0x8000, 0x80, -256, 0}, {0x4000, 0x10, 0, -256},
+                        {0xc000, 0x40, 0, 256},  {0x3000, 0x20, 0, 0}};
+  g_replay_camera.framing = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    g_match_pads.records[0] = PadRecord{};
+    g_match_pads.second_stick[0] = PadStickState{c.angle, 8, c.bits};
+    g_scene_camera.heading = 0x1000;
+    g_scene_camera.extra_distance = 2000;
+    replay_camera_control(0);
+    EXPECT_EQ(static_cast<std::int16_t>(g_scene_camera.heading - 0x1000), c.heading);
+    EXPECT_EQ(g_scene_camera.extra_distance - 2000, c.distance);
+  }
+  g_match_pads.records[0].held = 0x800;
+  g_match_pads.second_stick[0] = PadStickState{0x0100, 8, 0x20};
+  g_scene_camera.heading = 0x1000;
+  replay_camera_control(0);
+  EXPECT_EQ(g_scene_camera.heading, 0x1100) << "the button, not the stick";
+  g_match_pads.records[0] = PadRecord{};
+  g_match_pads.second_stick[0] = PadStickState{};
+}
+
 // After a golden goal the viewer's replay ends the period instead of
 // going back to the kick-off, with nobody on the ball.
 TEST_P(InstantReplay, AfterAGoldenGoalTheReplayEndsThePeriod) {
