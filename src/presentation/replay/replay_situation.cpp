@@ -43,6 +43,7 @@
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/substitution_situation.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_requests.h"
 #include "presentation/replay/ball_trail.h"
@@ -683,7 +684,8 @@ void run_setup_hook(int kind) {
     case kReplayGoalShot: find_replay_start(); break;
     case kReplayFoul: setup_foul_replay(); break;
     case kReplayOffside: setup_offside_replay(); break;
-    case kReplayHighlight: setup_highlight_replay(); break;
+    case kReplayHighlight:
+    case kReplaySubstitution: setup_highlight_replay(); break;
     case kReplayBallOut:
     case kReplayCorner:
     case kReplayBallOutOther: setup_dead_ball_view(); break;
@@ -797,7 +799,8 @@ int run_frame_hook(int kind) {
     case kReplayGoalShot: return goal_shot_frame();
     case kReplayFoul: return auto_replay_frame_b();
     case kReplayOffside: return auto_replay_frame_a();
-    case kReplayHighlight: return auto_replay_frame_c();
+    case kReplayHighlight:
+    case kReplaySubstitution: return auto_replay_frame_c();
     case kReplayBallOut:
     case kReplayCorner:
     case kReplayBallOutOther: return auto_replay_frame_shots();
@@ -926,7 +929,8 @@ int run_end_hook(int kind, bool& chained) {
     case kReplayPaused: return end_to_paused_moment();
     case kReplayStoredMatch: return end_fade_to_black();
     case kReplayFoul:
-    case kReplayHighlight: return end_rebuild_to_play();
+    case kReplayHighlight:
+    case kReplaySubstitution: return end_rebuild_to_play();
     case kReplayBallOut: return end_to_situation(kSituationGoalKick, kGoalKickAfterFade, true);
     case kReplayCorner: return end_to_situation(kSituationCorner, kCornerAfterFade, true);
     case kReplayBallOutOther: return end_to_situation(kSituationThrowIn, kThrowInAfterFade, false);
@@ -976,7 +980,7 @@ void start_step() {
     r.saved_logic_interval = get_logic_interval();
   }
   // A kept highlight is loaded into the ring whole, in absolute positions.
-  const bool kept_clip = kind == kReplayHighlight;
+  const bool kept_clip = kind == kReplayHighlight || kind == kReplaySubstitution;
   if (kept_clip) load_highlight_into_ring(r.clip_slot);
   // The window: from the write position forward past empty frames, to the
   // frame before it backward past empty frames.
@@ -1053,13 +1057,15 @@ void bank_wait_step() {
 
 // Step 6, after a foul's replay: the models' rebuild finishes (or two
 // seconds pass), they draw again and the foul's restart follows (for a held
-// foul's kept moment, the restart that was held).
+// foul's kept moment, the restart that was held; for the substitution
+// scene's, where the substitution stoppage resumes).
 void hand_over_step() {
   ReplaySituation& r = g_replay_situation;
   if (finish_player_model_rebuild() && ++r.fade_wait < kFadeWaitSeconds * fps()) return;
   r.fade_wait = 0;
   set_model_rendering(1);
   if (r.kind == kReplayHighlight) resume_deferred_restart();
+  else if (r.kind == kReplaySubstitution) resume_substitution_state();
   else go_to_foul_restart();
   if (g_match_settings.play_mode != kPlayModeReplayRun) hud_request_show(1);
 }

@@ -23,6 +23,7 @@
 #include "match/motion/match_pad_records.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/stoppage_handlers.h"
+#include "match/scenes/substitution_situation.h"
 #include "match/setpieces/restarts.h"
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
@@ -512,6 +513,32 @@ TEST_P(InstantReplay, TheSecondStickTurnsAndMovesTheReplayCamera) {
   EXPECT_EQ(g_scene_camera.heading, 0x1100) << "the button, not the stick";
   g_match_pads.records[0] = PadRecord{};
   g_match_pads.second_stick[0] = PadStickState{};
+}
+
+// The substitution scene's replay (kind 11) plays a kept clip like a held
+// foul's and then hands on to where the substitution stoppage resumes play,
+// with the match as it stood.
+TEST_P(InstantReplay, TheSubstitutionScenesReplayShowsItsClipThenPlayResumes) {
+  ASSERT_EQ(capture_highlight(3, 90, kCaptureGoal), 0);
+  g_match_flow.restart_kind = kRestartKindCorner;
+  g_substitution_situation.saved_situation = kSituationCorner;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  g_replay_situation.clip_slot = 0;
+  g_match_frame.steps_this_frame = 0;
+  request_instant_replay(kReplaySubstitution);
+  int frames = 0, shown = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+    if (get_game_state(2) == 3 && g_replay_situation.kind == kReplaySubstitution) shown += 1;
+  }
+  EXPECT_EQ(get_game_state(1), kSituationCorner) << frames;
+  EXPECT_EQ(get_game_state(2), 11);
+  EXPECT_GT(shown, highlight_clip_rows(0));
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+  EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
+  EXPECT_EQ(get_model_draw_enabled(), 1);
 }
 
 // After a golden goal the viewer's replay ends the period instead of
