@@ -43,6 +43,7 @@
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
 #include "match/core/player_models.h"
+#include "match/core/player_match_records.h"
 #include "match/core/team_data.h"
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
@@ -829,6 +830,7 @@ struct ProgrammeMoment {
   MatchFrameValues frame;
   MatchClock clock;
   std::uint8_t appearances[22 * kHighlightAppearanceBytes];
+  FigureModelMarks marks;
 };
 ProgrammeMoment g_programme_moment;
 
@@ -856,7 +858,8 @@ void begin() {
   p.active = 1;
   if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
   MatchState& s = g_match_state;
-  g_programme_moment = ProgrammeMoment{s.players, s.motions, s.ball, s.ball_model_placement, s.frame, s.clock, {}};
+  g_programme_moment =
+      ProgrammeMoment{s.players, s.motions, s.ball, s.ball_model_placement, s.frame, s.clock, {}, g_figure_model_marks};
   keep_appearances(g_programme_moment.appearances);
   p.saved_period = g_match_frame.period;
   p.saved_parity = g_match_frame.period_parity;
@@ -1040,6 +1043,11 @@ void rebuild_models_for_play() {
     p.squad_slot = was.squad_slot;
   }
   put_back_appearances(g_programme_moment.appearances);
+  // The injury marks as they stand in play, not at the last clip's time.
+  std::copy(std::begin(g_programme_moment.marks.mark_bits), std::end(g_programme_moment.marks.mark_bits),
+            std::begin(g_figure_model_marks.mark_bits));
+  std::copy(std::begin(g_programme_moment.marks.third_mark), std::end(g_programme_moment.marks.third_mark),
+            std::begin(g_figure_model_marks.third_mark));
   rebuild_player_models();
 }
 

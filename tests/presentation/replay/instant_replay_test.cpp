@@ -18,6 +18,7 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/player_match_records.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/match_pad_records.h"
@@ -385,6 +386,8 @@ TEST_P(InstantReplay, AMergedClipIsSplicedAndItsPlayersStandWhileItPlays) {
   ASSERT_EQ(g_highlights.rows[0].splice_row, kSplice);
   const std::uint8_t clip_slot = g_match_players.slots[5].squad_slot;
   g_match_players.slots[5].squad_slot = kComingOn;
+  // A mark the player carries in play (the clip's time shows none).
+  g_figure_model_marks.mark_bits[5] = 2;
   set_game_state(1, kSituationHighlights);
   bool blend_before_splice = false, held_at_splice = false, clip_players = true;
   int pass_blend = 0, rebuilds = 0;
@@ -409,6 +412,8 @@ TEST_P(InstantReplay, AMergedClipIsSplicedAndItsPlayersStandWhileItPlays) {
   EXPECT_TRUE(clip_players);
   EXPECT_GT(rebuilds, 0);
   EXPECT_EQ(g_match_players.slots[5].squad_slot, kComingOn);
+  EXPECT_EQ(g_figure_model_marks.mark_bits[5], 2) << "the marks of play are back";
+  g_figure_model_marks.mark_bits[5] = 0;
   EXPECT_EQ(get_model_draw_enabled(), 1);
 }
 
