@@ -38,6 +38,7 @@
 #include "match/core/offside.h"
 #include "match/setpieces/offside_situation.h"
 #include "match/core/player_models.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -1562,8 +1563,15 @@ void replay_close_up_camera() {
     return;
   }
   if (!figure) B += 640.0f;
+  // The head (bone 16) for the head-height close-up, the hips (bone 1) for
+  // the waist and low ones; a figure without a body takes fixed heights.
   static constexpr float kHeights[4] = {-160.0f, -100.0f, -90.0f, 0.0f};
+  static constexpr int kHeadBone = 16, kHipBone = 1;
   float h = figure ? kHeights[c.framing] : sy;
+  if (figure && c.framing <= 2) {
+    const BoneWorldPosition b = figure_bone_position(*p, c.framing == 0 ? kHeadBone : kHipBone);
+    if (b.y != p->y) h = c.framing == 1 ? b.y - 10.0f : b.y;
+  }
   if (c.framing == 3) h = figure ? -300.0f : sy;
   if (c.old_target_height > 0.0f) c.old_target_height = 0.0f;
   h = at_first() || at_last() ? (4.0f * c.old_target_height + h) * 0.2f : (9.0f * c.old_target_height + h) * 0.1f;

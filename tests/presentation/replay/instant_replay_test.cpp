@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -21,6 +22,8 @@
 #include "match/core/player_match_records.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/match_pad_records.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/stoppage_handlers.h"
@@ -476,6 +479,13 @@ TEST_P(InstantReplay, TheCloseUpFollowsTheBallOrViewsTheSubject) {
   EXPECT_EQ(get_camera_target_z(), 600.0f);
   EXPECT_NEAR(get_camera_target_y(), -200.0f, 1.0f) << "two thirds of the ball's height, blended";
   EXPECT_EQ(get_projection_distance(), 1237.5f);
+
+  // The head-height close-up aims at the subject's head bone.
+  kvtest::give_humanoid_body(p);
+  g_replay_camera.framing = 0;
+  for (int n = 0; n < 100; ++n) replay_close_up_camera();
+  const float head = figure_bone_position(p, 16).y;
+  EXPECT_NEAR(get_camera_target_y(), head, 1.0f);
 
   set_game_state(1, kSituationReplay);
   g_ball_play.ball_owner = 14;
