@@ -44,6 +44,7 @@
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/scene_functions.h"
 #include "match/scenes/substitution_situation.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_requests.h"
@@ -1567,12 +1568,14 @@ void replay_close_up_camera() {
   // the waist and low ones; a figure without a body takes fixed heights.
   static constexpr float kHeights[4] = {-160.0f, -100.0f, -90.0f, 0.0f};
   static constexpr int kHeadBone = 16, kHipBone = 1;
+  static constexpr int kSideViewHeight = 388, kStatureUnit = 183;
   float h = figure ? kHeights[c.framing] : sy;
   if (figure && c.framing <= 2) {
     const BoneWorldPosition b = figure_bone_position(*p, c.framing == 0 ? kHeadBone : kHipBone);
     if (b.y != p->y) h = c.framing == 1 ? b.y - 10.0f : b.y;
   }
-  if (c.framing == 3) h = figure ? -300.0f : sy;
+  // The side view: at the subject's own height, from his stature.
+  if (c.framing == 3) h = figure ? static_cast<float>(-model_height(p) * kSideViewHeight / kStatureUnit) : sy;
   if (c.old_target_height > 0.0f) c.old_target_height = 0.0f;
   h = at_first() || at_last() ? (4.0f * c.old_target_height + h) * 0.2f : (9.0f * c.old_target_height + h) * 0.1f;
   c.old_target_height = h;

@@ -26,6 +26,7 @@
 #include "match/motion/bone_query.h"
 #include "match/motion/match_pad_records.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/scene_functions.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/scenes/substitution_situation.h"
 #include "match/setpieces/restarts.h"
@@ -486,6 +487,10 @@ TEST_P(InstantReplay, TheCloseUpFollowsTheBallOrViewsTheSubject) {
   for (int n = 0; n < 100; ++n) replay_close_up_camera();
   const float head = figure_bone_position(p, 16).y;
   EXPECT_NEAR(get_camera_target_y(), head, 1.0f);
+  // The side view aims at his stature: height x 388 / 183.
+  g_replay_camera.framing = 3;
+  for (int n = 0; n < 100; ++n) replay_close_up_camera();
+  EXPECT_NEAR(get_camera_target_y(), static_cast<float>(-model_height(&p) * 388 / 183), 1.0f);
 
   set_game_state(1, kSituationReplay);
   g_ball_play.ball_owner = 14;
