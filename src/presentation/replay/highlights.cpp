@@ -42,6 +42,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
+#include "match/core/net_cloth.h"
 #include "match/core/player_models.h"
 #include "match/core/player_match_records.h"
 #include "match/core/team_data.h"
@@ -888,6 +889,7 @@ void pass_setup() {
   p.show_again = 0;
   HighlightWindow& w = p.windows[p.clip];
   if (p.pass == 0) {
+    set_net_frozen(0);
     load_highlight_into_ring(p.clip);
     seek_replay_frame(replay_first_frame());
     apply_replay_frame();
@@ -941,12 +943,14 @@ void splice_step(const HighlightRow& row) {
     highlight_camera_step();
     set_model_pose_enabled(0);
     fx_set_param1(0);
+    set_net_frozen(1);
     freeze_highlight_camera();
     p.end_frozen = 1;
   } else if (at == c + 1 && p.end_frozen) {
     ball_trail_record();
     set_model_pose_enabled(1);
     fx_set_param1(1);
+    set_net_frozen(0);
   }
 }
 
@@ -976,9 +980,11 @@ void play() {
       p.pass = static_cast<std::uint8_t>(p.pass + 1);
       to_step(kStepPassSetup);
     } else {
-      // A splice's blend still running ends with its clip.
+      // A splice's blend still running ends with its clip; the nets hold
+      // still until the next clip starts.
       set_frame_blend_level(0.0f);
       fx_set_param1(0);
+      set_net_frozen(1);
       next_clip_or_restart();
     }
     p.end_frozen = 0;
@@ -1057,6 +1063,7 @@ void end() {
   hud_request_programme_close();
   p.active = 0;
   set_frame_blend_level(0.0f);
+  set_net_frozen(0);
   fx_goal_defaults();
   release_programme_camera_file();
   MatchState& s = g_match_state;

@@ -19,6 +19,7 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/net_cloth.h"
 #include "match/core/player_match_records.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_harness.h"
@@ -403,7 +404,8 @@ TEST_P(InstantReplay, AMergedClipIsSplicedAndItsPlayersStandWhileItPlays) {
     const HighlightProgramme& p = g_highlight_programme;
     if (step == 8 && p.pass == 0 && replay_current_frame() == kSplice - 2 && get_frame_blend_level() == 1.0f)
       blend_before_splice = true;
-    if (step == 8 && !was_frozen && p.end_frozen) held_at_splice = replay_current_frame() == kSplice + 1;
+    if (step == 8 && !was_frozen && p.end_frozen)
+      held_at_splice = replay_current_frame() == kSplice + 1 && g_net_cloth.frozen == 1;
     if (step == 7 && p.pass == 1 && get_frame_blend_level() > 0.0f) pass_blend += 1;
     if (step == 8) clip_players = clip_players && g_match_players.slots[5].squad_slot == clip_slot;
     rebuilds += get_model_draw_enabled() == 0 ? 1 : 0;
@@ -417,6 +419,7 @@ TEST_P(InstantReplay, AMergedClipIsSplicedAndItsPlayersStandWhileItPlays) {
   EXPECT_GT(rebuilds, 0);
   EXPECT_EQ(g_match_players.slots[5].squad_slot, kComingOn);
   EXPECT_EQ(g_figure_model_marks.mark_bits[5], 2) << "the marks of play are back";
+  EXPECT_EQ(g_net_cloth.frozen, 0) << "the nets move again in play";
   g_figure_model_marks.mark_bits[5] = 0;
   EXPECT_EQ(get_model_draw_enabled(), 1);
 }
