@@ -9,7 +9,9 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/net_cloth.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/head_look.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/core/match_state.h"
@@ -237,7 +239,11 @@ void seek_replay_frame(int frame) {
     fx_set_param1(1);
   }
   g_replay_playback.step_origin = origin;
+  // A jump: the net starts again from rest, every figure is drawn, and
+  // the heads look where they look at once.
+  request_net_reset();
   mark_all_charmodels_in_view();
+  snap_head_look();
 }
 
 int replay_step_delta() {

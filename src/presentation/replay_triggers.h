@@ -8,6 +8,9 @@
 
 // Lifetime: per match (clear_replay_trigger_bytes at every restart set-up);
 // reset_replay_triggers_record for tests.
+// The hold watch's mark for a catch already kept.
+inline constexpr std::uint8_t kHoldWatchDone = 100;
+
 struct ReplayTriggers {
   std::uint8_t shot_watch = 0;
   std::uint8_t rebound_watch = 0;
@@ -35,6 +38,12 @@ void set_replay_trigger_budget(std::uint32_t frames);
 // Every watch byte cleared.
 void clear_replay_trigger_bytes();
 void raise_replay_crossing_mark();
+// The keeper's save of a fast ball: the shot watch starts with the save's
+// weight as the shot score (27..40, or 70 for a diving save).
+void post_save_replay_trigger(int weight);
+// The keeper's catch of a hard shot raises the catch flag with its weight
+// as the catch score; any other catch lowers it.
+void post_catch_replay_trigger(int raised, int weight);
 void clear_replay_flag();
 // At a period end: the foul and injury requests reviewed (the injury ones
 // forced).

@@ -24,6 +24,9 @@ void sound_frame() {
   sound_event_frame();
 }
 
+// A corner or goal kick set up while a shot is watched keeps the shot.
+void keep_watched_shot() { highlight_capture_check(1); }
+
 }  // namespace
 
 void install_game_match_outputs() {
@@ -50,6 +53,9 @@ void install_game_match_outputs() {
   o.replay_trigger_budget = set_replay_trigger_budget;
   o.clear_replay_triggers = clear_replay_trigger_bytes;
   o.replay_crossing_mark = raise_replay_crossing_mark;
+  o.save_replay_trigger = post_save_replay_trigger;
+  o.catch_replay_trigger = post_catch_replay_trigger;
+  o.keep_watched_shot = keep_watched_shot;
   o.clear_replay_flag = clear_replay_flag;
   o.wet_pitch = stadium_env_flag;
   o.ball_pace = stadium_env_ball_pace;

@@ -55,6 +55,9 @@ constexpr MatchOutputs neutral_outputs() {
   o.replay_trigger_budget = nothing_frames;
   o.clear_replay_triggers = nothing;
   o.replay_crossing_mark = nothing;
+  o.save_replay_trigger = nothing_int;
+  o.catch_replay_trigger = nothing_ints;
+  o.keep_watched_shot = nothing;
   o.clear_replay_flag = nothing;
   o.wet_pitch = no;
   o.ball_pace = neutral_pace;
@@ -87,7 +90,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 50 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 53 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -124,6 +127,9 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.replay_trigger_budget, in.replay_trigger_budget);
   take(o.clear_replay_triggers, in.clear_replay_triggers);
   take(o.replay_crossing_mark, in.replay_crossing_mark);
+  take(o.save_replay_trigger, in.save_replay_trigger);
+  take(o.catch_replay_trigger, in.catch_replay_trigger);
+  take(o.keep_watched_shot, in.keep_watched_shot);
   take(o.clear_replay_flag, in.clear_replay_flag);
   take(o.wet_pitch, in.wet_pitch);
   take(o.ball_pace, in.ball_pace);

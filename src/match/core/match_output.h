@@ -115,6 +115,15 @@ struct MatchOutputs {
   void (*clear_replay_triggers)() = nullptr;
   // The ball crossed a goal line.
   void (*replay_crossing_mark)() = nullptr;
+  // A keeper's save of a fast ball raised the save replay trigger: the
+  // highlights watch the shot that follows, weighed by weight.
+  void (*save_replay_trigger)(int weight) = nullptr;
+  // A keeper's catch raised the catch replay trigger (raised 1, with its
+  // weight) or cleared it (raised 0): the highlights keep a caught hard shot.
+  void (*catch_replay_trigger)(int raised, int weight) = nullptr;
+  // A corner or goal kick is being set up: a shot the highlights still
+  // watch is kept at once.
+  void (*keep_watched_shot)() = nullptr;
   void (*clear_replay_flag)() = nullptr;
 
   // The stadium: the rain flag that wets the pitch (neutral: false), the ball

@@ -46,19 +46,14 @@ constexpr int kBodyContactPoints = 24;
 // the contact point, the bone point last computed and the ball point stored
 // for a parry (x, height, z), and the ground distance to the contact point.
 // These are scratch values of one frame's calls (each is written before the
-// call that reads it), so they stay out of the hashed match state. The save
-// and catch replay triggers (flag and weight) are raised here for the
-// replay; nothing in the match reads them back. Lifetime: per match; reset
-// by reset_contact_scratch at match set-up and by the tests.
+// call that reads it), so they stay out of the hashed match state.
+// Lifetime: per match; reset by reset_contact_scratch at match set-up and
+// by the tests.
 struct ContactScratch {
   std::uint8_t contact_bone = 255;
   float bone_x = 0.0f, bone_y = 0.0f, bone_z = 0.0f;
   float parry_x = 0.0f, parry_y = 0.0f, parry_z = 0.0f;
   std::int32_t contact_distance = 0;
-  std::uint8_t save_trigger = 0;
-  std::uint8_t save_trigger_weight = 0;
-  std::uint8_t catch_trigger = 0;
-  std::uint8_t catch_trigger_weight = 0;
 };
 extern ContactScratch g_contact_scratch;
 void reset_contact_scratch();
@@ -67,6 +62,8 @@ void reset_contact_scratch();
 int contact_reach_margin(const MatchPlayer* player, int point_set);
 int contact_is_rebound(const MatchPlayer* player, int point, float point_height);
 int contact_power_bonus(const MatchPlayer* player, int point);
+// A keeper's save of a fast ball: posts the save replay trigger with its
+// weight (the match output save_replay_trigger).
 void raise_save_replay_trigger(const MatchPlayer* player);
 // The goalkeeping ability (7-bit).
 std::uint32_t goalkeeping_ability(const MatchPlayer* player);

@@ -17,6 +17,7 @@
 #include "match/core/loose_ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/mode5_queries.h"
@@ -268,12 +269,11 @@ int contact_power_bonus(const MatchPlayer* p, int point) {
 void raise_save_replay_trigger(const MatchPlayer* p) {
   const std::int32_t speed = g_ball.m.speed;
   if (p->action_state < kActSpecialCodes || speed <= 16384) return;
-  g_contact_scratch.save_trigger = 1;
   std::int32_t w = (p->kick_kind == 8 ? 37 : 27) + (speed - 16384) / 1536;
   w = std::min(w, 40);
   const std::uint16_t m = motion_of(p);
   if (m == 604 || motion_in_range(m, 618, 627) || motion_in_range(m, 963, 977) || motion_in_range(m, 984, 997)) w = 70;
-  g_contact_scratch.save_trigger_weight = static_cast<std::uint8_t>(w);
+  match_output().save_replay_trigger(w);
 }
 
 void parry_ball(MatchPlayer* p, std::uint16_t direction, std::int32_t lift, std::int32_t power, std::uint8_t part) {

@@ -9,6 +9,7 @@
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/rule_event.h"
@@ -49,10 +50,9 @@ void keeper_catch_ball(MatchPlayer* k) {
       std::int32_t w = 2;
       if (b.m.speed > kHardShotSpeed) w += (b.m.speed - kHardShotSpeed) / 1536;
       if (clock < hard_frames) w += static_cast<std::int32_t>(hard_frames - clock) / 16;
-      g_contact_scratch.catch_trigger = 1;
-      g_contact_scratch.catch_trigger_weight = static_cast<std::uint8_t>(std::clamp(w, 0, 255));
+      match_output().catch_replay_trigger(1, std::clamp(w, 0, 255));
     } else {
-      g_contact_scratch.catch_trigger = 0;
+      match_output().catch_replay_trigger(0, 0);
     }
     g_loose_ball.frames_since_touch = static_cast<float>(st(0));
   }

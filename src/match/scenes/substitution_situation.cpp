@@ -116,14 +116,11 @@ void end_substitution_scene() {
   SubstitutionSituation& s = g_substitution_situation;
   if (s.loader_step == 0) s.loader_step = 1;  // no models were swapped
   match_output().match_sound_cue(kEndSoundCue);
-  const std::uint8_t saved = s.saved_situation;
   reset_substitution_scene();
   clear_substitution_board();
   set_model_rendering(1);
   call_scene_hook(false);
-  const ResumePoint r = substitution_resume_point(g_match_flow.restart_kind, saved);
-  set_game_state(1, r.situation);
-  set_game_state(2, r.step);
+  resume_substitution_state();
 }
 }  // namespace
 
@@ -362,6 +359,12 @@ ResumePoint substitution_resume_point(std::uint8_t restart_kind, std::uint8_t sa
     case kSituationPenalty: return {kSituationPenalty, 10};
     default: return {kSituationThrowIn, 10};
   }
+}
+
+void resume_substitution_state() {
+  const ResumePoint r = substitution_resume_point(g_match_flow.restart_kind, g_substitution_situation.saved_situation);
+  set_game_state(1, r.situation);
+  set_game_state(2, r.step);
 }
 
 void situation_17_update() {

@@ -27,6 +27,9 @@ struct ResumePoint {
   std::uint8_t step;
 };
 ResumePoint substitution_resume_point(std::uint8_t restart_kind, std::uint8_t saved_situation);
+// Play resumes where the substitution stoppage saved it (its situation and
+// step by the restart kind).
+void resume_substitution_state();
 // Interest (0..6) of request k of a side and its focus hint.
 int substitution_interest(int side, int k, std::uint8_t* focus_hint);
 // Puts situation 17's handler into its slot of the situation handler table.

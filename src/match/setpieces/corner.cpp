@@ -108,6 +108,7 @@ void set_up() {
   prepare_restart();
   choose_taker();
   if (MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
+  match_output().keep_watched_shot();
   note_near_miss(kNearMissCornerReplay);
   place_players_for_corner();
   refresh_players_job(kJobCorner);

@@ -133,6 +133,7 @@ void set_up() {
   refresh_players_job(kJobGoalKick);
   wind_down_players();
   match_output().referee_cue(kRefereeCueRestart);
+  match_output().keep_watched_shot();
   note_near_miss(kNearMissGoalKickReplay);
 }
 

@@ -10,7 +10,11 @@
 //   6 models ready, 7 fade in, 8 play, 9 fade out and next clip, 10 the list
 //   again from the first clip, 11 closing sound, 12 end.
 // Each clip is shown up to three times (passes 0, 1, 2) with the cameras of
-// the programme camera. The programme keeps the moment it interrupts and puts
+// the programme camera; a later pass blends in out of the last picture over
+// 30 frames. A goal from a free kick is appended to the clip of the foul
+// that gave it (merge_highlight): the programme blends over the rows before
+// that splice row and holds the picture on it for a frame. While a clip
+// plays, its own players (line-up, appearance, marks) stand on the pitch. The programme keeps the moment it interrupts and puts
 // it back when it ends, so the period end goes on as it stood.
 #include "presentation/replay/highlights.h"
 
@@ -24,6 +28,7 @@
 #include "graphics/characters/match_models.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
 #include "match/actions/shared/all_players.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -37,7 +42,9 @@
 #include "match/core/match_scores.h"
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
+#include "match/core/net_cloth.h"
 #include "match/core/player_models.h"
+#include "match/core/player_match_records.h"
 #include "match/core/team_data.h"
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
@@ -69,8 +76,6 @@ constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepWaitBank = 3, kS
 constexpr int kProgrammeCameraKind = 31, kClipCameraKind = 11;
 constexpr std::uint8_t kPassSteps[3] = {4, 2, 3};
 constexpr std::uint32_t kPadSkip = 8;
-// The hold watch's "done" mark.
-constexpr std::uint8_t kHoldWatchDone = 100;
 // A ball that went out near a goal (its restart spot within 2344 of the
 // goal's middle across) crossed the line between the posts and under the
 // bar when a recorded frame holds it there.
@@ -100,6 +105,15 @@ constexpr std::uint32_t kBusySignFrames = 40;
 constexpr int kLongestWaitSeconds = 4;
 // The caption's player when the clip has none to name.
 constexpr int kNoCaptionPlayer = 23;
+// A foul kept at the edge of the box: the set piece struck from it extends
+// its clip. A strike of more than 60 rows replaces the foul's rows.
+constexpr std::uint8_t kFoulAtBoxScore = 70;
+constexpr int kLongestSplice = 60;
+// The frame blend over a pass's start and a merged clip's splice: 30 frames.
+constexpr std::uint32_t kBlendFrames = 30;
+// A shot kept with a score of 70 and more (a diving save) is filed as a
+// great save.
+constexpr std::uint8_t kGreatSaveCategory = 21;
 
 int wrap(int f) { return ((f % kReplayRingFrames) + kReplayRingFrames) % kReplayRingFrames; }
 
@@ -222,7 +236,7 @@ void describe_capture(HighlightRow& row, int kind, int player) {
       if (row.score < 70) {
         row.category = 22;
       } else {
-        row.category = 21;
+        row.category = kGreatSaveCategory;
         row.score = static_cast<std::uint8_t>((70 - row.score) / 2 + 45);
       }
       row.team = ball_end_team();
@@ -270,6 +284,29 @@ void cancel_requests_at(int slot) {
     if (r.kind != kRequestFree && !r.pending && r.slot == slot) r = HighlightRequest{};
 }
 
+// The character models' appearance records of the players of slots 1..22
+// (40 bytes and the word after them each), out of the models and back.
+void keep_appearances(std::uint8_t* out) {
+  for (int i = 1; i <= kLastPlayer; ++i, out += kHighlightAppearanceBytes) {
+    const CharacterModel* m = charmodel_of(i);
+    if (!m) {
+      std::memset(out, 0, kHighlightAppearanceBytes);
+      continue;
+    }
+    std::memcpy(out, m->appearance, sizeof m->appearance);
+    plat::store_u16_le(out + sizeof m->appearance, static_cast<std::uint16_t>(m->appearance_word));
+  }
+}
+
+void put_back_appearances(const std::uint8_t* in) {
+  for (int i = 1; i <= kLastPlayer; ++i, in += kHighlightAppearanceBytes) {
+    CharacterModel* m = charmodel_of(i);
+    if (!m) continue;
+    std::memcpy(m->appearance, in, sizeof m->appearance);
+    m->appearance_word = static_cast<std::int16_t>(plat::load_u16_le(in + sizeof m->appearance));
+  }
+}
+
 bool pool_empty() {
   for (ArenaAddr a : g_highlight_pool.clips)
     if (a != kNullAddr) return false;
@@ -297,6 +334,36 @@ int highlight_clip_rows(int slot) {
   int n = 0;
   while (n < kHighlightRowsPerClip && !row_empty(row_at(clip, n))) ++n;
   return n;
+}
+
+int merge_highlight(int slot, int drop) {
+  std::uint8_t* clip = highlight_clip(slot);
+  if (!clip || drop > kLongestSplice || drop < 0) return 0;
+  const int c = highlight_clip_rows(slot);
+  if (c == 0) return 0;
+  if (drop + c < kHighlightRowsPerClip) return c - 1;
+  // The older part gives up its first rows to make room.
+  std::memmove(row_at(clip, 0), row_at(clip, drop), kHighlightRowBytes * static_cast<std::uint32_t>(c - drop));
+  const int splice = c - drop - 1;
+  for (int r = splice + drop + 1; r < kHighlightRowsPerClip; ++r)
+    plat::store_u16_le(row_at(clip, r) + highlight_field::kBallX, static_cast<std::uint16_t>(kReplayAbsentX));
+  return splice;
+}
+
+void restore_highlight_lineup(int slot) {
+  const std::uint8_t* clip = highlight_clip(slot);
+  if (!clip) return;
+  const HighlightRow& row = g_highlights.rows[slot];
+  for (int i = 1; i <= kLastPlayer; ++i) {
+    MatchPlayer& p = g_match_players.slots[i];
+    p.side = i <= kLastPlayer / 2 ? 0 : 1;
+    p.team = static_cast<std::uint8_t>((row.period ^ p.side) & 1);
+    p.squad_slot = row.lineup[i - 1];
+    const std::int32_t at = period_end_frame(row.period, static_cast<std::int32_t>(row.time_stamp));
+    apply_squad_model_flags(&p, static_cast<std::uint32_t>(at));
+  }
+  put_back_appearances(clip + highlight_field::kAppearance);
+  rebuild_player_models();
 }
 
 void move_highlight(int from, int to) {
@@ -352,6 +419,32 @@ int capture_highlight(int player, int score, int kind) {
       reuse = true;
     }
   }
+  // The moment in the ring: its oldest frame, how many frames hold it and
+  // whether the ball was struck first time (state 9) in it.
+  const int w = replay_write_position();
+  int oldest = w;
+  for (int k = 0; k < kReplayRingFrames && replay_frame_empty(oldest); ++k) oldest = wrap(oldest + 1);
+  const int span = (oldest == w && !replay_frame_empty(w)) ? kReplayRingFrames : wrap(w - oldest);
+  if (oldest != 0) extension = 0;
+  bool state9 = false;
+  int filled = 0;
+  for (int k = 0; k < span; ++k) {
+    if (replay_frame_empty(wrap(oldest + k))) continue;
+    filled += 1;
+    if (replay_ball_state(wrap(oldest + k)) == kBallStruckFirstTime) state9 = true;
+  }
+  // A foul kept at the edge of the box (score 70) and the set piece struck
+  // from it are one moment: the strike takes over the foul's slot, and a
+  // goal from it is appended to the foul's clip.
+  int extend = 0;
+  if (n > 0 && !reuse) {
+    const HighlightRow& r = h.rows[n - 1];
+    if (r.score == kFoulAtBoxScore && r.kind == kCaptureFoul && state9) {
+      n -= 1;
+      reuse = true;
+      extend = filled + 1;
+    }
+  }
   if (n == kHighlightClips) {
     int lowest = -1;
     for (int s = 0; s < n; ++s)
@@ -369,6 +462,10 @@ int capture_highlight(int player, int score, int kind) {
     if (b < 0) return -1;
     h.clip[n] = static_cast<std::int8_t>(b);
   }
+  // A clip is extended only with the same players on the pitch.
+  if (extend > 0)
+    for (int i = 1; i <= kLastPlayer; ++i)
+      if (h.rows[n].lineup[i - 1] != g_match_players.slots[i].squad_slot) extend = 0;
   h.count = static_cast<std::uint8_t>(n + 1);
   std::uint8_t* clip = highlight_clip(n);
   if (!clip) {
@@ -388,21 +485,18 @@ int capture_highlight(int player, int score, int kind) {
   row.time_stamp = static_cast<std::uint32_t>(clock_now());
   for (int i = 1; i <= kLastPlayer; ++i) row.lineup[i - 1] = g_match_players.slots[i].squad_slot;
   plat::store_u32_le(clip + highlight_field::kTimeStamp, row.time_stamp);
-  std::memset(clip + highlight_field::kAppearance, 0, 22 * kHighlightAppearanceBytes);
+  keep_appearances(clip + highlight_field::kAppearance);
   // The ring's positions are steps while recording: read them absolute from
   // a decoded copy, leaving the ring as it was.
   std::vector<std::uint8_t> kept(replay_ring(), replay_ring() + kReplayRingBytes);
   convert_replay_positions(0);
-  const int w = replay_write_position();
-  int oldest = w;
-  for (int k = 0; k < kReplayRingFrames && replay_frame_empty(oldest); ++k) oldest = wrap(oldest + 1);
-  const int span = (oldest == w && !replay_frame_empty(w)) ? kReplayRingFrames : wrap(w - oldest);
-  if (oldest != 0) extension = 0;
-  bool state9 = false;
-  for (int k = 0; k < span; ++k)
-    if (!replay_frame_empty(wrap(oldest + k)) && replay_ball_state(wrap(oldest + k)) == kBallStruckFirstTime) state9 = true;
   describe_capture(row, kind, player);
   int r = 0;
+  const int drop = (extend >> 1) & 0x7f;
+  if (state9 && extend > 0 && kind == kCaptureGoal && drop <= kLongestSplice) {
+    r = merge_highlight(n, drop);
+    row.splice_row = static_cast<std::int16_t>(r);
+  }
   for (int f = oldest, k = 0; r < kHighlightRowsPerClip && k < span; f = wrap(f + 2), k += 2) {
     std::uint8_t* out = row_at(clip, r);
     if (replay_frame_empty(f)) break;
@@ -424,7 +518,7 @@ int capture_highlight(int player, int score, int kind) {
   // A moment with a first-time strike, a set piece's extended run-up, or
   // the whole run-up from a set piece's start, is filmed as such.
   if (state9) {
-    row.category = kind == kCaptureGoal ? 9 : 10;
+    row.category = row.splice_row >= 0 ? 11 : kind == kCaptureGoal ? 9 : 10;
     if (kind == kCaptureShot) row.score = 90;
   }
   if (t.extension_a != 0) row.category = kind == kCaptureGoal ? 12 : 13;
@@ -736,6 +830,8 @@ struct ProgrammeMoment {
   BallModelPlacement placement;
   MatchFrameValues frame;
   MatchClock clock;
+  std::uint8_t appearances[22 * kHighlightAppearanceBytes];
+  FigureModelMarks marks;
 };
 ProgrammeMoment g_programme_moment;
 
@@ -763,10 +859,13 @@ void begin() {
   p.active = 1;
   if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
   MatchState& s = g_match_state;
-  g_programme_moment = ProgrammeMoment{s.players, s.motions, s.ball, s.ball_model_placement, s.frame, s.clock};
+  g_programme_moment =
+      ProgrammeMoment{s.players, s.motions, s.ball, s.ball_model_placement, s.frame, s.clock, {}, g_figure_model_marks};
+  keep_appearances(g_programme_moment.appearances);
   p.saved_period = g_match_frame.period;
   p.saved_parity = g_match_frame.period_parity;
   p.clips_shown = 0;
+  p.lineup_shown = 0;
   if (g_highlights.count == 0) {
     to_step(kStepClosing);
     return;
@@ -790,6 +889,7 @@ void pass_setup() {
   p.show_again = 0;
   HighlightWindow& w = p.windows[p.clip];
   if (p.pass == 0) {
+    set_net_frozen(0);
     load_highlight_into_ring(p.clip);
     seek_replay_frame(replay_first_frame());
     apply_replay_frame();
@@ -811,6 +911,47 @@ void pass_setup() {
   clear_ball_trail();
   ball_trail_record();
   to_step(p.pass == 0 ? kStepModels : kStepFadeIn);
+}
+
+// One frame of the frame blend's fade: full at the count's start, gone
+// after 30 frames.
+void blend_fade_step() {
+  HighlightProgramme& p = g_highlight_programme;
+  p.fade_counter += 1;
+  const float t = static_cast<float>(p.fade_counter) / static_cast<float>(kBlendFrames);
+  set_frame_blend_level(p.fade_counter >= kBlendFrames ? 0.0f : 1.0f - t * t);
+}
+
+// A merged clip's splice: the picture blends over the rows before the
+// splice row and stands still on it for a frame (models, effects and the
+// programme camera held), then the appended strike plays on.
+void splice_step(const HighlightRow& row) {
+  HighlightProgramme& p = g_highlight_programme;
+  if (row.splice_row < 0) return;
+  const int c = row.splice_row;
+  const int at = replay_current_frame();
+  if (at == c - 2) {
+    p.fade_counter = 0;
+    clear_ball_trail();
+    set_frame_blend_level(1.0f);
+  } else if (at > c - 5) {
+    blend_fade_step();
+  }
+  if (at == c && !p.end_frozen) {
+    seek_replay_frame(at + 1);
+    apply_replay_frame();
+    highlight_camera_step();
+    set_model_pose_enabled(0);
+    fx_set_param1(0);
+    set_net_frozen(1);
+    freeze_highlight_camera();
+    p.end_frozen = 1;
+  } else if (at == c + 1 && p.end_frozen) {
+    ball_trail_record();
+    set_model_pose_enabled(1);
+    fx_set_param1(1);
+    set_net_frozen(0);
+  }
 }
 
 void next_clip_or_restart() {
@@ -835,10 +976,15 @@ void play() {
     if (p.pass == 0) p.clips_shown += 1;
     if (p.show_again) {
       p.fade_counter = 0;
+      set_frame_blend_level(1.0f);
       p.pass = static_cast<std::uint8_t>(p.pass + 1);
       to_step(kStepPassSetup);
     } else {
+      // A splice's blend still running ends with its clip; the nets hold
+      // still until the next clip starts.
+      set_frame_blend_level(0.0f);
       fx_set_param1(0);
+      set_net_frozen(1);
       next_clip_or_restart();
     }
     p.end_frozen = 0;
@@ -848,6 +994,7 @@ void play() {
   all_figures_active();
   apply_replay_frame();
   highlight_camera_step();
+  splice_step(g_highlights.rows[p.clip]);
   play_match_sound_cue(kMatchCueHighlightPoll);
 }
 
@@ -891,11 +1038,32 @@ bool models_ready() {
   return true;
 }
 
+// The players of the match as the programme found them, and their models
+// rebuilt for play.
+void rebuild_models_for_play() {
+  for (int i = 1; i <= kLastPlayer; ++i) {
+    MatchPlayer& p = g_match_players.slots[i];
+    const MatchPlayer& was = g_programme_moment.players.slots[i];
+    p.side = was.side;
+    p.team = was.team;
+    p.squad_slot = was.squad_slot;
+  }
+  put_back_appearances(g_programme_moment.appearances);
+  // The injury marks as they stand in play, not at the last clip's time.
+  std::copy(std::begin(g_programme_moment.marks.mark_bits), std::end(g_programme_moment.marks.mark_bits),
+            std::begin(g_figure_model_marks.mark_bits));
+  std::copy(std::begin(g_programme_moment.marks.third_mark), std::end(g_programme_moment.marks.third_mark),
+            std::begin(g_figure_model_marks.third_mark));
+  rebuild_player_models();
+}
+
 void end() {
   HighlightProgramme& p = g_highlight_programme;
   hud_request_programme_caption(0, -1, -1, -1);
   hud_request_programme_close();
   p.active = 0;
+  set_frame_blend_level(0.0f);
+  set_net_frozen(0);
   fx_goal_defaults();
   release_programme_camera_file();
   MatchState& s = g_match_state;
@@ -942,7 +1110,13 @@ int highlights_programme_step(int step) {
       to_step(kStepFadeIn);
       [[fallthrough]];
     case kStepFadeIn:
+      // The first pass fades in from black; a later one blends out of the
+      // last picture of the pass before over 30 frames.
       if (p.pass == 0 && !request_screen_fade(kFadeKindIn, kFadeSpeed)) break;
+      if (p.pass != 0) {
+        blend_fade_step();
+        if (p.fade_counter < kBlendFrames) break;
+      }
       to_step(kStepPlay);
       play();
       break;
@@ -966,8 +1140,18 @@ int highlights_programme_step(int step) {
     case kStepClosing:
       to_step(kStepEnd);
       play_match_sound_cue(kMatchCueHighlightStop);
+      p.load_wait = 0;
+      if (p.lineup_shown) rebuild_models_for_play();
       break;
-    case kStepEnd: end(); break;
+    case kStepEnd:
+      // The models of the match's own players are made again (bounded).
+      if (p.lineup_shown && finish_player_model_rebuild() && keep_waiting()) break;
+      if (p.lineup_shown) {
+        hud_request_busy(0);
+        set_model_rendering(1);
+      }
+      end();
+      break;
     default: to_step(kStepEnd); break;
   }
   return 1;
@@ -1011,6 +1195,10 @@ void load_highlight_into_ring(int slot) {
   set_replay_range(0, last);
   const HighlightRow& row = g_highlights.rows[slot];
   g_match_frame.period = row.period;
+  g_match_frame.period_parity = static_cast<std::uint8_t>(row.period % 2);
+  g_match_clock.frames_left = g_match_clock.period_frames - static_cast<std::int32_t>(row.time_stamp);
+  restore_highlight_lineup(slot);
+  g_highlight_programme.lineup_shown = 1;
 }
 
 HighlightWindow highlight_window(int slot) {
@@ -1031,16 +1219,28 @@ HighlightWindow highlight_window(int slot) {
         break;
       }
     }
+  if (category == kGreatSaveCategory) {
+    // A great save: the moment just after the shot's last frame in flight
+    // (none when the clip ends with the ball still struck).
+    if (replay_ball_state(last) == kBallShot) return w;
+    for (int f = last - 1; f >= 0; --f)
+      if (replay_ball_state(f) == kBallShot) {
+        w.key_frame = static_cast<std::uint16_t>(f + 1);
+        if (w.key_frame >= 20) w.pass1_start = static_cast<std::uint16_t>(w.key_frame - 20);
+        break;
+      }
+    return w;
+  }
   // The key moment: the frame just before the latest run of ball state 4.
   int run_end = -1;
   for (int f = last; f >= 0; --f)
-    if (replay_ball_state(f) == 4) {
+    if (replay_ball_state(f) == kBallShot) {
       run_end = f;
       break;
     }
   if (run_end >= 0) {
     int f = run_end;
-    while (f > 0 && replay_ball_state(f - 1) == 4) --f;
+    while (f > 0 && replay_ball_state(f - 1) == kBallShot) --f;
     w.key_frame = static_cast<std::uint16_t>(f == 0 ? 0 : f - 1);
     w.pass1_start = static_cast<std::uint16_t>(w.key_frame >= 20 ? w.key_frame - 20 : 0);
   }

@@ -138,6 +138,16 @@ void move_highlight(int from, int to);
 void delete_highlight(int slot);
 int weakest_highlight();
 int highlight_clip_rows(int slot);
+// Makes room at the end of slot's clip for a strike of drop rows that is
+// appended to it: the row from which the appended rows are written (the
+// splice row, replacing the older part's last row). When the clip is too
+// full, its first drop rows give way. A strike of more than 60 rows keeps
+// nothing of the clip (0).
+int merge_highlight(int slot, int drop);
+// The players of the clip's moment: sides, teams and squad slots from its
+// row, their appearance records back into their models, the squad model
+// marks as they stood at its time, and every player model rebuilt.
+void restore_highlight_lineup(int slot);
 // The bank-4 key of the first row in which a figure plays a scene motion
 // of an extra bank (1482..1505); 0xffff when none does.
 std::uint16_t find_highlight_bank_key(int slot);
@@ -174,6 +184,9 @@ struct HighlightProgramme {
   std::uint32_t fade_counter = 0;
   // Frames spent waiting for a motion bank or the models.
   std::uint32_t load_wait = 0;
+  // A clip's players were put on the pitch: the match's own come back
+  // (their models rebuilt) when the programme ends.
+  std::uint8_t lineup_shown = 0;
   std::uint8_t saved_period = 0, saved_parity = 0;
   // Clips shown since the programme began (the tests' and observer's view).
   std::uint32_t clips_shown = 0;

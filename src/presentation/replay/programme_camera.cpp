@@ -13,6 +13,7 @@
 #include "match/core/pitch.h"
 #include "platform/byte_order.h"
 #include "presentation/replay/highlights.h"
+#include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
 
 ProgrammeCamera g_programme_camera;
@@ -27,6 +28,12 @@ constexpr float kFixedEyes[17][3] = {
     {-14976, -358, 2176},   {-14976, -410, 5120},  {-15000, -1100, 0},    {19968, -3000, 0},
     {14976, -358, 2176},    {14976, -410, 5120},   {15000, -1100, 0},     {-12000, -200, 9000},
     {12000, -200, 9000}};
+constexpr std::uint8_t kStruckBallState = 4;
+// The animated shots: 17 runs as the target nears the goal point (within
+// 1500); 18 and 19 rise over 200 frames from frame 10.
+constexpr float kGoalPointHeight = -250.0f, kGoalPointReach = 1500.0f, kRiseFrames = 200.0f;
+constexpr int kRiseStartFrame = 10;
+
 struct MovingShot {
   float start[3], end[3], z0, z1;
 };
@@ -162,6 +169,30 @@ bool p_reached_threshold() {
   return c.threshold_frame < kNoFrame && replay_current_frame() >= c.threshold_frame;
 }
 
+float ball_z_at_frame(int frame) { return replay_entry_axis(frame, kReplayFigures, 2); }
+
+// Shot 26's slow-down: the playback drops to step 1 when the ball is struck
+// at goal four frames ahead, and goes back to step 2 once the picture has
+// reached that frame; it is armed again once the ball ahead is no longer
+// struck.
+void slow_down_step() {
+  ProgrammeCamera& c = g_programme_camera;
+  const int p = replay_current_frame();
+  const int ahead = std::min(p + 4, replay_last_frame());
+  const bool struck = replay_ball_state(ahead) == kStruckBallState;
+  if (c.slow_armed) {
+    if (struck) {
+      c.playback_step = 1;
+      c.threshold_frame = static_cast<std::uint16_t>(ahead);
+      c.slow_armed = 0;
+    }
+    return;
+  }
+  if (p < c.threshold_frame) return;
+  if (c.playback_step == 1) c.playback_step = 2;
+  if (!struck) c.slow_armed = 1;
+}
+
 void moving_shot_eye() {
   ProgrammeCamera& c = g_programme_camera;
   const MovingShot& m = kMovingShots[c.shot - 20];
@@ -178,13 +209,37 @@ void moving_shot_eye() {
     c.progress += c.playback_step;
   }
   if (c.shot == 21 || c.shot == 23 || c.shot == 24) c.playback_step = p_reached_threshold() ? 3 : 2;
+  if (c.phase == 0 && c.shot == 23) c.mirror_z = ball_z_at_frame(replay_last_frame()) > 0.0f ? 1 : 0;
+  if (c.phase == 0 && c.shot == 26) {
+    c.mirror_z = g_ball.m.z < 0.0f ? 1 : 0;
+    c.slow_armed = 0;
+    c.threshold_frame = 0;
+  }
+  if (c.shot == 26) slow_down_step();
   float t = c.progress_end == 0 || c.progress >= c.progress_end ? 1.0f : static_cast<float>(c.progress) / static_cast<float>(c.progress_end);
   if (c.shot == 22 || c.shot == 24 || c.shot == 26) t = 1.0f - (1.0f - t) * (1.0f - t);
   const float mirror_x = c.side == 0 ? -1.0f : 1.0f;
+  float start[3] = {m.start[0], m.start[1], m.start[2]};
+  if (c.shot == 25) start[2] = -g_ball.m.z;
   float eye[3];
-  for (int a = 0; a < 3; ++a) eye[a] = m.start[a] + (m.end[a] - m.start[a]) * t;
-  eye[0] *= mirror_x;
-  if (c.mirror_z) eye[2] = -eye[2];
+  for (int a = 0; a < 3; ++a) eye[a] = start[a] + (m.end[a] - start[a]) * t;
+  if (c.shot == 21 || c.shot == 24) {
+    // Around the player, on the line from the goal's centre through him.
+    const MatchPlayer& pl = g_match_players.slots[c.target_player < kMatchPlayerSlots ? c.target_player : 0];
+    const float gx = mirror_x * kGoalLineX;
+    float ux = pl.x - gx, uz = pl.z;
+    const float len = std::sqrt(ux * ux + uz * uz);
+    if (len > 0.0f) {
+      ux /= len, uz /= len;
+    } else {
+      ux = mirror_x, uz = 0.0f;
+    }
+    eye[0] = pl.x + ux * eye[0];
+    eye[2] = pl.z + uz * (start[0] + (m.end[0] - start[0]) * t);
+  } else {
+    eye[0] *= mirror_x;
+    if (c.mirror_z && c.shot != 25) eye[2] = -eye[2];
+  }
   const float zoom = (1.0f - t) * m.z0 + t * m.z1;
   if (c.phase == 0) {
     std::copy(eye, eye + 3, c.eye);
@@ -200,8 +255,16 @@ void animated_shot_eye() {
   ProgrammeCamera& c = g_programme_camera;
   const AnimData& clip = c.clips.clips[c.shot - 17];
   if (!clip) return;
-  if (c.phase != 0) c.animated_progress += c.playback_step;
-  const float a = std::min(1.0f, c.animated_progress / 200.0f);
+  float a = 0.0f;
+  if (c.shot == 17) {
+    // As the target comes within reach of the goal point.
+    const float dx = c.target[0] - c.goal_point[0], dy = c.target[1] - c.goal_point[1], dz = c.target[2] - c.goal_point[2];
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (c.phase != 0 && d < kGoalPointReach) a = 1.0f - d / kGoalPointReach;
+  } else {
+    if (c.phase != 0 && replay_current_frame() > kRiseStartFrame) c.animated_progress += c.playback_step;
+    a = std::min(1.0f, c.animated_progress / kRiseFrames);
+  }
   CameraAnim anim;
   camera_anim_init(&anim);
   if (!camera_anim_set(&anim, clip, 0.0f) && !anim.clip) return;
@@ -392,6 +455,9 @@ void setup_highlight_shots(const HighlightWindow& w, const HighlightRow& row, in
       if (c4 == 0 || (c4 <= 2 && g_ball.m.z < 0.0f)) {
         c.shot = 17;
         c.zoom = 10.0f;
+        c.goal_point[0] = g_ball.m.x < 0.0f ? -kGoalLineX : kGoalLineX;
+        c.goal_point[1] = kGoalPointHeight;
+        c.goal_point[2] = 0.0f;
       } else {
         c.shot = static_cast<std::uint8_t>(17 + c4);
         c.zoom = 15.0f;

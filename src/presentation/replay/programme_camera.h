@@ -59,13 +59,19 @@ struct ProgrammeCamera {
   std::uint8_t switch_count = 0, next_switch = 0;
   std::uint32_t progress = 0, progress_end = 0;
   std::uint32_t mirror_z = 0;
-  // From this frame moving shots 21, 23 and 24 play at step 3 (300: never).
+  // From this frame moving shots 21, 23 and 24 play at step 3 (300: never);
+  // moving shot 26 keeps the frame it slowed down for here.
   std::uint16_t threshold_frame = 300;
+  // Moving shot 26 slows down once for the ball struck at goal a few frames
+  // ahead, and is armed again once the ball is no longer struck.
+  std::uint32_t slow_armed = 0;
   std::uint32_t seed = 0;
   std::uint8_t seeded = 0;
   std::uint32_t counters[9] = {};
   float look_ahead[3] = {};
   float animated_progress = 0;
+  // Shot 17 runs its animation as the target nears this goal point.
+  float goal_point[3] = {};
   // The loaded file: its block, size and the clips in it.
   std::uint32_t file = kProgrammeCameraFile;
   ArenaAddr block = 0;

@@ -15,6 +15,7 @@
 #include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
 #include "presentation/replay/highlights.h"
+#include "presentation/replay_triggers.h"
 
 ReplayRecorder g_replay_recorder;
 
@@ -220,6 +221,8 @@ void clear_replay_buffer() {
   ReplayControl& c = g_match_players.state.replay_control;
   const std::uint16_t rings[5] = {298, 299, 0, 1, 2};
   for (int k = 0; k < 5; ++k) c.ring_positions[k] = rings[k];
+  // The watches of the moments before are over.
+  clear_replay_trigger_bytes();
   reset_highlight_capture_time();
 }
 

@@ -33,14 +33,19 @@
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/core/goal_net.h"
 #include "match/core/line_marker.h"
 #include "match/core/offside.h"
 #include "match/setpieces/offside_situation.h"
 #include "match/core/player_models.h"
+#include "match/motion/bone_query.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/scene_functions.h"
+#include "match/scenes/substitution_situation.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_requests.h"
 #include "presentation/replay/ball_trail.h"
@@ -49,6 +54,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
 #include "presentation/replay_triggers.h"
+#include "presentation/view_camera.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 #include "sound/sound_commands.h"
@@ -103,6 +109,10 @@ constexpr std::uint32_t kPadBlackout = 0x8000, kPadLeave = 8, kPadMode = 0x4000,
                         kPadSlow = 0x2000, kPadForward = 32, kPadBackward = 128, kPadNext = 512, kPadPrevious = 256,
                         kPadTurnPlus = 0x800, kPadTurnMinus = 0x400, kPadCloser = 0x10, kPadFarther = 0x40;
 constexpr std::uint8_t kStickForward = 0x20, kStickBackward = 0x80, kStickUp = 0x10, kStickDown = 0x40;
+// The second stick turns or moves the replay camera when pushed within
+// 0x2000 of a bit's direction, by its magnitude (0..8) x 32 a frame.
+constexpr int kStickTurnPerStep = 32;
+constexpr std::uint32_t kStickNear = 0x2000;
 constexpr int kScrubSpeeds[9] = {1, 1, 1, 1, 2, 3, 4, 6, 8};
 constexpr int kCameraModes = 5;
 constexpr float kModeRescale[4] = {0.84615386f, 1.0227273f, 0.5151515f, 2.2431374f};
@@ -222,11 +232,102 @@ void dead_ball_view_step() {
   set_view(c.eye, c.target, c.projection);
 }
 
-// The goal shots 15..19 of the kind-8 replay (shot 14's fixed eye with the
-// net-following aim is filmed as shot 15).
+namespace {
+// Shot 14's eye at the post and aim point, its roll (degrees) and
+// projection; the ball's radius; the net's back and the ball high enough for
+// the aim to follow; the offsets' return step.
+constexpr float kNetEyeX = 13849.0f, kNetEyeY = -576.0f, kNetEyeZ = kNetMouthZ;
+constexpr float kNetAimX = kBoxLineX, kNetAimY = 2560.0f, kNetAimZ = -4392.0f;
+constexpr float kNetRollDegrees = 5.0f, kNetProjection = 357.5f;
+constexpr float kBallRadius = 28.0f;
+constexpr std::int32_t kWideOfPostZ = static_cast<std::int32_t>(kNetSideZ), kBallAtNetBackX = 13906, kHighBall = 624;
+constexpr std::uint16_t kNetOffsetStep = 0x800;
+constexpr std::int16_t kNetPitchLimit = 4096;
+
+float sgn(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+// The sign of a value's low 16 bits, as the set-up reads a and b.
+float low_sign(float v) { return static_cast<std::int16_t>(static_cast<std::int32_t>(v)) < 0 ? -1.0f : 1.0f; }
+std::int32_t tr(float v) { return static_cast<std::int32_t>(v); }
+// An offset back toward 0 by one step a frame.
+std::uint16_t ease_to_zero(std::uint16_t v) {
+  if (v <= 0x8000) return v <= kNetOffsetStep ? 0 : static_cast<std::uint16_t>(v - kNetOffsetStep);
+  return v + kNetOffsetStep >= 0x10000 ? 0 : static_cast<std::uint16_t>(v + kNetOffsetStep);
+}
+}  // namespace
+}  // namespace
+
+void goal_shot_14(int setup, float a, float b) {
+  ReplayCamera& c = g_replay_camera;
+  if (setup == 1) c.phase = 0;
+  if (c.phase == 0) {
+    c.eye[0] = kNetEyeX * low_sign(a);
+    c.eye[1] = kNetEyeY;
+    c.eye[2] = kNetEyeZ * low_sign(b);
+    const float aim[3] = {kNetAimX * sgn(c.eye[0]), kNetAimY, kNetAimZ * sgn(c.eye[2])};
+    for (int k = 0; k < 3; ++k) {
+      c.target[k] = aim[k];
+      c.net_aim_delta[k] = aim[k] - c.eye[k];
+      c.net_aim_offset[k] = c.net_aim_delta[k];
+    }
+    c.net_base_yaw = atan2_angle16(tr(-c.net_aim_delta[2]), tr(c.net_aim_delta[0]));
+    c.net_base_pitch = atan2_angle16(tr(-c.net_aim_delta[1]), tr(c.net_aim_delta[0]));
+    c.net_yaw_offset = c.net_pitch_offset = 0;
+    c.net_reached = 0;
+    c.projection = kNetProjection;
+    set_camera_roll(kNetRollDegrees * sgn(c.eye[0]) * sgn(c.eye[2]) * kDegreesToRadians);
+    set_view(c.eye, c.target, c.projection);
+    c.phase = 1;
+    return;
+  }
+  if (!c.net_reached) c.net_reached = net_was_hit() ? 1 : 0;
+  if (!c.net_reached) return;
+  const float* e = c.eye;
+  const float bx = g_ball.m.x, by = g_ball.m.y, bz = g_ball.m.z;
+  std::uint16_t yaw = 0;
+  if (std::abs(tr(bz)) + kBallRadius > kWideOfPostZ && tr(e[2]) * tr(bz) > 0) {
+    const float across = (bz + kBallRadius * sgn(bz) - e[2]) / (1.0f + std::fabs(by - e[1]) * 0.5f / (std::abs(tr(bx - e[0])) + 1));
+    yaw = atan2_angle16(tr(across), static_cast<std::int32_t>(std::abs(tr(e[0] - bx)) * sgn(e[0])));
+    if (e[0] < 0.0f) yaw = static_cast<std::uint16_t>(yaw + 0x8000);
+  }
+  if (std::fabs(bx) + kBallRadius >= kBallAtNetBackX) {
+    const float along = (e[0] - bx - kBallRadius * sgn(bx)) / (1.0f + std::fabs(by - e[1]) * 0.5f / (std::abs(tr(bz - e[2])) + 1));
+    const std::uint16_t h = atan2_angle16(static_cast<std::int32_t>(std::abs(tr(e[2] - bz)) * sgn(e[2])), tr(along));
+    c.net_yaw_offset = static_cast<std::uint16_t>(h + (e[2] > 0.0f ? 0xC000 : 0x4000));
+  } else {
+    c.net_yaw_offset = ease_to_zero(c.net_yaw_offset);
+  }
+  yaw = static_cast<std::uint16_t>(yaw - c.net_yaw_offset);
+  if (std::abs(tr(by)) + kBallRadius >= kHighBall) {
+    const float rise = (e[1] - by - kBallRadius * sgn(by)) / (1.0f + std::fabs(bz - e[2]) * 1.5f / (std::abs(tr(bz - e[2])) + 1));
+    std::uint16_t p = atan2_angle16(tr(rise), static_cast<std::int32_t>(std::abs(tr(e[0] - bx)) * sgn(e[0])));
+    if (e[0] > 0.0f) p = static_cast<std::uint16_t>(-p);
+    const auto signed_p = static_cast<std::int16_t>(p);
+    c.net_pitch_offset = static_cast<std::uint16_t>(std::clamp<std::int16_t>(signed_p, -kNetPitchLimit, kNetPitchLimit));
+  } else {
+    c.net_pitch_offset = ease_to_zero(c.net_pitch_offset);
+  }
+  const float length = std::sqrt(c.net_aim_delta[0] * c.net_aim_delta[0] + c.net_aim_delta[1] * c.net_aim_delta[1] +
+                                 c.net_aim_delta[2] * c.net_aim_delta[2]);
+  const auto k = static_cast<std::int32_t>(length);
+  const std::uint16_t l = static_cast<std::uint16_t>(c.net_base_yaw + yaw);
+  const std::uint16_t pitch = static_cast<std::uint16_t>(c.net_base_pitch + c.net_pitch_offset);
+  const float offset[3] = {static_cast<float>(dir_step_x(l, k)), static_cast<float>(dir_step_z(pitch, k)),
+                           static_cast<float>(dir_step_z(l, k))};
+  for (int a = 0; a < 3; ++a) {
+    c.net_aim_offset[a] = (6.0f * c.net_aim_offset[a] + 4.0f * offset[a]) * 0.1f;
+    c.target[a] = e[a] + c.net_aim_offset[a];
+  }
+  set_view(c.eye, c.target, c.projection);
+}
+
+namespace {
+
+// The goal shots 14..19 of the kind-8 replay.
 void pick_event_camera_shot() {
   ReplayCamera& c = g_replay_camera;
   set_camera_kind(kReplayCameraKind);
+  // Only shot 14 films tilted.
+  set_camera_roll(0.0f);
   c.sign = sign_of(ball_x_at(replay_last_frame()));
   int shot = 14 + match_random_below(6);
   if (shot == 14) shot = 14 + match_random_below(6);
@@ -236,11 +337,26 @@ void pick_event_camera_shot() {
     shot = pick == 0 ? 17 : (pick == 1 ? 19 : 15);
     c.redraw = 0;
   }
-  if (shot == 14) shot = 15;
   c.framing = static_cast<std::uint8_t>(shot);
   c.last_ball_z = ball_z_at(replay_last_frame());
   c.phase = 0;
   switch (shot) {
+    case 14: {
+      // Where the ball was last struck at goal (state 4 begins) in the
+      // window: the post on that side, across from the ball.
+      float x = c.sign, z = 0.0f;
+      const int first = replay_first_frame();
+      for (int k = 1; k < kReplayRingFrames; ++k) {
+        const int f = wrap(first + k);
+        if (replay_frame_empty(f)) continue;
+        if (replay_ball_state(f) == 4 && replay_ball_state(wrap(f - 1)) != 4) {
+          x = ball_x_at(f);
+          z = ball_z_at(f);
+        }
+      }
+      goal_shot_14(1, x, std::fabs(z) >= 64.0f ? -z : g_ball.m.z);
+      return;
+    }
     case 15:
       c.eye[0] = 15900.0f * c.sign;
       c.eye[1] = -1160.0f;
@@ -278,6 +394,7 @@ void event_camera_update() {
   ReplayCamera& c = g_replay_camera;
   const std::uint8_t state = replay_ball_state(replay_current_frame());
   switch (c.framing) {
+    case 14: goal_shot_14(0, 0.0f, 0.0f); return;
     case 15: {
       for (int a = 0; a < 3; ++a) c.target[a] = (7.0f * c.target[a] + (&g_ball.m.x)[a]) / 8.0f;
       c.target[0] = std::clamp(c.target[0], -13000.0f, 13000.0f);
@@ -569,7 +686,8 @@ void run_setup_hook(int kind) {
     case kReplayGoalShot: find_replay_start(); break;
     case kReplayFoul: setup_foul_replay(); break;
     case kReplayOffside: setup_offside_replay(); break;
-    case kReplayHighlight: setup_highlight_replay(); break;
+    case kReplayHighlight:
+    case kReplaySubstitution: setup_highlight_replay(); break;
     case kReplayBallOut:
     case kReplayCorner:
     case kReplayBallOutOther: setup_dead_ball_view(); break;
@@ -683,7 +801,8 @@ int run_frame_hook(int kind) {
     case kReplayGoalShot: return goal_shot_frame();
     case kReplayFoul: return auto_replay_frame_b();
     case kReplayOffside: return auto_replay_frame_a();
-    case kReplayHighlight: return auto_replay_frame_c();
+    case kReplayHighlight:
+    case kReplaySubstitution: return auto_replay_frame_c();
     case kReplayBallOut:
     case kReplayCorner:
     case kReplayBallOutOther: return auto_replay_frame_shots();
@@ -812,7 +931,8 @@ int run_end_hook(int kind, bool& chained) {
     case kReplayPaused: return end_to_paused_moment();
     case kReplayStoredMatch: return end_fade_to_black();
     case kReplayFoul:
-    case kReplayHighlight: return end_rebuild_to_play();
+    case kReplayHighlight:
+    case kReplaySubstitution: return end_rebuild_to_play();
     case kReplayBallOut: return end_to_situation(kSituationGoalKick, kGoalKickAfterFade, true);
     case kReplayCorner: return end_to_situation(kSituationCorner, kCornerAfterFade, true);
     case kReplayBallOutOther: return end_to_situation(kSituationThrowIn, kThrowInAfterFade, false);
@@ -862,7 +982,7 @@ void start_step() {
     r.saved_logic_interval = get_logic_interval();
   }
   // A kept highlight is loaded into the ring whole, in absolute positions.
-  const bool kept_clip = kind == kReplayHighlight;
+  const bool kept_clip = kind == kReplayHighlight || kind == kReplaySubstitution;
   if (kept_clip) load_highlight_into_ring(r.clip_slot);
   // The window: from the write position forward past empty frames, to the
   // frame before it backward past empty frames.
@@ -939,13 +1059,15 @@ void bank_wait_step() {
 
 // Step 6, after a foul's replay: the models' rebuild finishes (or two
 // seconds pass), they draw again and the foul's restart follows (for a held
-// foul's kept moment, the restart that was held).
+// foul's kept moment, the restart that was held; for the substitution
+// scene's, where the substitution stoppage resumes).
 void hand_over_step() {
   ReplaySituation& r = g_replay_situation;
   if (finish_player_model_rebuild() && ++r.fade_wait < kFadeWaitSeconds * fps()) return;
   r.fade_wait = 0;
   set_model_rendering(1);
   if (r.kind == kReplayHighlight) resume_deferred_restart();
+  else if (r.kind == kReplaySubstitution) resume_substitution_state();
   else go_to_foul_restart();
   if (g_match_settings.play_mode != kPlayModeReplayRun) hud_request_show(1);
 }
@@ -999,6 +1121,8 @@ void end_step() {
   }
   fx_goal_defaults();
   fx_set_param1(1);
+  // Goal shot 14's tilt is not carried into the next camera.
+  set_camera_roll(0.0f);
   hud_request_banner(0);
   hud_request_panel_help(0);
   hud_request_mark(0, 0);
@@ -1296,12 +1420,24 @@ void replay_camera_control(int pad) {
     c.framing = static_cast<std::uint8_t>((c.framing + 1) % kCameraModes);
     replay_camera_mode_rescale();
   }
+  // The second stick turns and moves the camera at its magnitude x 32 a
+  // frame where no button does, when pushed near the bit's own direction.
+  const std::uint8_t bits = pad_stick_bits(pad);
+  const std::uint16_t angle = pad_stick_angle(pad);
+  const int push = pad_stick_magnitude(pad) * kStickTurnPerStep;
+  auto stick = [&](std::uint8_t bit, std::uint16_t toward) {
+    return (bits & bit) != 0 && angle_distance(angle, toward) < kStickNear;
+  };
   if (held(pad, kPadTurnPlus)) s.heading = static_cast<std::uint16_t>(s.heading + 0x100), reset_idle();
+  else if (stick(kStickForward, 0)) s.heading = static_cast<std::uint16_t>(s.heading + push), reset_idle();
   if (held(pad, kPadTurnMinus)) s.heading = static_cast<std::uint16_t>(s.heading - 0x100), reset_idle();
+  else if (stick(kStickBackward, 0x8000)) s.heading = static_cast<std::uint16_t>(s.heading - push), reset_idle();
   if (c.framing > 3) return;
   int d = s.extra_distance;
   if (held(pad, kPadCloser)) d -= 0x100, reset_idle();
+  else if (stick(kStickUp, 0x4000)) d -= push, reset_idle();
   if (held(pad, kPadFarther)) d += 0x100, reset_idle();
+  else if (stick(kStickDown, 0xc000)) d += push, reset_idle();
   const bool subject = g_replay_situation.subject != 0;
   static constexpr int kLow[4][2] = {{496, 496}, {1168, 1184}, {656, 640}, {0, 0}};
   static constexpr int kHigh[4] = {11008, 11008, 2363, 31488};
@@ -1346,6 +1482,42 @@ bool replay_idle_timeout() {
   return false;
 }
 
+namespace {
+constexpr std::uint8_t kViewOnSubjectFraming = 4, kFollowBallFraming = 21;
+constexpr std::uint8_t kStadiumViewMoving = 7, kStadiumViewFixed = 6;
+
+// Framing 4: one step of the match view camera as if the subject had the
+// ball; the ball's owner and state, the heading and the view type stand as
+// they were afterwards.
+void view_camera_on_subject(std::uint8_t subject) {
+  ReplayCamera& c = g_replay_camera;
+  SceneCameraState& s = g_scene_camera;
+  const std::uint8_t owner = g_ball_play.ball_owner, view_type = s.view_type;
+  const std::uint16_t state = g_ball.state;
+  const auto heading = s.heading;
+  const int framing = view_framing();
+  g_ball_play.ball_owner = subject;
+  g_ball.state = 0;
+  set_view_framing(kFramingFollow);
+  if (s.view_type == kStadiumViewMoving) s.view_type = kStadiumViewFixed;
+  if (subject != c.view_subject) set_scene_camera();
+  c.view_subject = subject;
+  apply_view_camera();
+  g_ball_play.ball_owner = owner;
+  g_ball.state = state;
+  s.heading = heading;
+  s.view_type = view_type;
+  set_view_framing(framing);
+}
+
+// The eye held inside the stands (after framings 0, 1, 2 and 21).
+void hold_eye_in_stands(float& ex, float& ez) {
+  const float limit_x = 14565.0f, limit_z = 8857.0f;
+  ex = std::clamp(ex, -limit_x, limit_x);
+  ez = std::clamp(ez, -limit_z, limit_z);
+}
+}  // namespace
+
 void replay_close_up_camera() {
   ReplayCamera& c = g_replay_camera;
   if (c.framing == kOffsideFraming) {
@@ -1353,10 +1525,16 @@ void replay_close_up_camera() {
     offside_line_camera();
     return;
   }
-  if (c.framing > 3 && c.framing != 7 && c.framing != 8) return;
+  if (c.framing > 3 && c.framing != 7 && c.framing != 8 && c.framing != kViewOnSubjectFraming &&
+      c.framing != kFollowBallFraming)
+    return;
   set_clip_planes(50.0f, 16000.0f);
   const ReplaySituation& r = g_replay_situation;
   const std::uint8_t id = r.subject == 0 || r.subject > kLastFigure ? 0 : r.subject;
+  if (c.framing == kViewOnSubjectFraming) {
+    view_camera_on_subject(id == 0 ? kNoPlayer : id);
+    return;
+  }
   const bool figure = id != 0;
   const MatchPlayer* p = figure ? &g_match_players.slots[id] : nullptr;
   const float sx = figure ? p->x : g_ball.m.x, sz = figure ? p->z : g_ball.m.z;
@@ -1373,11 +1551,31 @@ void replay_close_up_camera() {
     return;
   }
   float B = g_scene_camera.extra_distance;
-  if (!figure) B += 640.0f;
   const float a = static_cast<float>(static_cast<std::uint16_t>(g_scene_camera.heading + 0x4000)) * (kTwoPi / 65536.0f);
+  if (c.framing == kFollowBallFraming) {
+    // Beside the subject, low, on the ball.
+    float ex = sx + std::sin(a) * B, ez = sz + std::cos(a) * B;
+    const float h = (9.0f * c.old_target_height + 2.0f / 3.0f * g_ball.m.y) * 0.1f;
+    c.old_target_height = h;
+    hold_eye_in_stands(ex, ez);
+    set_camera_target(g_ball.m.x, h, g_ball.m.z);
+    set_camera_eye(ex, -(B / 6.0f) - 64.0f, ez);
+    set_projection_distance(1237.5f);
+    return;
+  }
+  if (!figure) B += 640.0f;
+  // The head (bone 16) for the head-height close-up, the hips (bone 1) for
+  // the waist and low ones; a figure without a body takes fixed heights.
   static constexpr float kHeights[4] = {-160.0f, -100.0f, -90.0f, 0.0f};
+  static constexpr int kHeadBone = 16, kHipBone = 1;
+  static constexpr int kSideViewHeight = 388, kStatureUnit = 183;
   float h = figure ? kHeights[c.framing] : sy;
-  if (c.framing == 3) h = figure ? -300.0f : sy;
+  if (figure && c.framing <= 2) {
+    const BoneWorldPosition b = figure_bone_position(*p, c.framing == 0 ? kHeadBone : kHipBone);
+    if (b.y != p->y) h = c.framing == 1 ? b.y - 10.0f : b.y;
+  }
+  // The side view: at the subject's own height, from his stature.
+  if (c.framing == 3) h = figure ? static_cast<float>(-model_height(p) * kSideViewHeight / kStatureUnit) : sy;
   if (c.old_target_height > 0.0f) c.old_target_height = 0.0f;
   h = at_first() || at_last() ? (4.0f * c.old_target_height + h) * 0.2f : (9.0f * c.old_target_height + h) * 0.1f;
   c.old_target_height = h;
@@ -1387,10 +1585,7 @@ void replay_close_up_camera() {
   if (c.framing == 2) eye_h = -106.18f, proj = 637.5f;
   if (c.framing == 3) eye_h = h - B, B = figure ? 1152.0f : 640.0f, proj = 1430.0f;
   float ex = sx + std::sin(a) * B, ez = sz + std::cos(a) * B;
-  // Held inside the stands.
-  const float limit_x = 14565.0f, limit_z = 8857.0f;
-  ex = std::clamp(ex, -limit_x, limit_x);
-  ez = std::clamp(ez, -limit_z, limit_z);
+  hold_eye_in_stands(ex, ez);
   set_camera_target(sx, h, sz);
   set_camera_eye(ex, eye_h, ez);
   set_projection_distance(proj);

@@ -95,6 +95,16 @@ struct ReplayCamera {
   std::uint16_t shot_heading = 0;
   float eye[3] = {}, target[3] = {}, projection = 1430.0f;
   float old_target_height = 0;
+  // The subject the view camera followed last (framing 4; 255 none yet).
+  std::uint8_t view_subject = 255;
+  // Goal shot 14 (a fixed eye at the post that follows the ball into the
+  // net): the aim point minus the eye at the set-up, its yaw and pitch, the
+  // smoothed eye-to-target offset, the net's yaw and pitch offsets, and
+  // whether the goal-net code has reported the ball in the net.
+  float net_aim_delta[3] = {}, net_aim_offset[3] = {};
+  std::uint16_t net_base_yaw = 0, net_base_pitch = 0;
+  std::uint16_t net_yaw_offset = 0, net_pitch_offset = 0;
+  std::uint32_t net_reached = 0;
   // The offside-line shot (framing 6): its frame count (0..10000), the
   // settled flag, the last correction's direction (255 after a reset), the
   // shot class 0..3 and last frame's box centre x.
@@ -118,6 +128,10 @@ struct ReplayCamera {
 };
 extern ReplayCamera g_replay_camera;
 void reset_replay_camera();
+// Goal shot 14: set-up (setup 1) of the eye at the post on the side of a
+// (x) and b (z), aimed across the goal mouth; then, each frame once the
+// ball has reached the net, the aim follows the ball in the net.
+void goal_shot_14(int setup, float a, float b);
 
 // Stores the kind and enters situation 11 (step 0).
 void request_instant_replay(int kind);

@@ -49,6 +49,8 @@ MatchOutputs recording_table() {
   o.replay_trigger_budget = [](std::uint32_t frames) { keep(Out::kReplayTriggerBudget, frames); };
   o.clear_replay_triggers = [] { keep(Out::kClearReplayTriggers); };
   o.replay_crossing_mark = [] { keep(Out::kReplayCrossingMark); };
+  o.save_replay_trigger = [](int weight) { keep(Out::kSaveReplayTrigger, weight); };
+  o.catch_replay_trigger = [](int raised, int weight) { keep(Out::kCatchReplayTrigger, raised, weight); };
   o.clear_replay_flag = [] { keep(Out::kClearReplayFlag); };
   o.splash = [](const float*, const float*, float size) { keep(Out::kSplash, std::lround(size * 256.0f)); };
   o.dust = [](const float*, const float*) { keep(Out::kDust); };

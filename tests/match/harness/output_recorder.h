@@ -29,6 +29,8 @@ enum class Out : std::uint8_t {
   kReplayTriggerBudget,
   kClearReplayTriggers,
   kReplayCrossingMark,
+  kSaveReplayTrigger,
+  kCatchReplayTrigger,
   kClearReplayFlag,
   kSplash,
   kDust,

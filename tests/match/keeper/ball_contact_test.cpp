@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/team_data.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/scenario.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
@@ -165,6 +167,7 @@ TEST_F(BallContact, ACatchOfAHardShotHoldsTheBallForHisSide) {
   MatchPlayer& k = figure(kKeeper, -12000.0f, 0.0f);
   ball_through(-11900.0f, -200.0f, 0.0f, 0x8000, 0x5800 + 3072, 40.0f);
   g_loose_ball.frames_since_touch = 70.0f;
+  kvtest::OutputRecorder outputs;
   keeper_catch_ball(&k);
   EXPECT_EQ(g_ball_play.ball_controller, kKeeper);
   EXPECT_EQ(g_ball_play.ball_owner, kKeeper);
@@ -172,10 +175,42 @@ TEST_F(BallContact, ACatchOfAHardShotHoldsTheBallForHisSide) {
   EXPECT_EQ(g_ball_play.out_of_possession[0], 0);
   EXPECT_EQ(g_ball_play.out_of_possession[1], 1);
   EXPECT_EQ(g_ball.m.x, g_ball.prediction.x[0]);
-  EXPECT_EQ(g_contact_scratch.catch_trigger, 1);
   // 2 + 3072 / 1536 + (80 - 70) / 16.
-  EXPECT_EQ(g_contact_scratch.catch_trigger_weight, 4);
+  EXPECT_EQ(outputs.of(kvtest::Out::kCatchReplayTrigger),
+            std::vector<kvtest::RecordedOutput>({{kvtest::Out::kCatchReplayTrigger, 1, 4}}));
   EXPECT_EQ(g_loose_ball.frames_since_touch, 0.0f);
+}
+
+// A keeper's save of a ball faster than 16384 raises the save replay trigger:
+// 27 (37 after a free kick) plus one for every 1536 above it, at most 40; 70
+// in a diving save motion. A slow ball or an outfield state raises nothing.
+TEST_F(BallContact, AFastSaveRaisesTheSaveReplayTriggerByItsWeight) {
+  struct Case {
+    std::uint8_t state;
+    std::int32_t speed;
+    std::uint8_t kick_kind;
+    std::uint16_t motion;
+    int weight;  // -1: none raised
+  };
+  const Case cases[] = {
+      {137, 16384 + 5 * 1536, 0, 0, 32}, {137, 16384 + 5 * 1536, 8, 0, 40}, {137, 16384 + 2 * 1536, 8, 0, 39},
+      {137, 30000, 0, 963, 70},          {137, 16384, 0, 0, -1},           {1, 30000, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKeeper, .x = -12000.0f, .z = 0.0f, .facing = 0x8000, .motion = c.motion, .action_state = c.state});
+    k.kick_kind = c.kick_kind;
+    ball_through(-11900.0f, -200.0f, 0.0f, 0x8000, c.speed, 0.0f);
+    kvtest::OutputRecorder outputs;
+    raise_save_replay_trigger(&k);
+    const auto raised = outputs.of(kvtest::Out::kSaveReplayTrigger);
+    if (c.weight < 0) {
+      EXPECT_TRUE(raised.empty()) << c.speed;
+    } else {
+      ASSERT_EQ(raised.size(), 1u) << c.speed;
+      EXPECT_EQ(raised[0].a, c.weight) << c.speed << " kind " << int(c.kick_kind) << " motion " << c.motion;
+    }
+  }
 }
 
 // The parry lift stays within -64..64 for a falling or slow ball.

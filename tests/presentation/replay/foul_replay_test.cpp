@@ -58,6 +58,13 @@ void call_foul_at(float x, float z, std::uint8_t card_level) {
   kvtest::call_foul_at(kOffender, kVictim, x, z, card_level);
 }
 
+// The first kept clip of a capture kind, or -1.
+int kept_slot(int kind) {
+  for (int s = 0; s < g_highlights.count; ++s)
+    if (g_highlights.rows[s].kind == kind) return s;
+  return -1;
+}
+
 class FoulReplay : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void TearDown() override {
@@ -119,15 +126,16 @@ TEST_P(FoulReplay, ABookedFoulOrAPenaltyIsReplayedThenItsRestartFollows) {
     // the moment the stoppage gives it.
     if (k.too_long) {
       EXPECT_EQ(played, 0);
-      EXPECT_EQ(g_highlights.count, 0);
+      EXPECT_LT(kept_slot(kCaptureFoul), 0);
       continue;
     }
     EXPECT_GT(played, fps);
     EXPECT_LE(played, replay_length_b());
-    // The moment was kept for the highlights.
-    ASSERT_EQ(g_highlights.count, 1);
-    EXPECT_EQ(g_highlights.rows[0].kind, kCaptureFoul);
-    EXPECT_EQ(g_highlights.rows[0].player, kOffender);
+    // The moment was kept for the highlights (beside any save the play
+    // before it made).
+    const int slot = kept_slot(kCaptureFoul);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(g_highlights.rows[slot].player, kOffender);
     // The match stands as before the replay but for the hand-over: the
     // restart's situation, the cleared ring's recording values, the frame
     // counter of the moment and every figure on the sheet standing; the

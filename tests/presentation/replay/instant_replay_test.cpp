@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -10,21 +11,30 @@
 #include "core/fade.h"
 #include "core/memory_area.h"
 #include "core/settings.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
+#include "match/core/goal_net.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/net_cloth.h"
+#include "match/core/player_match_records.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/match_pad_records.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/scene_functions.h"
 #include "match/scenes/stoppage_handlers.h"
+#include "match/scenes/substitution_situation.h"
 #include "match/setpieces/restarts.h"
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/view_params.h"
+#include "graphics/device/frame_layer.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
 #include "presentation/hud_requests.h"
@@ -33,6 +43,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
+#include "presentation/view_camera.h"
 
 namespace {
 
@@ -119,10 +130,15 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
   EXPECT_EQ(match_state_hash(before), match_state_hash(after));
   // The kick-off follows.
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(0) == kPhasePlay; }, 600));
-  // The goal was kept for the highlights.
-  EXPECT_EQ(g_highlights.count, 1);
-  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureGoal);
-  EXPECT_GT(highlight_clip_rows(0), 100);
+  // The goal was kept for the highlights (beside a save the play before
+  // it made, kept as a shot).
+  int goal = -1;
+  for (int slot = 0; slot < g_highlights.count; ++slot) {
+    if (g_highlights.rows[slot].kind == kCaptureGoal) goal = slot;
+    else EXPECT_EQ(g_highlights.rows[slot].kind, kCaptureShot);
+  }
+  ASSERT_GE(goal, 0);
+  EXPECT_GT(highlight_clip_rows(goal), 100);
 }
 
 // A replay from the pause menu hands back to the paused moment itself: the
@@ -352,6 +368,202 @@ TEST_P(InstantReplay, AtFullTimeTheProgrammeShowsEveryKeptMomentWithItsCaption) 
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
 }
 
+// A goal from a free kick appended to its foul's clip: the programme blends
+// over the rows before the splice row, stands on it with the programme
+// camera held, and plays the kick on; the second pass blends in over 30
+// frames. While the clip plays its own players stand on the pitch; the
+// match's come back when the programme ends.
+TEST_P(InstantReplay, AMergedClipIsSplicedAndItsPlayersStandWhileItPlays) {
+  constexpr int kFoulFrames = 40, kSplice = kFoulFrames / 2 - 1;
+  constexpr std::uint8_t kComingOn = 20;
+  reset_highlights();
+  clear_replay_buffer();
+  g_match_frame.replay_record = 1;
+  kvtest::run_match_frames(kFoulFrames);
+  ASSERT_EQ(capture_highlight(9, 70, kCaptureFoul), 0);
+  clear_replay_buffer();
+  for (int n = 0; n < 30; ++n) {
+    g_ball.state = kBallStruckFirstTime;
+    g_ball.m.x = 5000.0f + 40.0f * static_cast<float>(n);
+    record_replay_frame();
+  }
+  ASSERT_EQ(capture_highlight(3, 90, kCaptureGoal), 0);
+  ASSERT_EQ(g_highlights.rows[0].splice_row, kSplice);
+  const std::uint8_t clip_slot = g_match_players.slots[5].squad_slot;
+  g_match_players.slots[5].squad_slot = kComingOn;
+  // A mark the player carries in play (the clip's time shows none).
+  g_figure_model_marks.mark_bits[5] = 2;
+  set_game_state(1, kSituationHighlights);
+  bool blend_before_splice = false, held_at_splice = false, clip_players = true;
+  int pass_blend = 0, rebuilds = 0;
+  for (int frames = 0; frames < 6000 && get_game_state(1) == kSituationHighlights; ++frames) {
+    const int step = get_game_state(2);
+    const bool was_frozen = g_highlight_programme.end_frozen;
+    situation_14_update();
+    draw_screen_fade();
+    const HighlightProgramme& p = g_highlight_programme;
+    if (step == 8 && p.pass == 0 && replay_current_frame() == kSplice - 2 && get_frame_blend_level() == 1.0f)
+      blend_before_splice = true;
+    if (step == 8 && !was_frozen && p.end_frozen)
+      held_at_splice = replay_current_frame() == kSplice + 1 && g_net_cloth.frozen == 1;
+    if (step == 7 && p.pass == 1 && get_frame_blend_level() > 0.0f) pass_blend += 1;
+    if (step == 8) clip_players = clip_players && g_match_players.slots[5].squad_slot == clip_slot;
+    rebuilds += get_model_draw_enabled() == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(get_game_state(1), kSituationPeriodEnd);
+  EXPECT_TRUE(blend_before_splice);
+  EXPECT_TRUE(held_at_splice);
+  EXPECT_EQ(pass_blend, 29) << "blended in over 30 frames";
+  EXPECT_EQ(get_frame_blend_level(), 0.0f);
+  EXPECT_TRUE(clip_players);
+  EXPECT_GT(rebuilds, 0);
+  EXPECT_EQ(g_match_players.slots[5].squad_slot, kComingOn);
+  EXPECT_EQ(g_figure_model_marks.mark_bits[5], 2) << "the marks of play are back";
+  EXPECT_EQ(g_net_cloth.frozen, 0) << "the nets move again in play";
+  g_figure_model_marks.mark_bits[5] = 0;
+  EXPECT_EQ(get_model_draw_enabled(), 1);
+}
+
+// Goal shot 14 stands at the post on the side the shot came from, aimed
+// across the goal mouth with a tilt, and holds that view until the goal-net
+// code reports the ball in the net; from then on only its aim moves, after
+// the ball at the back of the net.
+TEST_P(InstantReplay, GoalShot14WaitsForTheNetThenFollowsTheBallIntoIt) {
+  goal_shot_14(1, 12000.0f, -700.0f);
+  const ReplayCamera& c = g_replay_camera;
+  EXPECT_EQ(c.eye[0], 13849.0f);
+  EXPECT_EQ(c.eye[1], -576.0f);
+  EXPECT_EQ(c.eye[2], -939.0f);
+  EXPECT_EQ(get_camera_target_x(), 9241.0f);
+  EXPECT_EQ(get_camera_target_z(), 4392.0f);
+  EXPECT_NEAR(get_camera_roll(), -5.0f * 3.14159265f / 180.0f, 1e-5f);
+  g_net_state.net_hit = 0;
+  g_ball.m.x = 13000.0f, g_ball.m.y = -300.0f, g_ball.m.z = -400.0f;
+  for (int n = 0; n < 10; ++n) goal_shot_14(0, 0.0f, 0.0f);
+  EXPECT_EQ(get_camera_target_x(), 9241.0f) << "no net contact yet: the set-up view";
+  EXPECT_EQ(c.net_reached, 0u);
+  g_net_state.net_hit = 1;
+  float before = get_camera_target_z();
+  for (int n = 0; n < 30; ++n) {
+    g_ball.m.x = std::min(13000.0f + 40.0f * static_cast<float>(n), 13950.0f);
+    goal_shot_14(0, 0.0f, 0.0f);
+  }
+  EXPECT_EQ(c.net_reached, 1u);
+  EXPECT_EQ(c.eye[0], 13849.0f) << "the eye never moves";
+  EXPECT_EQ(c.eye[2], -939.0f);
+  EXPECT_NE(get_camera_target_z(), before) << "the aim follows the ball into the net";
+  // The aim turns from across the mouth toward the back of the net.
+  const float to_ball_x = g_ball.m.x - c.eye[0], to_ball_z = g_ball.m.z - c.eye[2];
+  const float aim_x = get_camera_target_x() - c.eye[0], aim_z = get_camera_target_z() - c.eye[2];
+  const float set_up_x = 9241.0f - c.eye[0], set_up_z = 4392.0f - c.eye[2];
+  auto angle = [](float ax, float az, float bx, float bz) {
+    return std::acos((ax * bx + az * bz) / (std::hypot(ax, az) * std::hypot(bx, bz)));
+  };
+  EXPECT_LT(angle(aim_x, aim_z, to_ball_x, to_ball_z), angle(set_up_x, set_up_z, to_ball_x, to_ball_z));
+  g_net_state.net_hit = 0;
+  set_camera_roll(0.0f);
+}
+
+// The close-up camera's framing 21 follows the ball from low beside the
+// subject; framing 4 is the match view camera as if the subject had the
+// ball, which leaves the ball's owner and state as they were.
+TEST_P(InstantReplay, TheCloseUpFollowsTheBallOrViewsTheSubject) {
+  constexpr std::uint8_t kSubject = 5;
+  MatchPlayer& p = g_match_players.slots[kSubject];
+  p.x = 2000.0f, p.z = -1500.0f;
+  g_ball.m.x = 4000.0f, g_ball.m.y = -300.0f, g_ball.m.z = 600.0f;
+  g_replay_situation.subject = kSubject;
+  g_scene_camera.extra_distance = 1200;
+  g_scene_camera.heading = 0;
+  g_replay_camera.framing = 21;
+  for (int n = 0; n < 100; ++n) replay_close_up_camera();
+  EXPECT_NEAR(get_camera_eye_x(), 2000.0f + 1200.0f, 1.0f);
+  EXPECT_NEAR(get_camera_eye_y(), -1200.0f / 6.0f - 64.0f, 0.01f);
+  EXPECT_EQ(get_camera_target_x(), 4000.0f);
+  EXPECT_EQ(get_camera_target_z(), 600.0f);
+  EXPECT_NEAR(get_camera_target_y(), -200.0f, 1.0f) << "two thirds of the ball's height, blended";
+  EXPECT_EQ(get_projection_distance(), 1237.5f);
+
+  // The head-height close-up aims at the subject's head bone.
+  kvtest::give_humanoid_body(p);
+  g_replay_camera.framing = 0;
+  for (int n = 0; n < 100; ++n) replay_close_up_camera();
+  const float head = figure_bone_position(p, 16).y;
+  EXPECT_NEAR(get_camera_target_y(), head, 1.0f);
+  // The side view aims at his stature: height x 388 / 183.
+  g_replay_camera.framing = 3;
+  for (int n = 0; n < 100; ++n) replay_close_up_camera();
+  EXPECT_NEAR(get_camera_target_y(), static_cast<float>(-model_height(&p) * 388 / 183), 1.0f);
+
+  set_game_state(1, kSituationReplay);
+  g_ball_play.ball_owner = 14;
+  g_ball.state = 3;
+  set_view_framing(kFramingFollow);
+  g_replay_camera.framing = 4;
+  for (int n = 0; n < 60; ++n) replay_close_up_camera();
+  EXPECT_EQ(g_replay_camera.framing, 4);
+  EXPECT_EQ(g_ball_play.ball_owner, 14);
+  EXPECT_EQ(g_ball.state, 3);
+  EXPECT_NEAR(get_camera_target_z(), p.z, 400.0f) << "the view camera is on the subject, not the ball";
+}
+
+// The second stick turns the replay camera (right and left) and moves it
+// (up closer, down farther) by its magnitude x 32 a frame, only when pushed
+// near the direction; a held button takes precedence.
+TEST_P(InstantReplay, TheSecondStickTurnsAndMovesTheReplayCamera) {
+  struct Case {
+    std::uint16_t angle;
+    std::uint8_t bits;
+    int heading, distance;  // changes in one frame
+  };
+  const Case cases[] = {{0x0100, 0x20, 256, 0},  {0x8000, 0x80, -256, 0}, {0x4000, 0x10, 0, -256},
+                        {0xc000, 0x40, 0, 256},  {0x3000, 0x20, 0, 0}};
+  g_replay_camera.framing = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    g_match_pads.records[0] = PadRecord{};
+    g_match_pads.second_stick[0] = PadStickState{c.angle, 8, c.bits};
+    g_scene_camera.heading = 0x1000;
+    g_scene_camera.extra_distance = 2000;
+    replay_camera_control(0);
+    EXPECT_EQ(static_cast<std::int16_t>(g_scene_camera.heading - 0x1000), c.heading);
+    EXPECT_EQ(g_scene_camera.extra_distance - 2000, c.distance);
+  }
+  g_match_pads.records[0].held = 0x800;
+  g_match_pads.second_stick[0] = PadStickState{0x0100, 8, 0x20};
+  g_scene_camera.heading = 0x1000;
+  replay_camera_control(0);
+  EXPECT_EQ(g_scene_camera.heading, 0x1100) << "the button, not the stick";
+  g_match_pads.records[0] = PadRecord{};
+  g_match_pads.second_stick[0] = PadStickState{};
+}
+
+// The substitution scene's replay (kind 11) plays a kept clip like a held
+// foul's and then hands on to where the substitution stoppage resumes play,
+// with the match as it stood.
+TEST_P(InstantReplay, TheSubstitutionScenesReplayShowsItsClipThenPlayResumes) {
+  ASSERT_EQ(capture_highlight(3, 90, kCaptureGoal), 0);
+  g_match_flow.restart_kind = kRestartKindCorner;
+  g_substitution_situation.saved_situation = kSituationCorner;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  g_replay_situation.clip_slot = 0;
+  g_match_frame.steps_this_frame = 0;
+  request_instant_replay(kReplaySubstitution);
+  int frames = 0, shown = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+    if (get_game_state(2) == 3 && g_replay_situation.kind == kReplaySubstitution) shown += 1;
+  }
+  EXPECT_EQ(get_game_state(1), kSituationCorner) << frames;
+  EXPECT_EQ(get_game_state(2), 11);
+  EXPECT_GT(shown, highlight_clip_rows(0));
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+  EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
+  EXPECT_EQ(get_model_draw_enabled(), 1);
+}
+
 // After a golden goal the viewer's replay ends the period instead of
 // going back to the kick-off, with nobody on the ball.
 TEST_P(InstantReplay, AfterAGoldenGoalTheReplayEndsThePeriod) {
@@ -444,8 +656,15 @@ TEST_P(InstantReplay, AGoalKickAfterANearMissReplaysItFirst) {
 TEST_P(InstantReplay, AHeldFoulsKeptMomentIsReplayedThenTheHeldRestartResumes) {
   constexpr int kOffender = 15, kTaker = 5;
   ASSERT_EQ(file_highlight_request(kRequestFoul, kOffender), 1);
-  ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_highlights.count == 1; }, 3 * fps()));
-  ASSERT_EQ(g_highlights.rows[0].player, kOffender);
+  // The foul's clip, beside any save the play around it kept.
+  auto foul_slot = [] {
+    for (int s = 0; s < g_highlights.count; ++s)
+      if (g_highlights.rows[s].kind == kCaptureFoul) return s;
+    return -1;
+  };
+  ASSERT_TRUE(kvtest::run_match_frames_until([&] { return foul_slot() >= 0; }, 3 * fps()));
+  const int slot = foul_slot();
+  ASSERT_EQ(g_highlights.rows[slot].player, kOffender);
   EXPECT_FALSE(start_held_foul_replay(kOffender + 1)) << "no kept moment of another player";
   DeferredRestart& d = g_foul_watch.deferred;
   d.pending = 1;
@@ -463,14 +682,14 @@ TEST_P(InstantReplay, AHeldFoulsKeptMomentIsReplayedThenTheHeldRestartResumes) {
   }
   ASSERT_EQ(get_game_state(1), kSituationThrowIn) << frames;
   EXPECT_EQ(g_match_flow.restart_taker, kTaker);
-  EXPECT_GT(shown, highlight_clip_rows(0));
+  EXPECT_GT(shown, highlight_clip_rows(slot));
   EXPECT_EQ(g_replay_camera.framing, 0) << "the framing is given back";
   const kvtest::MatchSnapshot after = kvtest::capture_match();
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
   EXPECT_EQ(after.players.slots[kTaker].x, before.players.slots[kTaker].x);
   review_foul_requests();
-  ASSERT_EQ(g_highlights.count, 1);
-  EXPECT_EQ(g_highlights.rows[0].score, 0);
+  ASSERT_EQ(foul_slot(), slot) << "replayed: the review keeps it";
+  EXPECT_EQ(g_highlights.rows[slot].score, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, InstantReplay, ::testing::Values(0, 1),

@@ -13,6 +13,10 @@
 #include "match/harness/match_harness.h"
 #include "presentation/replay/highlights.h"
 #include "presentation/replay/programme_camera.h"
+#include "match/core/match_player.h"
+#include "presentation/replay_playback.h"
+#include "presentation/replay/replay_buffer.h"
+#include "core/memory_area.h"
 #include "writers/programme_camera_writer.h"
 
 namespace {
@@ -135,6 +139,93 @@ TEST(ProgrammeCameraShots, TheCategoryPassAndCountersChooseTheShot) {
   EXPECT_EQ(g_programme_camera.shot, 15);
   EXPECT_EQ(g_programme_camera.target_player, 9);
   EXPECT_EQ(g_programme_camera.switches[0].frame, 35);
+  kvtest::reset_match_world();
+}
+
+// Moving shot 26 slows the programme to a step of one for the ball struck at
+// goal four frames ahead and picks up again at that frame; moving shot 21
+// circles the clip's player on the line from the goal through him.
+TEST(ProgrammeCameraShots, MovingShotsSlowForTheStrikeAndCircleThePlayer) {
+  init_memory_areas();
+  kvtest::reset_match_world(11, 0);
+  reset_replay_recorder();
+  clear_replay_buffer();
+  for (int n = 0; n < 100; ++n) {
+    g_ball.state = n >= 40 && n < 60 ? 4 : 1;
+    g_ball.m.x = 5000.0f;
+    record_replay_frame();
+  }
+  convert_replay_positions(0);
+  set_replay_range(0, 99);
+  seek_replay_frame(0);
+  reset_programme_camera();
+  ProgrammeCamera& c = g_programme_camera;
+  c.shot = 26;
+  c.side = 1;
+  g_highlight_programme.playback_step = 2;
+  c.playback_step = 2;
+  int slow_from = -1, slow_to = -1;
+  for (int n = 0; n < 400 && replay_current_frame() < 99; ++n) {
+    highlight_camera_step();
+    const int p = replay_current_frame();
+    if (g_highlight_programme.playback_step == 1 && slow_from < 0) slow_from = p;
+    if (g_highlight_programme.playback_step == 1) slow_to = p;
+    play_replay_frame(g_highlight_programme.playback_step, 0, 1);
+  }
+  EXPECT_EQ(slow_from, 36) << "four frames before the strike";
+  EXPECT_EQ(slow_to, 39) << "back to step 2 at the strike";
+
+  // Shot 21 on player 7 at (9000, 3000), side 1: the eye 3000 beyond him on
+  // the line from the goal's centre at x 13465.
+  reset_programme_camera();
+  MatchPlayer& p = g_match_players.slots[7];
+  p.x = 9000.0f, p.z = 3000.0f;
+  c.shot = 21;
+  c.side = 1;
+  c.target_player = 7;
+  c.target_mode = 2;
+  seek_replay_frame(0);
+  highlight_camera_step();
+  const float ux = 9000.0f - 13465.0f, uz = 3000.0f, len = std::hypot(ux, uz);
+  EXPECT_NEAR(c.eye[0], 9000.0f + 3000.0f * ux / len, 1.0f);
+  EXPECT_NEAR(c.eye[2], 3000.0f + 3000.0f * uz / len, 1.0f);
+  EXPECT_EQ(c.eye[1], -500.0f);
+  kvtest::reset_match_world();
+}
+
+// Animated shot 17 plays its camera animation as the target nears the goal
+// point: its start while the ball is far, its end once the ball is there.
+TEST(ProgrammeCameraShots, ShotSeventeenRunsAsTheBallNearsTheGoal) {
+  init_memory_areas();
+  kvtest::reset_match_world(11, 0);
+  reset_programme_camera();
+  static const std::vector<std::uint8_t> file =
+      writers::write_programme_camera_file(writers::demo_programme_camera_spec());
+  ProgrammeCamera& c = g_programme_camera;
+  ASSERT_TRUE(parse_programme_camera_file(file.data(), file.size(), &c.clips));
+  CameraAnim anim;
+  camera_anim_init(&anim);
+  camera_anim_set(&anim, c.clips.clips[0], 0.0f);
+  float first[3], last[3];
+  camera_anim_seek(&anim, 0.0f);
+  camera_anim_update(&anim, 0);
+  camera_anim_eye(anim, first);
+  camera_anim_seek(&anim, anim.duration);
+  camera_anim_update(&anim, 0);
+  camera_anim_eye(anim, last);
+  c.shot = 17;
+  c.side = 0;
+  c.target_mode = 4;
+  c.goal_point[0] = 13465.0f, c.goal_point[1] = -250.0f, c.goal_point[2] = 0.0f;
+  g_ball.m.x = 0.0f, g_ball.m.y = 0.0f, g_ball.m.z = 5000.0f;
+  for (int n = 0; n < 200; ++n) highlight_camera_step();
+  EXPECT_NEAR(c.eye[0], first[0], 5.0f) << "far from the goal: the animation's start";
+  EXPECT_NEAR(c.eye[2], first[2], 5.0f);
+  g_ball.m.x = 13465.0f, g_ball.m.z = 0.0f;
+  for (int n = 0; n < 200; ++n) highlight_camera_step();
+  EXPECT_NEAR(c.eye[0], last[0], 5.0f) << "at the goal point: its end";
+  EXPECT_NEAR(c.eye[2], last[2], 5.0f);
+  reset_programme_camera();
   kvtest::reset_match_world();
 }
 

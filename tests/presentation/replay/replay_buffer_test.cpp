@@ -12,7 +12,9 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
+#include "match/core/net_cloth.h"
 #include "match/harness/match_harness.h"
+#include "match/motion/head_look.h"
 #include "match/motion/motion_player.h"
 #include "presentation/replay/ball_trail.h"
 #include "presentation/replay/replay_buffer.h"
@@ -208,8 +210,16 @@ TEST_F(ReplayPlaybackTest, AWrappingWindowPlaysAcrossTheRingsEnd) {
   play_replay_frame(8, 1, 0);
   EXPECT_EQ(replay_current_frame(), 299);
   EXPECT_EQ(replay_step_delta(), -8);
+  g_net_cloth.reset_request = 0;
   seek_replay_frame(100);  // outside: ignored
   EXPECT_EQ(replay_current_frame(), 299);
+  EXPECT_EQ(g_net_cloth.reset_request, 0);
+  // A jump starts the net again from rest and snaps the heads.
+  g_head_look_drawn.snap = 0;
+  seek_replay_frame(260);
+  EXPECT_EQ(g_net_cloth.reset_request, 1);
+  EXPECT_EQ(g_head_look_drawn.snap, 1);
+  g_net_cloth.reset_request = 0;
 }
 
 TEST_F(ReplayPlaybackTest, AppliedFramesInterpolateTheBallAndFigures) {
