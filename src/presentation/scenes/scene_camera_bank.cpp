@@ -31,6 +31,11 @@ void take_bank_away() {
   }
 }
 
+void install(InstalledBank& b) {
+  set_camera_path_bank(&b.bank.view);
+  set_camera_anim_bank(1, b.bank.paths.data(), b.bank.view.path_count);
+}
+
 }  // namespace
 
 bool read_scene_camera_bank(const void* block, std::uint32_t size, const ArenaAddr* entries, int count,
@@ -87,7 +92,11 @@ void sync_scene_camera_bank() {
   const ResourceSlot* slot = resource_slot(kSceneCameraSlot);
   if (!slot) return;
   InstalledBank& b = g_installed;
-  if (slot->file_id == b.file && slot->block == b.block && slot->block_size == b.size) return;
+  if (slot->file_id == b.file && slot->block == b.block && slot->block_size == b.size) {
+    // The same file: a camera record cleared whole gets the bank again.
+    if (b.installed && g_match_camera.path_bank != &b.bank.view) install(b);
+    return;
+  }
   take_bank_away();
   b = InstalledBank{};
   b.file = slot->file_id;
@@ -101,8 +110,7 @@ void sync_scene_camera_bank() {
     return;
   }
   b.installed = true;
-  set_camera_path_bank(&b.bank.view);
-  set_camera_anim_bank(1, b.bank.paths.data(), b.bank.view.path_count);
+  install(b);
 }
 
 const SceneCameraBank& installed_scene_camera_bank() { return g_installed.bank; }

@@ -76,6 +76,11 @@ TEST_F(SceneCameraBankTest, ABankInSlotFiveIsTheCameraPathBank) {
   EXPECT_EQ(g_match_camera.path.chain[0], bank.paths[2]);
   EXPECT_NEAR(path_duration(), spec.paths[1].duration + spec.paths[2].duration + spec.paths[3].duration, 1e-4f);
 
+  // A camera record cleared whole gets the bank of the same file again.
+  g_match_camera = MatchCamera{};
+  sync_scene_camera_bank();
+  EXPECT_EQ(g_match_camera.path_bank, &bank.view);
+
   resource_slot_release(kSceneCameraSlot);
   sync_scene_camera_bank();
   EXPECT_EQ(g_match_camera.path_bank, nullptr);
