@@ -2,6 +2,7 @@
 // harness from its set-up to the end of the period.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <type_traits>
 #include <vector>
 
@@ -21,6 +22,11 @@
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/scene_props.h"
 #include "match/scenes/shootout_scenes.h"
+#include "match/scenes/shootout_reactions.h"
+#include "match/scenes/player_table.h"
+#include "match/scenes/gait_requests.h"
+#include "match/motion/scripted_requests.h"
+#include "match/core/action_codes.h"
 
 namespace {
 
@@ -199,6 +205,42 @@ TEST(Shootout, AModelRebuildThatNeverSettlesIsGivenUp) {
     EXPECT_EQ(g_shootout.load_wait_frames, 0) << fps;
   }
   reset_motion_banks();
+}
+
+// A skip asked for during the opening runs the players thirty seconds on
+// at once, at either rate: a player walking back to his place in the line
+// stands there when the fade-in begins, and the skip is served only once.
+TEST(Shootout, ASkipDuringTheOpeningPutsThePlayersWhereTheSceneLeavesThem) {
+  for (const int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(7, fps_kind);
+    set_game_state(1, kSituationShootout);
+    set_game_state(2, 1);
+    g_shootout.scene_step = 4;
+    shootout_step_scene();  // the models are rebuilt at once: the line-up
+    ASSERT_EQ(g_shootout.scene_step, 5);
+    // A player set off on his walk back as the scene sends him: a walking
+    // gait asked for, no reaction on the way.
+    MatchPlayer& walker = g_match_players.slots[6];
+    walker.action_state = kActSceneWait;
+    walker.sub_state = shootout_sub::kLineWalkBack;
+    const PlayerTableEntry e = get_player(walker.id);
+    e.control->reaction_code = 255;
+    reset_and_request_motion(e, 1);
+    set_control_flag_bit(e, 2, 1);
+    walker.target_x = walker.x + 2400.0f;
+    walker.target_z = walker.z - 600.0f;
+    const float tx = walker.target_x, tz = walker.target_z;
+    request_shootout_skip(1);
+    shootout_step_scene();
+    EXPECT_EQ(g_shootout.skip_request, 0);
+    EXPECT_LT(std::hypot(walker.x - tx, walker.z - tz), 260.0f) << "he stands at his place";
+    EXPECT_EQ(walker.sub_state, shootout_sub::kLineIdle);
+    const float x = walker.x, z = walker.z;
+    shootout_step_scene();
+    EXPECT_EQ(walker.x, x);
+    EXPECT_EQ(walker.z, z);
+  }
 }
 
 // What the scene hook was given, and what the shoot-out had ready then.
