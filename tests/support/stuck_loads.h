@@ -1,7 +1,8 @@
 // A load queue that never settles, for the tests of the bounded waits: a
-// file source that knows every file's size but never reads, with one load
-// queued on it, so loads_idle() stays 0. The queue as it was comes back when
-// the object goes out of scope.
+// file source that knows every file's size but never reads, so no load it
+// is given ever finishes; with `with_load` one load is queued on it at once,
+// so loads_idle() stays 0. The queue as it was comes back when the object
+// goes out of scope.
 #pragma once
 
 #include "filesys/load_queue_local.h"
@@ -10,7 +11,7 @@ namespace kvtest {
 
 class StuckLoadQueue {
  public:
-  StuckLoadQueue();
+  explicit StuckLoadQueue(bool with_load = true);
   ~StuckLoadQueue();
   StuckLoadQueue(const StuckLoadQueue&) = delete;
   StuckLoadQueue& operator=(const StuckLoadQueue&) = delete;

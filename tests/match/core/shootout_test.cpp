@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "match/core/shootout.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "support/stuck_loads.h"
 #include "match/core/team_data.h"
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/scene_props.h"
@@ -144,19 +146,13 @@ TEST(Shootout, ScriptedShootoutAt50FramesPerSecond) {
   EXPECT_EQ(team_shootout_goals(0), 3);
 }
 
-// A file source that knows every file's size but never reads: the scene
-// file and motion banks the shoot-out asks for never arrive.
-std::uint32_t any_size(FileId) { return 4096; }
-const FileSource kStuckSource = {nullptr, nullptr, any_size};
-
 // The opening scene's file read: when it never arrives the scene goes on
 // after two seconds, at either rate, and the next wait starts afresh.
 TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
-  const LoadQueueState saved = g_load_queue;
   for (const int fps_kind : {0, 1}) {
     kvtest::reset_scenario(7, fps_kind);
-    init_load_queue(-1);
-    g_load_queue.source = &kStuckSource;
+    // The scene file and motion banks the shoot-out asks for never arrive.
+    std::optional<kvtest::StuckLoadQueue> stuck(std::in_place, false);
     set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
     set_game_state(1, kSituationShootout);
     set_game_state(2, 1);
@@ -170,7 +166,7 @@ TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
     EXPECT_EQ(g_resource_slots.slots[5].file_id, kSceneFileIdTable[153]);
     resource_slot_release(5);
     set_scene_file_ids(nullptr, 0);
-    g_load_queue = saved;
+    stuck.reset();
     const int fps = fps_kind ? 50 : 60;
     EXPECT_EQ(get_game_state(2), 2) << fps;
     EXPECT_EQ(calls, 1 + 2 * fps) << fps;  // the request, then two seconds of polls
@@ -183,12 +179,9 @@ TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
 // load that never ends the opening goes on after two seconds, at either rate,
 // and lines the players up.
 TEST(Shootout, AModelRebuildThatNeverSettlesIsGivenUp) {
-  const LoadQueueState saved = g_load_queue;
   for (const int fps_kind : {0, 1}) {
     kvtest::reset_scenario(7, fps_kind);
-    init_load_queue(-1);
-    g_load_queue.source = &kStuckSource;
-    ASSERT_EQ(request_file_load_simple(make_file_id(1, 5), nullptr, nullptr, 0), 1);
+    std::optional<kvtest::StuckLoadQueue> stuck(std::in_place);
     ASSERT_EQ(loads_idle(), 0);
     set_game_state(1, kSituationShootout);
     set_game_state(2, 1);
@@ -198,7 +191,7 @@ TEST(Shootout, AModelRebuildThatNeverSettlesIsGivenUp) {
       shootout_step_scene();
       ++calls;
     }
-    g_load_queue = saved;
+    stuck.reset();
     const int fps = fps_kind ? 50 : 60;
     EXPECT_EQ(g_shootout.scene_step, 5) << fps;
     EXPECT_EQ(calls, 1 + 2 * fps) << fps;  // the rebuild's start, then two seconds of polls
