@@ -11,6 +11,7 @@ namespace writers {
 namespace {
 // Game units per unit of the camera clip's position channel.
 constexpr float kClipUnit = 5.0f;
+constexpr float kClockUnitsPerSecond = 60.0f;
 constexpr int kSceneCameraFiles[] = {140, 151, 153, 154};
 
 std::array<float, 3> normalised(std::array<float, 3> v) {
@@ -89,7 +90,8 @@ SceneCameraBankSpec demo_scene_camera_spec(int scene_file) {
     const float radius = 700.0f + 90.0f * static_cast<float>((k * 7) % 11);
     const float height = -(140.0f + 45.0f * static_cast<float>((k * 3) % 9));
     CameraClipSpec clip;
-    clip.duration = 2.0f + 0.25f * static_cast<float>(k % 7);
+    // Camera paths play on the motion clock: 60 units a second.
+    clip.duration = kClockUnitsPerSecond * (2.0f + 0.25f * static_cast<float>(k % 7));
     clip.keyed_mask = 0x3;
     clip.keys.resize(kKeys);
     for (int i = 0; i < kKeys; ++i) {

@@ -38,8 +38,9 @@ std::vector<std::uint8_t> write_scene_camera_bank(const SceneCameraBankSpec& spe
 // flag scene 154.
 std::span<const int> demo_scene_camera_files();
 // The demo bank of one of them: 32 shots over 40 paths, each a slow arc
-// round the subject at the origin (the shots are played relative to the
-// subject and turned with his heading); every fourth shot chains two paths.
+// of 2 to 3.5 seconds round the subject at the origin (the shots are played
+// relative to the subject and turned with his heading); every fourth shot
+// chains two paths.
 SceneCameraBankSpec demo_scene_camera_spec(int scene_file);
 inline constexpr int kDemoSceneCameraShots = 32;
 inline constexpr int kDemoSceneCameraPaths = 40;

@@ -143,9 +143,9 @@ std::vector<std::uint8_t> unpacked_demo_file(FileId id) {
 }
 
 // The generated banks: every scene file the scenes read into slot 5 is
-// written, reads back with every shot, and each path shows the subject at
-// the origin from 500 to 1800 units away, above the ground, level and
-// looking at him, all along its length.
+// written, reads back with every shot, and each path lasts a few seconds
+// and shows the subject at the origin from 500 to 1800 units away, above
+// the ground, level and looking at him, all along its length.
 TEST_F(SceneCameraBankTest, TheGeneratedBanksFitTheCutScenes) {
   for (const int n : writers::demo_scene_camera_files()) {
     SCOPED_TRACE(n);
@@ -163,6 +163,9 @@ TEST_F(SceneCameraBankTest, TheGeneratedBanksFitTheCutScenes) {
       camera_anim_init(&anim);
       camera_anim_set(&anim, bank.paths[static_cast<std::size_t>(k)], 0.0f);
       ASSERT_TRUE(anim.clip) << k;
+      // Paths run on the motion clock (60 units a second): 2 to 4 seconds.
+      EXPECT_GE(anim.duration, 120.0f) << k;
+      EXPECT_LE(anim.duration, 240.0f) << k;
       for (int step = 0; step <= 8; ++step) {
         setup_projection(&anim, nullptr, 1.0f, anim.duration * static_cast<float>(step) / 8.0f, 0, 0, 1 | 4);
         const plat::D3DXVECTOR4 e = get_camera_eye(), t = get_camera_target();
