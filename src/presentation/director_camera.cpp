@@ -24,6 +24,7 @@
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"
 #include "presentation/match_camera.h"
+#include "presentation/scenes/scene_camera_bank.h"
 #include "core/memory_area.h"
 
 DirectorState g_director;
@@ -118,7 +119,10 @@ int random_spot(std::uint32_t set) {
   return -1;
 }
 
-bool path_bank_loaded() { return camera_anim_bank_entry(1, 0) != nullptr; }
+bool path_bank_loaded() {
+  sync_scene_camera_bank();
+  return camera_anim_bank_entry(1, 0) != nullptr;
+}
 
 void push_history(int subject) {
   DirectorState& d = dir();

@@ -19,6 +19,7 @@
 #include "match/motion/head_look.h"
 #include "presentation/camera_local.h"
 #include "presentation/camera_kinds.h"
+#include "presentation/scenes/scene_camera_bank.h"
 #include "core/fade.h"
 #include "core/game_time.h"
 #include "core/random.h"
@@ -805,6 +806,7 @@ void start_camera_shot_default(int kind, const CameraPathData& data, int mirror,
 }
 
 void start_bank_shot(std::uint8_t lock, int n) {
+  sync_scene_camera_bank();
   const CameraPathBank* bank = cam().path_bank;
   if (!bank || !bank->shots || n < 1 || n > bank->shot_count) return;
   const int first = bank->shots[n - 1][0];

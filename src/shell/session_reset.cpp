@@ -127,6 +127,7 @@
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_triggers.h"
 #include "presentation/scenes/event_scenes.h"
+#include "presentation/scenes/scene_camera_bank.h"
 #include "presentation/result/result_flow.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
@@ -353,6 +354,7 @@ void reset_presentation_records() {
   reset_event_scene_camera();
   reset_event_scenes();
   reset_scene_shot_table();
+  reset_scene_camera_bank();
   reset_hud_request();
   reset_highlight_pool();
   reset_view_camera_state();

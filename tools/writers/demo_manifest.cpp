@@ -28,6 +28,8 @@
 #include "writers/movie_writer.h"
 #include "writers/scene_script_writer.h"
 #include "writers/scene_shot_writer.h"
+#include "writers/scene_camera_writer.h"
+#include "filesys/resource_slots.h"
 #include "presentation/scenes/scene_shot_file.h"
 
 namespace writers {
@@ -287,6 +289,11 @@ const DemoFileRow kDemoManifest[] = {
     {0x100b5, "event-scene motion file 65717 (motions 1434-1481)", demo_scene_set_bank},
     {kSceneShotFile, "event-scene camera shot table", demo_scene_shot_file},
     {kSceneScriptFile, "scene-camera script set", demo_scene_script_file},
+    // the cut-scene camera banks, scene files read into resource slot 5
+    {kSceneFileIdTable[140], "scene file 140: goal scene camera bank", demo_scene_camera_file<140>},
+    {kSceneFileIdTable[151], "scene file 151: foul scene camera bank", demo_scene_camera_file<151>},
+    {kSceneFileIdTable[153], "scene file 153: shoot-out camera bank", demo_scene_camera_file<153>},
+    {kSceneFileIdTable[154], "scene file 154: flag scene camera bank", demo_scene_camera_file<154>},
     // (the scene motion sets and motion packs follow from the key table)
 
     // --- sound banks and streams

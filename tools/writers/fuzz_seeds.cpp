@@ -44,6 +44,8 @@
 #include "writers/packed_block_writer.h"
 #include "writers/scene_script_writer.h"
 #include "writers/scene_shot_writer.h"
+#include "writers/scene_camera_writer.h"
+#include "filesys/resource_slots.h"
 #include "presentation/scenes/scene_shot_file.h"
 #include "writers/sound_bank_writer.h"
 
@@ -410,6 +412,17 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
       row.shake_amplitude = 120.0f;
     }
     add("fuzz_scene_shots", {unpacked(demo_file(kSceneShotFile)), write_scene_shot_table(cued)});
+  }
+  {
+    // Each demo camera bank, and a small one whose shots share and chain
+    // their paths.
+    std::vector<Bytes> banks;
+    for (const int n : demo_scene_camera_files()) banks.push_back(unpacked(demo_file(kSceneFileIdTable[static_cast<std::size_t>(n)])));
+    SceneCameraBankSpec small = demo_scene_camera_spec(151);
+    small.paths.resize(3);
+    small.shots = {{1, 3}, {2, 1}, {3, 1}, {2, 2}};
+    banks.push_back(write_scene_camera_bank(small));
+    add("fuzz_scene_camera_bank", banks);
   }
   {
     // The demo set, and one whose director script goes round a ring of

@@ -659,6 +659,6 @@ KV_RECORD_FIELDS(MatchStatsRecord,
   cursor, pass_counts, possession_counts, chain_end, chain_length, chain_players, chain_zones, interception_counter, log_batch_end, log_length, log, run_batch_end, run_count, points, evaluation, line_nibbles, evaluation_seed, goal_batch)
 KV_RECORD_FIELDS(MatchStatistics,
   capture, ring, stats, lineup_index, lineup_player_id, sides, players, zone_counters, contact_frames, effort, ratings, last_goal)
-KV_RECORD_FIELDS(FigureModelMarks, mark_bits, third_mark, rebuild_pending)
+KV_RECORD_FIELDS(FigureModelMarks, mark_bits, third_mark, rebuild_pending, rebuild_wait_frames)
 KV_RECORD_FIELDS(LineMarker, kind, primitives, colour, vertices, x, active, task_off)
 // clang-format on

@@ -67,6 +67,8 @@ struct FigureModelMarks {
   std::uint8_t third_mark[23] = {};
   // Set by rebuild_player_models until finish_player_model_rebuild is done.
   std::uint8_t rebuild_pending = 0;
+  // Frames player_model_rebuild_settled has waited on the pending rebuild.
+  std::uint16_t rebuild_wait_frames = 0;
   bool operator==(const FigureModelMarks&) const = default;
 };
 extern FigureModelMarks& g_figure_model_marks;  // in g_match_state

@@ -13,6 +13,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/player_match_records.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_sheet.h"
 #include "match/core/team_data.h"
 #include "match/core/figure_bodies.h"
@@ -81,6 +82,18 @@ void rebuild_player_models() {
   bind_all_kit_textures();
   for (int id = 1; id <= kFigures; ++id) copy_marks_to_model(id);
   g_figure_model_marks.rebuild_pending = 1;
+  g_figure_model_marks.rebuild_wait_frames = 0;
+}
+
+bool player_model_rebuild_settled() {
+  FigureModelMarks& m = g_figure_model_marks;
+  if (finish_player_model_rebuild() == 0) {
+    m.rebuild_wait_frames = 0;
+    return true;
+  }
+  const int limit = kModelRebuildWaitSeconds * static_cast<int>(g_sim_rate.sim_fps);
+  if (m.rebuild_wait_frames < limit) ++m.rebuild_wait_frames;
+  return m.rebuild_wait_frames >= limit;
 }
 
 int finish_player_model_rebuild() {

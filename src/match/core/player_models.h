@@ -27,6 +27,11 @@ void rebuild_player_models();
 // built and refreshed, each player's kit texture grade set from his
 // contact-frame count, the rebuild done (0). 0 at once when none is pending.
 int finish_player_model_rebuild();
+// A wait on the rebuild, polled once a frame: true once it is done, or when
+// it has been waited on for two seconds (a load queue that never settles);
+// the players then keep the models they have and the rebuild stays pending.
+bool player_model_rebuild_settled();
+inline constexpr int kModelRebuildWaitSeconds = 2;
 
 // Frees the preview models of the players waiting to come on (the
 // substitution board then shows none).

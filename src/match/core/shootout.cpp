@@ -62,6 +62,8 @@ void reset_shootout_displays() {
 }
 constexpr std::uint32_t kAllPlayersScriptedFromKick = 100;
 constexpr std::uint32_t kClosingSceneLimitSeconds = 30;
+// How far a skip of the opening scene runs its players ahead.
+constexpr int kSkipOpeningSeconds = 30;
 constexpr float kSpotX = -10649.0f;
 constexpr float kKeeperLineX = -13305.0f;
 constexpr float kKeeperSceneX = -13401.0f;
@@ -210,6 +212,27 @@ void shootout_step_setup() {
 }
 
 namespace {
+// A skip asked for during the opening: thirty seconds of the players'
+// motions, their state-74 behaviour and their movement are run at once, so
+// they stand where the scene would have left them when the picture comes
+// back. The request is served once (it would otherwise run the thirty
+// seconds again on every frame of the fade-in).
+void shootout_skip_opening() {
+  ShootoutState& s = g_shootout;
+  s.skip_request = 0;
+  const int frames = kSkipOpeningSeconds * fps();
+  for (int f = 0; f < frames; ++f) {
+    for (int id = 1; id <= 22; ++id) {
+      MatchPlayer& p = g_match_players.slots[id];
+      MotionPlayer* mp = motion_player_of(p);
+      if (!mp || !mp->active) continue;
+      advance_motion(mp);
+      if (p.action_state == kActSceneWait) player_state_74_update(&p);
+      move_player_by_speed(&p);
+    }
+  }
+}
+
 // A load polled once a frame: done when it reports ready or has been waited
 // on for the bound.
 bool load_done(bool ready) {
@@ -252,7 +275,7 @@ void shootout_step_scene() {
       s.scene_step = 5;
       return;
     case 5:
-      if (s.skip_request) note_neighbour_call("shootout_skip_opening");
+      if (s.skip_request) shootout_skip_opening();
       if (request_screen_fade(kFadeKindIn, kFadeSpeed)) s.scene_step = 10;
       return;
     case 6: {

@@ -255,7 +255,7 @@ void set_restart_rendering(int on) {
 
 int restart_wait_ready() {
   if (!faded_out()) return 0;
-  if (finish_player_model_rebuild()) return 0;
+  if (!player_model_rebuild_settled()) return 0;
   set_model_rendering(1);
   for (MatchPlayer& p : g_match_players.slots)
     if (motion_player_of(p)) motion_player_of(p)->model_visible = 1;

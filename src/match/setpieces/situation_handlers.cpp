@@ -411,7 +411,7 @@ void situation_0_update() {
       set_game_state(2, kStepModelsWait);
       return;
     case kStepModelsWait:
-      if (finish_player_model_rebuild() == 0) set_game_state(2, kStepSetUp);
+      if (player_model_rebuild_settled()) set_game_state(2, kStepSetUp);
       return;
     case kStepSetUp:
       kick_off_set_up();

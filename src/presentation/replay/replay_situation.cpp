@@ -1034,9 +1034,10 @@ bool start_bank_load() {
   return true;
 }
 
-// Step 1: after a pending model rebuild, the bank test of the start.
+// Step 1: after a pending model rebuild (or two seconds of waiting on it),
+// the bank test of the start.
 void bank_check_step() {
-  if (finish_player_model_rebuild()) return;
+  if (!player_model_rebuild_settled()) return;
   if (start_bank_load()) return;
   to_step(kStepPlay);
 }

@@ -2,6 +2,8 @@
 // harness from its set-up to the end of the period.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -17,10 +19,16 @@
 #include "match/core/shootout.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "support/stuck_loads.h"
 #include "match/core/team_data.h"
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/scene_props.h"
 #include "match/scenes/shootout_scenes.h"
+#include "match/scenes/shootout_reactions.h"
+#include "match/scenes/player_table.h"
+#include "match/scenes/gait_requests.h"
+#include "match/motion/scripted_requests.h"
+#include "match/core/action_codes.h"
 
 namespace {
 
@@ -138,19 +146,13 @@ TEST(Shootout, ScriptedShootoutAt50FramesPerSecond) {
   EXPECT_EQ(team_shootout_goals(0), 3);
 }
 
-// A file source that knows every file's size but never reads: the scene
-// file and motion banks the shoot-out asks for never arrive.
-std::uint32_t any_size(FileId) { return 4096; }
-const FileSource kStuckSource = {nullptr, nullptr, any_size};
-
 // The opening scene's file read: when it never arrives the scene goes on
 // after two seconds, at either rate, and the next wait starts afresh.
 TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
-  const LoadQueueState saved = g_load_queue;
   for (const int fps_kind : {0, 1}) {
     kvtest::reset_scenario(7, fps_kind);
-    init_load_queue(-1);
-    g_load_queue.source = &kStuckSource;
+    // The scene file and motion banks the shoot-out asks for never arrive.
+    std::optional<kvtest::StuckLoadQueue> stuck(std::in_place, false);
     set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
     set_game_state(1, kSituationShootout);
     set_game_state(2, 1);
@@ -164,7 +166,7 @@ TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
     EXPECT_EQ(g_resource_slots.slots[5].file_id, kSceneFileIdTable[153]);
     resource_slot_release(5);
     set_scene_file_ids(nullptr, 0);
-    g_load_queue = saved;
+    stuck.reset();
     const int fps = fps_kind ? 50 : 60;
     EXPECT_EQ(get_game_state(2), 2) << fps;
     EXPECT_EQ(calls, 1 + 2 * fps) << fps;  // the request, then two seconds of polls
@@ -177,12 +179,9 @@ TEST(Shootout, ASceneFileThatNeverArrivesIsGivenUp) {
 // load that never ends the opening goes on after two seconds, at either rate,
 // and lines the players up.
 TEST(Shootout, AModelRebuildThatNeverSettlesIsGivenUp) {
-  const LoadQueueState saved = g_load_queue;
   for (const int fps_kind : {0, 1}) {
     kvtest::reset_scenario(7, fps_kind);
-    init_load_queue(-1);
-    g_load_queue.source = &kStuckSource;
-    ASSERT_EQ(request_file_load_simple(make_file_id(1, 5), nullptr, nullptr, 0), 1);
+    std::optional<kvtest::StuckLoadQueue> stuck(std::in_place);
     ASSERT_EQ(loads_idle(), 0);
     set_game_state(1, kSituationShootout);
     set_game_state(2, 1);
@@ -192,13 +191,49 @@ TEST(Shootout, AModelRebuildThatNeverSettlesIsGivenUp) {
       shootout_step_scene();
       ++calls;
     }
-    g_load_queue = saved;
+    stuck.reset();
     const int fps = fps_kind ? 50 : 60;
     EXPECT_EQ(g_shootout.scene_step, 5) << fps;
     EXPECT_EQ(calls, 1 + 2 * fps) << fps;  // the rebuild's start, then two seconds of polls
     EXPECT_EQ(g_shootout.load_wait_frames, 0) << fps;
   }
   reset_motion_banks();
+}
+
+// A skip asked for during the opening runs the players thirty seconds on
+// at once, at either rate: a player walking back to his place in the line
+// stands there when the fade-in begins, and the skip is served only once.
+TEST(Shootout, ASkipDuringTheOpeningPutsThePlayersWhereTheSceneLeavesThem) {
+  for (const int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(7, fps_kind);
+    set_game_state(1, kSituationShootout);
+    set_game_state(2, 1);
+    g_shootout.scene_step = 4;
+    shootout_step_scene();  // the models are rebuilt at once: the line-up
+    ASSERT_EQ(g_shootout.scene_step, 5);
+    // A player set off on his walk back as the scene sends him: a walking
+    // gait asked for, no reaction on the way.
+    MatchPlayer& walker = g_match_players.slots[6];
+    walker.action_state = kActSceneWait;
+    walker.sub_state = shootout_sub::kLineWalkBack;
+    const PlayerTableEntry e = get_player(walker.id);
+    e.control->reaction_code = 255;
+    reset_and_request_motion(e, 1);
+    set_control_flag_bit(e, 2, 1);
+    walker.target_x = walker.x + 2400.0f;
+    walker.target_z = walker.z - 600.0f;
+    const float tx = walker.target_x, tz = walker.target_z;
+    request_shootout_skip(1);
+    shootout_step_scene();
+    EXPECT_EQ(g_shootout.skip_request, 0);
+    EXPECT_LT(std::hypot(walker.x - tx, walker.z - tz), 260.0f) << "he stands at his place";
+    EXPECT_EQ(walker.sub_state, shootout_sub::kLineIdle);
+    const float x = walker.x, z = walker.z;
+    shootout_step_scene();
+    EXPECT_EQ(walker.x, x);
+    EXPECT_EQ(walker.z, z);
+  }
 }
 
 // What the scene hook was given, and what the shoot-out had ready then.

@@ -71,7 +71,7 @@ const std::set<std::string> kStandIns = {
     "run_match_setup_services", "run_speed_for_turn", "scene_start_condition", "second_half_hook",
     "second_stick_option", "set_challenge_camera_value", "set_model_detail_level",
     "set_run_state_if_clear", "shield_turn_check", "shootout_ball_rebound", "shootout_focus_update",
-    "shootout_interlude", "shootout_skip_opening",
+    "shootout_interlude",
     "shot_curl_setup", "side_interception_setting", "side_leads_by_one_late", "situation_18_update",
     "situation_19_update", "situation_20_update", "situation_21_update", "situation_22_update",
     "situation_25_update", "situation_29_update", "situation_30_update", "situation_31_update",

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "filesys/load_queue.h"
 #include "filesys/load_queue_local.h"
@@ -9,6 +10,7 @@
 #include "match/core/controller_rows.h"
 #include "match/core/match_player.h"
 #include "match/harness/scenario.h"
+#include "support/stuck_loads.h"
 #include "match/core/shootout.h"
 #include "match/motion/match_pad_records.h"
 #include "match/scenes/scene_props.h"
@@ -71,16 +73,12 @@ TEST(SceneSkip, OnlyANewPressOfAnAllowedPadSkips) {
   EXPECT_EQ(g_scene_skip_pads.pads, 0xffu);
 }
 
-// A file source that knows every file's size but never reads.
-std::uint32_t any_size(FileId) { return 4096; }
-const FileSource kStuckSource = {nullptr, nullptr, any_size};
-
 // The shoot-out's scenes get ready: the props' file goes into resource slot
 // 0, then the opening's scene file into slot 2. When neither read ever
 // finishes, each wait is given up after its bound, at either rate; the
 // release at the end empties the prop slots and resource slots 0 to 3.
 TEST(ShootoutScenePrepare, ReadsThePropsThenTheOpeningFileAndGivesUpWaitsAfterTheirBounds) {
-  const LoadQueueState saved = g_load_queue;
+  std::optional<kvtest::StuckLoadQueue> stuck;
   FileId ids[40];
   for (int n = 0; n < 40; ++n) ids[n] = static_cast<FileId>(5000 + n);
   for (const int fps_kind : {0, 1}) {
@@ -88,8 +86,7 @@ TEST(ShootoutScenePrepare, ReadsThePropsThenTheOpeningFileAndGivesUpWaitsAfterTh
     kvtest::reset_scenario(3, fps_kind);
     reset_main_scene_props();
     set_scene_file_ids(ids, 40);
-    init_load_queue(-1);
-    g_load_queue.source = &kStuckSource;
+    stuck.emplace(false);
     g_shootout = ShootoutState{};
     EXPECT_EQ(shootout_scene_prepare(), 0);
     EXPECT_EQ(g_resource_slots.slots[0].file_id, ids[32]) << "the props' file";
@@ -114,7 +111,6 @@ TEST(ShootoutScenePrepare, ReadsThePropsThenTheOpeningFileAndGivesUpWaitsAfterTh
     for (int i = 0; i < kShootoutPropSlots; ++i) EXPECT_EQ(shootout_prop_slots()[i].model, nullptr) << i;
   }
   set_scene_file_ids(nullptr, 0);
-  g_load_queue = saved;
 }
 
 // Data without the shoot-out's scene files: nothing is read and nothing is

@@ -29,6 +29,9 @@
 #include "core/fade.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/core/action_steps.h"
+#include "match/core/player_models.h"
+#include "match/core/sim_rate.h"
+#include "support/stuck_loads.h"
 
 // Puts player id down, lying injured (what the players-down mask reads).
 inline void lay_player_down(int id) {
@@ -643,3 +646,43 @@ TEST(Injuries, SentOffPlayersParkedAndTheRecoveredComeBack) {
   hurt.injury_class = 2;
   EXPECT_FALSE(injured_player_can_return());
 }
+
+namespace {
+
+// The waits on the players' model rebuild: with a load queue that never
+// settles, the restart's reload and the kick-off each go on after two
+// seconds with the models the players have (the rebuild stays pending), at
+// either rate.
+TEST(ModelRebuildWait, ARebuildThatNeverSettlesIsGivenUp) {
+  for (const int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_match_world(4242, fps_kind);
+    screen_fade_clear();
+    const int fps = g_sim_rate.sim_fps;
+    rebuild_player_models();
+    const kvtest::StuckLoadQueue stuck;
+    // The restart's reload: after its fade-out, two seconds on the rebuild.
+    for (int i = 0; i < 1000 && !request_screen_fade(kFadeKindOut, 16); ++i) draw_screen_fade();
+    int calls = 1;
+    while (calls < 10 * fps && restart_wait_ready() == 0) ++calls;
+    EXPECT_EQ(calls, 2 * fps);
+    EXPECT_EQ(g_restart_wait.placing_done, 1);
+    EXPECT_EQ(g_figure_model_marks.rebuild_pending, 1) << "given up, not done";
+
+    // The kick-off's wait on the rebuild (step 9), to its set-up (step 10).
+    rebuild_player_models();
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, kSituationKickOff);
+    set_game_state(2, 9);
+    calls = 0;
+    while (calls < 10 * fps && get_game_state(2) == 9) {
+      situation_0_update();
+      ++calls;
+    }
+    EXPECT_EQ(calls, 2 * fps);
+    EXPECT_EQ(get_game_state(2), 10);
+  }
+  kvtest::reset_match_world();
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "match/core/net_cloth.h"
 #include "match/core/player_match_records.h"
 #include "match/core/match_state.h"
+#include "match/core/player_models.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/bone_query.h"
@@ -44,6 +45,7 @@
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
 #include "presentation/view_camera.h"
+#include "support/stuck_loads.h"
 
 namespace {
 
@@ -186,6 +188,24 @@ TEST_P(InstantReplay, AReplayOfAnotherBanksMotionsWaitsForItWithTheModelsHidden)
   }
   ASSERT_NE(get_game_state(1), kSituationReplay);
   EXPECT_EQ(kvtest::first_difference(before, kvtest::capture_match()), "");
+}
+
+// The replay's start waits for a pending rebuild of the players' models;
+// with a load queue that never settles it goes on after two seconds.
+TEST_P(InstantReplay, AModelRebuildThatNeverSettlesIsGivenUp) {
+  request_instant_replay(kReplayPaused);
+  replay_situation();
+  rebuild_player_models();
+  const kvtest::StuckLoadQueue stuck;
+  set_game_state(2, 1);  // the bank test, behind the rebuild
+  int calls = 0;
+  while (calls < 10 * fps() && get_game_state(2) == 1) {
+    replay_situation();
+    ++calls;
+  }
+  EXPECT_EQ(calls, 2 * fps());
+  EXPECT_NE(get_game_state(2), 1);
+  EXPECT_EQ(g_figure_model_marks.rebuild_pending, 1) << "given up, not done";
 }
 
 // A figure recorded at his bench line is no subject for the viewer's

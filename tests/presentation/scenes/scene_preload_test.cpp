@@ -33,16 +33,12 @@
 #include "writers/mesh_writer.h"
 #include "writers/packed_block_writer.h"
 #include "writers/scene_shot_writer.h"
+#include "support/stuck_loads.h"
 
 namespace {
 
 constexpr FileId kFile65702 = 65702, kFile65707 = 65707;
 constexpr MotionId kFirstSceneMotion = 1434;
-
-// A file source that knows every file's size but never reads: requests
-// stay queued, so a wait on the load queue never ends by itself.
-std::uint32_t any_size(FileId) { return 4096; }
-const FileSource kStuckSource = {nullptr, nullptr, any_size};
 
 class Preload : public ::testing::Test {
  protected:
@@ -147,7 +143,8 @@ TEST_F(Preload, TheSceneComesFirstThenTheBackgroundQueueOneKindAFrame) {
 }
 
 TEST_F(Preload, ALoadThatNeverEndsIsGivenUpAndTheSceneLeftOut) {
-  g_load_queue.source = &kStuckSource;
+  // Requests stay queued: a wait on the load queue never ends by itself.
+  const kvtest::StuckLoadQueue stuck(false);
   list({{12, {}}, {5, {}}});
   int f = 0;
   for (; f < 3000 && (g_sequence.scene_mask & (1u << 11)); ++f) {

@@ -1,0 +1,114 @@
+// A called foul in a harness match on the generated installation, at both
+// rates: the foul scene reads its camera file (scene file 151) into resource
+// slot 5 through the game's load queue, and the foul camera's bank shot
+// plays camera paths out of that file.
+#include <gtest/gtest.h>
+
+#include "core/fade.h"
+#include "core/memory_area.h"
+#include "core/random.h"
+#include "filesys/load_queue.h"
+#include "filesys/middleware/thread_manager.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/motion_banks.h"
+#include "match/core/fouls.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_table.h"
+#include "match/scenes/foul_situation.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "presentation/camera_fixture.h"
+#include "presentation/scenes/scene_camera_bank.h"
+#include "support/filesys_env.h"
+#include "support/test_install.h"
+
+namespace {
+
+constexpr std::uint8_t kOffender = 15;  // side 1
+constexpr std::uint8_t kVictim = 7;     // side 0
+constexpr int kFoulSceneFile = 151;
+constexpr int kPenaltySceneSet = 81;
+
+class SceneCameraMatch : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    ASSERT_TRUE(kvtest::copy_demo_data(env.folder()));
+    env.start(false);
+    init_load_queue(kArchiveFileSource);
+    init_data_archives();
+  }
+  void TearDown() override {
+    resource_slot_release(kSceneCameraSlot);
+    reset_scene_camera_bank();
+    free_motion_bank(5);
+    kvtest::reset_motion_world();
+    set_camera_kind_callback(nullptr);
+    init_load_queue(-1);
+  }
+  // One match frame with the load queue served and the camera run.
+  static void frame() {
+    kvtest::run_match_frames(1);
+    run_load_queue();
+    adxm_exec_main();
+    update_scene_camera();
+  }
+  kvtest::FilesysEnv env;
+};
+
+// True when the camera plays a path whose data lies in slot 5's block.
+bool playing_a_path_of_slot_5() {
+  const ResourceSlot* slot = resource_slot(kSceneCameraSlot);
+  const CameraPath& p = g_match_camera.path;
+  if (!slot || !slot->block || p.state != 2 || (p.kind & 15) != 4 || !p.chain[0]) return false;
+  const auto* first = static_cast<const std::uint8_t*>(slot->block);
+  return p.chain[0].bytes >= first && p.chain[0].bytes + p.chain[0].size <= first + slot->block_size;
+}
+
+TEST_P(SceneCameraMatch, TheFoulSceneReadsItsCameraFileAndPlaysItsPaths) {
+  const int fps_kind = GetParam().fps_kind;
+  // The foul camera picks its shots by chance: a few fouls, each from its
+  // own seed, until one plays a bank shot.
+  int bank_shots = 0;
+  for (std::uint32_t seed = 1; seed <= 8 && bank_shots == 0; ++seed) {
+    SCOPED_TRACE(seed);
+    reset_random_streams();
+    reset_screen_fade();
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    set_motion_key_table(kMotionSetKeyTable.data());
+    cameratest::reset_cameras();
+    kvtest::reset_match_world(4242 + seed, fps_kind);
+    kvtest::give_sides_default_formation_cells();
+    install_stoppage_handlers();
+    set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
+    resource_slot_release(kSceneCameraSlot);
+    kvtest::start_open_play();
+    // A foul in side 1's penalty area: the penalty's scene, whose camera
+    // turns to a bank shot on one draw in two.
+    ASSERT_TRUE(kvtest::register_scene_motion_set(kPenaltySceneSet));
+    kvtest::call_foul_at(kOffender, kVictim, 11000.0f, 300.0f, kCardNone);
+    ASSERT_EQ(get_game_state(1), kSituationFoul);
+    set_camera_kind(14);
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 30 * fps && get_game_state(1) == kSituationFoul; ++f) {
+      frame();
+      bank_shots += playing_a_path_of_slot_5() ? 1 : 0;
+
+    }
+    // The scene read its file into slot 5, whole, as the bank.
+    EXPECT_EQ(resource_slot(kSceneCameraSlot)->file_id, scene_file_id(kFoulSceneFile));
+    sync_scene_camera_bank();
+    EXPECT_EQ(installed_scene_camera_bank().view.shot_count, 32);
+  }
+  EXPECT_GT(bank_shots, 0) << "no foul camera shot played a path of the scene file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SceneCameraMatch, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
