@@ -1186,6 +1186,7 @@ StepHandler step_handler(std::uint16_t sub) {
   if (StepHandler h = choreography_step(sub)) return h;
   if (StepHandler h = wind_down_step(sub)) return h;
   if (StepHandler h = duo_act_step(sub)) return h;
+  if (StepHandler h = special_act_step(sub)) return h;
   if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }

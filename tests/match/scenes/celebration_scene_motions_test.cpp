@@ -49,6 +49,15 @@ const SceneCase kCases[] = {
     {107, 203, 206, {204, 205, 206}},
     {108, 203, 206, {204, 205, 206}},
     {109, 203, 206, {204, 205, 206}},
+    // The scorer's special acts: the turning run, the turn toward home, the
+    // ring round the spot, the act at the spot, the repeated act and the
+    // act at the line (kind 12's turning run heads home in 144).
+    {12, 143, 144, {}},
+    {51, 146, 147, {}},
+    {52, 150, 151, {}},
+    {69, 181, 182, {}},
+    {76, 184, 185, {}},
+    {78, 188, 189, {}},
 };
 
 class SceneMotionCelebrations : public ::testing::TestWithParam<kvtest::RateCase> {};
@@ -140,13 +149,10 @@ namespace {
 class SeededGoals : public ::testing::TestWithParam<kvtest::RateCase> {};
 
 // Fifty goals with the kind each one draws: every scene ends in the
-// kick-off with nobody left celebrating, and in every kind whose steps are
-// built nobody stands still in one sub-state and place for ten seconds.
-TEST_P(SeededGoals, EveryDrawnKindEndsAndBuiltKindsNeverStall) {
+// kick-off with nobody left celebrating, and nobody stands still in one
+// sub-state and place for ten seconds.
+TEST_P(SeededGoals, EveryDrawnKindEndsAndNobodyStalls) {
   const MotionWorldCleanup cleanup;
-  // The kinds whose scorer steps are not built yet: the special acts (12,
-  // 51, 52, 69, 76, 78).
-  const std::set<int> unbuilt = {12, 51, 52, 69, 76, 78};
   std::set<int> drawn;
   for (std::uint32_t seed = 1; seed <= 50; ++seed) {
     goal_with_kind(GetParam().fps_kind, seed, kNaturalKind);
@@ -154,9 +160,7 @@ TEST_P(SeededGoals, EveryDrawnKindEndsAndBuiltKindsNeverStall) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind));
     drawn.insert(kind);
     const ActWatch w = watch({});
-    if (!unbuilt.count(kind)) {
-      EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
-    }
+    EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
     EXPECT_EQ(get_game_state(1), kSituationKickOff);
     for (int id = 1; id <= 22; ++id)
       EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";
