@@ -1187,6 +1187,7 @@ StepHandler step_handler(std::uint16_t sub) {
   if (StepHandler h = wind_down_step(sub)) return h;
   if (StepHandler h = duo_act_step(sub)) return h;
   if (StepHandler h = special_act_step(sub)) return h;
+  if (StepHandler h = idle_act_step(sub)) return h;
   if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }
