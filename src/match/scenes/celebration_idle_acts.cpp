@@ -9,7 +9,8 @@
 //   124, 125         a turning act
 //
 // When an act is over the player stands (108) and then walks back to his
-// place. Frames are frames of the motions at 60 Hz.
+// place. The conceding keeper's first act after the goal is a turning act
+// (choose_keeper_turn_act). Frames are frames of the motions at 60 Hz.
 #include <cmath>
 #include <cstdlib>
 
@@ -332,7 +333,60 @@ void turning_plays(PlayerTableEntry e) {
   act_over(e);
 }
 
+// The nearest other player of a side to him (nullptr: none).
+const MatchPlayer* nearest_of_side(const MatchPlayer* p, int side) {
+  for (const std::uint8_t id : p->near_ids[side & 1])
+    if (is_player_id(id) && id != p->id) return &fig(id);
+  return nullptr;
+}
+
 }  // namespace
+
+void choose_keeper_turn_act(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const std::uint16_t c = toward(p, 0.0f, p->z);
+  std::uint8_t act = 57;
+  const int pick = match_random_below(7);
+  switch (pick) {
+    case 0:
+      target_facing(p) = c;
+      act = 60;
+      break;
+    case 1: {
+      const MatchPlayer* mate = nearest_of_side(p, p->side);
+      const MatchPlayer* opp = nearest_of_side(p, p->side ^ 1);
+      target_facing(p) = c;
+      act = (mate && dsq(p, mate) < sq(2048)) || (opp && dsq(p, opp) < sq(1024)) ? 60 : 58;
+      break;
+    }
+    case 2: case 3: {
+      const float dx = (p->side & 1) != 0 ? 256.0f : -256.0f;
+      target_facing(p) = toward(p, p->x + dx, p->z);
+      act = pick == 2 ? 59 : 56;
+      break;
+    }
+    case 4:
+      target_facing(p) = c;
+      event_counter(p) = static_cast<std::uint8_t>(match_random_below(5));
+      break;
+    case 5:
+      target_facing(p) = c;
+      act = 61;
+      break;
+    default: {
+      const MatchPlayer* f = celebration_focus();
+      if (a16(p->facing - c) > 0x8000 && f && dsq(p, f) < sq(8192)) {
+        act = 62;
+      } else {
+        target_facing(p) = c;
+        event_counter(p) = static_cast<std::uint8_t>(match_random_below(5));
+      }
+      break;
+    }
+  }
+  act_of(e) = act;
+  celebration_reaction_substate(e);
+}
 
 celebration_local::StepHandler celebration_local::idle_act_step(std::uint16_t sub) {
   switch (sub) {

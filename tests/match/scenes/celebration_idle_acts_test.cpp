@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "match/core/match_random.h"
 #include "match/harness/rate_cases.h"
 #include "match/scenes/celebration_scene_harness.h"
 
@@ -101,6 +102,45 @@ TEST_P(IdleActs, TheConcedingSidePlaysItsActsAndTheSceneEnds) {
     hash[run] = match_state_hash();
   }
   EXPECT_EQ(hash[0], hash[1]);
+}
+
+// The conceding keeper's turning act after the goal: each of the seven
+// draws gives its act and turns him as the act asks, and the act starts.
+TEST_P(IdleActs, TheKeeperTurnActFollowsItsDraw) {
+  const MotionWorldCleanup cleanup;
+  goal_with_kind(GetParam().fps_kind, 4242, 13);
+  const int side = side_of_id(g_match_flow.restart_taker) ^ 1;
+  MatchPlayer& k = g_match_players.slots[first_id_of_side(side)];
+  ASSERT_EQ(k.role, 0);
+  PlayerTableEntry e = player_entry(&k);
+  std::set<int> picks;
+  for (std::uint32_t state = 1; state < 400 && picks.size() < 7; ++state) {
+    set_match_random_state(state);
+    const int pick = match_random_below(7);
+    set_match_random_state(state);
+    k.facing = 0x2000;
+    k.wanted_angle = 0x1234;
+    choose_keeper_turn_act(e);
+    picks.insert(pick);
+    const int act = e.control->reaction_code;
+    const std::uint16_t centre = angle_to_point(k.x, k.z, 0.0f, k.z);
+    SCOPED_TRACE("draw " + std::to_string(pick));
+    EXPECT_EQ(k.sub_state, 124);
+    switch (pick) {
+      case 0: EXPECT_EQ(act, 60); EXPECT_EQ(k.wanted_angle, centre); break;
+      case 1: EXPECT_TRUE(act == 60 || act == 58); EXPECT_EQ(k.wanted_angle, centre); break;
+      case 2: EXPECT_EQ(act, 59); break;
+      case 3: EXPECT_EQ(act, 56); break;
+      case 4: EXPECT_EQ(act, 57); EXPECT_EQ(k.wanted_angle, centre); break;
+      case 5: EXPECT_EQ(act, 61); EXPECT_EQ(k.wanted_angle, centre); break;
+      default: EXPECT_TRUE(act == 62 || (act == 57 && k.wanted_angle == centre)); break;
+    }
+    if (pick == 2 || pick == 3) {
+      const float dx = (k.side & 1) != 0 ? 256.0f : -256.0f;
+      EXPECT_EQ(k.wanted_angle, angle_to_point(k.x, k.z, k.x + dx, k.z));
+    }
+  }
+  EXPECT_EQ(picks.size(), 7u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, IdleActs, ::testing::ValuesIn(kvtest::kRates),
