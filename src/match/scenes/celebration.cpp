@@ -727,9 +727,8 @@ void step_reaction(PlayerTableEntry e) {
 
 // 109: the keeper fetching the ball out of his net.
 void step_keeper_fetch(PlayerTableEntry e) {
-  e.control->reaction_code = static_cast<std::uint8_t>(56 + match_random_below(7));
   target_home(e);
-  celebration_reaction_substate(e);
+  choose_keeper_turn_act(e);
 }
 
 // 129: left the group.
@@ -1186,6 +1185,8 @@ StepHandler step_handler(std::uint16_t sub) {
   if (StepHandler h = choreography_step(sub)) return h;
   if (StepHandler h = wind_down_step(sub)) return h;
   if (StepHandler h = duo_act_step(sub)) return h;
+  if (StepHandler h = special_act_step(sub)) return h;
+  if (StepHandler h = idle_act_step(sub)) return h;
   if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }

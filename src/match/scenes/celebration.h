@@ -61,6 +61,8 @@ bool target_is_free(PlayerTableEntry entry);
 bool segments_cross(float x1, float z1, float x2, float z2, float x3, float z3, float x4, float z4);
 // The sub-state that plays the player's reaction code.
 void celebration_reaction_substate(PlayerTableEntry entry);
+// A keeper handed to the idle acts by the goal: his turning act, started.
+void choose_keeper_turn_act(PlayerTableEntry entry);
 
 // --- Following the scorer ---
 std::uint16_t choose_chase_substate(PlayerTableEntry entry);

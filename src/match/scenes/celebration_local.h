@@ -137,6 +137,12 @@ bool group_act_pre_step(PlayerTableEntry e);
 // (celebration_choreography.cpp): nullptr for a sub-state they do not serve.
 StepHandler scene_motion_step(std::uint16_t sub);
 StepHandler choreography_step(std::uint16_t sub);
+// The scorer's special acts (celebration_special_acts.cpp): kinds 12, 51,
+// 52, 69, 76 and 78.
+StepHandler special_act_step(std::uint16_t sub);
+// The idle acts of the players outside the celebration
+// (celebration_idle_acts.cpp): the act motions of sub-states 115 to 125.
+StepHandler idle_act_step(std::uint16_t sub);
 // The greetings and the wind-down (celebration_wind_down.cpp), and the
 // pre-step of a team-mate walking to the scorer in it.
 StepHandler wind_down_step(std::uint16_t sub);

@@ -24,6 +24,7 @@ struct SceneCase {
   int run;          // the scorer's run to the meeting point
   int motion;       // the scorer's scene motion (0: it waits for a partner)
   std::set<int> partners;  // the sub-states of a team-mate taking part
+  std::uint32_t seed = 4242;
 };
 const SceneCase kCases[] = {
     {2, 34, 0, {36, 37}},
@@ -49,6 +50,17 @@ const SceneCase kCases[] = {
     {107, 203, 206, {204, 205, 206}},
     {108, 203, 206, {204, 205, 206}},
     {109, 203, 206, {204, 205, 206}},
+    // The scorer's special acts: the turning run, the turn toward home, the
+    // ring round the spot, the act at the spot, the repeated act and the
+    // act at the line (kind 12's turning run heads home in 144).
+    {12, 143, 144, {}},
+    {51, 146, 147, {}},
+    {52, 150, 151, {}},
+    // At 4242 the scorer of kind 69 is still changing down to a trot when
+    // he comes within reach of the spot, and gives his act up.
+    {69, 181, 182, {}, 77},
+    {76, 184, 185, {}},
+    {78, 188, 189, {}},
 };
 
 class SceneMotionCelebrations : public ::testing::TestWithParam<kvtest::RateCase> {};
@@ -61,7 +73,7 @@ TEST_P(SceneMotionCelebrations, EachKindPlaysAndEndsInTheKickOff) {
     std::uint64_t hash[2] = {};
     static MatchState first;
     for (int run = 0; run < 2; ++run) {
-      goal_with_kind(GetParam().fps_kind, 4242, c.kind);
+      goal_with_kind(GetParam().fps_kind, c.seed, c.kind);
       const ActWatch w = watch({});
       EXPECT_TRUE(w.scorer_subs.count(c.run)) << "the scorer never ran to his meeting point";
       if (c.motion != 0) {
@@ -72,11 +84,12 @@ TEST_P(SceneMotionCelebrations, EachKindPlaysAndEndsInTheKickOff) {
       if (run == 0 && joined) ++partnered;
       if (run == 0 && c.kind >= 106 && w.mate_subs.count(206)) ++routines;
       // After a scene motion the scorer winds down and his team-mates come
-      // back to him.
+      // back to him, or one joins him in a duo act.
       if (c.kind == 11 || c.kind == 53 || c.kind == 67) {
         EXPECT_TRUE(w.scorer_subs.count(195) || w.scorer_subs.count(196) || w.scorer_subs.count(197))
             << "the scorer never wound down";
-        EXPECT_TRUE(w.mate_subs.count(200)) << "no team-mate came back to the scorer";
+        EXPECT_TRUE(w.mate_subs.count(200) || w.mate_subs.count(19) || w.mate_subs.count(25))
+            << "no team-mate came back to the scorer";
       }
       EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
       EXPECT_EQ(get_game_state(1), kSituationKickOff);
@@ -140,13 +153,10 @@ namespace {
 class SeededGoals : public ::testing::TestWithParam<kvtest::RateCase> {};
 
 // Fifty goals with the kind each one draws: every scene ends in the
-// kick-off with nobody left celebrating, and in every kind whose steps are
-// built nobody stands still in one sub-state and place for ten seconds.
-TEST_P(SeededGoals, EveryDrawnKindEndsAndBuiltKindsNeverStall) {
+// kick-off with nobody left celebrating, and nobody stands still in one
+// sub-state and place for ten seconds.
+TEST_P(SeededGoals, EveryDrawnKindEndsAndNobodyStalls) {
   const MotionWorldCleanup cleanup;
-  // The kinds whose scorer steps are not built yet: the special acts (12,
-  // 51, 52, 69, 76, 78).
-  const std::set<int> unbuilt = {12, 51, 52, 69, 76, 78};
   std::set<int> drawn;
   for (std::uint32_t seed = 1; seed <= 50; ++seed) {
     goal_with_kind(GetParam().fps_kind, seed, kNaturalKind);
@@ -154,9 +164,7 @@ TEST_P(SeededGoals, EveryDrawnKindEndsAndBuiltKindsNeverStall) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind));
     drawn.insert(kind);
     const ActWatch w = watch({});
-    if (!unbuilt.count(kind)) {
-      EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
-    }
+    EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
     EXPECT_EQ(get_game_state(1), kSituationKickOff);
     for (int id = 1; id <= 22; ++id)
       EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";

@@ -66,7 +66,9 @@ TEST(CelebrationSceneSets, EachKindsMotionsRunPastTheFramesItsScriptWaitsFor) {
 }
 
 // Kind 67's turn (1268) pairs the partner inside its window and loops it
-// once; kind 62's hold (1320) starts at frame 56 and loops its window.
+// once; kind 62's hold (1320) starts at frame 56 and loops its window; the
+// turning run (kind 12) switches between 1253 and 1252 inside their windows
+// and its start (1254) runs on into the straight run.
 TEST(CelebrationSceneSets, LoopedSpecialMotionsCarryTheirWindows) {
   const MotionWorldCleanup cleanup;
   kvtest::reset_motion_world();
@@ -74,7 +76,8 @@ TEST(CelebrationSceneSets, LoopedSpecialMotionsCarryTheirWindows) {
   struct Loop {
     int id, inside;
   };
-  for (const Loop l : {Loop{1268, 0}, Loop{1320, 56}}) {
+  EXPECT_EQ(record_follow_motion(motion_record(1254)), 1253);
+  for (const Loop l : {Loop{1268, 0}, Loop{1320, 56}, Loop{1252, 0}, Loop{1253, 0}}) {
     SCOPED_TRACE(l.id);
     const MotionRecord* r = motion_record(static_cast<MotionId>(l.id));
     ASSERT_NE(r, nullptr);
