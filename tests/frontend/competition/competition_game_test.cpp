@@ -346,7 +346,7 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     EXPECT_EQ(s.panel_shown, total > 16 ? 0 : 1);
     // The confirm and users rows under the table carry their captions, and
     // phase 0's frame goes round the row its cursor is on.
-    ASSERT_NE(s.rows_item, nullptr);
+    ASSERT_NE(s.items[16], nullptr);
     EXPECT_GE(L::kConfirmRowRect[1], t[1] + t[3]) << "below the table's last row";
     EXPECT_GE(L::kUsersRowRect[1], L::kConfirmRowRect[1] + L::kConfirmRowRect[3]);
     EXPECT_LE(L::kUsersRowRect[1] + L::kUsersRowRect[3], 224) << "on the screen";
