@@ -581,7 +581,7 @@ void free_layout_parts(SetupDressing& s) {
   for (LayoutInstance*& in : s.items) in = free_layout_item(in);
   for (LayoutItem*& l : s.row_labels) l = nullptr;
   for (LayoutInstance*& in : s.wide_items) in = free_layout_item(in);
-  if (s.wide_layout) unload_layout_file(wide_layout_file());
+  if (wide_table()) free_resource(static_cast<std::int32_t>(wide_layout_file()));
   s.wide_layout = nullptr;
   if (s.pointer) frame_release(s.pointer);
   s.pointer = nullptr;
@@ -1070,6 +1070,16 @@ namespace {
 // the front end gives its kept pictures back when it ends.
 constexpr std::uint32_t kPagePictures[] = {20087, 20086, 20083, 20084, 20085, 20088, 20089,
                                            20090, 20091, 20092, 20093, 20094, 20095};
+// The wide table's layout of this total: a front-end resource, queued
+// here unless it was queued or loaded before, and brought to the front.
+void queue_wide_layout() {
+  if (!wide_table()) return;
+  const auto key = static_cast<std::int32_t>(wide_layout_file());
+  if (!find_layout_file(wide_layout_file()) && resource_ready(key) == kResourceNeverQueued)
+    queue_resource(kQueuedLayoutFile, key, 0, nullptr);
+  prioritise_resource(key);
+}
+
 void queue_page_pictures(SetupScreen& s) {
   if (s.pages_asked || !find_texture_pack(language_key_file(kMenuTextPack))) return;
   for (std::uint32_t picture : kPagePictures) register_kept_texture(kMenuTextPack, picture, 5);
@@ -1091,7 +1101,7 @@ void build_placement_screen() {
   // the way back).
   menu_header_show(0);
   queue_page_pictures(s);
-  if (wide_table() && !find_layout_file(wide_layout_file())) load_layout_file_default(wide_layout_file());
+  queue_wide_layout();
   open_emblem_list();
   // The slot labels and emblems stand where their slots' parts put them.
   const float nowhere[3] = {0, 0, kSlotDepth};

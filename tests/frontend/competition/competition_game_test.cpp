@@ -261,6 +261,11 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     shell.frames(40);
     SetupDressing& s = g_setup_dressing;
     ASSERT_NE(s.layout, nullptr);
+    // More than 16 teams: the second layout of the total, a name item per
+    // team; else the halves' table item of the main layout.
+    EXPECT_EQ(s.wide_layout != nullptr, total > 16);
+    for (int i = 0; i < total; ++i) EXPECT_EQ(s.wide_items[1 + i] != nullptr, total > 16) << i;
+    EXPECT_EQ(s.items[26] != nullptr, total <= 16);
     ASSERT_NE(s.pointer, nullptr);
     ASSERT_NE(s.panel, nullptr);
     const std::vector<std::uint32_t> screen = kvtest::draw_2d_screen();
