@@ -479,7 +479,7 @@ void update_focus_chart() {
 }
 
 // The kind's table items, each on the key of its competition's total.
-void create_table_items(SetupDressing& s) {
+void create_slot_emblems(SetupDressing& s) {
   const CompetitionSetup& c = cs();
   const auto make = [&s](int n, int key) { s.items[n] = create_layout_item(s.layout, n, key, kHoldKey, 0, 1); };
   switch (c.kind) {
@@ -542,7 +542,7 @@ void build_layout_parts(SetupDressing& s) {
   if (wide)
     for (int n : kWidePageItems) make(n, 1, 0, true);
   make(kPanelItem, wide ? 1 : 0, 0, false);
-  create_table_items(s);
+  create_slot_emblems(s);
   for (int k = 0; k < 2; ++k) s.row_labels[k] = create_part_label(item(kRowsItemSet), kRowCaptionParts[k]);
   LayoutInstance* frame = item(kFrameItemSet);
   if (frame) {
