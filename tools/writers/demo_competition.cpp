@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
+#include "frontend/competition/placement_table.h"
 #include "writers/layout_writer.h"
 #include "writers/packed_block_writer.h"
 #include "writers/text_bank_writer.h"
@@ -194,18 +196,38 @@ std::vector<std::uint8_t> demo_text_entry_pack(const DemoContext&) {
   return write_packed_block(write_texture_pack({cap}), 1);
 }
 
+void setup_slot_place(int kind, int total, int group, int row, float out[3]) {
+  using namespace setup_layout;
+  // Rows of one column: kind 1 four groups of four, kind 2 ten, kind 0 a
+  // half; the pitch shrinks when the left column's rows would not fit.
+  const int groups_per_column = kind == 1 ? 4 : 1, rows = kind == 1 ? 4 : kind == 2 ? 10 : 16;
+  int column_rows = kind == 1 ? 16 : kind == 2 ? std::min(std::max(total, 1), 10) : std::max(total / 2, 1);
+  if (kind == 0 && total <= 8) column_rows = std::max(total, 1);
+  const bool large = kind == 0 && total <= 16;
+  constexpr float kLarge = 32, kSmall = 24, kGap = 2;
+  const float pitch = std::min((large ? kLarge : kSmall) + kGap, kTableHeight / static_cast<float>(column_rows));
+  const int column = group >= groups_per_column ? 1 : 0;
+  const int line = (group % groups_per_column) * rows + row;
+  out[0] = kTableX[column];
+  out[1] = kTableTop + pitch * static_cast<float>(line);
+  out[2] = pitch - kGap;
+}
+
 LayoutData competition_setup_layout_data() {
   using namespace setup_layout;
   LayoutData d = interface_sheet_layout();
   const auto anchor = [](int id, const float r[4], std::int16_t depth = 2000) {
     return layout_anchor(static_cast<std::int16_t>(id), r[0], r[1], r[2], r[3], depth);
   };
-  // Frame 0: the frame item's places; the panel stands in front of the
-  // grid's lower edge.
+  // Frame 0: the frame item's places: the grid (part 0; part 2 beside the
+  // wide table), the panel in front of the grid's lower edge (parts 1 and
+  // 3), the emblem box (part 4), and the information line's text part 0.
   LayoutFrame frame = layout_frame({});
   const float panel[4] = {kPanelAt[0], kPanelAt[1], 0, 0}, grid[4] = {-236, -150, 0, 0};
-  frame.anchors = {anchor(0, kInfoRect), anchor(1, panel, kPanelDepth), anchor(2, grid), anchor(3, panel, kPanelDepth),
+  frame.anchors = {anchor(0, grid), anchor(1, panel, kPanelDepth), anchor(2, grid), anchor(3, panel, kPanelDepth),
                    anchor(4, kEmblemBoxRect)};
+  constexpr std::uint32_t kComputerText = 0x6C0002;
+  frame.text_parts = {layout_caption(0, kComputerText, kInfoRect[0], kInfoRect[1], kInfoRect[2], kInfoRect[3], 0, 0)};
   d.frames.push_back(frame);
   // Frame 1: the pointer frame's places.
   LayoutFrame pointer = layout_frame({});
@@ -232,16 +254,110 @@ LayoutData competition_setup_layout_data() {
                                      layout_fill(1, 1, kMarkerSide - 2, kMarkerSide - 2, face)}));
   d.frames.push_back(layout_frame({}));  // every other set: nothing drawn
   const auto empty = static_cast<std::uint16_t>(d.frames.size() - 1);
-  for (int set = 0; set < kSets; ++set) {
-    const std::uint16_t f = set == kFrameSet     ? 0
-                            : set == kPointerSet ? 1
-                            : set == kRowsSet    ? 2
-                            : set >= kFirstMarkerSet && set < kFirstMarkerSet + kMarkerSets
-                                ? static_cast<std::uint16_t>(3 + set - kFirstMarkerSet)
-                                : empty;
-    d.sets.push_back(layout_key_set({{f, 1}}));
+  // The tables' frames: each slot's emblem place and its badge's at the
+  // right end of its row (and, for kind 2, its name's place between them).
+  const auto table_frame = [&](int kind, int total, int groups, int rows_of, bool names) {
+    LayoutFrame f = layout_frame({});
+    for (int g = 0; g < groups; ++g)
+      for (int r = 0; r < rows_of; ++r) {
+        float at[3];
+        setup_slot_place(kind, total, g, r, at);
+        const int slot = kind == 1 ? 8 * r + g : 2 * r + g;
+        if (names) {
+          const float name[4] = {at[0] + at[2] + 4, at[1] + at[2] / 2 - 6, kColumnWidth - at[2] - 4 - kMarkerSide - 2, 14};
+          f.anchors.push_back(anchor(::kSlotPartBase + slot, name));
+          continue;
+        }
+        const float emblem[4] = {at[0], at[1], at[2], at[2]};
+        const float badge[4] = {at[0] + kColumnWidth - kMarkerSide, at[1] + (at[2] - kMarkerSide) / 2, kMarkerSide, kMarkerSide};
+        f.anchors.push_back(anchor(::kSlotPartBase + slot, emblem));
+        f.anchors.push_back(anchor(::kMarkerPartBase + slot, badge, 1950));
+      }
+    if (!names && kind != 2) f.anchors.push_back(anchor(kRegionPart, kRegionRect));
+    d.frames.push_back(f);
+    return static_cast<std::uint16_t>(d.frames.size() - 1);
+  };
+  const std::uint16_t columns = table_frame(2, 20, 2, 10, false), column_names = table_frame(2, 20, 2, 10, true);
+  const std::uint16_t groups = table_frame(1, 32, 8, 4, false), halves = table_frame(0, 16, 2, 16, false);
+  // Kind 2's phase frames: the first slot's frame (part 5, its width the
+  // step between the columns) and the step between the rows (part 6).
+  float first[3], second[3];
+  setup_slot_place(2, 20, 0, 0, first);
+  setup_slot_place(2, 20, 0, 1, second);
+  LayoutFrame origin = layout_frame({}), step = layout_frame({});
+  const float origin_rect[4] = {first[0] - 2, first[1] - 2, kTableX[1] - kTableX[0], first[2] + 4};
+  const float step_rect[4] = {0, 0, kTableX[1] - kTableX[0], second[1] - first[1]};
+  origin.anchors = {anchor(kPhaseOriginPart, origin_rect)};
+  step.anchors = {anchor(kPhaseStepPart, step_rect)};
+  d.frames.push_back(origin);
+  const auto origin_frame = static_cast<std::uint16_t>(d.frames.size() - 1);
+  d.frames.push_back(step);
+  const auto step_frame = static_cast<std::uint16_t>(d.frames.size() - 1);
+  // A key per total: the places do not move with the total here, so every
+  // key shows the same frame.
+  const auto by_total = [](std::uint16_t f, int keys) {
+    std::vector<LayoutKey> k(static_cast<std::size_t>(keys), LayoutKey{f, 1});
+    return layout_key_set(std::move(k));
+  };
+  for (int set = 0; set < kTableSets; ++set) {
+    if (set == kColumnTableSet) d.sets.push_back(by_total(columns, 21));
+    else if (set == kColumnNamesSet) d.sets.push_back(by_total(column_names, 21));
+    else if (set == kGroupTableSet) d.sets.push_back(by_total(groups, 7));
+    else if (set == kGroupFrameSet) d.sets.push_back(by_total(groups, 7));
+    else if (set == kHalvesTableSet) d.sets.push_back(by_total(halves, 17));
+    else if (set == kPhaseOriginSet) d.sets.push_back(by_total(origin_frame, 2));
+    else if (set == kPhaseStepSet) d.sets.push_back(by_total(step_frame, 2));
+    else {
+      const std::uint16_t f = set == kFrameSet     ? 0
+                              : set == kPointerSet ? 1
+                              : set == kRowsSet    ? 2
+                              : set >= kFirstMarkerSet && set < kFirstMarkerSet + kMarkerSets
+                                  ? static_cast<std::uint16_t>(3 + set - kFirstMarkerSet)
+                                  : empty;
+      d.sets.push_back(by_total(f, 4));  // the screen plays keys 0..3 of its plain items
+    }
   }
   return d;
+}
+
+LayoutData competition_wide_table_layout_data(int total) {
+  using namespace setup_layout;
+  LayoutData d = interface_sheet_layout();
+  LayoutFrame places = layout_frame({});
+  float side = 0;
+  for (int i = 0; i < total; ++i) {
+    const int half = i < total / 2 ? 0 : 1, row = half ? i - total / 2 : i;
+    float at[3];
+    setup_slot_place(0, total, half, row, at);
+    side = at[2];
+    places.anchors.push_back(layout_anchor(static_cast<std::int16_t>(::kSlotPartBase + i), at[0], at[1] - kWideNameDrop, 0, 0, 2000));
+  }
+  places.anchors.push_back(layout_anchor(kRegionPart, kRegionRect[0], kRegionRect[1], kRegionRect[2], kRegionRect[3], 2000));
+  LayoutFrame name = layout_frame({});
+  name.anchors = {layout_anchor(kWideEmblemPart, 0, 0, side, side),
+                  layout_anchor(::kWideMarkerPart, kColumnWidth - kMarkerSide, (side - kMarkerSide) / 2, kMarkerSide, kMarkerSide, -50),
+                  layout_anchor(kWideNamePart, side + 4, side / 2 - 6, kColumnWidth - side - 4 - kMarkerSide - 2, 14)};
+  d.frames = {places, name};
+  d.sets = {layout_key_set({{0, 1}}), layout_key_set({{1, 1}})};
+  return d;
+}
+
+namespace {
+template <int Total>
+std::vector<std::uint8_t> wide_table_layout(const DemoContext&) {
+  return write_layout_file(competition_wide_table_layout_data(Total));
+}
+template <int... I>
+std::vector<DemoFileRow> wide_rows(std::integer_sequence<int, I...>) {
+  using namespace setup_layout;
+  return {DemoFileRow{static_cast<FileId>(kWideLayoutFirst + I), "layout: the competition table of more than 16 teams",
+                      wide_table_layout<kWideFirstTotal + I>}...};
+}
+}  // namespace
+
+std::vector<DemoFileRow> competition_wide_table_layout_rows() {
+  using namespace setup_layout;
+  return wide_rows(std::make_integer_sequence<int, kWideLastTotal - kWideFirstTotal + 1>{});
 }
 
 }  // namespace writers

@@ -81,7 +81,42 @@ constexpr float kTableRect[4] = {2, -172, 254, 346};
 constexpr float kPanelAt[2] = {-96, 120};
 constexpr std::int16_t kPanelDepth = 1960;
 constexpr float kMarkerSide = 10;
+// The table's items. Each holds a place per slot: the slot's part where the
+// emblem stands (its size the emblem's) and the marker part where its
+// owner's badge stands (the placement table's part tables); a key
+// per total (the item plays the key of its competition's total). Kind 2
+// (two columns of ten): set 8 the emblems, set 7 the name labels' places
+// (32 + the emblem slot), set 2's part 5 and set 3's part 6 the first
+// slot's frame and the steps between columns and rows. Kind 1 (eight
+// groups of four): set 10 the emblems (key (total - 8) / 4), set 9 the
+// frame item with the region picture's place (part 7); sets 11, 12 and 13
+// draw nothing. Kind 0 with 16 teams or fewer: set 26 (key = total), the
+// region picture at its part 7.
+constexpr int kPhaseOriginSet = 2, kPhaseStepSet = 3, kColumnNamesSet = 7, kColumnTableSet = 8;
+constexpr int kGroupFrameSet = 9, kGroupTableSet = 10, kHalvesTableSet = 26, kTableSets = 27;
+constexpr int kRegionPart = 7;
+constexpr int kPhaseOriginPart = 5, kPhaseStepPart = 6;
+constexpr float kTableX[2] = {8, 132}, kTableTop = -168, kTableHeight = 340, kColumnWidth = 120;
+constexpr float kRegionRect[4] = {-254, 124, 64, 32};
+// Kind 0 with more than 16 teams: the second layout, a file per total
+// (0x10231 + total - 17). Set 0 the frame item with the place of team i's
+// name item at the slot part of team i, 14 units above where the name item
+// stands, and the region picture's place (part 7); set 1 the name item:
+// part 0 the emblem, the wide marker part the owner's badge, part 2 the
+// name label.
+constexpr std::uint32_t kWideLayoutFirst = 0x10231;
+constexpr int kWideFirstTotal = 17, kWideLastTotal = 32;
+constexpr int kWideFrameSet = 0, kWideNameSet = 1;
+constexpr int kWideEmblemPart = 0, kWideNamePart = 2;
+constexpr float kWideNameDrop = 14;
 }  // namespace setup_layout
 LayoutData competition_setup_layout_data();
+LayoutData competition_wide_table_layout_data(int total);
+// The second layouts' files, one per total of 17..32.
+std::vector<DemoFileRow> competition_wide_table_layout_rows();
+// Where the table's slot (group, row) of a kind and total stands: x, y and
+// the emblem's side. The first half of the groups stands in the left
+// column, the rest in the right, one row under the other.
+void setup_slot_place(int kind, int total, int group, int row, float out[3]);
 
 }  // namespace writers

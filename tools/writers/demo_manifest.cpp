@@ -368,6 +368,8 @@ std::span<const DemoFileRow> demo_manifest() {
   static const std::vector<DemoFileRow> rows = [] {
     std::vector<DemoFileRow> r(kDemoManifest, kDemoManifest + std::size(kDemoManifest) - 1);
     append_table_rows(r);
+    const std::vector<DemoFileRow> wide_tables = competition_wide_table_layout_rows();
+    r.insert(r.end(), wide_tables.begin(), wide_tables.end());
     const std::span<const DemoFileRow> environment = demo_environment_rows();
     r.insert(r.end(), environment.begin(), environment.end());
     return r;

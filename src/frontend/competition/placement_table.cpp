@@ -60,6 +60,12 @@ DrawSlot* setup_slot(int group, int index) {
   return &cs().slots[group * kind_rows(k) + index];
 }
 
+int slot_emblem_index(int kind, int group, int index) {
+  return kind == kKindGroups ? 8 * index + group : 2 * index + group;
+}
+
+int wide_slot_team(int group, int index) { return group == 0 ? index : cs().total / 2 + index; }
+
 bool all_placed() { return cs().placed >= cs().total; }
 
 bool grid_on_teams() { return team_grid_in_slot_view(cs().grid) != 0; }
@@ -100,8 +106,14 @@ void init_placement_slots() {
   CompetitionSetup& c = cs();
   for (DrawSlot& s : c.slots) s = DrawSlot{};
   const int n = std::min<int>(c.total, kCompetitionSlots);
-  auto make_free = [](DrawSlot* s) {
-    if (s) s->team = kSlotFree, s->owner = 0;
+  const bool wide = c.kind == kKindHalves && c.total > 16;
+  auto make_free = [&c, wide](DrawSlot* s) {
+    if (!s) return;
+    s->team = kSlotFree, s->owner = 0;
+    const int at = static_cast<int>(s - c.slots), rows = kind_rows(c.kind);
+    const int g = at / rows, r = at % rows;
+    s->part = static_cast<std::int16_t>(kSlotPartBase + (wide ? wide_slot_team(g, r) : slot_emblem_index(c.kind, g, r)));
+    s->marker_part = static_cast<std::int16_t>(wide ? kWideMarkerPart : kMarkerPartBase + slot_emblem_index(c.kind, g, r));
   };
   switch (c.kind) {
     case kKindGroups: {

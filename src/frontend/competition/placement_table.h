@@ -33,6 +33,10 @@ enum : std::uint8_t { kTurnPlaced = 255, kTurnTeamChosen = 0, kTurnSlotChosen = 
 struct DrawSlot {
   std::uint16_t team = kNoDrawSlot;  // kSlotFree waiting for a team, kNoDrawSlot no slot here
   std::int32_t owner = 0;        // 0 the computer, u + 1 user u
+  // The slot's layout part and its owner marker's part, from the kind's
+  // tables (-1 for no slot).
+  std::int16_t part = -1;
+  std::int16_t marker_part = -1;
 };
 
 struct SetupCursor {
@@ -77,6 +81,17 @@ int committed_region();
 int kind_groups(int kind);
 int kind_rows(int kind);
 DrawSlot* setup_slot(int group, int index);
+// The emblem slot of the place (group, index): 2 x index + group in
+// columns and halves, 8 x index + group in groups.
+int slot_emblem_index(int kind, int group, int index);
+// Kind 0 with more than 16 teams: the team number of a half's row (half
+// 0's rows first).
+int wide_slot_team(int group, int index);
+// The kinds' part tables: on the kind's table item a slot stands at part
+// 32 + its emblem slot and its marker at part 64 + the emblem slot; with
+// more than 16 teams in halves, team i's name item stands at part 32 + i of
+// the second layout's frame item and carries the marker at its part 1.
+constexpr int kSlotPartBase = 32, kMarkerPartBase = 64, kWideMarkerPart = 1;
 
 void init_competition_setup();
 void init_placement_slots();

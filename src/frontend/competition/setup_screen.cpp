@@ -22,6 +22,7 @@
 #include <iterator>
 
 #include "core/random.h"
+#include "frontend/competition/competition_settings.h"
 #include "frontend/competition/placement_table.h"
 #include "frontend/frontend.h"
 #include "frontend/layout_items.h"
@@ -40,6 +41,7 @@
 #include "modes/team_strength.h"
 #include "shell/console/memory_card.h"
 #include "sound/sound.h"
+#include "ui2d/layouts.h"
 #include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/scroll_help.h"
@@ -62,31 +64,26 @@ constexpr std::uint32_t kNamingFormat = 0xC80039;
 constexpr std::uint32_t kComputerText = 0x6C0002, kOwnerFormat = 0x6C0004;
 constexpr std::uint32_t kChoiceTexts[2] = {0x12C0064, 0x12C0065};
 constexpr std::int32_t kSwitchAreas = 0x1000 | 0x2000;
-// The screen in console units (origin at the centre): the grid on the
-// left under the information line, the placement table on the right in two
-// columns, each slot an emblem with the team's name beside it.
-constexpr float kGridX = -236, kGridY = -150, kGridDepth = 2000;
-constexpr float kInfoX = -236, kInfoY = -176, kQuestionY = 100;
-constexpr float kTableX[2] = {8, 132}, kTableTop = -168, kTableHeight = 340, kColumnWidth = 120;
+// The grid's first place, until the layout's frame item puts it.
+constexpr float kGridX = -236, kGridY = -150, kGridDepth = 2000, kQuestionY = 100;
 constexpr float kSlotDepth = 2000;
-// Emblem size of the slots: the large kind for halves of up to 16 teams,
-// else the small; a row is the emblem and a two-unit gap.
+// Emblem size classes of the slots: the large kind in the halves of up to
+// 16 teams, else the small.
 constexpr int kLargeEmblemKind = 2, kSmallEmblemKind = 1;
-constexpr float kLargeEmblem = 32, kSmallEmblem = 24, kRowGap = 2, kNameGap = 4;
 // The generated emblem pictures are square and drawn whole.
 constexpr float kEmblemAspect = 1.0f;
 // The emblem box beside the information line shows the focused team.
 constexpr int kFocusEmblemSlot = kSetupSlotLabels;
-constexpr float kFocusEmblemSize = 14;
 constexpr int kTextEntryPlace = 9;
 // The card file that keeps the game's user name between starts.
 constexpr const char* kUserNameFile = "/KV5USER/KV5USER";
 constexpr const char* kUserNameFolder = "/KV5USER";
 // The screen's layout: entry 10 of the language's menu bundle. Set 0 is the
-// frame item (part 0 the information line, part 1 the panel's place, part 3
-// with more than 16 teams in halves, part 4 the emblem box), set 15 the
-// pointer item (parts 24..28), set 16 the confirm and users rows (parts 29
-// and 30), sets 17.. the owner markers of users 1, 2, ... in turn.
+// frame item (text part 0 the information line; part 0 the grid's place,
+// part 2 beside the wide table; part 1 the panel's place, part 3 beside the
+// wide table; part 4 the emblem box), set 15 the pointer item (parts
+// 24..28), set 16 the confirm and users rows (parts 29 and 30), sets 17..
+// the owner markers of users 1, 2, ... in turn.
 constexpr int kSetupLayoutEntry = 10;
 constexpr int kFrameItemSet = 0, kPointerItemSet = 15, kRowsItemSet = 16;
 // The rows item: the confirm row's place and the users row's, each with its
@@ -97,10 +94,7 @@ constexpr int kMarkerTable[9] = {-1, 17, 18, 19, 20, 21, 22, 23, 24};
 constexpr int kInfoLinePart = 0, kPanelPart = 1, kWidePanelPart = 3, kEmblemBoxPart = 4;
 constexpr int kPointerGridPart = 24, kPointerTablePart = 25, kPointerWideGridPart[2] = {27, 28};
 constexpr int kPointerFrameKind = 5;
-constexpr float kPointerDepth = 1800, kMarkerDepth = 1950;
-// An owner's marker stands at the right end of the slot's row, the name
-// label running up to it.
-constexpr float kMarkerSide = 10, kMarkerGap = 2;
+constexpr float kPointerDepth = 1800;
 
 CompetitionSetup& cs() { return g_competition_setup; }
 SetupScreen& ss() { return g_setup_screen; }
@@ -157,20 +151,39 @@ void competition_store_user_name(int user, const char* utf8) {
 
 namespace {
 
+// The layout's items by their set numbers (the layout's writer keeps the
+// same numbers): the phase frames' steps of kind 2, the play mode's item,
+// the wide table's grid pages, kind 2's names and table, kind 1's frame,
+// table and dressing, the items of the guides' labels and kind 0's table.
+constexpr int kPanelItem = 1, kPhaseOriginItem = 2, kPhaseStepItem = 3, kPlayModeItem = 4;
+constexpr int kWidePageItems[2] = {5, 6};
+constexpr int kColumnNamesItem = 7, kColumnTableItem = 8, kGroupFrameItem = 9, kGroupTableItem = 10;
+constexpr int kGroupDressItems[2] = {11, 12}, kGroupCornerItem = 13, kLabelsItem = 14, kHalvesTableItem = 26;
+constexpr int kPhaseOriginPart = 5, kPhaseStepPart = 6, kRegionPart = 7;
+constexpr int kGridPart = 0, kWideGridPart = 2;
+constexpr int kHoldKey = 2;  // play mode: stand on the chosen key
+// The second layout of more than 16 teams in halves: a file per total; its
+// frame item holds team i's name item 14 units above where it stands, the
+// name item its emblem (part 0) and its name (part 2).
+constexpr FileId kWideLayoutFirst = 0x10231;
+constexpr int kWideFirstTotal = 17, kWideLastTotal = 32;
+constexpr int kWideFrameSet = 0, kWideNameSet = 1, kWideEmblemPart = 0, kWideNamePart = 2;
+constexpr float kWideNameDrop = 14;
+
+// Kind 0 with more than 16 teams: the wide table (the second layout, the
+// grid's pages and the pointer's places differ).
+bool wide_table() { return cs().kind == kKindHalves && cs().total > 16; }
+
+LayoutInstance* item(int n) { return n >= 0 && n < kSetupItems ? sd().items[n] : nullptr; }
+
+FileId wide_layout_file() {
+  const int total = std::clamp<int>(cs().total, kWideFirstTotal, kWideLastTotal);
+  return kWideLayoutFirst + static_cast<FileId>(total - kWideFirstTotal);
+}
+
 void slot_row_text(const DrawSlot& s, char* out, std::size_t size) {
-  if (s.team == kSlotFree) {
-    format_bank_text(out, size, "-", {});
-    return;
-  }
   const char* name = team_name(static_cast<TeamId>(s.team), slot_name_form(cs().kind, cs().total), 0);
-  if (s.owner >= 1 && s.owner <= kCompetitionUsers) {
-    char user[48];
-    wide_to_utf8(cs().users[s.owner - 1].name, user, sizeof user);
-    if (user[0]) format_bank_text(out, size, "%s (%s)", {format_str(name ? name : ""), format_str(user)});
-    else format_bank_text(out, size, "%s (%d)", {format_str(name ? name : ""), format_int(s.owner)});
-  } else {
-    format_bank_text(out, size, "%s", {format_str(name ? name : "")});
-  }
+  format_bank_text(out, size, "%s", {format_str(name ? name : "")});
 }
 
 // The emblem sprites take the part of the picture its size class names;
@@ -180,53 +193,86 @@ void show_whole_picture(int slot) {
   if (Sprite* e = emblem_sprite(slot)) set_sprite_uv_fraction(e, kWhole);
 }
 
-// Where a slot stands: the first half of the groups in the left column, the
-// rest in the right, rows in group order.
-struct SlotPlace {
-  float x, y, emblem;  // emblem: its height
-  int kind;
-};
-SlotPlace slot_place(int group, int row) {
-  const CompetitionSetup& c = cs();
-  const int groups = kind_groups(c.kind), rows = kind_rows(c.kind);
-  const int half = std::max(1, (groups + 1) / 2);
-  int used_rows = 0;  // rows of one column that hold a slot
-  for (int g = 0; g < half; ++g)
-    for (int r = 0; r < rows; ++r)
-      if (const DrawSlot* s = setup_slot(g, r); s && s->team != kNoDrawSlot) used_rows = g * rows + r + 1;
-  const bool large = c.kind == kKindHalves && c.total <= 16;
-  const float pitch = std::min((large ? kLargeEmblem : kSmallEmblem) + kRowGap, kTableHeight / static_cast<float>(std::max(1, used_rows)));
-  const int column = group >= half ? 1 : 0;
-  const int line = (group % half) * rows + row;
-  return {kTableX[column], kTableTop + pitch * static_cast<float>(line), pitch - kRowGap,
-          large ? kLargeEmblemKind : kSmallEmblemKind};
+// The item that holds a slot's places and the part of its emblem: the
+// kind's table item, or, in the wide table, the team's name item.
+LayoutInstance* slot_item(int g, int r, int* emblem_part) {
+  const DrawSlot* s = setup_slot(g, r);
+  if (!s || s->team == kNoDrawSlot) return nullptr;
+  *emblem_part = s->part;
+  switch (cs().kind) {
+    case kKindColumns: return item(kColumnTableItem);
+    case kKindGroups: return item(kGroupTableItem);
+    default: {
+      if (!wide_table()) return item(kHalvesTableItem);
+      *emblem_part = kWideEmblemPart;
+      const int team = wide_slot_team(g, r);
+      return team >= 0 && team + 1 < kWideTableItems ? sd().wide_items[1 + team] : nullptr;
+    }
+  }
 }
 
-// Walks the table's filled slots in drawing order; each gets the next of the
-// screen's label and emblem places. Returns the places used.
+// Where a slot's emblem stands (its part's place, size and depth) and the
+// emblem's size class; false while its item is not there.
+struct SlotPlace {
+  float x, y, side, depth;
+  int kind;
+};
+bool slot_place(int g, int r, SlotPlace* at) {
+  int part = -1;
+  LayoutInstance* in = slot_item(g, r, &part);
+  if (!in) return false;
+  float rect[4] = {};
+  item_part_rect(in, rect, part);
+  if (rect[2] <= 0 || rect[3] <= 0) return false;
+  const bool large = cs().kind == kKindHalves && !wide_table();
+  *at = {rect[0], rect[1], rect[3], item_part_depth(in, part), large ? kLargeEmblemKind : kSmallEmblemKind};
+  return true;
+}
+
+// Walks the table's slots, each with its emblem slot.
 template <class Visit>
-int for_each_shown_slot(Visit visit) {
+void for_each_slot(Visit visit) {
   const CompetitionSetup& c = cs();
-  int k = 0;
   for (int g = 0; g < kind_groups(c.kind); ++g)
     for (int r = 0; r < kind_rows(c.kind); ++r) {
       const DrawSlot* s = setup_slot(g, r);
-      if (!s || s->team == kNoDrawSlot || k >= kSetupSlotLabels) continue;
-      visit(g, r, *s, k++);
+      const int k = slot_emblem_index(c.kind, g, r);
+      if (!s || s->team == kNoDrawSlot || k < 0 || k >= kSetupSlotLabels) continue;
+      visit(g, r, *s, k);
     }
-  return k;
 }
 
-// A slot's name label: hidden for a free slot, else the team's name (and
-// its owner's), in the focus colour while phase 0's cursor is on the slot
-// or phase 1 holds it.
+// The place of a slot's name: kind 2's names item, or the wide table's
+// name item; the other tables show emblems only.
+bool slot_name_rect(int g, int r, const DrawSlot& s, float rect[4]) {
+  if (cs().kind == kKindColumns) {
+    LayoutInstance* names = item(kColumnNamesItem);
+    if (!names) return false;
+    item_part_rect(names, rect, s.part);
+  } else if (wide_table()) {
+    int part = -1;
+    LayoutInstance* in = slot_item(g, r, &part);
+    if (!in) return false;
+    item_part_rect(in, rect, kWideNamePart);
+  } else {
+    return false;
+  }
+  return rect[2] > 0 && rect[3] > 0;
+}
+
+// A slot's name label: hidden for a free slot, else the team's name, in
+// the focus colour while phase 0's cursor is on the slot or phase 1 holds
+// it.
 void draw_slot_name(TextLabel* l, int g, int r, const DrawSlot& slot) {
   if (!l) return;
+  float rect[4] = {};
+  if (slot.team == kSlotFree || !slot_name_rect(g, r, slot, rect)) {
+    set_text_visible(l, 0);
+    return;
+  }
   const CompetitionSetup& c = cs();
-  const SlotPlace at = slot_place(g, r);
-  const float width = at.emblem * kEmblemAspect;
-  set_text_position(l, at.x + width + kNameGap, at.y + at.emblem / 2 - 6);
-  set_text_size(l, kColumnWidth - width - kNameGap, 14);
+  set_text_position(l, rect[0], rect[1]);
+  set_text_size(l, rect[2], rect[3]);
   char text[96];
   slot_row_text(slot, text, sizeof text);
   const bool under = c.cursors[0].area == kAreaTable && c.cursors[0].group == g && c.cursors[0].index == r;
@@ -240,21 +286,21 @@ void draw_slot_name(TextLabel* l, int g, int r, const DrawSlot& slot) {
 // Every frame: each slot's emblem, so that an emblem still loading shows
 // once its picture has arrived.
 void draw_slot_emblems() {
-  int k = for_each_shown_slot([](int g, int r, const DrawSlot& s, int slot) {
-      if (s.team == kSlotFree) {
-        show_emblem_sprite(slot, 0);
-        return;
-      }
-      const SlotPlace at = slot_place(g, r);
-      set_emblem_sprite_team(slot, at.kind, s.team, 1);
-      show_whole_picture(slot);
-      if (Sprite* e = emblem_sprite(slot)) {
-        const float p[4] = {at.x, at.y, 0, 0};
-        set_sprite_position(e, p);
-      }
-      set_emblem_sprite_size(slot, at.emblem * kEmblemAspect, at.emblem);
-    });
-  for (; k < kSetupSlotLabels; ++k) show_emblem_sprite(k, 0);
+  bool shown[kSetupSlotLabels] = {};
+  for_each_slot([&shown](int g, int r, const DrawSlot& s, int k) {
+    SlotPlace at{};
+    if (s.team == kSlotFree || !slot_place(g, r, &at)) return;
+    shown[k] = true;
+    set_emblem_sprite_team(k, at.kind, s.team, 1);
+    show_whole_picture(k);
+    if (Sprite* e = emblem_sprite(k)) {
+      const float p[4] = {at.x, at.y, 0, 0};
+      set_sprite_position(e, p);
+    }
+    set_emblem_sprite_size(k, at.side * kEmblemAspect, at.side);
+  });
+  for (int k = 0; k < kSetupSlotLabels; ++k)
+    if (!shown[k]) show_emblem_sprite(k, 0);
 }
 
 // The emblem box: the focused team's emblem while the information line
@@ -262,8 +308,8 @@ void draw_slot_emblems() {
 void draw_focus_emblem(bool shown) {
   std::int32_t owner = 0, team = -1;
   focused_team_and_owner(&owner, &team);
-  if (shown && team >= 0 && team != kSlotFree && team != kNoDrawSlot) {
-    const float* box = g_setup_dressing.emblem_box;
+  const float* box = g_setup_dressing.emblem_box;
+  if (shown && team >= 0 && team != kSlotFree && team != kNoDrawSlot && box[2] > 0) {
     set_emblem_sprite_team(kFocusEmblemSlot, kSmallEmblemKind, team, 1);
     show_whole_picture(kFocusEmblemSlot);
     if (Sprite* e = emblem_sprite(kFocusEmblemSlot)) {
@@ -282,6 +328,32 @@ void draw_focus_emblem(bool shown) {
 constexpr int kPhaseFrameKind = 0;
 constexpr float kPhaseFrameMargin = 2, kPhaseFrameDepth = 1900;
 
+// The frame round a table slot: kind 2 steps from the first slot's frame
+// by columns and rows; the other kinds go round the slot's emblem.
+bool table_frame_rect(const SetupCursor& at, float rect[4]) {
+  const DrawSlot* slot = setup_slot(at.group, at.index);
+  if (!slot || slot->team == kNoDrawSlot) return false;
+  if (cs().kind == kKindColumns) {
+    LayoutInstance* origin_item = item(kPhaseOriginItem);
+    LayoutInstance* step_item = item(kPhaseStepItem);
+    if (!origin_item || !step_item) return false;
+    float origin[4] = {}, step[4] = {};
+    item_part_rect(origin_item, origin, kPhaseOriginPart);
+    item_part_rect(step_item, step, kPhaseStepPart);
+    rect[0] = origin[0] + static_cast<float>(at.group) * origin[2];
+    rect[1] = origin[1] + static_cast<float>(at.index) * step[3];
+    rect[2] = origin[2];
+    rect[3] = origin[3];
+    return origin[2] > 0 && origin[3] > 0;
+  }
+  SlotPlace p{};
+  if (!slot_place(at.group, at.index, &p)) return false;
+  const float r[4] = {p.x - kPhaseFrameMargin, p.y - kPhaseFrameMargin, p.side + 2 * kPhaseFrameMargin,
+                      p.side + 2 * kPhaseFrameMargin};
+  std::copy(std::begin(r), std::end(r), rect);
+  return true;
+}
+
 void place_phase_frames() {
   SetupScreen& s = ss();
   const CompetitionSetup& c = cs();
@@ -293,16 +365,9 @@ void place_phase_frames() {
     float rect[4] = {};
     bool placed = false;
     if (at.area == kAreaTable) {
-      const DrawSlot* slot = setup_slot(at.group, at.index);
-      if (slot && slot->team != kNoDrawSlot) {
-        const SlotPlace p = slot_place(at.group, at.index);
-        const float r[4] = {p.x - kPhaseFrameMargin, p.y - kPhaseFrameMargin, kColumnWidth + 2 * kPhaseFrameMargin,
-                            p.emblem + 2 * kPhaseFrameMargin};
-        std::copy(std::begin(r), std::end(r), std::begin(rect));
-        placed = true;
-      }
-    } else if ((at.area == kAreaConfirm || at.area == kAreaUsers) && sd().rows_item) {
-      item_part_rect(sd().rows_item, rect, at.area == kAreaConfirm ? kConfirmRowPart : kUsersRowPart);
+      placed = table_frame_rect(at, rect);
+    } else if ((at.area == kAreaConfirm || at.area == kAreaUsers) && item(kRowsItemSet)) {
+      item_part_rect(item(kRowsItemSet), rect, at.area == kAreaConfirm ? kConfirmRowPart : kUsersRowPart);
       placed = rect[2] > 0 && rect[3] > 0;
     }
     const bool shown = s.phase_frame_shown[k] && placed;
@@ -311,43 +376,45 @@ void place_phase_frames() {
   }
 }
 
-// Kind 0 with more than 16 teams: the wide table (the grid's page and the
-// pointer's places differ).
-bool wide_table() { return cs().kind == kKindHalves && cs().total > 16; }
-
-// The owner marker of table place k: freed for the computer, made again
-// from the owner's set when the owner changed, and placed at the right end
-// of the slot's row.
-void place_owner_marker(int k, std::int32_t owner, const SlotPlace* at) {
+// The owner marker of emblem slot k: freed for the computer, made again
+// from the owner's set when the owner changed, and placed at the slot's
+// marker part of the item that holds the slot.
+void place_owner_marker(int k, std::int32_t owner, LayoutInstance* holder, int part) {
   SetupDressing& s = sd();
   LayoutInstance*& m = s.owner_markers[k];
-  const int set = at ? owner_marker_set(owner) : -1;
-  if (set < 0 || !s.layout) {
+  const int set = holder ? owner_marker_set(owner) : -1;
+  float rect[4] = {};
+  if (set >= 0) item_part_rect(holder, rect, part);
+  if (set < 0 || !s.layout || rect[2] <= 0) {
     m = free_layout_item(m);
     s.marker_owner[k] = 0;
     return;
   }
   if (!m || s.marker_owner[k] != owner) {
     m = free_layout_item(m);
-    m = create_layout_item(s.layout, set, 0, 0, 0, 1);
+    m = create_layout_item(s.layout, set, 0, kHoldKey, 0, 1);
     s.marker_owner[k] = owner;
   }
-  const float pos[4] = {at->x + kColumnWidth - kMarkerSide, at->y + (at->emblem - kMarkerSide) / 2, kMarkerDepth, 0};
+  const float pos[4] = {rect[0], rect[1], item_part_depth(holder, part), 0};
   set_item_position(m, pos);
   set_item_visible(m, 1);
 }
 
-// The table's slots: each shown slot's name label and owner marker; the
-// places past the last shown slot hide theirs.
+// The table's slots: each slot's name label and owner marker; the emblem
+// slots no slot uses hide theirs.
 void refresh_slots() {
-  int k = for_each_shown_slot([](int g, int r, const DrawSlot& slot, int place) {
-      draw_slot_name(ss().slot_labels[place], g, r, slot);
-      const SlotPlace at = slot_place(g, r);
-      place_owner_marker(place, slot.team == kSlotFree ? 0 : slot.owner, &at);
-    });
-  for (; k < kSetupSlotLabels; ++k) {
+  bool used[kSetupSlotLabels] = {};
+  for_each_slot([&used](int g, int r, const DrawSlot& slot, int k) {
+    used[k] = true;
+    draw_slot_name(ss().slot_labels[k], g, r, slot);
+    int part = -1;
+    LayoutInstance* holder = slot_item(g, r, &part);
+    place_owner_marker(k, slot.owner, holder, slot.marker_part);
+  });
+  for (int k = 0; k < kSetupSlotLabels; ++k) {
+    if (used[k]) continue;
     if (ss().slot_labels[k]) set_text_visible(ss().slot_labels[k], 0);
-    place_owner_marker(k, 0, nullptr);
+    place_owner_marker(k, 0, nullptr, -1);
   }
 }
 
@@ -357,13 +424,41 @@ void place_pointer_frame() {
   if (!s.pointer) return;
   const int part = pointer_frame_part();
   float rect[4] = {};
-  const bool shown = part >= 0 && s.pointer_item;
+  const bool shown = part >= 0 && item(kPointerItemSet);
   if (shown) {
-    item_part_rect(s.pointer_item, rect, part);
+    item_part_rect(item(kPointerItemSet), rect, part);
     frame_set_rect(s.pointer, rect);
   }
   frame_set_visible(s.pointer, shown ? 1 : 0);
   s.pointer_shown = shown ? 1 : 0;
+}
+
+// The items by the current phase's area: the pointer's item and the
+// guides' item play the area's key; the wide table shows its grid's page
+// items only while the cursor is in the grid.
+void play_area_items() {
+  const int area = cur().area;
+  const bool wide = wide_table(), page1 = grid_on_teams();
+  if (area == kAreaTable) {
+    set_item_animation(item(kPointerItemSet), wide ? 1 : 0);
+    set_item_animation(item(kLabelsItem), 1);
+  } else if (area == kAreaGrid) {
+    set_item_animation(item(kPointerItemSet), !wide ? 0 : page1 ? 3 : 2);
+    set_item_animation(item(kLabelsItem), 0);
+  }
+  if (!wide) return;
+  CompetitionSetup& c = cs();
+  if (area != kAreaGrid) {
+    set_item_visible(item(kWidePageItems[1]), 0);
+    set_item_animation(item(kWidePageItems[0]), 0);
+    set_item_animation(item(kLabelsItem), 3);
+    team_grid_set_mode(c.grid, 0);
+  } else {
+    set_item_animation(item(kWidePageItems[0]), page1 ? 1 : 0);
+    set_item_animation(item(kLabelsItem), 2);
+    set_item_visible(item(kWidePageItems[1]), 1);
+    team_grid_set_mode(c.grid, 1);
+  }
 }
 
 // Every frame: the team information panel shows the focused team's
@@ -378,42 +473,101 @@ void update_focus_chart() {
     s.panel_team = team;
   }
   show_team_chart(s.panel, shown ? 1 : 0);
+  set_item_visible(item(kPanelItem), shown ? 1 : 0);
   s.panel_shown = shown ? 1 : 0;
   update_team_chart(s.panel);
+}
+
+// The kind's table items, each on the key of its competition's total.
+void create_slot_emblems(SetupDressing& s) {
+  const CompetitionSetup& c = cs();
+  const auto make = [&s](int n, int key) { s.items[n] = create_layout_item(s.layout, n, key, kHoldKey, 0, 1); };
+  switch (c.kind) {
+    case kKindGroups: {
+      const int key = std::max(0, (c.total - 8) / 4);
+      for (int n : {kGroupTableItem, kGroupFrameItem, kGroupCornerItem, kGroupDressItems[league_setting(5) == 0 ? 1 : 0]})
+        make(n, key);
+      break;
+    }
+    case kKindColumns:
+      make(kColumnTableItem, c.total);
+      make(kColumnNamesItem, c.total);
+      break;
+    default:
+      if (!wide_table()) make(kHalvesTableItem, c.total);
+      break;
+  }
+}
+
+// The wide table's items once its layout is there: the frame item, and a
+// name item per team at its place, 14 units down.
+void build_wide_parts(SetupDressing& s) {
+  if (!wide_table() || s.wide_items[0]) return;
+  s.wide_layout = find_layout_file(wide_layout_file());
+  if (!s.wide_layout) return;
+  LayoutInstance* frame = create_layout_item(s.wide_layout, kWideFrameSet, 0, kHoldKey, 0, 1);
+  s.wide_items[0] = frame;
+  for (int i = 0; i < cs().total && i + 1 < kWideTableItems; ++i) {
+    LayoutInstance* name = create_layout_item(s.wide_layout, kWideNameSet, 0, kHoldKey, 0, 1);
+    place_at_part(frame, kSlotPartBase + i, name);
+    float at[4] = {};
+    get_item_position(name, at);
+    at[1] += kWideNameDrop;
+    set_item_position(name, at);
+    s.wide_items[1 + i] = name;
+  }
+  raise_focus();
 }
 
 // The layout's items, the pointer frame and the panel, once the menu bundle
 // holds the layout (it may still be on its way when the screen opens).
 void build_layout_parts(SetupDressing& s) {
+  build_wide_parts(s);
   if (s.layout) return;
   s.layout = load_layout(language_bundle_key(kSetupLayoutEntry));
   if (!s.layout) return;
-  s.frame_item = create_layout_item(s.layout, kFrameItemSet, 0, 0, 0, 1);
-  s.pointer_item = create_layout_item(s.layout, kPointerItemSet, 0, 0, 0, 1);
-  s.rows_item = create_layout_item(s.layout, kRowsItemSet, 0, 0, 0, 1);
-  for (int k = 0; k < 2; ++k) s.row_labels[k] = create_part_label(s.rows_item, kRowCaptionParts[k]);
-  // The information line at the frame item's part 0, the emblem box at its
-  // part 4 (its size).
-  if (s.frame_item) {
+  const CompetitionSetup& c = cs();
+  const bool wide = wide_table();
+  const auto make = [&s](int n, int key, int play_mode, bool visible) {
+    s.items[n] = create_layout_item(s.layout, n, key, play_mode, 0, visible ? 1 : 0);
+  };
+  make(kFrameItemSet, wide ? 1 : 0, 0, true);
+  make(kLabelsItem, 0, 0, true);
+  make(kRowsItemSet, wide ? 1 : 0, 0, true);
+  make(kPlayModeItem, 0, kHoldKey, !wide);
+  make(kPointerItemSet, 0, 0, !wide);
+  const int step_key = c.kind == kKindColumns && c.total <= 10 ? 0 : 1;
+  make(kPhaseOriginItem, step_key, 0, true);
+  make(kPhaseStepItem, step_key, 0, true);
+  if (wide)
+    for (int n : kWidePageItems) make(n, 1, 0, true);
+  make(kPanelItem, wide ? 1 : 0, 0, false);
+  create_slot_emblems(s);
+  for (int k = 0; k < 2; ++k) s.row_labels[k] = create_part_label(item(kRowsItemSet), kRowCaptionParts[k]);
+  LayoutInstance* frame = item(kFrameItemSet);
+  if (frame) {
+    // The information line on the frame item's text part 0, the emblem box
+    // at its part 4 (its size), the grid at part 0 (part 2 beside the wide
+    // table).
     float rect[4] = {};
-    item_part_rect(s.frame_item, rect, kInfoLinePart);
-    if (TextLabel* info = ss().info; info && rect[2] > 0 && rect[3] > 0) {
+    if (TextLabel* info = ss().info; info && layout_part_rect_by_index(frame, kInfoLinePart, rect)) {
       set_text_position(info, rect[0], rect[1]);
       set_text_size(info, rect[2], rect[3]);
-      set_text_depth(info, item_part_depth(s.frame_item, kInfoLinePart));
     }
-    item_part_rect(s.frame_item, rect, kEmblemBoxPart);
+    item_part_rect(frame, rect, kEmblemBoxPart);
     if (rect[2] > 0 && rect[3] > 0) std::copy(std::begin(rect), std::end(rect), std::begin(s.emblem_box));
+    item_part_rect(frame, rect, wide ? kWideGridPart : kGridPart);
+    team_grid_set_position(cs().grid, rect[0], rect[1]);
   }
   s.pointer = frame_create(kPointerFrameKind);
   frame_set_depth(s.pointer, kPointerDepth);
   frame_set_visible(s.pointer, 0);
   s.panel = create_team_chart();
-  if (s.panel && s.frame_item) {
-    const int part = wide_table() ? kWidePanelPart : kPanelPart;
+  if (s.panel && frame) {
+    const int part = wide ? kWidePanelPart : kPanelPart;
     float rect[4] = {};
-    item_part_rect(s.frame_item, rect, part);
-    const float at[4] = {rect[0], rect[1], item_part_depth(s.frame_item, part), 1};
+    item_part_rect(frame, rect, part);
+    const float at[4] = {rect[0], rect[1], item_part_depth(frame, part), 1};
     set_team_chart_depth(s.panel, at[2]);
     move_team_chart(s.panel, at);
     show_team_chart(s.panel, 0);
@@ -423,11 +577,12 @@ void build_layout_parts(SetupDressing& s) {
 
 void free_layout_parts(SetupDressing& s) {
   for (LayoutInstance*& m : s.owner_markers) m = free_layout_item(m);
-  s.frame_item = free_layout_item(s.frame_item);
-  s.pointer_item = free_layout_item(s.pointer_item);
   // The rows' captions go with their item.
-  s.rows_item = free_layout_item(s.rows_item);
+  for (LayoutInstance*& in : s.items) in = free_layout_item(in);
   for (LayoutItem*& l : s.row_labels) l = nullptr;
+  for (LayoutInstance*& in : s.wide_items) in = free_layout_item(in);
+  if (wide_table()) free_resource(static_cast<std::int32_t>(wide_layout_file()));
+  s.wide_layout = nullptr;
   if (s.pointer) frame_release(s.pointer);
   s.pointer = nullptr;
   free_team_chart(s.panel);
@@ -436,10 +591,14 @@ void free_layout_parts(SetupDressing& s) {
 }
 
 // The region picture: kinds 0 and 1 show the picture of the committed
-// region row's value, whole, under the grid.
+// region row's value, whole, at the region part of the kind's frame item
+// (kind 1's frame item, kind 0's table item or the wide table's frame).
 constexpr std::uint32_t kRegionPictures[6] = {20267, 20266, 20268, 20264, 20265, 20263};
-constexpr float kRegionRect[4] = {-254, 124, 64, 32};
-constexpr float kRegionDepth = 2000;
+
+LayoutInstance* region_item() {
+  if (cs().kind == kKindGroups) return item(kGroupFrameItem);
+  return wide_table() ? sd().wide_items[0] : item(kHalvesTableItem);
+}
 
 // Asked for once the menu pack is there (it may still be on its way when
 // the screen opens), then shown once the picture is registered.
@@ -447,29 +606,31 @@ void show_region_picture(SetupScreen& s) {
   const CompetitionSetup& c = cs();
   if (s.region_picture || (c.kind != kKindHalves && c.kind != kKindGroups)) return;
   const std::uint32_t texture = region_picture_texture(committed_region());
-  if (!texture) return;
+  LayoutInstance* frame = region_item();
+  if (!texture || !frame) return;
   if (!s.region_asked) {
     if (!find_texture_pack(language_key_file(kMenuTextPack))) return;
     register_kept_texture(kMenuTextPack, texture, 5);
     s.region_asked = 1;
   }
   RegisteredTexture* image = find_texture(texture);
-  if (!image) return;
+  float rect[4] = {};
+  item_part_rect(frame, rect, kRegionPart);
+  if (!image || rect[2] <= 0 || rect[3] <= 0) return;
   s.region_group = create_sprite_group();
   set_group_draw_mode(s.region_group, kDrawTextured);
-  set_group_depth(s.region_group, kRegionDepth);
+  set_group_depth(s.region_group, item_part_depth(frame, kRegionPart));
   s.region_picture = add_sprite(s.region_group);
   static constexpr float kWhole[12] = {0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
   set_sprite_texture(s.region_picture, image);
   set_sprite_uv_fraction(s.region_picture, kWhole);
-  const float at[4] = {kRegionRect[0], kRegionRect[1], 0, 0};
+  const float at[4] = {rect[0], rect[1], 0, 0};
   set_sprite_position(s.region_picture, at);
-  set_sprite_rect(s.region_picture, 0, 0, kRegionRect[2], kRegionRect[3]);
+  set_sprite_rect(s.region_picture, 0, 0, rect[2], rect[3]);
   set_sprite_alpha(s.region_picture, 255);
   set_sprite_visible(s.region_picture, 1);
   set_group_visible(s.region_group, 1);
 }
-
 void next_user() {
   SetupScreen& s = ss();
   ++s.naming_user;
@@ -903,6 +1064,30 @@ int placement_guides() {
   }
 }
 
+namespace {
+
+// The team grid's page pictures, asked of the menu pack once it is there;
+// the front end gives its kept pictures back when it ends.
+constexpr std::uint32_t kPagePictures[] = {20087, 20086, 20083, 20084, 20085, 20088, 20089,
+                                           20090, 20091, 20092, 20093, 20094, 20095};
+// The wide table's layout of this total: a front-end resource, queued
+// here unless it was queued or loaded before, and brought to the front.
+void queue_wide_layout() {
+  if (!wide_table()) return;
+  const auto key = static_cast<std::int32_t>(wide_layout_file());
+  if (!find_layout_file(wide_layout_file()) && resource_ready(key) == kResourceNeverQueued)
+    queue_resource(kQueuedLayoutFile, key, 0, nullptr);
+  prioritise_resource(key);
+}
+
+void queue_page_pictures(SetupScreen& s) {
+  if (s.pages_asked || !find_texture_pack(language_key_file(kMenuTextPack))) return;
+  for (std::uint32_t picture : kPagePictures) register_kept_texture(kMenuTextPack, picture, 5);
+  s.pages_asked = 1;
+}
+
+}  // namespace
+
 void build_placement_screen() {
   SetupScreen& s = ss();
   s = SetupScreen{};
@@ -915,10 +1100,13 @@ void build_placement_screen() {
   // emblems drawing other pictures (the settings screen shows it again on
   // the way back).
   menu_header_show(0);
+  queue_page_pictures(s);
+  queue_wide_layout();
   open_emblem_list();
+  // The slot labels and emblems stand where their slots' parts put them.
+  const float nowhere[3] = {0, 0, kSlotDepth};
   for (int k = 0; k < kSetupSlotLabels; ++k) {
-    const float p[3] = {kTableX[0], kTableTop, kSlotDepth};
-    s.slot_labels[k] = create_text_label(1, p, " ");
+    s.slot_labels[k] = create_text_label(1, nowhere, " ");
     if (s.slot_labels[k]) {
       set_text_visible(s.slot_labels[k], 0);
       set_text_format(s.slot_labels[k], kAlignLeft | kShrinkToFit);
@@ -926,30 +1114,24 @@ void build_placement_screen() {
     EmblemSlotSpec spec;
     spec.slot = static_cast<std::uint8_t>(k);
     spec.kind = kSmallEmblemKind;
-    spec.x = static_cast<std::int16_t>(kTableX[0]);
-    spec.y = static_cast<std::int16_t>(kTableTop);
     spec.depth = static_cast<std::int32_t>(kSlotDepth);
     add_emblem_slot_sprite(spec);
   }
   EmblemSlotSpec focus;
   focus.slot = static_cast<std::uint8_t>(kFocusEmblemSlot);
   focus.kind = kSmallEmblemKind;
-  focus.x = static_cast<std::int16_t>(kInfoX);
-  focus.y = static_cast<std::int16_t>(kInfoY);
   focus.depth = static_cast<std::int32_t>(kSlotDepth);
   add_emblem_slot_sprite(focus);
-  const float info_at[3] = {kInfoX + kFocusEmblemSize * kEmblemAspect + kNameGap, kInfoY, kSlotDepth};
-  s.info = create_text_label(1, info_at, " ");
+  s.info = create_text_label(1, nowhere, " ");
+  if (s.info) set_text_visible(s.info, 0);
   for (WindowFrame*& f : s.phase_frames) {
     f = frame_create(kPhaseFrameKind);
     frame_set_depth(f, kPhaseFrameDepth);
     frame_set_visible(f, 0);
   }
-  show_region_picture(s);
   g_setup_dressing = SetupDressing{};
-  const float box[4] = {kInfoX, kInfoY, kFocusEmblemSize * kEmblemAspect, kFocusEmblemSize};
-  std::copy(std::begin(box), std::end(box), std::begin(sd().emblem_box));
   build_layout_parts(sd());
+  show_region_picture(s);
   const float question_at[3] = {kGridX, kQuestionY, kSlotDepth};
   s.question = create_text_label(1, question_at, " ");
   if (s.question) set_text_visible(s.question, 0);
@@ -1008,6 +1190,7 @@ void draw_focus_info() {
   place_phase_frames();
   refresh_slots();
   place_pointer_frame();
+  play_area_items();
   char info[160];
   focus_info_text(info, sizeof info);
   if (s.info) {
@@ -1020,7 +1203,7 @@ void draw_focus_info() {
 void draw_focus_panel() {
   SetupScreen& s = ss();
   show_region_picture(s);
-  build_layout_parts(sd());
+  queue_page_pictures(s);
   update_focus_chart();
   draw_slot_emblems();
   draw_focus_emblem(s.focus_shown);
@@ -1030,6 +1213,9 @@ void draw_focus_panel() {
 
 void redraw_placement_screen() {
   SetupScreen& s = ss();
+  // Items whose layout arrived since the last frame are made first, so that
+  // this frame's redraw places the slots on them.
+  build_layout_parts(sd());
   if (s.screen_flags & 1) draw_focus_info();
   draw_focus_panel();
   s.screen_flags = 0;

@@ -40,29 +40,37 @@ struct SetupScreen {
   SpriteGroup* region_group = nullptr;
   Sprite* region_picture = nullptr;
   std::uint8_t region_asked = 0;  // the picture was asked of the menu pack
+  std::uint8_t pages_asked = 0;   // the grid's page pictures were asked too
 };
 extern SetupScreen g_setup_screen;
 void reset_setup_screen();
 
+constexpr int kSetupItems = 161, kWideTableItems = 40;
+
 // Lifetime: from build_placement_screen to release_placement_screen.
 struct SetupDressing {
   // The screen's layout (entry 10 of the language's menu bundle) and its
-  // items: the frame item (places of the panel), the pointer item (places
-  // of the pointer frame).
+  // items, item n an instance of the layout's set n: 0 the frame item
+  // (the grid's, the panel's and the emblem box's places and the
+  // information line), 2 and 3 kind 2's phase frame steps, 7 and 8 kind 2's
+  // names and table, 9..13 kind 1's frame and table, 14, 15 the pointer
+  // frame's places, 16 the confirm and users rows, 26 kind 0's table of up
+  // to 16 teams.
   LayoutFile* layout = nullptr;
-  LayoutInstance* frame_item = nullptr;
-  LayoutInstance* pointer_item = nullptr;
-  // The confirm row and the users row under the table (the cursor's areas
-  // 2 and 3), and their captions (owned by the item).
-  LayoutInstance* rows_item = nullptr;
+  LayoutInstance* items[kSetupItems] = {};
+  // The confirm row's and the users row's captions (owned by item 16).
   LayoutItem* row_labels[2] = {};
+  // Kind 0 with more than 16 teams: the second layout (a file per total),
+  // its frame item (0) and a name item per team (1 + team).
+  LayoutFile* wide_layout = nullptr;
+  LayoutInstance* wide_items[kWideTableItems] = {};
   // The emblem box (x, y, width, height): the frame item's part 4 once the
-  // layout is there, else beside the information line's left end.
+  // layout is there.
   float emblem_box[4] = {};
   // The pointer frame round the area the current phase's cursor is in.
   WindowFrame* pointer = nullptr;
   std::uint8_t pointer_shown = 0;
-  // Each table place's owner marker and the owner it was made for (0 none).
+  // Each emblem slot's owner marker and the owner it was made for (0 none).
   LayoutInstance* owner_markers[kSetupSlotLabels] = {};
   std::int32_t marker_owner[kSetupSlotLabels] = {};
   // The team information panel: the strength chart of the focused team.

@@ -28,6 +28,7 @@
 #include "shell/console/pad_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/state_nodes.h"
 #include "ui2d/message_windows.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/layouts.h"
@@ -159,6 +160,7 @@ constexpr int kSetCursorTab = 1, kSetCursorFunction = 2, kSetCursorPhrase = 3, k
 // nearer, the cursor frame nearer still and the labels in front.
 constexpr int kPanelLayer = 3;
 constexpr float kBackgroundDepth = 2400, kCellsDepth = 2300, kCursorDepth = 1600, kLabelDepth = 1200;
+constexpr float kStatePairDepths[2] = {2501.0f, 999.0f};
 // The text runs this far into the text field's frame.
 constexpr float kFieldTextOffset[2] = {36, 4};
 constexpr int kTabAnchor = 100, kFunctionAnchor = 200, kFieldTextPart = 96;
@@ -694,7 +696,8 @@ void open_text_entry(int lock, int kind, int mask, int max_bytes, int max_chars,
   refresh_entry_caret();
   t.panel_flags |= kPanelBlinking;
   restart_blink();
-  t.state_pair = 1;
+  if (!t.state_pair) t.state_pair = create_state_pair(kStatePairDepths[0], kStatePairDepths[1]);
+  set_state_pair_layer(t.state_pair, kPanelLayer);
 }
 
 void pad_to_entry_events() {
@@ -861,7 +864,8 @@ void close_text_entry() {
     if (l) set_text_visible(l, 0);
   show_panel(kSetField, false);
   show_panel(kSetLegend, false);
-  t.state_pair = 0;
+  if (t.state_pair) free_state_pair(t.state_pair);
+  t.state_pair = nullptr;
 }
 
 void destroy_text_entry() {

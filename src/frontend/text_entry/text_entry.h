@@ -23,6 +23,7 @@
 struct TextLabel;
 struct LayoutFile;
 struct LayoutInstance;
+struct StatePair;
 
 enum EntryResult : std::int32_t { kEntryRunning = 0, kEntryConfirmed = 1, kEntryCancelled = 2 };
 
@@ -105,7 +106,9 @@ struct TextEntryState {
   TextLabel* caret_label = nullptr;
   TextLabel* cursor_label = nullptr;  // the frame of the grid cursor
   LayoutFile* layout = nullptr;
-  std::uint8_t state_pair = 0;  // the draw-state pair of an open panel
+  // The draw-state pair of an open panel: depth rejection off between its
+  // two depths on the panel's layer, so the panel stands over the screen.
+  StatePair* state_pair = nullptr;
   // The panel's pictures: one instance of each set of its layout file (0
   // the background, 1..4 the cursor frame of a tab, a function button, a
   // phrase row and a key, 5 the key cells, 6 the text field's frame, 7 the

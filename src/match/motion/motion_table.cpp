@@ -15,15 +15,16 @@ std::uint8_t u8_at(const MotionRecord* r, int offset) { return r ? r->bytes[offs
 
 namespace {
 // Partition 1 file ids of the motion-set files, by key position: scene sets
-// 0..83 (files 34..117) and 106..158 (541..593), motion packs 84..105
-// (519..540), and position 159 file 411.
+// 0..83 (files 34..117) and 106..158 (1024..1076, clear of the competition
+// tables' layouts at 561..576), motion packs 84..105 (519..540), and
+// position 159 file 411.
 constexpr std::array<std::uint32_t, kMotionKeyCount> make_key_table() {
   std::array<std::uint32_t, kMotionKeyCount> t{};
   for (int i = 0; i < kMotionKeyCount; ++i) {
     int number = 411;
     if (i < kFirstPackKey) number = 34 + i;
     else if (i <= kLastPackKey) number = 519 + (i - kFirstPackKey);
-    else if (i < kMotionKeyCount - 1) number = 541 + (i - kLastPackKey - 1);
+    else if (i < kMotionKeyCount - 1) number = 1024 + (i - kLastPackKey - 1);
     t[static_cast<std::size_t>(i)] = 0x10000u | static_cast<std::uint32_t>(number);
   }
   return t;

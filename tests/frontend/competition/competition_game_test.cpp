@@ -230,8 +230,9 @@ std::vector<std::uint32_t> changed(const std::vector<std::uint32_t>& a, const st
   return d;
 }
 
-// A tournament in halves of 16 and of 24 teams: each user's slot carries
-// its owner's marker at the right end of its row, the pointer frame stands
+// A tournament in halves of 16 and of 24 teams (the second layout) and in
+// groups of 24: each user's slot carries its owner's marker at the right
+// end of its row, the pointer frame stands
 // round the grid or the table as the cursor goes, and the strength panel of
 // the focused team stands under the grid (hidden in the wide table).
 TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
@@ -245,10 +246,15 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
   ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
   namespace L = writers::setup_layout;
   const auto on = [](std::uint32_t p) { return p != 0; };
-  for (const int total : {16, 24}) {
-    SCOPED_TRACE(total);
+  struct Case {
+    int kind, total;
+  };
+  for (const Case k : {Case{kKindHalves, 16}, Case{kKindHalves, 24}, Case{kKindGroups, 24}}) {
+    const int total = k.total;
+    const bool wide = k.kind == kKindHalves && total > 16;
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind << " total " << total);
     OptionRow* rows = g_competition_settings.templates[kLeagueScreen];
-    rows[3].initial = kKindHalves;
+    rows[3].initial = k.kind;
     rows[6].initial = total;
     rows[7].initial = 2;
     release_placement_screen();
@@ -261,10 +267,16 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     shell.frames(40);
     SetupDressing& s = g_setup_dressing;
     ASSERT_NE(s.layout, nullptr);
+    // More than 16 teams: the second layout of the total, a name item per
+    // team; else the halves' table item of the main layout.
+    EXPECT_EQ(s.wide_layout != nullptr, wide);
+    for (int i = 0; i < total; ++i) EXPECT_EQ(s.wide_items[1 + i] != nullptr, wide) << i;
+    EXPECT_EQ(s.items[26] != nullptr, k.kind == kKindHalves && !wide);
+    EXPECT_EQ(s.items[10] != nullptr, k.kind == kKindGroups) << "the groups' table";
     ASSERT_NE(s.pointer, nullptr);
     ASSERT_NE(s.panel, nullptr);
     const std::vector<std::uint32_t> screen = kvtest::draw_2d_screen();
-    if (const char* shot = std::getenv("KV_SHOT3")) testsupport::write_png((std::string(shot) + std::to_string(total) + ".png").c_str(), screen, backbuffer_width(), backbuffer_height());
+    if (const char* shot = std::getenv("KV_SHOT3")) testsupport::write_png((std::string(shot) + std::to_string(k.kind) + "_" + std::to_string(total) + ".png").c_str(), screen, backbuffer_width(), backbuffer_height());
     // Owner markers: one for each user's slot, in the owner's colour, at
     // the right end of the table's rows; none for the computer's.
     int markers = 0;
@@ -343,10 +355,10 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     d = changed(table, kvtest::draw_2d_screen());
     EXPECT_GT(kvtest::count_in(d, t[0] + 20, t[1] - 4, t[2] - 40, 12, on), 300) << "the table's top edge";
     EXPECT_EQ(kvtest::count_in(d, g[0] + 20, g[1] - 4, g[2] - 40, 12, on), 0) << "not the grid's";
-    EXPECT_EQ(s.panel_shown, total > 16 ? 0 : 1);
+    EXPECT_EQ(s.panel_shown, wide ? 0 : 1);
     // The confirm and users rows under the table carry their captions, and
     // phase 0's frame goes round the row its cursor is on.
-    ASSERT_NE(s.rows_item, nullptr);
+    ASSERT_NE(s.items[16], nullptr);
     EXPECT_GE(L::kConfirmRowRect[1], t[1] + t[3]) << "below the table's last row";
     EXPECT_GE(L::kUsersRowRect[1], L::kConfirmRowRect[1] + L::kConfirmRowRect[3]);
     EXPECT_LE(L::kUsersRowRect[1] + L::kUsersRowRect[3], 224) << "on the screen";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "modes/game_data.h"
 #include "shell/console/memory_card.h"
 #include "ui2d/text_encoding.h"
+#include "writers/demo_competition.h"
 
 namespace {
 
@@ -240,6 +242,108 @@ TEST_F(CompetitionTest, ThePointerFollowsTheAreaAndEachUserHasAMarker) {
   for (int owner = 1; owner <= 8; ++owner) sets.insert(owner_marker_set(owner));
   EXPECT_EQ(sets.size(), 8u);
   EXPECT_EQ(owner_marker_set(9), owner_marker_set(1));
+}
+
+// The generated layouts hold every slot's places where the screen draws
+// them: for each kind and total, each slot's emblem and owner badge (and,
+// in two columns and the wide table, its name) stand inside the table,
+// apart from every other slot's, the badge at the right end of the row,
+// and the last row above the confirm row.
+TEST_F(CompetitionTest, TheGeneratedTablesHoldEverySlotsPlaces) {
+  namespace L = writers::setup_layout;
+  struct Rect {
+    float x, y, w, h;
+    bool inside(const float* r) const { return x >= r[0] && y >= r[1] && x + w <= r[0] + r[2] && y + h <= r[1] + r[3]; }
+    bool meets(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+  };
+  const auto find = [](const LayoutFrame& f, int id) -> std::optional<Rect> {
+    for (const LayoutAnchor& a : f.anchors)
+      if (a.id == id) return Rect{a.x / 16.0f, a.y / 16.0f, a.width / 16.0f, a.height / 16.0f};
+    return std::nullopt;
+  };
+  const LayoutData main = writers::competition_setup_layout_data();
+  const auto frame_of = [&main](int set, int key) -> const LayoutFrame& {
+    return main.frames.at(main.sets.at(static_cast<std::size_t>(set)).keys.at(static_cast<std::size_t>(key)).frame);
+  };
+  struct Case {
+    int kind, total;
+  } cases[] = {{kKindColumns, 4},  {kKindColumns, 12}, {kKindColumns, 20}, {kKindGroups, 8},  {kKindGroups, 20},
+               {kKindGroups, 32},  {kKindHalves, 2},   {kKindHalves, 9},   {kKindHalves, 16}, {kKindHalves, 17},
+               {kKindHalves, 24},  {kKindHalves, 32}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind << " total " << k.total);
+    start(k.kind, k.total, 1, 0);
+    const bool wide = k.kind == kKindHalves && k.total > 16;
+    const LayoutData wide_data = writers::competition_wide_table_layout_data(wide ? k.total : 17);
+    std::vector<Rect> taken;
+    int slots = 0;
+    float lowest = -1000;
+    for (int g = 0; g < kind_groups(k.kind); ++g)
+      for (int r = 0; r < kind_rows(k.kind); ++r) {
+        const DrawSlot* s = setup_slot(g, r);
+        if (s->team == kNoDrawSlot) continue;
+        ++slots;
+        std::optional<Rect> emblem, badge, name;
+        if (wide) {
+          // Team i's name item stands at its place, 14 units down.
+          const std::optional<Rect> at = find(wide_data.frames.at(0), s->part);
+          ASSERT_TRUE(at.has_value()) << s->part;
+          EXPECT_EQ(s->part, kSlotPartBase + wide_slot_team(g, r));
+          const LayoutFrame& item = wide_data.frames.at(1);
+          const auto moved = [&at](std::optional<Rect> p) {
+            return p ? std::optional<Rect>(Rect{p->x + at->x, p->y + at->y + L::kWideNameDrop, p->w, p->h}) : p;
+          };
+          emblem = moved(find(item, L::kWideEmblemPart));
+          badge = moved(find(item, s->marker_part));
+          name = moved(find(item, L::kWideNamePart));
+        } else {
+          const int set = k.kind == kKindColumns ? L::kColumnTableSet : k.kind == kKindGroups ? L::kGroupTableSet : L::kHalvesTableSet;
+          const int key = k.kind == kKindGroups ? (k.total - 8) / 4 : k.total;
+          emblem = find(frame_of(set, key), s->part);
+          badge = find(frame_of(set, key), s->marker_part);
+          if (k.kind == kKindColumns) name = find(frame_of(L::kColumnNamesSet, key), s->part);
+          EXPECT_EQ(s->part, kSlotPartBase + slot_emblem_index(k.kind, g, r));
+        }
+        ASSERT_TRUE(emblem && badge);
+        EXPECT_GE(emblem->h, 16.0f);
+        EXPECT_EQ(emblem->w, emblem->h) << "square emblems";
+        EXPECT_TRUE(emblem->inside(L::kTableRect)) << g << " " << r;
+        EXPECT_TRUE(badge->inside(L::kTableRect)) << g << " " << r;
+        EXPECT_GE(badge->x, emblem->x + emblem->w) << "the badge at the row's right end";
+        for (const Rect& o : taken) EXPECT_FALSE(emblem->meets(o) || badge->meets(o)) << g << " " << r;
+        taken.push_back(*emblem);
+        taken.push_back(*badge);
+        if (name) {
+          EXPECT_GE(name->x, emblem->x + emblem->w);
+          EXPECT_LE(name->x + name->w, badge->x);
+          EXPECT_GT(name->w, 40.0f);
+        }
+        lowest = std::max(lowest, emblem->y + emblem->h);
+      }
+    EXPECT_EQ(slots, k.total);
+    EXPECT_LE(lowest, L::kConfirmRowRect[1]) << "the last row stands above the confirm row";
+  }
+  // Two columns: the phase frame steps from the first slot's frame by the
+  // columns' and rows' distances onto every slot's emblem.
+  start(kKindColumns, 20, 1, 0);
+  const std::optional<Rect> origin = find(frame_of(L::kPhaseOriginSet, 1), L::kPhaseOriginPart);
+  const std::optional<Rect> step = find(frame_of(L::kPhaseStepSet, 1), L::kPhaseStepPart);
+  ASSERT_TRUE(origin && step);
+  for (int g = 0; g < 2; ++g)
+    for (int r = 0; r < 10; ++r) {
+      const std::optional<Rect> emblem = find(frame_of(L::kColumnTableSet, 20), setup_slot(g, r)->part);
+      const Rect frame{origin->x + g * origin->w, origin->y + r * step->h, origin->w, origin->h};
+      EXPECT_TRUE(emblem->x > frame.x && emblem->y > frame.y && emblem->y + emblem->h < frame.y + frame.h) << g << " " << r;
+    }
+  // The region picture's place in the groups' frame item and the halves'
+  // table, on the screen and clear of the table.
+  for (int set : {L::kGroupFrameSet, L::kHalvesTableSet}) {
+    const std::optional<Rect> region = find(frame_of(set, 0), L::kRegionPart);
+    ASSERT_TRUE(region.has_value()) << set;
+    const float screen[4] = {-256, -224, 512, 448};
+    EXPECT_TRUE(region->inside(screen));
+    EXPECT_FALSE(region->meets(Rect{L::kTableRect[0], L::kTableRect[1], L::kTableRect[2], L::kTableRect[3]}));
+  }
 }
 
 TEST_F(CompetitionTest, GuidesFollowThePhaseTheAreaAndWhatIsPlaced) {

@@ -22,10 +22,12 @@
 #include "support/gfx_window.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/layouts.h"
+#include "ui2d/state_nodes.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/ui_node.h"
+#include "ui2d/state_nodes.h"
 #include "writers/demo_competition.h"
 #include "writers/layout_writer.h"
 
@@ -89,6 +91,14 @@ TEST_F(KeyboardPanelDraw, TheGridIsDrawnOnScreenWithItsCursorFrame) {
   place_text_entry(9);
   open_text_entry(0, kEntryGeneral, 0, 45, 15, 1, nullptr);
   ASSERT_NE(g_text_entry.panels[tl::kSetKeys], nullptr);
+  // The open panel brackets its depths on its layer with a state pair.
+  const StatePair* pair = g_text_entry.state_pair;
+  ASSERT_NE(pair, nullptr);
+  ASSERT_TRUE(pair->first && pair->second);
+  EXPECT_EQ(pair->first->depth, 2501.0f);
+  EXPECT_EQ(pair->second->depth, 999.0f);
+  EXPECT_EQ(pair->first->layer, 3);
+  EXPECT_EQ(pair->second->layer, 3);
   // The pad brings the grid up (the keyboard may drive pad slot 0 here).
   if (!(g_text_entry.panel_flags & kPanelGridActive)) show_key_grid(0);
   ASSERT_TRUE(g_text_entry.panel_flags & kPanelGridActive);
@@ -128,6 +138,8 @@ TEST_F(KeyboardPanelDraw, TheGridIsDrawnOnScreenWithItsCursorFrame) {
   hide_key_grid();
   draw();
   EXPECT_EQ(light_at(cell[0] + tl::kCellWidth / 2, cell[1] + tl::kCellHeight / 2), 0);
+  close_text_entry();
+  EXPECT_EQ(g_text_entry.state_pair, nullptr) << "closing frees the pair";
 }
 
 }  // namespace

@@ -146,6 +146,8 @@ TEST_F(MotionTableTest, KeyTableAndLookups) {
   EXPECT_EQ(motion_key(16), 0x10032u);
   EXPECT_EQ(motion_key(84), 0x10207u);
   EXPECT_EQ(motion_key(105), 0x1021cu);
+  EXPECT_EQ(motion_key(106), 0x10400u);
+  EXPECT_EQ(motion_key(158), 0x10434u);
   EXPECT_EQ(motion_key(159), 0x1019bu);
   EXPECT_EQ(motion_key(160), 0u);
   EXPECT_EQ(find_motion_key(0x1021c), 105);
