@@ -102,6 +102,7 @@ void start_substitution_scene() {
   s.loader_step = 0;
   s.run_step = 0;
   s.scene_frames = 0;
+  scene_skip_pads_all();
   advance_game_state(2);
 }
 

@@ -17,9 +17,11 @@
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
+#include "match/motion/match_pad_records.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/harness/stoppage_scenario.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/scenes/substitution_situation.h"
 #include "match/setpieces/restarts.h"
@@ -85,6 +87,43 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   EXPECT_EQ(figure_at(0, 5).squad_slot, 14);
   EXPECT_NE(figure_at(0, 5).x, kOffPitchX);
   EXPECT_EQ(g_substitution_situation.summary_present, 0) << "the summary outlived the stoppage";
+}
+
+// A skip press in the scene ends it at once: the closing fade starts, and
+// play resumes as after a full scene, the official back where he stood.
+TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
+  kvtest::reset_stoppage_world(GetParam().fps_kind);
+  while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
+  ASSERT_TRUE(queue_substitution_request(0, 14, 5));
+  g_ball.prev_x = 3000.0f;
+  g_ball.prev_z = 8736.0f;
+  kvtest::place_ball(3000.0f, kBallRestHeight, 8800.0f);
+  record_ball_touch(16);
+  g_match_flow.out_toucher = 16;
+  ASSERT_GT(handle_ball_out(), 0);
+  const float referee_z = g_match_players.slots[0].z;
+  const int fps = g_sim_rate.sim_fps;
+  int scene_frames = 0;
+  bool skipped = false;
+  for (int i = 0; i < 30 * fps && !in_open_play(); ++i) {
+    const bool in_scene = get_game_state(1) == kSituationSubstitution && get_game_state(2) == 2 &&
+                          g_substitution_situation.run_step == 1;
+    if (in_scene && !skipped && g_substitution_situation.scene_frames == fps) {
+      // The press, as the pad records hold it for the scene's step.
+      g_match_pads.records[0].pressed = kSceneSkipButtons;
+      situation_17_update();
+      g_match_pads.records[0].pressed = 0;
+      skipped = true;
+    }
+    kvtest::run_scenario_frames(1);
+    if (in_scene) scene_frames += 1;
+  }
+  ASSERT_TRUE(skipped) << "the scene never ran";
+  EXPECT_LT(scene_frames, fps * (kSubstitutionSceneSeconds / 2)) << "the skip did not end the scene";
+  ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the skipped scene";
+  EXPECT_EQ(g_ball.state, kBallThrownIn);
+  EXPECT_EQ(line_up_position(0, 14), 5);
+  EXPECT_EQ(g_match_players.slots[0].z, referee_z);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SubstitutionAtThrowIn, ::testing::ValuesIn(kvtest::kRates),
