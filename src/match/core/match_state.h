@@ -643,7 +643,9 @@ KV_RECORD_FIELDS(InjuryStoppage, taken_off, collapsing_player, restart_setup, re
 KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)
 KV_RECORD_FIELDS(ShownSubstitution, interest, side, request, focus_hint)
 KV_RECORD_FIELDS(SubstitutionSituation, summary_present, summary, scene_visible, saved_situation, loader_step, run_step,
-  scene_frames, shown, in_figure, out_figure, in_values, out_values, figure_mask)
+  scene_frames, shown, in_figure, out_figure, in_values, out_values, figure_mask, kinds, bank_variant, shot_code,
+  board_phase, board_numbers, board_shown, official_x, official_z, official_vx, official_vz, official_facing,
+  official_move_angle, official_sub_state, official_state, official_speed)
 KV_RECORD_FIELDS(MatchEvent, frame, minute, code, x, z, team, slot, category, aux, score)
 KV_RECORD_FIELDS(CaptureState,
   rotation, minute, direction_index, current_slice, holder_zone, last_carry_zone, capture_state, depth_width_frames, last_situation, saved_offender, saved_victim, ring_head, last_capture_code, open_flag, new_slice, frame_unit, last_category, last_team, shootout_state, last_shootout_result, period_change_minute, saved_control_frames, follow_up, control_frames, period_start, ball_out, lineup_changed, active)

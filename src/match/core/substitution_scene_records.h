@@ -64,6 +64,21 @@ struct SubstitutionSituation {
   std::uint8_t in_values[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
   std::uint8_t out_values[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
   std::uint32_t figure_mask = 1;
+  // The staging: each entry's scene kind (255 none), the motion bank variant
+  // (160 none), the shot code, the board's phase (0 idle .. 4 done), the
+  // numbers each entry shows on the board (incoming, outgoing) and the two
+  // it shows now (100 blank).
+  std::uint8_t kinds[2] = {255, 255};
+  std::uint8_t bank_variant = 160;
+  std::uint8_t shot_code = 0;
+  std::uint8_t board_phase = 0;
+  std::uint8_t board_numbers[2][2] = {{100, 100}, {100, 100}};
+  std::uint8_t board_shown[2] = {100, 100};
+  // The official (the referee's figure) as he stood before the scene.
+  float official_x = 0, official_z = 0, official_vx = 0, official_vz = 0;
+  std::uint16_t official_facing = 0, official_move_angle = 0, official_sub_state = 0;
+  std::uint8_t official_state = 0;
+  std::int32_t official_speed = 0;
   bool operator==(const SubstitutionSituation&) const = default;
 };
 extern SubstitutionSituation& g_substitution_situation;  // in g_match_state

@@ -1,19 +1,26 @@
 #include "match/scenes/substitution_situation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/fade.h"
 #include "graphics/characters/model_instance.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/net_cloth.h"
 #include "match/core/play_modes.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/scene_hook.h"
+#include "match/scenes/shootout_scenes.h"
+#include "platform/math_constants.h"
 
 void reset_substitution_situation() { g_substitution_situation = SubstitutionSituation{}; }
 
@@ -34,6 +41,11 @@ constexpr int kLeaveInterest = 6;
 constexpr int kArriveInterest = 5;
 constexpr int kStatisticInterest = 4;
 constexpr int kMannerInterest = 3;
+constexpr std::uint8_t kBoardBlank = 100;
+constexpr std::uint8_t kNoKind = 255;
+constexpr std::uint8_t kNoVariant = 160;
+// The scene's figure states start at their first phase.
+constexpr std::uint16_t kFirstSubState = 0;
 
 SquadPlayer& squad_of(int side, std::uint8_t value) { return g_team_data.squads[side & 1][value % kSquadSize]; }
 
@@ -66,6 +78,15 @@ std::uint8_t figure_of_position(int side, int position) {
   return static_cast<std::uint8_t>(((side + g_match_frame.period) & 1) * kLineupSize + position + 1);
 }
 
+// The referee's figure plays the fourth official.
+constexpr int kOfficialSlot = 0;
+
+void show_board_numbers(std::uint8_t first, std::uint8_t second) {
+  g_substitution_situation.board_shown[0] = first;
+  g_substitution_situation.board_shown[1] = second;
+}
+void show_board_numbers_blank() { show_board_numbers(kBoardBlank, kBoardBlank); }
+
 struct Pick {
   int side = -1;
   int k = -1;
@@ -81,20 +102,17 @@ void start_substitution_scene() {
   s.loader_step = 0;
   s.run_step = 0;
   s.scene_frames = 0;
+  scene_skip_pads_all();
   advance_game_state(2);
 }
 
-// The scene cannot be staged: everything a played scene would have marked
-// is marked, and the end step starts at its second sub-step.
-void drop_scene() {
-  SubstitutionState& st = g_substitution_state;
-  SubstitutionSituation& s = g_substitution_situation;
-  st.subs_shown[0] = st.subs_done[0];
-  st.subs_shown[1] = st.subs_done[1];
-  s.loader_step = 1;
-  s.run_step = 0;
-  set_game_state(2, kStepEnd);
-}
+std::uint8_t fps() { return g_sim_rate.sim_fps; }
+std::int32_t scene_end_frame() { return fps() * kSubstitutionSceneSeconds; }
+// The fade-in runs over the scene's first frames only.
+constexpr std::int32_t kFadeInFrames = 39;
+// The closing fade is waited for at most two seconds (a screen that draws
+// no fade never reports it done).
+constexpr int kFadeWaitSeconds = 2;
 
 void load_substitution_scene() {
   SubstitutionSituation& s = g_substitution_situation;
@@ -103,18 +121,83 @@ void load_substitution_scene() {
     if (get_game_state(2) != kStepLoad) return;  // nothing to show
     s.loader_step = 1;
   }
-  drop_scene();
+  if (s.loader_step == 1) {
+    choose_scene_kinds();
+    s.loader_step = 2;
+  }
+  // The scene's props, motion bank and scene files are not part of the
+  // data set: the board starts blank and the scene runs on the match's own
+  // motions.
+  show_board_numbers_blank();
+  set_model_rendering(1);
+  s.loader_step = 0;
+  advance_game_state(2);
 }
 
 void run_substitution_scene() {
-  // Never reached while the scene is not staged; hand over to the end.
-  g_substitution_situation.loader_step = 0;
-  set_game_state(2, kStepEnd);
+  SubstitutionState& st = g_substitution_state;
+  SubstitutionSituation& s = g_substitution_situation;
+  switch (s.run_step) {
+    case 0:
+      place_scene_figures();
+      st.subs_shown[0] = st.subs_done[0];
+      st.subs_shown[1] = st.subs_done[1];
+      st.board_step = 0;
+      s.scene_frames = 0;
+      s.board_phase += 1;
+      s.run_step = 1;
+      [[fallthrough]];
+    case 1: {
+      if (s.scene_frames < kFadeInFrames && request_screen_fade(kFadeKindIn, fps() * 16 / 60)) s.scene_visible = 1;
+      if (scene_skip_pressed() & kSceneSkipButtons) s.scene_frames = std::max(s.scene_frames, scene_end_frame() + 1);
+      step_board();
+      s.scene_frames += 1;
+      if (scene_end_frame() - 9 < s.scene_frames &&
+          (request_screen_fade(kFadeKindOut, 960 / fps()) ||
+           s.scene_frames > scene_end_frame() + kFadeWaitSeconds * fps()))
+        s.run_step = 2;
+      return;
+    }
+    default:
+      set_model_rendering(0);
+      s.loader_step = 0;
+      s.run_step = 0;
+      set_game_state(2, kStepEnd);
+      return;
+  }
+}
+
+// The official stands again where he stood, his state put back; the
+// incoming players walk on to their places from where the scene left them.
+void restore_scene_figures() {
+  SubstitutionSituation& s = g_substitution_situation;
+  MatchPlayer& o = g_match_players.slots[kOfficialSlot];
+  o.action_state = s.official_state;
+  o.sub_state = s.official_sub_state;
+  o.x = s.official_x;
+  o.y = 0;
+  o.z = s.official_z;
+  o.vx = s.official_vx;
+  o.vy = 0;
+  o.vz = s.official_vz;
+  o.facing = s.official_facing;
+  o.move_angle = s.official_move_angle;
+  o.speed = s.official_speed;
+  for (const std::uint8_t id : s.in_figure) {
+    if (id == kNoPlayer || id >= kMatchPlayerSlots) continue;
+    MatchPlayer& p = g_match_players.slots[id];
+    p.y = 0;
+    p.action_state = kActWalkToRestart;
+    p.sub_state = kFirstSubState;
+  }
 }
 
 void end_substitution_scene() {
   SubstitutionSituation& s = g_substitution_situation;
-  if (s.loader_step == 0) s.loader_step = 1;  // no models were swapped
+  if (s.loader_step == 0) {
+    restore_scene_figures();
+    s.loader_step = 1;
+  }
   match_output().match_sound_cue(kEndSoundCue);
   reset_substitution_scene();
   clear_substitution_board();
@@ -329,7 +412,10 @@ int prepare_substitutions() {
     if (pos < kLineupSize) {
       s.in_figure[i] = figure_of_position(e.side, pos);
       s.figure_mask |= 1u << s.in_figure[i];
+      const std::uint8_t now = g_match_players.slots[s.in_figure[i]].squad_slot;
+      s.board_numbers[i][0] = static_cast<std::uint8_t>(squad_of(e.side, now).number + 1);
     }
+    s.board_numbers[i][1] = static_cast<std::uint8_t>(squad_of(e.side, r.out_slot).number + 1);
   }
   return 1;
 }
@@ -339,6 +425,10 @@ void reset_substitution_scene() {
   s.summary_present = 0;
   s.summary = SubstitutionSummary{};
   s.scene_visible = 0;
+  s.kinds[0] = s.kinds[1] = kNoKind;
+  s.bank_variant = kNoVariant;
+  s.shot_code = 0;
+  s.board_phase = 0;
 }
 
 ResumePoint substitution_resume_point(std::uint8_t restart_kind, std::uint8_t saved_situation) {
@@ -378,3 +468,195 @@ void situation_17_update() {
 }
 
 void install_substitution_handler() { g_match_phase_handlers.slot[kSubstitutionSlot] = situation_17_update; }
+
+// --- staging ---
+
+namespace {
+// The kinds each bank variant holds (bit k for kind k).
+constexpr std::uint16_t kVariantKinds[17] = {0,   81,  82,  7,   11,  28,  76,  131, 140,
+                                             208, 259, 268, 336, 35,  44,  112, 416};
+// Per variant the offset of the motion pair of kinds 1, 3, 5, 6 and 7/8
+// from the official's motion.
+constexpr std::uint8_t kPairOffsets[17][5] = {
+    {0, 0, 0, 0, 0}, {0, 0, 0, 3, 0}, {1, 0, 0, 3, 0}, {5, 0, 0, 0, 0}, {5, 3, 0, 0, 0}, {0, 1, 0, 0, 0},
+    {0, 1, 0, 5, 0}, {3, 0, 0, 0, 5}, {0, 5, 0, 0, 1}, {0, 0, 0, 3, 1}, {3, 0, 0, 0, 5}, {0, 5, 0, 0, 1},
+    {0, 0, 0, 3, 1}, {3, 0, 5, 0, 0}, {0, 5, 1, 0, 0}, {0, 0, 1, 3, 0}, {0, 0, 5, 0, 1}};
+constexpr std::uint16_t kOfficialMotion = 1434;
+constexpr std::uint16_t kAssistantMotionA = 1441, kAssistantMotionB = 1442;
+constexpr int kSceneFiles[9] = {143, 144, 145, 146, 147, 148, 142, 149, 150};
+constexpr int kKindCount = 9;
+
+// The official's mark on the near touchline and his facing.
+constexpr float kOfficialX = 0.0f, kOfficialZ = 8990.0f;
+constexpr std::uint16_t kOfficialFacing = 0x4000;
+// The incoming player's place beside the official, by kind (x; z -20,
+// facing relative to the official's).
+constexpr float kIncomingX[kKindCount] = {350, 350, 350, 350, 350, 350, 350, 550, 550};
+constexpr float kIncomingZ = -20.0f;
+constexpr std::uint16_t kIncomingFacing[kKindCount] = {0, 0, 0, 0, 0, 0, 0, 0xd548, 0xc000};
+constexpr int kTurnSteps = 65536;
+
+bool leads(int side) { return team_score(side, 1) > team_score(side ^ 1, 1); }
+
+// Turns an offset (x, z) from an anchor figure into pitch units beside it.
+void anchored(float ax, float az, std::uint16_t anchor_facing, float x, float z, float& out_x, float& out_z) {
+  const double k = 2.0 * static_cast<double>(kPi) / kTurnSteps;
+  const double p = (static_cast<double>(anchor_facing) - 2.0 * kOfficialFacing) * k - static_cast<double>(kPi) / 2;
+  out_x = ax + static_cast<float>(x * std::cos(p) + z * std::sin(p));
+  out_z = az + static_cast<float>(-x * std::sin(p) + z * std::cos(p));
+}
+}  // namespace
+
+std::uint8_t scene_bank_variant(std::uint8_t kind0, std::uint8_t kind1) {
+  std::uint16_t wanted = 0;
+  for (const std::uint8_t k : {kind0, kind1})
+    if (k < kKindCount) wanted |= static_cast<std::uint16_t>(1u << k);
+  for (int v = 0; v < 17; ++v)
+    if ((kVariantKinds[v] & wanted) == wanted) return static_cast<std::uint8_t>(v);
+  return kNoVariant;
+}
+
+std::uint16_t scene_motion_id(int figure_bit, int variant, int kind) {
+  const int bit = figure_bit != 0 ? 1 : 0;
+  if (kind == 10) return kAssistantMotionB;
+  if (kind == 11) return kAssistantMotionA;
+  if (kind < 0 || kind >= kKindCount) return 0xffff;
+  if (variant < 1 || variant > 16) return 0;
+  switch (kind) {
+    case 0: return static_cast<std::uint16_t>(1435 + bit);
+    case 2: return static_cast<std::uint16_t>(1437 + bit);
+    case 4: return static_cast<std::uint16_t>(1439 + bit);
+    default: break;
+  }
+  const int column = kind == 1 ? 0 : kind == 3 ? 1 : kind == 5 ? 2 : kind == 6 ? 3 : 4;
+  return static_cast<std::uint16_t>(kOfficialMotion + kPairOffsets[variant][column] + bit);
+}
+
+int scene_file_of_kind(std::uint8_t kind) { return kind < kKindCount ? kSceneFiles[kind] : 0; }
+
+BoardCell board_digit_cell(int digit) {
+  if (digit >= 1 && digit <= 6) return {static_cast<std::uint8_t>(digit - 1), 0};
+  if (digit >= 7 && digit <= 9) return {static_cast<std::uint8_t>(digit - 6), 1};
+  return {4, 1};
+}
+
+void board_number_cells(int number, BoardCell& units, BoardCell& tens) {
+  constexpr BoardCell kBlank{0, 1};
+  if (number < 0 || number >= kBoardBlank) {
+    units = tens = kBlank;
+    return;
+  }
+  units = board_digit_cell(number % 10);
+  tens = number < 10 ? kBlank : board_digit_cell(number / 10);
+}
+
+int choose_scene_kinds() {
+  SubstitutionSituation& s = g_substitution_situation;
+  // One draw orders every pair of candidates whose order is drawn.
+  const bool reversed = (match_random_below(4096) & 1) != 0;
+  for (int i = 0; i < 2; ++i) {
+    const ShownSubstitution& e = s.shown[i];
+    if (e.interest < 0) {
+      s.kinds[i] = kNoKind;
+      continue;
+    }
+    const int side = e.side & 1;
+    const SubstitutionRequest& r =
+        g_team_data.sheets[side].requests[(g_substitution_state.subs_shown[side] + e.request) % kRequestUsable];
+    std::uint8_t a = 2, b = 3;
+    bool drawn = true;
+    if (s.out_figure[i] == kNoPlayer) {
+      a = 7, b = 8;
+    } else if (e.interest == kLeaveInterest) {
+      a = 5, b = 4, drawn = false;
+    } else if (busy_state(squad_of(side, r.out_slot))) {
+      a = 6, b = 2, drawn = false;
+    } else if (!leads(side)) {
+      a = 0, b = 1;
+    } else if (e.interest == 3 || e.interest == 4) {
+      a = 4, b = 2, drawn = false;
+    }
+    if (drawn && reversed) std::swap(a, b);
+    const std::uint8_t taken = i == 0 ? kNoKind : s.kinds[0];
+    if (a != taken) s.kinds[i] = a;
+    else if (b != taken) s.kinds[i] = b;
+  }
+  // The shots follow the first shown substitution.
+  const ShownSubstitution& lead = s.shown[0].interest >= 0 ? s.shown[0] : s.shown[1];
+  s.shot_code = static_cast<std::uint8_t>(120 + (lead.interest >= 0 ? (lead.side & 1) * 4 + (lead.focus_hint % 4) : 0));
+  s.bank_variant = scene_bank_variant(s.kinds[0], s.kinds[1]);
+  return 1;
+}
+
+void place_scene_figures() {
+  SubstitutionSituation& s = g_substitution_situation;
+  MatchPlayer& o = g_match_players.slots[kOfficialSlot];
+  s.official_x = o.x;
+  s.official_z = o.z;
+  s.official_vx = o.vx;
+  s.official_vz = o.vz;
+  s.official_facing = o.facing;
+  s.official_move_angle = o.move_angle;
+  s.official_sub_state = o.sub_state;
+  s.official_state = o.action_state;
+  s.official_speed = o.speed;
+  auto stand = [](MatchPlayer& p, float x, float z, std::uint16_t facing) {
+    p.x = x;
+    p.y = 0;
+    p.z = z;
+    p.vx = p.vy = p.vz = 0;
+    p.facing = p.move_angle = facing;
+    p.speed = 0;
+    p.action_state = kActSceneIdle;
+    p.sub_state = kFirstSubState;
+  };
+  stand(o, kOfficialX, kOfficialZ, kOfficialFacing);
+  const bool same_side = s.shown[0].interest >= 0 && s.shown[1].interest >= 0 && s.shown[0].side == s.shown[1].side;
+  float first_x = 0;
+  for (int i = 0; i < 2; ++i) {
+    const std::uint8_t id = s.in_figure[i];
+    const std::uint8_t kind = s.kinds[i];
+    if (id == kNoPlayer || id >= kMatchPlayerSlots || kind >= kKindCount) continue;
+    float x = kIncomingX[kind];
+    std::uint16_t facing = kIncomingFacing[kind];
+    if (s.shown[i].side == 1) {
+      x = -x;
+      facing = static_cast<std::uint16_t>(-facing);
+    }
+    // A second incoming player of the same side stands beyond the first.
+    if (i == 1 && same_side) x += first_x;
+    if (i == 0) first_x = x;
+    float px = 0, pz = 0;
+    anchored(kOfficialX, kOfficialZ, kOfficialFacing, x, kIncomingZ, px, pz);
+    stand(g_match_players.slots[id], px, pz, static_cast<std::uint16_t>(kOfficialFacing + facing));
+  }
+}
+
+void step_board() {
+  SubstitutionSituation& s = g_substitution_situation;
+  const std::int32_t f = s.scene_frames;
+  switch (s.board_phase) {
+    case 1:
+      if (f != fps() / 5) return;
+      if (s.shown[0].interest < 0) {
+        show_board_numbers(s.board_numbers[1][0], s.board_numbers[1][1]);
+        s.board_phase = 3;
+      } else {
+        show_board_numbers(s.board_numbers[0][0], s.board_numbers[0][1]);
+        s.board_phase = s.shown[1].interest >= 0 ? 2 : 3;
+      }
+      return;
+    case 2:
+      if (f != fps() * 3) return;
+      show_board_numbers(s.board_numbers[1][0], s.board_numbers[1][1]);
+      s.board_phase = 3;
+      return;
+    case 3:
+      // The board comes down with the scene's closing fade.
+      if (f < scene_end_frame() - 9) return;
+      show_board_numbers_blank();
+      s.board_phase = 4;
+      return;
+    default: return;
+  }
+}

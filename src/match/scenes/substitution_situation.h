@@ -1,9 +1,9 @@
 // The substitution stoppage (situation 17): the summary that decides whether
 // the substitutions just asked for are worth a scene, the application of the
 // requests, the choice of the (at most two) substitutions shown, and how play
-// resumes afterwards. The scene's staging (figure placements, motions, the
-// number board and the camera) is not built: where it would be loaded the
-// scene is dropped and play resumes at once, with the substitutions applied.
+// resumes afterwards; and the scene's staging: the scene kind of each shown
+// substitution, the official and the incoming players placed on the
+// touchline, the number board and the scene's clock.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +34,31 @@ void resume_substitution_state();
 int substitution_interest(int side, int k, std::uint8_t* focus_hint);
 // Puts situation 17's handler into its slot of the situation handler table.
 void install_substitution_handler();
+
+// --- staging ---
+// The motion bank variant (0..16, 160 none) that holds both scene kinds
+// (255: no kind).
+std::uint8_t scene_bank_variant(std::uint8_t kind0, std::uint8_t kind1);
+// The motion a figure plays in a scene kind: figure bit 0 the incoming
+// player, 1 the outgoing one; kinds 10 and 11 are the assistants'.
+std::uint16_t scene_motion_id(int figure_bit, int variant, int kind);
+// The scene file of a scene kind (0..8); 0 for none.
+int scene_file_of_kind(std::uint8_t kind);
+// Where a digit sits in the board's digit sheet.
+struct BoardCell {
+  std::uint8_t column;
+  std::uint8_t row;
+  bool operator==(const BoardCell&) const = default;
+};
+BoardCell board_digit_cell(int digit);
+// The units and tens cells of a board number (below 10: a blank tens cell;
+// 100 or more: both blank).
+void board_number_cells(int number, BoardCell& units, BoardCell& tens);
+// Chooses the scene kinds, the bank variant and the shot code; 1.
+int choose_scene_kinds();
+// Puts the official and the incoming players where the scene starts them.
+void place_scene_figures();
+// The board's step, once a scene frame.
+void step_board();
+// The scene length in seconds.
+inline constexpr int kSubstitutionSceneSeconds = 15;

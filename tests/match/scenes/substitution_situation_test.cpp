@@ -17,9 +17,11 @@
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
+#include "match/motion/match_pad_records.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/harness/stoppage_scenario.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/scenes/substitution_situation.h"
 #include "match/setpieces/restarts.h"
@@ -49,12 +51,30 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   g_match_flow.out_toucher = 16;
   ASSERT_GT(handle_ball_out(), 0);
   ASSERT_EQ(get_game_state(1), kSituationThrowIn);
+  const MatchPlayer referee_before = g_match_players.slots[0];
   bool stopped = false;
+  int scene_frames = 0, board_in = 100, board_out = 100;
   for (int i = 0; i < 30 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
     kvtest::run_scenario_frames(1);
     stopped = stopped || get_game_state(1) == kSituationSubstitution;
+    if (get_game_state(1) == kSituationSubstitution && get_game_state(2) == 2 && g_substitution_situation.run_step) {
+      scene_frames += 1;
+      const SubstitutionSituation& s = g_substitution_situation;
+      if (s.board_shown[0] != 100) board_in = s.board_shown[0], board_out = s.board_shown[1];
+      // The official holds the board on the near touchline, the incoming
+      // player beside him (no lender: the assistant plays the outgoing part).
+      EXPECT_TRUE(s.kinds[0] == 7 || s.kinds[0] == 8) << int(s.kinds[0]);
+      EXPECT_EQ(g_match_players.slots[0].z, 8990.0f);
+      EXPECT_NEAR(figure_at(0, 5).x, -550.0f, 0.01f);
+      EXPECT_NEAR(figure_at(0, 5).z, 9010.0f, 0.01f);
+    }
   }
   EXPECT_TRUE(stopped) << "the substitution stoppage was not entered";
+  // The scene is staged and runs its full length (nobody skips it).
+  EXPECT_GE(scene_frames, kSubstitutionSceneSeconds * g_sim_rate.sim_fps - 9);
+  EXPECT_EQ(board_in, g_team_data.squads[0][14].number + 1);
+  EXPECT_EQ(board_out, g_team_data.squads[0][5].number + 1);
+  EXPECT_EQ(g_match_players.slots[0].z, referee_before.z) << "the official was not put back";
   ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the substitution";
   EXPECT_EQ(g_ball.state, kBallThrownIn);
   // Applied and marked shown; the incoming player stands in the outgoing
@@ -67,6 +87,43 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   EXPECT_EQ(figure_at(0, 5).squad_slot, 14);
   EXPECT_NE(figure_at(0, 5).x, kOffPitchX);
   EXPECT_EQ(g_substitution_situation.summary_present, 0) << "the summary outlived the stoppage";
+}
+
+// A skip press in the scene ends it at once: the closing fade starts, and
+// play resumes as after a full scene, the official back where he stood.
+TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
+  kvtest::reset_stoppage_world(GetParam().fps_kind);
+  while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
+  ASSERT_TRUE(queue_substitution_request(0, 14, 5));
+  g_ball.prev_x = 3000.0f;
+  g_ball.prev_z = 8736.0f;
+  kvtest::place_ball(3000.0f, kBallRestHeight, 8800.0f);
+  record_ball_touch(16);
+  g_match_flow.out_toucher = 16;
+  ASSERT_GT(handle_ball_out(), 0);
+  const float referee_z = g_match_players.slots[0].z;
+  const int fps = g_sim_rate.sim_fps;
+  int scene_frames = 0;
+  bool skipped = false;
+  for (int i = 0; i < 30 * fps && !in_open_play(); ++i) {
+    const bool in_scene = get_game_state(1) == kSituationSubstitution && get_game_state(2) == 2 &&
+                          g_substitution_situation.run_step == 1;
+    if (in_scene && !skipped && g_substitution_situation.scene_frames == fps) {
+      // The press, as the pad records hold it for the scene's step.
+      g_match_pads.records[0].pressed = kSceneSkipButtons;
+      situation_17_update();
+      g_match_pads.records[0].pressed = 0;
+      skipped = true;
+    }
+    kvtest::run_scenario_frames(1);
+    if (in_scene) scene_frames += 1;
+  }
+  ASSERT_TRUE(skipped) << "the scene never ran";
+  EXPECT_LT(scene_frames, fps * (kSubstitutionSceneSeconds / 2)) << "the skip did not end the scene";
+  ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the skipped scene";
+  EXPECT_EQ(g_ball.state, kBallThrownIn);
+  EXPECT_EQ(line_up_position(0, 14), 5);
+  EXPECT_EQ(g_match_players.slots[0].z, referee_z);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SubstitutionAtThrowIn, ::testing::ValuesIn(kvtest::kRates),
@@ -166,3 +223,82 @@ TEST(SubstitutionResume, ByTheRestartKindThenByTheSavedSituation) {
 }
 
 }  // namespace
+
+// The staging's tables: the bank variant that holds two scene kinds, the
+// motion of each figure, the board's digit cells, the scene files.
+TEST(SubstitutionStaging, BankVariantsMotionsAndBoardCells) {
+  struct VariantCase {
+    std::uint8_t a, b, variant;
+  };
+  for (const VariantCase c : {VariantCase{0, 4, 1}, {1, 5, 13}, {5, 6, 15}, {3, 6, 6}, {7, 6, 9}, {255, 255, 0},
+                              {0, 255, 1}, {7, 8, 16}, {0, 8, 10}, {1, 2, 3}, {5, 0, 13}, {0, 2, 3}}) {
+    EXPECT_EQ(scene_bank_variant(c.a, c.b), c.variant) << int(c.a) << "," << int(c.b);
+  }
+  EXPECT_EQ(scene_bank_variant(0, 7), 7);
+  EXPECT_EQ(scene_bank_variant(3, 4), 5);
+  struct MotionCase {
+    int bit, variant, kind;
+    std::uint16_t motion;
+  };
+  for (const MotionCase c : {MotionCase{0, 1, 0, 1435}, {1, 1, 0, 1436}, {1, 5, 2, 1438}, {0, 15, 4, 1439},
+                             {0, 2, 1, 1435}, {1, 4, 3, 1438}, {0, 13, 5, 1439}, {1, 6, 6, 1440}, {0, 16, 8, 1435},
+                             {1, 7, 7, 1440}, {0, 0, 0, 0}, {0, 17, 3, 0}, {0, 3, 9, 0xffff}, {0, 1, 10, 1442},
+                             {1, 1, 11, 1441}}) {
+    EXPECT_EQ(scene_motion_id(c.bit, c.variant, c.kind), c.motion) << c.bit << " " << c.variant << " " << c.kind;
+  }
+  BoardCell units{}, tens{};
+  board_number_cells(7, units, tens);
+  EXPECT_EQ(units, (BoardCell{1, 1}));
+  EXPECT_EQ(tens, (BoardCell{0, 1}));
+  board_number_cells(10, units, tens);
+  EXPECT_EQ(units, (BoardCell{4, 1}));
+  EXPECT_EQ(tens, (BoardCell{0, 0}));
+  board_number_cells(36, units, tens);
+  EXPECT_EQ(units, (BoardCell{5, 0}));
+  EXPECT_EQ(tens, (BoardCell{2, 0}));
+  board_number_cells(100, units, tens);
+  EXPECT_EQ(units, (BoardCell{0, 1}));
+  EXPECT_EQ(tens, (BoardCell{0, 1}));
+  EXPECT_EQ(scene_file_of_kind(0), 143);
+  EXPECT_EQ(scene_file_of_kind(6), 142);
+  EXPECT_EQ(scene_file_of_kind(8), 150);
+  EXPECT_EQ(scene_file_of_kind(255), 0);
+}
+
+// Two substitutions of one side: kinds 7 and 8 (no lender), the second
+// incoming player beyond the first; a side-1 entry is mirrored about the
+// official.
+TEST(SubstitutionStaging, IncomingPlayersStandBesideTheOfficial) {
+  kvtest::reset_stoppage_world(0);
+  ASSERT_TRUE(queue_substitution_request(0, 12, 2));
+  ASSERT_TRUE(queue_substitution_request(0, 13, 7));
+  set_game_state(1, kSituationThrowIn);
+  ASSERT_EQ(build_substitution_summary(), 1);
+  ASSERT_EQ(prepare_substitutions(), 1);
+  ASSERT_EQ(choose_scene_kinds(), 1);
+  const SubstitutionSituation& s = g_substitution_situation;
+  EXPECT_EQ(std::min(s.kinds[0], s.kinds[1]), 7);
+  EXPECT_EQ(std::max(s.kinds[0], s.kinds[1]), 8);
+  EXPECT_EQ(s.bank_variant, 16);
+  EXPECT_EQ(s.shot_code, 120 + s.shown[0].focus_hint);
+  place_scene_figures();
+  EXPECT_NEAR(g_match_players.slots[s.in_figure[0]].x, -550.0f, 0.01f);
+  EXPECT_NEAR(g_match_players.slots[s.in_figure[1]].x, -1100.0f, 0.01f);
+  EXPECT_NEAR(g_match_players.slots[s.in_figure[1]].z, 9010.0f, 0.01f);
+  reset_substitution_scene();
+  EXPECT_EQ(s.kinds[0], 255);
+  EXPECT_EQ(s.bank_variant, 160);
+
+  kvtest::reset_stoppage_world(0);
+  ASSERT_TRUE(queue_substitution_request(1, 15, 3));
+  set_game_state(1, kSituationThrowIn);
+  ASSERT_EQ(build_substitution_summary(), 1);
+  ASSERT_EQ(prepare_substitutions(), 1);
+  ASSERT_EQ(choose_scene_kinds(), 1);
+  place_scene_figures();
+  const int entry = s.shown[0].interest >= 0 ? 0 : 1;
+  EXPECT_EQ(s.shown[entry].side, 1);
+  EXPECT_NEAR(g_match_players.slots[s.in_figure[entry]].x, 550.0f, 0.01f);
+  EXPECT_NEAR(g_match_players.slots[s.in_figure[entry]].z, 9010.0f, 0.01f);
+  reset_substitution_scene();
+}
