@@ -12,7 +12,7 @@
 //   queue_resource      -> pending tail + loaded tail
 //   prioritise_resource -> pending entry moved to the head
 //   run_resource_queue  -> head started by kind and mode, then dropped
-//   free_resource       -> resource freed by kind, loaded entry dropped
+//   free_resource       -> pending entry dropped, resource freed by kind, loaded entry dropped
 #include "frontend/resource_queue.h"
 
 #include "frontend/screen_dressing.h"
@@ -54,6 +54,13 @@ QueuedResource* find(QueuedResource* head, std::int32_t key) {
   for (QueuedResource* e = head; e; e = e->next)
     if (e->key == key) return e;
   return nullptr;
+}
+
+void drop_pending(std::int32_t key) {
+  if (QueuedResource* e = find(g_resource_queue.pending, key)) {
+    unlink(g_resource_queue.pending, e);
+    delete e;
+  }
 }
 
 bool has_heaps(const QueuedResource& e) { return e.heaps[0] >= 0; }
@@ -172,6 +179,9 @@ std::int32_t resource_ready(std::int32_t key) {
 std::int32_t queue_idle() { return loads_idle() && !g_resource_queue.pending ? 1 : 0; }
 
 void free_resource(std::int32_t key) {
+  // A load that has not started yet is dropped: started later, it would
+  // load what no list frees any more.
+  drop_pending(key);
   QueuedResource* e = find(g_resource_queue.loaded, key);
   if (!e) return;
   free_by_kind(*e);

@@ -155,6 +155,9 @@ TEST_F(ResourceQueueTest, FreeingWalksEntriesWhoseLoadsNeverStarted) {
   EXPECT_EQ(loaded_resource_count(), 3);
   free_resource(kB);
   EXPECT_EQ(loaded_resource_count(), 2);
+  // B was freed before its load started: its pending entry goes too, so
+  // the queue never loads what no list would free any more.
+  EXPECT_EQ(pending(), (std::vector<std::int32_t>{kC}));
   clear_pending_resources();
   EXPECT_EQ(pending_resource_count(), 0);
   EXPECT_EQ(loaded_resource_count(), 2);

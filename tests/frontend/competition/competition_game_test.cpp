@@ -19,6 +19,7 @@
 #include "ui2d/sprites.h"
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
+#include "frontend/resource_queue.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/text_entry/keyboard_input.h"
 #include "frontend/text_entry/text_entry.h"
@@ -384,6 +385,28 @@ TEST(CompetitionGame, TheSetUpScreenShowsOwnerMarkersThePointerAndThePanel) {
     }
     c.cursors[0].area = kAreaGrid;
   }
+  // The screen left before the second layout of its total arrived: the
+  // queued load is dropped with the screen, and the layout never loads.
+  OptionRow* rows = g_competition_settings.templates[kLeagueScreen];
+  const FileId twenty = writers::setup_layout::kWideLayoutFirst + (20 - 17);
+  ASSERT_EQ(find_layout_file(twenty), nullptr);
+  rows[3].initial = kKindHalves;
+  rows[6].initial = 20;
+  release_placement_screen();
+  build_placement_screen();
+  const auto queued = [twenty] {
+    for (const QueuedResource* e = g_resource_queue.pending; e; e = e->next)
+      if (e->key == static_cast<std::int32_t>(twenty)) return true;
+    return false;
+  };
+  ASSERT_TRUE(queued());
+  rows[3].initial = kKindGroups;
+  rows[6].initial = 24;
+  release_placement_screen();
+  EXPECT_FALSE(queued());
+  build_placement_screen();
+  shell.frames(30);
+  EXPECT_EQ(find_layout_file(twenty), nullptr);
 }
 
 // A tournament's set-up screen in a second game session of the same

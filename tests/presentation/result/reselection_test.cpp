@@ -3,6 +3,7 @@
 // button, backing out and the texture cache's choice of slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -370,6 +371,37 @@ TEST_F(ReselectionTest, EachSidesGridIsDrawnOnItsHalf) {
   EXPECT_GT(lit_in(-240, -100, 200, 150), 2000) << "the left grid";
   EXPECT_GT(lit_in(0, -100, 200, 150), 2000) << "the right grid";
   EXPECT_LT(lit_in(-256, -224, 512, 60), 50) << "nothing above the grids";
+  // Each grid alone (the other hidden): what it draws stands on the screen,
+  // from its side's x and mostly below y -100, and the two grids' extents
+  // stay apart.
+  const auto frame = [&] {
+    device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+    testsupport::draw_2d_frame(device);
+    return testsupport::read_rgb_frame(device);
+  };
+  const std::vector<std::uint32_t> both = frame();
+  float left[2] = {256, 256}, right[2] = {-256, -256};
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    team_grid_set_visible(w().grid[side], 0);
+    const std::vector<std::uint32_t> without = frame();
+    team_grid_set_visible(w().grid[side], 1);
+    int below = 0, above = 0;
+    for (int py = 0; py < 480; ++py)
+      for (int px = 0; px < 640; ++px) {
+        const std::size_t i = static_cast<std::size_t>(py) * 640 + px;
+        if ((both[i] & 0xffffffu) == (without[i] & 0xffffffu)) continue;
+        const float cx = static_cast<float>(px) * 512.0f / 640.0f - 256.0f, cy = static_cast<float>(py) * 448.0f / 480.0f - 224.0f;
+        left[side] = std::min(left[side], cx);
+        right[side] = std::max(right[side], cx);
+        (cy >= -100 ? below : above) += 1;
+      }
+    EXPECT_GT(below, 2000);
+    EXPECT_LT(above, below / 4) << "the grid stands below y -100";
+    EXPECT_NEAR(left[side], side == 0 ? -240.0f : 0.0f, 16.0f) << "from its side's x";
+    EXPECT_LT(right[side], 256.0f);
+  }
+  EXPECT_LT(right[0], left[1]) << "the grids stay apart";
   free_reselection();
   EXPECT_LT(lit_in(-256, -224, 512, 448), 50) << "the grids go with the screen";
   release_presets();
