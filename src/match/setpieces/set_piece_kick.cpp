@@ -163,9 +163,11 @@ int run_up_kind(const MatchPlayer& t, std::uint16_t& next_sub) {
 // Sub-state 1: waiting for the choice (a free kick).
 void choice_step(MatchPlayer& t) {
   FreeKickRecord& f = g_free_kick;
+  f.aim_help = aim_help_allowed(&t) ? 1 : 0;
   set_head_look_mode(&t, 1);
   g_active_player_pair[t.side & 1].active = t.id;
   load_player_pad_input(&t);
+  match_output().hud_aim_help(f.aim_help, t.side & 1);
   const bool computer = computer_taker(t);
   g_restart_wait.situation_frames += 1;
   expire_input_prompt(&t);
@@ -209,6 +211,7 @@ void choice_step(MatchPlayer& t) {
     default: return;
   }
   t.sub_state = kSetPieceSubCommit;
+  if (f.aim_help) match_output().hud_aim_help(0, 0);
   f.aim_help = 0;
 }
 
@@ -225,6 +228,13 @@ void commit_step(MatchPlayer& t) {
                                                                                        : power(t) + kGaugeStep);
       if (power(t) < kGaugeFull) return;
     }
+  }
+  // The commit: the distance display and the free-kick panel go.
+  match_output().hud_kick_distance(0);
+  FreeKickRecord& f = g_free_kick;
+  if (f.panel_shown) {
+    match_output().hud_event_banner(kBannerWithdraw);
+    f.panel_shown = 0;
   }
   g_match_frame.replay_record = 1;
   t.sub_state = kSetPieceSubRunUpStart;
@@ -532,6 +542,11 @@ void set_piece_kick_state(MatchPlayer* player) {
       (sub == kSetPieceSubRunUpStart || sub == kSetPieceSubPassRunUp || sub == kSetPieceSubShortRunUp ||
        (sub == kSetPieceSubCommit && t.action_flags != kKickClassShort)))
     show_kick_gauge(&t, power(t));
+}
+
+bool aim_help_allowed(const MatchPlayer* player) {
+  return is_pad_controlled(player) && restart_spot_in_attacking_half() &&
+         (!mode5_active() || mode5_kind4() || (mode5_kind0() && !mode5_variant1()));
 }
 
 bool set_piece_kick_interrupted() {

@@ -60,6 +60,8 @@ void cpu_set_piece_choice(MatchPlayer* player);
 // ball's direction) and the shot's power.
 void cpu_shot_target(MatchPlayer* player);
 void set_shot_power(MatchPlayer* player);
+// A person taking a free kick in the attacking half gets the aim help.
+bool aim_help_allowed(const MatchPlayer* player);
 // The players in and around the box run in as the kick comes (action state
 // 21), and those whose marked man runs in follow him.
 void release_players_at_kick(MatchPlayer* taker);
