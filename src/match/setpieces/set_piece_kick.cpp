@@ -83,6 +83,12 @@ constexpr std::int32_t kCpuWaitHalfSeconds = 3;
 // Release of the players around the box, kick markers.
 constexpr std::uint32_t kReleaseDistanceSq = 0x40000;
 constexpr float kGoalCentreX = kGoalLineX;
+// A person's shot aim: each step of the steer, how far it may leave the kick
+// direction, and the frames before the strike at which steering ends.
+constexpr std::int32_t kSteerStep = 64;
+constexpr std::uint32_t kSteerRange = 6144;
+constexpr std::int32_t kSteerEndFrames = 6;
+constexpr std::int32_t kPressSteerRight = 0x200000, kPressSteerLeft = 0x100000;
 
 float attacked_goal_x(const MatchPlayer& p) { return side_sign(p) * kGoalCentreX; }
 
@@ -236,6 +242,7 @@ void commit_step(MatchPlayer& t) {
     match_output().hud_event_banner(kBannerWithdraw);
     f.panel_shown = 0;
   }
+  if (!computer_taker(t)) aim_point_on_goal_line(&t);
   g_match_frame.replay_record = 1;
   t.sub_state = kSetPieceSubRunUpStart;
 }
@@ -353,6 +360,9 @@ void run_up(MatchPlayer& t) {
   }
   t.speed = 0;
   if (mp) player_motion_step(&t);
+  // A person steers his shot until six frames before the strike.
+  if (!computer_taker(t) && mp && mp->frame <= static_cast<float>(motion_key_frame(mp->motion_id) - kSteerEndFrames))
+    steer_kick_aim(&t);
   // Charge the gauge while the class's button is held.
   if (!computer_taker(t) && (t.command_bits & static_cast<std::int32_t>(class_button(t.action_flags))) &&
       power(t) < kGaugeFull)
@@ -542,6 +552,44 @@ void set_piece_kick_state(MatchPlayer* player) {
       (sub == kSetPieceSubRunUpStart || sub == kSetPieceSubPassRunUp || sub == kSetPieceSubShortRunUp ||
        (sub == kSetPieceSubCommit && t.action_flags != kKickClassShort)))
     show_kick_gauge(&t, power(t));
+}
+
+void steer_kick_aim(MatchPlayer* player) {
+  if (situation() != kSituationFreeKick) return;
+  MatchPlayer& t = *player;
+  FreeKickRecord& f = g_free_kick;
+  std::int32_t aim = t.action_param_d;
+  if (f.steer_latch == 0) {
+    if (t.new_press_bits & kPressSteerRight) {
+      aim -= kSteerStep;
+      f.steer_latch = 1;
+    } else if (t.new_press_bits & kPressSteerLeft) {
+      aim += kSteerStep;
+      f.steer_latch = 2;
+    }
+  } else {
+    const std::uint32_t bit = f.steer_latch == 1 ? kPressSteerRight : kPressSteerLeft;
+    if (t.command_bits & bit) aim += f.steer_latch == 1 ? -kSteerStep : kSteerStep;
+    else f.steer_latch = 0;
+  }
+  t.action_param_d =
+      static_cast<std::int32_t>(turn_angle_toward(static_cast<std::uint16_t>(aim), t.kick_direction, kSteerRange));
+}
+
+void aim_point_on_goal_line(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  const auto aim = static_cast<std::uint16_t>(t.action_param_d);
+  const std::int32_t b = dir_step_x(aim, 256), c = dir_step_z(aim, 256);
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  float z = 0.0f;
+  if (b != 0) {
+    z = bz + static_cast<float>(c * (static_cast<std::int32_t>(kGoalCentreX - std::fabs(bx)) / std::abs(b)));
+  } else {
+    z = aim > 0x8000 ? kTouchLineZ : -kTouchLineZ;
+  }
+  t.target_x = (bx < 0.0f ? -1.0f : 1.0f) * kGoalCentreX;
+  t.target_z = z;
+  t.kick_aim_angle = angle_to_point(t.x, t.z, t.target_x, t.target_z);
 }
 
 bool aim_help_allowed(const MatchPlayer* player) {

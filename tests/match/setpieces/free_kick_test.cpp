@@ -236,6 +236,55 @@ TEST(FreeKickDisplays, APersonsTakerGetsTheAimHelpInTheAttackingHalfUntilHeChoos
   }
 }
 
+// A person steers his free-kick shot by 64 a frame while he holds a steer
+// button, never further than 6144 from the kick direction, and only at a
+// free kick; his aim is then carried to the goal line he attacks.
+TEST(FreeKickAim, APersonsSteerTurnsTheAimWithinItsRangeAndMeetsTheGoalLine) {
+  struct Step {
+    std::int32_t press, held, aim;
+    std::uint8_t latch;
+  };
+  const Step steps[] = {
+      {0x200000, 0x200000, 0x1000 - 64, 1},  // a press turns at once
+      {0, 0x200000, 0x1000 - 128, 1},        // held: on turning
+      {0, 0, 0x1000 - 128, 0},               // released
+      {0x100000, 0x100000, 0x1000 - 64, 2},  // the other way
+  };
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE("rate kind " + std::to_string(fps_kind));
+    reset_restart_world(fps_kind);
+    MatchPlayer& t = player_by_id(9);
+    set_game_state(1, kSituationFreeKick);
+    g_free_kick.steer_latch = 0;
+    t.kick_direction = 0x1000;
+    t.action_param_d = 0x1000;
+    for (const Step& st : steps) {
+      t.new_press_bits = st.press;
+      t.command_bits = static_cast<std::uint32_t>(st.held);
+      steer_kick_aim(&t);
+      EXPECT_EQ(t.action_param_d, st.aim);
+      EXPECT_EQ(g_free_kick.steer_latch, st.latch);
+    }
+    t.command_bits = 0x100000;
+    for (int i = 0; i < 200; ++i) steer_kick_aim(&t);
+    EXPECT_EQ(t.action_param_d, 0x1000 + 6144) << "the aim left its range";
+    set_game_state(1, kSituationCorner);
+    steer_kick_aim(&t);
+    EXPECT_EQ(t.action_param_d, 0x1000 + 6144) << "steered at a corner";
+    set_game_state(1, kSituationFreeKick);
+
+    for (float side : {1.0f, -1.0f}) {
+      SCOPED_TRACE(side);
+      kvtest::place_ball(side * 7065.0f, kBallRestHeight, 0.0f);
+      t.action_param_d = angle_to_point(side * 7065.0f, 0.0f, side * kGoalLineX, 2000.0f);
+      aim_point_on_goal_line(&t);
+      EXPECT_EQ(t.target_x, side * kGoalLineX);
+      EXPECT_NEAR(t.target_z, 2000.0f, 128.0f);
+      EXPECT_EQ(t.kick_aim_angle, angle_to_point(t.x, t.z, t.target_x, t.target_z));
+    }
+  }
+}
+
 // A defender's foul in his own penalty area gives a penalty; the same spot
 // with an attacker as offender stays a free kick.
 TEST(FreeKick, AFoulInTheOffendersOwnBoxIsAPenalty) {
