@@ -52,7 +52,7 @@ enum : std::uint8_t {
   kStepRoutineChoice = 8,
   kStepWalkIn = 9,
   kStepReload = 10,
-  kStepRoutineToggle = 11,
+  kStepRoutineToggle = kFreeKickRoutineToggleStep,
   kStepReloadPlaces = 12,
   kStepLast = 12,
   kNoStep = 255,

@@ -35,6 +35,9 @@ struct MatchPlayer;
 // frame's record.
 
 void situation_2_update();
+// The free kick's step that cycles the two-man routine (a person's taker
+// holding the modifier sends the free kick there).
+inline constexpr std::uint8_t kFreeKickRoutineToggleStep = 11;
 
 bool free_kick_mode_active();
 void set_free_kick_mode(int mode);

@@ -89,6 +89,8 @@ constexpr std::int32_t kSteerStep = 64;
 constexpr std::uint32_t kSteerRange = 6144;
 constexpr std::int32_t kSteerEndFrames = 6;
 constexpr std::int32_t kPressSteerRight = 0x200000, kPressSteerLeft = 0x100000;
+// Held with the modifier, these buttons keep it from toggling the routine.
+constexpr std::uint32_t kRoutineToggleBlockers = 0x3F000000;
 
 float attacked_goal_x(const MatchPlayer& p) { return side_sign(p) * kGoalCentreX; }
 
@@ -174,6 +176,10 @@ void choice_step(MatchPlayer& t) {
   g_active_player_pair[t.side & 1].active = t.id;
   load_player_pad_input(&t);
   match_output().hud_aim_help(f.aim_help, t.side & 1);
+  if (routine_toggle_held(&t)) {
+    set_game_state(2, kFreeKickRoutineToggleStep);
+    return;
+  }
   const bool computer = computer_taker(t);
   g_restart_wait.situation_frames += 1;
   expire_input_prompt(&t);
@@ -590,6 +596,30 @@ void aim_point_on_goal_line(MatchPlayer* player) {
   t.target_x = (bx < 0.0f ? -1.0f : 1.0f) * kGoalCentreX;
   t.target_z = z;
   t.kick_aim_angle = angle_to_point(t.x, t.z, t.target_x, t.target_z);
+}
+
+bool routine_toggle_held(const MatchPlayer* player) {
+  FreeKickRecord& f = g_free_kick;
+  const std::uint8_t c = player->controller_index;
+  if (!restart_spot_in_attacking_half() || c >= kPadControllers) return false;
+  const PadRecord& pad = g_match_pads.records[c];
+  const bool alone = (pad.held & kPadModifier) && !(pad.held & kRoutineToggleBlockers);
+  if (!f.toggle_latch) {
+    if ((pad.pressed & kPadModifier) && alone) {
+      f.toggle_latch = 1;
+      f.toggle_count = static_cast<std::uint8_t>(g_sim_rate.sim_fps / 3);
+    }
+    return false;
+  }
+  if (!alone) {
+    f.toggle_latch = 0;
+    f.toggle_count = 0;
+    return false;
+  }
+  if (f.toggle_count > 0) f.toggle_count -= 1;
+  if (f.toggle_count > 0) return false;
+  f.toggle_latch = 0;
+  return true;
 }
 
 bool aim_help_allowed(const MatchPlayer* player) {

@@ -67,6 +67,9 @@ void steer_kick_aim(MatchPlayer* player);
 // A person's aim carried to the attacked goal line: the target point there
 // and the computer aim toward it.
 void aim_point_on_goal_line(MatchPlayer* player);
+// A person's taker in the attacking half who holds the modifier alone for a
+// third of a second: true once, when the hold is complete.
+bool routine_toggle_held(const MatchPlayer* player);
 // A person taking a free kick in the attacking half gets the aim help.
 bool aim_help_allowed(const MatchPlayer* player);
 // The players in and around the box run in as the kick comes (action state

@@ -20,6 +20,7 @@
 #include "match/core/match_player.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
@@ -232,6 +233,49 @@ TEST(FreeKickDisplays, APersonsTakerGetsTheAimHelpInTheAttackingHalfUntilHeChoos
       const auto off = std::count(after.begin(), after.end(), kvtest::RecordedOutput{Out::kHudAimHelp, 0, 0});
       EXPECT_EQ(off, help ? 1 : static_cast<long>(after.size())) << "the help was not taken away once";
       kvtest::clear_pads();
+    }
+  }
+}
+
+// A person's taker who holds the modifier alone for a third of a second
+// sends the free kick to its routine toggle, which makes it a two-man
+// routine; in his own half the hold does nothing.
+TEST(FreeKickRoutine, HoldingTheModifierTogglesTheTwoManRoutineInTheAttackingHalf) {
+  for (int fps_kind : kRates) {
+    for (float x : {kGoalLineX - 6400.0f, -3000.0f}) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " x " + std::to_string(x));
+      reset_restart_world(fps_kind);
+      kvtest::clear_pads();
+      ControllerSlot& row = g_controller_slots.rows[0];
+      row.controller_index = 0;
+      row.team_index = player_by_id(9).team;
+      row.mode = 1;
+      row.driven_player_id = 9;
+      refresh_controller_rows();
+      link_controller_rows();
+      find_team_next_rows();
+      refresh_control_kinds();
+      foul_given_at(x, 0.0f, 15, 9, 0);
+      auto choosing = [] {
+        const std::uint8_t t = g_match_flow.restart_taker;
+        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
+      };
+      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      ASSERT_EQ(g_free_kick.mode, 0);
+      kvtest::set_pad(0, kPadModifier);
+      const int fps = g_sim_rate.sim_fps;
+      const bool toggled = kvtest::run_match_frames_until(
+          [] { return get_game_state(1) == kSituationFreeKick && get_game_state(2) == kFreeKickRoutineToggleStep; },
+          fps);
+      kvtest::clear_pads();
+      EXPECT_EQ(toggled, x > 0.0f);
+      if (!toggled) continue;
+      EXPECT_TRUE(kvtest::run_match_frames_until([] { return g_free_kick.mode == 2; }, 5 * fps))
+          << "not a two-man routine";
+      EXPECT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(2) == 1 && choosing(); }, 40 * 60))
+          << "the free kick did not come back";
+      EXPECT_EQ(g_free_kick.mode, 2);
     }
   }
 }
