@@ -89,6 +89,10 @@ constexpr std::int32_t kSteerStep = 64;
 constexpr std::uint32_t kSteerRange = 6144;
 constexpr std::int32_t kSteerEndFrames = 6;
 constexpr std::int32_t kPressSteerRight = 0x200000, kPressSteerLeft = 0x100000;
+// A person's held buttons that raise (with curl) or lower the shot's power,
+// and the power's caps (the driven style 2 its own).
+constexpr std::uint32_t kHeldPowerUp = 0x400000, kHeldPowerDown = 0x800000;
+constexpr std::int32_t kShotPowerCap = 304, kShotPowerCapDriven = 316;
 // Held with the modifier, these buttons keep it from toggling the routine.
 constexpr std::uint32_t kRoutineToggleBlockers = 0x3F000000;
 
@@ -296,6 +300,7 @@ void strike_shot(MatchPlayer& t) {
   t.action_param_f = 6400;
   t.facing = t.move_angle = v;
   const float bx = g_ball.m.x, bz = g_ball.m.z;
+  adjust_shot_power(&t);
   execute_gauge_kick(&t, g_free_kick.shot_power, v, 0);
   // A strike whose motion left the ball where it lay still plays it: along
   // the aim at the player's shot power.
@@ -598,6 +603,18 @@ void aim_point_on_goal_line(MatchPlayer* player) {
   t.kick_aim_angle = angle_to_point(t.x, t.z, t.target_x, t.target_z);
 }
 
+void adjust_shot_power(MatchPlayer* player) {
+  FreeKickRecord& f = g_free_kick;
+  std::int32_t power = f.shot_power;
+  if (player->command_bits & kHeldPowerUp) {
+    power = power * 105 / 100;
+    f.curl_flag = 1;
+  }
+  if (player->command_bits & kHeldPowerDown) power = power * 100 / 105;
+  const std::int32_t cap = player->action_param_a == 2 ? kShotPowerCapDriven : kShotPowerCap;
+  f.shot_power = static_cast<std::int16_t>(std::min(power, cap));
+}
+
 bool routine_toggle_held(const MatchPlayer* player) {
   FreeKickRecord& f = g_free_kick;
   const std::uint8_t c = player->controller_index;
@@ -764,7 +781,7 @@ void cpu_shot_target(MatchPlayer* player) {
   t.kick_aim_angle = aim;
   g_ball.m.direction = aim;
   set_shot_power(&t);
-  const std::int32_t cap = style == 2 ? 316 : 304;
+  const std::int32_t cap = style == 2 ? kShotPowerCapDriven : kShotPowerCap;
   if (style != 2) f.shot_power = static_cast<std::int16_t>(std::min<std::int32_t>(cap, f.shot_power + extra));
 }
 
@@ -795,7 +812,7 @@ void set_shot_power(MatchPlayer* player) {
     }
     power = v * (100 + match_random_spread((99 - a) / 10 + 2)) / 100;
   }
-  f.shot_power = static_cast<std::int16_t>(std::min(power, style == 2 ? 316 : 304));
+  f.shot_power = static_cast<std::int16_t>(std::min(power, style == 2 ? kShotPowerCapDriven : kShotPowerCap));
 }
 
 void release_players_at_kick(MatchPlayer* taker) {

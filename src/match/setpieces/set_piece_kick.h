@@ -67,6 +67,9 @@ void steer_kick_aim(MatchPlayer* player);
 // A person's aim carried to the attacked goal line: the target point there
 // and the computer aim toward it.
 void aim_point_on_goal_line(MatchPlayer* player);
+// The held power buttons at the strike: 0x400000 raises the shot's power by
+// 5 % and curls it, 0x800000 lowers it; never above 304 (316 for style 2).
+void adjust_shot_power(MatchPlayer* player);
 // A person's taker in the attacking half who holds the modifier alone for a
 // third of a second: true once, when the hold is complete.
 bool routine_toggle_held(const MatchPlayer* player);

@@ -329,6 +329,35 @@ TEST(FreeKickAim, APersonsSteerTurnsTheAimWithinItsRangeAndMeetsTheGoalLine) {
   }
 }
 
+// The held power buttons at the strike: up by 5 % with curl, down by 5 %,
+// never past the cap of the style.
+TEST(FreeKickAim, TheHeldPowerButtonsMoveTheShotPowerWithinItsCap) {
+  struct Case {
+    std::uint32_t held;
+    std::int32_t style;
+    std::int16_t before, after;
+    std::uint8_t curl;
+  };
+  const Case cases[] = {
+      {0, 0, 250, 250, 0},       {0x400000, 0, 250, 262, 1}, {0x800000, 0, 250, 238, 0},
+      {0x400000, 0, 300, 304, 1}, {0x400000, 2, 310, 316, 1},
+  };
+  for (int fps_kind : kRates) {
+    reset_restart_world(fps_kind);
+    MatchPlayer& t = player_by_id(9);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(fps_kind) + " " + std::to_string(c.held) + " " + std::to_string(c.before));
+      t.command_bits = c.held;
+      t.action_param_a = c.style;
+      g_free_kick.shot_power = c.before;
+      g_free_kick.curl_flag = 0;
+      adjust_shot_power(&t);
+      EXPECT_EQ(g_free_kick.shot_power, c.after);
+      EXPECT_EQ(g_free_kick.curl_flag, c.curl);
+    }
+  }
+}
+
 // A defender's foul in his own penalty area gives a penalty; the same spot
 // with an attacker as offender stays a free kick.
 TEST(FreeKick, AFoulInTheOffendersOwnBoxIsAPenalty) {
