@@ -74,6 +74,10 @@ void install_game_match_outputs() {
   o.hud_fade_end = hud_request_fade_end;
   o.hud_kick_gauge = hud_request_power;
   o.hud_event_banner = hud_request_value;
+  o.hud_event_banner_post = post_hud_request_21;
+  o.hud_kick_distance = hud_request_marker;
+  o.hud_kick_distance_value = hud_request_marker_value;
+  o.hud_aim_help = hud_request_pair_kind;
   o.hud_tally = hud_request_49;
   o.hud_tally_mark = hud_request_tally_mark;
   o.hud_tally_clear = hud_request_tally_clear;

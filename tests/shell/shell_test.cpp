@@ -6,7 +6,10 @@
 #include "graphics/device/graphics_device.h"
 #include "platform/system.h"
 #include "platform/win.h"
+#include "match/core/match_output.h"
+#include "presentation/hud_requests.h"
 #include "shell/game_main.h"
+#include "shell/match_outputs.h"
 #include "shell/shell.h"
 
 namespace {
@@ -207,3 +210,26 @@ TEST(ButtonLatch, CollectsPressesOnlyWhileEnabledAndClearsOnEnable) {
 }
 
 }  // namespace
+
+// The game's output table sends the free kick's displays to their request
+// words: the panel's notice and its show bit (21-22), the distance in metres
+// (27-28) and the aim help with the taker's side (51).
+TEST(GameMatchOutputs, TheFreeKickDisplaysReachTheirRequestWords) {
+  install_game_match_outputs();
+  reset_hud_request();
+  match_output().hud_event_banner(kBannerIndirectFreeKick);
+  match_output().hud_event_banner_post();
+  match_output().hud_kick_distance_value(25);
+  match_output().hud_aim_help(1, 1);
+  EXPECT_EQ(g_hud_request.word[22], 4u);
+  EXPECT_EQ(g_hud_request.word[21] & 0x5u, 0x5u);
+  EXPECT_EQ(g_hud_request.word[28], 25u);
+  EXPECT_EQ(g_hud_request.word[27] & 0x3u, 0x3u);
+  EXPECT_EQ(g_hud_request.word[51] & 0x7u, 0x7u);
+  match_output().hud_kick_distance(0);
+  match_output().hud_aim_help(0, 0);
+  EXPECT_EQ(g_hud_request.word[27] & 0x3u, 0x1u);
+  EXPECT_EQ(g_hud_request.word[51] & 0x7u, 0x1u);
+  reset_hud_request();
+  clear_match_outputs();
+}

@@ -38,9 +38,6 @@
 void reset_foul_watch() { g_foul_watch = FoulWatch{}; }
 
 namespace {
-// The event banner's advantage sign, and the number that withdraws it.
-constexpr int kAdvantageSign = 0;
-constexpr int kWithdrawSign = 7;
 constexpr float kNeutralTraitValue = 49.5f;
 constexpr float kHandballZoneX = 8976.667f;  // two thirds of the way to the goal line
 constexpr int kHandballParts[] = {14, 15, 17, 18};
@@ -373,7 +370,7 @@ int referee_foul_watch() {
   if (adv.frames_since == fps() / 6 && !mode5_active()) {
     c.sign_countdown = static_cast<std::uint8_t>(fps());
     fw.sign_shown = 1;
-    match_output().hud_event_banner(kAdvantageSign);
+    match_output().hud_event_banner(kBannerAdvantage);
   }
   if (play.touch_ids[0] != adv.toucher) adv.touched = 1;
   if (play.ball_controller != 0) adv.held = 1;
@@ -431,7 +428,7 @@ void call_foul(int mode) {
   CalledFoul& c = g_foul_watch.called;
   MatchFlowValues& r = g_match_flow;
   if (mode <= 1) {
-    match_output().hud_event_banner(kWithdrawSign);
+    match_output().hud_event_banner(kBannerWithdraw);
     r.indirect_free_kick = (c.foul_type == 2 || c.foul_type == 3) ? 1 : 0;
   }
   r.restart_taker = c.offender;

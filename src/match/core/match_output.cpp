@@ -76,6 +76,10 @@ constexpr MatchOutputs neutral_outputs() {
   o.hud_fade_end = nothing;
   o.hud_kick_gauge = nothing_ints;
   o.hud_event_banner = nothing_int;
+  o.hud_event_banner_post = nothing;
+  o.hud_kick_distance = nothing_int;
+  o.hud_kick_distance_value = nothing_int;
+  o.hud_aim_help = nothing_ints;
   o.hud_tally = nothing_int;
   o.hud_tally_mark = nothing_int;
   o.hud_tally_clear = nothing;
@@ -90,7 +94,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 53 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 57 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -148,6 +152,10 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.hud_fade_end, in.hud_fade_end);
   take(o.hud_kick_gauge, in.hud_kick_gauge);
   take(o.hud_event_banner, in.hud_event_banner);
+  take(o.hud_event_banner_post, in.hud_event_banner_post);
+  take(o.hud_kick_distance, in.hud_kick_distance);
+  take(o.hud_kick_distance_value, in.hud_kick_distance_value);
+  take(o.hud_aim_help, in.hud_aim_help);
   take(o.hud_tally, in.hud_tally);
   take(o.hud_tally_mark, in.hud_tally_mark);
   take(o.hud_tally_clear, in.hud_tally_clear);

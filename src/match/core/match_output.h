@@ -61,6 +61,14 @@ enum RefereeCue : int {
   kRefereeCuePeriodEnd = 6,
 };
 
+// The event banner's notices (`hud_event_banner`).
+enum EventBannerNotice : int {
+  kBannerAdvantage = 0,
+  kBannerDirectFreeKick = 3,
+  kBannerIndirectFreeKick = 4,
+  kBannerWithdraw = 7,
+};
+
 struct MatchOutputs {
   // Sound: a match cue (0..19), a referee cue (0..6), and the sound layer's
   // per-frame step after the logic steps.
@@ -155,6 +163,15 @@ struct MatchOutputs {
   void (*hud_kick_gauge)(int team, int gauge) = nullptr;
   // The event banner's notice by number (7 withdraws it).
   void (*hud_event_banner)(int value) = nullptr;
+  // The event banner shown with the notice last given.
+  void (*hud_event_banner_post)() = nullptr;
+  // The free-kick distance display: on or off, and the distance to the
+  // attacked goal in whole metres (which also switches it on).
+  void (*hud_kick_distance)(int on) = nullptr;
+  void (*hud_kick_distance_value)(int metres) = nullptr;
+  // The aim help of a person's set-piece taker: shown (1) or not, and the
+  // taker's side.
+  void (*hud_aim_help)(int help, int side) = nullptr;
   // The shoot-out board: shown or hidden, a kick's mark (1 scored), every
   // mark cleared.
   void (*hud_tally)(int shown) = nullptr;

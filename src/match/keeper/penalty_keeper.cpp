@@ -86,7 +86,7 @@ void keeper_penalty_stance(MatchPlayer* taker) {
   k.sub_state = kStanceReady;
 }
 
-void keeper_penalty_dive(MatchPlayer* taker) {
+void choose_penalty_dive(MatchPlayer* taker) {
   MatchPlayer& k = player_by_id(opponent_first_id(taker->id));
   if (k.action_state == kNoKeeperState) return;
   const bool shootout = get_game_state(1) == kSituationShootout;

@@ -39,6 +39,7 @@
 #include "match/setpieces/set_piece_points.h"
 
 using match_shorthands::side_sign;
+using match_shorthands::trunc_i;
 
 namespace {
 
@@ -51,7 +52,7 @@ enum : std::uint8_t {
   kStepRoutineChoice = 8,
   kStepWalkIn = 9,
   kStepReload = 10,
-  kStepRoutineToggle = 11,
+  kStepRoutineToggle = kFreeKickRoutineToggleStep,
   kStepReloadPlaces = 12,
   kStepLast = 12,
   kNoStep = 255,
@@ -456,12 +457,29 @@ void free_kick_start_kick(int direct) {
   g_restart_wait.situation_frames = 0;
   match_output().referee_cue(kRefereeCueSetUp);
   match_output().hud_show_refresh();
+  // 12.
+  if (side_sign(t.side) * g_ball.m.x > 0.0f) post_free_kick_distance(&t);
   // 13.
   sort_wall_players();
   set_game_state(2, kStepLive);
   release_pad_players_at_restart();
+  // 14.
+  r.aim_help = aim_help_allowed(&t) ? 1 : 0;
+  match_output().hud_aim_help(r.aim_help, t.side & 1);
+  // 15.
+  if (!mode5_active() || (mode5_kind0() && !mode5_variant1()) || mode5_kind4()) {
+    match_output().hud_event_banner(g_match_flow.indirect_free_kick ? kBannerIndirectFreeKick : kBannerDirectFreeKick);
+    r.panel_shown = 1;
+    match_output().hud_event_banner_post();
+  }
   // 16.
   f.restart_kind = kRestartKindFreeKick;
+}
+
+void post_free_kick_distance(const MatchPlayer* taker) {
+  const float dx = side_sign(taker->side) * kGoalLineX - g_ball.m.x;
+  const float dz = g_ball.m.z;
+  match_output().hud_kick_distance_value(trunc_i(std::sqrt(dx * dx + dz * dz)) / trunc_i(kPitchUnitsPerMetre));
 }
 
 void reset_remembered_takers() {

@@ -35,6 +35,9 @@ struct MatchPlayer;
 // frame's record.
 
 void situation_2_update();
+// The free kick's step that cycles the two-man routine (a person's taker
+// holding the modifier sends the free kick there).
+inline constexpr std::uint8_t kFreeKickRoutineToggleStep = 11;
 
 bool free_kick_mode_active();
 void set_free_kick_mode(int mode);
@@ -48,6 +51,9 @@ std::uint8_t choose_second_taker(const MatchPlayer* taker);
 void place_second_taker(std::uint8_t taker_id);
 void free_kick_start_kick(int direct);
 void reset_remembered_takers();
+// The free-kick distance display: the ball's distance to the taker's attacked
+// goal centre in whole metres.
+void post_free_kick_distance(const MatchPlayer* taker);
 
 // The spot corrected out of the goal areas and 64 inside the lines.
 void correct_free_kick_spot(float& x, float& z);

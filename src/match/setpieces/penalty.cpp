@@ -95,6 +95,7 @@ void set_up() {
       }
     }
   }
+  match_output().hud_kick_distance(0);
   // The taker comes from the fouled team.
   const std::uint8_t offender = is_player_id(f.restart_taker) ? f.restart_taker : 1;
   const std::uint8_t victim =

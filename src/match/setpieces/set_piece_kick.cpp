@@ -83,6 +83,18 @@ constexpr std::int32_t kCpuWaitHalfSeconds = 3;
 // Release of the players around the box, kick markers.
 constexpr std::uint32_t kReleaseDistanceSq = 0x40000;
 constexpr float kGoalCentreX = kGoalLineX;
+// A person's shot aim: each step of the steer, how far it may leave the kick
+// direction, and the frames before the strike at which steering ends.
+constexpr std::int32_t kSteerStep = 64;
+constexpr std::uint32_t kSteerRange = 6144;
+constexpr std::int32_t kSteerEndFrames = 6;
+constexpr std::int32_t kPressSteerRight = 0x200000, kPressSteerLeft = 0x100000;
+// A person's held buttons that raise (with curl) or lower the shot's power,
+// and the power's caps (the driven style 2 its own).
+constexpr std::uint32_t kHeldPowerUp = 0x400000, kHeldPowerDown = 0x800000;
+constexpr std::int32_t kShotPowerCap = 304, kShotPowerCapDriven = 316;
+// Held with the modifier, these buttons keep it from toggling the routine.
+constexpr std::uint32_t kRoutineToggleBlockers = 0x3F000000;
 
 float attacked_goal_x(const MatchPlayer& p) { return side_sign(p) * kGoalCentreX; }
 
@@ -163,9 +175,15 @@ int run_up_kind(const MatchPlayer& t, std::uint16_t& next_sub) {
 // Sub-state 1: waiting for the choice (a free kick).
 void choice_step(MatchPlayer& t) {
   FreeKickRecord& f = g_free_kick;
+  f.aim_help = aim_help_allowed(&t) ? 1 : 0;
   set_head_look_mode(&t, 1);
   g_active_player_pair[t.side & 1].active = t.id;
   load_player_pad_input(&t);
+  match_output().hud_aim_help(f.aim_help, t.side & 1);
+  if (routine_toggle_held(&t)) {
+    set_game_state(2, kFreeKickRoutineToggleStep);
+    return;
+  }
   const bool computer = computer_taker(t);
   g_restart_wait.situation_frames += 1;
   expire_input_prompt(&t);
@@ -209,6 +227,7 @@ void choice_step(MatchPlayer& t) {
     default: return;
   }
   t.sub_state = kSetPieceSubCommit;
+  if (f.aim_help) match_output().hud_aim_help(0, 0);
   f.aim_help = 0;
 }
 
@@ -226,6 +245,14 @@ void commit_step(MatchPlayer& t) {
       if (power(t) < kGaugeFull) return;
     }
   }
+  // The commit: the distance display and the free-kick panel go.
+  match_output().hud_kick_distance(0);
+  FreeKickRecord& f = g_free_kick;
+  if (f.panel_shown) {
+    match_output().hud_event_banner(kBannerWithdraw);
+    f.panel_shown = 0;
+  }
+  if (!computer_taker(t)) aim_point_on_goal_line(&t);
   g_match_frame.replay_record = 1;
   t.sub_state = kSetPieceSubRunUpStart;
 }
@@ -273,6 +300,7 @@ void strike_shot(MatchPlayer& t) {
   t.action_param_f = 6400;
   t.facing = t.move_angle = v;
   const float bx = g_ball.m.x, bz = g_ball.m.z;
+  adjust_shot_power(&t);
   execute_gauge_kick(&t, g_free_kick.shot_power, v, 0);
   // A strike whose motion left the ball where it lay still plays it: along
   // the aim at the player's shot power.
@@ -343,6 +371,9 @@ void run_up(MatchPlayer& t) {
   }
   t.speed = 0;
   if (mp) player_motion_step(&t);
+  // A person steers his shot until six frames before the strike.
+  if (!computer_taker(t) && mp && mp->frame <= static_cast<float>(motion_key_frame(mp->motion_id) - kSteerEndFrames))
+    steer_kick_aim(&t);
   // Charge the gauge while the class's button is held.
   if (!computer_taker(t) && (t.command_bits & static_cast<std::int32_t>(class_button(t.action_flags))) &&
       power(t) < kGaugeFull)
@@ -534,6 +565,85 @@ void set_piece_kick_state(MatchPlayer* player) {
     show_kick_gauge(&t, power(t));
 }
 
+void steer_kick_aim(MatchPlayer* player) {
+  if (situation() != kSituationFreeKick) return;
+  MatchPlayer& t = *player;
+  FreeKickRecord& f = g_free_kick;
+  std::int32_t aim = t.action_param_d;
+  if (f.steer_latch == 0) {
+    if (t.new_press_bits & kPressSteerRight) {
+      aim -= kSteerStep;
+      f.steer_latch = 1;
+    } else if (t.new_press_bits & kPressSteerLeft) {
+      aim += kSteerStep;
+      f.steer_latch = 2;
+    }
+  } else {
+    const std::uint32_t bit = f.steer_latch == 1 ? kPressSteerRight : kPressSteerLeft;
+    if (t.command_bits & bit) aim += f.steer_latch == 1 ? -kSteerStep : kSteerStep;
+    else f.steer_latch = 0;
+  }
+  t.action_param_d =
+      static_cast<std::int32_t>(turn_angle_toward(static_cast<std::uint16_t>(aim), t.kick_direction, kSteerRange));
+}
+
+void aim_point_on_goal_line(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  const auto aim = static_cast<std::uint16_t>(t.action_param_d);
+  const std::int32_t b = dir_step_x(aim, 256), c = dir_step_z(aim, 256);
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  float z = 0.0f;
+  if (b != 0) {
+    z = bz + static_cast<float>(c * (static_cast<std::int32_t>(kGoalCentreX - std::fabs(bx)) / std::abs(b)));
+  } else {
+    z = aim > 0x8000 ? kTouchLineZ : -kTouchLineZ;
+  }
+  t.target_x = (bx < 0.0f ? -1.0f : 1.0f) * kGoalCentreX;
+  t.target_z = z;
+  t.kick_aim_angle = angle_to_point(t.x, t.z, t.target_x, t.target_z);
+}
+
+void adjust_shot_power(MatchPlayer* player) {
+  FreeKickRecord& f = g_free_kick;
+  std::int32_t power = f.shot_power;
+  if (player->command_bits & kHeldPowerUp) {
+    power = power * 105 / 100;
+    f.curl_flag = 1;
+  }
+  if (player->command_bits & kHeldPowerDown) power = power * 100 / 105;
+  const std::int32_t cap = player->action_param_a == 2 ? kShotPowerCapDriven : kShotPowerCap;
+  f.shot_power = static_cast<std::int16_t>(std::min(power, cap));
+}
+
+bool routine_toggle_held(const MatchPlayer* player) {
+  FreeKickRecord& f = g_free_kick;
+  const std::uint8_t c = player->controller_index;
+  if (!restart_spot_in_attacking_half() || c >= kPadControllers) return false;
+  const PadRecord& pad = g_match_pads.records[c];
+  const bool alone = (pad.held & kPadModifier) && !(pad.held & kRoutineToggleBlockers);
+  if (!f.toggle_latch) {
+    if ((pad.pressed & kPadModifier) && alone) {
+      f.toggle_latch = 1;
+      f.toggle_count = static_cast<std::uint8_t>(g_sim_rate.sim_fps / 3);
+    }
+    return false;
+  }
+  if (!alone) {
+    f.toggle_latch = 0;
+    f.toggle_count = 0;
+    return false;
+  }
+  if (f.toggle_count > 0) f.toggle_count -= 1;
+  if (f.toggle_count > 0) return false;
+  f.toggle_latch = 0;
+  return true;
+}
+
+bool aim_help_allowed(const MatchPlayer* player) {
+  return is_pad_controlled(player) && restart_spot_in_attacking_half() &&
+         (!mode5_active() || mode5_kind4() || (mode5_kind0() && !mode5_variant1()));
+}
+
 bool set_piece_kick_interrupted() {
   const std::uint8_t newest = g_ball_play.touch_ids[0];
   const std::uint8_t taker = g_match_flow.restart_taker;
@@ -671,7 +781,7 @@ void cpu_shot_target(MatchPlayer* player) {
   t.kick_aim_angle = aim;
   g_ball.m.direction = aim;
   set_shot_power(&t);
-  const std::int32_t cap = style == 2 ? 316 : 304;
+  const std::int32_t cap = style == 2 ? kShotPowerCapDriven : kShotPowerCap;
   if (style != 2) f.shot_power = static_cast<std::int16_t>(std::min<std::int32_t>(cap, f.shot_power + extra));
 }
 
@@ -702,7 +812,7 @@ void set_shot_power(MatchPlayer* player) {
     }
     power = v * (100 + match_random_spread((99 - a) / 10 + 2)) / 100;
   }
-  f.shot_power = static_cast<std::int16_t>(std::min(power, style == 2 ? 316 : 304));
+  f.shot_power = static_cast<std::int16_t>(std::min(power, style == 2 ? kShotPowerCapDriven : kShotPowerCap));
 }
 
 void release_players_at_kick(MatchPlayer* taker) {

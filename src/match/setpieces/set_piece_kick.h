@@ -60,6 +60,21 @@ void cpu_set_piece_choice(MatchPlayer* player);
 // ball's direction) and the shot's power.
 void cpu_shot_target(MatchPlayer* player);
 void set_shot_power(MatchPlayer* player);
+// A person's shot aim at a free kick: a press of 0x200000 (right) or 0x100000
+// (left) turns it by 64 and keeps turning while held, never more than 6144
+// from the kick direction.
+void steer_kick_aim(MatchPlayer* player);
+// A person's aim carried to the attacked goal line: the target point there
+// and the computer aim toward it.
+void aim_point_on_goal_line(MatchPlayer* player);
+// The held power buttons at the strike: 0x400000 raises the shot's power by
+// 5 % and curls it, 0x800000 lowers it; never above 304 (316 for style 2).
+void adjust_shot_power(MatchPlayer* player);
+// A person's taker in the attacking half who holds the modifier alone for a
+// third of a second: true once, when the hold is complete.
+bool routine_toggle_held(const MatchPlayer* player);
+// A person taking a free kick in the attacking half gets the aim help.
+bool aim_help_allowed(const MatchPlayer* player);
 // The players in and around the box run in as the kick comes (action state
 // 21), and those whose marked man runs in follow him.
 void release_players_at_kick(MatchPlayer* taker);

@@ -61,6 +61,11 @@ MatchOutputs recording_table() {
   o.hud_prompt = [](int shown) { keep(Out::kHudPrompt, shown); };
   o.hud_fade_end = [] { keep(Out::kHudFadeEnd); };
   o.hud_kick_gauge = [](int team, int gauge) { keep(Out::kHudKickGauge, team, gauge); };
+  o.hud_event_banner = [](int value) { keep(Out::kHudEventBanner, value); };
+  o.hud_event_banner_post = [] { keep(Out::kHudEventBannerPost); };
+  o.hud_kick_distance = [](int on) { keep(Out::kHudKickDistance, on); };
+  o.hud_kick_distance_value = [](int metres) { keep(Out::kHudKickDistanceValue, metres); };
+  o.hud_aim_help = [](int help, int side) { keep(Out::kHudAimHelp, help, side); };
   return o;
 }
 

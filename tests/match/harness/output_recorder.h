@@ -41,6 +41,11 @@ enum class Out : std::uint8_t {
   kHudPrompt,
   kHudFadeEnd,
   kHudKickGauge,
+  kHudEventBanner,
+  kHudEventBannerPost,
+  kHudKickDistance,
+  kHudKickDistanceValue,
+  kHudAimHelp,
 };
 
 // One output: its kind and up to two whole arguments (a splash keeps its

@@ -61,7 +61,7 @@ Kick take_penalty(std::uint32_t seed, int fps_kind, std::uint8_t zone) {
   simulate_ball_frames(prediction_length());
   record_ball_touch(kTaker);
   set_ball_state(kBallStruck);
-  keeper_penalty_dive(&t);
+  choose_penalty_dive(&t);
   Kick r;
   r.code = g_keeper_step.penalty_dive_code;
   r.state = k.action_state;

@@ -10,15 +10,22 @@
 #include <string>
 
 #include "match/core/action_codes.h"
+#include "core/fade.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
+#include "match/harness/pad_script.h"
 #include "match/harness/scenario.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/free_kick.h"
@@ -129,6 +136,225 @@ TEST(FreeKick, ACentralKickTwentyFiveMetresOutGetsAFiveManWallThatJumpsAtBothRat
     EXPECT_EQ(g_ball_play.touch_ids[0], t);
     EXPECT_GE(r.strike_frames, g_sim_rate.sim_fps * 3 / 2) << "the computer struck before 1.5 s";
     EXPECT_TRUE(r.wall_jumped || wall_jumps_after_strike(g_sim_rate.sim_fps)) << "the wall never jumped";
+  }
+}
+
+// The free-kick panel names the kind (3 direct, 4 indirect) and is shown at
+// the kick set-up; the distance display shows the metres to the goal only in
+// the attacking half; both go when the taker commits (the panel by 7). A
+// computer taker gets no aim help.
+TEST(FreeKickDisplays, ThePanelAndTheDistanceShowAtTheSetUpAndGoAtTheCommit) {
+  using kvtest::Out;
+  struct Case {
+    float x;
+    std::uint8_t indirect;
+    int notice;
+    int metres;  // -1: no distance shown
+  };
+  const Case cases[] = {
+      {kGoalLineX - 6400.0f, 0, kBannerDirectFreeKick, 25},
+      {-3000.0f, 1, kBannerIndirectFreeKick, -1},
+  };
+  for (int fps_kind : kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " x " + std::to_string(c.x));
+      reset_restart_world(fps_kind);
+      kvtest::OutputRecorder rec;
+      foul_given_at(c.x, 0.0f, 15, 9, c.indirect);
+      const FreeKickRun r = run_free_kick(c.x, 0.0f);
+      ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
+      const int notice = rec.find({Out::kHudEventBanner, c.notice});
+      ASSERT_GE(notice, 0) << "no free-kick panel";
+      const int shown = rec.find({Out::kHudEventBannerPost}, notice);
+      EXPECT_GT(shown, notice);
+      EXPECT_GE(rec.find({Out::kHudAimHelp, 0, 0}), 0);
+      EXPECT_TRUE(rec.of(Out::kHudAimHelp).size() >= 1u);
+      for (const kvtest::RecordedOutput& o : rec.of(Out::kHudAimHelp)) EXPECT_EQ(o.a, 0) << "aim help for the computer";
+      const auto metres = rec.of(Out::kHudKickDistanceValue);
+      if (c.metres < 0) {
+        EXPECT_TRUE(metres.empty());
+      } else {
+        ASSERT_EQ(metres.size(), 1u);
+        EXPECT_EQ(metres[0].a, c.metres);
+      }
+      const int off = rec.find({Out::kHudKickDistance, 0}, shown);
+      EXPECT_GT(off, shown) << "the distance display stayed at the commit";
+      EXPECT_GT(rec.find({Out::kHudEventBanner, kBannerWithdraw}, shown), shown) << "the panel stayed";
+      EXPECT_EQ(g_free_kick.panel_shown, 0);
+      EXPECT_GE(r.strike_frames, g_sim_rate.sim_fps * 3 / 2);
+    }
+  }
+}
+
+// A person's taker in the attacking half gets the aim help for his side
+// from the set-up and while he chooses; it goes once he has chosen. In his
+// own half there is none.
+TEST(FreeKickDisplays, APersonsTakerGetsTheAimHelpInTheAttackingHalfUntilHeChooses) {
+  using kvtest::Out;
+  for (int fps_kind : kRates) {
+    for (float x : {kGoalLineX - 6400.0f, -3000.0f}) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " x " + std::to_string(x));
+      reset_restart_world(fps_kind);
+      kvtest::clear_pads();
+      ControllerSlot& row = g_controller_slots.rows[0];
+      row.controller_index = 0;
+      row.team_index = player_by_id(9).team;
+      row.mode = 1;
+      row.driven_player_id = 9;
+      refresh_controller_rows();
+      link_controller_rows();
+      find_team_next_rows();
+      refresh_control_kinds();
+      kvtest::OutputRecorder rec;
+      foul_given_at(x, 0.0f, 15, 9, 0);
+      auto choosing = [] {
+        const std::uint8_t t = g_match_flow.restart_taker;
+        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
+      };
+      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      const std::uint8_t t = g_match_flow.restart_taker;
+      ASSERT_TRUE(is_pad_controlled(&player_by_id(t))) << "no controller drives the taker";
+      kvtest::run_match_frames(3);
+      const int help = x > 0.0f ? 1 : 0;
+      const auto posts = rec.of(Out::kHudAimHelp);
+      ASSERT_GE(posts.size(), 4u);
+      for (const kvtest::RecordedOutput& o : posts) EXPECT_EQ(o, (kvtest::RecordedOutput{Out::kHudAimHelp, help, 0}));
+      EXPECT_EQ(g_free_kick.aim_help, help);
+      rec.clear();
+      kvtest::set_pad(0, 0x2000);
+      kvtest::run_match_frames(1);
+      kvtest::set_pad(0, 0);
+      ASSERT_TRUE(kvtest::run_match_frames_until([&] { return player_by_id(t).sub_state != kSetPieceSubChoice; }, 60));
+      EXPECT_EQ(g_free_kick.aim_help, 0);
+      const auto after = rec.of(Out::kHudAimHelp);
+      ASSERT_FALSE(after.empty());
+      EXPECT_EQ(after.back(), (kvtest::RecordedOutput{Out::kHudAimHelp, 0, 0}));
+      const auto off = std::count(after.begin(), after.end(), kvtest::RecordedOutput{Out::kHudAimHelp, 0, 0});
+      EXPECT_EQ(off, help ? 1 : static_cast<long>(after.size())) << "the help was not taken away once";
+      kvtest::clear_pads();
+    }
+  }
+}
+
+// A person's taker who holds the modifier alone for a third of a second
+// sends the free kick to its routine toggle, which makes it a two-man
+// routine; in his own half the hold does nothing.
+TEST(FreeKickRoutine, HoldingTheModifierTogglesTheTwoManRoutineInTheAttackingHalf) {
+  for (int fps_kind : kRates) {
+    for (float x : {kGoalLineX - 6400.0f, -3000.0f}) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " x " + std::to_string(x));
+      reset_restart_world(fps_kind);
+      kvtest::clear_pads();
+      ControllerSlot& row = g_controller_slots.rows[0];
+      row.controller_index = 0;
+      row.team_index = player_by_id(9).team;
+      row.mode = 1;
+      row.driven_player_id = 9;
+      refresh_controller_rows();
+      link_controller_rows();
+      find_team_next_rows();
+      refresh_control_kinds();
+      foul_given_at(x, 0.0f, 15, 9, 0);
+      auto choosing = [] {
+        const std::uint8_t t = g_match_flow.restart_taker;
+        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
+      };
+      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      ASSERT_EQ(g_free_kick.mode, 0);
+      kvtest::set_pad(0, kPadModifier);
+      const int fps = g_sim_rate.sim_fps;
+      const bool toggled = kvtest::run_match_frames_until(
+          [] { return get_game_state(1) == kSituationFreeKick && get_game_state(2) == kFreeKickRoutineToggleStep; },
+          fps);
+      kvtest::clear_pads();
+      EXPECT_EQ(toggled, x > 0.0f);
+      if (!toggled) continue;
+      EXPECT_TRUE(kvtest::run_match_frames_until([] { return g_free_kick.mode == 2; }, 5 * fps))
+          << "not a two-man routine";
+      EXPECT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(2) == 1 && choosing(); }, 40 * 60))
+          << "the free kick did not come back";
+      EXPECT_EQ(g_free_kick.mode, 2);
+    }
+  }
+}
+
+// A person steers his free-kick shot by 64 a frame while he holds a steer
+// button, never further than 6144 from the kick direction, and only at a
+// free kick; his aim is then carried to the goal line he attacks.
+TEST(FreeKickAim, APersonsSteerTurnsTheAimWithinItsRangeAndMeetsTheGoalLine) {
+  struct Step {
+    std::int32_t press, held, aim;
+    std::uint8_t latch;
+  };
+  const Step steps[] = {
+      {0x200000, 0x200000, 0x1000 - 64, 1},  // a press turns at once
+      {0, 0x200000, 0x1000 - 128, 1},        // held: on turning
+      {0, 0, 0x1000 - 128, 0},               // released
+      {0x100000, 0x100000, 0x1000 - 64, 2},  // the other way
+  };
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE("rate kind " + std::to_string(fps_kind));
+    reset_restart_world(fps_kind);
+    MatchPlayer& t = player_by_id(9);
+    set_game_state(1, kSituationFreeKick);
+    g_free_kick.steer_latch = 0;
+    t.kick_direction = 0x1000;
+    t.action_param_d = 0x1000;
+    for (const Step& st : steps) {
+      t.new_press_bits = st.press;
+      t.command_bits = static_cast<std::uint32_t>(st.held);
+      steer_kick_aim(&t);
+      EXPECT_EQ(t.action_param_d, st.aim);
+      EXPECT_EQ(g_free_kick.steer_latch, st.latch);
+    }
+    t.command_bits = 0x100000;
+    for (int i = 0; i < 200; ++i) steer_kick_aim(&t);
+    EXPECT_EQ(t.action_param_d, 0x1000 + 6144) << "the aim left its range";
+    set_game_state(1, kSituationCorner);
+    steer_kick_aim(&t);
+    EXPECT_EQ(t.action_param_d, 0x1000 + 6144) << "steered at a corner";
+    set_game_state(1, kSituationFreeKick);
+
+    for (float side : {1.0f, -1.0f}) {
+      SCOPED_TRACE(side);
+      kvtest::place_ball(side * 7065.0f, kBallRestHeight, 0.0f);
+      t.action_param_d = angle_to_point(side * 7065.0f, 0.0f, side * kGoalLineX, 2000.0f);
+      aim_point_on_goal_line(&t);
+      EXPECT_EQ(t.target_x, side * kGoalLineX);
+      EXPECT_NEAR(t.target_z, 2000.0f, 128.0f);
+      EXPECT_EQ(t.kick_aim_angle, angle_to_point(t.x, t.z, t.target_x, t.target_z));
+    }
+  }
+}
+
+// The held power buttons at the strike: up by 5 % with curl, down by 5 %,
+// never past the cap of the style.
+TEST(FreeKickAim, TheHeldPowerButtonsMoveTheShotPowerWithinItsCap) {
+  struct Case {
+    std::uint32_t held;
+    std::int32_t style;
+    std::int16_t before, after;
+    std::uint8_t curl;
+  };
+  const Case cases[] = {
+      {0, 0, 250, 250, 0},       {0x400000, 0, 250, 262, 1}, {0x800000, 0, 250, 238, 0},
+      {0x400000, 0, 300, 304, 1}, {0x400000, 2, 310, 316, 1},
+  };
+  for (int fps_kind : kRates) {
+    reset_restart_world(fps_kind);
+    MatchPlayer& t = player_by_id(9);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(fps_kind) + " " + std::to_string(c.held) + " " + std::to_string(c.before));
+      t.command_bits = c.held;
+      t.action_param_a = c.style;
+      g_free_kick.shot_power = c.before;
+      g_free_kick.curl_flag = 0;
+      adjust_shot_power(&t);
+      EXPECT_EQ(g_free_kick.shot_power, c.after);
+      EXPECT_EQ(g_free_kick.curl_flag, c.curl);
+    }
   }
 }
 

@@ -301,7 +301,7 @@ void strike_ball(MatchPlayer* p) {
   clear_touch_history();
   record_ball_touch(p->id);
   g_ball.m.spin = -match_random_below(1536);
-  keeper_penalty_dive(p);
+  choose_penalty_dive(p);
   match_output().match_sound_cue(kMatchCueKick);
   ball_contact_mode(p) = 3;
 }
