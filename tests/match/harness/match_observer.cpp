@@ -250,6 +250,11 @@ void MatchObserver::count_air_play(std::uint8_t state) {
   if (state == kActJumpPlay || state == kActJumpClear) report_.jumps_for_ball += 1;
   else if (state >= kActVolley && state <= kActVolleyClear) report_.volleys += 1;
   else if (state == kActDivingHeader || state == kActAirShot) report_.other_air_plays += 1;
+  if (state == kActFirstTimeKick) report_.first_time_kicks += 1;
+  else if ((state >= kActSideVolley && state <= kActDivingHeader) || state == kActRunningVolley ||
+           state == kActStoopingVolley)
+    report_.first_touch_strikes += 1;
+  else if (state == kActFirstTimeRunningPlay) report_.running_plays += 1;
 }
 
 void MatchObserver::count_aerial_duels() {
@@ -458,6 +463,9 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (volleys %d, diving headers and air shots %d)\n", "jumps for the ball",
                 r.jumps_for_ball, r.volleys, r.other_air_plays);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (volleys and headers %d, running plays %d)\n", "first-time kicks",
+                r.first_time_kicks, r.first_touch_strikes, r.running_plays);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (played by a jumping player %d)\n", "aerial duels", r.aerial_duels,
                 r.aerial_duels_played);

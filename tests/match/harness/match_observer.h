@@ -112,6 +112,12 @@ struct MatchReport {
   int jumps_for_ball = 0;
   int volleys = 0;
   int other_air_plays = 0;
+  // Entries into the states of a first touch on an arriving ball: the
+  // first-time kick (10), the volleys and the header (30 to 33, 41, 66) and
+  // the running play (68).
+  int first_time_kicks = 0;
+  int first_touch_strikes = 0;
+  int running_plays = 0;
   // Aerial duels (a player of each team in 36 or 37 at once) and those in
   // which one of the jumping players played the ball.
   int aerial_duels = 0;
