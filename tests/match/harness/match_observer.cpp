@@ -329,7 +329,9 @@ void MatchObserver::count_defending() {
   const std::uint8_t* out = g_ball_play.out_of_possession;
   if (out[0] == out[1] || g_ball_play.keeper_ball_flag != 0) return;
   const int defending = out[0] != 0 ? 0 : 1;
-  const auto on_team = [](int id, int team) { return (id <= kLineupSize ? 0 : 1) == team; };
+  // The teams change their blocks of ids at half-time: a figure's team is
+  // read from his record.
+  const auto on_team = [](int id, int team) { return (g_match_players.slots[id].team & 1) == team; };
   const auto goal_sign = [](const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; };
   report_.defending_frames += 1;
   int chasers = 0;
@@ -337,7 +339,9 @@ void MatchObserver::count_defending() {
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& p = g_match_players.slots[id];
     if (!on_team(id, defending)) continue;
-    if (p.job == kChaser) chasers += 1, chaser = &p;
+    // The keeper's step gives him job 37 whenever no positioning job runs
+    // for him; his own states move him, so he is nobody's chaser.
+    if (p.job == kChaser && !is_keeper_id(p.id)) chasers += 1, chaser = &p;
     if (p.job == kMarker) report_.marker_frames += 1;
   }
   if (chasers == 1) {

@@ -24,11 +24,13 @@
 //   going up for the ball (36, 37) after a frame in which they were not,
 //   and is won by the team whose jumping player touches the ball first
 //   while it lasts;
-// - the side without the ball, in open play frames with one side out of
-//   possession and no keeper holding the ball: frames with exactly one
-//   chaser (job 37), and of those the frames with a cover (job 41) nearer
-//   his own goal than the chaser; the sum over frames of its men on a
-//   marking job (39);
+// - the side without the ball (its team read from the figures' records,
+//   since the teams change their blocks of ids at half-time), in open play
+//   frames with one side out of possession and no keeper holding the ball:
+//   frames with exactly one chaser (an outfield player in job 37; the
+//   keeper's step gives the keeper that job), and of those the frames with
+//   a cover (job 41) nearer his own goal than the chaser; the sum over
+//   frames of its men on a marking job (39);
 // - at each cross (the ball's entry into the pass-into-the-box state) every
 //   attacker in the area he attacks, and of them those with a defender
 //   within 2.5 m of him and nearer the defender's own goal;
