@@ -6,6 +6,7 @@
 
 #include "core/fade.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
@@ -354,6 +355,9 @@ void MatchObserver::count_defending() {
         break;
       }
     }
+    const std::uint8_t second = g_active_player_pair[chaser->side & 1].second;
+    if (is_player_id(second) && second != chaser->id && s * player_by_id(second).x < s * chaser->x)
+      report_.chaser_with_second_behind_frames += 1;
   }
   if (!cross) return;
   report_.crosses += 1;
@@ -477,8 +481,10 @@ std::string format_report(const MatchReport& r) {
   const auto per_cent = [](std::uint64_t part, std::uint64_t whole) {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
   };
-  std::snprintf(line, sizeof line, "%-22s %10.1f %% (with a cover goal-side %.1f %%)\n", "one chaser",
-                per_cent(r.one_chaser_frames, r.defending_frames), per_cent(r.chaser_with_cover_frames, r.defending_frames));
+  std::snprintf(line, sizeof line, "%-22s %10.1f %% (with a cover goal-side %.1f %%, the second goal-side %.1f %%)\n",
+                "one chaser", per_cent(r.one_chaser_frames, r.defending_frames),
+                per_cent(r.chaser_with_cover_frames, r.defending_frames),
+                per_cent(r.chaser_with_second_behind_frames, r.defending_frames));
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10.2f\n", "men marking (mean)",
                 r.defending_frames > 0 ? static_cast<double>(r.marker_frames) / static_cast<double>(r.defending_frames) : 0.0);

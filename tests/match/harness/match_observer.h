@@ -128,6 +128,9 @@ struct MatchReport {
   std::uint64_t defending_frames = 0;
   std::uint64_t one_chaser_frames = 0;
   std::uint64_t chaser_with_cover_frames = 0;
+  // Of the one-chaser frames, those with the side's second player (the
+  // active pair's second) nearer his own goal than the chaser.
+  std::uint64_t chaser_with_second_behind_frames = 0;
   std::uint64_t marker_frames = 0;
   int crosses = 0;
   int box_attackers_at_crosses = 0;
