@@ -1,7 +1,7 @@
 // The first-touch state a player takes as the ball arrives: in his own half
 // the first-time kick (10) or nothing, by who drives him, the ball's height
-// and a counted shot press; the gate on touching the ball and the reach test
-// of the opponents' half.
+// and a counted shot press; the gate on touching the ball, the reach test
+// of the opponents' half and a start there.
 #include <gtest/gtest.h>
 
 #include "match/ai/decisions/first_touch_state_choice.h"
@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr std::uint8_t kPlayer = 5;  // side 0, attacking +x
+constexpr std::uint8_t kPlayer = 5;   // side 0, attacking +x
+constexpr std::uint8_t kStriker = 9;  // side 0
 constexpr std::uint8_t kNone = 255;
 constexpr std::uint32_t kShootPress = 0x8000;
 
@@ -96,6 +97,24 @@ TEST_P(FirstTouchStateChoice, WaitsAfterAnOpponentsTouch) {
   EXPECT_EQ(static_cast<int>(choose_first_touch_state(&p, 0)), kNone);
   g_loose_ball.frames_since_touch = static_cast<float>(g_scaled_frames.entry[24]);
   EXPECT_EQ(static_cast<int>(choose_first_touch_state(&p, 0)), kActFirstTimeKick);
+}
+
+// In the opponents' half near goal, a ball dropping at him from in front at
+// knee height fits none of the volleys or the header but is met by the kick
+// at goal: the volleyed shot (39), entered.
+TEST_P(FirstTouchStateChoice, OpponentsHalfBallFromInFrontIsVolleyedAtGoal) {
+  kvtest::reset_scenario(7, GetParam());
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  MatchPlayer& p = kvtest::place_scenario_player(
+      {.id = kStriker, .x = 9000.0f, .facing = 0, .speed = 3000, .action_state = kActMoveToTarget});
+  kvtest::place_moving_ball(9600.0f, -300.0f, 0.0f, 0x8000, 6000);
+  g_loose_ball.frames_since_touch = static_cast<float>(frames_for_sim_rate(100));
+  p.control_kind = kControlComputerTeam;
+  kvtest::refresh_player_geometry();
+  EXPECT_EQ(static_cast<int>(choose_first_touch_state(&p, 0)), kActVolleyShot);
+  EXPECT_EQ(static_cast<int>(p.action_state), kActVolleyShot);
+  kvtest::reset_motion_world();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, FirstTouchStateChoice, ::testing::Values(0, 1),
