@@ -320,6 +320,9 @@ void MatchObserver::count_defending() {
   if (!open_play) return;
   if (open_play_frames_ > static_cast<std::uint32_t>(report_.rate)) {
     for (int id = 1; id <= 22; ++id) {
+      // A figure off the sheet stands parked off the pitch with whatever job
+      // he last held.
+      if (g_match_players.slots[id].x == kOffPitchX) continue;
       const std::uint8_t job = g_match_players.slots[id].job;
       if (job >= 1 && job <= kLastRestartJob) {
         report_.restart_job_frames += 1;

@@ -35,7 +35,7 @@
 //   attacker in the area he attacks, and of them those with a defender
 //   within 2.5 m of him and nearer the defender's own goal;
 // - a restart job (1 to 6) still held in open play more than 1 s after the
-//   restart was taken counts its frames;
+//   restart was taken, by a figure on the pitch, counts its frames;
 // - a stall is a figure in the same action state and the same place for
 //   more than 10 s of open play while the ball moves; a situation stall is
 //   one step of a situation other than open play held for more than 30 s.
