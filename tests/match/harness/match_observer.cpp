@@ -6,6 +6,7 @@
 
 #include "core/fade.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
@@ -250,6 +251,11 @@ void MatchObserver::count_air_play(std::uint8_t state) {
   if (state == kActJumpPlay || state == kActJumpClear) report_.jumps_for_ball += 1;
   else if (state >= kActVolley && state <= kActVolleyClear) report_.volleys += 1;
   else if (state == kActDivingHeader || state == kActAirShot) report_.other_air_plays += 1;
+  if (state == kActFirstTimeKick) report_.first_time_kicks += 1;
+  else if ((state >= kActSideVolley && state <= kActDivingHeader) || state == kActRunningVolley ||
+           state == kActStoopingVolley)
+    report_.first_touch_strikes += 1;
+  else if (state == kActFirstTimeRunningPlay) report_.running_plays += 1;
 }
 
 void MatchObserver::count_aerial_duels() {
@@ -314,6 +320,9 @@ void MatchObserver::count_defending() {
   if (!open_play) return;
   if (open_play_frames_ > static_cast<std::uint32_t>(report_.rate)) {
     for (int id = 1; id <= 22; ++id) {
+      // A figure off the sheet stands parked off the pitch with whatever job
+      // he last held.
+      if (g_match_players.slots[id].x == kOffPitchX) continue;
       const std::uint8_t job = g_match_players.slots[id].job;
       if (job >= 1 && job <= kLastRestartJob) {
         report_.restart_job_frames += 1;
@@ -324,7 +333,9 @@ void MatchObserver::count_defending() {
   const std::uint8_t* out = g_ball_play.out_of_possession;
   if (out[0] == out[1] || g_ball_play.keeper_ball_flag != 0) return;
   const int defending = out[0] != 0 ? 0 : 1;
-  const auto on_team = [](int id, int team) { return (id <= kLineupSize ? 0 : 1) == team; };
+  // The teams change their blocks of ids at half-time: a figure's team is
+  // read from his record.
+  const auto on_team = [](int id, int team) { return (g_match_players.slots[id].team & 1) == team; };
   const auto goal_sign = [](const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; };
   report_.defending_frames += 1;
   int chasers = 0;
@@ -332,7 +343,9 @@ void MatchObserver::count_defending() {
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& p = g_match_players.slots[id];
     if (!on_team(id, defending)) continue;
-    if (p.job == kChaser) chasers += 1, chaser = &p;
+    // The keeper's step gives him job 37 whenever no positioning job runs
+    // for him; his own states move him, so he is nobody's chaser.
+    if (p.job == kChaser && !is_keeper_id(p.id)) chasers += 1, chaser = &p;
     if (p.job == kMarker) report_.marker_frames += 1;
   }
   if (chasers == 1) {
@@ -345,6 +358,9 @@ void MatchObserver::count_defending() {
         break;
       }
     }
+    const std::uint8_t second = g_active_player_pair[chaser->side & 1].second;
+    if (is_player_id(second) && second != chaser->id && s * player_by_id(second).x < s * chaser->x)
+      report_.chaser_with_second_behind_frames += 1;
   }
   if (!cross) return;
   report_.crosses += 1;
@@ -459,14 +475,19 @@ std::string format_report(const MatchReport& r) {
   std::snprintf(line, sizeof line, "%-22s %10d (volleys %d, diving headers and air shots %d)\n", "jumps for the ball",
                 r.jumps_for_ball, r.volleys, r.other_air_plays);
   out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (volleys and headers %d, running plays %d)\n", "first-time kicks",
+                r.first_time_kicks, r.first_touch_strikes, r.running_plays);
+  out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (played by a jumping player %d)\n", "aerial duels", r.aerial_duels,
                 r.aerial_duels_played);
   out += line;
   const auto per_cent = [](std::uint64_t part, std::uint64_t whole) {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
   };
-  std::snprintf(line, sizeof line, "%-22s %10.1f %% (with a cover goal-side %.1f %%)\n", "one chaser",
-                per_cent(r.one_chaser_frames, r.defending_frames), per_cent(r.chaser_with_cover_frames, r.defending_frames));
+  std::snprintf(line, sizeof line, "%-22s %10.1f %% (with a cover goal-side %.1f %%, the second goal-side %.1f %%)\n",
+                "one chaser", per_cent(r.one_chaser_frames, r.defending_frames),
+                per_cent(r.chaser_with_cover_frames, r.defending_frames),
+                per_cent(r.chaser_with_second_behind_frames, r.defending_frames));
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10.2f\n", "men marking (mean)",
                 r.defending_frames > 0 ? static_cast<double>(r.marker_frames) / static_cast<double>(r.defending_frames) : 0.0);

@@ -24,16 +24,18 @@
 //   going up for the ball (36, 37) after a frame in which they were not,
 //   and is won by the team whose jumping player touches the ball first
 //   while it lasts;
-// - the side without the ball, in open play frames with one side out of
-//   possession and no keeper holding the ball: frames with exactly one
-//   chaser (job 37), and of those the frames with a cover (job 41) nearer
-//   his own goal than the chaser; the sum over frames of its men on a
-//   marking job (39);
+// - the side without the ball (its team read from the figures' records,
+//   since the teams change their blocks of ids at half-time), in open play
+//   frames with one side out of possession and no keeper holding the ball:
+//   frames with exactly one chaser (an outfield player in job 37; the
+//   keeper's step gives the keeper that job), and of those the frames with
+//   a cover (job 41) nearer his own goal than the chaser; the sum over
+//   frames of its men on a marking job (39);
 // - at each cross (the ball's entry into the pass-into-the-box state) every
 //   attacker in the area he attacks, and of them those with a defender
 //   within 2.5 m of him and nearer the defender's own goal;
 // - a restart job (1 to 6) still held in open play more than 1 s after the
-//   restart was taken counts its frames;
+//   restart was taken, by a figure on the pitch, counts its frames;
 // - a stall is a figure in the same action state and the same place for
 //   more than 10 s of open play while the ball moves; a situation stall is
 //   one step of a situation other than open play held for more than 30 s.
@@ -112,6 +114,12 @@ struct MatchReport {
   int jumps_for_ball = 0;
   int volleys = 0;
   int other_air_plays = 0;
+  // Entries into the states of a first touch on an arriving ball: the
+  // first-time kick (10), the volleys and the header (30 to 33, 41, 66) and
+  // the running play (68).
+  int first_time_kicks = 0;
+  int first_touch_strikes = 0;
+  int running_plays = 0;
   // Aerial duels (a player of each team in 36 or 37 at once) and those in
   // which one of the jumping players played the ball.
   int aerial_duels = 0;
@@ -120,6 +128,9 @@ struct MatchReport {
   std::uint64_t defending_frames = 0;
   std::uint64_t one_chaser_frames = 0;
   std::uint64_t chaser_with_cover_frames = 0;
+  // Of the one-chaser frames, those with the side's second player (the
+  // active pair's second) nearer his own goal than the chaser.
+  std::uint64_t chaser_with_second_behind_frames = 0;
   std::uint64_t marker_frames = 0;
   int crosses = 0;
   int box_attackers_at_crosses = 0;

@@ -585,7 +585,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
       if (g_ball.m.x * sign >= 0.0f) return 4;
       if (pressed & kShot) return 10;
     }
-    const int fts = choose_first_touch_state(p, 0);
+    const int fts = choose_first_touch_state(p, may_play);
     if (fts != kNone) return static_cast<std::uint16_t>(fts);
   }
   // The gauge kicks (no option rows are kept by the match: every row asks).

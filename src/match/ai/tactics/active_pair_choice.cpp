@@ -485,7 +485,7 @@ int cover_class(const MatchPlayer* p) {
   }
   // 3.
   if (z <= 3) {
-    if ((f.level == 0 && f.outnumbered == 0)) {
+    if ((f.level == 0 && f.outnumbered == 0) || p->slot_duty == 3) {
       const int c = marking_class();
       if (c >= 0) return c;
     }

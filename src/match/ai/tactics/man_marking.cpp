@@ -262,7 +262,9 @@ void job_man_mark(MatchPlayer* p) {
     // 5, 7.
     if ((p->job_phase == 5 || p->job_phase == 10) && marking_reason_of(p) != 1 && marking_reason_of(p) != 4) p->job_phase = 1;
     const bool keep = p->job_phase == 5 || p->job_phase == 6 || p->job_phase == 7 || p->job_phase == 10;
-    if (marked_player_of(p) == 0) {
+    // Given the job without a marked man (the reason-4 hand-out leaves the
+    // word as the last job left it), he has nobody to mark.
+    if (!valid_id(marked_player_of(p))) {
       end_marking_job(p, 1);
       return;
     }

@@ -251,10 +251,9 @@ int defending_team() {
   return team_of_id(b.touch_ids[0]) ^ 1;
 }
 
-int defending_side() {
-  const std::uint8_t first = defending_team() == 0 ? 2 : 13;
-  return player_by_id(first).side & 1;
-}
+int defending_side() { return side_of_team(defending_team()); }
+
+int side_of_team(int team) { return (player_by_id(first_id_of_side(0)).team & 1) == (team & 1) ? 0 : 1; }
 
 std::uint8_t find_role_player(std::uint8_t id, std::uint8_t role) {
   const int first = first_id_of_side(side_of_id(id == kNoPlayer ? 1 : id));

@@ -179,3 +179,6 @@ int defending_team();
 // The defending side now: by the out-of-possession bytes, or against the
 // last toucher when they are equal.
 int defending_side();
+// The pitch side a team plays on now: the teams change ends at half-time and
+// take the other block of ids, so side and team agree only before the break.
+int side_of_team(int team);

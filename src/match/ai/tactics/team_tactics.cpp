@@ -69,9 +69,12 @@ void advance_match_clock(std::int32_t n) {
 
 int injury_class_initial(const SquadPlayer& player) { return player.injury_class; }
 
-std::uint8_t side_outfield_players(int) {
-  const int side = g_ball_play.out_of_possession[0] ? 0 : 1;
-  return static_cast<std::uint8_t>(first_id_of_side(side) + 1);
+std::uint8_t side_outfield_players(int kind) {
+  // The team out of possession (team 1 when neither is), or with kind 0 the
+  // other one.
+  int team = g_ball_play.out_of_possession[0] ? 0 : 1;
+  if (kind == 0) team ^= 1;
+  return static_cast<std::uint8_t>(first_id_of_side(side_of_team(team)) + 1);
 }
 // The team-AI tick, once per match frame before any player's update:
 // 1. (the players' fatigue gauges are not kept yet);

@@ -83,7 +83,7 @@ std::uint32_t period(int i) {
 std::uint32_t d2(const MatchPlayer& a, std::uint8_t id) { return dist_sq_to(&a, id); }
 std::uint32_t d2(const MatchPlayer& a, const MatchPlayer& b) { return squared_distance(a.x, a.z, b.x, b.z); }
 
-std::uint8_t first_outfield(int team) { return static_cast<std::uint8_t>(first_id_of_side(team) + 1); }
+std::uint8_t first_outfield(int team) { return static_cast<std::uint8_t>(first_id_of_side(side_of_team(team)) + 1); }
 MatchPlayer& outfield(int team, int i) { return g_match_players.slots[first_outfield(team) + i]; }
 
 // The defending and the attacking team, and the pitch sides they play on.
@@ -388,7 +388,7 @@ std::uint8_t assign_runner_marker(std::uint8_t runner, const std::uint8_t* roles
   // 2, 3.
   std::int64_t best = kLargest;
   MatchPlayer* winner = nullptr;
-  const std::uint8_t dfirst = first_id_of_side(s.dteam);
+  const std::uint8_t dfirst = first_id_of_side(s.dside);
   const struct {
     std::int64_t penalty;
     int entries;

@@ -223,8 +223,9 @@ TEST_F(BallActionStartRoutines, HuntContextClearsABallAcrossHisGoalMouth) {
 
 // The shot request: a computer player asks for the shot (state 4 in the half
 // he attacks) for as long as his shot task stands at its shot press, however
-// many frames pass after the press itself; at any other step, or from his
-// own half without a new press, he asks for nothing. A pad player holding
+// many frames pass after the press itself; at any other step he asks for
+// nothing, and from his own half without a new press the first-touch choice
+// gives him the first-time kick (10). A pad player holding
 // the shot button in the box he attacks asks for it too.
 TEST_F(BallActionStartRoutines, ComputerShotIsAskedWhileTheShotTaskPresses) {
   struct Case {
@@ -240,7 +241,7 @@ TEST_F(BallActionStartRoutines, ComputerShotIsAskedWhileTheShotTaskPresses) {
       {"shot press", kComputer, kTaskShot, 12, 9000.0f, 0, 4},
       {"shot task still turning", kComputer, kTaskShot, 11, 9000.0f, 0, kNone},
       {"another task", kComputer, kTaskPass, 12, 9000.0f, 0, kNone},
-      {"shot press from his own half", kComputer, kTaskShot, 12, -2000.0f, 0, kNone},
+      {"shot press from his own half: the first-time kick", kComputer, kTaskShot, 12, -2000.0f, 0, 10},
       {"pad holding the button in the box", kPad, 0, 0, 11000.0f, 0x8000, 4},
       {"pad holding the button outside the box", kPad, 0, 0, 6000.0f, 0x8000, kNone},
   };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "match/ai/tactics/active_pair_choice.h"
+#include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
+#include "match/core/defending_records.h"
 #include "match/core/match_player.h"
 #include "match/harness/scenario.h"
 
@@ -73,6 +75,28 @@ TEST(NearBallPair, TwoNearestWithin512BesideTheActivePair) {
   update_near_ball_pair(13);
   EXPECT_EQ(g_team_positions.near_ball_pair[1][0], 255);
   EXPECT_EQ(g_team_positions.near_ball_pair[1][1], 255);
+}
+
+// In zone 3 with the side level with the ball, a marker of a dangerous man
+// still covers by his marking (class 1) when his slot's duty is 3; any other
+// man off the pair falls to the class of his role.
+TEST(CoverClass, LevelSideKeepsTheMarkingClassOnlyForDutyThree) {
+  side_one_around(0.0f);
+  g_ball_play.out_of_possession[player_by_id(13).team & 1] = 1;
+  g_ball_play.out_of_possession[player_by_id(2).team & 1] = 0;
+  player_by_id(13).zone_code = 3;
+  g_active_player_pair[1] = {.active = 14, .second = 15};
+  g_defending.pair_flags = PairChoiceFlags{};
+  g_defending.pair_flags.level = 1;
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 17, .x = 2000.0f, .z = 0.0f});
+  kvtest::place_scenario_player({.id = 6, .x = -2000.0f, .z = 0.0f});  // the man he marks, up-field of the ball
+  p.role = 5;
+  defending_fields::marking_target(&p) = 6;
+  defending_fields::threat_class(&player_by_id(6)) = 3;
+  for (const std::uint8_t duty : {0, 1, 2, 3}) {
+    p.slot_duty = duty;
+    EXPECT_EQ(cover_class(&p), duty == 3 ? 1 : 3) << int(duty);
+  }
 }
 
 }  // namespace

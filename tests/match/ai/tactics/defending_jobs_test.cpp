@@ -10,6 +10,7 @@
 #include "match/ai/tactics/active_pair_choice.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
+#include "match/ai/tactics/man_marking.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/ai/tactics/team_positions.h"
@@ -218,6 +219,28 @@ TEST(StepIn, NeverWithTheBallExpectedUpField) {
   g_ball_play.ball_owner = 16;
   kvtest::refresh_player_geometry();
   EXPECT_FALSE(near_ball_job41_test(&p));
+}
+
+// A marker given job 39 without a man to mark (the word it reads holds what
+// the last job left, here no player id) leaves the job and never reads a
+// record by that word.
+int g_faulty_reads = 0;
+TEST(ManMarking, AMarkerWithoutAValidManLeavesTheJob) {
+  kvtest::reset_scenario(3);
+  possession(1);
+  set_player_id_fault_hook([](std::uint8_t) { ++g_faulty_reads; });
+  for (const std::int32_t word : {0, 219, 255, 300}) {
+    SCOPED_TRACE(word);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -3000.0f, .z = 0.0f, .action_state = 7});
+    set_player_job(&p, 39);
+    marking_target(&p) = 16;
+    marked_player(&p) = word;
+    g_faulty_reads = 0;
+    job_man_mark(&p);
+    EXPECT_NE(p.job, 39);
+    EXPECT_EQ(g_faulty_reads, 0);
+  }
+  set_player_id_fault_hook(nullptr);
 }
 
 }  // namespace

@@ -225,4 +225,29 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
   }
 }
 
+// The first outfield player of the side out of possession (kind 1) or on the
+// ball (kind 0), and the defending side, by the team's out-of-possession
+// flag, before and after the teams change ends and blocks of ids at
+// half-time.
+TEST(ZoneOfPlay, SideOutOfPossessionFollowsTheTeamAcrossHalfTime) {
+  kvtest::reset_scenario();
+  for (const bool second_half : {false, true}) {
+    SCOPED_TRACE(second_half ? "second half" : "first half");
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      const int side = side_of_id(id);
+      player_by_id(id).team = static_cast<std::uint8_t>(second_half ? side ^ 1 : side);
+    }
+    for (const int out_team : {0, 1}) {
+      g_ball_play.out_of_possession[0] = out_team == 0 ? 1 : 0;
+      g_ball_play.out_of_possession[1] = out_team == 1 ? 1 : 0;
+      const int out_side = second_half ? out_team ^ 1 : out_team;
+      const std::uint8_t out_first = out_side == 0 ? 2 : 13, in_first = out_side == 0 ? 13 : 2;
+      EXPECT_EQ(side_outfield_players(1), out_first) << "team " << out_team << " out";
+      EXPECT_EQ(side_outfield_players(0), in_first) << "team " << out_team << " out";
+      EXPECT_EQ(defending_side(), out_side) << "team " << out_team << " out";
+      EXPECT_EQ(side_of_team(out_team ^ 1), out_side ^ 1);
+    }
+  }
+}
+
 }  // namespace
