@@ -28,6 +28,11 @@ constexpr double kLowBallTop = -96.0;
 constexpr double kThighHeight = (kLowBallTop + kChestHeight) / 2;
 // How far a leap to a ball above the head lifts the forehead at the touch.
 constexpr double kLeapRise = 128.0;
+// The forehead of that figure at the top of a jump for a high ball: the
+// rules' jump reach, 544 over the ground. A jumping header lifts it there by
+// the first pair he meets the ball on (two before the key pair); the jump's
+// own vertical speed only trims the last few units.
+constexpr double kJumpingHead = -544.0;
 // The hands of that figure: at the shoulders, the keeper's low reach, and
 // stretched above the head, his standing reach (the keeper reads the ball
 // against both: 358 and 544 over the ground for a figure of middle height).
@@ -73,7 +78,11 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
       case TrackShape::kChest: e = key(20 * before, kChestHeight + 230 * after, -40 - 20 * before); break;
       case TrackShape::kHeldChest: e = key(20, kChestHeight + 230 * after, -60); break;
       case TrackShape::kHead: e = key(0, kHeadHeight - 40 * arc, -30 - 20 * before); break;
-      case TrackShape::kHeldHead: e = key(0, kHeadHeight + 160 * after, -40 - 60 * after); break;
+      case TrackShape::kHeldHead: {
+        const double rise = k > 2 ? std::min(1.0, n / (k - 2)) : 1.0;
+        e = key(0, kHeadHeight + (kJumpingHead - kHeadHeight) * rise * (1 - after) + 160 * after, -40 - 60 * after);
+        break;
+      }
       case TrackShape::kLeap: e = key(0, kHeadHeight - kLeapRise * (before - after), -30 - 20 * before); break;
       case TrackShape::kTackle: e = key(30, -6, -40 - 110 * before + 30 * after); break;
       case TrackShape::kHands:

@@ -23,7 +23,7 @@ enum class TrackShape : std::uint8_t {
   kHeldChest,  // the chest held where it meets the ball from the first pair to the key pair, then down to the foot
   kSave,       // the keeper's hands from the chest out to the save point (side, height) by the key pair, held two pairs
   kSideDive,   // the keeper's hands at the dive's height (height) from the first pair, stretched out to the side (side) by the key pair, then held
-  kHeldHead,   // the forehead held where it meets the ball from the first pair to the key pair (the jump lifts it), then nodding through and down
+  kHeldHead,   // the forehead lifted by the leap to the jumping head's height by two pairs before the key pair, held there to the key pair, then nodding through and down
 };
 
 struct ContactTrackSpec {

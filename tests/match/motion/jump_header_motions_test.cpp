@@ -1,12 +1,13 @@
 // The jumping headers of the demo data's catalogue, against the jump states:
 // the planner meets the ball with the motion's contact point at motion frame
 // 16, 14 or 12, the handler plays it from frame 12 up to the key frame and
-// lands the player at the loop window's end. So the forehead must be at the
-// height of a standing head on those frames (the jump adds the rest, up to
-// the reach of the jumping head), the key frame must not come before the
-// last contact frame, and the landing after it. The forehead is held where
-// it meets the ball up to the key frame, as the planners aim it from the
-// contact point of the planned frame.
+// lands the player at the loop window's end. The jump's vertical speed is
+// capped at 512 a frame (a few units over the run-in), so the leap of the
+// motion itself must bring the forehead from the standing head up to the
+// reach of the jumping head by those frames; the key frame must not come
+// before the last contact frame, and the landing after it. The forehead is
+// held where it meets the ball up to the key frame, as the planners aim it
+// from the contact point of the planned frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,7 +23,7 @@ constexpr std::uint16_t kJumpHeaders[] = {118, 119, 120, 121, 122, 123, 124, 125
                                           138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151};
 constexpr int kContactFrames[] = {12, 14, 16};
 // The forehead of a standing figure of middle height, and the reach of his
-// head in a jump (-544 x (148 + 35) / 183): the standing head lies below it.
+// head in a jump (-544 x (148 + 35) / 183).
 constexpr float kStandingHead = -400.0f;
 constexpr float kJumpReach = -544.0f;
 constexpr float kHeadBand = 48.0f;
@@ -38,10 +39,10 @@ TEST(JumpHeaderMotions, TheForeheadMeetsTheBallOnTheContactFrames) {
     EXPECT_EQ(kContactTrackSpecs[r.contact_track].key_pair, r.key_half);
     EXPECT_EQ(kContactTrackSpecs[r.contact_track].left, r.left);
     EXPECT_EQ(r.action_class & 1, r.left);
+    EXPECT_NEAR(motion_contact_table(id, 0, nullptr)->y, kStandingHead, kHeadBand) << "he takes off standing";
     for (int f : kContactFrames) {
       const float y = static_cast<float>(motion_contact_table(id, f / 2, nullptr)->y);
-      EXPECT_NEAR(y, kStandingHead, kHeadBand) << "frame " << f;
-      EXPECT_GT(y, kJumpReach) << "frame " << f << ": no jump needed to reach the jump reach";
+      EXPECT_NEAR(y, kJumpReach, kHeadBand / 2) << "frame " << f << ": the leap lifts the forehead to the jump reach";
     }
     EXPECT_GE(2 * r.key_half, 16) << "the key frame ends the contact before the last contact frame";
     const int landing = 2 * r.window_end_half;

@@ -10,9 +10,8 @@
 #include "match/core/action_steps.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/pitch.h"
+#include "match/core/pitch_zones.h"
 #include "match/motion/movement_routines.h"
-
-#include <cmath>
 
 using namespace action_local;
 
@@ -28,9 +27,6 @@ bool in_jumping_motion(const MatchPlayer* q) {
   const std::uint16_t m = motion_of(q);
   return m == 118 || (m >= 121 && m <= 125) || (m >= 129 && m <= 131) || (m >= 133 && m <= 139) || m == 142 ||
          m == 145 || (m >= 147 && m <= 151);
-}
-bool in_own_box(const MatchPlayer* p) {
-  return side_sign_of(p) * p->x < -kBoxLineX && std::fabs(p->z) < kBoxHalfWidth;
 }
 
 }  // namespace

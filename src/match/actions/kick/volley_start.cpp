@@ -38,6 +38,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/core/action_codes.h"
 #include "match/core/pitch.h"
+#include "match/core/pitch_zones.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_table.h"
@@ -82,9 +83,6 @@ std::int32_t speed_to_ball(int e) {
 }
 const MatchPlayer* opposing_active(const MatchPlayer* p) { return player_if_any(opposing_active_id(p)); }
 bool in_either_box(const MatchPlayer* p) { return std::fabs(p->x) > kBoxLineX && std::fabs(p->z) < kBoxHalfWidth; }
-bool in_own_box(const MatchPlayer* p) {
-  return side_sign_of(p) * p->x < -kBoxLineX && std::fabs(p->z) < kBoxHalfWidth;
-}
 
 // The facing of a volley.
 std::uint16_t volley_facing(const MatchPlayer* p, std::uint16_t o, std::uint16_t lo, std::uint16_t aim) {

@@ -4,6 +4,7 @@
 // pressure); a ball still climbing fast is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -29,7 +30,7 @@ constexpr std::uint8_t kOpponent = 20;  // side 1
 // at the spot the search finds.
 struct HighBall {
   float x = -1700.0f;
-  float height = -770.0f;
+  float height = -1000.0f;
   float vertical_speed = 4700.0f;
   std::int32_t speed = 9000;
 };
@@ -99,6 +100,24 @@ TEST_P(JumpStart, PlannedJumpEntersTheJumpStateWithItsContactFrame) {
   EXPECT_GE(mp->motion_id, 118);
   EXPECT_EQ(p.speed, p.action_param_e);
   EXPECT_EQ(p.action_param_d, 4096) << "the power kind after planning";
+}
+
+// The header's motion lifts his forehead to the reach of a jumping head by
+// the contact frames, so a ball crossing his line at that reach, well above
+// his standing head, is met: of the spots along the ball's line, one plans
+// the jump for a ball as high as his jump reach at the meeting frame.
+TEST_P(JumpStart, MeetsABallAtTheReachOfHisJumpingHead) {
+  const HighBall b;
+  float highest = 0.0f;
+  float reach = 0.0f;
+  for (float px = b.x + 400.0f; px <= b.x + 3000.0f; px += 16.0f) {
+    SetUp();
+    MatchPlayer& p = header_at(px, 0.0f, b);
+    reach = static_cast<float>(scale_by_ability(&p, -544));
+    if (!try_start_jump_for_ball(&p, g_motion_table.base_rate) || p.action_state == 12) continue;
+    highest = std::min(highest, g_ball.prediction.y[prediction_frame(p.action_param_f)]);
+  }
+  EXPECT_LE(highest, reach + 32.0f) << "the highest ball met lies below his jump reach " << reach;
 }
 
 // Near his own goal with the opposing active player close by the same jump

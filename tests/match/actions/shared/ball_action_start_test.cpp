@@ -117,7 +117,7 @@ TEST_F(BallActionStartRoutines, KeptPassOfAHighBallStartsTheJump) {
   for (float x = -1300.0f; x <= 1300.0f && !jumped; x += 16.0f) {
     SetUp();
     MatchPlayer& p = player(x, 0.0f, 0x8000, kComputer);
-    kvtest::place_moving_ball(-1700.0f, -770.0f, 0.0f, 0, 9000);
+    kvtest::place_moving_ball(-1700.0f, -1000.0f, 0.0f, 0, 9000);
     g_ball.m.vertical_speed = 4700.0f;
     simulate_ball_frames(prediction_length());
     kvtest::refresh_player_geometry();
