@@ -233,4 +233,32 @@ TEST(KickRun, TurningKickStartKeepsTheRunnerGoing) {
   }
 }
 
+
+// A kick of the ahead picker (sub-state 80, motion 260) has played the ball
+// and plays out. The motion step chains its follow-up in at frame 0, that
+// motion's key frame; the follow-up is no kick, so the ball far off stays
+// with its kicker and no second contact is tried.
+TEST(KickRun, PlayedOutKickLeavesTheBallWithItsKicker) {
+  constexpr std::uint16_t kAheadKick = 260;
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(12345, fps_kind);
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .motion = kAheadKick, .action_state = 5, .sub_state = 80});
+    kvtest::place_moving_ball(2000.0f, kBallRestHeight, 0.0f, 0, 9000);
+    MotionPlayer* mp = motion_player_of(k);
+    mp->frame = static_cast<float>(motion_length(kAheadKick)) - 3.0f * mp->rate;
+    k.contact_kind = 3;  // kicked
+    g_ball.state = kBallPassed;
+    g_ball_play.ball_owner = kKicker;
+    g_ball_play.touch_ids[0] = kKicker;
+    int frames = 0;
+    for (; frames < 10 && k.action_state == 5 && mp->motion_id == kAheadKick; ++frames) kvtest::run_scenario_frames(1);
+    ASSERT_NE(mp->motion_id, kAheadKick) << "the kick did not play out";
+    EXPECT_EQ(g_ball_play.ball_owner, kKicker);
+  }
+}
+
 }  // namespace
