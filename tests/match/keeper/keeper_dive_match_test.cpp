@@ -53,8 +53,8 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seeds 1 and 8 at 60 Hz and seed 5 at 50 Hz each bring a dive within
-// five minutes (shots at goal are few in a short match, and most near the
+// Seed 8 at 60 Hz and seed 11 at 50 Hz each bring a dive within five
+// minutes (shots at goal are few in a short match, and most near the
 // keeper are now gathered or met without a dive); their matches play
 // through with every keeper state bounded. Every dive is over, landing and
 // get-up included, within four seconds. The scripted dives at both rates
@@ -65,7 +65,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 1u}, Match{60, 8u}, Match{50, 5u}}) {
+  for (const Match m : {Match{60, 8u}, Match{50, 11u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);

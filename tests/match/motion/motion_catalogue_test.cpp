@@ -227,6 +227,22 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   }
 }
 
+// The weak-foot meeting of a pass starts its ground kicks at frame 6, timed
+// to meet the ball four frames of motion later, and the kick state plays
+// them on frame 10: their key frame is 10, and the foot is already on the
+// strike point at the start frame, so the meeting finds it there.
+TEST_F(MotionCatalogueTest, KicksByAbilityStrikeOnFrameTen) {
+  for (MotionId id : {442, 443, 444, 446, 683, 684, 685, 686, 687, 688}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(2 * record_key_frame_half(motion_record(id)), 10);
+    const ContactKey* start = motion_contact_table(id, 3, nullptr);
+    const ContactKey* key = motion_contact_table(id, 5, nullptr);
+    EXPECT_EQ(start->x, key->x);
+    EXPECT_EQ(start->z, key->z);
+    EXPECT_GT(key->y, -64) << "met with the foot";
+  }
+}
+
 // Motions the game plays in open play and in the scene sets, none of them a
 // throw-in: the swerve round a goal post 459 (started at frame 12 and
 // blended to its key frame, where its contact point passes the post; after
