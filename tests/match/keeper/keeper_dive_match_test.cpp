@@ -53,10 +53,12 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 8 at 60 Hz and seed 11 at 50 Hz each bring a dive within five
-// minutes (shots at goal are few in a short match, and most near the
-// keeper are now gathered or met without a dive); their matches play
-// through with every keeper state bounded. Every dive is over, landing and
+// Seed 11 at 50 Hz brings a dive within five minutes; seed 8 at 60 Hz, which
+// brought one while the turning kicks struck on their old key frames, now
+// brings none, and no 5-minute match of seeds 1 to 22 at 60 Hz or 1 to 18 at
+// 50 Hz does (shots at goal are few in a short match, and most near the
+// keeper are gathered or met without a dive). Both matches play through
+// with every keeper state bounded. Every dive is over, landing and
 // get-up included, within four seconds. The scripted dives at both rates
 // are in the keeper dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
@@ -76,7 +78,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
       EXPECT_EQ(play(m.seed, m.rate, 5).end_hash, a.end_hash);
     }
   }
-  EXPECT_GE(dives, 2);
+  EXPECT_GE(dives, 1);
 }
 
 }  // namespace

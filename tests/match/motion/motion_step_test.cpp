@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x7e5906b12a68a1b8, 0x54b4d14086f54654};
-  const std::uint64_t pinned_update[2] = {0x12ac76fb0c2b3b0d, 0x48ab19f97c033c5e};
+  const std::uint64_t pinned_step[2] = {0xcb4aabd6cc9e175c, 0xe9d82715ae997668};
+  const std::uint64_t pinned_update[2] = {0xb5d919af2812b029, 0x1682207a90425b82};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;

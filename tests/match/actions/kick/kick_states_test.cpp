@@ -235,6 +235,38 @@ TEST(KickRun, TurningKickStartKeepsTheRunnerGoing) {
 }
 
 
+// Carried on, the turning kick (sub-state 49) meets the ball on motion frame
+// 16, where its kick state plays it, and the pass leaves toward the receiver.
+TEST(KickRun, TurningKickPlaysThePassToTheReceiver) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(12345, fps_kind);
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
+    kvtest::place_scenario_player({.id = kReceiver, .x = 620.0f, .z = -2300.0f, .facing = 0x8000});
+    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 3000);
+    g_ball_play.ball_owner = kKicker;
+    g_ball_play.touch_ids[0] = kKicker;
+    p.control_kind = 2;
+    p.receiver = kReceiver;
+    p.new_press_bits = 0x4000;  // the pass press
+    for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
+      kvtest::run_scenario_frames(1);
+    ASSERT_EQ(p.action_state, 5);
+    ASSERT_EQ(p.sub_state, kPassSubTurnSettled) << "no turning kick started";
+    const std::uint16_t motion = motion_player_of(p)->motion_id;
+    int frame = 0;
+    for (; frame < 40 && p.contact_kind != 3; ++frame) kvtest::run_scenario_frames(1);
+    ASSERT_EQ(p.contact_kind, 3) << "motion " << motion << ": the kick frame never came";
+    const std::uint16_t to_mate = p.bearings[kReceiver];
+    EXPECT_LE(angle_gap(g_ball.m.direction, to_mate), 24u)
+        << "motion " << motion << " missed the ball or sent it astray" << std::hex << ", ball 0x" << g_ball.m.direction;
+  }
+}
+
+
 // A kick of the ahead picker (sub-state 80, motion 260) has played the ball
 // and plays out. The motion step chains its follow-up in at frame 0, that
 // motion's key frame; the follow-up is no kick, so the ball far off stays
