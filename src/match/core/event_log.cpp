@@ -444,9 +444,16 @@ void reset_match_stats() {
   g_match_statistics.stats.evaluation_seed = static_cast<std::uint8_t>(random_below(255) + 1);
 }
 
+// The entries since the last closed batch are written out before the
+// statistics stop: the side counters took every entry when it was captured,
+// and a batch still open at the final whistle (a shot, then the ball out)
+// would otherwise never reach the log the statistics pages count from.
 void stop_match_stats() {
-  cursor().batch_phase = 0;
-  cursor().stepper_active = 0;
+  StatsCursor& c = cursor();
+  if (c.pending > 0) close_batch(true);
+  while (c.batch_phase != 0) run_batch_phase();
+  for (int k = 0; k <= 2 * kEventRingSize && (c.stepper_active || c.stepper_cursor != c.stepper_end); ++k) step_entries();
+  c.stepper_active = 0;
 }
 
 void note_new_match_event() {

@@ -205,7 +205,7 @@ void walk_in() {
     free_kick_start_kick(1);
     return;
   }
-  for (int i = 0; i < fast_forward_limit(); ++i) {
+  for (int i = 0; i < fast_forward_limit() && !fast_forward_overdue(); ++i) {  // the bound holds inside a step
     if (i > 0) g_match_frame.frame_counter += 1;
     wind_down_players();
     if (tp->action_state == kActWalkToRestart && tp->sub_state == kSubArrivedAtPlace && !restart_area_occupied()) {

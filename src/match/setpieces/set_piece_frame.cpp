@@ -234,7 +234,9 @@ bool fast_forward_walk_step(bool (*ready_test)(), std::uint32_t minimum_frames, 
   if (fast_forward_overdue() &&
       motion_bank_wait_over(ready))
     return true;
-  for (int i = 0; i < fast_forward_limit(); ++i) {
+  // The bound is kept inside a step too: a step of up to 128 frames that
+  // started just short of it would otherwise walk on past it.
+  for (int i = 0; i < fast_forward_limit() && !fast_forward_overdue(); ++i) {
     simulate_frame(i);
     if (taker_arrived() && ready_test() && fast_forward_frames() > minimum_frames) {
       set_fast_forward_limit(kReadyLimit);

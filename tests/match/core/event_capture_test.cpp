@@ -327,6 +327,29 @@ TEST_F(EventCaptureTest, ASubstitutionClosesTheLeavingRecordAndOpensANewOne) {
   EXPECT_EQ(g_match_statistics.capture.lineup_changed, 0);
 }
 
+// The match ends on a shot and the ball going out, with no entry after it
+// that closes the batch: the end of the statistics writes the open batch, so
+// the log the statistics pages count from holds the shot the side counted,
+// and the shooter's pass before it is counted for him.
+TEST_F(EventCaptureTest, TheBatchOpenAtTheFinalWhistleReachesTheLog) {
+  play({12, 11});
+  situation(kSituationOpenPlay);
+  play(pass(10, 8000.0f));  // closes the kick-off's batch
+  play(pass(9, 9000.0f));
+  play(shot(9, 10000.0f, 2500.0f, false));
+  frames(30);
+  ASSERT_EQ(g_match_statistics.sides[0].shots, 1);
+  ASSERT_GT(g_match_statistics.stats.cursor.pending, 0);
+  end_match_statistics();
+  EXPECT_EQ(g_match_statistics.stats.cursor.pending, 0);
+  EXPECT_EQ(g_match_statistics.stats.cursor.batch_phase, 0);
+  for (int side = 0; side < 2; ++side)
+    EXPECT_EQ(team_event_total(side, 0, 10), g_match_statistics.sides[side].shots) << side;
+  EXPECT_EQ(player_slice_count(0, 0, 8, 0, 10), 1);
+  end_match_statistics();  // a second end writes nothing twice
+  EXPECT_EQ(team_event_total(0, 0, 10), 1);
+}
+
 TEST_F(EventCaptureTest, TheNextSetUpClearsTheAreaOnlyAfterTheMatchEnded) {
   play({12, 11});
   situation(kSituationOpenPlay);

@@ -188,7 +188,8 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   // from the contact point of their start frame the same way: 118 and 121
   // to 125, 140 to 142, 144, 149 to 152, 470, 570 and 571 (the headers
   // among them hold the forehead there). The kicks of the
-  // turned search, 13, 14 and 218, struck on their key frame 16; the quick
+  // turned search, 13, 14 and 218, and the turning pass 212, struck on their
+  // key frame 16; the quick
   // touches in stride 563 and 774; the stop and push 304 and the carried turn
   // 461 of the skill moves; the high-ball meeting 305 and the high volley 458,
   // whose foot is held raised to the ball.
@@ -198,7 +199,7 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
         246, 250, 251, 258, 204, 206, 207, 213, 215, 216, 217, 219, 220, 222, 231,
         208, 223, 234, 248, 252, 585, 261, 442, 443, 444, 445, 446,
         203, 221, 232, 233, 584, 118, 121, 122, 123, 124, 125, 140, 141, 142, 144,
-        149, 150, 151, 152, 470, 570, 571, 13, 14, 218, 563, 774, 304, 461, 305, 458,
+        149, 150, 151, 152, 470, 570, 571, 13, 14, 218, 212, 563, 774, 304, 461, 305, 458,
         // The running first touches 793 and 796, the deflecting touch 850,
         // the turning control 825 and the trap 835 do not carry the player:
         // his run is aimed from their first frame's contact point too.
@@ -225,6 +226,28 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
     }
     // After the key pair the foot follows through.
     EXPECT_LT(motion_contact_table(id, key_pair + 2, nullptr)->z, first->z);
+  }
+}
+
+// The turning kicks of a pass (212, 208, 248 by the length of the pass) are
+// played by their kick state on motion frame 16: that is their key frame.
+TEST_F(MotionCatalogueTest, TurningKicksStrikeOnFrameSixteen) {
+  for (MotionId id : {208, 212, 248}) EXPECT_EQ(2 * record_key_frame_half(motion_record(id)), 16) << id;
+}
+
+// The weak-foot meeting of a pass starts its ground kicks at frame 6, timed
+// to meet the ball four frames of motion later, and the kick state plays
+// them on frame 10: their key frame is 10, and the foot is already on the
+// strike point at the start frame, so the meeting finds it there.
+TEST_F(MotionCatalogueTest, KicksByAbilityStrikeOnFrameTen) {
+  for (MotionId id : {442, 443, 444, 446, 683, 684, 685, 686, 687, 688}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(2 * record_key_frame_half(motion_record(id)), 10);
+    const ContactKey* start = motion_contact_table(id, 3, nullptr);
+    const ContactKey* key = motion_contact_table(id, 5, nullptr);
+    EXPECT_EQ(start->x, key->x);
+    EXPECT_EQ(start->z, key->z);
+    EXPECT_GT(key->y, -64) << "met with the foot";
   }
 }
 

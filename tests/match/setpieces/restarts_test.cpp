@@ -17,6 +17,7 @@
 #include "match/motion/motion_player.h"
 #include "match/core/match_output.h"
 #include "match/core/net_cloth.h"
+#include "match/core/sim_rate.h"
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/set_piece_frame.h"
 #include "match/setpieces/situation_handlers.h"
@@ -315,6 +316,27 @@ TEST_F(Restarts, WalksStopAndParkedPlayersReturn) {
   EXPECT_EQ(parked.restart_ready, 2);
   EXPECT_EQ(g_restart_wait.state, 255);
   EXPECT_EQ(g_restart_wait.placing_done, 1);
+}
+
+// A walk to the places whose players never get ready ends at its 30 s
+// bound, at both rates: the steps simulate up to 128 frames each, and none
+// runs on past the bound between two of its checks.
+TEST_F(Restarts, AWalkThatNeverGetsReadyEndsAtItsBound) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_match_world(12345, fps_kind);
+    kvtest::start_open_play();
+    clear_fast_forward_state();
+    g_match_flow.restart_taker = 6;
+    const std::uint32_t bound = 30u * static_cast<std::uint32_t>(g_sim_rate.sim_fps);
+    bool over = false;
+    for (int step = 0; step < 1000 && !over; ++step) {
+      over = fast_forward_walk_step([] { return false; }, 0, kActThrowIn);
+      ASSERT_LE(fast_forward_frames(), bound + 1) << "step " << step;
+    }
+    EXPECT_TRUE(over);
+    EXPECT_GT(fast_forward_frames(), bound - 128);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "match/core/event_capture.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_observer.h"
 #include "presentation/result/match_report.h"
@@ -77,6 +78,7 @@ TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
   const kvtest::MatchReport observed = kvtest::observe_match(o);
   ASSERT_TRUE(observed.ended);
   reset_result_records();
+  end_match_statistics();  // as the result screens' set-up does first
   ASSERT_EQ(build_match_summary(), 0);
   build_match_report();
   build_player_blocks();

@@ -244,7 +244,13 @@ void kick_motion_step(MatchPlayer* p) {
   const std::int32_t key = key_frame_of(m);
   if (row->steer) steer_to_ball_before_key_frame(p);
   const std::int32_t contact = row->contact == kKeyFrame ? key : row->contact;
-  if (at_motion_frame(p, contact)) {
+  // The contact belongs to the kick motion. When the kick has played out,
+  // the motion advance chains in its follow-up (447, the stand), which has
+  // no contact frame (key frame 0) and is at frame 0 in its first frame: it
+  // is no kick, so it gets no contact test (a miss there would take the
+  // ball off its kicker, a hit would kick it a second time).
+  const bool kick_motion = row->contact != kKeyFrame || key > 0;
+  if (kick_motion && at_motion_frame(p, contact)) {
     if (ball_contact_this_frame(p, 1)) {
       kick_release(p);
       if (sub == 48 || sub == 80 || (sub == 91 && m == 838)) p->aim_angle_b = g_ball.m.direction;

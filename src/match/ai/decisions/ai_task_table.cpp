@@ -18,19 +18,20 @@ bool task_set_play(MatchPlayer* p) {
 }
 // The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
 // its row yet: played whole it leaves under half of the computer's passes
-// reaching a team-mate first (about 20 to 50 in a hundred over ten-minute
+// reaching a team-mate first (about 20 to 57 in a hundred over ten-minute
 // matches), against about three fifths with the least play. Its releases
 // are not the loss: every release routine's passes fare alike and the
-// kick's receiver is the chosen one. The kick is the loss: the pass and
-// run-on presses start the kick run (action states 5 and 6). That run now
-// aims its kick along the chosen pass and runs on into its kick motion, and
-// it starts a kick motion for nearly every press, but more than half of
-// those motions still reach their contact frame with the ball out of reach
-// (50 to 300 units off): most often the meeting pick by ability (motion 443,
-// sub-state 66), the turning kick 212 (sub-state 49), and the ahead and
-// delayed picks (sub-states 80 and 90) whose motion has passed on to 447 and
-// is checked at its frame 0. The least play starts its pass in state 8 with
-// the ball at his feet. The row stands in until those kicks meet the ball.
+// kick's receiver is the chosen one. The pass and run-on presses start the
+// kick run (action states 5 and 6), whose kick motions more often than not
+// reached their contact frame with the ball out of reach: the weak-foot
+// meeting's kicks (sub-state 66) now strike on their contact frame 10 and
+// meet it, but the turning kicks (212, 208 and 248 of sub-state 49, played
+// on frame 16) and the run-ups of sub-states 17, 19 and 33 (played on frame
+// 10) still have other key frames, so the rate that brings their key frame
+// on time plays the contact frame early or late. Timed to those frames in a
+// trial, about seven contacts in ten met the ball, yet the first touch by a
+// team-mate stayed near 45 in a hundred: the loss lies after the contact
+// too. The row stands in until the passes it plays arrive.
 bool task_carry_stand_in(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;

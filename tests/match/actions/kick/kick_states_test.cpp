@@ -4,6 +4,7 @@
 #include "match/actions/shared/action_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/kick/kick_states.h"
+#include "match/actions/kick/first_time_pass.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -231,6 +232,108 @@ TEST(KickRun, TurningKickStartKeepsTheRunnerGoing) {
     EXPECT_GT(p.speed, 1024);
     EXPECT_GT(p.x - x0, 16.0f);
   }
+}
+
+
+// Carried on, the turning kick (sub-state 49) meets the ball on motion frame
+// 16, where its kick state plays it, and the pass leaves toward the receiver.
+TEST(KickRun, TurningKickPlaysThePassToTheReceiver) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(12345, fps_kind);
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
+    kvtest::place_scenario_player({.id = kReceiver, .x = 620.0f, .z = -2300.0f, .facing = 0x8000});
+    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 3000);
+    g_ball_play.ball_owner = kKicker;
+    g_ball_play.touch_ids[0] = kKicker;
+    p.control_kind = 2;
+    p.receiver = kReceiver;
+    p.new_press_bits = 0x4000;  // the pass press
+    for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
+      kvtest::run_scenario_frames(1);
+    ASSERT_EQ(p.action_state, 5);
+    ASSERT_EQ(p.sub_state, kPassSubTurnSettled) << "no turning kick started";
+    const std::uint16_t motion = motion_player_of(p)->motion_id;
+    int frame = 0;
+    for (; frame < 40 && p.contact_kind != 3; ++frame) kvtest::run_scenario_frames(1);
+    ASSERT_EQ(p.contact_kind, 3) << "motion " << motion << ": the kick frame never came";
+    const std::uint16_t to_mate = p.bearings[kReceiver];
+    EXPECT_LE(angle_gap(g_ball.m.direction, to_mate), 24u)
+        << "motion " << motion << " missed the ball or sent it astray" << std::hex << ", ball 0x" << g_ball.m.direction;
+  }
+}
+
+
+// A kick of the ahead picker (sub-state 80, motion 260) has played the ball
+// and plays out. The motion step chains its follow-up in at frame 0, that
+// motion's key frame; the follow-up is no kick, so the ball far off stays
+// with its kicker and no second contact is tried.
+TEST(KickRun, PlayedOutKickLeavesTheBallWithItsKicker) {
+  constexpr std::uint16_t kAheadKick = 260;
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(12345, fps_kind);
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .motion = kAheadKick, .action_state = 5, .sub_state = 80});
+    kvtest::place_moving_ball(2000.0f, kBallRestHeight, 0.0f, 0, 9000);
+    MotionPlayer* mp = motion_player_of(k);
+    mp->frame = static_cast<float>(motion_length(kAheadKick)) - 3.0f * mp->rate;
+    k.contact_kind = 3;  // kicked
+    g_ball.state = kBallPassed;
+    g_ball_play.ball_owner = kKicker;
+    g_ball_play.touch_ids[0] = kKicker;
+    int frames = 0;
+    for (; frames < 10 && k.action_state == 5 && mp->motion_id == kAheadKick; ++frames) kvtest::run_scenario_frames(1);
+    ASSERT_NE(mp->motion_id, kAheadKick) << "the kick did not play out";
+    EXPECT_EQ(g_ball_play.ball_owner, kKicker);
+  }
+}
+
+// A passer running at 6000 onto a ball that comes straight at him, his
+// team-mate far behind it. Where the pass starts the weak-foot meeting
+// (sub-state 66) it starts the kick six frames in, timed so that frame 10,
+// where the kick state plays the ball, comes when the ball arrives: the
+// kick meets the ball and the pass leaves toward the team-mate.
+TEST(KickRun, KickByAbilityMeetsTheBallOnItsContactFrame) {
+  struct Case {
+    float ball_x, ball_z;
+    std::int32_t ball_speed;
+  };
+  int started = 0;
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : {Case{300.0f, 0.0f, 5000}, Case{300.0f, -40.0f, 5000}, Case{500.0f, 0.0f, 2000},
+                          Case{500.0f, -40.0f, 5000}}) {
+      SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind << ", ball at " << c.ball_x << ", " << c.ball_z);
+      kvtest::reset_motion_world();
+      kvtest::reset_scenario(12345, fps_kind);
+      kvtest::register_catalogue_base_banks();
+      MatchPlayer& p =
+          kvtest::place_scenario_player({.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 6000, .motion = 1});
+      p.control_kind = 2;
+      p.pad_control = 1;
+      p.attack_angle = 0;
+      p.move_angle = 0;
+      kvtest::place_scenario_player({.id = kReceiver, .x = 4000.0f, .z = 0.0f, .action_state = 7});
+      kvtest::place_moving_ball(c.ball_x, kBallRestHeight, c.ball_z, 0x8000, c.ball_speed);
+      g_ball_play.touch_ids[0] = 3;
+      g_loose_ball.frames_since_touch = 40.0f;
+      kvtest::refresh_player_geometry();
+      p.receiver = kReceiver;
+      update_pass_aim(&p);
+      if (p.action_state != 5 || p.sub_state != 66) continue;
+      ++started;
+      const std::uint16_t to_mate = p.bearings[kReceiver];
+      for (int frame = 0; frame < 30 && g_ball_play.touch_ids[0] != kKicker; ++frame) kvtest::run_scenario_frames(1);
+      ASSERT_EQ(g_ball_play.touch_ids[0], kKicker) << "the kick missed the ball";
+      EXPECT_LE(angle_gap(g_ball.m.direction, to_mate), 24u) << std::hex << g_ball.m.direction;
+    }
+  }
+  EXPECT_GE(started, 2) << "the weak-foot meeting started in no case";
 }
 
 }  // namespace
