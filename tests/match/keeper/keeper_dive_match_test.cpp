@@ -53,21 +53,19 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 11 at 50 Hz brings a dive within five minutes; seed 8 at 60 Hz, which
-// brought one while the turning kicks struck on their old key frames, now
-// brings none, and no 5-minute match of seeds 1 to 22 at 60 Hz or 1 to 18 at
-// 50 Hz does (shots at goal are few in a short match, and most near the
-// keeper are gathered or met without a dive). Both matches play through
-// with every keeper state bounded. Every dive is over, landing and
-// get-up included, within four seconds. The scripted dives at both rates
-// are in the keeper dive tests.
+// Seeds 9 and 21 at 60 Hz and seed 17 at 50 Hz each bring a dive within five
+// minutes; of seeds 1 to 24 at both rates no others do (shots at goal are few
+// in a short match, and most near the keeper are gathered or met without a
+// dive). The matches play through with every keeper state bounded. Every
+// dive is over, landing and get-up included, within four seconds. The
+// scripted dives at both rates are in the keeper dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   struct Match {
     int rate;
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 8u}, Match{50, 11u}}) {
+  for (const Match m : {Match{60, 9u}, Match{60, 21u}, Match{50, 17u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);
@@ -78,7 +76,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
       EXPECT_EQ(play(m.seed, m.rate, 5).end_hash, a.end_hash);
     }
   }
-  EXPECT_GE(dives, 1);
+  EXPECT_GE(dives, 2);
 }
 
 }  // namespace
