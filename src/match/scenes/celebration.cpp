@@ -90,22 +90,6 @@ constexpr std::uint16_t kStandStill = 1161;
 constexpr double kTargetPace = 0.00015625;
 constexpr float kPitchX = kGoalLineX, kPitchZ = kTouchLineZ;
 
-// Window of the current motion in frames (0, 0 when it has none).
-void window_of(const MatchPlayer* p, float& lo, float& hi) {
-  const MotionRecord* r = motion_record(motion_of(p));
-  lo = 2.0f * record_window_start_half(r);
-  hi = 2.0f * record_window_end_half(r);
-}
-bool at_window_end(const MatchPlayer* p) {
-  float lo, hi;
-  window_of(p, lo, hi);
-  return hi > lo && frame_of(p) >= hi;
-}
-void back_to_window_start(MatchPlayer* p) {
-  float lo, hi;
-  window_of(p, lo, hi);
-  if (MotionPlayer* mp = mp_of(p)) mp->frame = lo;
-}
 
 
 

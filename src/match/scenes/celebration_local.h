@@ -12,6 +12,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/motion_table.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/celebration.h"
 #include "match/scenes/celebration_records.h"
@@ -40,6 +41,22 @@ inline std::uint16_t motion_of(const MatchPlayer* p) {
 inline float frame_of(const MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);
   return mp ? mp->frame : 0.0f;
+}
+// The loop window of the current motion in frames (0, 0 without one).
+inline void window_of(const MatchPlayer* p, float& lo, float& hi) {
+  const MotionRecord* r = motion_record(motion_of(p));
+  lo = 2.0f * record_window_start_half(r);
+  hi = 2.0f * record_window_end_half(r);
+}
+inline bool at_window_end(const MatchPlayer* p) {
+  float lo, hi;
+  window_of(p, lo, hi);
+  return hi > lo && frame_of(p) >= hi;
+}
+inline void back_to_window_start(MatchPlayer* p) {
+  float lo, hi;
+  window_of(p, lo, hi);
+  if (MotionPlayer* mp = mp_of(p)) mp->frame = lo;
 }
 inline std::uint8_t mirror_of(const MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);

@@ -105,22 +105,6 @@ void start_mirrored(MatchPlayer* p, std::uint16_t motion, int blend, std::uint8_
     mp->mirror = mirror;
   }
 }
-// The loop window of the current motion in frames (0, 0 without one).
-void window_frames(const MatchPlayer* p, float& lo, float& hi) {
-  const MotionRecord* r = motion_record(motion_of(p));
-  lo = 2.0f * record_window_start_half(r);
-  hi = 2.0f * record_window_end_half(r);
-}
-bool at_window_end(const MatchPlayer* p) {
-  float lo, hi;
-  window_frames(p, lo, hi);
-  return hi > lo && frame_of(p) >= hi;
-}
-void to_window_start(MatchPlayer* p) {
-  float lo, hi;
-  window_frames(p, lo, hi);
-  if (MotionPlayer* mp = mp_of(p)) mp->frame = lo;
-}
 // The act is given up: the scorer heads home.
 void cut_short(PlayerTableEntry e) { end_celebration_act(e); }
 // The act's motion is over: its follow-up plays, and the scorer heads home.
@@ -196,7 +180,7 @@ void turn_run(PlayerTableEntry e) {
   }
   const std::uint16_t b = toward(p, p->target_x, p->target_z);
   float lo, hi;
-  window_frames(p, lo, hi);
+  window_of(p, lo, hi);
   const float f = mp->frame;
   const bool inside = f > lo && f < hi;
   if (plays(p, kStraightMotion)) {
@@ -205,7 +189,7 @@ void turn_run(PlayerTableEntry e) {
       return;
     }
     if (p->sub_state == kTurnRun && at_window_end(p)) {
-      to_window_start(p);
+      back_to_window_start(p);
       event_counter(p) = static_cast<std::uint8_t>(event_counter(p) + 1);
       if (event_counter(p) >= kTurnRunLoops) p->sub_state = kTurnRunHome;
     } else if (angle_distance(b, p->facing) > 80 && mp->blend_progress >= 1.0f && inside) {
@@ -427,7 +411,7 @@ void repeat_act(PlayerTableEntry e) {
   }
   if (dsq_target(p) > sq(2560)) {
     if (at_window_end(p)) {
-      to_window_start(p);
+      back_to_window_start(p);
       if (event_counter(p) < 255) event_counter(p) = static_cast<std::uint8_t>(event_counter(p) + 1);
     }
     return;
