@@ -391,10 +391,11 @@ constexpr float kSupportLimitX = 13209.0f, kSupportLimitZ = 8473.0f;
 constexpr float kNearGoalLineX = 12057.0f;
 constexpr float kWideSpotZ = kBoxHalfWidth;
 
-std::uint8_t throw_in_taker() {
-  const std::uint8_t t = g_match_flow.thrower;
-  return is_player_id(t) ? t : g_match_flow.restart_taker;
-}
+// The player taking the current throw-in. The throw-in watch's thrower is
+// the last throw's and stays so until this one is taken: read from it, the
+// walk to the places would send the new taker to offer himself to the old
+// one, and he would never reach the spot.
+std::uint8_t throw_in_taker() { return g_match_flow.restart_taker; }
 
 bool offering(const MatchPlayer& q) { return q.job == kThrowInJob && (q.job_phase == 3 || q.job_phase == 4); }
 

@@ -261,6 +261,29 @@ TEST(ThrowInSupport, TwoOrThreeSupportersInTurn) {
   }
 }
 
+// The watch keeps the last throw's thrower until the next throw is taken.
+// At a new throw-in the supporters gather round the new taker: he is never
+// sent to offer himself, nor made the second restart player, even when the
+// previous thrower stands right beside him.
+TEST(ThrowInSupport, TheNewTakerIsNeverHisOwnSupporter) {
+  restart_world(kSituationThrowIn, 3000.0f, -8729.0f);
+  for (int id = 2; id <= 11; ++id) {
+    MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+    p.role = 17;  // every outfield player may offer himself at this spot
+    p.job = 55;
+  }
+  const MatchPlayer& taker = player_by_id(9);
+  kvtest::place_player(2, taker.x + 300.0f, taker.z + 300.0f);
+  g_match_flow.thrower = 2;  // the previous throw-in's taker
+  kvtest::refresh_player_geometry();
+  g_match_flow.restart_second = 255;
+  g_restart_wait.situation_frames = 2 * g_sim_rate.sim_fps;
+  for (int i = 0; i < 5; ++i) send_throw_in_support();
+  EXPECT_NE(g_match_flow.restart_second, 9);
+  EXPECT_TRUE(is_player_id(g_match_flow.restart_second));
+  EXPECT_FALSE(taker.job == 3 && (taker.job_phase == 3 || taker.job_phase == 4));
+}
+
 // Done when: the computer sides take up their restart places with the
 // stated clearance. Every non-taker starts inside the ring near the
 // restart; after a few seconds of the all-players update each side's
