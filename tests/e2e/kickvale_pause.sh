@@ -144,16 +144,11 @@ for n in 1 2; do
   grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
 done
 
-python3 - "$work/out1" <<'PY' || fail "pause menu"
+PYTHONPATH="$here" python3 - "$work/out1" <<'PY' || fail "pause menu"
 import re, sys
+from e2e_log import check, log_lines
 
-with open(sys.argv[1], errors="replace") as f:
-    out = [l.rstrip("\n") for l in f]
-
-def check(ok, what):
-    if not ok:
-        print("FAIL:", what)
-        sys.exit(1)
+out = log_lines(sys.argv[1])
 
 def index(prefix, start=0):
     for i in range(start, len(out)):
@@ -195,16 +190,11 @@ check(all(l == "kickvale: memory areas within their sizes" for l in out if l.sta
       "a memory area went over its size")
 print("second match:", out[main_menu].split(": ", 2)[2], "-", len(reports), "report frames")
 PY
-python3 - "$work/out2" <<'PY' || fail "pause screens"
+PYTHONPATH="$here" python3 - "$work/out2" <<'PY' || fail "pause screens"
 import sys
+from e2e_log import check, log_lines
 
-with open(sys.argv[1], errors="replace") as f:
-    out = [l.rstrip("\n") for l in f]
-
-def check(ok, what):
-    if not ok:
-        print("FAIL:", what)
-        sys.exit(1)
+out = log_lines(sys.argv[1])
 
 menus = [(i, l.split(" ; selected ")[1]) for i, l in enumerate(out) if l.startswith("kickvale: pause menu:")]
 chosen = []

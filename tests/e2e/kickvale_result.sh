@@ -127,12 +127,9 @@ for n in 1 2; do
   grep -q "^kickvale: result menu:" "$work/out$n" || fail "run $n: no result menu"
 done
 
-python3 - "$work/out1" "$work/out2" <<'PY' || fail "result screens"
+PYTHONPATH="$here" python3 - "$work/out1" "$work/out2" <<'PY' || fail "result screens"
 import re, sys
-
-def lines(path):
-    with open(path, errors="replace") as f:
-        return [l.rstrip("\n") for l in f]
+from e2e_log import check, log_lines as lines
 
 def parts(line):
     """The [set.part] text pairs of a result line."""
@@ -140,11 +137,6 @@ def parts(line):
     for m in re.finditer(r"\[(\d+)\.(\d+)\] (.*?)(?= \[\d+\.\d+\] |$)", line):
         out[(int(m.group(1)), int(m.group(2)))] = m.group(3)
     return out
-
-def check(ok, what):
-    if not ok:
-        print("FAIL:", what)
-        sys.exit(1)
 
 run1, run2 = lines(sys.argv[1]), lines(sys.argv[2])
 for name, out in (("run 1", run1), ("run 2", run2)):
