@@ -434,6 +434,12 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
       row.loops = 0;
     }
     row.length = std::max(row.length, flag_scene_motion_length(position, k));
+    // A restart cut-scene motion plays once to its end, which moves its
+    // actor on.
+    if (const std::uint16_t scene_length = restart_scene_motion_length(position, k); scene_length != 0) {
+      row.length = std::max(row.length, scene_length);
+      row.loops = 0;
+    }
     // A follow-up inside the set (the motion itself for a loop) plays the
     // set's own composite.
     for (std::size_t j = 0; j < bases.size(); ++j)

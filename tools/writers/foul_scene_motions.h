@@ -26,4 +26,18 @@ constexpr std::uint16_t flag_scene_motion_length(int position, std::size_t slot)
   return position == kFlagSceneKey && slot == 0 ? kFlagMotionFrames : 0;
 }
 
+// The restart cut-scene's sets: at key position 143 the corner lead's end
+// motion (slot 0) runs past frame 44, where the second mate joins, and the
+// mates' join motions and the goal kick's end motions (slots 1..4) end
+// inside the scene's 4 seconds; at position 144 the placing motions (slots
+// 22 and 23) run past frames 150 and 130, where they put the ball down.
+// The length a slot needs, 0 when its catalogue row serves.
+inline constexpr int kRestartScenePairKey = 143, kRestartScenePlacingKey = 144;
+constexpr std::uint16_t restart_scene_motion_length(int position, std::size_t slot) {
+  if (position == kRestartScenePairKey && slot <= 4) return 90;
+  if (position == kRestartScenePlacingKey && slot == 22) return 170;
+  if (position == kRestartScenePlacingKey && slot == 23) return 150;
+  return 0;
+}
+
 }  // namespace writers

@@ -29,6 +29,7 @@
 #include "match/motion/motion_table.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/reaction_functions.h"
+#include "match/scenes/restart_scene.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 #include "match/setpieces/restart_walk.h"
@@ -887,7 +888,7 @@ void sub_state_step(MatchPlayer* p) {
     case kReactStopThenPlace: stop_then_place_step(p); break;
     case kReactScenePlacing:
     case kReactScenePair:
-    case kReactSceneGoalKick:
+    case kReactSceneGoalKick: restart_scene_actor_step(p); break;
     case kReactAssistant: player_motion_update(p); break;
     case kReactLead: lead_motion_step(p); break;
     case kReactLeadPlays: lead_plays_step(p); break;

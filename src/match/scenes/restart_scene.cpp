@@ -14,9 +14,14 @@
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
 #include "match/core/match_state.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/scripted_motion.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 #include "match/scenes/scene_hook.h"
@@ -39,6 +44,20 @@ int corner_quadrant(float x, float z) {
 
 namespace {
 constexpr std::uint16_t kCornerLead = 1165, kGoalKickLead = 1187;
+// The corner pair: the last player's lead goes on into the first motion of
+// the scene set; his mates jog in and join with their own motions.
+constexpr std::uint16_t kCornerLeadEnd = kFirstCompositeMotion;
+constexpr std::uint16_t kPairMateJog = 1036, kPairMateFirst = 1435, kPairMateSecond = 1436;
+constexpr std::int32_t kPairMateSpeed = 4352;
+// The mates start their join motions once the lead's end motion reaches
+// these frames.
+constexpr int kPairMateFirstFrame = 8, kPairMateSecondFrame = 44;
+// The goal kick: the last player's lead ends in 1437 at this frame, his
+// mate plays 1438.
+constexpr std::uint16_t kGoalKickEnd = 1437, kGoalKickMate = 1438;
+constexpr int kGoalKickEndFrame = 134;
+// The placing motions hold the ball up to these frames.
+constexpr int kPlacingLongHold = 150, kPlacingShortHold = 130;
 constexpr int kSceneBankSlot = 5;
 constexpr int kPairBankKey = 143, kPlacingBankKey = 144;
 constexpr std::uint16_t kStand = 447;
@@ -101,6 +120,16 @@ void restart_scene_begin() {
   set_game_state(2, 1);
 }
 
+// The k-th nearest team-mate of m (0 the nearest): his side's distance
+// list starts with himself, whom it passes over.
+std::uint8_t nearest_mate(const MatchPlayer& m, int k) {
+  for (const std::uint8_t id : m.near_ids[m.side & 1]) {
+    if (!is_player_id(id) || id == m.id) continue;
+    if (k-- == 0) return id;
+  }
+  return kNoPlayer;
+}
+
 void start_scene_camera() { match_output().camera_kind(kCameraFixed); }
 
 void stage_goal_kick_scene(MatchPlayer& m) {
@@ -109,47 +138,74 @@ void stage_goal_kick_scene(MatchPlayer& m) {
   collision_class(&m) = kCollisionStaged;
   m.action_state = kActStoppage;
   m.sub_state = kReactSceneGoalKick;
-  const std::uint8_t t = m.near_ids[m.side & 1][0];
-  if (is_player_id(t) && t != m.id) {
+  const std::uint8_t t = nearest_mate(m, 0);
+  if (is_player_id(t)) {
     MatchPlayer& mate = player_by_id(t);
     collision_class(&mate) = kCollisionStaged;
     MotionPlayer* tp = motion_player_of(mate);
     const MotionPlayer* mp = motion_player_of(m);
     if (tp && mp) tp->mirror = mp->mirror;
     place_relative_to_player(player_entry(&mate), &m, -0.351f, -11.651f, 0.0f, 0);
-    if (tp) set_motion(tp, 1438, 0);
+    if (tp) set_motion(tp, kGoalKickMate, 0);
     mate.action_state = kActStoppage;
     mate.sub_state = kReactSceneGoalKick;
   }
   start_scene_camera();
 }
 
+// The corner's last player plays his lead motion on to its end; his two
+// nearest team-mates are placed where that end leaves him and jog in, each
+// already as far along as his own lead gives.
 void stage_corner_pair_scene(MatchPlayer& m) {
-  if (MotionPlayer* mp = motion_player_of(m))
-    if (mp->motion_id != kCornerLead) set_motion(mp, kCornerLead, 80);
+  MotionPlayer* mp = motion_player_of(m);
+  if (mp && mp->motion_id != kCornerLead) set_motion(mp, kCornerLead, 80);
+  const float frame = mp ? mp->frame : 0.0f;
+  const int half = static_cast<int>(static_cast<float>(motion_length(kCornerLead) - static_cast<std::int32_t>(frame)) * 0.5f);
   collision_class(&m) = kCollisionStaged;
   m.action_state = kActStoppage;
   m.sub_state = kReactScenePair;
+  const float x = m.x, z = m.z;
+  const std::uint16_t facing = m.facing, move_angle = m.move_angle;
+  float end_x = x, end_z = z;
+  std::uint16_t end_facing = facing;
+  predict_motion_end(&m, end_x, end_z, end_facing, 0);
+  m.x = end_x;
+  m.z = end_z;
+  m.facing = end_facing;
   struct Mate {
     float a, b, turn;
     std::uint16_t queued;
+    int lead;
   };
-  constexpr Mate kMates[2] = {{6.082f, 2.167f, -105.0f, 1435}, {11.573f, 6.207f, -115.0f, 1436}};
+  const Mate mates[2] = {{6.082f, 2.167f, -105.0f, kPairMateFirst, half + 4},
+                         {11.573f, 6.207f, -115.0f, kPairMateSecond, half + 22}};
   for (int k = 0; k < 2; ++k) {
-    const std::uint8_t id = m.near_ids[m.side & 1][k];
-    if (!is_player_id(id) || id == m.id) continue;
+    const std::uint8_t id = nearest_mate(m, k);
+    if (!is_player_id(id)) continue;
     MatchPlayer& mate = player_by_id(id);
     collision_class(&mate) = kCollisionStaged;
-    player_entry(&mate).control->scene_motion = kMates[k].queued;
-    mate.speed = 4352;
-    place_relative_to_player(player_entry(&mate), &m, kMates[k].a, kMates[k].b, kMates[k].turn, 0);
-    if (MotionPlayer* tp = motion_player_of(mate)) {
-      if (const MotionPlayer* mp = motion_player_of(m)) tp->mirror = mp->mirror;
-      set_motion(tp, 1036, 10);
+    MotionPlayer* tp = motion_player_of(mate);
+    if (tp && mp) tp->mirror = mp->mirror;
+    player_entry(&mate).control->scene_motion = mates[k].queued;
+    mate.speed = kPairMateSpeed;
+    place_relative_to_player(player_entry(&mate), &m, mates[k].a, mates[k].b, mates[k].turn, 0);
+    if (tp) {
+      set_motion(tp, kPairMateJog, 10);
+      // Where his jog has carried him by the time he is due to join.
+      const float frames = 2.0f * static_cast<float>(mates[k].lead) / (tp->rate > 0.0f ? tp->rate : 1.0f);
+      const float per_frame_x = static_cast<float>(dir_step_x(mate.move_angle, mate.speed)) / g_sim_rate.speed_divisor;
+      const float per_frame_z = static_cast<float>(dir_step_z(mate.move_angle, mate.speed)) / g_sim_rate.speed_divisor;
+      mate.x += per_frame_x * frames;
+      mate.z += per_frame_z * frames;
     }
     mate.action_state = kActStoppage;
     mate.sub_state = kReactScenePair;
   }
+  m.x = x;
+  m.z = z;
+  m.facing = facing;
+  m.move_angle = move_angle;
+  if (mp) mp->frame = static_cast<float>(static_cast<int>(frame));
   start_scene_camera();
 }
 
@@ -188,12 +244,17 @@ void restart_scene_load() {
   }
   switch (s.load_step) {
     case 0: s.load_step = 1; return;
-    case 1:
-      set_motion_bank_file(kSceneBankSlot, motion_key(s.kind == kRestartScenePlacing ? kPlacingBankKey : kPairBankKey));
-      load_motion_bank(kSceneBankSlot);
+    case 1: {
+      // A set already in the slot is not loaded again.
+      const FileId file = motion_key(s.kind == kRestartScenePlacing ? kPlacingBankKey : kPairBankKey);
+      if (!motion_bank_loaded(kSceneBankSlot) || motion_bank_file(kSceneBankSlot) != file) {
+        set_motion_bank_file(kSceneBankSlot, file);
+        load_motion_bank(kSceneBankSlot);
+      }
       s.wait_frames = 0;
       s.load_step = 2;
       return;
+    }
     case 2:
       if (!motion_bank_loaded(kSceneBankSlot) && !waited_too_long()) return;
       s.load_step = 3;
@@ -246,6 +307,78 @@ void restart_scene_end() {
   hand_back();
 }
 }  // namespace
+
+// --- the scene's actors (state 71, sub-states 9, 10 and 11) ---
+
+namespace {
+// Kind 0: the taker has the ball in his hands until his placing motion
+// puts it down.
+void placing_actor(MatchPlayer* p) {
+  player_motion_update(p);
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return;
+  const bool holding = (mp->motion_id == kPlacingLong && mp->frame < kPlacingLongHold) ||
+                       (mp->motion_id == kPlacingShort && mp->frame < kPlacingShortHold);
+  if (!holding) return;
+  motion_contact_point_at(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
+  g_ball.m.x = g_bone_world_position.x;
+  g_ball.m.y = g_bone_world_position.y;
+  g_ball.m.z = g_bone_world_position.z;
+}
+
+// Kind 2: the lead goes on into its end motion; each mate jogging in
+// starts his join motion at his frame of it.
+void pair_actor(MatchPlayer* p) {
+  player_motion_update(p);
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return;
+  wrap_motion_end(mp);
+  if (mp->motion_id == kCornerLead) {
+    if (motion_finished(mp)) set_motion(mp, kCornerLeadEnd, 0);
+    return;
+  }
+  if (mp->motion_id != kPairMateJog) return;
+  const std::uint16_t queued = player_entry(p).control->scene_motion;
+  const int due = queued == kPairMateFirst ? kPairMateFirstFrame : queued == kPairMateSecond ? kPairMateSecondFrame : -1;
+  const MatchPlayer* main = last_ball_player();
+  const MotionPlayer* lead = main ? motion_player_of(*main) : nullptr;
+  if (due < 0 || !lead || lead->motion_id != kCornerLeadEnd || lead->frame < static_cast<float>(due)) return;
+  set_motion(mp, queued, 0);
+  reblend_motion(mp, 8);
+}
+
+// Kind 1: the lead loops while its countdown runs, then ends in 1437; the
+// end motions hand the players back to their reaction's turn.
+void goal_kick_actor(MatchPlayer* p) {
+  player_motion_update(p);
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return;
+  if (mp->motion_id == kGoalKickLead) {
+    const MotionRecord* r = motion_record(kGoalKickLead);
+    std::uint8_t& countdown = reaction_countdown(p);
+    if (countdown != 0 && motion_at_frame(mp, 2 * record_window_end_half(r) - 1)) {
+      mp->frame = static_cast<float>(2 * record_window_start_half(r));
+      if (countdown != kCountdownEndless) countdown = static_cast<std::uint8_t>(countdown - 1);
+    } else if (countdown == 0 && mp->frame >= static_cast<float>(kGoalKickEndFrame)) {
+      set_motion(mp, kGoalKickEnd, 0);
+    }
+    return;
+  }
+  if ((mp->motion_id == kGoalKickEnd || mp->motion_id == kGoalKickMate) && motion_finished(mp)) {
+    settle_scene_motion(player_entry(p));
+    p->sub_state = kReactTurn;
+  }
+}
+}  // namespace
+
+void restart_scene_actor_step(MatchPlayer* p) {
+  switch (p->sub_state) {
+    case kReactScenePlacing: placing_actor(p); return;
+    case kReactScenePair: pair_actor(p); return;
+    case kReactSceneGoalKick: goal_kick_actor(p); return;
+    default: return;
+  }
+}
 
 void situation_26_update() {
   switch (get_game_state(2)) {

@@ -30,3 +30,12 @@ bool placing_scene_fits(std::uint32_t foot_bit, float x, float z);
 int corner_quadrant(float x, float z);
 
 void situation_26_update();
+
+struct MatchPlayer;
+// The scene's actors in state 71: sub-state 9 the corner taker placing the
+// ball (it stays at his motion's hold point until he puts it down), 10 the
+// corner's last player and his mates (the lead goes on into its end motion,
+// the mates join at its frames 8 and 44), 11 the goal kick's last player
+// and his mate (the lead loops while the countdown runs, ends in 1437 at
+// frame 134; either end motion hands him back to sub-state 4).
+void restart_scene_actor_step(MatchPlayer* player);

@@ -111,6 +111,8 @@ TEST_F(SceneMotionTest, GeneratedSetFilesPlayTheirBaseMotions) {
       length = std::max<std::int32_t>(length, writers::celebration_scene_motion_length(p, id));
       // And the assistant's flag past the frame the flag scene ends it.
       length = std::max<std::int32_t>(length, writers::flag_scene_motion_length(p, k));
+      // And the restart cut-scene's past the frames its actors act on.
+      length = std::max<std::int32_t>(length, writers::restart_scene_motion_length(p, k));
       EXPECT_EQ(motion_length(id), length);
       EXPECT_EQ(motion_key_frame(id), motion_key_frame(list[k]));
       // Follow-ups stay inside the table; a loop follows itself.

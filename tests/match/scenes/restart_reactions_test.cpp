@@ -4,6 +4,8 @@
 // and goal kicks at both rates. Also the referee's restart signal (state
 // 226), the restart cut-scene's kind by foot and quadrant, and the motions
 // the scenes play from the generated sets.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
@@ -265,4 +268,177 @@ TEST(RestartSceneMotions, GeneratedMotionsFitTheirUse) {
   }
 }
 
+}  // namespace
+
+namespace {
+// The restart cut-scene's sets hold what its actors play: the corner lead
+// runs past the frame it is staged at, the goal kick lead has a loop that
+// ends past its staged frame and reaches the frame of its end motion, the
+// placing motions run past the frames they put the ball down at, and the
+// placing motions carry the ball at a hand's height above the ground.
+TEST(RestartSceneMotions, CutSceneMotionsFitTheirUse) {
+  const MotionWorldCleanup cleanup;
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  set_motion_key_table(kMotionSetKeyTable.data());
+  EXPECT_GT(motion_length(1165), 80);
+  const MotionRecord* r = motion_record(1187);
+  ASSERT_NE(r, nullptr);
+  EXPECT_GT(2 * record_window_end_half(r) - 1, 126);
+  EXPECT_LT(2 * record_window_start_half(r), 134);
+  EXPECT_GT(motion_length(1187), 134);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(143));
+  for (std::uint16_t m : {1434, 1435, 1436, 1437, 1438}) EXPECT_GT(motion_length(m), 44) << m;
+  ASSERT_TRUE(kvtest::register_scene_motion_set(144));
+  EXPECT_GT(motion_length(1456), 150);
+  EXPECT_GT(motion_length(1457), 130);
+}
+}  // namespace
+
+namespace {
+class RestartCutScene : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void TearDown() override { MotionWorldCleanup{}; }
+};
+
+// A corner in preparation, its players placed, the scene's set loaded; the
+// scene is then entered as the corner would enter it.
+MatchPlayer& corner_prepared(int fps_kind, int set_key) {
+  reset_reaction_world(fps_kind);
+  g_ball_play.touch_ids[0] = 15;
+  kvtest::place_ball(13900.0f, 0.0f, 6000.0f);
+  EXPECT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationCorner; }, 30));
+  kvtest::run_match_frames(g_sim_rate.sim_fps);
+  EXPECT_TRUE(kvtest::register_scene_motion_set(set_key));
+  // The corner goes to side 0; its last player on the ball is of side 1.
+  MatchPlayer& m = g_match_players.slots[15];
+  g_ball_play.touch_ids[0] = m.id;
+  return m;
+}
+
+void enter_scene() {
+  set_game_state(1, 26);
+  set_game_state(2, 0);
+}
+
+std::uint16_t motion_id_of(const MatchPlayer& p) {
+  const MotionPlayer* mp = motion_player_of(p);
+  return mp ? mp->motion_id : 0;
+}
+
+// Kind 2: the corner's last player plays his lead on into its end motion;
+// his two nearest mates jog in and join with their own motions once that
+// end motion reaches frames 8 and 44; the corner goes on at its step 2.
+TEST_P(RestartCutScene, CornerPairLeadThenMatesJoinAtTheirFrames) {
+  MatchPlayer& m = corner_prepared(GetParam().fps_kind, 143);
+  set_motion(motion_player_of(m), 1165, 0);
+  enter_scene();
+  // His side's distance list starts with himself.
+  ASSERT_EQ(m.near_ids[m.side & 1][0], m.id);
+  const std::uint8_t mates[2] = {m.near_ids[m.side & 1][1], m.near_ids[m.side & 1][2]};
+  float lead_frame_at_join[2] = {-1.0f, -1.0f};
+  bool lead_ended = false;
+  ASSERT_TRUE(kvtest::run_match_frames_until(
+      [&] {
+        if (get_game_state(1) != 26) return true;
+        const MotionPlayer* lead = motion_player_of(m);
+        lead_ended = lead_ended || lead->motion_id == 1434;
+        for (int k = 0; k < 2; ++k) {
+          const MatchPlayer& mate = player_by_id(mates[k]);
+          if (lead_frame_at_join[k] < 0.0f && motion_id_of(mate) == 1435 + k)
+            lead_frame_at_join[k] = lead->motion_id == 1434 ? lead->frame : 0.0f;
+        }
+        return false;
+      },
+      10 * g_sim_rate.sim_fps));
+  EXPECT_TRUE(lead_ended);
+  // Each mate starts in the frame after the lead reached his frame.
+  const float step = motion_player_of(m)->rate;
+  EXPECT_GE(lead_frame_at_join[0], 8.0f);
+  EXPECT_LT(lead_frame_at_join[0], 8.0f + 2.0f * step + 1.0f);
+  EXPECT_GE(lead_frame_at_join[1], 44.0f);
+  EXPECT_LT(lead_frame_at_join[1], 44.0f + 2.0f * step + 1.0f);
+  EXPECT_EQ(get_game_state(1), kSituationCorner);
+  EXPECT_EQ(get_game_state(2), 2);
+}
+
+// Kind 1: the goal kick's last player loops his lead once, ends it in 1437
+// at frame 134, and both he and his mate are handed back to the turn of
+// their reaction when their end motions finish; the goal kick goes on at
+// its step 4.
+TEST_P(RestartCutScene, GoalKickLeadLoopsOnceThenEnds) {
+  MatchPlayer& m = corner_prepared(GetParam().fps_kind, 143);
+  set_motion(motion_player_of(m), 1187, 0);
+  enter_scene();
+  ASSERT_EQ(m.near_ids[m.side & 1][0], m.id);
+  const std::uint8_t mate = m.near_ids[m.side & 1][1];
+  int loops = 0;
+  float last_frame = 0.0f;
+  float frame_at_end = -1.0f;
+  bool lead_turned = false, mate_turned = false;
+  ASSERT_TRUE(kvtest::run_match_frames_until(
+      [&] {
+        if (get_game_state(1) != 26) return true;
+        const MotionPlayer* mp = motion_player_of(m);
+        if (mp->motion_id == 1187) {
+          if (mp->frame < last_frame) loops += 1;
+          last_frame = mp->frame;
+        } else if (mp->motion_id == 1437 && frame_at_end < 0.0f) {
+          frame_at_end = last_frame;
+        }
+        lead_turned = lead_turned || (m.action_state == kActStoppage && m.sub_state == kReactTurn);
+        const MatchPlayer& t = player_by_id(mate);
+        mate_turned = mate_turned || (t.action_state == kActStoppage && t.sub_state == kReactTurn);
+        return false;
+      },
+      10 * g_sim_rate.sim_fps));
+  EXPECT_EQ(loops, 1);
+  EXPECT_GE(frame_at_end, 134.0f - 2.0f * motion_player_of(m)->rate);
+  EXPECT_TRUE(lead_turned);
+  EXPECT_TRUE(mate_turned);
+  EXPECT_EQ(get_game_state(1), kSituationGoalKick);
+  EXPECT_EQ(get_game_state(2), 4);
+}
+
+// Kind 0: the corner taker stands at the corner spot with the ball in his
+// hands until his placing motion puts it down; the corner goes on at its
+// take set-up (step 13).
+TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
+  corner_prepared(GetParam().fps_kind, 144);
+  MatchPlayer& k = player_by_id(g_match_flow.restart_taker);
+  const std::uint32_t foot = squad_ability_word(squad_player_of(k), 0) & 1;
+  g_match_flow.restart_x = 13465.0f;
+  g_match_flow.restart_z = foot ? -8729.0f : 8729.0f;
+  enter_scene();
+  int held_frames = 0;
+  float farthest = 0.0f;
+  ASSERT_TRUE(kvtest::run_match_frames_until(
+      [&] {
+        if (get_game_state(1) != 26) return true;
+        const MotionPlayer* mp = motion_player_of(k);
+        const bool holding = k.sub_state == kReactScenePlacing &&
+                             ((mp->motion_id == 1456 && mp->frame < 150.0f) || (mp->motion_id == 1457 && mp->frame < 130.0f));
+        if (holding) {
+          // In his hands: off the ground beside him, whatever moved the
+          // ball in the frame before.
+          if (held_frames > 0) {
+            const float dx = g_ball.m.x - k.x, dz = g_ball.m.z - k.z;
+            farthest = std::max(farthest, std::sqrt(dx * dx + dz * dz));
+            EXPECT_GT(std::fabs(g_ball.m.y), 1.0f);
+          }
+          held_frames += 1;
+          g_ball.m.x += 1000.0f;
+          g_ball.m.y = 0.0f;
+        }
+        return false;
+      },
+      10 * g_sim_rate.sim_fps));
+  EXPECT_GT(held_frames, 20);
+  EXPECT_LT(farthest, 200.0f) << "the ball stays in the taker's hands";
+  EXPECT_EQ(get_game_state(1), kSituationCorner);
+  EXPECT_EQ(get_game_state(2), 13);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RestartCutScene, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 }  // namespace
