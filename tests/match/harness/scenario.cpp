@@ -16,6 +16,7 @@
 #include "match/core/loose_ball.h"
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
+#include "match/core/offside.h"
 #include "match/motion/bone_query.h"
 #include "writers/humanoid_writer.h"
 #include "match/core/referee_records.h"
@@ -203,6 +204,22 @@ void call_foul_at(std::uint8_t offender, std::uint8_t victim, float x, float z, 
   g_match_flow.restart_x = x + 200.0f;
   g_match_flow.restart_z = z;
   call_foul(0);
+}
+
+void call_offside_at(std::uint8_t offender, std::uint8_t defender, float x, float z) {
+  OffsideWatch& w = g_offside_watch;
+  const MatchPlayer& o = g_match_players.slots[offender];
+  w.scan_side = static_cast<std::uint8_t>(o.side & 1);
+  w.masks[kOffsideBeyond][0] = static_cast<std::uint16_t>(1u << (offender - (o.side & 1 ? 12 : 1)));
+  w.masks[kOffsideClearlyOffside][0] = 0;
+  MatchFlowValues& f = g_match_flow;
+  f.restart_x = x;
+  f.restart_z = z;
+  f.restart_taker = offender;
+  f.restart_second = defender;
+  f.indirect_free_kick = 1;
+  set_game_state(1, kSituationOffside);
+  set_game_state(2, 0);
 }
 
 void give_sides_default_formation_cells() {

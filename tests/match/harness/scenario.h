@@ -80,5 +80,10 @@ bool register_scene_motion_set(int key);
 // (the offender 200 beyond the victim), the referee taking part, and
 // situation 6 entered.
 void call_foul_at(std::uint8_t offender, std::uint8_t victim, float x, float z, std::uint8_t card_level);
+// The offside watch's part: the offender (ids 1..22, player slots in id
+// order) stands beyond the line of the current scan, not clearly offside,
+// and is called offside at (x, z) with the defender as second focus player;
+// the indirect free kick flagged and situation 12 entered.
+void call_offside_at(std::uint8_t offender, std::uint8_t defender, float x, float z);
 
 }  // namespace kvtest
