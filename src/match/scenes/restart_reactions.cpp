@@ -7,6 +7,7 @@
 #include "match/core/figure_motion.h"
 #include "match/actions/contest/getting_up.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/stopping.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -21,6 +22,7 @@
 #include "match/core/match_shorthands.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
@@ -431,6 +433,135 @@ int goal_kick_side_reaction(PlayerTableEntry e) {
   return 1;
 }
 
+// --- the keepers' own reactions at corners and goal kicks ---
+
+// The motions a reaction may start from, and the plays after which none
+// starts: a set-piece kick (8) or the kind 15 play, or a first-time strike
+// still on the ball.
+bool can_start_restart_motion(MatchPlayer* p) {
+  const std::uint8_t kind = g_ball_play.last_kick_kind;
+  return in(motion_of(p), {0, 274, 276, 285, 302, 447, 749, 897, 899, 1161}) && kind != 8 && kind != 15 &&
+         g_ball.state != kBallStruckFirstTime;
+}
+
+// He stands on the ground with his foot (body point 12) low.
+bool keeper_stands_low(const MatchPlayer* p) {
+  return p->y == 0.0f && figure_bone_position(*p, 12).y >= static_cast<float>(scale_by_ability(p, -160));
+}
+
+void face_halfway_line(MatchPlayer* p) { target_facing(p) = angle_to_point(p->x, p->z, 0.0f, p->z); }
+
+// Facing the halfway line, the turn whose side his mirror flag already
+// takes (73), else the other (64); without the test always 64.
+std::uint8_t halfway_turn_code(MatchPlayer* p, bool mirror_test) {
+  face_halfway_line(p);
+  if (!mirror_test) return 64;
+  const MotionPlayer* mp = mp_of(p);
+  const bool mirrored = mp && mp->mirror;
+  return mirrored == (a16(p->facing - target_facing(p)) <= 0x8000) ? 73 : 64;
+}
+
+// The test chain: a keeper standing low reacts by the ball and the clock.
+int keeper_test_chain(MatchPlayer* p) {
+  if (!keeper_stands_low(p)) return 0;
+  std::uint8_t& code = code_of(p);
+  if (g_ball.state == kBallStruckFirstTime) {
+    face_halfway_line(p);
+    code = 70;
+  } else if ((g_ball.state == kBallDeflected || is_last_ball_player(p)) && match_minute() < 2) {
+    if (rnd(2)) {
+      face_halfway_line(p);
+      code = 69;
+    }
+  } else {
+    code = halfway_turn_code(p, rnd(2) == 0);
+  }
+  return 1;
+}
+
+// Code 42 facing within 22.5 degrees of the halfway line, 43 (turned to
+// it) within 90; 0 when he faces farther away.
+int halfway_facing_code(MatchPlayer* p) {
+  const std::uint16_t halfway = angle_to_point(p->x, p->z, 0.0f, p->z);
+  const std::uint32_t gap = angle_gap(p->facing, halfway);
+  if (gap < 0x1000) {
+    code_of(p) = 42;
+  } else if (gap < k90Degrees) {
+    target_facing(p) = halfway;
+    code_of(p) = 43;
+  } else {
+    return 0;
+  }
+  set_countdown(p, 0);
+  return 1;
+}
+
+// The keeper reacts toward his mates only inside this x (the restart
+// spots' limit).
+constexpr float kKeeperReactionX = 13337.0f;
+
+// Mode 1 at a corner, 0 at a goal kick. The defending keeper is, at a
+// corner, the keeper of the last player on the ball's side, at a goal kick
+// the other side's.
+int choose_keeper_restart_reaction(PlayerTableEntry e, int mode) {
+  MatchPlayer* p = e.player;
+  if (p->role != 0) return 0;
+  const std::uint8_t last = last_ball_player();
+  if (!is_player_id(last)) return 0;
+  const int defending = mode == 1 ? side_of_id(last) : side_of_id(last) ^ 1;
+  std::uint8_t& code = code_of(p);
+  if ((p->side & 1) != defending) {
+    if (!keeper_stands_low(p)) return 0;
+    code = halfway_turn_code(p, true);
+    return 1;
+  }
+  const int side = p->side & 1;
+  set_pressing_pair_near_player(side, p, 0);
+  set_pressing_pair_near_player(side ^ 1, p, 0);
+  const std::uint8_t m_id = g_team_positions.pressing_pair[side][1];
+  const std::uint8_t o_id = g_team_positions.pressing_pair[side ^ 1][0];
+  const MatchPlayer* m = is_player_id(m_id) ? &player_by_id(m_id) : nullptr;
+  const MatchPlayer* o = is_player_id(o_id) ? &player_by_id(o_id) : nullptr;
+  const bool inside = std::fabs(p->x) < kKeeperReactionX;
+  const auto dist_to = [p](const MatchPlayer* q) { return q ? dist_sq_to(p, q->x, q->z) : 0xffffffffu; };
+  // Code 27, facing his mate, when the mate stands near in front of him.
+  const auto face_mate = [&]() {
+    if (!inside || !m || dist_to(m) > sq(1024)) return false;
+    const std::uint16_t toward = angle_to_point(p->x, p->z, m->x, m->z);
+    if (angle_gap(p->facing, toward) >= k90Degrees) return false;
+    target_facing(p) = toward;
+    code = 27;
+    set_countdown(p, 0);
+    return true;
+  };
+  if (rnd(2) && inside && dist_to(o) < dist_to(m)) {
+    if (is_getting_up_motion(e)) {
+      code = 0;
+      p->sub_state = kReactWaitUntilUp;
+      return 1;
+    }
+    if (can_start_restart_motion(p)) return halfway_facing_code(p);
+    if (motion_of(p) == kWalkSlow) {
+      target_facing(p) = p->facing;
+      code = 10;
+      return 1;
+    }
+    return keeper_test_chain(p);
+  }
+  if (rnd(2)) {
+    if (can_start_restart_motion(p) && face_mate()) return 1;
+    return keeper_test_chain(p);
+  }
+  if (rnd(100) > 20) return keeper_test_chain(p);
+  if (can_start_restart_motion(p)) return face_mate() ? 1 : halfway_facing_code(p);
+  if (motion_of(p) == kWalkSlow) {
+    target_facing(p) = p->facing;
+    code = 10;
+    return 1;
+  }
+  return keeper_test_chain(p);
+}
+
 // --- the offside choices ---
 
 int offside_taker_reaction(PlayerTableEntry e) {
@@ -536,7 +667,9 @@ void choose_step(MatchPlayer* p) {
     set_reaction_substate(e);
   }
   if (choose_for_situation(e)) {
-    set_reaction_substate(e);
+    // A choice that sent him on (to another state, or to wait until he is
+    // up) keeps the sub-state it gave.
+    if (p->action_state == kActStoppage && p->sub_state == kReactChoose) set_reaction_substate(e);
     return;
   }
   if (move_leaves_pitch(*p, 768.0f)) {
@@ -986,9 +1119,7 @@ LeadMotion reaction_lead_motion(std::uint8_t code) {
 int choose_throw_in_reaction(PlayerTableEntry e) { return near_ball_choice(e, true); }
 
 int choose_corner_reaction(PlayerTableEntry e) {
-  // The keepers' own corner reactions are left to the near-ball choice,
-  // which passes keepers over at a corner.
-  return near_ball_choice(e, false);
+  return choose_keeper_restart_reaction(e, 1) || near_ball_choice(e, false);
 }
 
 int choose_goal_kick_reaction(PlayerTableEntry e) {
@@ -998,7 +1129,7 @@ int choose_goal_kick_reaction(PlayerTableEntry e) {
     set_ball_state(kBallGoalKick);
     return 1;
   }
-  if (goal_kick_side_reaction(e)) return 1;
+  if (goal_kick_side_reaction(e) || choose_keeper_restart_reaction(e, 0)) return 1;
   return near_ball_choice(e, false);
 }
 

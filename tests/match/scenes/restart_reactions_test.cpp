@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ struct MotionWorldCleanup {
   }
 };
 
+constexpr std::uint8_t kOutfieldRole = 5;
+
 void reset_reaction_world(int fps_kind) {
   reset_random_streams();
   reset_screen_fade();
@@ -53,6 +56,9 @@ void reset_reaction_world(int fps_kind) {
   kvtest::reset_match_world(777, fps_kind);
   install_stoppage_handlers();
   kvtest::start_open_play();
+  // Ids 1 and 12 keep goal, the others play outfield (the bare world gives
+  // everyone the keeper's role 0).
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : kOutfieldRole;
 }
 
 TEST(ReactionSubstate, CodeGivesItsChain) {
@@ -129,9 +135,8 @@ class RestartReactions : public ::testing::TestWithParam<kvtest::RateCase> {
 };
 
 // A whole restart: the ball goes out, players react in state 71 while it is
-// prepared (at a throw-in; the corner and the goal kick place everyone at
-// their set-up), nobody is still reacting a frame after the restart's own
-// step has come, and play runs again.
+// prepared, nobody is still reacting a frame after the players have seen
+// the restart's own step, and play runs again.
 TEST_P(RestartReactions, PlayersReactThenTakeTheirPlaces) {
   struct Case {
     const char* name;
@@ -142,11 +147,14 @@ TEST_P(RestartReactions, PlayersReactThenTakeTheirPlaces) {
     bool reacts;
   };
   // Side 0 attacks +x; a ball over the +x goal line last played by side 0
-  // gives a goal kick, by side 1 a corner.
+  // gives a goal kick, by side 1 a corner. The corner and the goal kick run
+  // their checks (players leaving and returning, substitutions, injuries,
+  // the taker) without moving anybody: the players see the switch when
+  // their fast-forward moves them again (steps 10 and 12).
   const Case cases[] = {
       {"throw-in", kSituationThrowIn, 2, 1500.0f, 8900.0f, 5, true},
-      {"corner", kSituationCorner, 3, 13900.0f, 6000.0f, 15, false},
-      {"goal kick", kSituationGoalKick, 5, 13900.0f, 6000.0f, 5, false},
+      {"corner", kSituationCorner, 10, 13900.0f, 6000.0f, 15, true},
+      {"goal kick", kSituationGoalKick, 12, 13900.0f, 6000.0f, 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,4 +449,73 @@ TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, RestartCutScene, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+}  // namespace
+
+namespace {
+// The keepers' own reactions at a corner. Side 0 attacks +x; the ball went
+// over the +x goal line off side 1's player 15: side 1 defends, its keeper
+// (12) is the defending keeper and side 0's (1) the other one.
+class KeeperRestartReaction : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_reaction_world(0);
+    set_game_state(1, kSituationCorner);
+    set_game_state(2, 9);
+    g_ball_play.touch_ids[0] = 15;
+    kvtest::place_ball(13465.0f, 0.0f, 8729.0f);
+  }
+  void TearDown() override { MotionWorldCleanup{}; }
+};
+
+MatchPlayer& standing_keeper(std::uint8_t id, float x, float z, std::uint16_t facing) {
+  MatchPlayer& k = kvtest::place_player(id, x, z, facing);
+  set_motion(motion_player_of(k), 447, 0);
+  k.speed = 0;
+  k.action_state = kActStoppage;
+  k.sub_state = 0;
+  kvtest::refresh_player_geometry();
+  return k;
+}
+
+// The other keeper, standing, turns toward the halfway line; off the ground
+// he does not react.
+TEST_F(KeeperRestartReaction, OtherKeeperTurnsToTheHalfwayLineWhenStanding) {
+  MatchPlayer& k = standing_keeper(1, -12000.0f, 1000.0f, 0x8000);
+  ASSERT_EQ(choose_corner_reaction(player_entry(&k)), 1);
+  const std::uint8_t code = player_entry(&k).control->reaction_code;
+  EXPECT_TRUE(code == 64 || code == 73) << int(code);
+  EXPECT_EQ(scene_fields::target_facing(&k), angle_to_point(k.x, k.z, 0.0f, k.z));
+  k.y = -400.0f;
+  EXPECT_EQ(choose_corner_reaction(player_entry(&k)), 0);
+}
+
+// The defending keeper's reactions over many draws stay within his own
+// codes, and the second of his two nearest mates standing close in front
+// of him brings code 27, facing that mate, in some of them.
+TEST_F(KeeperRestartReaction, DefendingKeeperReactsWithHisOwnCodes) {
+  MatchPlayer& k = standing_keeper(12, 12800.0f, 0.0f, 0x8000);
+  kvtest::place_player(16, 12300.0f, -100.0f, 0);
+  MatchPlayer& mate = kvtest::place_player(13, 12100.0f, 300.0f, 0);
+  kvtest::place_player(7, 9000.0f, 3000.0f, 0);
+  kvtest::refresh_player_geometry();
+  std::set<int> codes;
+  int chosen = 0;
+  for (std::uint32_t draw = 1; draw <= 200; ++draw) {
+    set_match_random_state(draw * 2654435761u);
+    set_motion(motion_player_of(k), 447, 0);
+    k.sub_state = 0;
+    scene_fields::target_facing(&k) = k.facing;
+    player_entry(&k).control->reaction_code = 0;
+    if (!choose_corner_reaction(player_entry(&k))) continue;
+    chosen += 1;
+    const int code = player_entry(&k).control->reaction_code;
+    codes.insert(code);
+    if (code == 27) {
+      EXPECT_EQ(scene_fields::target_facing(&k), angle_to_point(k.x, k.z, mate.x, mate.z));
+    }
+  }
+  EXPECT_GT(chosen, 100);
+  for (const int c : codes) EXPECT_TRUE(c == 0 || c == 10 || c == 27 || c == 42 || c == 43 || c == 64 || c == 69 || c == 70 || c == 73) << c;
+  EXPECT_TRUE(codes.count(27)) << "the mate in front is never faced";
+}
 }  // namespace
