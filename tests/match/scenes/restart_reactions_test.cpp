@@ -129,6 +129,27 @@ TEST(ReactionChoice, RunningPlayerStopsThenWalks) {
   }
 }
 
+// A player still on the ground in his fall motion when the choice comes
+// goes on lying down (state 17 at its after-fall step), keeping the
+// sub-state the choice gave him.
+TEST(ReactionChoice, FallenPlayerGoesOnLyingDown) {
+  const MotionWorldCleanup cleanup;
+  reset_reaction_world(0);
+  set_game_state(1, kSituationThrowIn);
+  set_game_state(2, 1);
+  MatchPlayer& p = kvtest::place_player(8, 0.0f, 0.0f, 0);
+  set_motion(motion_player_of(p), 670, 0);
+  p.speed = 0;
+  p.action_state = kActStoppage;
+  p.sub_state = 0;
+  // The code his reaction at an earlier restart left.
+  player_entry(&p).control->reaction_code = 54;
+  g_ball_play.touch_ids[0] = 20;
+  player_state_71_update(&p);
+  EXPECT_EQ(p.action_state, kActDown);
+  EXPECT_EQ(p.sub_state, 64);
+}
+
 class RestartReactions : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void TearDown() override { MotionWorldCleanup{}; }
