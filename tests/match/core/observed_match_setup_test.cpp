@@ -74,14 +74,21 @@ void play_dropped_ball_scene(int fps_kind) {
   kvtest::run_scenario_frames(600);
 }
 
+// The observed matches register motion banks of their own; the tests after
+// these find the motion world as a new process has it.
+class ObservedMatchSetUp : public ::testing::Test {
+ protected:
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
 // Run only by fresh_process_hash.
-TEST(ObservedMatchSetUp, DISABLED_PrintsTheEndHash) {
+TEST_F(ObservedMatchSetUp, DISABLED_PrintsTheEndHash) {
   const char* rate = std::getenv(kRateVariable);
   ASSERT_NE(rate, nullptr);
   std::printf("observed end hash %016" PRIx64 "\n", observed_hash(std::atoi(rate)));
 }
 
-TEST(ObservedMatchSetUp, AMatchAfterAnotherSceneIsTheMatchOfAFreshProcess) {
+TEST_F(ObservedMatchSetUp, AMatchAfterAnotherSceneIsTheMatchOfAFreshProcess) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     const std::uint64_t fresh = fresh_process_hash(rate);
@@ -96,7 +103,7 @@ TEST(ObservedMatchSetUp, AMatchAfterAnotherSceneIsTheMatchOfAFreshProcess) {
 }
 
 // kvmatch's process installs no outputs; a test process installs the game's.
-TEST(ObservedMatchSetUp, TheMatchIsTheSameWithoutTheProcesssOutputs) {
+TEST_F(ObservedMatchSetUp, TheMatchIsTheSameWithoutTheProcesssOutputs) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     const std::uint64_t with_game_outputs = observed_hash(rate);
