@@ -22,6 +22,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/weather.h"
 #include "match/scenes/phase_handlers.h"
+#include "presentation/replay/highlights.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
@@ -80,7 +81,8 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   // Records the match writes outside the match state: a referee a scene put
   // on the pitch (his presence decides who drops the ball), the contact and
   // kick scratch values, the body-part and travel-step caches, and a replay
-  // a match before left running.
+  // a match before left running, its camera and the highlights it kept (the
+  // game's match start empties them too).
   reset_referee_model();
   reset_contact_scratch();
   reset_touch_kick_speed();
@@ -88,7 +90,9 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   reset_body_part_cache();
   reset_largest_travel_step();
   reset_replay_situation();
+  reset_replay_camera();
   reset_replay_playback();
+  reset_highlights();
   // The screen fade is kept outside the match records: one that a match
   // before left finished would end this match's first fade at once.
   reset_screen_fade();
