@@ -230,6 +230,15 @@ void bump_team_counters(const MatchEvent& e) {
   }
 }
 
+// The shot before a foul that cut it short leaves the team counters as it
+// leaves the log, so that the statistics pages count what the counters do.
+void take_back_cut_short_shot(const MatchEvent& shot, const MatchEvent& foul) {
+  if (!shot_cut_short_by_foul(shot, foul)) return;
+  SideMatchRecord& r = g_match_statistics.sides[shot.team & 1];
+  if (r.shots > 0) --r.shots;
+  if (shot.category >= 18 && r.shots_on_target > 0) --r.shots_on_target;
+}
+
 void raise_evaluation(std::uint8_t id, std::uint8_t floor_code, bool step_from_floor) {
   if (!is_player_id(id) || id > 22) return;
   const MatchPlayer& p = player_by_id(id);
@@ -409,6 +418,7 @@ MatchEvent* capture_match_event(const PlayClassification& cls, const RuleEvent* 
   push_match_event(e);
   MatchEvent& stored = g_match_statistics.ring[written];
   bump_team_counters(stored);
+  take_back_cut_short_shot(g_match_statistics.ring[ring_back(written)], stored);
   if (e.code == 37 || e.code == 38)
     if (PlayerMatchRecord* r = player_match_record(e.team, e.slot)) r->minute_left = c.minute;
   note_new_match_event();

@@ -11,6 +11,10 @@
 
 bool is_pass_event(const MatchEvent& e) { return e.category == 1 || e.category == 2 || e.category == 14 || e.category == 15; }
 
+bool shot_cut_short_by_foul(const MatchEvent& shot, const MatchEvent& next) {
+  return is_shot_event(shot) && next.code >= 37 && next.code <= 42 && next.category != 22 && next.frame == shot.frame;
+}
+
 bool is_shot_event(const MatchEvent& e) {
   return (e.category >= 3 && e.category <= 6) || (e.category >= 18 && e.category <= 21);
 }
@@ -236,7 +240,10 @@ void write_log_records(int first, int end) {
     const MatchEvent* next = i + 1 < end ? &g_match_statistics.ring[(i + 1) % kEventRingSize] : nullptr;
     const MatchEvent* after = i + 2 < end ? &g_match_statistics.ring[(i + 2) % kEventRingSize] : nullptr;
     if (is_shot_event(e)) {
-      if (next && next->code >= 37 && next->code <= 42 && next->category != 22 && next->frame == e.frame) return;
+      // Left out, but the foul that cut it short (it may carry a card) and
+      // the rest of the batch still go into the log, as they went into the
+      // team counters.
+      if (next && shot_cut_short_by_foul(e, *next)) continue;
       if (st.log_length <= kShotRecordRoom) write_shot_record(first, i, end);
       continue;
     }

@@ -9,6 +9,11 @@
 // A pass: categories 1, 2, 14 and 15. A shot: categories 3..6 and 18..21.
 bool is_pass_event(const MatchEvent& e);
 bool is_shot_event(const MatchEvent& e);
+// A shot cut short by a foul: its next entry is a foul or card (event codes
+// 37 to 42, category not 22) stamped with the shot's own play event, the
+// whistle coming before any further touch. Such a shot is no shot: the log
+// leaves it out and the team counters take it back.
+bool shot_cut_short_by_foul(const MatchEvent& shot, const MatchEvent& next);
 // Processes entry e with its successor (none: null) and predecessor (none:
 // null); entries of players without a line-up index or outside slices 0..7
 // are skipped.
@@ -32,8 +37,8 @@ int log_record_cells(std::uint8_t code, std::uint8_t detail);
 // end below first wraps), written while the log has room: goals, fouls,
 // cards, offsides, wing and special plays, and the shot records with what
 // followed each shot and its build-up (a shot followed by a goal sets the
-// goal-batch flag). A shot whose next entry is a foul or card of the same
-// frame ends the batch's log.
+// goal-batch flag). A shot cut short by a foul is left out; the foul and
+// the rest of the batch are still written.
 void write_log_records(int first, int end);
 
 // Walking the log: its first record, the record after a record (none at a

@@ -350,6 +350,45 @@ TEST_F(EventCaptureTest, TheBatchOpenAtTheFinalWhistleReachesTheLog) {
   EXPECT_EQ(team_event_total(0, 0, 10), 1);
 }
 
+// A shot the whistle cuts short (the foul comes before anyone touches the
+// ball again) is no shot for the counters nor for the log, while the foul
+// and its card are in both; a shot touched on before the foul stays a shot.
+TEST_F(EventCaptureTest, AShotCutShortByAFoulIsNoShotAndTheFoulIsKept) {
+  const auto foul_by = [](std::uint8_t offender, std::uint8_t card) {
+    g_foul_watch.called.offender = offender;
+    g_foul_watch.called.card_level = card;
+    situation(kSituationFoul);
+    frames(2);
+    situation(kSituationFreeKick);
+    frame();
+    situation(kSituationOpenPlay);
+  };
+  play({12, 11});
+  situation(kSituationOpenPlay);
+  play(pass(10, 8000.0f));
+  play(shot(9, 10000.0f, 2500.0f, true));
+  foul_by(9, kCardYellow);  // the shooter, booked for his follow-through
+  play(pass(10, 6000.0f));
+  play(shot(9, 10000.0f, -2500.0f, false));
+  play(pass(14, -9000.0f));  // team 1 clears the ball
+  foul_by(14, kCardNone);
+  frames(30);
+  end_match_statistics();
+  const SideMatchRecord* sides = g_match_statistics.sides;
+  EXPECT_EQ(sides[0].shots, 1);
+  EXPECT_EQ(sides[0].shots_on_target, 0);
+  EXPECT_EQ(sides[0].fouls, 1);
+  EXPECT_EQ(sides[0].yellow_cards, 1);
+  EXPECT_EQ(sides[1].fouls, 1);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(team_event_total(side, 0, 10), sides[side].shots) << side;
+    EXPECT_EQ(team_class3_total(side, 0x10000, 10), sides[side].fouls) << side;
+  }
+  const CardRecord card = card_record(0, 1);
+  EXPECT_EQ(card.slot, 8);
+  EXPECT_EQ(card.kind, 39);
+}
+
 TEST_F(EventCaptureTest, TheNextSetUpClearsTheAreaOnlyAfterTheMatchEnded) {
   play({12, 11});
   situation(kSituationOpenPlay);

@@ -311,11 +311,14 @@ TEST_F(EventLogTest, ShotRecordsWithOutcomeAndBuildUp) {
   }
   EXPECT_EQ(cell(6)[0], 13);  // the goal's own record
 
-  // A shot whose next entry is a foul of the same frame ends the batch's log.
+  // A shot whose next entry is a foul of the same frame is left out; the
+  // foul and the rest of the batch are written.
   g_match_statistics.stats.log_length = 0;
   g_match_statistics.stats.goal_batch = 0;
   log_batch(10, {at(0, 3, 2, 3, 11000.0f, 0), at(1, 4, 40, 0, 0.0f), at(0, 5, 44, 0, 0.0f)}, 1, 0);
-  EXPECT_EQ(g_match_statistics.stats.log_length, 0);
+  ASSERT_EQ(g_match_statistics.stats.log_length, 2);
+  EXPECT_EQ(cell(0), (std::vector<int>{3, player_code(1, 4), 30, 0x81}));
+  EXPECT_EQ(cell(1)[0], 1);
   // A shot record is only begun with at most 1107 cells in the log.
   g_match_statistics.stats.log_length = kShotRecordRoom + 1;
   log_batch(20, {at(0, 3, 2, 3, 11000.0f, 0), at(1, 0, 20, 0, 0.0f)}, 1, 0);

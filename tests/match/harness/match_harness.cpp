@@ -9,14 +9,23 @@
 #include "core/fade.h"
 #include "core/random.h"
 #include "graphics/characters/match_models.h"
+#include "match/actions/carry/on_ball_touches.h"
+#include "match/actions/kick/kick_motion_choice.h"
 #include "match/actions/shared/all_players.h"
+#include "match/actions/shared/reach_and_contact.h"
 #include "match/core/event_capture.h"
 #include "match/core/player_match_records.h"
+#include "match/core/referee_model.h"
+#include "match/keeper/contact_reach.h"
+#include "match/motion/motion_step.h"
 #include "match/scenes/behaviour_handlers.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/weather.h"
 #include "match/scenes/phase_handlers.h"
+#include "presentation/replay/highlights.h"
 #include "presentation/replay/replay_buffer.h"
+#include "presentation/replay/replay_situation.h"
+#include "presentation/replay_playback.h"
 
 namespace kvtest {
 namespace {
@@ -69,6 +78,21 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   clear_replay_buffer();
   reset_match_state();
   reset_climate_table();
+  // Records the match writes outside the match state: a referee a scene put
+  // on the pitch (his presence decides who drops the ball), the contact and
+  // kick scratch values, the body-part and travel-step caches, and a replay
+  // a match before left running, its camera and the highlights it kept (the
+  // game's match start empties them too).
+  reset_referee_model();
+  reset_contact_scratch();
+  reset_touch_kick_speed();
+  reset_kick_motion_choice();
+  reset_body_part_cache();
+  reset_largest_travel_step();
+  reset_replay_situation();
+  reset_replay_camera();
+  reset_replay_playback();
+  reset_highlights();
   // The screen fade is kept outside the match records: one that a match
   // before left finished would end this match's first fade at once.
   reset_screen_fade();

@@ -22,6 +22,7 @@
 #include "modes/memory_slot_file.h"
 #include "modes/team_records.h"
 #include "platform/byte_order.h"
+#include "shell/match_outputs.h"
 
 namespace kvtest {
 namespace {
@@ -93,6 +94,11 @@ const char* restart_name(std::uint8_t s) {
 }  // namespace
 
 void setup_observed_match(const ObserverOptions& o) {
+  // The match plays with the game's presentation and sound behind its
+  // outputs, as the game wires them at start-up: replays, the pitch's
+  // wetness and the ball's pace feed back into play, so a process that had
+  // none (kvmatch) or other ones would play another match from the seed.
+  install_game_match_outputs();
   // The game's general stream starts at its program-start state, and the
   // figures move by the travel of the demo catalogue's base motions.
   reset_random_streams();

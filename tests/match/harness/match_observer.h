@@ -148,7 +148,8 @@ struct MatchReport {
 inline constexpr float kPassTravel = 1000.0f;
 
 // Sets the match world up for a computer-against-computer match with the
-// options' seed, rate, length and squads, in its start phase.
+// options' seed, rate, length and squads, in its start phase, with the
+// game's own outputs installed (the same match in kvmatch and in a test).
 void setup_observed_match(const ObserverOptions& options);
 
 // Counts one displayed frame at a time; setup_observed_match then

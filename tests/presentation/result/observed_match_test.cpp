@@ -58,6 +58,7 @@ int minutes_in(const std::string& s) {
 struct ObservedCase {
   int rate;
   int minutes;
+  std::uint32_t seed;
 };
 
 class ObservedMatch : public ::testing::TestWithParam<ObservedCase> {
@@ -70,7 +71,7 @@ class ObservedMatch : public ::testing::TestWithParam<ObservedCase> {
 
 TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
   kvtest::ObserverOptions o;
-  o.seed = 1;
+  o.seed = GetParam().seed;
   o.rate = GetParam().rate;
   o.minutes = GetParam().minutes;
   o.team_ability[0] = 95;  // a match with goals, shots and fouls on both sides
@@ -129,7 +130,13 @@ TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRates, ObservedMatch, ::testing::Values(ObservedCase{60, 10}, ObservedCase{50, 5}),
-                         [](const auto& info) { return std::to_string(info.param.rate) + "Hz"; });
+// Seed 14's five minutes at 50 Hz hold a shot cut short by its shooter's
+// foul, which the pages once left out together with the foul.
+INSTANTIATE_TEST_SUITE_P(BothRates, ObservedMatch,
+                         ::testing::Values(ObservedCase{60, 10, 1}, ObservedCase{50, 5, 1}, ObservedCase{50, 5, 14}),
+                         [](const auto& info) {
+                           const std::string seed = info.param.seed == 1 ? "" : "Seed" + std::to_string(info.param.seed);
+                           return std::to_string(info.param.rate) + "Hz" + seed;
+                         });
 
 }  // namespace
