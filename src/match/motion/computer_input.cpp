@@ -209,11 +209,11 @@ int ai_dribble_input(MatchPlayer* p) {
     if (play_deep_opp_3008(p) && player_zone_code(p->id) == 4 && dist(p->facing, ball_goal) <= 0x4000 &&
         (nearest_opponent_within(p, static_cast<float>((rescaled(p, 3, 14, 40) + 64) * 16)) ||
          dist(g_ball.m.direction, p->facing) > 0x6000) &&
-        ai_task3_test(p, 0)) {
+        should_cross(p, 0)) {
       ai_set_task(p, 3);
       return 1;
     }
-    if (ai_task12_test(p, goal_angle_of(p))) {
+    if (should_clear_ball(p, goal_angle_of(p))) {
       ai_set_task(p, 12);
       return 2;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
@@ -23,6 +24,14 @@ struct Spell {
 };
 
 float forward_x(const MatchPlayer& p) { return (p.side & 1) == 0 ? p.x : -p.x; }
+
+// The receiver stands in an offside place: in the opponents' half, ahead of
+// the ball and beyond their offside line.
+bool in_offside_place(const MatchPlayer& passer, const MatchPlayer& r) {
+  const float s = (passer.side & 1) == 0 ? 1.0f : -1.0f;
+  const float line = team_lines_of_side((passer.side & 1) ^ 1).offside_line_x;
+  return s * r.x > 0.0f && s * r.x > s * g_ball.m.x && s * r.x > s * line;
+}
 
 void close_spell(Spell& s, DecisionReport& r) {
   if (s.owner != 0) {
@@ -48,6 +57,7 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
   MatchObserver observer(options);
   const std::uint32_t half_second = static_cast<std::uint32_t>(options.rate / 2);
   Spell spell;
+  std::uint8_t noted_passer = 0, noted_receiver = 0;
   bool more = true;
   while (more) {
     more = observer.step();
@@ -60,6 +70,13 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
     if (!open || !computer || owner != spell.owner) close_spell(spell, r);
     if (!open || !computer) continue;
     MatchPlayer& p = player_by_id(owner);
+    const std::uint8_t aimed = is_aimed_pass(p) ? p.receiver : 0;
+    if (aimed != 0 && (aimed != noted_receiver || owner != noted_passer)) {
+      ++r.aimed_passes;
+      if (in_offside_place(p, player_by_id(aimed))) ++r.offside_receivers;
+    }
+    noted_passer = owner;
+    noted_receiver = aimed;
     if (spell.owner == 0) {
       spell.owner = owner;
       ++r.spells;
@@ -98,10 +115,12 @@ std::string format_decision_report(const DecisionReport& r) {
   std::snprintf(line, sizeof line,
                 "computer spells on the ball %d: task within 0.5 s %d, ball gone untasked %d, late %d "
                 "(of them following the ball ahead of him %d; longest untasked %u frames: player %u, job %u, state %u)\n"
-                "pressed carriers %d: ran back over 10 m %d (longest %.0f units)\n",
+                "pressed carriers %d: ran back over 10 m %d (longest %.0f units)\n"
+                "aimed computer passes %d: to a man in an offside place %d\n",
                 r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.longest_untasked_frames, r.untasked_player,
                 r.untasked_job, r.untasked_state,
-                r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat));
+                r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat), r.aimed_passes,
+                r.offside_receivers);
   return line;
 }
 

@@ -32,6 +32,11 @@ struct DecisionReport {
   int pressed_spells = 0;
   int retreats_over_limit = 0;  // pressed carriers who ran more than 10 m back
   float longest_retreat = 0.0f;
+  // Aimed computer passes, and of them those to a team-mate standing in an
+  // offside place (beyond the opponents' offside line and the ball, in
+  // their half) when the kick started.
+  int aimed_passes = 0;
+  int offside_receivers = 0;
   MatchReport match;
 };
 

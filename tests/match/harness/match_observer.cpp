@@ -203,8 +203,6 @@ void MatchObserver::note_kick_off_places() {
   }
 }
 
-namespace {
-
 // A kick at a team-mate chosen as receiver (every player here is a
 // computer player).
 bool is_aimed_pass(const MatchPlayer& p) {
@@ -214,8 +212,6 @@ bool is_aimed_pass(const MatchPlayer& p) {
   if (!is_player_id(r) || r > 22 || r == p.id || side_of_id(r) != side_of_id(p.id)) return false;
   return std::find(std::begin(kKickStates), std::end(kKickStates), p.action_state) != std::end(kKickStates);
 }
-
-}  // namespace
 
 void MatchObserver::count_touches() {
   const BallPlayState& play = g_ball_play;

@@ -47,6 +47,8 @@
 
 #include "match/core/match_frame.h"
 
+struct MatchPlayer;
+
 namespace kvtest {
 
 struct ObserverOptions {
@@ -92,6 +94,9 @@ struct TeamCounts {
   int offsides = 0;
   std::uint64_t possession_frames = 0;
 };
+
+// A kick under way at a team-mate chosen as his receiver.
+bool is_aimed_pass(const MatchPlayer& player);
 
 struct MatchReport {
   TeamCounts teams[2];

@@ -8,6 +8,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -144,6 +145,72 @@ TEST(BallPlayerInput, StateNineRepeatsOnlyTurnPressBits) {
   run_ai_task(&p);
   EXPECT_EQ(p.command_bits, 0x240u);
 }
+
+// The direct input hands a carrier near the ball to a task: the lay-off
+// task when his ball must be cleared (and the flank task when he should
+// cross).
+struct HandOverCase {
+  const char* name;
+  float x, z;
+  std::uint16_t facing;
+  float opponent_x, opponent_z;
+  std::int32_t speed;
+  int expect_result;
+  std::uint8_t expect_task;
+};
+
+class DribbleHandOver : public ::testing::TestWithParam<std::tuple<HandOverCase, int>> {};
+
+TEST_P(DribbleHandOver, SetsTheTaskItsTestChooses) {
+  const auto& [c, fps_kind] = GetParam();
+  MatchPlayer& p = ball_player(fps_kind);
+  for (int id = 1; id <= 22; ++id) kvtest::place_player(static_cast<std::uint8_t>(id), 0.0f, 0.0f).pass_readiness = 0;
+  for (int id = 1; id <= 22; ++id)
+    kvtest::place_player(static_cast<std::uint8_t>(id), id <= 11 ? -30000.0f : 30000.0f, static_cast<float>(id * 300));
+  kvtest::place_player(kCarrier, c.x, c.z, c.facing);
+  p.action_state = kActReceivePass;
+  p.speed = c.speed;
+  p.attack_angle = 0;
+  p.wanted_angle = c.facing;
+  p.ai_task = 0;
+  p.job = 12;
+  p.role = 5;
+  g_computer_players.skill_level = 3;
+  g_ball_play.ball_owner = kCarrier;
+  g_ball_play.out_of_possession[1] = 1;
+  set_game_state(1, kSituationOpenPlay);
+  // An opponent stands in his way (or, standing, shuts the lanes ahead).
+  MatchPlayer& o = kvtest::place_player(14, c.opponent_x, c.opponent_z, 0x8000);
+  o.action_state = 0;
+  g_active_player_pair[0] = {kCarrier, 255};
+  g_active_player_pair[1] = {14, 255};
+  kvtest::place_ball(c.x + 60.0f, kBallRestHeight, c.z);
+  for (int i = 0; i < prediction_length(); ++i) {  // the ball rests at his feet
+    g_ball.prediction.x[i] = g_ball.m.x;
+    g_ball.prediction.y[i] = g_ball.m.y;
+    g_ball.prediction.z[i] = g_ball.m.z;
+  }
+  kvtest::refresh_player_geometry();
+  reset_sector_lists();
+  evaluate_direction_sectors(&p);
+  EXPECT_EQ(ai_dribble_input(&p), c.expect_result) << c.name;
+  EXPECT_EQ(p.ai_task, c.expect_task) << c.name;
+}
+
+const HandOverCase kHandOvers[] = {
+    // Deep in his own box, an opponent at 700 and nobody ready for a pass:
+    // the ball must be cleared.
+    {"ClearDeepInOwnBox", -9500.0f, 0.0f, 0, -8800.0f, 0.0f, 2000, 2, 12},
+    // The same man at midfield: nothing to clear, no task from the input.
+    {"NothingToClearAtMidfield", 0.0f, 0.0f, 0, 700.0f, 0.0f, 2000, 1, 0},
+};
+
+std::string hand_over_name(const ::testing::TestParamInfo<std::tuple<HandOverCase, int>>& info) {
+  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == 0 ? "At60" : "At50");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, DribbleHandOver,
+                         ::testing::Combine(::testing::ValuesIn(kHandOvers), ::testing::Values(0, 1)), hand_over_name);
 
 // Done when: a computer player on the ball dribbles away from a closing
 // opponent. The dribble state's own handler is not built yet, so the test

@@ -37,4 +37,3 @@ bool side_leads_by_one_late(const MatchPlayer* player);
 // The closing cross or low ball into the box; ends the task.
 void ai_cross_or_box_pass(MatchPlayer* player);
 void choose_cross_variant(MatchPlayer* player);
-bool should_cross(MatchPlayer* player, int forced);

@@ -12,16 +12,9 @@ constexpr std::uint8_t kHoldActionMode = 3;
 // action mode byte becomes 3.
 void ai_side_hold_step(MatchPlayer* player, std::uint8_t) { player->state_bytes[1] = kHoldActionMode; }
 
-bool ai_task3_test(MatchPlayer*, int) {
-  note_neighbour_call("ai_task3_test");
-  return false;
-}
-
-bool ai_task12_test(MatchPlayer*, std::uint16_t) {
-  note_neighbour_call("ai_task12_test");
-  return false;
-}
-
+// A carrier standing on the ball with the lanes ahead shut: the task
+// choice would mostly give him the carry task, whose row still stands in,
+// and leave him without a direction; he keeps the direct dribble input.
 int ai_standing_ball_choice(MatchPlayer*) {
   note_neighbour_call("ai_standing_ball_choice");
   return 0;

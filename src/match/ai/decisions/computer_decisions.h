@@ -12,6 +12,7 @@
 #include "match/ai/decisions/ai_task_table.h"
 #include "match/ai/decisions/side_attack_plan.h"
 #include "match/ai/decisions/ball_player_tests.h"
+#include "match/ai/decisions/strike_decisions.h"
 
 struct MatchPlayer;
 
@@ -107,8 +108,6 @@ SideAiState& side_ai(const MatchPlayer* player);
 void ai_side_hold_step(MatchPlayer* player, std::uint8_t parameter);
 // One frame of the side's running skill move of a kind (skill_moves.cpp).
 void ai_run_skill_move(MatchPlayer* player, std::uint8_t kind);
-bool ai_task3_test(MatchPlayer* player, int flag);
-bool ai_task12_test(MatchPlayer* player, std::uint16_t angle);
 int ai_standing_ball_choice(MatchPlayer* player);
 int ai_goal_approach_direction(MatchPlayer* player);
 void answer_pass_request(MatchPlayer* player);

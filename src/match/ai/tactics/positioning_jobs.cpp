@@ -348,8 +348,17 @@ bool apply_restart_target(MatchPlayer* player, float x, float z) {
   return run;
 }
 
-int ai_control_kind(const MatchPlayer*) {
-  note_neighbour_call("ai_control_kind");
+// The computer path of a player the per-player update drives with control
+// code 0 (the keepers): 2 plays the ball as his side's ball player, 1 runs
+// his positioning job, 3 only reads the pressure round him, 0 holds him in
+// his on-ball job.
+int ai_control_kind(const MatchPlayer* p) {
+  const bool active = g_active_player_pair[p->side & 1].active == p->id;
+  if (g_ball_play.keeper_ball_flag == 0 && is_side_ball_player(p) && p->control_kind != 0) return 2;
+  if ((p->action_state == kActMoveToTarget && p->job == 1 && !team_out_of_possession(p->team & 1)) ||
+      (p->action_state == kActRunToBall && active && p->control_kind != 0))
+    return 1;
+  if (active) return 3;
   return 0;
 }
 

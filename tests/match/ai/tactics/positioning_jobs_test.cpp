@@ -188,3 +188,38 @@ TEST(Upkeep, TimersAndStayCounters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keepers' computer path: a keeper on a settled ball at his feet is his
+// side's ball player (kind 2) unless he holds it in his hands; the active
+// keeper otherwise only reads the pressure round him (3); one running to
+// the ball as active player runs his job (1); any other keeper is held (0).
+TEST(KeeperControlKind, ByBallAndPairAndHandsFlag) {
+  kvtest::reset_scenario(3, 0);
+  set_game_state(1, kSituationOpenPlay);
+  MatchPlayer& k = kvtest::place_scenario_player({.id = 1, .x = -11000.0f, .z = 0.0f, .facing = 0, .action_state = 0});
+  k.control_kind = 2;
+  k.role = 0;
+  kvtest::place_ball(-10950.0f, kBallRestHeight, 0.0f);
+  g_ball_play.ball_owner = 0;
+  g_ball_play.ball_controller = 0;
+  g_active_player_pair[0] = {.active = 1, .second = 7};
+  kvtest::refresh_player_geometry();
+  g_ball_play.keeper_ball_flag = 0;
+  EXPECT_EQ(ai_control_kind(&k), 2);
+  g_ball_play.keeper_ball_flag = 1;  // the ball in his hands: the keeper states play it
+  EXPECT_EQ(ai_control_kind(&k), 3);
+  g_ball_play.keeper_ball_flag = 0;
+  k.control_kind = 0;  // driven from a pad this frame
+  EXPECT_EQ(ai_control_kind(&k), 3);
+  k.control_kind = 2;
+  k.action_state = 27;  // running to meet a ball still far away
+  kvtest::place_ball(-6000.0f, kBallRestHeight, 0.0f);
+  kvtest::refresh_player_geometry();
+  EXPECT_EQ(ai_control_kind(&k), 1);
+  g_active_player_pair[0] = {.active = 7, .second = 8};
+  EXPECT_EQ(ai_control_kind(&k), 0);
+}
+
+}  // namespace
