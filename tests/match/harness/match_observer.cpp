@@ -139,6 +139,7 @@ bool MatchObserver::step() {
   note_kick_off_places();
   count_touches();
   count_stalls();
+  count_loose_ball_stands();
   count_aerial_duels();
   count_defending();
   for (int team = 0; team < 2; ++team) {
@@ -309,6 +310,30 @@ void MatchObserver::count_stalls() {
   }
 }
 
+void MatchObserver::count_loose_ball_stands() {
+  constexpr float kNear = 2.0f * 256.0f;
+  constexpr std::uint32_t kLongSeconds = 3;
+  const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
+  const bool loose = open_play && g_ball_play.ball_owner == 0 && g_ball_play.keeper_ball_flag == 0;
+  const std::uint32_t limit = kLongSeconds * static_cast<std::uint32_t>(report_.rate);
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    const float dx = p.x - g_ball.m.x, dz = p.z - g_ball.m.z;
+    std::uint32_t& n = loose_stand_frames_[id];
+    if (!loose || dx * dx + dz * dz >= kNear * kNear) {
+      n = 0;
+      continue;
+    }
+    n += 1;
+    if (n == limit + 1) report_.loose_stands_over_3s += 1;
+    if (n > report_.longest_loose_stand_frames) {
+      report_.longest_loose_stand_frames = n;
+      report_.longest_loose_stand_player = static_cast<std::uint8_t>(id);
+      report_.longest_loose_stand_state = p.action_state;
+    }
+  }
+}
+
 void MatchObserver::count_defending() {
   constexpr std::uint8_t kChaser = 37, kMarker = 39, kCover = 41, kLastRestartJob = 6;
   constexpr float kMarkedWithin = 2.5f * 256.0f;
@@ -468,6 +493,10 @@ std::string format_report(const MatchReport& r) {
                 static_cast<double>(r.longest_stall_frames) / rate, r.longest_stall_player, r.longest_stall_state);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d\n", "stalls over 10 s", r.stalls_over_10s);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d; over 3 s: %d)\n", "longest loose-ball stand",
+                static_cast<double>(r.longest_loose_stand_frames) / rate, r.longest_loose_stand_player,
+                r.longest_loose_stand_state, r.loose_stands_over_3s);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10.1f s (over 30 s: %d)\n", "longest restart step",
                 static_cast<double>(r.longest_step_frames) / rate, r.steps_over_30s);
