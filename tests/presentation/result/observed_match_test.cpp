@@ -1,6 +1,6 @@
 // The statistics pages of a whole computer-against-computer match show what
 // the match observer counted for the same seed, the table that kvmatch prints
-// (`kvmatch --seed 1 --teams 95,30` and `--rate 50 --minutes 5`): the pages
+// (`kvmatch --seed 2 --teams 95,30` and `--rate 50 --minutes 5`): the pages
 // are opened as the result flow opens them and their texts are read back.
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ class ObservedMatch : public ::testing::TestWithParam<ObservedCase> {
 
 TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
   kvtest::ObserverOptions o;
-  o.seed = 1;
+  o.seed = 2;
   o.rate = GetParam().rate;
   o.minutes = GetParam().minutes;
   o.team_ability[0] = 95;  // a match with goals, shots and fouls on both sides
