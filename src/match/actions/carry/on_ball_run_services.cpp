@@ -249,7 +249,32 @@ void dribble_followup_step(MatchPlayer* p, int foot, std::uint16_t facing, int) 
   }
   p->sub_state = sub_code(RunWithBallStep::kGoForBall);
 }
-void challenge_pressure_step(MatchPlayer*) { note_neighbour_call("challenge_pressure_step"); }
+// A runner within 208 of the opposing active player is under his pressure.
+// Every 4 scaled frames the two compare the runner's dribbling (ability
+// (2, 21)) with the opponent's ability (1, 0), both rescaled at 50: the
+// margin against the runner takes 16 speed units a point off his run, the
+// margin for him as many points off the opponent's second skill percentage
+// (his chance in the contact). A dodge that has played out gives way to the
+// next motion.
+void challenge_pressure_step(MatchPlayer* p) {
+  constexpr std::uint32_t kPressureSq = 208u * 208u;
+  constexpr std::int32_t kSpeedPerPoint = 16;
+  const std::uint8_t oid = opposing_active_id(p);
+  if (oid < 1 || oid >= kMatchPlayerSlots || p->dist_sq[player_slot(oid)] > kPressureSq) return;
+  MatchPlayer& o = player_by_id(oid);
+  if (MotionPlayer* mp = motion_player_of(*p); mp && mp->motion_id >= 39 && mp->motion_id <= 42 && motion_finished(mp))
+    play_next_motion_blended(mp);
+  const std::int32_t every = st(4) > 0 ? st(4) : 1;
+  if (g_match_frame.frame_counter % static_cast<std::uint32_t>(every) != 0) return;
+  const std::int32_t margin = static_cast<std::int32_t>(rescale_percent(on_ball_local::ab(p, 2, 21), 50)) -
+                              static_cast<std::int32_t>(rescale_percent(on_ball_local::ab(&o, 1, 0), 50));
+  if (margin < 0) {
+    reduce_player_speed(p, -margin * kSpeedPerPoint);
+  } else if (margin > 0) {
+    std::uint8_t& pct = carry_fields::second_skill_pct(&o);
+    pct = static_cast<std::uint8_t>(pct > margin ? pct - margin : 0);
+  }
+}
 int start_redirect_touch(MatchPlayer*) {
   note_neighbour_call("start_redirect_touch");
   return 0;

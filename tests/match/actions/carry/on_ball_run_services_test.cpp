@@ -14,7 +14,9 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/core/match_frame.h"
 #include "match/motion/match_pad_records.h"
 
 namespace {
@@ -160,6 +162,8 @@ TEST(OnBallRunServices, RunnerTreatsTheBallAsHisOnlyWhenNobodyHasTheBetterClaim)
 
 // A runner moving along 0 in a run motion with most of it played.
 TEST(OnBallRunServices, SharpTurnOnlyForADirectionWellOffHisRunThatTheRunCannotTake) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
   kvtest::reset_scenario();
   MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .speed = 5000, .motion = 554});
   p.move_angle = 0;
@@ -171,6 +175,7 @@ TEST(OnBallRunServices, SharpTurnOnlyForADirectionWellOffHisRunThatTheRunCannotT
   // The same turn with the whole motion still to play is taken in the run.
   mp->frame = 0.0f;
   EXPECT_FALSE(needs_sharp_turn(&p, 0x2000, 0x2000));
+  kvtest::reset_motion_world();
 }
 
 TEST(OnBallRunServices, RunnerWhoLostTheBallGoesForItAgain) {
@@ -203,6 +208,49 @@ TEST(OnBallRunServices, RunOnAfterAStopOnlyWithNobodyAhead) {
   EXPECT_EQ(set_run_state_if_clear(&p, 6), 1);
   EXPECT_EQ(p.run_speed, 0);
   EXPECT_EQ(carry_fields::run_on_counter(&p), 0);
+}
+
+// The runner (7) 150 from the opposing active player (15): every 4 scaled
+// frames the margin of the runner's dribbling over the opponent's ability
+// (1, 0) comes off the opponent's second skill percentage, the margin
+// against him off his speed, 16 a point; beyond 208 nothing changes.
+TEST(OnBallRunServices, PressureTakesTheDuelMarginOffTheLoser) {
+  struct Case {
+    const char* name;
+    std::uint32_t dribbling, opponent;
+    std::uint32_t dist_sq;
+    std::int32_t speed;
+    std::uint8_t pct;
+  };
+  // Rescaled at 50: 99 -> 98, 50 and below -> 0.
+  const Case cases[] = {
+      {"runner the better", 99, 1, 150u * 150u, 4000, 0},
+      {"runner a little the better", 60, 1, 150u * 150u, 4000, 40 - 20},
+      {"opponent the better", 1, 99, 150u * 150u, 4000 - 98 * 16, 40},
+      {"level", 50, 50, 150u * 150u, 4000, 40},
+      {"beyond 208", 1, 99, 209u * 209u, 4000, 40},
+  };
+  for (const int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      kvtest::reset_scenario(12345, fps_kind);
+      MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .speed = 4000, .motion = 554});
+      MatchPlayer& o = kvtest::place_scenario_player({.id = 15, .x = 150.0f});
+      g_active_player_pair[1].active = 15;
+      kvtest::set_squad_ability(p.team, p.squad_slot, 2, 21, c.dribbling);
+      kvtest::set_squad_ability(o.team, o.squad_slot, 1, 0, c.opponent);
+      p.dist_sq[player_slot(15)] = c.dist_sq;
+      carry_fields::second_skill_pct(&o) = 40;
+      g_match_frame.frame_counter = 0;
+      challenge_pressure_step(&p);
+      EXPECT_EQ(p.speed, c.speed) << c.name << fps_kind;
+      EXPECT_EQ(carry_fields::second_skill_pct(&o), c.pct) << c.name << fps_kind;
+      // Off the 4-frame beat nothing changes.
+      const std::int32_t speed = p.speed;
+      g_match_frame.frame_counter = 1;
+      challenge_pressure_step(&p);
+      EXPECT_EQ(p.speed, speed) << c.name << fps_kind;
+    }
+  }
 }
 
 }  // namespace
