@@ -4,21 +4,14 @@
 
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/opponent_queries.h"
-#include "match/ai/tactics/direction_pairs.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_geometry.h"
-#include "match/motion/motion_player.h"
 
 using namespace action_local;
 
 namespace {
 
 constexpr std::uint32_t kInLine = 32;
-constexpr std::uint8_t kNobody = 255;
-
-bool clockwise_of(std::uint16_t d, std::uint16_t reference) {
-  return static_cast<std::uint16_t>(d - reference) <= 0x8000;
-}
 
 }  // namespace
 
@@ -37,29 +30,6 @@ bool opponent_will_meet_ball(const MatchPlayer* p) {
   const auto dz = static_cast<std::int64_t>(std::trunc(fk * o.vz + o.z - pred_z(k)));
   const auto dx = static_cast<std::int64_t>(std::trunc(fk * o.vx + o.x - pred_x(k)));
   return dz * dz + dx * dx <= static_cast<std::int64_t>(kMeetSq);
-}
-
-std::uint16_t nudge_direction_clear(const MatchPlayer* p, std::uint16_t d) {
-  constexpr int kSteps = 32;
-  constexpr std::uint16_t kStep = 768;
-  constexpr std::uint32_t kWindow = 8;
-  constexpr std::uint32_t kLineReachSq = 0x240000;
-  const std::uint16_t m = motion_of(p);
-  std::uint16_t reference = p->facing;
-  if (m != 729 && m != 733 && angle_gap(p->facing, d) < kInLine) {
-    const std::uint8_t nearest = p->near_ids[(p->side & 1) ^ 1][0];
-    if (nearest >= 1 && nearest < kMatchPlayerSlots) reference = player_by_id(nearest).ball_angle;
-  }
-  const int step = clockwise_of(d, reference) ? -kStep : kStep;
-  const int own = p->side & 1;
-  for (int i = 0; i < kSteps; ++i) {
-    const float x = pred_x(st(8)), z = pred_z(st(8));
-    const bool own_clear = set_pressing_pair_in_direction(own, x, z, d, kWindow, kLineReachSq) == kNobody;
-    const bool other_clear = set_pressing_pair_in_direction(own ^ 1, x, z, d, kWindow, kLineReachSq) == kNobody;
-    if (own_clear && other_clear) break;
-    d = static_cast<std::uint16_t>(d + step);
-  }
-  return d;
 }
 
 std::uint16_t turn_clearance_off_own_goal(const MatchPlayer* p, std::uint16_t d) {

@@ -1,7 +1,8 @@
 // The direction routines of a clearance: whether the opposing active player
-// is about to meet the ball in front of the defender, the nudge of a
-// clearance direction until no player of either side stands in its line,
-// and the turn of a clearance away from the own goal close to it. The guide
+// is about to meet the ball in front of the defender and the turn of a
+// clearance away from the own goal close to it. (The nudge of a direction
+// until its line is clear, nudge_direction_clear, is in kick_figures.h: it
+// asks the pressing pairs.) The guide
 // direction they read is the player's attack angle (0 for side 0, 0x8000
 // for side 1, written at the kick-off).
 #pragma once
@@ -15,13 +16,6 @@ struct MatchPlayer;
 // angle to him, the ball within 32 of the guide direction), and where he
 // will be 12 scaled frames on lies within 768 of the ball's point then.
 bool opponent_will_meet_ball(const MatchPlayer* player);
-
-// Moves d 768 a step, at most 32 steps, until neither side has a player in
-// its line from the ball's point 8 scaled frames on (each probe also sets
-// that side's pressing pair). The sense of the steps comes from his facing
-// (with motion 729 or 733 or d 32 or more off his facing), else from the
-// nearest opponent's angle to the ball.
-std::uint16_t nudge_direction_clear(const MatchPlayer* player, std::uint16_t d);
 
 // Within 4096 of his own goal, a clearance toward it (d or his facing within
 // 48 of the own-goal angle) is turned from his facing toward the side it

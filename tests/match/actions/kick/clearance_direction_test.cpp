@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "match/actions/kick/clearance_direction.h"
+#include "match/actions/kick/kick_figures.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
