@@ -1,6 +1,7 @@
 #include "match/harness/match_observer.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 
@@ -312,25 +313,30 @@ void MatchObserver::count_stalls() {
 
 void MatchObserver::count_loose_ball_stands() {
   constexpr float kNear = 2.0f * 256.0f;
+  constexpr std::int32_t kStanding = 1024;
   constexpr std::uint32_t kLongSeconds = 3;
   const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
   const bool loose = open_play && g_ball_play.ball_owner == 0 && g_ball_play.keeper_ball_flag == 0;
   const std::uint32_t limit = kLongSeconds * static_cast<std::uint32_t>(report_.rate);
+  const auto count = [limit](MatchReport::LooseBallWatch& w, std::uint32_t& n, bool holds, int id, std::uint8_t state) {
+    if (!holds) {
+      n = 0;
+      return;
+    }
+    n += 1;
+    if (n == limit + 1) w.over_3s += 1;
+    if (n > w.longest_frames) {
+      w.longest_frames = n;
+      w.player = static_cast<std::uint8_t>(id);
+      w.state = state;
+    }
+  };
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& p = g_match_players.slots[id];
     const float dx = p.x - g_ball.m.x, dz = p.z - g_ball.m.z;
-    std::uint32_t& n = loose_stand_frames_[id];
-    if (!loose || dx * dx + dz * dz >= kNear * kNear) {
-      n = 0;
-      continue;
-    }
-    n += 1;
-    if (n == limit + 1) report_.loose_stands_over_3s += 1;
-    if (n > report_.longest_loose_stand_frames) {
-      report_.longest_loose_stand_frames = n;
-      report_.longest_loose_stand_player = static_cast<std::uint8_t>(id);
-      report_.longest_loose_stand_state = p.action_state;
-    }
+    const bool near = loose && dx * dx + dz * dz < kNear * kNear;
+    count(report_.loose_stay, loose_stay_frames_[id], near, id, p.action_state);
+    count(report_.loose_stand, loose_stand_frames_[id], near && p.speed < kStanding, id, p.action_state);
   }
 }
 
@@ -494,10 +500,12 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d\n", "stalls over 10 s", r.stalls_over_10s);
   out += line;
-  std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d; over 3 s: %d)\n", "longest loose-ball stand",
-                static_cast<double>(r.longest_loose_stand_frames) / rate, r.longest_loose_stand_player,
-                r.longest_loose_stand_state, r.loose_stands_over_3s);
-  out += line;
+  for (const auto& [name, w] : {std::pair<const char*, const MatchReport::LooseBallWatch&>{"longest loose-ball stand", r.loose_stand},
+                                {"longest loose-ball stay", r.loose_stay}}) {
+    std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d; over 3 s: %d)\n", name,
+                  static_cast<double>(w.longest_frames) / rate, w.player, w.state, w.over_3s);
+    out += line;
+  }
   std::snprintf(line, sizeof line, "%-22s %10.1f s (over 30 s: %d)\n", "longest restart step",
                 static_cast<double>(r.longest_step_frames) / rate, r.steps_over_30s);
   out += line;
