@@ -16,6 +16,7 @@
 #include "match/core/match_random.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/actions/shared/player_services.h"
 #include "match/core/match_frame.h"
 #include "match/motion/match_pad_records.h"
 
@@ -208,6 +209,23 @@ TEST(OnBallRunServices, RunOnAfterAStopOnlyWithNobodyAhead) {
   EXPECT_EQ(set_run_state_if_clear(&p, 6), 1);
   EXPECT_EQ(p.run_speed, 0);
   EXPECT_EQ(carry_fields::run_on_counter(&p), 0);
+}
+
+// The stop's step halts him; his motion gives way to the stand on the spot
+// only when it may be broken off (motion 188 from its frame 15), otherwise
+// it plays on and the step reports 1.
+TEST(OnBallRunServices, CarryStepHaltsAndStandsOnlyFromAMotionThatMayBeBrokenOff) {
+  for (const float frame : {10.0f, 20.0f}) {
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .speed = 2000, .motion = 188});
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    mp->frame = frame;
+    const bool breaks_off = frame >= 15.0f;
+    EXPECT_EQ(carry_ball_step(&p, 0), breaks_off ? 0 : 1) << frame;
+    EXPECT_EQ(p.speed, 0) << frame;
+    EXPECT_EQ(motion_player_of(p)->motion_id, breaks_off ? 0 : 188) << frame;
+  }
 }
 
 // The runner (7) 150 from the opposing active player (15): every 4 scaled
