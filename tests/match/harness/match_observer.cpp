@@ -1,6 +1,7 @@
 #include "match/harness/match_observer.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 
@@ -145,6 +146,7 @@ bool MatchObserver::step() {
   note_kick_off_places();
   count_touches();
   count_stalls();
+  count_loose_ball_stands();
   count_aerial_duels();
   count_defending();
   for (int team = 0; team < 2; ++team) {
@@ -311,6 +313,35 @@ void MatchObserver::count_stalls() {
   }
 }
 
+void MatchObserver::count_loose_ball_stands() {
+  constexpr float kNear = 2.0f * 256.0f;
+  constexpr std::int32_t kStanding = 1024;
+  constexpr std::uint32_t kLongSeconds = 3;
+  const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
+  const bool loose = open_play && g_ball_play.ball_owner == 0 && g_ball_play.keeper_ball_flag == 0;
+  const std::uint32_t limit = kLongSeconds * static_cast<std::uint32_t>(report_.rate);
+  const auto count = [limit](MatchReport::LooseBallWatch& w, std::uint32_t& n, bool holds, int id, std::uint8_t state) {
+    if (!holds) {
+      n = 0;
+      return;
+    }
+    n += 1;
+    if (n == limit + 1) w.over_3s += 1;
+    if (n > w.longest_frames) {
+      w.longest_frames = n;
+      w.player = static_cast<std::uint8_t>(id);
+      w.state = state;
+    }
+  };
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    const float dx = p.x - g_ball.m.x, dz = p.z - g_ball.m.z;
+    const bool near = loose && dx * dx + dz * dz < kNear * kNear;
+    count(report_.loose_stay, loose_stay_frames_[id], near, id, p.action_state);
+    count(report_.loose_stand, loose_stand_frames_[id], near && p.speed < kStanding, id, p.action_state);
+  }
+}
+
 void MatchObserver::count_defending() {
   constexpr std::uint8_t kChaser = 37, kMarker = 39, kCover = 41, kLastRestartJob = 6;
   constexpr float kMarkedWithin = 2.5f * 256.0f;
@@ -471,6 +502,12 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d\n", "stalls over 10 s", r.stalls_over_10s);
   out += line;
+  for (const auto& [name, w] : {std::pair<const char*, const MatchReport::LooseBallWatch&>{"longest loose-ball stand", r.loose_stand},
+                                {"longest loose-ball stay", r.loose_stay}}) {
+    std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d; over 3 s: %d)\n", name,
+                  static_cast<double>(w.longest_frames) / rate, w.player, w.state, w.over_3s);
+    out += line;
+  }
   std::snprintf(line, sizeof line, "%-22s %10.1f s (over 30 s: %d)\n", "longest restart step",
                 static_cast<double>(r.longest_step_frames) / rate, r.steps_over_30s);
   out += line;

@@ -38,7 +38,12 @@
 //   restart was taken, by a figure on the pitch, counts its frames;
 // - a stall is a figure in the same action state and the same place for
 //   more than 10 s of open play while the ball moves; a situation stall is
-//   one step of a situation other than open play held for more than 30 s.
+//   one step of a situation other than open play held for more than 30 s;
+// - a loose-ball stand is a figure standing (slower than 1024) within 2 m
+//   of a loose ball (nobody on it, no keeper holding it) in open play,
+//   frame after frame, while the ball stays loose and he stays that near
+//   and that slow; the same counted whatever his speed (running alongside
+//   a rolling ball included) is a loose-ball stay.
 #pragma once
 
 #include <cstdint>
@@ -112,6 +117,15 @@ struct MatchReport {
   // Situation-step stalls: the longest in frames and the count over 30 s.
   std::uint32_t longest_step_frames = 0;
   int steps_over_30s = 0;
+  // Loose-ball stands and stays: the longest in frames, how many went over
+  // 3 s, and who was in which state at the longest.
+  struct LooseBallWatch {
+    std::uint32_t longest_frames = 0;
+    int over_3s = 0;
+    std::uint8_t player = 0;
+    std::uint8_t state = 0;
+  };
+  LooseBallWatch loose_stand, loose_stay;
   int rate = 60;
   // Entries into the air states: going up for a high ball (36, 37), the
   // volleys (38 to 40) and the other strikes in the air (the diving header
@@ -170,6 +184,7 @@ class MatchObserver {
  private:
   void count_touches();
   void count_stalls();
+  void count_loose_ball_stands();
   void count_air_play(std::uint8_t state);
   void count_situation();
   void note_kick_off_places();
@@ -196,6 +211,8 @@ class MatchObserver {
     float x = 0.0f, z = 0.0f;
     std::uint32_t frames = 0;
   } figures_[23];
+  std::uint32_t loose_stand_frames_[23] = {};
+  std::uint32_t loose_stay_frames_[23] = {};
 };
 
 // The record of a side's memory slot in the bytes of a memory-slot file

@@ -14,6 +14,10 @@
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/actions/shared/touch_terms.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/core/proximity.h"
+#include "match/motion/motion_geometry.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
@@ -130,11 +134,41 @@ bool try_meet_arriving_ball(MatchPlayer*, std::uint16_t) {
   note_neighbour_call("try_meet_arriving_ball");
   return false;
 }
-bool ball_claim_check(MatchPlayer*, std::uint16_t) {
-  note_neighbour_call("ball_claim_check");
-  return true;
+// A runner may treat the ball as his when he is on it; when another player
+// is on it, only when that player faces away from it (more than a quarter
+// turn off his angle to it) and stands farther from it; a loose ball is his
+// unless the opposing active player stands nearer its landing point.
+bool ball_claim_check(MatchPlayer* p, std::uint16_t) {
+  constexpr std::uint32_t kFacesAway = 64;
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner == p->id) return true;
+  if (owner != 0) {
+    if (owner >= kMatchPlayerSlots) return false;
+    const MatchPlayer& o = player_by_id(owner);
+    return gap(o.facing, o.ball_angle) > kFacesAway && o.ball_dist_sq > p->ball_dist_sq;
+  }
+  const std::uint8_t oid = opposing_active_id(p);
+  if (oid < 1 || oid >= kMatchPlayerSlots) return true;
+  const MatchPlayer& o = player_by_id(oid);
+  float lx = 0.0f, lz = 0.0f;
+  on_ball_local::landing_point(lx, lz);
+  return squared_distance(o.x, o.z, lx, lz) >= squared_distance(p->x, p->z, lx, lz);
 }
-void set_run_state_if_clear(MatchPlayer*, int) { note_neighbour_call("set_run_state_if_clear"); }
+
+// After a stop on a loose ball: with nobody of either side in the cone
+// ahead of him (within 16/128 of his facing, nearer than 1024) he is set to
+// run on: his run speed is his speed and the run-on counter of the run
+// restarts. Gives the number of players in the cone (0 when clear).
+int set_run_state_if_clear(MatchPlayer* p, int) {
+  constexpr std::uint32_t kConeWidth = 16;
+  constexpr std::uint32_t kConeReachSq = 1024u * 1024u;
+  const int n = count_players_in_cone(p, p->facing, kConeWidth, kConeReachSq, 2) +
+                count_players_in_cone(p, p->facing, kConeWidth, kConeReachSq, 1);
+  if (n != 0) return n;
+  p->run_speed = p->speed;
+  carry_fields::run_on_counter(p) = static_cast<std::uint8_t>(st(16));
+  return 0;
+}
 // With the opposing active player away from him, a ball in the air (still
 // above his raised reach, or dropping fast: heights grow downward toward 0)
 // and the pad pointing well off his facing, the runner has room to turn
@@ -177,20 +211,70 @@ std::int32_t cap_to_ball_speed(const MatchPlayer* p, std::int32_t speed) {
   if (on_ball_local::pad_given() && gap(pad_direction(p), g_ball.m.direction) <= 32) return speed;
   return std::min(speed, g_ball.m.speed);
 }
-bool needs_sharp_turn(const MatchPlayer*, std::uint32_t, std::uint16_t) {
-  note_neighbour_call("needs_sharp_turn");
-  return false;
+// A run turns the runner at most this much a frame (the dodges' turn).
+constexpr std::int32_t kRunTurnPerFrame = 512;
+
+// The direction lies more than 5120 off his move angle and the run motion
+// cannot take the turn: what is left of the turn (distance, from his
+// facing) spread over the rest of the motion needs more a frame than a run
+// turns.
+bool needs_sharp_turn(const MatchPlayer* p, std::uint32_t distance, std::uint16_t angle) {
+  constexpr std::uint32_t kOffMoveAngle = 5120;
+  if (angle_distance(p->move_angle, angle) <= kOffMoveAngle) return false;
+  if (distance <= static_cast<std::uint32_t>(kRunTurnPerFrame)) return false;
+  return turn_rate_to_motion_end(p, angle) > kRunTurnPerFrame;
 }
 bool turn_can_resume_run(const MatchPlayer* p, std::uint16_t, std::int32_t) {
   note_neighbour_call("turn_can_resume_run");
   return motion_done(p);
 }
-int try_run_touch_action(MatchPlayer*) {
-  note_neighbour_call("try_run_touch_action");
-  return 0;
+// A touch on a ball he is not on from the run: the receiving motion toward
+// where the ball will be 4 scaled frames on, timed by that motion's own
+// rules. The player on the ball plays it with the run's own pushes.
+int try_run_touch_action(MatchPlayer* p) {
+  if (g_ball_play.ball_owner == p->id) return 0;
+  const std::uint16_t a = angle_to_point(p->x, p->z, pred_x(st(4)), pred_z(st(4)));
+  return start_receive_motion(p, a);
 }
-void dribble_followup_step(MatchPlayer*, int, std::uint16_t, int) { note_neighbour_call("dribble_followup_step"); }
-void challenge_pressure_step(MatchPlayer*) { note_neighbour_call("challenge_pressure_step"); }
+
+// A runner who has lost the ball goes for it again (sub-state 1); the run
+// motion carries on, or, when he is in another motion, the run starts from
+// the given facing on the given foot.
+void dribble_followup_step(MatchPlayer* p, int foot, std::uint16_t facing, int) {
+  constexpr std::uint16_t kRunMotion = 554;
+  if (!is_running_motion(motion_of(p))) {
+    p->facing = facing;
+    on_ball_local::restart_motion(p, kRunMotion, 0, 4);
+    if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint16_t>(foot & 1);
+  }
+  p->sub_state = sub_code(RunWithBallStep::kGoForBall);
+}
+// A runner within 208 of the opposing active player is under his pressure.
+// Every 4 scaled frames the two compare the runner's dribbling (ability
+// (2, 21)) with the opponent's ability (1, 0), both rescaled at 50: the
+// margin against the runner takes 16 speed units a point off his run, the
+// margin for him as many points off the opponent's second skill percentage
+// (his chance in the contact). A dodge that has played out gives way to the
+// next motion.
+void challenge_pressure_step(MatchPlayer* p) {
+  constexpr std::uint32_t kPressureSq = 208u * 208u;
+  constexpr std::int32_t kSpeedPerPoint = 16;
+  const std::uint8_t oid = opposing_active_id(p);
+  if (oid < 1 || oid >= kMatchPlayerSlots || p->dist_sq[player_slot(oid)] > kPressureSq) return;
+  MatchPlayer& o = player_by_id(oid);
+  if (MotionPlayer* mp = motion_player_of(*p); mp && mp->motion_id >= 39 && mp->motion_id <= 42 && motion_finished(mp))
+    play_next_motion_blended(mp);
+  const std::int32_t every = st(4) > 0 ? st(4) : 1;
+  if (g_match_frame.frame_counter % static_cast<std::uint32_t>(every) != 0) return;
+  const std::int32_t margin = static_cast<std::int32_t>(rescale_percent(on_ball_local::ab(p, 2, 21), 50)) -
+                              static_cast<std::int32_t>(rescale_percent(on_ball_local::ab(&o, 1, 0), 50));
+  if (margin < 0) {
+    reduce_player_speed(p, -margin * kSpeedPerPoint);
+  } else if (margin > 0) {
+    std::uint8_t& pct = carry_fields::second_skill_pct(&o);
+    pct = static_cast<std::uint8_t>(pct > margin ? pct - margin : 0);
+  }
+}
 int start_redirect_touch(MatchPlayer*) {
   note_neighbour_call("start_redirect_touch");
   return 0;

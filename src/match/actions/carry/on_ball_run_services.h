@@ -57,7 +57,7 @@ bool ball_running_away(const MatchPlayer* player);
 // until its owner's rules are in place.
 bool try_meet_arriving_ball(MatchPlayer* player, std::uint16_t angle);
 bool ball_claim_check(MatchPlayer* player, std::uint16_t angle);
-void set_run_state_if_clear(MatchPlayer* player, int kind);
+int set_run_state_if_clear(MatchPlayer* player, int kind);
 std::int32_t cap_to_ball_speed(const MatchPlayer* player, std::int32_t speed);
 std::int32_t cap_near_ball_speed(const MatchPlayer* player, std::int32_t speed);
 bool needs_sharp_turn(const MatchPlayer* player, std::uint32_t distance, std::uint16_t angle);

@@ -18,6 +18,7 @@
 #include "match/actions/carry/on_ball_decision.h"
 #include "match/actions/carry/on_ball_local.h"
 #include "match/actions/carry/on_ball_run_services.h"
+#include "match/actions/shared/touch_terms.h"
 #include "match/actions/carry/on_ball_touches.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_predicates.h"
@@ -682,6 +683,7 @@ void stopping_step(MatchPlayer* p) {
   }
   if (is_ball_owner(p) && room_to_turn(p) && std::min(r.need(), r.T) < r.cap(4352)) pad_bits() = 0;
   if (start_ball_action(p, 8) || try_run_touch_action(p) || someone_on_ball()) return;
+  dribble_touch_unless_far(p);
   if (!start_loose_ball_run(p)) update_active_pair(p);
 }
 

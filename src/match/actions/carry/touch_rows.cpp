@@ -544,7 +544,10 @@ void row_208_213(Touch& t, bool first) {
     }
   }
   if (exit_r(p)) return;
-  if (!first) exit_f(t);
+  // A played-out play-back touch ends its motion for anybody: a computer
+  // player or one off the ball has no other way out of it, and would stand
+  // on its last frame beside a loose ball.
+  exit_f(t);
 }
 
 void row_216(Touch& t) {

@@ -414,3 +414,28 @@ void contact_nearby_presser(MatchPlayer* p) {
   MatchPlayer& q = player_by_id(g_team_positions.pressing_pair[other][0]);
   if (dist_sq_to(p, q) < 0x10000) put_opponent_in_contact_state(p, &q, 0);
 }
+
+std::uint16_t nudge_direction_clear(const MatchPlayer* p, std::uint16_t d) {
+  constexpr int kSteps = 32;
+  constexpr std::uint16_t kStep = 768;
+  constexpr std::uint32_t kWindow = 8;
+  constexpr std::uint32_t kLineReachSq = 0x240000;
+  constexpr std::uint32_t kClearLine = 32;
+  constexpr std::uint8_t kNoPlayer255 = 255;
+  const std::uint16_t m = motion_of(p);
+  std::uint16_t reference = p->facing;
+  if (m != 729 && m != 733 && angle_gap(p->facing, d) < kClearLine) {
+    const std::uint8_t nearest = p->near_ids[(p->side & 1) ^ 1][0];
+    if (nearest >= 1 && nearest < kMatchPlayerSlots) reference = player_by_id(nearest).ball_angle;
+  }
+  const int step = static_cast<std::uint16_t>(d - reference) <= 0x8000 ? -kStep : kStep;
+  const int own = p->side & 1;
+  for (int i = 0; i < kSteps; ++i) {
+    const float x = pred_x(st(8)), z = pred_z(st(8));
+    const bool own_clear = set_pressing_pair_in_direction(own, x, z, d, kWindow, kLineReachSq) == kNoPlayer255;
+    const bool other_clear = set_pressing_pair_in_direction(own ^ 1, x, z, d, kWindow, kLineReachSq) == kNoPlayer255;
+    if (own_clear && other_clear) break;
+    d = static_cast<std::uint16_t>(d + step);
+  }
+  return d;
+}

@@ -53,3 +53,10 @@ bool reach_ball_from_ground(MatchPlayer* player);
 // Puts the nearest opposing presser within 256 units in contact with the
 // player.
 void contact_nearby_presser(MatchPlayer* player);
+
+// A clearance's direction: d moved 768 a step, at most 32 steps, until
+// neither side has a player in its line from the ball's point 8 scaled
+// frames on (each probe also sets that side's pressing pair). The sense of the steps comes from his facing
+// (with motion 729 or 733 or d 32 or more off his facing), else from the
+// nearest opponent's angle to the ball.
+std::uint16_t nudge_direction_clear(const MatchPlayer* player, std::uint16_t d);

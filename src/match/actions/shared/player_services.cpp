@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "match/actions/kick/kick_power.h"
+#include "match/actions/receive/receiver_local.h"
+#include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
@@ -96,9 +98,15 @@ std::int32_t oncoming_ball_power(const MatchPlayer* p, std::uint16_t direction) 
 }
 
 
-void carry_ball_step(MatchPlayer* p, int) {
-  note_neighbour_call("carry_ball_step");
+// One step of stopping with the ball at his feet: he halts, and a motion
+// that may be broken off (or, on the ball, has played out) gives way to the
+// stand on the spot; 1 when his motion plays on (no such step taken).
+int carry_ball_step(MatchPlayer* p, int) {
   p->speed = 0;
+  if (!receiver_local::can_carry_ball(p)) return 1;
+  turn_on_spot(p, p->facing, 1);
+  p->speed = 0;
+  return 0;
 }
 
 std::int32_t limited_turn_step(const MatchPlayer*, std::int32_t v) { return v > 48 ? 48 : v; }

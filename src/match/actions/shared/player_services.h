@@ -41,7 +41,9 @@ std::int32_t oncoming_ball_power(const MatchPlayer* player, std::uint16_t direct
 // the touch's control class (some motions have their own; a lost body
 // contact and a hard fresh ball lower it), never divided by less than 320.
 std::int32_t touch_error_amount(const MatchPlayer* player, std::int32_t excess, std::int32_t control_class);
-void carry_ball_step(MatchPlayer* player, int flag);
+// One step of stopping: he halts, and his motion gives way to the stand
+// when it may be broken off (0), else it plays on (1).
+int carry_ball_step(MatchPlayer* player, int flag);
 // v limited to 48.
 std::int32_t limited_turn_step(const MatchPlayer* player, std::int32_t v);
 // His angle to the opposing side's active player when that player is within

@@ -6,6 +6,7 @@
 
 #include "match/actions/carry/on_ball_local.h"
 #include "match/actions/kick/kick_power.h"
+#include "match/actions/kick/volley_kick.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/shared/opponent_queries.h"
@@ -159,6 +160,10 @@ void start_touch_stumble(MatchPlayer* p) {
   enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kSpin));
 }
 
-// The dribbling touch with the ability-based reach is not built yet: the
-// touch states call it at the end of every frame.
-void dribble_touch_unless_far(MatchPlayer*) { note_neighbour_call("dribble_touch_unless_far"); }
+// The dribbling touch at the reach of the standing dribble (420 scaled by
+// his reach ability), left out while he is busy with a touch of his own
+// (his ball view holds one) more than 288 from the ball.
+void dribble_touch_unless_far(MatchPlayer* p) {
+  constexpr std::int32_t kDribbleReach = 420;
+  dribble_touch_with_reach(p, -scale_by_ability(p, kDribbleReach));
+}

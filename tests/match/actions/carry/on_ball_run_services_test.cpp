@@ -1,14 +1,23 @@
 // A runner at the ball does not outrun it: the two speed caps by distance
 // to the ball's point. When he has room to turn under a ball in the air, and
-// when the ball runs away from him along his way to it.
+// when the ball runs away from him along his way to it. Whose ball the
+// runner may treat as his; when his run cannot take a turn; what a runner
+// who lost the ball does next; the run-on after a stop with nobody ahead.
 #include <gtest/gtest.h>
+
+#include "match/actions/carry/carry_fields.h"
+#include "match/core/action_steps.h"
+#include "match/motion/motion_player.h"
 
 #include "match/actions/carry/on_ball_run_services.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/actions/shared/player_services.h"
+#include "match/core/match_frame.h"
 #include "match/motion/match_pad_records.h"
 
 namespace {
@@ -116,5 +125,150 @@ TEST_P(BallAboveRunner, BallRunsAwayAlongHisWayWhenHighOrDroppingAndHeIsFree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, BallAboveRunner, ::testing::Values(0, 1));
+
+// The runner (7) at (0, 0), 400 from the ball; another player (the holder
+// or the opposing active player, 15) placed by the case.
+TEST(OnBallRunServices, RunnerTreatsTheBallAsHisOnlyWhenNobodyHasTheBetterClaim) {
+  struct Case {
+    const char* name;
+    std::uint8_t owner;
+    std::uint32_t other_ball_sq;
+    std::uint16_t other_facing, other_ball_angle;
+    float landing_x;  // the other player stands at (2000, 0)
+    bool his;
+  };
+  constexpr std::uint32_t kRunnerSq = 400u * 400u;
+  const Case cases[] = {
+      {"he is on it", 7, 0, 0, 0, 0.0f, true},
+      {"holder faces away, farther", 15, kRunnerSq + 1, 0, 0x8000, 0.0f, true},
+      {"holder faces away, nearer", 15, kRunnerSq - 1, 0, 0x8000, 0.0f, false},
+      {"holder faces it, farther", 15, kRunnerSq + 1, 0, 0x1000, 0.0f, false},
+      {"loose, he is nearer its landing point", 0, 0, 0, 0, 900.0f, true},
+      {"loose, the opponent is nearer its landing point", 0, 0, 0, 0, 1100.0f, false},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 7});
+    MatchPlayer& o = kvtest::place_scenario_player({.id = 15, .x = 2000.0f, .facing = c.other_facing});
+    g_active_player_pair[1].active = 15;
+    p.ball_dist_sq = kRunnerSq;
+    o.ball_dist_sq = c.other_ball_sq;
+    o.ball_angle = c.other_ball_angle;
+    g_ball_play.ball_owner = c.owner;
+    g_ball_play.landing_point_x = static_cast<std::int32_t>(c.landing_x);
+    g_ball_play.landing_point_z = 0;
+    EXPECT_EQ(ball_claim_check(&p, 0), c.his) << c.name;
+  }
+}
+
+// A runner moving along 0 in a run motion with most of it played.
+TEST(OnBallRunServices, SharpTurnOnlyForADirectionWellOffHisRunThatTheRunCannotTake) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario();
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .speed = 5000, .motion = 554});
+  p.move_angle = 0;
+  MotionPlayer* mp = motion_player_of(p);
+  ASSERT_NE(mp, nullptr);
+  mp->frame = static_cast<float>(motion_length(554)) - 2.0f;
+  EXPECT_FALSE(needs_sharp_turn(&p, 5120, 5120)) << "within 5120 of his run";
+  EXPECT_TRUE(needs_sharp_turn(&p, 0x2000, 0x2000)) << "an eighth of a turn at the end of the motion";
+  // The same turn with the whole motion still to play is taken in the run.
+  mp->frame = 0.0f;
+  EXPECT_FALSE(needs_sharp_turn(&p, 0x2000, 0x2000));
+  kvtest::reset_motion_world();
+}
+
+TEST(OnBallRunServices, RunnerWhoLostTheBallGoesForItAgain) {
+  kvtest::reset_scenario();
+  MatchPlayer& p = kvtest::place_scenario_player(
+      {.id = 7, .speed = 3000, .motion = 0, .action_state = 1, .sub_state = sub_code(RunWithBallStep::kRunning)});
+  dribble_followup_step(&p, 1, 0x2000, 0);
+  EXPECT_EQ(p.sub_state, sub_code(RunWithBallStep::kGoForBall));
+  ASSERT_NE(motion_player_of(p), nullptr);
+  EXPECT_EQ(motion_player_of(p)->motion_id, 554);
+  EXPECT_EQ(motion_player_of(p)->mirror, 1);
+  EXPECT_EQ(p.facing, 0x2000);
+  // Already in a run motion he keeps it and his facing.
+  p.sub_state = sub_code(RunWithBallStep::kRunning);
+  dribble_followup_step(&p, 0, 0x6000, 0);
+  EXPECT_EQ(p.sub_state, sub_code(RunWithBallStep::kGoForBall));
+  EXPECT_EQ(p.facing, 0x2000);
+}
+
+TEST(OnBallRunServices, RunOnAfterAStopOnlyWithNobodyAhead) {
+  kvtest::reset_scenario();
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .speed = 3000});
+  p.run_speed = 0;
+  EXPECT_EQ(set_run_state_if_clear(&p, 6), 0);
+  EXPECT_EQ(p.run_speed, 3000);
+  EXPECT_EQ(carry_fields::run_on_counter(&p), g_scaled_frames.entry[16]);
+  kvtest::place_scenario_player({.id = 16, .x = 600.0f});
+  p.run_speed = 0;
+  carry_fields::run_on_counter(&p) = 0;
+  EXPECT_EQ(set_run_state_if_clear(&p, 6), 1);
+  EXPECT_EQ(p.run_speed, 0);
+  EXPECT_EQ(carry_fields::run_on_counter(&p), 0);
+}
+
+// The stop's step halts him; his motion gives way to the stand on the spot
+// only when it may be broken off (motion 188 from its frame 15), otherwise
+// it plays on and the step reports 1.
+TEST(OnBallRunServices, CarryStepHaltsAndStandsOnlyFromAMotionThatMayBeBrokenOff) {
+  for (const float frame : {10.0f, 20.0f}) {
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .speed = 2000, .motion = 188});
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    mp->frame = frame;
+    const bool breaks_off = frame >= 15.0f;
+    EXPECT_EQ(carry_ball_step(&p, 0), breaks_off ? 0 : 1) << frame;
+    EXPECT_EQ(p.speed, 0) << frame;
+    EXPECT_EQ(motion_player_of(p)->motion_id, breaks_off ? 0 : 188) << frame;
+  }
+}
+
+// The runner (7) 150 from the opposing active player (15): every 4 scaled
+// frames the margin of the runner's dribbling over the opponent's ability
+// (1, 0) comes off the opponent's second skill percentage, the margin
+// against him off his speed, 16 a point; beyond 208 nothing changes.
+TEST(OnBallRunServices, PressureTakesTheDuelMarginOffTheLoser) {
+  struct Case {
+    const char* name;
+    std::uint32_t dribbling, opponent;
+    std::uint32_t dist_sq;
+    std::int32_t speed;
+    std::uint8_t pct;
+  };
+  // Rescaled at 50: 99 -> 98, 50 and below -> 0.
+  const Case cases[] = {
+      {"runner the better", 99, 1, 150u * 150u, 4000, 0},
+      {"runner a little the better", 60, 1, 150u * 150u, 4000, 40 - 20},
+      {"opponent the better", 1, 99, 150u * 150u, 4000 - 98 * 16, 40},
+      {"level", 50, 50, 150u * 150u, 4000, 40},
+      {"beyond 208", 1, 99, 209u * 209u, 4000, 40},
+  };
+  for (const int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      kvtest::reset_scenario(12345, fps_kind);
+      MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .speed = 4000, .motion = 554});
+      MatchPlayer& o = kvtest::place_scenario_player({.id = 15, .x = 150.0f});
+      g_active_player_pair[1].active = 15;
+      kvtest::set_squad_ability(p.team, p.squad_slot, 2, 21, c.dribbling);
+      kvtest::set_squad_ability(o.team, o.squad_slot, 1, 0, c.opponent);
+      p.dist_sq[player_slot(15)] = c.dist_sq;
+      carry_fields::second_skill_pct(&o) = 40;
+      g_match_frame.frame_counter = 0;
+      challenge_pressure_step(&p);
+      EXPECT_EQ(p.speed, c.speed) << c.name << fps_kind;
+      EXPECT_EQ(carry_fields::second_skill_pct(&o), c.pct) << c.name << fps_kind;
+      // Off the 4-frame beat nothing changes.
+      const std::int32_t speed = p.speed;
+      g_match_frame.frame_counter = 1;
+      challenge_pressure_step(&p);
+      EXPECT_EQ(p.speed, speed) << c.name << fps_kind;
+    }
+  }
+}
 
 }  // namespace

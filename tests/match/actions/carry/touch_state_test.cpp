@@ -67,6 +67,30 @@ TEST(TouchState, DashCountRunsFromTheContactFrameAndStopsAtEight) {
   kvtest::reset_motion_world();
 }
 
+// A computer player whose play-back touch (sub-state 208, motion 744) has
+// played out off the ball, with nothing queued, ends the touch's motion
+// rather than stand on its last frame beside the loose ball: facing away
+// from a ball another player played, he eases off (action state 24).
+TEST(TouchState, PlayedOutPlayBackTouchEndsForAComputerPlayerOffTheBall) {
+  for (int fps_kind : {0, 1}) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(77, fps_kind);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 16, .x = 6000.0f, .z = -8100.0f, .facing = 0x4000, .speed = 300, .motion = 744, .action_state = kActTouch, .sub_state = 208});
+    p.control_kind = 1;
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    mp->played = kMotionPlayedToEnd;
+    place_ball_at_rest(6100.0f, -8400.0f);
+    g_ball_play.touch_ids[0] = 10;
+    kvtest::refresh_player_geometry();
+    player_state_2_update(&p);
+    EXPECT_EQ(p.action_state, kActEaseOff) << fps_kind;
+  }
+  kvtest::reset_motion_world();
+}
+
 // The lift term stays within -24..24 for any ball, high or low, rising or
 // falling, for a player on the ball and one who is not.
 TEST(TouchState, LiftTermStaysWithinItsRange) {
