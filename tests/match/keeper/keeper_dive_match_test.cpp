@@ -53,10 +53,10 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seeds 9 and 12 at 60 Hz and seed 5 at 50 Hz each bring a dive within five
-// minutes; of seeds 1 to 24 only 7 at 60 Hz and 2, 19 and 24 at 50 Hz do as
-// well (shots at goal are few in a short match, and most near the keeper are
-// gathered or met without a dive). The matches play through with every
+// Seed 39 at 60 Hz and seeds 27 and 28 at 50 Hz each bring a dive within
+// five minutes; of seeds 1 to 40 only 37 at 50 Hz does as well (shots at
+// goal are few in a short match, and most near the keeper are gathered or
+// met without a dive). The matches play through with every
 // keeper state bounded. Every dive is over, landing and get-up included,
 // within four seconds. The scripted dives at both rates are in the keeper
 // dive tests.
@@ -66,7 +66,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 9u}, Match{60, 12u}, Match{50, 5u}}) {
+  for (const Match m : {Match{60, 39u}, Match{50, 27u}, Match{50, 28u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);

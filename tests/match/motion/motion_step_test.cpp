@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0xaf630e4e74f7977c, 0x8d2cb2e47400480c};
-  const std::uint64_t pinned_update[2] = {0x46f7577aa9f65989, 0xd816977b01b206de};
+  const std::uint64_t pinned_step[2] = {0xa1ed32d584e3f21c, 0x57894fcf674a8e14};
+  const std::uint64_t pinned_update[2] = {0x5da807b785f97b49, 0x2c2381cf3c07822e};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;

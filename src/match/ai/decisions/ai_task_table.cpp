@@ -24,10 +24,9 @@ bool task_set_play(MatchPlayer* p) {
 // 10); the loss lies with the receivers of its passes, whom the kick's
 // after-kick step puts in the receiving state (11), where the least play
 // sends its receiver running at the ball (27). Traced, a receiver in state
-// 11 lets the pass run past him when his formation run holds the dash with
-// no direction (the dummy of state 14, sub-state 130), eases off when he
-// drops out of his side's active pair, or comes late to a pass led far
-// ahead of him. The row stands in until the passes it plays arrive.
+// 11 eases off when he drops out of his side's active pair, or comes late
+// to a pass led far ahead of him. The row stands in until the passes it
+// plays arrive.
 bool task_carry_stand_in(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;
