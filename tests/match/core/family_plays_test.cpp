@@ -26,6 +26,7 @@
 #include "core/random.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controller_rows.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -73,6 +74,8 @@ bool throw_in_done() { return in_open_play() && g_ball_play.touch_ids[0] == g_ma
 
 // The tackle: a pass along the ground to a side-0 receiver, whom a side-1
 // defender closes down and challenges until the ball leaves the receiver.
+// Once the receiver has the ball a pad without input drives him, so that he
+// keeps it for the defender to win (the computer would play it on).
 constexpr std::uint8_t kReceiver = 7;
 constexpr std::uint8_t kDefender = 15;
 bool g_tackle_started = false;
@@ -88,6 +91,12 @@ void tackle_set_up(int fps_kind) {
 }
 bool tackle_done() {
   constexpr std::uint8_t kChallengeState = 12;
+  ControllerSlot& row = g_controller_slots.rows[0];
+  if (g_ball_play.ball_owner == kReceiver && row.driven_player_id != kReceiver) {
+    row.controller_index = 0;
+    row.team_index = player_by_id(kReceiver).team;
+    row.driven_player_id = kReceiver;
+  }
   if (player_by_id(kDefender).action_state == kChallengeState) g_tackle_started = true;
   return g_tackle_started && g_ball_play.ball_owner != kReceiver;
 }

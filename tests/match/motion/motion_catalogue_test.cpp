@@ -251,6 +251,24 @@ TEST_F(MotionCatalogueTest, KicksByAbilityStrikeOnFrameTen) {
   }
 }
 
+// The ground kicks that the pass and shot meetings time to motion frame 10
+// from start frames 0 to 6: the run-up kicks of the kick run (206, 209, 210,
+// 211, 214, 216, 219 and 207, 213), the kicks met on the run (224, 225,
+// 227, 228) and the gauge kick's kicks struck on frame 10 (220, 222, and
+// 225, 227, 228 again). Their key frame is 10, and the foot is held on the
+// strike point from the start frames up to it.
+TEST_F(MotionCatalogueTest, GroundKicksTimedToFrameTenStrikeOnIt) {
+  for (MotionId id : {206, 207, 209, 210, 211, 213, 214, 216, 219, 220, 222, 224, 225, 227, 228}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(2 * record_key_frame_half(motion_record(id)), 10);
+    const ContactKey* start = motion_contact_table(id, 0, nullptr);
+    const ContactKey* key = motion_contact_table(id, 5, nullptr);
+    EXPECT_EQ(start->x, key->x);
+    EXPECT_EQ(start->z, key->z);
+    EXPECT_GT(key->y, -64) << "met with the foot";
+  }
+}
+
 // Motions the game plays in open play and in the scene sets, none of them a
 // throw-in: the swerve round a goal post 459 (started at frame 12 and
 // blended to its key frame, where its contact point passes the post; after

@@ -18,20 +18,15 @@ bool task_set_play(MatchPlayer* p) {
 }
 // The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
 // its row yet: played whole it leaves under half of the computer's passes
-// reaching a team-mate first (about 20 to 57 in a hundred over ten-minute
-// matches), against about three fifths with the least play. Its releases
-// are not the loss: every release routine's passes fare alike and the
-// kick's receiver is the chosen one. The pass and run-on presses start the
-// kick run (action states 5 and 6), whose kick motions more often than not
-// reached their contact frame with the ball out of reach: the weak-foot
-// meeting's kicks (sub-state 66) now strike on their contact frame 10 and
-// meet it, but the turning kicks (212, 208 and 248 of sub-state 49, played
-// on frame 16) and the run-ups of sub-states 17, 19 and 33 (played on frame
-// 10) still have other key frames, so the rate that brings their key frame
-// on time plays the contact frame early or late. Timed to those frames in a
-// trial, about seven contacts in ten met the ball, yet the first touch by a
-// team-mate stayed near 45 in a hundred: the loss lies after the contact
-// too. The row stands in until the passes it plays arrive.
+// reaching a team-mate first (46 in a hundred over twelve ten-minute matches,
+// seeds 1 to 6 at both rates), against 61 with the least play. Its kicks now
+// meet the ball (the run-ups and the kicks met on the run strike on frame
+// 10); the loss lies with the receivers of its passes, whom the kick's
+// after-kick step puts in the receiving state (11), where the least play
+// sends its receiver running at the ball (27). Traced, a receiver in state
+// 11 eases off when he drops out of his side's active pair, or comes late
+// to a pass led far ahead of him. The row stands in until the passes it
+// plays arrive.
 bool task_carry_stand_in(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;

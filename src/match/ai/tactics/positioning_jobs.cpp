@@ -77,7 +77,12 @@ void hold_formation_place(MatchPlayer* p) {
   p->target_z = std::clamp(p->target2_z, -kSetterLimitZ, kSetterLimitZ);
   const float dx = p->target_x - p->x, dz = p->target_z - p->z;
   p->pressure_mode = dx * dx + dz * dz > 2048.0f * 2048.0f ? 5 : kNeutralPressure;
-  if (p->pressure_mode == 5) p->command_bits |= kRunBit;
+  // The run press is for the way to his place. A player going for the ball
+  // (receiving a pass, meeting it, running onto it) reads a held dash with
+  // no direction as letting the ball run past him, so he is given none.
+  const std::uint8_t s = p->action_state;
+  const bool going_for_ball = s == kActReceivePass || s == kActMeetBall || s == kActRunToBall;
+  if (p->pressure_mode == 5 && !going_for_ball) p->command_bits |= kRunBit;
 }
 
 void lower(std::uint8_t& v, int times) {

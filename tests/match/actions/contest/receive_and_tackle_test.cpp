@@ -51,7 +51,15 @@ Play play_pass_and_tackle(int fps_kind) {
   const int frames = 8 * g_sim_rate.sim_fps;
   for (int f = 0; f < frames && play.loose < 0; ++f) {
     kvtest::run_scenario_frames(1);
-    if (play.received < 0 && g_ball_play.ball_owner == kReceiver) play.received = f;
+    if (play.received < 0 && g_ball_play.ball_owner == kReceiver) {
+      play.received = f;
+      // From here a pad without input drives him, so that he keeps the ball
+      // for the defender to win: the computer would play it on.
+      ControllerSlot& row = g_controller_slots.rows[0];
+      row.controller_index = 0;
+      row.team_index = r.team;
+      row.driven_player_id = kReceiver;
+    }
     if (play.received < 0) continue;
     const float dx = d.x - r.x, dz = d.z - r.z;
     if (play.closed < 0 && dx * dx + dz * dz < 400.0f * 400.0f) play.closed = f;

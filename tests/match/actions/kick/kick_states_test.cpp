@@ -337,3 +337,60 @@ TEST(KickRun, KickByAbilityMeetsTheBallOnItsContactFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A passer on the ball, a team-mate ahead of him or out to a side at a
+// pass's length, the ball just ahead of him, knocked on slower than he runs
+// or coming back at him. Where the pass starts a run-up kick (sub-states 17,
+// 19 and 33, which play the ball on motion frame 10) or a kick met on the
+// run (sub-state 16, on the key frame), the search has timed the kick to
+// frame 10: the kick meets the ball and the pass leaves toward the mate.
+TEST(KickRun, RunUpKicksMeetTheBallOnFrameTen) {
+  struct Mate {
+    float x, z;
+  };
+  struct Ball {
+    float x;
+    std::uint16_t direction;
+    std::int32_t speed;
+  };
+  const Mate mates[] = {{3000.0f, 600.0f},  {3000.0f, -600.0f},  {2600.0f, -1500.0f}, {6000.0f, 900.0f},
+                        {6000.0f, -900.0f}, {1800.0f, -2400.0f}, {5000.0f, 2500.0f},  {5000.0f, -2500.0f}};
+  const Ball balls[] = {{300.0f, 0, 1500}, {90.0f, 0, 3000}, {400.0f, 0x8000, 1500}};
+  int started = 0;
+  for (int fps_kind : {0, 1}) {
+    for (const Ball& b : balls) {
+      for (const Mate& c : mates) {
+        SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind << ", ball at " << b.x << " moving 0x" << std::hex
+                                          << b.direction << std::dec << ", mate at " << c.x << ", " << c.z);
+        kvtest::reset_motion_world();
+        kvtest::reset_scenario(12345, fps_kind);
+        kvtest::register_catalogue_base_banks();
+        MatchPlayer& p = kvtest::place_scenario_player(
+            {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
+        kvtest::place_scenario_player({.id = kReceiver, .x = c.x, .z = c.z, .facing = 0x8000});
+        kvtest::place_moving_ball(b.x, kBallRestHeight, 0.0f, b.direction, b.speed);
+        g_ball_play.ball_owner = kKicker;
+        g_ball_play.touch_ids[0] = kKicker;
+        p.control_kind = 2;
+        p.receiver = kReceiver;
+        p.new_press_bits = 0x4000;  // the pass press
+        for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
+          kvtest::run_scenario_frames(1);
+        const std::uint16_t sub = p.sub_state;
+        if (p.action_state != 5 || (sub != 16 && sub != 17 && sub != 19 && sub != 33)) continue;
+        ++started;
+        const std::uint16_t motion = motion_player_of(p)->motion_id;
+        for (int frame = 0; frame < 40 && p.contact_kind != 3; ++frame) kvtest::run_scenario_frames(1);
+        ASSERT_EQ(p.contact_kind, 3) << "motion " << motion << ": the kick frame never came";
+        EXPECT_EQ(g_ball_play.touch_ids[0], kKicker) << "motion " << motion << " missed the ball";
+        EXPECT_LE(angle_gap(g_ball.m.direction, p.bearings[kReceiver]), 24u)
+            << "motion " << motion << " sent the ball astray" << std::hex << ", ball 0x" << g_ball.m.direction;
+      }
+    }
+  }
+  EXPECT_GE(started, 24) << "too few run-up kicks started";
+}
+
+}  // namespace

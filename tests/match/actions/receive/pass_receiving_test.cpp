@@ -53,13 +53,13 @@ TEST_F(ReceiverFixture, ReceiverHoldsTheStateWhileThePassTravelsAndThenPlaysIt) 
   std::set<int> states_in_flight;
   bool played = false;
   for (int frame = 0; frame < 240 && !played; ++frame) {
-    const float ball_gap = std::fabs(g_ball.m.x - b.x);
     kvtest::run_scenario_frames(1);
-    if (ball_gap > 400.0f) states_in_flight.insert(b.action_state);
     played = g_ball_play.ball_owner == kReceiver || g_ball_play.ball_controller == kReceiver ||
              b.action_state == 1 || b.action_state == 3 || b.action_state == 14;
+    if (!played) states_in_flight.insert(b.action_state);
   }
-  // Through the re-aims of the flight he stays the receiver.
+  // Through the re-aims of the flight he stays the receiver until he plays
+  // the ball (his meeting motion starts some frames before it arrives).
   EXPECT_EQ(states_in_flight, std::set<int>{11});
   // The aim point was moved onto the ball's line (it runs along z = 0).
   EXPECT_LE(std::abs(g_pass_aim_point.aim_point_z), 64);

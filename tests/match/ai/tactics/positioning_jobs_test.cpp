@@ -7,6 +7,7 @@
 
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -158,6 +159,32 @@ TEST(Dispatcher, UnbuiltJobsHoldTheFormationPlace) {
   // Side 0 defends its own half.
   EXPECT_LT(p.target2_x, 0.0f);
 }
+
+// Far from his place a player runs there with the dash held; a player going
+// for the ball gets no dash: with no direction beside it, the receiving and
+// meeting states read a held dash as letting the ball run past him.
+class FormationPlaceRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(FormationPlaceRun, OnlyThePlayerOffTheBallRunsWithTheDash) {
+  const struct {
+    std::uint8_t state;
+    bool dash;
+  } cases[] = {{kActMoveToTarget, true}, {kActReceivePass, false}, {kActMeetBall, false}, {kActRunToBall, false}};
+  for (const auto& c : cases) {
+    kvtest::reset_scenario(3, GetParam());
+    MatchPlayer& p = computer_player(6);
+    p.job = 14;
+    p.x = -12000.0f;
+    p.z = 8000.0f;
+    p.action_state = c.state;
+    p.command_bits = 0;
+    run_job_handler(&p);
+    ASSERT_GT((p.target_x - p.x) * (p.target_x - p.x) + (p.target_z - p.z) * (p.target_z - p.z), 2048.0f * 2048.0f);
+    EXPECT_EQ((p.command_bits & 0x800u) != 0, c.dash) << int(c.state);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, FormationPlaceRun, ::testing::Values(0, 1));
 
 TEST(Upkeep, TimersAndStayCounters) {
   kvtest::reset_scenario(3);
