@@ -132,12 +132,17 @@ void setup_observed_match(const ObserverOptions& o) {
 
 MatchObserver::MatchObserver(const ObserverOptions& o) {
   report_.rate = o.rate == 50 ? 50 : 60;
+  lineup_rating_ = o.lineup_rating;
   const int minutes = (g_match_settings.match_length + 1) * 5;
   frame_bound_ = static_cast<std::uint64_t>(minutes) * 60u * static_cast<std::uint64_t>(report_.rate) * kFrameBoundFactor;
 }
 
 bool MatchObserver::step() {
   if (report_.ended || report_.frames >= frame_bound_) return false;
+  if (lineup_rating_ > 0)
+    for (int id = 1; id <= 22; ++id)
+      if (g_match_players.slots[id].role_fitness == 0)
+        g_match_players.slots[id].role_fitness = static_cast<std::uint8_t>(lineup_rating_);
   match_frame();
   draw_screen_fade();
   ++report_.frames;
@@ -149,6 +154,7 @@ bool MatchObserver::step() {
   count_loose_ball_stands();
   count_aerial_duels();
   count_defending();
+  count_attacking();
   for (int team = 0; team < 2; ++team) {
     const SideMatchRecord& r = g_match_statistics.sides[team];
     TeamCounts& t = report_.teams[team];
@@ -342,6 +348,83 @@ void MatchObserver::count_loose_ball_stands() {
   }
 }
 
+void MatchObserver::count_attacking() {
+  constexpr float kMateNear = 15.0f * 256.0f;
+  constexpr float kRunnerSpeed = 4.0f;  // units a frame toward the goal
+  const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
+  const std::uint8_t* out = g_ball_play.out_of_possession;
+  const bool held = open_play && out[0] != out[1] && g_ball_play.keeper_ball_flag == 0;
+  const int team = held ? (out[0] != 0 ? 1 : 0) : -1;
+  const auto end_spell = [this] {
+    spell_team_ = -1;
+    spell_half_frames_ = 0;
+    spell_runner_ = false;
+    spell_counted_ = false;
+  };
+  if (team != spell_team_) {
+    end_spell();
+    spell_team_ = team;
+  }
+  // A forward pass received by a team-mate of the last holder.
+  const std::uint8_t toucher = g_ball_play.touch_ids[0];
+  if (is_player_id(last_holder_) && last_holder_ <= 22 && is_player_id(toucher) && toucher <= 22 &&
+      toucher != last_holder_ && g_ball_play.ball_owner == toucher) {
+    const MatchPlayer& from = player_by_id(last_holder_);
+    const MatchPlayer& to = player_by_id(toucher);
+    const float s = (from.side & 1) == 0 ? 1.0f : -1.0f;
+    if ((from.team & 1) == (to.team & 1) && s * to.x > s * holder_x_ && to.x != kOffPitchX) {
+      report_.forward_passes += 1;
+      if (offside_at_pass_[toucher]) report_.forward_passes_offside += 1;
+    }
+    last_holder_ = 0;
+  }
+  if (team < 0) return;
+  const std::uint8_t holder = g_ball_play.ball_owner;
+  const bool outfield_holder = is_player_id(holder) && holder <= 22 && !is_keeper_id(holder) &&
+                               (player_by_id(holder).team & 1) == team;
+  if (!outfield_holder) return;
+  const MatchPlayer& c = player_by_id(holder);
+  const float s = (c.side & 1) == 0 ? 1.0f : -1.0f;
+  // The opponents' second-last player (their keeper counted).
+  float last = 1e9f, second = 1e9f;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& o = g_match_players.slots[id];
+    if ((o.team & 1) == team || o.x == kOffPitchX) continue;
+    const float d = -s * o.x;  // smaller is nearer their goal line
+    if (d < last) second = last, last = d;
+    else if (d < second) second = d;
+  }
+  const float line = -second;  // in s-signed x
+  report_.carrier_frames += 1;
+  bool near = false, runner = false;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& m = g_match_players.slots[id];
+    if ((m.team & 1) != team || id == holder || is_keeper_id(static_cast<std::uint8_t>(id)) || m.x == kOffPitchX) {
+      offside_at_pass_[id] = false;
+      continue;
+    }
+    const float dx = m.x - c.x, dz = m.z - c.z;
+    if (dx * dx + dz * dz <= kMateNear * kMateNear) near = true;
+    if (s * m.x > s * c.x && s * m.vx > kRunnerSpeed) runner = true;
+    offside_at_pass_[id] = s * m.x > 0.0f && s * m.x > s * g_ball.m.x && s * m.x > line;
+  }
+  if (near) report_.carrier_mate_near_frames += 1;
+  last_holder_ = holder;
+  holder_x_ = c.x;
+  if (s * g_ball.m.x > 0.0f) {
+    spell_half_frames_ += 1;
+    if (runner && !spell_runner_) {
+      spell_runner_ = true;
+      if (spell_counted_) report_.long_spells_with_runner += 1;
+    }
+  }
+  if (!spell_counted_ && spell_half_frames_ > 8u * static_cast<std::uint32_t>(report_.rate)) {
+    spell_counted_ = true;
+    report_.long_spells += 1;
+    if (spell_runner_) report_.long_spells_with_runner += 1;
+  }
+}
+
 void MatchObserver::count_defending() {
   constexpr std::uint8_t kChaser = 37, kMarker = 39, kCover = 41, kLastRestartJob = 6;
   constexpr float kMarkedWithin = 2.5f * 256.0f;
@@ -530,6 +613,13 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10.2f\n", "men marking (mean)",
                 r.defending_frames > 0 ? static_cast<double>(r.marker_frames) / static_cast<double>(r.defending_frames) : 0.0);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10.1f %% (spells over 8 s in their half %d, with a runner beyond %d)\n",
+                "mate within 15 m", per_cent(r.carrier_mate_near_frames, r.carrier_frames), r.long_spells,
+                r.long_spells_with_runner);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (to a man offside %d)\n", "forward passes", r.forward_passes,
+                r.forward_passes_offside);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (in the box %d, marked goal-side %d)\n", "crosses", r.crosses,
                 r.box_attackers_at_crosses, r.box_attackers_marked);

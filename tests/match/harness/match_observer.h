@@ -31,6 +31,15 @@
 //   keeper's step gives the keeper that job), and of those the frames with
 //   a cover (job 41) nearer his own goal than the chaser; the sum over
 //   frames of its men on a marking job (39);
+// - the side with the ball, in the same frames: of the frames in which one
+//   of its outfield players holds the ball, those with a team-mate within
+//   15 m of him; a spell of possession (the same side on the ball without a
+//   break) that spends more than 8 s with the ball in the opponents' half,
+//   and of those the spells in which a team-mate ran beyond the carrier
+//   (up-field of him and moving toward the goal he attacks); each forward
+//   pass received by a team-mate, and of those the passes whose receiver
+//   stood in the opponents' half up-field of both the ball and the
+//   opponents' second-last player in the last frame the passer held it;
 // - at each cross (the ball's entry into the pass-into-the-box state) every
 //   attacker in the area he attacks, and of them those with a defender
 //   within 2.5 m of him and nearer the defender's own goal;
@@ -67,6 +76,10 @@ struct ObserverOptions {
   std::uint32_t team_ability[2] = {70, 70};
   // The match's injuries option (0 off).
   int injuries = 0;
+  // A line-up rating (1..99) for every player the match rates 0 (the
+  // observed squads carry no position data, so the line-up rates them all
+  // 0 and no rating roll of the tactics succeeds); 0 leaves the ratings.
+  int lineup_rating = 0;
   // A stored team set-up (a team record, as the memory slots keep it) a
   // side plays with, applied as the game applies a stored set-up with its
   // formation places; empty for the observer's own four-four-two.
@@ -155,6 +168,13 @@ struct MatchReport {
   int box_attackers_at_crosses = 0;
   int box_attackers_marked = 0;
   std::uint64_t restart_job_frames = 0;
+  // The side with the ball (see the essay at the top).
+  std::uint64_t carrier_frames = 0;
+  std::uint64_t carrier_mate_near_frames = 0;
+  int long_spells = 0;
+  int long_spells_with_runner = 0;
+  int forward_passes = 0;
+  int forward_passes_offside = 0;
   // Player ids above 22 the match code asked for (a logic fault).
   int faulty_ids = 0;
   std::uint64_t end_hash = 0;
@@ -190,9 +210,11 @@ class MatchObserver {
   void note_kick_off_places();
   void count_aerial_duels();
   void count_defending();
+  void count_attacking();
 
   MatchReport report_;
   std::uint64_t frame_bound_ = 0;
+  int lineup_rating_ = 0;
   std::uint8_t last_situation_ = 255;
   std::uint8_t last_toucher_ = 255;
   std::int32_t last_touch_frames_ = 0;
@@ -205,6 +227,17 @@ class MatchObserver {
   bool in_duel_ = false;
   std::uint16_t last_ball_state_ = 0;
   std::uint32_t open_play_frames_ = 0;
+  // The side with the ball: the team of the current spell (-1 none), the
+  // spell's frames with the ball in the opponents' half and whether a
+  // team-mate ran beyond the carrier in them; the last holder and, as of the
+  // last frame he held the ball, who stood offside for a forward ball.
+  int spell_team_ = -1;
+  std::uint32_t spell_half_frames_ = 0;
+  bool spell_runner_ = false;
+  bool spell_counted_ = false;
+  std::uint8_t last_holder_ = 0;
+  float holder_x_ = 0.0f;
+  bool offside_at_pass_[23] = {};
   bool duel_played_ = false;
   struct FigureWatch {
     std::uint8_t state = 0;

@@ -13,6 +13,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/least_ball_play.h"
+#include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/man_marking.h"
@@ -44,6 +45,9 @@ constexpr std::uint8_t kJobMarking = 39;
 constexpr std::uint8_t kJobPaused = 55;
 constexpr std::uint8_t kJobChase = 41;
 constexpr std::uint8_t kJobAttack = 8;
+// The last job of the side with the ball that a handler runs (35 falls
+// back to job 0).
+constexpr std::uint8_t kLastAttackJob = 34;
 constexpr std::uint8_t kJobDefend = 36;
 constexpr std::uint8_t kLastJob = 57;
 constexpr std::uint8_t kNeutralPressure = 4;
@@ -220,14 +224,21 @@ void run_job_handler(MatchPlayer* p) {
   // the least ball play; inside it, the task machine does.
   if (p->job != kJobBallPlayer && least_ball_play(p)) return;
   const std::uint8_t job = p->job;
+  // The runs of the side with the ball steer only in play: outside it the
+  // target stays where the restart or the scene put it.
+  if (job >= kJobAttack && job <= kLastAttackJob && job != kJobBallPlayer && get_game_state(1) != kSituationOpenPlay)
+    return;
   switch (job) {
-    case kJobBallPlayer:
-      run_ai_task(p);
-      // In the gauge kick the task machine does not run, so the least ball
-      // play, which stands in for the tasks, is given the kick here: a
-      // run-up that finds no kick motion would otherwise go on for good.
-      if (p->action_state == kActGaugeKick) least_ball_play(p);
-      return;
+    case kJobBallPlayer: job_ai_on_ball(p); return;
+    case kJobAttack: job_support(p); return;
+    case 9: job_flank_run_a(p); return;
+    case 10: job_flank_run_b(p); return;
+    case 11: job_line_run(p); return;
+    case 24: job_line_wide_run(p); return;
+    case 25: job_line_centre_run(p); return;
+    case 26: job_far_side_run(p); return;
+    case 31: job_drop_to_ball(p); return;
+    case 33: job_round_marker(p); return;
     case kJobDefend: job_hold_line(p); return;
     case kJobCover: job_press_ball(p); return;
     case kJobMarking: job_man_mark(p); return;
@@ -327,8 +338,6 @@ void clear_ai_block(MatchPlayer* p) {
   p->ai_word = 0;
   p->ai_timer = 0;
 }
-
-void take_attacking_job(MatchPlayer*) { note_neighbour_call("take_attacking_job"); }
 
 int player_position_line_ex(const MatchPlayer* player, int) {
   const int line = role_line(player->role);

@@ -13,8 +13,10 @@
 // turns a player repeats his saved held word.
 //
 // The job handlers: 12 runs the ball player's input, 3 the throw-in support,
-// 1 and 4 the restart positioning; the others are not built yet and hold the
-// player at his formation place (least behaviour).
+// 1 and 4 the restart positioning, the jobs of the side with the ball are in
+// attacking_jobs.h and those of the side without it in defending_jobs.h; the
+// others are not built yet and hold the player at his formation place
+// (least behaviour).
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,6 @@ void after_positioning_job(MatchPlayer* player);
 void end_positioning_job(MatchPlayer* player);
 // Clears the six words of the player's AI block.
 void clear_ai_block(MatchPlayer* player);
-void take_attacking_job(MatchPlayer* player);
 // 0 defence, 1 middle, 2 attack.
 int player_position_line_ex(const MatchPlayer* player, int flag);
 std::uint8_t player_position_byte(const MatchPlayer* player);

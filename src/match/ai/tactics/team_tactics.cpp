@@ -22,6 +22,7 @@
 #include "match/core/controller_rows.h"
 #include "match/motion/match_pad_records.h"
 #include "match/ai/tactics/pressing_pairs.h"
+#include "match/ai/tactics/run_analyses.h"
 
 namespace {
 constexpr std::uint16_t kTurnsHeld = 255;
@@ -121,6 +122,7 @@ void team_ai_tick() {
   }
   run_marking_cycle();
   run_decision_schedule();
+  run_attack_analyses();
   if (g_loose_ball.frames_since_touch <= kKickAgeHeld) g_loose_ball.frames_since_touch += 1.0f;
   if (run_team_managers()) {
     purge_invalid_requests();

@@ -78,9 +78,11 @@ class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
         [&] {
           ++r.frames;
           // The ball player's job, as the job hand-out gives it to the side's
-          // player on the ball, with the shot task.
+          // player on the ball, past its entry step (which clears the task),
+          // with the shot task.
           if (!r.task_set) {
             s.job = kBallPlayerJob;
+            s.job_phase = 1;
             s.ai_task = kTaskShot;
             s.ai_subtask = 0;
             r.task_set = true;

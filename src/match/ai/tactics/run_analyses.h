@@ -1,0 +1,26 @@
+// The run analyses of the side with the ball: on the team-AI tick's always
+// cycle they name the players who leave their default job 8 for a run and
+// write them into the holder entries (defending_records.h);
+// take_attacking_job hands the runs out on each holder's next re-think.
+//   choose_jobs_9_to_11  the two flank runners (9 at -z, 10 at +z by the
+//                        attack sign) and the line runner (11)
+//   choose_job31_holder  a midfielder who drops toward the ball while play
+//                        is deep in his own half
+// Each first asks the common gate (analysis_ready) and clears its entries
+// when it fails. Their random draws come from the match stream.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// The always cycle's share of the attacking side: slot T[3] the flank and
+// line runners, slot T[6] the drop to the ball.
+void run_attack_analyses();
+
+void choose_jobs_9_to_11();
+void choose_job31_holder();
+
+// 2 for the runs of jobs 1, 2, 6, 13, 15-26, 28 and 32, 1 for the
+// exclusive runs 9-11, 0 for the other jobs.
+int job_run_class(const MatchPlayer* player);

@@ -1,0 +1,292 @@
+// The jobs of the side with the ball: the hand-out of a re-think, the
+// support job kept onside of the opponents' line as it will stand, the
+// flank runs up the wing and their ends, the line of the opponents moved on
+// by their velocities, and the choice of the flank runners. Both rates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/tactics/attacking_jobs.h"
+#include "match/ai/tactics/defending_fields.h"
+#include "match/ai/tactics/formation_targets.h"
+#include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/run_analyses.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/defending_records.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+class AttackingJobs : public ::testing::TestWithParam<int> {
+ protected:
+  // Open play, side 0 (attacking +x) on the ball long enough for the side
+  // analyses, every player standing in his move-to-target state; side 1's
+  // keeper deep at 12000 and its outfield men in a line at x = line_x.
+  void SetUp() override {
+    kvtest::reset_scenario(7, GetParam());
+    g_ball_play.out_of_possession[0] = 0;
+    g_ball_play.out_of_possession[1] = 1;
+    g_computer_players.in_play_ticks = 255;
+    for (std::uint8_t id = 2; id <= 11; ++id)
+      kvtest::place_scenario_player({.id = id, .x = -4000.0f, .z = -6000.0f + 1200.0f * (id - 2),
+                                     .action_state = kActMoveToTarget});
+    kvtest::place_scenario_player({.id = 12, .x = 12000.0f, .z = 0.0f, .action_state = kActMoveToTarget});
+    for (std::uint8_t id = 13; id <= 22; ++id)
+      kvtest::place_scenario_player({.id = id, .x = kLine, .z = -7000.0f + 1400.0f * (id - 13),
+                                     .action_state = kActMoveToTarget});
+    g_team_positions.lines.offside_x[1] = kLine;
+    g_active_player_pair[0].active = 2;
+    g_ball.m.x = 0.0f;
+    g_ball.m.z = 0.0f;
+  }
+  static constexpr float kLine = 2200.0f;
+};
+
+TEST_P(AttackingJobs, HandOutTurnsEntriesAndMarkingOrdersIntoJobs) {
+  struct Case {
+    const char* what;
+    std::uint8_t job, holder_10, marking, keeper_ball, state;
+    bool active;
+    bool decided;
+    std::uint8_t job_after;
+  };
+  const Case cases[] = {
+      {"the keeper holds the ball", 8, 0, 0, 1, kActMoveToTarget, false, true, 7},
+      {"the side's active player", 8, 7, 0, 0, kActMoveToTarget, true, false, 8},
+      {"not moving to his target", 8, 7, 0, 0, kActRunToBall, false, false, 8},
+      {"the ball player's job", 12, 7, 0, 0, kActMoveToTarget, false, false, 12},
+      {"the holder of the job-10 run", 8, 7, 0, 0, kActMoveToTarget, false, true, 10},
+      {"a man to mark comes first", 8, 7, 20, 0, kActMoveToTarget, false, true, 39},
+      {"nothing for him", 8, 0, 0, 0, kActMoveToTarget, false, false, 8},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = player_by_id(7);
+    p.job = c.job;
+    p.action_state = c.state;
+    p.role_fitness = 0;  // no roll of the step-10 tests succeeds
+    g_defending.holders.holder_10 = c.holder_10;
+    defending_fields::marking_target(&p) = c.marking;
+    g_ball_play.keeper_ball_flag = c.keeper_ball;
+    if (c.active) g_active_player_pair[0].active = 7;
+    EXPECT_EQ(take_attacking_job(&p), c.decided) << c.what;
+    EXPECT_EQ(p.job, c.job_after) << c.what;
+    if (c.job_after == 39) {
+      EXPECT_EQ(p.ai_target, 20) << c.what;
+    }
+  }
+}
+
+TEST_P(AttackingJobs, ARunnerAlreadyOnHisRunKeepsItsPhase) {
+  MatchPlayer& p = player_by_id(7);
+  p.job = 10;
+  p.job_phase = 2;
+  g_defending.holders.holder_10 = 7;
+  EXPECT_TRUE(take_attacking_job(&p));
+  EXPECT_EQ(p.job, 10);
+  EXPECT_EQ(p.job_phase, 2);
+}
+
+TEST_P(AttackingJobs, ProjectedLineIsTheSecondLastMovedOnByVelocity) {
+  const float n = static_cast<float>(frames_for_sim_rate(50));
+  // Side 1 defends +x: one defender drops toward his goal (half speed), one
+  // steps up.
+  MatchPlayer& back = player_by_id(13);
+  back.x = 3000.0f;
+  back.vx = 10.0f;
+  MatchPlayer& up = player_by_id(14);
+  up.x = 2900.0f;
+  up.vx = -10.0f;
+  EXPECT_FLOAT_EQ(projected_offside_line(1, 50), 3000.0f + 5.0f * n);
+  back.vx = -40.0f;
+  // He steps up past the other: the line is the next deepest.
+  EXPECT_FLOAT_EQ(projected_offside_line(1, 50), std::max({kLine, 2900.0f - 10.0f * n, 3000.0f - 40.0f * n}));
+}
+
+// A job-8 man whose side lost the ball leaves the job unless he stays up
+// front (deep in the opponents' half, with nobody on the ball); the side's
+// active man leaves it in any case.
+TEST_P(AttackingJobs, SupportEndsWhenTheSideLosesTheBall) {
+  struct Case {
+    const char* what;
+    float x;
+    bool active;
+    std::uint8_t want;
+  };
+  const Case cases[] = {
+      {"in his own half", -2000.0f, false, 36},
+      {"the side's active man", 10000.0f, true, 36},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_ball_play.out_of_possession[0] = 1;
+    g_ball_play.out_of_possession[1] = 0;
+    MatchPlayer& p = player_by_id(7);
+    p.x = c.x;
+    p.z = 0.0f;
+    p.job = 8;
+    p.stay_forward = 0;
+    if (c.active) g_active_player_pair[0].active = 7;
+    job_support(&p);
+    EXPECT_EQ(p.job, c.want) << c.what;
+  }
+  SetUp();
+  MatchPlayer& q = player_by_id(7);
+  q.job = 8;
+  q.stay_forward = 5;  // still carried by the attack
+  g_ball_play.out_of_possession[0] = 1;
+  g_ball_play.out_of_possession[1] = 0;
+  job_support(&q);
+  EXPECT_EQ(q.job, 8);
+}
+
+TEST_P(AttackingJobs, FlankRunnerRunsUpHisWingOnsideAndNotFarAheadOfTheBall) {
+  struct Case {
+    std::uint8_t job;
+    float ball_x;
+    float want_x, want_z;
+  };
+  const Case cases[] = {
+      {9, 4000.0f, kLine - 320.0f, -7705.0f},
+      {10, 4000.0f, kLine - 320.0f, 7705.0f},
+      {9, -6000.0f, -6000.0f + 6732.5f, -7705.0f},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = player_by_id(7);
+    p.x = 0.0f;
+    p.z = c.job == 9 ? -3000.0f : 3000.0f;
+    p.job = c.job;
+    (c.job == 9 ? g_defending.holders.holder_9 : g_defending.holders.holder_10) = 7;
+    g_ball.m.x = c.ball_x;
+    g_ball.m.z = p.z;
+    run_job_handler(&p);
+    EXPECT_EQ(p.job, c.job);
+    EXPECT_EQ(p.job_phase, 2) << c.ball_x;
+    EXPECT_FLOAT_EQ(p.target_x, c.want_x) << c.ball_x;
+    EXPECT_FLOAT_EQ(p.target_z, c.want_z) << c.ball_x;
+  }
+}
+
+TEST_P(AttackingJobs, AFlankRunEndsWithoutItsEntryOrWhenAMateRunsInBehindNearby) {
+  MatchPlayer& p = player_by_id(7);
+  p.job = 9;
+  run_job_handler(&p);
+  EXPECT_EQ(p.job, 8) << "not the holder";
+  const float gaps[] = {1000.0f, 1500.0f};
+  for (float gap : gaps) {
+    SetUp();
+    MatchPlayer& r = player_by_id(7);
+    r.job = 9;
+    g_defending.holders.holder_9 = 7;
+    MatchPlayer& mate = player_by_id(8);
+    mate.x = r.x + gap;
+    mate.z = r.z;
+    mate.job = 18;
+    mate.job_phase = 1;
+    EXPECT_EQ(exclusive_run_exit_test(&r), gap < 1280.0f) << gap;
+    EXPECT_EQ(r.job, gap < 1280.0f ? 8 : 9) << gap;
+    if (gap < 1280.0f) {
+      EXPECT_EQ(g_defending.holders.holder_9, 0);
+    }
+  }
+}
+
+TEST_P(AttackingJobs, FlankRunnerChoiceKeepsHoldersAndClosesAFlankOnTheLine) {
+  for (std::uint8_t id = 2; id <= 11; ++id) player_by_id(id).role_fitness = 0;  // nobody new
+  JobHolderSlots& h = g_defending.holders;
+  struct Case {
+    const char* what;
+    float ball_z;
+    std::uint8_t job_of_9, wide_run_z_sign;
+    std::uint8_t want_9, want_10;
+  };
+  // Ball on the -z flank: flank 9 is open; flank 10 stays open for a
+  // job-10 runner while the ball is within 1024 of the middle.
+  const Case cases[] = {
+      {"both kept", -500.0f, 9, 0, 7, 8},
+      {"flank 10 shut far from the middle", -3000.0f, 9, 0, 7, 0},
+      {"holder in another job dropped", -500.0f, 39, 0, 0, 8},
+      {"a wide run on the line shuts his flank", -500.0f, 9, 1, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (std::uint8_t id = 2; id <= 11; ++id) player_by_id(id).role_fitness = 0;
+    h.holder_9 = 7;
+    h.holder_10 = 8;
+    player_by_id(7).job = c.job_of_9;
+    player_by_id(8).job = 10;
+    if (c.wide_run_z_sign != 0) {
+      player_by_id(5).job = 24;
+      player_by_id(5).z = 3000.0f;
+    }
+    g_ball.m.z = c.ball_z;
+    choose_jobs_9_to_11();
+    EXPECT_EQ(h.holder_9, c.want_9) << c.what;
+    EXPECT_EQ(h.holder_10, c.want_10) << c.what;
+  }
+  // Without the gate (nobody clearly on the ball) every entry is cleared.
+  g_ball_play.out_of_possession[1] = 0;
+  choose_jobs_9_to_11();
+  EXPECT_EQ(h.holder_9, 0);
+  EXPECT_EQ(h.holder_10, 0);
+}
+
+TEST_P(AttackingJobs, BallPlayerJobEndsTheFrameHeIsNoLongerTheBallPlayer) {
+  MatchPlayer& p = player_by_id(7);
+  p.job = 12;
+  p.job_phase = 1;
+  g_ball_play.ball_owner = 0;  // the ball runs loose and he is not the side's active man
+  job_ai_on_ball(&p);
+  EXPECT_EQ(p.job, 8);
+  EXPECT_EQ(p.pressure_mode, 4);
+}
+
+// The active man of the side with the ball, on a loose ball in the gauge
+// kick facing away from the goal he attacks far from it, asks for the
+// modifier; a man who is no longer active or near the ball leaves the job.
+TEST_P(AttackingJobs, ActiveSupportAsksForTheModifierOnlyTurnedAwayFarFromGoal) {
+  struct Case {
+    const char* what;
+    float x;
+    std::uint16_t facing;
+    bool modifier;
+  };
+  const Case cases[] = {
+      {"turned away, far out", -2000.0f, 0x8000, true},
+      {"facing the goal", -2000.0f, 0x0000, false},
+      {"turned away at the goal", 11000.0f, 0x8000, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .x = c.x, .z = 0.0f, .facing = c.facing,
+                                                    .action_state = kActGaugeKick});
+    g_active_player_pair[0].active = 7;
+    g_ball.m.x = c.x + 100.0f;
+    g_ball_play.ball_owner = 0;
+    kvtest::refresh_player_geometry();
+    p.job = 14;
+    p.job_phase = 0;
+    p.command_bits = 0;
+    job_active_support(&p);
+    EXPECT_EQ(p.job, 14) << c.what;
+    EXPECT_EQ((p.command_bits & 0x200u) != 0, c.modifier) << c.what;
+  }
+  SetUp();
+  MatchPlayer& q = player_by_id(7);
+  q.job = 14;
+  job_active_support(&q);
+  EXPECT_EQ(q.job, 8) << "neither active nor near the ball";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, AttackingJobs, ::testing::Values(0, 1));
+
+}  // namespace
