@@ -11,6 +11,9 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/pitch.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "match/ai/tactics/side_formation_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/scenario.h"
@@ -22,9 +25,11 @@ constexpr std::uint32_t kLineBit = 4u;
 
 // Side 0 from its own goal line: keeper 1 at -12000, then 4 and 3 level at
 // -9000 (the tie keeps the earlier id first), 2 at -8000; the others up to
-// +6000. Side 1 mirrored with its players' z turned.
+// +6000. Side 1 mirrored with its players' z turned. Both teams play the
+// plain back-line level (percentage 33).
 void place_sides() {
   kvtest::reset_scenario(1, 0);
+  g_team_data.setups[0].back_line_level = g_team_data.setups[1].back_line_level = 1;
   const float xs[11] = {-12000, -8000, -9000, -9000, -5000, -3000, -1000, 1000, 3000, 5000, 6000};
   const float zs[11] = {0, -3000, 1000, -1000, 4000, -6000, 2000, 0, -2000, 7000, 500};
   for (int i = 0; i < 11; ++i) {
@@ -123,6 +128,34 @@ TEST(TeamLines, LineDepthSmoothingAndAttackLevel) {
   // The attacking side's depth is its own offside line (9000), but no
   // further than 13465 - 32 x 33 behind its front man (-6000).
   EXPECT_EQ(g_team_positions.line_depth_x[1], -6000 + 12409);
+}
+
+// The back-line percentage follows the level byte of the team's current
+// formation (0: 83, 1: 33, 2: 0 with setting 0), and a side with the higher
+// percentage holds its defending line higher up the pitch.
+TEST(TeamLines, BackLineLevelOfTheFormationMovesTheDefendingLine) {
+  auto settle = [](std::uint8_t level_byte) {
+    place_sides();
+    SideMatchSetup& setup = g_team_data.setups[0];
+    setup.formation = 0;
+    setup.formation_blocks[0][formation::kLevels] = level_byte;
+    apply_side_formation_data(0);
+    g_ball_play.out_of_possession[0] = 1;
+    g_ball_play.out_of_possession[1] = 0;
+    kvtest::place_ball(-2000.0f, kBallRestHeight, 0.0f);
+    find_offside_line();
+    for (int i = 0; i < 60; ++i) update_line_depth();
+    return g_team_positions.line_depth_x[0];
+  };
+  const std::int16_t deep = settle(2);
+  EXPECT_EQ(side_back_line_percent(0), 0);
+  const std::int16_t plain = settle(1);
+  EXPECT_EQ(side_back_line_percent(0), 33);
+  const std::int16_t high = settle(0);
+  EXPECT_EQ(side_back_line_percent(0), 83);
+  EXPECT_LT(deep, plain);
+  EXPECT_LT(plain, high);
+  EXPECT_EQ(side_back_line_percent(1), adjust_percent_by_level(33, g_team_data.setups[1].back_line_level));
 }
 
 TEST(AttackLevelButtons, ModifierWithLevelButtonsStepsTheDrivenTeamsLevelWithinZeroToFour) {
