@@ -1,5 +1,7 @@
 #include "match/ai/tactics/team_tactics.h"
 
+#include <algorithm>
+
 #include "match/ai/decisions/decision_schedule.h"
 
 #include "match/ai/tactics/active_pair_choice.h"
@@ -22,6 +24,8 @@
 #include "match/core/controller_rows.h"
 #include "match/motion/match_pad_records.h"
 #include "match/ai/tactics/pressing_pairs.h"
+#include "match/ai/tactics/side_formation_data.h"
+#include "match/ai/decisions/formation_slots.h"
 
 namespace {
 constexpr std::uint16_t kTurnsHeld = 255;
@@ -38,6 +42,75 @@ bool pad_modifier_press(int controller, std::uint32_t bits) {
   return (r.held & kPadModifier) != 0 && (r.pressed & bits) == bits;
 }
 constexpr float kKickAgeHeld = 500.0f;
+
+// The tactic slots: the four slot buttons (with the modifier), the timed
+// push-up code and its length, and the job it puts the outfield players in.
+constexpr int kTacticSlots = 4;
+constexpr std::uint32_t kSlotButtons[kTacticSlots] = {0x4000000u, 0x8000000u, 0x1000000u, 0x2000000u};
+constexpr std::uint8_t kTimedPushUp = 10;
+constexpr std::int32_t kPushUpFrames = 120;
+constexpr std::uint8_t kJobPushUp = 38;
+constexpr std::uint8_t kNoTacticController = 8;
+static_assert(kControllerRows == sizeof TeamPositions{}.level_pressed_row, "one press flag per controller row");
+
+int slot_of_bit(int bit) {
+  switch (bit) {
+    case 1: return 0;
+    case 2: case 16: return 1;
+    case 4: case 32: return 2;
+    case 8: case 64: return 3;
+    default: return -1;
+  }
+}
+
+bool team_has_tactic_controller(int team) { return g_team_positions.tactic_controller[team & 1] < kNoTacticController; }
+
+// The slot bit toggles: a slot on is switched off, one off is pressed.
+void toggle_tactic_slot(int team, int bit) {
+  std::uint8_t& bits = g_team_positions.tactic_bits[team & 1];
+  if ((bits & bit) != 0) bits = static_cast<std::uint8_t>(bits & ~bit);
+  else press_tactic(team, bit);
+}
+
+// One controller's buttons for its team, with the hold flags of the
+// controller (its team's own, or its row's).
+void poll_level_buttons(int controller, int team, std::uint8_t& pressed) {
+  std::uint8_t& level = g_team_positions.attack_level[team & 1];
+  if (pad_modifier_press(controller, kLevelDownButton)) {
+    if (level > 0) level = static_cast<std::uint8_t>(level - 1);
+    pressed = 1;
+  } else if (pad_modifier_press(controller, kLevelUpButton)) {
+    if (level < kTopAttackLevel) level = static_cast<std::uint8_t>(level + 1);
+    pressed = 1;
+  }
+}
+
+void poll_slot_buttons(int controller, int team, std::uint8_t& held, std::uint8_t& level_pressed) {
+  if (g_team_data.setups[team & 1].tactic_mode == 1) {
+    const bool modifier = controller >= 0 && controller < kPadControllers &&
+                          (g_match_pads.records[controller].held & kPadModifier) != 0;
+    if (modifier) {
+      held = 1;
+    } else if (held != 0) {
+      if (level_pressed == 0) toggle_tactic_slot(team, 1);
+      held = 0;
+      level_pressed = 0;
+    }
+    return;
+  }
+  for (int k = 0; k < kTacticSlots; ++k) {
+    if (!pad_modifier_press(controller, kSlotButtons[k])) continue;
+    toggle_tactic_slot(team, 1 << k);
+    return;
+  }
+}
+
+bool has_active_code(int team, std::uint8_t code) {
+  for (std::uint8_t c : g_team_positions.tactic_codes[team & 1])
+    if (c == code) return true;
+  return false;
+}
+
 }  // namespace
 
 void reset_team_attack_setup(int) { note_neighbour_call("reset_team_attack_setup"); }
@@ -91,7 +164,8 @@ std::uint8_t side_outfield_players(int kind) {
 // 10. the frames since the ball was last played, while at most 500;
 // 11. the team managers' turns; when either planned, the request queue
 //     is tidied and the substitution board follows it;
-// 13. the attack-level buttons of the person's sides.
+// 13. the tactic-slot buttons, the end of a timed push-up and the
+//     attack-level buttons of the person's sides.
 void team_ai_tick() {
   const std::uint32_t frame = g_match_frame.frame_counter;
   const std::uint8_t turn_id = (frame & 1u) != 0 ? 2 : 13;
@@ -126,23 +200,91 @@ void team_ai_tick() {
     purge_invalid_requests();
     update_substitution_board();
   }
+  poll_tactic_buttons();
+  expire_timed_tactics();
   poll_mentality_buttons();
 }
 
-// No team has a controller of its own for the tactic buttons yet, so every
-// controller row driving a team works them.
 void poll_mentality_buttons() {
-  for (const ControllerSlot& row : g_controller_slots.rows) {
-    if (row.controller_index >= kPadControllers) continue;
-    std::uint8_t& level = g_team_positions.attack_level[row.team_index & 1];
-    if (pad_modifier_press(row.controller_index, kLevelDownButton)) {
-      if (level > 0) level = static_cast<std::uint8_t>(level - 1);
-    } else if (pad_modifier_press(row.controller_index, kLevelUpButton)) {
-      if (level < kTopAttackLevel) level = static_cast<std::uint8_t>(level + 1);
-    }
+  TeamPositions& t = g_team_positions;
+  if (t.tactic_buttons_off != 0) return;
+  for (int team = 0; team < 2; ++team)
+    if (team_has_tactic_controller(team)) poll_level_buttons(t.tactic_controller[team], team, t.level_pressed[team]);
+  for (int r = 0; r < kControllerRows; ++r) {
+    const ControllerSlot& row = g_controller_slots.rows[r];
+    if (row.controller_index >= kPadControllers || team_has_tactic_controller(row.team_index)) continue;
+    poll_level_buttons(row.controller_index, row.team_index & 1, t.level_pressed_row[r]);
   }
 }
 
-int side_tactics_level(int) { return 0; }
-int side_active_strategies(int) { return 0; }
+void poll_tactic_buttons() {
+  TeamPositions& t = g_team_positions;
+  if (t.tactic_buttons_off != 0) return;
+  for (int team = 0; team < 2; ++team)
+    if (team_has_tactic_controller(team))
+      poll_slot_buttons(t.tactic_controller[team], team, t.modifier_held[team], t.level_pressed[team]);
+  for (int r = 0; r < kControllerRows; ++r) {
+    const ControllerSlot& row = g_controller_slots.rows[r];
+    if (row.controller_index >= kPadControllers || team_has_tactic_controller(row.team_index)) continue;
+    poll_slot_buttons(row.controller_index, row.team_index & 1, t.modifier_held_row[r], t.level_pressed_row[r]);
+  }
+  // The formation and the players' formation data follow the codes when
+  // they change: reloading unchanged data would only undo a formation
+  // chosen on the team-settings screen during the match.
+  bool changed = false;
+  for (int team = 0; team < 2; ++team) {
+    const SideMatchSetup& setup = g_team_data.setups[team];
+    std::uint8_t codes[kTacticSlots];
+    for (int k = 0; k < kTacticSlots; ++k) codes[k] = (t.tactic_bits[team] & (1 << k)) != 0 ? setup.tactic_trigger[k] : 0;
+    if (std::equal(codes, codes + kTacticSlots, t.tactic_codes[team])) continue;
+    std::copy(codes, codes + kTacticSlots, t.tactic_codes[team]);
+    select_tactic_formation(team, t.tactic_codes[team]);
+    changed = true;
+  }
+  if (changed) apply_formation_slots();
+}
+
+int press_tactic(int team, int bit) {
+  team &= 1;
+  TeamPositions& t = g_team_positions;
+  const int slot = slot_of_bit(bit);
+  const int code = slot >= 0 ? g_team_data.setups[team].tactic_trigger[slot] : bit;
+  t.tactic_bits[team] = static_cast<std::uint8_t>(t.tactic_bits[team] | bit);
+  if ((code >= 1 && code <= 4) || (code >= 7 && code <= 9)) {
+    t.timed_tactic_countdown[team] = 0;
+  } else if (code == kTimedPushUp) {
+    const std::uint8_t situation = get_game_state(1);
+    if (situation <= kSituationCorner || situation == kSituationGoalKick) {
+      t.timed_tactic_countdown[team] = static_cast<std::uint8_t>(frames_for_sim_rate(kPushUpFrames));
+      if (g_ball_play.out_of_possession[team] != 0) {
+        const int first = first_id_of_side(side_of_team(team));
+        for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
+          MatchPlayer& p = g_match_players.slots[id];
+          if (p.job != kJobPushUp) set_player_job(&p, kJobPushUp);
+        }
+      }
+    }
+  }
+  return code - 1;
+}
+
+void release_tactic(int team, int bits) {
+  std::uint8_t& b = g_team_positions.tactic_bits[team & 1];
+  b = static_cast<std::uint8_t>(b & ~bits);
+}
+
+void expire_timed_tactics() {
+  TeamPositions& t = g_team_positions;
+  for (int team = 0; team < 2; ++team) {
+    if (!has_active_code(team, kTimedPushUp)) continue;
+    std::uint8_t& left = t.timed_tactic_countdown[team];
+    if (left != 0) left = static_cast<std::uint8_t>(left - 1);
+    if (left != 0 && g_ball_play.out_of_possession[team] != 0) continue;
+    for (int k = 0; k < kTacticSlots; ++k)
+      if (t.tactic_codes[team][k] == kTimedPushUp) t.tactic_bits[team] = static_cast<std::uint8_t>(t.tactic_bits[team] & ~(1 << k));
+  }
+}
+
+int side_tactics_level(int team) { return g_team_positions.attack_level[team & 1]; }
+int side_active_strategies(int team) { return g_team_positions.tactic_bits[team & 1] & 15; }
 int side_strategy_set(int) { return 0; }

@@ -14,6 +14,8 @@
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/ai/tactics/side_formation_data.h"
+#include "match/ai/tactics/formation_targets.h"
+#include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/scenario.h"
@@ -175,6 +177,153 @@ TEST(AttackLevelButtons, ModifierWithLevelButtonsStepsTheDrivenTeamsLevelWithinZ
   EXPECT_EQ(g_team_positions.attack_level[0], 2) << "the other team keeps its level";
   for (int i = 0; i < 6; ++i) press(0x20000000u, true);
   EXPECT_EQ(g_team_positions.attack_level[1], 0);
+}
+
+// Row 0 drives team 1 with controller 0; team 1's slots hold codes 3, 11,
+// 0 and 8, and its first alternative formation is present.
+void drive_team_1_with_slots() {
+  kvtest::reset_scenario(1, 0);
+  g_controller_slots.rows[0].controller_index = 0;
+  g_controller_slots.rows[0].team_index = 1;
+  SideMatchSetup& setup = g_team_data.setups[1];
+  const std::uint8_t triggers[4] = {3, 11, 0, 8};
+  for (int k = 0; k < 4; ++k) setup.tactic_trigger[k] = triggers[k];
+  setup.formation_blocks[1][formation::kValid] = 1;
+  setup.formation_blocks[1][formation::kLevels] = 2;
+  setup.formation_blocks[0][formation::kLevels] = 1;
+}
+
+void pad(int controller, std::uint32_t pressed, bool modifier) {
+  g_match_pads.records[controller].held = modifier ? kPadModifier : 0;
+  g_match_pads.records[controller].pressed = pressed;
+}
+
+TEST(TacticButtons, SlotButtonsToggleSlotsCodesAndTheAlternativeFormation) {
+  drive_team_1_with_slots();
+  const TeamPositions& t = g_team_positions;
+  pad(0, 0x4000000u, false);
+  poll_tactic_buttons();
+  EXPECT_EQ(t.tactic_bits[1], 0) << "without the modifier nothing changes";
+  pad(0, 0x4000000u | 0x8000000u, true);
+  poll_tactic_buttons();
+  EXPECT_EQ(t.tactic_bits[1], 1) << "only the first button pressed counts";
+  pad(0, 0x8000000u, true);
+  poll_tactic_buttons();
+  EXPECT_EQ(t.tactic_bits[1], 3);
+  EXPECT_EQ(t.tactic_codes[1][0], 3);
+  EXPECT_EQ(t.tactic_codes[1][1], 11);
+  EXPECT_EQ(t.tactic_codes[1][2], 0);
+  EXPECT_EQ(g_team_data.setups[1].formation, 1) << "code 11 takes the first alternative formation";
+  EXPECT_EQ(g_team_data.setups[1].back_line_level, 2) << "and its side settings";
+  EXPECT_EQ(t.tactic_bits[0], 0) << "the other team is not driven";
+  pad(0, 0x8000000u, true);
+  poll_tactic_buttons();
+  EXPECT_EQ(t.tactic_bits[1], 1) << "a second press switches the slot off";
+  EXPECT_EQ(t.tactic_codes[1][1], 0);
+  EXPECT_EQ(g_team_data.setups[1].formation, 0);
+  EXPECT_EQ(g_team_data.setups[1].back_line_level, 1);
+  MatchPlayer probe{};
+  probe.team = 1;
+  EXPECT_TRUE(side_tactic_active(&probe, 3));
+  EXPECT_FALSE(side_tactic_active(&probe, 11));
+  EXPECT_EQ(side_active_strategies(1), 1);
+  // The slot bits of press_tactic: 16, 32 and 64 name slots 1-3 again.
+  EXPECT_EQ(press_tactic(1, 64), 8 - 1);
+  release_tactic(1, 64 | 1);
+  EXPECT_EQ(t.tactic_bits[1], 0);
+}
+
+TEST(TacticButtons, SingleModifierModeTogglesSlotZeroOnlyOnAPlainRelease) {
+  drive_team_1_with_slots();
+  g_team_data.setups[1].tactic_mode = 1;
+  const TeamPositions& t = g_team_positions;
+  auto frame = [](std::uint32_t pressed, bool modifier) {
+    pad(0, pressed, modifier);
+    team_ai_tick();
+  };
+  frame(0, true);
+  frame(0, true);
+  EXPECT_EQ(t.tactic_bits[1], 0) << "nothing while the modifier is held";
+  frame(0, false);
+  EXPECT_EQ(t.tactic_bits[1], 1) << "released without a level step: slot 0 on";
+  frame(0x4000000u, true);
+  EXPECT_EQ(t.tactic_bits[1], 1) << "the slot buttons do nothing in this mode";
+  frame(0, false);
+  EXPECT_EQ(t.tactic_bits[1], 0) << "a second plain release switches it off";
+  const std::uint8_t level = t.attack_level[1];
+  frame(0, true);
+  frame(0x10000000u, true);
+  frame(0, false);
+  EXPECT_EQ(t.attack_level[1], level + 1);
+  EXPECT_EQ(t.tactic_bits[1], 0) << "a release after a level step leaves the slot";
+  EXPECT_EQ(t.level_pressed_row[0], 0) << "the release clears the hold's flags";
+}
+
+TEST(TacticButtons, ATeamsOwnTacticControllerTakesOverFromItsRows) {
+  drive_team_1_with_slots();
+  g_team_positions.tactic_controller[1] = 3;
+  pad(0, 0x4000000u | 0x10000000u, true);
+  poll_tactic_buttons();
+  poll_mentality_buttons();
+  EXPECT_EQ(g_team_positions.tactic_bits[1], 0) << "the row's controller no longer works them";
+  EXPECT_EQ(g_team_positions.attack_level[1], 2);
+  pad(0, 0, false);
+  pad(3, 0x4000000u | 0x10000000u, true);
+  poll_tactic_buttons();
+  poll_mentality_buttons();
+  EXPECT_EQ(g_team_positions.tactic_bits[1], 1);
+  EXPECT_EQ(g_team_positions.attack_level[1], 3);
+  EXPECT_EQ(g_team_positions.level_pressed[1], 1);
+  g_team_positions.tactic_buttons_off = 1;
+  poll_tactic_buttons();
+  poll_mentality_buttons();
+  EXPECT_EQ(g_team_positions.tactic_bits[1], 1) << "buttons off: nothing";
+  EXPECT_EQ(g_team_positions.attack_level[1], 3);
+}
+
+// The timed push-up (code 10) at both rates: pressed at a restart while out
+// of possession it sends the ten outfield players to push up and lasts 120
+// frames of 60 Hz; pressed in possession it changes no job and ends at once.
+TEST(TacticButtons, TimedPushUpSendsOutfieldPlayersUpAndRunsOut) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(1, fps_kind);
+    g_team_data.setups[0].tactic_trigger[2] = 10;
+    set_game_state(1, kSituationThrowIn);
+    g_ball_play.out_of_possession[0] = 1;
+    g_ball_play.out_of_possession[1] = 0;
+    const int first = first_id_of_side(side_of_team(0));
+    EXPECT_EQ(press_tactic(0, 4), 9);
+    EXPECT_EQ(g_team_positions.timed_tactic_countdown[0], frames_for_sim_rate(120));
+    for (int id = 1; id <= 22; ++id) {
+      const bool outfield_of_team = id > first && id < first + kPlayersPerSide;
+      EXPECT_EQ(g_match_players.slots[id].job == 38, outfield_of_team) << "player " << id;
+    }
+    g_team_positions.tactic_codes[0][2] = 10;
+    int frames = 0;
+    while (g_team_positions.tactic_bits[0] != 0 && frames < 1000) {
+      expire_timed_tactics();
+      ++frames;
+    }
+    EXPECT_EQ(frames, frames_for_sim_rate(120));
+    EXPECT_EQ(g_team_positions.tactic_bits[0], 0);
+    // In possession: no job changes and off at the first expiry.
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].job = 36;
+    g_ball_play.out_of_possession[0] = 0;
+    g_ball_play.out_of_possession[1] = 1;
+    press_tactic(0, 4);
+    g_team_positions.tactic_codes[0][2] = 10;
+    for (int id = 1; id <= 22; ++id) EXPECT_EQ(g_match_players.slots[id].job, 36);
+    expire_timed_tactics();
+    EXPECT_EQ(g_team_positions.tactic_bits[0], 0);
+    // After a goal code 10 starts nothing.
+    set_game_state(1, kSituationGoal);
+    g_ball_play.out_of_possession[0] = 1;
+    g_team_positions.timed_tactic_countdown[0] = 0;
+    press_tactic(0, 4);
+    EXPECT_EQ(g_team_positions.timed_tactic_countdown[0], 0);
+    EXPECT_EQ(g_match_players.slots[first + 1].job, 36);
+  }
 }
 
 }  // namespace
