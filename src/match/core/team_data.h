@@ -137,6 +137,11 @@ struct SideMatchSetup {
   // computer never switches slot 0 on by chance).
   std::uint8_t tactic_trigger[4] = {};
   std::uint8_t tactic_mode = 0;
+  // The side's attack and defence weights: the attack share 100 x attack /
+  // (attack + defence) sets how readily a computer side moves its attack
+  // level (an even share while both are 0).
+  std::uint8_t attack_weight = 0;
+  std::uint8_t defence_weight = 0;
   bool operator==(const SideMatchSetup&) const = default;
 };
 

@@ -10,6 +10,8 @@
 #include "match/ai/tactics/side_formation_data.h"
 #include "match/ai/tactics/team_manager.h"
 
+struct MatchPlayer;
+
 void reset_team_attack_setup(int team);
 void clear_tactic_switches(int team);
 void reset_team_strategy_records();
@@ -64,3 +66,22 @@ void release_tactic(int team, int bits);
 int side_tactics_level(int team);
 int side_active_strategies(int team);
 int side_strategy_set(int team);
+
+// The computer side's tactics review (every two seconds of frames, on the
+// first turns of the period): for each team whose side's active player is
+// its own, a computer side (or one in tactic mode 1) switches its tactic
+// slots by chance and a computer side moves its attack level toward the
+// targets of the period, the score and its attack share.
+void side_tactics_step();
+// One step of the team's attack level toward the target (at most 4): out of
+// possession it only falls, in possession it only rises.
+void step_attack_level(int team, int target);
+void auto_attack_level(const MatchPlayer* player);
+// Out of possession the side gives up its slots of codes 1-7 (slot 0 only
+// for a computer side) and, late with a lead, code 9; in possession it
+// keeps its switched-on slots four times in five. Then each slot is
+// switched on against its chance.
+void switch_side_tactics(const MatchPlayer* player, bool computer);
+// The percent chance of switching on a slot with the code.
+int tactic_chance_defending(const MatchPlayer* player, int code);
+int tactic_chance_attacking(const MatchPlayer* player, int code);
