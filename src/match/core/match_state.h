@@ -522,7 +522,8 @@ KV_RECORD_FIELDS(SquadPlayer,
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks, places, current_roles, strategy,
-  role_slot, role_kind, role_value, tactic, tactic_level, pref_c, back_line_level, level_settings)
+  role_slot, role_kind, role_value, tactic, tactic_level, pref_c, back_line_level, level_settings, tactic_trigger, tactic_mode,
+  attack_weight, defence_weight)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, penalty_shootout, controller_side, referee_bias, video_rate_mode, ball_kind,
@@ -609,7 +610,9 @@ KV_RECORD_FIELDS(TeamLinesRecord,
   front_x, mid_x, offside_x, near_flank_z, far_flank_z, channel_front_x, channel_back_x, third_x, line_player, third_player)
 KV_RECORD_FIELDS(TeamPositions,
   pressing_pair, near_ball_pair, lines, line_depth_x, line_reference_x, defender_upfield_countdown,
-  out_of_possession_seen, out_of_possession_turns, side_press, attack_level, anchor_x, anchor_z, back_line_weight)
+  out_of_possession_seen, out_of_possession_turns, side_press, attack_level, tactic_bits, tactic_codes,
+  timed_tactic_countdown, tactic_controller, tactic_buttons_off, level_pressed, modifier_held, level_pressed_row,
+  modifier_held_row, anchor_x, anchor_z, back_line_weight)
 KV_RECORD_FIELDS(JobHolderSlots,
   holder_20, holder_53, holder_48, holder_47, holder_30, holder_21, holder_22, holder_28, holder_23, holder_50, holder_51,
   holder_52, holder_16, param_16, holder_13, holder_31, holder_19, holder_45, holder_17, holder_9, holder_10, holder_11,

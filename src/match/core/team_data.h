@@ -131,6 +131,17 @@ struct SideMatchSetup {
   // three-way level of the back line and the three settings after it.
   std::uint8_t back_line_level = 0;
   std::uint8_t level_settings[3] = {};
+  // The tactic code prepared for each of the four tactic slots (0 none;
+  // switching slot k on makes its code active) and the tactic mode (1: a
+  // press and release of the modifier alone toggles slot 0, and the
+  // computer never switches slot 0 on by chance).
+  std::uint8_t tactic_trigger[4] = {};
+  std::uint8_t tactic_mode = 0;
+  // The side's attack and defence weights: the attack share 100 x attack /
+  // (attack + defence) sets how readily a computer side moves its attack
+  // level (an even share while both are 0).
+  std::uint8_t attack_weight = 0;
+  std::uint8_t defence_weight = 0;
   bool operator==(const SideMatchSetup&) const = default;
 };
 

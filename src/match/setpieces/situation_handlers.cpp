@@ -8,6 +8,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/actions/shared/all_players.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/ai/tactics/match_injuries.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -54,6 +55,7 @@ constexpr int kKickOffSetUpCamera = 1;
 // The match camera of open play.
 constexpr int kOpenPlayCamera = 3;
 // The in-play turn (frame counter mod 4) of the timed sound cue's tick.
+constexpr std::uint8_t kTacticReviewTurn = 0;
 constexpr std::uint8_t kSoundCueTurn = 3;
 constexpr std::uint16_t kKickOffKickTurn = 0x3800;
 constexpr std::int32_t kKickOffKickPower = 5120;
@@ -479,6 +481,7 @@ void situation_1_update() {
   // Turn 0 is the computer team manager's tactic review, turns 1 and 2 run
   // nothing; turn 3 ticks the timed match sound cue, so that the restart
   // stream and the period-end fade its arming cues set up play.
+  if (g_match_frame.frame_phase == kTacticReviewTurn) side_tactics_step();
   if (g_match_frame.frame_phase == kSoundCueTurn) match_output().match_sound_cue(kMatchCueCountdown);
   referee_rule_checks();
 }

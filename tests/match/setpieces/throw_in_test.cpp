@@ -277,9 +277,9 @@ TEST(KickOff, EachSideKicksOffTowardItsPartnerAndForward) {
   }
 }
 
-// Computer-against-computer matches with the teams' formations (seed 4:
-// with the defenders marking, seed 3 brings only three throw-ins at 60 Hz):
-// every
+// Computer-against-computer matches with the teams' formations (seed 5:
+// since the computer sides move their attack level, seed 4 brings only
+// three throw-ins at 60 Hz): every
 // throw-in's walk to the places (played while the screen is black) brings
 // the taker to the spot with the spot clear well inside the walk's 30 s
 // bound, at both rates. Players who turned about stepping forward, or whose
@@ -290,7 +290,7 @@ TEST(ThrowInMatch, EveryWalkToTheThrowInPlacesEndsWellInsideItsBound) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     kvtest::ObserverOptions o;
-    o.seed = 4;
+    o.seed = 5;
     o.rate = rate;
     o.minutes = 5;
     kvtest::setup_observed_match(o);

@@ -654,7 +654,11 @@ void defence_target_forward(const MatchPlayer* p, float s, float& x, float& z) {
 }  // namespace
 
 // No side keeps tactic codes yet.
-bool side_tactic_active(const MatchPlayer*, int) { return false; }
+bool side_tactic_active(const MatchPlayer* p, int code) {
+  for (std::uint8_t c : g_team_positions.tactic_codes[team_of(p)])
+    if (c == code) return true;
+  return false;
+}
 
 FormationAnchorPoint formation_anchor(int side) {
   return {g_team_positions.anchor_x[side & 1], g_team_positions.anchor_z[side & 1]};

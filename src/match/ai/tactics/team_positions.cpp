@@ -241,9 +241,14 @@ std::int32_t adjust_percent_by_level(std::int32_t value, std::int32_t level) {
   return v > 99 ? 99 : v;
 }
 
-// The team set-up carries no back-line setting and level yet: every team
-// plays the middle setting (0) at the plain level (1).
-std::int32_t side_back_line_percent(int) { return adjust_percent_by_level(33, 1); }
+// The level is the current formation's first level byte, taken into the
+// set-up whenever the side's formation data is reloaded. The set-up carries
+// no back-line setting of its own yet, so every team plays setting 0.
+std::int32_t side_back_line_percent(int team) {
+  constexpr std::int32_t kBackLineSetting = 0;
+  const SideMatchSetup& setup = g_team_data.setups[team & 1];
+  return adjust_percent_by_level(33 + 4 * kBackLineSetting, setup.back_line_level);
+}
 
 int defending_team() {
   const BallPlayState& b = g_ball_play;

@@ -54,6 +54,22 @@ struct TeamPositions {
   std::uint8_t side_press[2] = {};
   // TeamAttackLevel, 0..4 per team, 2 at every kick-off.
   std::uint8_t attack_level[2] = {2, 2};
+  // The four tactic slots of each team: the slots switched on (bits 1, 2,
+  // 4, 8), the active code of each slot (0 off), and the frames left of a
+  // timed push-up (code 10).
+  std::uint8_t tactic_bits[2] = {};
+  std::uint8_t tactic_codes[2][4] = {};
+  std::uint8_t timed_tactic_countdown[2] = {};
+  // The controller (0..7) that works a team's tactic buttons, 8 and above
+  // none; while tactic_buttons_off is set no button changes anything. The
+  // press flags of a hold of the modifier: by team for its own controller,
+  // and by controller row for the rows that drive a team without one.
+  std::uint8_t tactic_controller[2] = {8, 8};
+  std::uint8_t tactic_buttons_off = 0;
+  std::uint8_t level_pressed[2] = {};
+  std::uint8_t modifier_held[2] = {};
+  std::uint8_t level_pressed_row[8] = {};
+  std::uint8_t modifier_held_row[8] = {};
   // FormationAnchor by side: the point of play the formation slides with,
   // as of its last refresh (formation_targets.cpp).
   float anchor_x[2] = {};
