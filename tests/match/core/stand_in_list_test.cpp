@@ -52,7 +52,7 @@ const std::set<std::string> kStandIns = {
     "dribble_touch_default", "dribble_touch_unless_far", "dribble_touch_unless_viewed",
     "early_state_15_test", "extend_situation_frame_counter", "first_touch_not_mine",
     "force_shot_bits", "free_kick_shot_flag", "gauge_option", "goal_danger_flag",
-    "init_match_lists", "init_match_tables", "injured_players_check", "interception_option",
+    "init_match_lists", "init_match_tables", "interception_option",
     "keep_apart_in_z", "keeper_drill_hook", "kick_speed_word", "kick_target_override",
     "last_side_event_was_his", "least_ball_play", "limit_run_turn", "lob_option",
     "match_phase_flag", "mode2_hunt_percent", "motion_contact_kind", "motion_run_to_ball_point",
