@@ -3,6 +3,8 @@
 // on the pitch) and the throw-in is then taken, at both rates; the summary's
 // decision whether a scene is worth showing; the choice of the substitutions
 // shown; where play resumes.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "core/fade.h"
@@ -94,6 +96,10 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
 TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   kvtest::reset_stoppage_world(GetParam().fps_kind);
   while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
+  // The sheet after the skipped scene is the one before with this one change.
+  auto expected = g_team_data.sheets[0].line_up;
+  std::swap(expected[5], expected[14]);
+  const auto other_sheet = g_team_data.sheets[1].line_up;
   ASSERT_TRUE(queue_substitution_request(0, 14, 5));
   g_ball.prev_x = 3000.0f;
   g_ball.prev_z = 8736.0f;
@@ -123,6 +129,9 @@ TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the skipped scene";
   EXPECT_EQ(g_ball.state, kBallThrownIn);
   EXPECT_EQ(line_up_position(0, 14), 5);
+  EXPECT_EQ(g_team_data.sheets[0].line_up, expected) << "the sheet is not the one before plus the change";
+  EXPECT_EQ(g_team_data.sheets[1].line_up, other_sheet);
+  EXPECT_EQ(figure_at(0, 5).squad_slot, 14);
   EXPECT_EQ(g_match_players.slots[0].z, referee_z);
 }
 
