@@ -42,7 +42,7 @@ const std::set<std::string> kStandIns = {
     "accept_new_aim_point", "adjust_pass_direction", "after_positioning_job", "ai_control_kind",
     "ai_skill_level", "ai_standing_ball_choice", "ai_task12_test", "ai_task3_test", "ai_task_carry",
     "aim_away_from_own_goal", "apply_player_model_params", "apply_restart_target",
-    "apply_substitution_entrances", "ball_busy_flag", "ball_claim_check", "ball_flight_counter",
+    "ball_busy_flag", "ball_claim_check", "ball_flight_counter",
     "ball_out_of_play_step", "ball_read_check", "ball_state1_point", "before_positioning_job",
     "body_contact_push", "carrier_lane_clear", "carry_ball_step", "carry_turn_check",
     "challenge_pressure_step", "check_special_phase_task", "choose_first_restart_player",

@@ -14,12 +14,14 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/out_of_play.h"
+#include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_player.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/harness/stoppage_scenario.h"
@@ -188,6 +190,24 @@ TEST(SubstitutionSummary, ThreeRequestsAreAppliedWithoutAScene) {
   EXPECT_EQ(get_game_state(1), kSituationThrowIn);
   EXPECT_EQ(g_substitution_state.subs_done[0], 3);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(line_up_position(0, std::uint8_t(12 + k)), 2 + k);
+  // Each player coming on is shown beside the near touch line on his side's
+  // half, walking to his place; the players going off have no figure left.
+  for (int k = 0; k < 3; ++k) {
+    const MatchPlayer& p = figure_at(0, 2 + k);
+    EXPECT_EQ(p.squad_slot, 12 + k);
+    EXPECT_EQ(p.z, kTouchLineZ + 128.0f) << "not at the touch line";
+    EXPECT_LT(p.x * ((p.team & 1) ? -1.0f : 1.0f), 0.0f) << "not on his side's half";
+    EXPECT_EQ(p.action_state, 253);
+    const MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    EXPECT_EQ(mp->model_visible, 1);
+    EXPECT_EQ(mp->active, 1);
+  }
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if ((p.team & 1) != 0) continue;
+    EXPECT_TRUE(p.squad_slot < 2 || p.squad_slot > 4) << "a player going off kept a figure";
+  }
   screen_fade_clear();
 }
 
