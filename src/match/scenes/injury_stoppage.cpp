@@ -243,6 +243,15 @@ void send_injured_off_for_treatment() {
   s.taken_off = 0;
 }
 
+void bring_on_at_touch_line(MatchPlayer& p, std::uint16_t motion) {
+  if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, motion, 0);
+  place_beside_pitch(p, kComingOnZ);
+  p.job = 0;
+  p.action_state = kStateWalkToRestart;
+  p.sub_state = kSubEntry;
+  show(p, true);
+}
+
 void situation_16_update() {
   InjuryStoppage& s = g_injury_stoppage;
   switch (get_game_state(2)) {
@@ -305,12 +314,7 @@ void situation_15_update() {
       SquadPlayer& q = squad_of(p);
       q.on_sheet = 1;
       q.blocked = 0;
-      if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kComingOnMotion + (match_random_below(2) ? 1 : 0), 0);
-      place_beside_pitch(p, kComingOnZ);
-      p.job = 0;
-      p.action_state = kStateWalkToRestart;
-      p.sub_state = kSubEntry;
-      show(p, true);
+      bring_on_at_touch_line(p, static_cast<std::uint16_t>(kComingOnMotion + (match_random_below(2) ? 1 : 0)));
       advance_game_state(2);
       return;
     }

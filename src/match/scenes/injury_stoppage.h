@@ -28,6 +28,10 @@ void situation_15_update();
 // state 70 (treatment) with seconds by the match length and his injury
 // class; without one, every blocked player is placed beside the pitch.
 void send_injured_off_for_treatment();
+// A player coming on (back from treatment or as a substitute): shown beside
+// the pitch at his side's end of the near touch line with the given motion,
+// walking to his restart place.
+void bring_on_at_touch_line(MatchPlayer& p, std::uint16_t motion);
 // Treatment seconds by the match-length setting and the injury class (0-2).
 std::uint8_t treatment_seconds(std::uint8_t match_length_setting, int injury_class);
 // Clears the stoppage state.

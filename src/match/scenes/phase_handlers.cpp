@@ -16,7 +16,6 @@ bool reaction_motion_at_frame(const MatchPlayer*) {
   return false;
 }
 
-void apply_substitution_entrances() { note_neighbour_call("apply_substitution_entrances"); }
 void reset_situation_event_byte() {
   g_situation_event_byte = 0;
 }

@@ -17,6 +17,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "match/scenes/injury_stoppage.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/shootout_scenes.h"
@@ -658,5 +659,24 @@ void step_board() {
       s.board_phase = 4;
       return;
     default: return;
+  }
+}
+
+void apply_substitution_entrances() {
+  const SubstitutionState& st = g_substitution_state;
+  constexpr std::uint16_t kEntranceMotion = 1434;
+  for (int side = 0; side < 2; ++side) {
+    const int last = std::min<int>(st.subs_done[side], kRequestUsable);
+    for (int k = st.subs_shown[side]; k < last; ++k) {
+      const SubstitutionRequest& r = g_team_data.sheets[side].requests[k];
+      // The player coming on has the figure of the one going off, who has
+      // none left and so leaves with the line-up change itself.
+      for (int id = 1; id <= 22; ++id) {
+        MatchPlayer& p = g_match_players.slots[id];
+        if ((p.team & 1) != side || p.squad_slot != r.in_slot) continue;
+        bring_on_at_touch_line(p, kEntranceMotion);
+        break;
+      }
+    }
   }
 }

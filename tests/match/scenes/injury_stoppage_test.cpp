@@ -5,10 +5,13 @@
 // stoppage; a returning player comes back on at the touch line. Each at
 // both rates. The treatment time table and the injured-player states (82 and
 // 83) by themselves.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/fade.h"
 #include "match/actions/off_ball/injured_states.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/core/action_codes.h"
 #include "match/core/action_steps.h"
@@ -196,6 +199,80 @@ TEST_P(InjuredStates, TheInjuredPlayerWalksOneSecondThenGoesDown) {
   EXPECT_EQ(squad_of(p).injury_flag, 1);
   EXPECT_EQ(squad_of(p).injury_recovery, 0);
 }
+
+class PlayerDownInPlay : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// Lays the player down hurt, down for the given number of seconds.
+void lay_down(MatchPlayer& p, int seconds) {
+  p.action_state = kActPlayerDown;
+  p.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+  squad_of(p).down_time =
+      period_end_frame(g_match_frame.period, g_match_clock.frames_left) - seconds * g_sim_rate.sim_fps;
+}
+
+// When the referee stops play for a player down: 15 s for an outfield
+// player, 1 s for a keeper, never while the ball is near a goal.
+TEST_P(PlayerDownInPlay, TheRefereeStopsPlayOnlyWhenThePlayerHasBeenDownLongEnough) {
+  struct Case {
+    std::uint8_t id;
+    int seconds;
+    float ball_x, ball_z;
+    int stops;
+  };
+  const Case cases[] = {
+      {7, 14, 0.0f, 0.0f, 0},     {7, 15, 0.0f, 0.0f, 1},       {12, 1, 0.0f, 0.0f, 1},
+      {1, 0, 0.0f, 0.0f, 0},      {7, 60, 9000.0f, 0.0f, 0},    {7, 60, -9000.0f, 6000.0f, 0},
+      {7, 60, 9000.0f, 6500.0f, 1}, {7, 60, 7900.0f, 0.0f, 1},
+  };
+  for (const Case& c : cases) {
+    reset_world(GetParam().fps_kind);
+    set_game_state(1, kSituationOpenPlay);
+    MatchPlayer& p = g_match_players.slots[c.id];
+    lay_down(p, c.seconds);
+    kvtest::place_ball(c.ball_x, kBallRestHeight, c.ball_z);
+    const std::string at = "player " + std::to_string(c.id) + " down " + std::to_string(c.seconds) + " s, ball " +
+                           std::to_string(c.ball_x) + "," + std::to_string(c.ball_z);
+    EXPECT_EQ(injured_players_check(), c.stops) << at;
+    if (!c.stops) {
+      EXPECT_EQ(get_game_state(1), kSituationOpenPlay) << at;
+      continue;
+    }
+    EXPECT_EQ(g_match_players.state.injured_player, c.id) << at;
+    EXPECT_EQ(g_match_players.state.injury_pending, 1) << at;
+    EXPECT_EQ(g_match_flow.restart_kind, kRestartKindPlayerDown) << at;
+    EXPECT_EQ(g_match_flow.restart_x, c.ball_x) << at;
+    EXPECT_EQ(g_match_flow.restart_z, c.ball_z) << at;
+  }
+}
+
+// In a running match: play goes on while he has been down less than 15 s,
+// then stops for him, he is seen to, and the referee drops the ball where
+// it was; nobody lies down when play resumes and the sheet is unchanged.
+TEST_P(PlayerDownInPlay, APlayerDownTooLongStopsPlayAndTheBallIsDropped) {
+  reset_world(GetParam().fps_kind);
+  set_game_state(1, kSituationOpenPlay);
+  MatchPlayer& p = g_match_players.slots[7];
+  const auto sheet = g_team_data.sheets[p.team & 1].line_up;
+  lay_down(p, 14);
+  kvtest::place_ball(0.0f, kBallRestHeight, 0.0f);
+  kvtest::run_scenario_frames(g_sim_rate.sim_fps / 2);
+  EXPECT_TRUE(in_open_play()) << "stopped before 15 s";
+  std::uint64_t seen = 0;
+  for (int i = 0; i < 60 * g_sim_rate.sim_fps; ++i) {
+    kvtest::run_scenario_frames(1);
+    seen |= std::uint64_t{1} << get_game_state(1);
+    if (i > 2 * g_sim_rate.sim_fps && in_open_play()) break;
+  }
+  ASSERT_TRUE(in_open_play()) << "play did not resume after the player down";
+  EXPECT_TRUE(seen & (std::uint64_t{1} << kSituationInjury));
+  EXPECT_TRUE(seen & (std::uint64_t{1} << kSituationRestartKind9)) << "the ball was not dropped";
+  EXPECT_EQ(players_down_mask(), 0u);
+  EXPECT_EQ(g_match_players.state.injury_pending, 0);
+  EXPECT_EQ(g_team_data.sheets[p.team & 1].line_up, sheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PlayerDownInPlay, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 INSTANTIATE_TEST_SUITE_P(Rates, InjuredStates, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });

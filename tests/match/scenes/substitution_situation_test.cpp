@@ -3,6 +3,8 @@
 // on the pitch) and the throw-in is then taken, at both rates; the summary's
 // decision whether a scene is worth showing; the choice of the substitutions
 // shown; where play resumes.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "core/fade.h"
@@ -12,12 +14,14 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/out_of_play.h"
+#include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_player.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/harness/stoppage_scenario.h"
@@ -94,6 +98,10 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
 TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   kvtest::reset_stoppage_world(GetParam().fps_kind);
   while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
+  // The sheet after the skipped scene is the one before with this one change.
+  auto expected = g_team_data.sheets[0].line_up;
+  std::swap(expected[5], expected[14]);
+  const auto other_sheet = g_team_data.sheets[1].line_up;
   ASSERT_TRUE(queue_substitution_request(0, 14, 5));
   g_ball.prev_x = 3000.0f;
   g_ball.prev_z = 8736.0f;
@@ -123,6 +131,9 @@ TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the skipped scene";
   EXPECT_EQ(g_ball.state, kBallThrownIn);
   EXPECT_EQ(line_up_position(0, 14), 5);
+  EXPECT_EQ(g_team_data.sheets[0].line_up, expected) << "the sheet is not the one before plus the change";
+  EXPECT_EQ(g_team_data.sheets[1].line_up, other_sheet);
+  EXPECT_EQ(figure_at(0, 5).squad_slot, 14);
   EXPECT_EQ(g_match_players.slots[0].z, referee_z);
 }
 
@@ -179,6 +190,24 @@ TEST(SubstitutionSummary, ThreeRequestsAreAppliedWithoutAScene) {
   EXPECT_EQ(get_game_state(1), kSituationThrowIn);
   EXPECT_EQ(g_substitution_state.subs_done[0], 3);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(line_up_position(0, std::uint8_t(12 + k)), 2 + k);
+  // Each player coming on is shown beside the near touch line on his side's
+  // half, walking to his place; the players going off have no figure left.
+  for (int k = 0; k < 3; ++k) {
+    const MatchPlayer& p = figure_at(0, 2 + k);
+    EXPECT_EQ(p.squad_slot, 12 + k);
+    EXPECT_EQ(p.z, kTouchLineZ + 128.0f) << "not at the touch line";
+    EXPECT_LT(p.x * ((p.team & 1) ? -1.0f : 1.0f), 0.0f) << "not on his side's half";
+    EXPECT_EQ(p.action_state, 253);
+    const MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    EXPECT_EQ(mp->model_visible, 1);
+    EXPECT_EQ(mp->active, 1);
+  }
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if ((p.team & 1) != 0) continue;
+    EXPECT_TRUE(p.squad_slot < 2 || p.squad_slot > 4) << "a player going off kept a figure";
+  }
   screen_fade_clear();
 }
 

@@ -1,11 +1,18 @@
 #include "match/ai/tactics/match_injuries.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "match/actions/shared/player_predicates.h"
+#include "match/ai/tactics/team_analysis.h"
+#include "match/core/ball.h"
+#include "match/core/fouls.h"
+#include "match/core/injury_stoppage_records.h"
+#include "match/core/match_flow.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_random.h"
@@ -321,6 +328,68 @@ void check_injury_flare_ups() {
     if (!may_go_off(player) || player_is_engaged(&player)) continue;
     start_going_off(player);
   }
+}
+
+namespace {
+// The referee waits this long for a player down, a keeper this long.
+constexpr std::int32_t kDownSecondsBeforeStop = 15;
+constexpr std::int32_t kKeeperDownSecondsBeforeStop = 1;
+// Play is not stopped while the ball is near either goal: beyond this x and
+// within this z of the long axis.
+constexpr float kNearGoalX = 7961.0f;
+constexpr float kNearGoalZ = 6440.0f;
+constexpr std::uint8_t kFirstKeeperId = 1, kSecondKeeperId = 12;
+}  // namespace
+
+std::int32_t player_down_time(const MatchPlayer& player) {
+  if (player.action_state != kActPlayerDown || player.sub_state != sub_code(PlayerDownStep::kLyingInjured)) return -1;
+  return match_time() - squad_of(player).down_time;
+}
+
+int injured_players_check() {
+  const std::uint32_t mask = players_down_mask();
+  if (mask == 0) return 0;
+  // A foul held under advantage is called back by its own watch when a
+  // player stays down.
+  if (foul_under_watch()) return 0;
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  std::uint8_t longest = kNoPlayer;
+  std::int32_t longest_time = -1;
+  bool keeper_down_long = false;
+  for (int id = 1; id <= 22; ++id) {
+    if (((mask >> (id - 1)) & 1u) == 0) continue;
+    const MatchPlayer& p = g_match_players.slots[id];
+    const std::int32_t t = player_down_time(p);
+    if (t > longest_time) {
+      longest_time = t;
+      longest = static_cast<std::uint8_t>(id);
+    }
+    if ((id == kFirstKeeperId || id == kSecondKeeperId) && t >= kKeeperDownSecondsBeforeStop * fps)
+      keeper_down_long = true;
+  }
+  if (longest == kNoPlayer) return 0;
+  if (longest_time < kDownSecondsBeforeStop * fps && !keeper_down_long) return 0;
+  if (std::abs(g_ball.m.x) >= kNearGoalX && std::abs(g_ball.m.z) <= kNearGoalZ) return 0;
+  const MatchPlayer& down = g_match_players.slots[longest];
+  MatchFlowValues& f = g_match_flow;
+  f.restart_x = g_ball.m.x;
+  f.restart_y = 0.0f;
+  f.restart_z = g_ball.m.z;
+  f.restart_kind = kRestartKindPlayerDown;
+  f.restart_taker = kNoPlayer;
+  f.restart_second = kNoPlayer;
+  MatchStateRecord& r = g_match_players.state;
+  r.injured_player = down.id;
+  r.injured_team = down.team;
+  r.injured_slot = down.squad_slot;
+  r.injury_pending = 1;
+  // Not a restart's set-up: the stoppage ends in the dropped ball.
+  g_injury_stoppage.restart_setup = 0;
+  // The player-down scene ends in the injury stoppage; without it the
+  // injury stoppage takes over at once.
+  const bool scene = phase_handler_stand_in(kSituationPlayerDownScene) == nullptr;
+  set_game_state(1, scene ? kSituationPlayerDownScene : kSituationInjury);
+  return 1;
 }
 
 int injury_status(const SquadPlayer& p, int flag) {

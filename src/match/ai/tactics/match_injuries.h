@@ -64,6 +64,16 @@ void start_going_off(MatchPlayer& player);
 // counted) lasts 20 days or less.
 bool may_go_off(const MatchPlayer& player);
 
+// How long the player has been lying hurt (match-timeline frames since his
+// squad record noted him going down); -1 when he is not lying hurt.
+std::int32_t player_down_time(const MatchPlayer& player);
+// The referee's injured-players check in open play: the player down the
+// longest stops play once he has been down 15 s (a keeper 1 s) while the
+// ball is away from both goals. Play stops for the player-down scene, or
+// straight for the injury stoppage when that scene is not there; the ball is
+// then dropped where it was. 1 when play was stopped.
+int injured_players_check();
+
 // 1 off for treatment, 2 treatment pending, 3 a healed part still counts,
 // else 0.
 int injury_status(const SquadPlayer& p, int flag);

@@ -9,6 +9,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/core/match_scores.h"
 #include "match/core/team_data.h"
@@ -517,6 +518,6 @@ int referee_rule_checks() {
   if (check_period_end()) return 1;
   if (referee_foul_watch()) return 1;
   if (offside_check()) return 1;
-  note_neighbour_call("injured_players_check");
+  if (injured_players_check()) return 1;
   return handle_ball_out() != 0 ? 1 : 0;
 }
