@@ -53,8 +53,8 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seeds 9 and 21 at 60 Hz and seed 17 at 50 Hz each bring a dive within five
-// minutes; of seeds 1 to 24 at both rates no others do (shots at goal are few
+// Seed 9 at 60 Hz and seeds 5 and 8 at 50 Hz each bring a dive within five
+// minutes; of seeds 1 to 8 at both rates no others do (shots at goal are few
 // in a short match, and most near the keeper are gathered or met without a
 // dive). The matches play through with every keeper state bounded. Every
 // dive is over, landing and get-up included, within four seconds. The
@@ -65,7 +65,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 9u}, Match{60, 21u}, Match{50, 17u}}) {
+  for (const Match m : {Match{60, 9u}, Match{50, 5u}, Match{50, 8u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);
