@@ -173,6 +173,8 @@ void take_set_up() {
   place_taker_at_ball(&t, facing);
   t.receiver = kNoPlayer;
   for (MatchPlayer& p : g_match_players.slots) p.ball_angle = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
+  request_net_reset();
+  match_output().clear_replay_buffer();
   g_ball_play.frozen_landing_x = kNoPoint;
   match_output().hud_show_refresh();
   if (s.restart_set) {

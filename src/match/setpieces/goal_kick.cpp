@@ -205,6 +205,7 @@ void take_set_up() {
   for (MatchPlayer& p : g_match_players.slots) p.ball_angle = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
   restart_camera();
   g_ball_play.frozen_landing_x = kNoPoint;
+  match_output().clear_replay_buffer();
   g_restart_wait.situation_frames = 0;
   set_game_state(2, kStepLive);
   match_output().hud_show_refresh();
