@@ -24,6 +24,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/pad_script.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
@@ -466,6 +467,37 @@ TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
   EXPECT_LT(farthest, 200.0f) << "the ball stays in the taker's hands";
   EXPECT_EQ(get_game_state(1), kSituationCorner);
   EXPECT_EQ(get_game_state(2), 13);
+}
+
+// Once the scene has faded in, a new press of a skip button on the taker's
+// pads ends it at once; a press before the fade-in has finished, or a
+// button only held on, does not.
+TEST_P(RestartCutScene, ANewSkipPressAfterTheFadeInEndsTheScene) {
+  corner_prepared(GetParam().fps_kind, 144);
+  MatchPlayer& k = player_by_id(g_match_flow.restart_taker);
+  const std::uint32_t foot = squad_ability_word(squad_player_of(k), 0) & 1;
+  g_match_flow.restart_x = 13465.0f;
+  g_match_flow.restart_z = foot ? -8729.0f : 8729.0f;
+  enter_scene();
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 2; }, 5 * fps));
+  constexpr std::uint32_t kStart = 0x8;
+  kvtest::set_pad(0, kStart);
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(get_game_state(2), 2) << "pressed before the fade-in";
+  // The harness draws no fade: the scene's bound on it (2 seconds) ends
+  // the wait. The scene itself runs 3 seconds.
+  for (int i = 0; i < 2 * fps + 2; ++i) {
+    kvtest::set_pad(0, kStart);
+    kvtest::run_match_frames(1);
+  }
+  EXPECT_EQ(get_game_state(2), 2) << "held on";
+  kvtest::set_pad(0, 0);
+  kvtest::run_match_frames(1);
+  kvtest::set_pad(0, kStart);
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(get_game_state(2), 3);
+  kvtest::clear_pads();
 }
 
 // What a whole restart showed of its cut-scene.
