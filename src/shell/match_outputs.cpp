@@ -24,6 +24,8 @@ void sound_frame() {
   sound_event_frame();
 }
 
+void drop_camera_cues() { clear_camera_cues(); }
+
 // A corner or goal kick set up while a shot is watched keeps the shot.
 void keep_watched_shot() { highlight_capture_check(1); }
 
@@ -35,6 +37,7 @@ void install_game_match_outputs() {
   o.referee_cue = play_referee_cue;
   o.sound_frame = sound_frame;
   o.camera_kind = set_camera_kind;
+  o.clear_camera_cues = drop_camera_cues;
   o.scene_camera = update_scene_camera;
   o.display_request = request_match_display;
   o.replay_frame = record_replay_frame;
@@ -44,7 +47,7 @@ void install_game_match_outputs() {
   o.held_foul_replay = start_held_foul_replay;
   o.near_miss_replay = start_near_miss_replay;
   o.offside_replay = start_offside_replay;
-  o.period_reset = clear_replay_buffer;
+  o.clear_replay_buffer = clear_replay_buffer;
   o.goal_effects = fx_goal_defaults;
   o.highlight_step = highlights_programme_step;
   o.commentary = request_commentary;

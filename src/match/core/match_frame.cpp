@@ -309,7 +309,7 @@ void period_start_phase() {
     p.return_state = 255;  // nothing queued
   }
   reset_period_statistics();
-  match_output().period_reset();
+  match_output().clear_replay_buffer();
   reset_team_strategy_records();
   set_game_state(0, kPhaseKickoffPrep);
 }

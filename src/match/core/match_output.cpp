@@ -37,6 +37,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.referee_cue = nothing_int;
   o.sound_frame = nothing;
   o.camera_kind = nothing_int;
+  o.clear_camera_cues = nothing;
   o.scene_camera = nothing;
   o.display_request = nothing_ints;
   o.replay_frame = nothing;
@@ -46,7 +47,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.offside_replay = no;
   o.held_foul_replay = no_player;
   o.near_miss_replay = no_player;
-  o.period_reset = nothing;
+  o.clear_replay_buffer = nothing;
   o.goal_effects = nothing;
   o.highlight_step = no_programme;
   o.commentary = nothing_int;
@@ -94,7 +95,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 57 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 58 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -113,11 +114,12 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.referee_cue, in.referee_cue);
   take(o.sound_frame, in.sound_frame);
   take(o.camera_kind, in.camera_kind);
+  take(o.clear_camera_cues, in.clear_camera_cues);
   take(o.scene_camera, in.scene_camera);
   take(o.display_request, in.display_request);
   take(o.replay_frame, in.replay_frame);
   take(o.replay_situation, in.replay_situation);
-  take(o.period_reset, in.period_reset);
+  take(o.clear_replay_buffer, in.clear_replay_buffer);
   take(o.goal_effects, in.goal_effects);
   take(o.highlight_step, in.highlight_step);
   take(o.goal_replay, in.goal_replay);

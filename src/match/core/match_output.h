@@ -79,6 +79,9 @@ struct MatchOutputs {
   // Cameras: a new camera kind, and the camera of the current kind after
   // the match frame's logic.
   void (*camera_kind)(int kind) = nullptr;
+  // The scene camera's running cues (its step, scene state and path)
+  // dropped, as a restart is handed over.
+  void (*clear_camera_cues)() = nullptr;
   void (*scene_camera)() = nullptr;
 
   // Display requests, replays and highlights.
@@ -105,7 +108,9 @@ struct MatchOutputs {
   // kind starts (situation 11), which hands back to the restart after its
   // fade. Neutral: false (the restart goes on).
   bool (*near_miss_replay)(int kind) = nullptr;
-  void (*period_reset)() = nullptr;
+  // The replay recorder's ring emptied (at a period's start, and when a
+  // restart is set up or handed over).
+  void (*clear_replay_buffer)() = nullptr;
   void (*goal_effects)() = nullptr;
   // The step of the highlights programme of situation 14 (level 2); the
   // programme moves the steps and hands the match on itself and answers 1.

@@ -37,6 +37,7 @@
 #include "match/scenes/restart_scene.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/setpieces/offside_situation.h"
 #include "match/setpieces/restarts.h"
 
@@ -73,6 +74,10 @@ MatchPlayer* focus_player() {
 int fade_step() { return 960 / fps(); }
 
 bool waited_too_long() { return ++g_flag_scene.wait_frames >= kWaitSeconds * fps(); }
+
+// A new press of a skip button on the focus player's pads (set as the
+// scene starts).
+bool skip_pressed() { return scene_skip_pressed() != 0; }
 
 // A fade polled once a frame: done when it reports done or has waited its
 // bound (a screen with no fade drawing never reports).
@@ -222,6 +227,7 @@ void flag_scene_setup() {
   g_flag_scene.scene_frames = 0;
   g_flag_scene.wait_frames = 0;
   clear_scene_group();
+  scene_skip_pads_for_player(g_match_flow.restart_taker);
   const MatchPlayer* f = focus_player();
   for (int id = 0; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
@@ -289,7 +295,7 @@ bool situation_23_step(std::uint8_t step) {
       return false;
     case 1: {
       flag_scene_players();
-      const bool skip = pad_skip_requested();
+      const bool skip = skip_pressed();
       if (!skip && !cut_scene_ready()) return false;
       g_flag_scene.wait_frames = 0;
       official_look_on();
@@ -302,7 +308,7 @@ bool situation_23_step(std::uint8_t step) {
       return false;
     }
     case 2:
-      if (!flag_scene_players() && !pad_skip_requested()) return false;
+      if (!flag_scene_players() && !skip_pressed()) return false;
       set_game_state(2, queue_idle() ? 5 : 3);
       return false;
     case 3:
@@ -325,7 +331,7 @@ bool situation_23_step(std::uint8_t step) {
       return true;
     case 6: {
       flag_scene_players();
-      const bool skip = pad_skip_requested();
+      const bool skip = skip_pressed();
       if (!official_flag_done() && !skip) return false;
       if (skip) g_celebration_memory.skipped = 1;
       g_flag_scene.wait_frames = 0;
@@ -370,6 +376,7 @@ bool situation_27_step(std::uint8_t step) {
       s.step_frames = 0;
       s.sub_step = 0;
       s.wait_frames = 0;
+      scene_skip_pads_for_player(g_match_flow.restart_taker);
       update_all_players();
       update_ball();
       match_output().hud_show(0);
@@ -421,7 +428,7 @@ bool situation_27_step(std::uint8_t step) {
       release_held_ball();
       update_ball();
       s.step_frames += 1;
-      if (s.step_frames < static_cast<std::uint32_t>(2 * fps()) && !pad_skip_requested()) return false;
+      if (s.step_frames < static_cast<std::uint32_t>(2 * fps()) && !skip_pressed()) return false;
       s.sub_step = 0;
       s.wait_frames = 0;
       set_game_state(2, 4);

@@ -25,6 +25,7 @@
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 #include "match/scenes/scene_hook.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/setpieces/restarts.h"
 
 using namespace match_shorthands;
@@ -279,7 +280,12 @@ void restart_scene_play() {
   if (s.kind != kRestartScenePlacing) update_ball();
   const std::uint32_t limit = static_cast<std::uint32_t>((s.kind == kRestartScenePlacing ? 3 : 4) * fps());
   const bool faded_in = request_screen_fade(kFadeKindIn, (60 / fps()) * 8) || waited_too_long();
-  if (faded_in && pad_skip_requested()) s.frames = limit;
+  // Once faded in, a new press of a skip button on the taker's own pads
+  // ends the scene.
+  if (faded_in) {
+    scene_skip_pads_for_player(g_match_flow.restart_taker);
+    if (scene_skip_pressed() != 0) s.frames = limit;
+  }
   s.frames += 1;
   if (s.frames < limit) return;
   s.wait_frames = 0;

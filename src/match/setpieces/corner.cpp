@@ -25,7 +25,9 @@
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
+#include "match/core/net_cloth.h"
 #include "match/setpieces/drill_parking.h"
+#include "match/setpieces/free_kick.h"
 #include "match/setpieces/referee_walk.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/restart_walk.h"
@@ -74,6 +76,16 @@ constexpr std::uint32_t kVariantButton = 0x400;
 // The computer crosses unless one roll in six and a short receiver.
 constexpr std::int32_t kShortChance = 6;
 constexpr std::int32_t kMinimumFastForwardSeconds = 3;
+// The pre-corner scene: the last player on the ball playing its lead motion
+// brings it on after the whistle; otherwise, once everyone stands ready, a
+// roll by the taker's kick style (at most 10 in 100 with the plain style, 40
+// with style 4) and, failing that, 30 in 100 for a taker with both trait
+// bits.
+constexpr std::uint16_t kSceneLead = 1165;
+constexpr std::int32_t kScenePlainStyleRoll = 10, kSceneStyle4Roll = 40, kSceneTraitRoll = 30;
+constexpr std::int32_t kSceneStyle4 = 4;
+constexpr std::uint32_t kSceneTraits = 0x8000u | 0x10000u;
+constexpr std::uint16_t kStandMotion = 447;
 
 float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
@@ -119,7 +131,7 @@ void set_up() {
 void taker_preparation() {
   restart_taker_preparation();
   if (MatchPlayer* t = restart_taker_or_null()) {
-    t->action_param_a = 0;
+    t->action_param_a = set_piece_kick_style(t);
   }
 }
 
@@ -161,6 +173,8 @@ void take_set_up() {
   place_taker_at_ball(&t, facing);
   t.receiver = kNoPlayer;
   for (MatchPlayer& p : g_match_players.slots) p.ball_angle = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
+  request_net_reset();
+  match_output().clear_replay_buffer();
   g_ball_play.frozen_landing_x = kNoPoint;
   match_output().hud_show_refresh();
   if (s.restart_set) {
@@ -259,6 +273,40 @@ void place_players_for_corner() {
   place_corner_post_defenders();
 }
 
+void line_up_for_corner_scene() {
+  place_players_for_corner();
+  referee_restart_setup(1);
+  const std::uint8_t second = g_match_flow.restart_second;
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (!player_is_active(&p) || !squad_player_of(p).on_sheet || p.action_state == kActParked) continue;
+    stand_at_target(p);
+    p.restart_ready = 0;
+    if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kStandMotion, 0);
+    p.sub_state = kSubEntry;
+    p.action_state = p.id == second ? kActCorner : kActMoveToTarget;
+  }
+  request_net_reset();
+}
+
+// A display request still pending would refuse the scene; the match keeps
+// none of its own (the presentation answers them as it draws), so nothing
+// refuses it here.
+bool corner_scene_choice(MatchPlayer* taker) {
+  const std::int32_t style = taker->action_param_a;
+  bool chosen = false;
+  if (style == 0) chosen = match_random_below(100) <= kScenePlainStyleRoll;
+  else if (style == kSceneStyle4) chosen = match_random_below(100) <= kSceneStyle4Roll;
+  if (!chosen)
+    chosen = match_random_below(100) <= kSceneTraitRoll && (squad_player_of(*taker).trait_flags & kSceneTraits) == kSceneTraits;
+  if (!chosen) return false;
+  set_match_overlays(1);
+  clear_touch_history();
+  line_up_for_corner_scene();
+  start_restart_scene();
+  return true;
+}
+
 void corner_state(MatchPlayer* player) {
   MatchPlayer& t = *player;
   set_head_look_mode(&t, 1);
@@ -287,7 +335,9 @@ void situation_4_update() {
       set_game_state(2, kStepWait);
       return;
     case kStepWait:
-      if (restart_wait_step()) set_game_state(2, kStepFade);
+      if (!restart_wait_step()) return;
+      if (last_ball_player_plays(kSceneLead)) start_restart_scene();
+      else set_game_state(2, kStepFade);
       return;
     case kStepFade:
       if (!restart_fade_step() || near_miss_replay_starts()) return;
@@ -297,9 +347,12 @@ void situation_4_update() {
       taker_preparation();
       set_game_state(2, kStepFastForward);
       return;
-    case kStepFastForward:
-      if (fast_forward_walk_step(corner_ready, 0, kActCorner)) set_game_state(2, kStepTakeSetUp);
+    case kStepFastForward: {
+      if (!fast_forward_walk_step(corner_ready, 0, kActCorner)) return;
+      MatchPlayer* t = restart_taker_or_null();
+      if (!t || !corner_scene_choice(t)) set_game_state(2, kStepTakeSetUp);
       return;
+    }
     case kStepReload:
     case kStepReloadPlaces:
       if (!restart_reload_step()) return;

@@ -4,14 +4,16 @@
 // back from the copy the set-up took):
 //   0       set-up: RestartKind 2, prepare_restart, the taker, the places,
 //           the whistle
-//   1       the pause after the whistle
+//   1       the pause after the whistle; the cut-scene (situation 26) when
+//           the last player on the ball plays its lead motion
 //   2       the fade to black
 //   3, 4    the shortage hook and test
 //   5..8    a player leaving, a player returning, substitutions (2: the
 //           model reload, 11), a new injury
 //   9       taker preparation
 //   10      the walk fast-forwarded while black until the taker stands at
-//           the flag, the spot is clear and 3 seconds have been simulated
+//           the flag, the spot is clear and 3 seconds have been simulated;
+//           then, now and then, the pre-corner scene (situation 26)
 //   11, 12  the model reload, then the places again
 //   13      take set-up: the ball at the flag, the taker behind it
 //   14      the live step until the kick
@@ -40,3 +42,10 @@ int corner_taker_kind(int side, float spot_z);
 std::uint8_t designated_corner_taker(int side, float spot_z);
 // Every enabled player's corner place as his place target.
 void place_players_for_corner();
+// The pre-corner scene, rolled once everyone stands ready: when chosen,
+// everyone is lined up at his corner place and the scene (situation 26)
+// starts; it hands back to the take set-up.
+bool corner_scene_choice(MatchPlayer* taker);
+// Everyone at his corner place, standing (the second focus player in the
+// corner state), for the scene.
+void line_up_for_corner_scene();

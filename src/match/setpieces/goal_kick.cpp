@@ -64,6 +64,9 @@ constexpr float kOpponentLine = -7705.0f;
 // The first ball's point: toward the touch line on the spot's side.
 constexpr float kFirstBallX = 12057.0f;
 constexpr std::int32_t kMinimumFastForwardSeconds = 2;
+// The last player on the ball playing this lead motion after the whistle
+// brings on the goal kick's cut-scene.
+constexpr std::uint16_t kSceneLead = 1187;
 constexpr std::uint32_t kSteerLimit = 4096;
 constexpr std::int32_t kSteerStep = 128;
 constexpr std::uint32_t kLongButton = 0x2000;
@@ -202,6 +205,7 @@ void take_set_up() {
   for (MatchPlayer& p : g_match_players.slots) p.ball_angle = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
   restart_camera();
   g_ball_play.frozen_landing_x = kNoPoint;
+  match_output().clear_replay_buffer();
   g_restart_wait.situation_frames = 0;
   set_game_state(2, kStepLive);
   match_output().hud_show_refresh();
@@ -386,7 +390,9 @@ void situation_9_update() {
       set_game_state(2, kStepWait);
       return;
     case kStepWait:
-      if (restart_wait_step()) set_game_state(2, kStepFade);
+      if (!restart_wait_step()) return;
+      if (last_ball_player_plays(kSceneLead)) start_restart_scene();
+      else set_game_state(2, kStepFade);
       return;
     case kStepFade:
       if (!restart_fade_step() || near_miss_replay_starts()) return;

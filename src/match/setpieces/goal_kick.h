@@ -5,7 +5,8 @@
 //   0       set-up: RestartKind 5, prepare_restart, the places, both sides'
 //           pressing pairs for the first ball and the second player, the
 //           whistle
-//   3       the pause after the whistle
+//   3       the pause after the whistle; the cut-scene (situation 26) when
+//           the last player on the ball plays its lead motion
 //   4       the fade to black
 //   5, 6    the shortage test and its hook
 //   7..10   a player leaving, a player returning, substitutions (2: the

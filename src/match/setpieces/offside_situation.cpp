@@ -124,7 +124,9 @@ void held_foul_step() {
 }
 
 void hand_over() {
+  match_output().clear_camera_cues();
   advance_match_clock(kHandOverMinutes);
+  match_output().clear_replay_buffer();
   g_match_flow.restart_kind = kRestartKindOffside;
   g_restart_wait.situation_frames = 0;
   if (mode5_active() && mode5_kind0() && !mode5_variant0()) {

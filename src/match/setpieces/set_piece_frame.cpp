@@ -266,3 +266,15 @@ void set_piece_live_step() {
   if (s == kSituationThrowIn && (f.throw_in_flags & 1)) f.snapshot_ready = 0;
   restart_marking_setups();
 }
+
+bool last_ball_player_plays(std::uint16_t motion) {
+  const std::uint8_t id = g_ball_play.touch_ids[0];
+  if (!is_player_id(id)) return false;
+  const MotionPlayer* mp = motion_player_of(player_by_id(id));
+  return mp && mp->motion_id == motion;
+}
+
+void start_restart_scene() {
+  set_game_state(1, kSituationCornerScene);
+  set_game_state(2, 0);
+}

@@ -95,3 +95,8 @@ void restart_taker_preparation();
 bool fast_forward_walk_step(bool (*ready)(), std::uint32_t minimum_frames, std::uint8_t taker_state);
 // The live step of the throw-in, corner, goal kick, free kick and penalty.
 void set_piece_live_step();
+// The restart cut-scene (situation 26) in front of a corner or a goal kick:
+// whether the last player on the ball is playing the scene's lead motion,
+// and the switch to the scene, which hands back to the restart's own step.
+bool last_ball_player_plays(std::uint16_t motion);
+void start_restart_scene();

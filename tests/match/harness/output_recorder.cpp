@@ -28,7 +28,8 @@ MatchOutputs recording_table() {
     keep(Out::kReplaySituation);
     g_before.replay_situation();
   };
-  o.period_reset = [] { keep(Out::kPeriodReset); };
+  o.clear_replay_buffer = [] { keep(Out::kClearReplayBuffer); };
+  o.clear_camera_cues = [] { keep(Out::kClearCameraCues); };
   o.goal_effects = [] { keep(Out::kGoalEffects); };
   o.highlight_step = [](int step) {
     keep(Out::kHighlightStep, step);

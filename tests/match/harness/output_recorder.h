@@ -21,7 +21,7 @@ enum class Out : std::uint8_t {
   kDisplayRequest,
   kReplayFrame,
   kReplaySituation,
-  kPeriodReset,
+  kClearReplayBuffer,
   kGoalEffects,
   kHighlightStep,
   kCommentary,
@@ -46,6 +46,7 @@ enum class Out : std::uint8_t {
   kHudKickDistance,
   kHudKickDistanceValue,
   kHudAimHelp,
+  kClearCameraCues,
 };
 
 // One output: its kind and up to two whole arguments (a splash keeps its

@@ -143,7 +143,7 @@ TEST_P(FlagScenes, ASkipInTheFirstStepGoesThroughTheFade) {
   set_game_state(2, 0);
   kvtest::run_match_frames(1);
   ASSERT_EQ(get_game_state(2), 1);
-  kvtest::set_pad(0, 1u << 8);
+  kvtest::set_pad(0, 0x8u);  // the start button, newly pressed
   kvtest::run_match_frames(1);
   EXPECT_GE(get_game_state(2), 3);
   int frames = 0;

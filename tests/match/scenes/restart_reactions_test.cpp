@@ -24,6 +24,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/pad_script.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
@@ -466,6 +467,167 @@ TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
   EXPECT_LT(farthest, 200.0f) << "the ball stays in the taker's hands";
   EXPECT_EQ(get_game_state(1), kSituationCorner);
   EXPECT_EQ(get_game_state(2), 13);
+}
+
+// Once the scene has faded in, a new press of a skip button on the taker's
+// pads ends it at once; a press before the fade-in has finished, or a
+// button only held on, does not.
+TEST_P(RestartCutScene, ANewSkipPressAfterTheFadeInEndsTheScene) {
+  corner_prepared(GetParam().fps_kind, 144);
+  MatchPlayer& k = player_by_id(g_match_flow.restart_taker);
+  const std::uint32_t foot = squad_ability_word(squad_player_of(k), 0) & 1;
+  g_match_flow.restart_x = 13465.0f;
+  g_match_flow.restart_z = foot ? -8729.0f : 8729.0f;
+  enter_scene();
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 2; }, 5 * fps));
+  constexpr std::uint32_t kStart = 0x8;
+  kvtest::set_pad(0, kStart);
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(get_game_state(2), 2) << "pressed before the fade-in";
+  // The harness draws no fade: the scene's bound on it (2 seconds) ends
+  // the wait. The scene itself runs 3 seconds.
+  for (int i = 0; i < 2 * fps + 2; ++i) {
+    kvtest::set_pad(0, kStart);
+    kvtest::run_match_frames(1);
+  }
+  EXPECT_EQ(get_game_state(2), 2) << "held on";
+  kvtest::set_pad(0, 0);
+  kvtest::run_match_frames(1);
+  kvtest::set_pad(0, kStart);
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(get_game_state(2), 3);
+  kvtest::clear_pads();
+}
+
+// What a whole restart showed of its cut-scene.
+struct SceneRun {
+  int entries = 0;
+  std::uint8_t entered_from = 0, entered_at = 0;
+  int scene_frames = 0;
+  std::uint8_t staged_substate = 0;
+  std::uint8_t back_to = 0, back_at = 0;
+  bool taken = false;
+};
+
+// Plays the restart from its set-up on until play runs again, noting the
+// cut-scene: where it was entered from, how long it ran, the sub-state its
+// main player was staged in, where it handed back, and whether the taker
+// then struck the ball.
+SceneRun play_restart_with_scene(std::uint8_t restart, std::uint8_t main_player, std::uint8_t lead_code) {
+  SceneRun run;
+  std::uint8_t last_situation = restart, last_step = 0;
+  bool in_scene = false;
+  EXPECT_TRUE(kvtest::run_match_frames_until(
+      [&] {
+        const std::uint8_t s = get_game_state(1), step = get_game_state(2);
+        // The scene's lead motion, as the reaction code gives it, for the
+        // last player on the ball while the restart's pause runs.
+        if (lead_code != 0 && s == restart && step == (restart == kSituationCorner ? 1 : 3) && run.entries == 0) {
+          MatchPlayer& m = player_by_id(main_player);
+          if (m.action_state != kActStoppage || player_entry(&m).control->reaction_code != lead_code) {
+            m.speed = 0;
+            m.action_state = kActStoppage;
+            m.sub_state = kReactLead;
+            player_entry(&m).control->reaction_code = lead_code;
+          }
+        }
+        if (s == kSituationCornerScene) {
+          if (!in_scene) {
+            run.entries += 1;
+            run.entered_from = last_situation;
+            run.entered_at = last_step;
+          }
+          in_scene = true;
+          run.scene_frames += 1;
+          const std::uint8_t id = restart == kSituationCorner && lead_code == 0 ? g_match_flow.restart_taker : main_player;
+          const MatchPlayer& m = player_by_id(id);
+          if (m.action_state == kActStoppage && m.sub_state >= kReactScenePlacing && m.sub_state <= kReactSceneGoalKick)
+            run.staged_substate = static_cast<std::uint8_t>(m.sub_state);
+        } else if (in_scene) {
+          in_scene = false;
+          run.back_to = s;
+          run.back_at = step;
+        }
+        if (run.entries > 0 && !in_scene && is_player_id(g_match_flow.restart_taker)) {
+          const MatchPlayer& t = player_by_id(g_match_flow.restart_taker);
+          run.taken = run.taken || t.action_state == kActFreeKick || g_match_flow.restart_kind == kRestartKindTaken;
+        }
+        last_situation = s;
+        last_step = step;
+        return s == kSituationOpenPlay;
+      },
+      90 * g_sim_rate.sim_fps));
+  return run;
+}
+
+// The corner's own scene: with the taker's foot fitting the flag's quadrant
+// and the trait bits that raise its chance, a draw that brings it on is
+// found within a few; the scene is entered once everyone stands ready (the
+// fast-forward, step 10), the taker places the ball for 3 seconds, the
+// corner goes on at its take set-up (13) and is taken.
+TEST_P(RestartCutScene, ACornersOwnSceneThenTheCornerIsTaken) {
+  SceneRun run;
+  std::uint32_t draw = 0;
+  for (draw = 1; draw <= 24 && run.entries == 0; ++draw) {
+    reset_reaction_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(144));
+    for (int id = 1; id <= 11; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      SquadPlayer& sp = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+      sp.ability[0] &= ~1u;
+      sp.trait_flags |= 0x8000u | 0x10000u;
+    }
+    g_ball_play.touch_ids[0] = 15;
+    kvtest::place_ball(13900.0f, 0.0f, 6000.0f);
+    ASSERT_TRUE(kvtest::run_match_frames_until(
+        [] { return get_game_state(1) == kSituationCorner && get_game_state(2) == 10; }, 60 * g_sim_rate.sim_fps));
+    set_match_random_state(draw * 2654435761u);
+    run = play_restart_with_scene(kSituationCorner, 0, 0);
+  }
+  SCOPED_TRACE("draw " + std::to_string(draw - 1));
+  ASSERT_EQ(run.entries, 1) << "no draw brought the scene on";
+  EXPECT_EQ(run.entered_from, kSituationCorner);
+  EXPECT_EQ(run.entered_at, 10);
+  EXPECT_EQ(run.staged_substate, kReactScenePlacing);
+  EXPECT_GE(run.scene_frames, 3 * g_sim_rate.sim_fps);
+  EXPECT_EQ(run.back_to, kSituationCorner);
+  EXPECT_EQ(run.back_at, 13);
+  EXPECT_TRUE(run.taken);
+}
+
+// The scenes of a last player on the ball who plays the lead motion his
+// reaction gives (code 68 at a corner, 36 at a goal kick): entered after
+// the whistle's pause, played with his mates, handed back to the restart's
+// fade, and the restart taken.
+TEST_P(RestartCutScene, ALeadMotionAfterTheWhistleBringsTheSceneOn) {
+  struct Case {
+    const char* name;
+    std::uint8_t restart, last_toucher, code, set_key, entered_at, staged, back_at;
+  };
+  // Side 0 attacks +x: over the +x goal line off side 1 a corner, off side
+  // 0 a goal kick.
+  const Case cases[] = {
+      {"corner", kSituationCorner, 15, 68, 143, 1, kReactScenePair, 2},
+      {"goal kick", kSituationGoalKick, 5, 36, 143, 3, kReactSceneGoalKick, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_reaction_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(c.set_key));
+    g_ball_play.touch_ids[0] = c.last_toucher;
+    kvtest::place_ball(13900.0f, 0.0f, 6000.0f);
+    ASSERT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(1) == c.restart; }, 30));
+    const SceneRun run = play_restart_with_scene(c.restart, c.last_toucher, c.code);
+    ASSERT_GE(run.entries, 1);
+    EXPECT_EQ(run.entered_from, c.restart);
+    EXPECT_EQ(run.entered_at, c.entered_at);
+    EXPECT_EQ(run.staged_substate, c.staged);
+    EXPECT_GE(run.scene_frames, 4 * g_sim_rate.sim_fps);
+    EXPECT_EQ(run.back_to, c.restart);
+    EXPECT_EQ(run.back_at, c.back_at);
+    EXPECT_TRUE(run.taken);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RestartCutScene, ::testing::ValuesIn(kvtest::kRates),

@@ -18,6 +18,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_table.h"
@@ -77,14 +78,18 @@ class OffsideStoppage : public ::testing::TestWithParam<kvtest::RateCase> {
 };
 
 // The whistle, the pause (with no replay to show) and the indirect free
-// kick for the other side.
+// kick for the other side; the hand-over drops the scene camera's cues and
+// the replay recorder's ring.
 TEST_P(OffsideStoppage, PauseThenIndirectFreeKick) {
   reset_offside_world(GetParam().fps_kind);
   call_offside_at(2000.0f, -1500.0f);
   kvtest::run_match_frames(1);
   EXPECT_EQ(get_game_state(2), kOffsideStepPause);
   EXPECT_EQ(g_match_flow.restart_kind, 4);
+  kvtest::OutputRecorder outputs;
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationOffside; }, 10 * g_sim_rate.sim_fps));
+  EXPECT_EQ(outputs.of(kvtest::Out::kClearCameraCues).size(), 1u);
+  EXPECT_EQ(outputs.of(kvtest::Out::kClearReplayBuffer).size(), 1u);
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
   EXPECT_EQ(g_match_flow.indirect_free_kick, 1);
   EXPECT_EQ(g_match_players.state.offside_replay_return, 0);
