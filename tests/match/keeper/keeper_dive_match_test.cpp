@@ -53,10 +53,11 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 20 at 60 Hz and seeds 29 and 30 at 50 Hz each bring a dive within
-// five minutes; of seeds 1 to 30 at both rates no others do (shots at goal
-// are few in a short match, and most near the keeper are gathered or met
-// without a dive). The matches play through with every keeper state bounded. Every
+// Seed 3 at 60 Hz and seeds 3 and 18 at 50 Hz each bring a dive within five
+// minutes; of seeds 1 to 24 at both rates only these and seed 23 at 60 Hz do
+// (shots at goal are few in a short match, and most near the keeper are
+// gathered or met without a dive). The matches play through with every keeper
+// state bounded. Every
 // dive is over, landing and get-up included, within four seconds. The
 // scripted dives at both rates are in the keeper dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
@@ -65,7 +66,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 20u}, Match{50, 29u}, Match{50, 30u}}) {
+  for (const Match m : {Match{60, 3u}, Match{50, 3u}, Match{50, 18u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);
