@@ -47,6 +47,9 @@ constexpr AbilityField kAbilityA{1, 14}, kAbilityB{2, 14}, kAbilityC{2, 21}, kAb
     kAbilityF{4, 7}, kAbilityG{6, 7}, kAbilityJ{3, 14}, kAbilityL{5, 0}, kAbilityM{4, 21}, kAbilityO{6, 0}, kAbilityW{7, 0};
 constexpr AbilityField kFlagP{2, 28}, kFlagQ{2, 31}, kFlagR{3, 28}, kFlagS{3, 29}, kFlagN28{4, 28}, kFlagX{5, 30},
     kFlagJ{5, 19}, kFlagK{6, 23}, kFlagY{6, 31}, kFlagZ{6, 29}, kFootBit{0, 0};
+// The offside-margin ability (ability word 0, bits 16-22) and trait flag W
+// (ability word 4, bit 30).
+constexpr AbilityField kAbilityK{0, 16}, kFlagW{4, 30};
 
 // rescale_percent of the player's ability field with the given base.
 inline std::int32_t rated(const MatchPlayer* p, AbilityField f, std::uint32_t base) {

@@ -59,10 +59,6 @@ constexpr std::uint8_t kNeutralPressure = 4;
 constexpr int kLineLookAhead = 50;
 // The attacked goal's centre is farther than 4608 (squared).
 constexpr std::uint32_t kFarFromGoalSq = 21233664u;
-// Trait flags of the squad record (ability words 100 and 108, bit 30 and 31).
-constexpr df::AbilityField kFlagW{4, 30};
-// The offside-margin ability (ability word 0, bits 16-22).
-constexpr df::AbilityField kAbilityK{0, 16};
 // Widths of the pitch the runs aim at.
 constexpr float kFlankZ = 7705.0f, kWideZ = kBoxHalfWidth, kNearPostZ = 2344.0f, kDeepWideZ = 7720.0f, kMidWideZ = 5928.0f;
 constexpr float kDeepRunX = 7705.0f, kBoxEdgeX = kBoxLineX;
@@ -92,7 +88,7 @@ float their_line_ahead(const MatchPlayer* p) {
 }
 std::uint8_t zone_of(const MatchPlayer* p) { return player_zone_code(p->id); }
 std::int32_t rated_g(const MatchPlayer* p) { return df::rated(p, df::kAbilityG, 40); }
-std::int32_t rated_k(const MatchPlayer* p) { return df::rated(p, kAbilityK, 20); }
+std::int32_t rated_k(const MatchPlayer* p) { return df::rated(p, df::kAbilityK, 20); }
 
 struct Point {
   float x = 0.0f, z = 0.0f;
@@ -273,7 +269,7 @@ bool take_attacking_job(MatchPlayer* p) {
 bool support_stay_up_test(const MatchPlayer* p) {
   const float s = side_sign(p);
   if (!(p->x * s > 7961.0f && tabs(p->z) < 4392.0f)) return false;
-  if (df::flag(p, kFlagW) == 0) {
+  if (df::flag(p, df::kFlagW) == 0) {
     const std::int32_t m = 5 * (10 + df::flag(p, df::kFlagX)) - rated_g(p) / 5;
     if (match_random_below(m) > 24) return false;
   }
@@ -563,7 +559,7 @@ bool job25_test(const MatchPlayer* p) {
 bool job26_test(const MatchPlayer* p) {
   if (!lineup_rating_roll(p) || !in_attacking_box(p)) return false;
   if (tabs(p->z) >= kNearPostZ || same_half_as_ball(p) || tabs(p->z - ball_z()) <= 2048.0f) return false;
-  std::int32_t chance = df::flag(p, kFlagW) != 0 ? 40 : 10;
+  std::int32_t chance = df::flag(p, df::kFlagW) != 0 ? 40 : 10;
   if (df::flag(p, df::kFlagX) != 0) chance += 10;
   if (match_random_below(100) > chance) return false;
   return count_side_in_job(p->side & 1, kJobFarSide) == 0;
@@ -574,7 +570,7 @@ bool job33_test(const MatchPlayer* p) {
   if (count_side_in_job(p->side & 1, kJobRoundMarker) != 0) return false;
   const std::uint8_t marker = defending_fields::marked_by_of(p);
   if (defending_fields::threat_class_of(p) != 3 || !is_player_id(marker)) return false;
-  const std::int32_t bonus = (df::flag(p, df::kFlagX) != 0 || df::flag(p, kFlagW) != 0) ? 10 : 0;
+  const std::int32_t bonus = (df::flag(p, df::kFlagX) != 0 || df::flag(p, df::kFlagW) != 0) ? 10 : 0;
   if (match_random_below(100) > rated_k(p) / 30 + bonus) return false;
   const float s = side_sign(p);
   if (p->x * s < ball_x() * s || tabs(p->x - their_off(p)) >= 2048.0f) return false;

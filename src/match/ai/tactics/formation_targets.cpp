@@ -92,8 +92,6 @@ bool team_out(int team) { return g_ball_play.out_of_possession[team & 1] != 0; }
 std::uint8_t ball_holder() { return g_ball_play.ball_owner; }
 const MatchPlayer& holder_record(std::uint8_t id) { return player_by_id(id == kNoPlayer ? 1 : id); }
 std::int32_t r_ability(const MatchPlayer* p, df::AbilityField f, std::uint32_t base) { return df::rated(p, f, base); }
-// The offside-margin ability (ability word 0, bits 16-22).
-constexpr df::AbilityField kAbilityK{0, 16};
 std::uint8_t zone_of(const MatchPlayer* p) { return player_zone_code(p->id); }
 // The base of rated_ability (bits 14-20; the word is ours: 7).
 constexpr df::AbilityField kAbilityN{7, 14};
@@ -743,7 +741,7 @@ void compute_attack_target(const MatchPlayer* p, int, float& x, float& z) {
   }
   const float L = static_cast<float>(line);
   // 7. The margin behind it.
-  const std::int32_t ak = r_ability(p, kAbilityK, 20);
+  const std::int32_t ak = r_ability(p, df::kAbilityK, 20);
   std::int32_t m = 0;
   switch (zone_of(p)) {
     case 0: m = 1024 - 3 * ak; break;
