@@ -3,6 +3,7 @@
 #include "match/core/match_output.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/goal_nets.h"
+#include "presentation/goal_shots.h"
 #include "presentation/hud_requests.h"
 #include "presentation/match_display.h"
 #include "presentation/net_model.h"
@@ -28,6 +29,24 @@ void drop_camera_cues() { clear_camera_cues(); }
 
 // A corner or goal kick set up while a shot is watched keeps the shot.
 void keep_watched_shot() { highlight_capture_check(1); }
+
+// The score display's requests are the score banner's word (opened plain
+// after a goal, in its second kind at a period end).
+void post_score_display(int request, int side) {
+  switch (request) {
+    case kScoreDisplayOpenGoal: hud_request_big_caption_open(0); break;
+    case kScoreDisplayOpenPeriodEnd: hud_request_big_caption_open(1); break;
+    case kScoreDisplayFade: hud_request_big_caption_restart(); break;
+    case kScoreDisplayClose: hud_request_big_caption_close(); break;
+    case kScoreDisplayFlash: hud_request_big_caption_side(side); break;
+    default: break;
+  }
+}
+
+// Situation handlers post the caption in its variant 0.
+void post_player_caption(int slot) { hud_request_player_caption(slot, 0); }
+
+int goal_cut_scene_focus() { return g_shot_director.subject; }
 
 }  // namespace
 
@@ -88,5 +107,10 @@ void install_game_match_outputs() {
   o.shootout_order_open = request_shootout_order_open;
   o.shootout_order_waiting = shootout_order_waiting;
   o.shootout_order_close = request_shootout_order_close;
+  o.score_display = post_score_display;
+  o.hud_player_caption = post_player_caption;
+  o.hud_caption_fade = hud_request_caption_restart;
+  o.hud_caption_off = hud_request_32;
+  o.cut_scene_focus = goal_cut_scene_focus;
   install_match_outputs(o);
 }

@@ -88,6 +88,11 @@ constexpr MatchOutputs neutral_outputs() {
   o.shootout_order_open = nothing;
   o.shootout_order_waiting = no;
   o.shootout_order_close = nothing;
+  o.score_display = nothing_ints;
+  o.hud_player_caption = nothing_int;
+  o.hud_caption_fade = nothing;
+  o.hud_caption_off = nothing;
+  o.cut_scene_focus = zero;
   o.scene_camera_ready = yes;
   o.scene_camera_shot = nothing_shot;
   o.scene_camera_players = no_players;
@@ -95,7 +100,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 58 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 63 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -165,6 +170,11 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.shootout_order_open, in.shootout_order_open);
   take(o.shootout_order_waiting, in.shootout_order_waiting);
   take(o.shootout_order_close, in.shootout_order_close);
+  take(o.score_display, in.score_display);
+  take(o.hud_player_caption, in.hud_player_caption);
+  take(o.hud_caption_fade, in.hud_caption_fade);
+  take(o.hud_caption_off, in.hud_caption_off);
+  take(o.cut_scene_focus, in.cut_scene_focus);
   take(o.scene_camera_ready, in.scene_camera_ready);
   take(o.scene_camera_shot, in.scene_camera_shot);
   take(o.scene_camera_players, in.scene_camera_players);

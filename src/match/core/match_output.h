@@ -61,6 +61,16 @@ enum RefereeCue : int {
   kRefereeCuePeriodEnd = 6,
 };
 
+// The score display's requests (`score_display`).
+enum ScoreDisplayRequest : int {
+  kScoreDisplayOpenGoal = 0,
+  kScoreDisplayOpenPeriodEnd = 1,
+  kScoreDisplayFade = 2,
+  kScoreDisplayClose = 3,
+  // Flashes a team's score (the side argument; -1 none).
+  kScoreDisplayFlash = 4,
+};
+
 // The event banner's notices (`hud_event_banner`).
 enum EventBannerNotice : int {
   kBannerAdvantage = 0,
@@ -191,6 +201,15 @@ struct MatchOutputs {
   void (*shootout_order_open)() = nullptr;
   bool (*shootout_order_waiting)() = nullptr;
   void (*shootout_order_close)() = nullptr;
+  // The score display after a goal or at a period end (ScoreDisplayRequest;
+  // side is read by the flash only).
+  void (*score_display)(int request, int side) = nullptr;
+  // The caption of a figure (its slot), its fade, and the caption taken off.
+  void (*hud_player_caption)(int slot) = nullptr;
+  void (*hud_caption_fade)() = nullptr;
+  void (*hud_caption_off)() = nullptr;
+  // The figure the goal's cut-scene films now (neutral: 0, none).
+  int (*cut_scene_focus)() = nullptr;
 
   // The scene camera of the end-of-period scenes: whether it takes a new
   // shot (neutral: true), a shot of the focus and the second figure (0

@@ -63,6 +63,9 @@ bool segments_cross(float x1, float z1, float x2, float z2, float x3, float z3, 
 void celebration_reaction_substate(PlayerTableEntry entry);
 // A keeper handed to the idle acts by the goal: his turning act, started.
 void choose_keeper_turn_act(PlayerTableEntry entry);
+// A keeper whose save or getting-up motion is five frames from its end (on
+// the ground) joins the scene; a fast one is slowed to 1280 then.
+bool keeper_motion_nearly_done(MatchPlayer* player);
 
 // --- Following the scorer ---
 std::uint16_t choose_chase_substate(PlayerTableEntry entry);

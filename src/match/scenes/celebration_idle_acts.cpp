@@ -11,6 +11,7 @@
 // When an act is over the player stands (108) and then walks back to his
 // place. The conceding keeper's first act after the goal is a turning act
 // (choose_keeper_turn_act). Frames are frames of the motions at 60 Hz.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -341,6 +342,22 @@ const MatchPlayer* nearest_of_side(const MatchPlayer* p, int side) {
 }
 
 }  // namespace
+
+bool keeper_motion_nearly_done(MatchPlayer* p) {
+  if (p->y != 0.0f) return false;
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return false;
+  // Motions 59 and 60 count only while a phase flag of the period code is
+  // on, which this game does not keep: they never do.
+  static constexpr std::uint16_t kSaveEnds[] = {323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335,
+                                                336, 338, 341, 431, 432, 433, 608, 609, 611, 612, 614, 615, 616,
+                                                617, 645, 646, 648, 649, 663, 680, 982, 983};
+  const std::uint16_t m = mp->motion_id;
+  if (std::find(std::begin(kSaveEnds), std::end(kSaveEnds), m) == std::end(kSaveEnds)) return false;
+  if (!motion_at_frame(mp, motion_length(m) - 5)) return false;
+  if (p->speed > 1536) p->speed = 1280;
+  return true;
+}
 
 void choose_keeper_turn_act(PlayerTableEntry e) {
   MatchPlayer* p = e.player;

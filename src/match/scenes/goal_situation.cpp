@@ -7,6 +7,7 @@
 #include "graphics/characters/motion_banks.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
@@ -19,13 +20,16 @@
 #include "match/core/player_match_records.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_packs.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/celebration.h"
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/player_down.h"
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/restarts.h"
 
@@ -52,7 +56,18 @@ constexpr std::uint8_t kReplayKindGoal = 0;
 // Draws of the celebration kind before the last draw stands (a group whose
 // kinds all fail their checks would draw for ever).
 constexpr int kMaxDraws = 32;
-constexpr std::uint32_t kFetchReachSq = 256u * 256u;
+// The ball-window test of the composite motions reads their pack kind 60.
+constexpr std::uint16_t kBallWindowPackKind = 60;
+constexpr float kBeyondLinePostZ = 672.0f;
+// A ball still going in: its predicted z between the posts, moving on
+// toward the line fast enough or coming to rest short of the net's back.
+constexpr float kGoalMouthZ = 683.0f;
+constexpr std::int32_t kGoingInSpeed = 0x4000;
+constexpr float kNetBackX = 13849.0f;
+constexpr float kOnTheLineZ = 939.0f;
+constexpr int kGoingInLookAhead = 10;
+// The scorer's caption fades over its last 16 frames.
+constexpr std::uint16_t kCaptionFadeFrames = 16;
 
 // The two personal celebration codes are not part of the squad record this
 // game keeps: both read as 0, no personal celebration.
@@ -406,33 +421,93 @@ void goal_scene_setup() {
   g_celebration_memory.wait_frames = 0;
   g_celebration_memory.skipped = 0;
   g_match_flow.goal_scene_flag = 0;
+  scene_skip_pads_for_player(g_match_flow.restart_taker);
   choose_goal_celebration();
   setup_scene_formation();
   choose_celebration_target();
   mark_scoring_team();
 }
 
+bool motion_in_ball_window(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return false;
+  const std::uint16_t m = mp->motion_id;
+  if (m >= kFirstCompositeMotion) return kind_for_motion(m) == kBallWindowPackKind && motion_at_frame(mp, 20);
+  const auto in = [m](int lo, int hi) { return m >= lo && m <= hi; };
+  const float frame = mp->frame;
+  bool window = false;
+  if ((in(316, 322) && m != 319) || in(618, 627) || m == 965 || in(984, 997))
+    window = frame >= static_cast<float>(motion_length(m) - 4);
+  else if (m == 628) window = motion_at_frame(mp, 34);
+  else if (in(647, 649)) window = frame <= 4.0f;
+  else if (in(660, 663)) window = frame <= 6.0f;
+  else return false;
+  // Beyond the goal line only a keeper inside the posts is at the ball.
+  if (std::fabs(p->x) > kGoalLineX && std::fabs(p->z) >= kBeyondLinePostZ) return false;
+  return window;
+}
+
 bool keeper_fetches_ball(const MatchPlayer* k) {
-  const MotionPlayer* mp = motion_player_of(*k);
-  if (!mp || k->y != 0.0f) return false;
-  // In reach of the ball in the net.
-  if (k->ball_dist_sq > kFetchReachSq) return false;
+  if (k->y != 0.0f || !motion_in_ball_window(k)) return false;
   const std::uint16_t f = k->facing;
   return k->x >= 0.0f ? (f > 0x5000 && f < 0xb000) : (f < 0x3000 || f > 0xd000);
 }
 
+namespace {
+
+// A ball the scorer put in is still on its way: a player near the line who
+// can play it plays it (state 251), and the scene notes that the ball is
+// still in play.
+void play_ball_still_going_in() {
+  SceneFlags& f = g_scene_flags;
+  if (scene_flag(scene_flag_bit::kBallStillInPlay) || g_event_scene.scene_kind == 68 ||
+      f.scene_frames >= static_cast<std::uint32_t>(fps()))
+    return;
+  const int ahead = prediction_frame(scaled_frames(kGoingInLookAhead));
+  const float px = std::fabs(g_ball.prediction.x[ahead]);
+  if (std::fabs(g_ball.prediction.z[ahead]) >= kGoalMouthZ) return;
+  const float bx = std::fabs(g_ball.m.x);
+  const bool going_in = bx < px ? g_ball.m.speed > kGoingInSpeed : px < kNetBackX;
+  if (!going_in) return;
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (p.id == g_match_flow.restart_taker || std::fabs(p.z) >= kOnTheLineZ) continue;
+    if (claim_kick_as_nearest(&p)) set_scene_flag(scene_flag_bit::kBallStillInPlay, 1);
+  }
+}
+
+void enter_celebration(MatchPlayer& p) {
+  p.job = kScriptedJob;
+  p.sub_state = kCelebrationEnter;
+  p.action_state = kActScripted;
+}
+
+// The scorer lies injured from the shot: his injury stands, and he joins
+// his own celebration.
+bool injured_scorer_joins(MatchPlayer& p) {
+  if (p.id != g_match_flow.restart_taker || !player_lying_injured(&p) || !injury_marked(p)) return false;
+  confirm_marked_injury();
+  g_match_players.state.injury_pending = 0;
+  return true;
+}
+
+}  // namespace
+
 void goal_scene_frame() {
+  play_ball_still_going_in();
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     const MotionPlayer* mp = motion_player_of(p);
     if (!mp || !mp->active || p.action_state == kActScripted) continue;
-    if (figure_free_for_scene(p)) {
-      p.job = kScriptedJob;
-      p.sub_state = kCelebrationEnter;
-      p.action_state = kActScripted;
-    } else if (p.role == 0 && keeper_fetches_ball(&p)) {
-      p.sub_state = kCelebrationKeeperFetch;
-      p.action_state = kActScripted;
+    if (figure_free_for_scene(p) || injured_scorer_joins(p)) {
+      enter_celebration(p);
+    } else if (is_keeper_id(p.id)) {
+      if (keeper_fetches_ball(&p)) {
+        p.sub_state = kCelebrationKeeperFetch;
+        p.action_state = kActScripted;
+      } else if (keeper_motion_nearly_done(&p)) {
+        enter_celebration(p);
+      }
     }
   }
   for (int id = 1; id <= 22; ++id) {
@@ -446,24 +521,38 @@ void goal_scene_frame() {
 
 void goal_scene_cues() {
   SceneFlags& f = g_scene_flags;
+  const MatchOutputs& out = match_output();
   const std::uint32_t b = static_cast<std::uint32_t>(fps()), c = f.scene_frames;
+  // The score display: open at 3 s, the scoring team's score flashing
+  // until 4.5 s, faded from 16 frames before 6 s and closed at 6 s.
+  const std::uint8_t team = g_match_flow.scoring_team;
+  if (c == 3 * b) out.score_display(kScoreDisplayOpenGoal, 0);
+  if (c > 3 * b && 2 * c < 9 * b) out.score_display(kScoreDisplayFlash, team == kNoPlayer ? -1 : team & 1);
+  if (2 * c == 9 * b) out.score_display(kScoreDisplayFlash, -1);
+  if (c == 6 * b - 16) out.score_display(kScoreDisplayFade, 0);
+  if (c == 6 * b) out.score_display(kScoreDisplayClose, 0);
   if (c == 6 * b + b / 3) f.caption_countdown = static_cast<std::uint16_t>(4 * b);
   if (g_match_flow.goal_credit_own || c <= 6 * b + b / 3) return;
-  if (f.caption_countdown != 0) {
+  // Then the scorer's caption, while the cut-scene films him.
+  const std::uint8_t scorer_id = g_match_flow.restart_taker;
+  if (f.caption_countdown != 0 && is_player_id(scorer_id) && out.cut_scene_focus() == scorer_id) {
     if (!scene_flag(scene_flag_bit::kCaptionShown)) {
-      set_scene_flag(scene_flag_bit::kCaptionShown, 1);
+      out.hud_player_caption(player_slot(scorer_id));
       f.caption_countdown = static_cast<std::uint16_t>(4 * b);
+      set_scene_flag(scene_flag_bit::kCaptionShown, 1);
     } else {
       f.caption_countdown = static_cast<std::uint16_t>(f.caption_countdown - 1);
+      if (f.caption_countdown == kCaptionFadeFrames) out.hud_caption_fade();
     }
   } else {
+    out.hud_caption_off();
     set_scene_flag(scene_flag_bit::kCaptionShown, 0);
   }
 }
 
 bool goal_scene_over() {
   const SceneFlags& f = g_scene_flags;
-  if (pad_skip_requested()) {
+  if (scene_skip_pressed() != 0) {
     g_celebration_memory.skipped = 1;
     return true;
   }
@@ -532,6 +621,8 @@ void situation_7_update() {
       g_celebration_memory.wait_frames = 0;
       match_output().camera_kind(kPlayCamera);
       goal_scene_reset();
+      match_output().hud_caption_off();
+      match_output().score_display(kScoreDisplayClose, 0);
       match_output().hud_show(0);
       match_output().hud_fade_end();
       g_match_players.state.replay_bytes[0] = kReplayKindGoal;

@@ -33,7 +33,12 @@ void goal_scene_reset();
 void choose_goal_celebration();
 void choose_celebration_target();
 void mark_scoring_team();
+// A keeper on the ground, his save motion in its ball window, facing his
+// own goal: he fetches the ball out of the net.
 bool keeper_fetches_ball(const MatchPlayer* keeper);
+// The player's motion is in its ball-contact window (a save or a getting-up
+// motion near its end, a composite of pack kind 60 at frame 20).
+bool motion_in_ball_window(const MatchPlayer* player);
 // The scorer's personal celebration kind, kNoCelebration for none.
 std::uint8_t personal_celebration();
 // The kind a personal celebration code (1..73) maps to; `draw` picks among

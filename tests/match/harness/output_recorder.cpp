@@ -67,6 +67,11 @@ MatchOutputs recording_table() {
   o.hud_kick_distance = [](int on) { keep(Out::kHudKickDistance, on); };
   o.hud_kick_distance_value = [](int metres) { keep(Out::kHudKickDistanceValue, metres); };
   o.hud_aim_help = [](int help, int side) { keep(Out::kHudAimHelp, help, side); };
+  o.score_display = [](int request, int side) { keep(Out::kScoreDisplay, request, side); };
+  o.hud_player_caption = [](int slot) { keep(Out::kHudPlayerCaption, slot); };
+  o.hud_caption_fade = [] { keep(Out::kHudCaptionFade); };
+  o.hud_caption_off = [] { keep(Out::kHudCaptionOff); };
+  o.cut_scene_focus = [] { return g_before.cut_scene_focus(); };
   return o;
 }
 

@@ -47,6 +47,10 @@ enum class Out : std::uint8_t {
   kHudKickDistanceValue,
   kHudAimHelp,
   kClearCameraCues,
+  kScoreDisplay,
+  kHudPlayerCaption,
+  kHudCaptionFade,
+  kHudCaptionOff,
 };
 
 // One output: its kind and up to two whole arguments (a splash keeps its

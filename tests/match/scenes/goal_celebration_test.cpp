@@ -144,6 +144,8 @@ TEST_P(GoalCelebration, TheScorerCelebratesTeamMatesJoinAndTheOtherSideKicksOff)
   EXPECT_EQ(side_of_id(g_match_flow.restart_taker), scoring_side ^ 1);
 }
 
+// Only the skip buttons (start, or 0x1000) of the pads that may skip the
+// scorer's scene end it; another button goes on celebrating.
 TEST_P(GoalCelebration, ASkipEndsTheSceneAtOnce) {
   const MotionWorldCleanup cleanup;
   start_match(GetParam().fps_kind);
@@ -151,9 +153,17 @@ TEST_P(GoalCelebration, ASkipEndsTheSceneAtOnce) {
   ASSERT_TRUE(kvtest::run_match_frames_until(in_goal, 200));
   kvtest::run_match_frames(fps());
   ASSERT_TRUE(in_goal());
+  for (int i = 0; i < fps(); ++i) {
+    kvtest::set_pad(0, 1u << 8);
+    kvtest::run_match_frames(1);
+  }
+  kvtest::clear_pads();
+  kvtest::run_match_frames(1);
+  ASSERT_TRUE(in_goal());
+  ASSERT_EQ(get_game_state(2), 2) << "another button ended the scene";
   int frames = 0;
   while (in_goal() && frames < 6 * fps()) {
-    kvtest::set_pad(0, 1u << 8);
+    kvtest::set_pad(0, frames == 0 ? 0x1000u : 0u);
     kvtest::run_match_frames(1);
     ++frames;
   }
