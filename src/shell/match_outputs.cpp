@@ -94,6 +94,7 @@ void install_game_match_outputs() {
   o.hud_show_refresh = hud_request_show_refresh;
   o.hud_prompt = hud_request_prompt;
   o.hud_fade_end = hud_request_fade_end;
+  o.hud_elements = hud_request_elements;
   o.hud_kick_gauge = hud_request_power;
   o.hud_event_banner = hud_request_value;
   o.hud_event_banner_post = post_hud_request_21;

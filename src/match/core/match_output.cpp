@@ -75,6 +75,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.hud_show_refresh = nothing;
   o.hud_prompt = nothing_int;
   o.hud_fade_end = nothing;
+  o.hud_elements = nothing_int;
   o.hud_kick_gauge = nothing_ints;
   o.hud_event_banner = nothing_int;
   o.hud_event_banner_post = nothing;
@@ -100,7 +101,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 63 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 64 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -157,6 +158,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.hud_show_refresh, in.hud_show_refresh);
   take(o.hud_prompt, in.hud_prompt);
   take(o.hud_fade_end, in.hud_fade_end);
+  take(o.hud_elements, in.hud_elements);
   take(o.hud_kick_gauge, in.hud_kick_gauge);
   take(o.hud_event_banner, in.hud_event_banner);
   take(o.hud_event_banner_post, in.hud_event_banner_post);

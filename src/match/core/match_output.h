@@ -174,6 +174,8 @@ struct MatchOutputs {
   void (*hud_show_refresh)() = nullptr;
   void (*hud_prompt)(int shown) = nullptr;
   void (*hud_fade_end)() = nullptr;
+  // Every element of the match overlay on or off.
+  void (*hud_elements)(int on) = nullptr;
   // The kick-power gauge (0..128) of a kicker of the given team.
   void (*hud_kick_gauge)(int team, int gauge) = nullptr;
   // The event banner's notice by number (7 withdraws it).

@@ -586,6 +586,7 @@ void situation_7_update() {
     case kSetUp:
       goal_scene_setup();
       match_output().hud_fade_end();
+      match_output().hud_elements(0);
       match_output().hud_show(0);
       match_output().camera_kind(kGoalCamera);
       match_output().referee_cue(kRefereeCueGoal);

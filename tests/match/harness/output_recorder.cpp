@@ -71,6 +71,7 @@ MatchOutputs recording_table() {
   o.hud_player_caption = [](int slot) { keep(Out::kHudPlayerCaption, slot); };
   o.hud_caption_fade = [] { keep(Out::kHudCaptionFade); };
   o.hud_caption_off = [] { keep(Out::kHudCaptionOff); };
+  o.hud_elements = [](int on) { keep(Out::kHudElements, on); };
   o.cut_scene_focus = [] { return g_before.cut_scene_focus(); };
   return o;
 }

@@ -51,6 +51,7 @@ enum class Out : std::uint8_t {
   kHudPlayerCaption,
   kHudCaptionFade,
   kHudCaptionOff,
+  kHudElements,
 };
 
 // One output: its kind and up to two whole arguments (a splash keeps its

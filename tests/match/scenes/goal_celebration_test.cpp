@@ -13,10 +13,12 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/pad_script.h"
 #include "match/harness/scenario.h"
 #include "match/harness/rate_cases.h"
@@ -149,10 +151,13 @@ TEST_P(GoalCelebration, TheScorerCelebratesTeamMatesJoinAndTheOtherSideKicksOff)
 TEST_P(GoalCelebration, ASkipEndsTheSceneAtOnce) {
   const MotionWorldCleanup cleanup;
   start_match(GetParam().fps_kind);
+  const kvtest::OutputRecorder rec;
   score(10);
   ASSERT_TRUE(kvtest::run_match_frames_until(in_goal, 200));
   kvtest::run_match_frames(fps());
   ASSERT_TRUE(in_goal());
+  // The scene set-up took the whole overlay off.
+  EXPECT_GE(rec.find({kvtest::Out::kHudElements, 0, 0}), 0);
   for (int i = 0; i < fps(); ++i) {
     kvtest::set_pad(0, 1u << 8);
     kvtest::run_match_frames(1);
@@ -171,6 +176,10 @@ TEST_P(GoalCelebration, ASkipEndsTheSceneAtOnce) {
   EXPECT_EQ(get_game_state(1), kSituationKickOff);
   EXPECT_LE(frames, 4 * fps() + 4) << "the skip waits only for the fade and the loads";
   EXPECT_EQ(g_celebration_memory.skipped, 1);
+  // Cut short before it opened, the score display is still closed, and the
+  // caption taken off, on the way out.
+  EXPECT_GE(rec.find({kvtest::Out::kScoreDisplay, kScoreDisplayClose, 0}), 0);
+  EXPECT_GE(rec.find({kvtest::Out::kHudCaptionOff, 0, 0}), 0);
 }
 
 TEST_P(GoalCelebration, AnOwnGoalPlaysItsKindForHalfTheTime) {
