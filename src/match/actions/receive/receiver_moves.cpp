@@ -47,13 +47,15 @@ bool passing_mode(const MatchPlayer* p) {
 
 }  // namespace
 
+// The copy keeps the ball's side spin: every kick puts some on, and over a
+// long pass the curl carries the ball several hundred units off a straight
+// line, so an aim point found without it lies beside the path the ball takes.
 void simulate_ball_to_point(std::uint16_t direction, std::uint16_t, std::int32_t speed, float x, float z,
                             float vertical_speed, std::uint8_t, int) {
   BallMotion b = g_ball.m;
   b.direction = direction;
   b.speed = speed;
   b.vertical_speed = vertical_speed;
-  b.curl = 0;
   b.flight_state = kBallPlaced;  // the first step picks flight or roll
   const float sx = b.x, sz = b.z;
   const float reach_sq = (x - sx) * (x - sx) + (z - sz) * (z - sz);

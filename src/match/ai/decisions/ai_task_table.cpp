@@ -17,16 +17,16 @@ bool task_set_play(MatchPlayer* p) {
   return true;
 }
 // The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
-// its row yet: played whole it leaves under half of the computer's passes
-// reaching a team-mate first (46 in a hundred over twelve ten-minute matches,
-// seeds 1 to 6 at both rates), against 61 with the least play. Its kicks now
-// meet the ball (the run-ups and the kicks met on the run strike on frame
-// 10); the loss lies with the receivers of its passes, whom the kick's
-// after-kick step puts in the receiving state (11), where the least play
-// sends its receiver running at the ball (27). Traced, a receiver in state
-// 11 eases off when he drops out of his side's active pair, or comes late
-// to a pass led far ahead of him. The row stands in until the passes it
-// plays arrive.
+// its row yet: played whole, 58 in a hundred of the computer's passes reach
+// a team-mate first (seeds 1 to 4 at both rates, ten-minute matches),
+// against 63 with the least play, and under half of all passes arrive
+// against 63 in a hundred. Since the receiver aims by the ball's curling path,
+// the passes that reach the receiving state (11) mostly arrive (about three
+// in four go to a team-mate first); the losses now lie in the kick run that
+// the pass press starts (action state 5): its run onto the ball (sub-state
+// 1) lasts half a second to a second before a kick motion fits, and a
+// run-up kick of sub-state 17 that misses the ball leaves it loose. The row
+// stands in until those passes are struck.
 bool task_carry_stand_in(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;

@@ -1,6 +1,7 @@
 // Receiving a pass (action state 11) and the receiver's movement choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -65,6 +66,36 @@ TEST_F(ReceiverFixture, ReceiverHoldsTheStateWhileThePassTravelsAndThenPlaysIt) 
   EXPECT_LE(std::abs(g_pass_aim_point.aim_point_z), 64);
   EXPECT_TRUE(played) << "state " << int(b.action_state) << " sub " << b.sub_state;
 }
+
+// The aim point of a long curling pass lies on the path the ball takes: the
+// simulated copy keeps the ball's side spin (both rates, both spin sides).
+class CurlingPassAim : public ReceiverFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CurlingPassAim, AimPointLiesOnTheCurlingBallsPath) {
+  set_sim_rate(GetParam());
+  for (const std::uint8_t side : {0, 1}) {
+    // A pass struck with a little loft: the curl bends it while it flies
+    // and at its bounces.
+    kvtest::place_moving_ball(-4000.0f, -28.0f, 0.0f, 0, 14000);
+    g_ball.m.flight_state = kBallInFlight;
+    g_ball.m.vertical_speed = -188.0f * 16.0f;
+    g_ball.m.curl = 120;  // a pass kick's side spin
+    g_ball.m.curl_side = side;
+    simulate_ball_frames(prediction_length());
+    // A receiver 4500 away, beside the straight line.
+    simulate_ball_to_point(g_ball.m.direction, 0x8000, g_ball.m.speed, 500.0f, 300.0f, g_ball.m.vertical_speed,
+                           kReceiver, 0);
+    const float ax = g_ball.sim.x, az = g_ball.sim.z;
+    float nearest = 1e9f;
+    for (int i = 0; i < prediction_length(); ++i)
+      nearest = std::min(nearest, std::hypot(g_ball.prediction.x[i] - ax, g_ball.prediction.z[i] - az));
+    EXPECT_LE(nearest, 48.0f) << "spin side " << int(side) << ", aim (" << ax << ", " << az << ")";
+  }
+  reset_sim_rate();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, CurlingPassAim, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
 
 // Taking up the pass drops any kick request he had pending.
 TEST_F(ReceiverFixture, ReceiverDropsAPendingKickRequest) {
