@@ -82,14 +82,6 @@ void run_on(MatchPlayer* p, std::int32_t lift) { run_to_ball_step(p, 0.0f, 0.0f,
 bool opponent_within(const MatchPlayer* p, std::uint32_t sq) { return dist_sq_to_opposing_active(p) < sq; }
 std::uint8_t side_active(const MatchPlayer* p) { return g_active_player_pair[p->side & 1].active; }
 
-// The player may take the ball now: nobody else is on it and it has been
-// free long enough since the last touch.
-bool may_take_ball_now(const MatchPlayer* p) {
-  const std::uint8_t owner = g_ball_play.ball_owner;
-  if (owner != 0 && owner != p->id) return false;
-  return ball_free_frames() >= static_cast<float>(st(16));
-}
-
 void enter_wait(MatchPlayer* p) {
   set_head_look_mode(p, 1);
   ball_near_flag(p) = 0;
@@ -312,6 +304,12 @@ void after_kick(MatchPlayer* p) {
 }
 
 }  // namespace
+
+bool may_take_ball_now(const MatchPlayer* p) {
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner != 0 && owner != p->id) return false;
+  return ball_free_frames() >= static_cast<float>(st(16));
+}
 
 void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) {
   const PlayerBallView* v = player_ball_view(p);
