@@ -20,6 +20,7 @@
 #include "match/actions/contest/body_move.h"
 #include "match/actions/contest/contact_reactions.h"
 #include "match/actions/kick/air_shot.h"
+#include "match/actions/kick/clearance_kick.h"
 #include "match/actions/kick/gauge_kick_start.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/kick_reach.h"
@@ -107,7 +108,7 @@ void wait_for_ball(MatchPlayer* p) {
     return;
   if (state == kActVolleyClear &&
       (gap(p->facing, p->attack_angle) <= 96 || (opponent_within(p, kNear1024Sq) && p->own_goal_dist_sq < kOwnGoal3072Sq)) &&
-      pick_clearance_motion(p) != 0)
+      try_quick_clearance_near_own_goal(p))
     return;
   if (wait_count(p) < 255) ++wait_count(p);
   if (ball_chase_blocked(p) || wait_count(p) > 4 * g_sim_rate.sim_fps) {

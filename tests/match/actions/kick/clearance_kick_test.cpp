@@ -134,6 +134,35 @@ TEST_P(ClearanceFixture, QuickClearanceOnlyNearHisOwnGoal) {
   EXPECT_NE(p.action_state, 10);
 }
 
+// In play: a defender deep in his box, told to play a ball rolled at him
+// first time (state 10) with an opponent at his back, clears it: his touch
+// sends the ball up the pitch at clearance speed.
+TEST_P(ClearanceFixture, DefenderDeepInHisBoxUnderPressureClearsAwayFromGoal) {
+  for (const float z : {-2500.0f, -500.0f, 400.0f, 1200.0f}) {
+    kvtest::reset_scenario(777 + static_cast<std::uint32_t>(z + 2000.0f), GetParam().fps_kind);
+    kvtest::place_moving_ball(-9600.0f, kBallRestHeight, z, 0x8000, 6000);
+    g_ball_play.touch_ids[0] = 18;
+    g_loose_ball.frames_since_touch = 30.0f;
+    MatchPlayer& o = player(18, -10900.0f, z + 500.0f, 0x8000);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kDefender, .x = -11200.0f, .z = z, .facing = 0, .action_state = 10, .sub_state = 0});
+    p.attack_angle = kUpThePitch;
+    p.control_kind = 2;
+    g_active_player_pair[0].active = kDefender;
+    g_active_player_pair[1].active = o.id;
+    kvtest::refresh_player_geometry();
+    bool struck = false;
+    for (int i = 0; i < 3 * g_sim_rate.sim_fps && !struck; ++i) {
+      kvtest::run_scenario_frames(1);
+      struck = g_ball_play.touch_ids[0] == kDefender;
+    }
+    EXPECT_TRUE(struck) << z << " " << GetParam().name << " state " << int(p.action_state) << "/" << p.sub_state;
+    if (!struck) continue;
+    EXPECT_GE(g_ball.m.speed, 0x2800) << z;
+    EXPECT_LT(angle_distance(g_ball.m.direction, kUpThePitch), 0x4000u) << z << " " << g_ball.m.direction;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, ClearanceFixture, ::testing::ValuesIn(kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
 
