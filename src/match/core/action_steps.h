@@ -223,10 +223,16 @@ enum class GaugeKickStep : std::uint8_t {
 // Action states 10 and 65: the first-time kick.
 enum class FirstTimeKickStep : std::uint8_t {
   kRunToBall = 1,    // runs to the ball, counting the frames it comes
-  kKickMotion = 2,   // the first of the kick motions (2..7, 17, 18)
+  kKickMotion = 2,   // the first of the kick motions (2..7, 17, 18): the long kick
+  kTurningKick = 3,  // a turning kick
+  kAheadKick = 4,    // a kick of a ball ahead
+  kFootKick = 5,     // a kick with the foot the ball comes to
+  kDelayedKick = 6,  // a delayed meeting motion
   kLowKick = 7,      // the low kick motion
   kChaseSetUp = 16,  // sets the run up after a failed touch
-  kTurnSetUp = 19,   // sets the run up after a turn
+  kLongMeeting = 17,   // a long or by-ability meeting motion
+  kLowClearance = 18,  // the low clearance
+  kTurnSetUp = 19,     // sets the run up after a turn
 };
 
 // Action state 34: the first-time shot at a high ball.

@@ -236,6 +236,7 @@ void MatchObserver::count_touches() {
   last_toucher_ = toucher;
   if (!is_player_id(toucher) || toucher > 22) return;
   const int team = team_of(toucher);
+  count_clearance(player_by_id(toucher));
   if (is_player_id(from) && from <= 22 && from != toucher) {
     const int from_team = team_of(from);
     const int shots_now = g_match_statistics.sides[from_team].shots;
@@ -255,6 +256,16 @@ void MatchObserver::count_touches() {
   touch_x_ = g_ball.m.x;
   touch_z_ = g_ball.m.z;
   for (int t = 0; t < 2; ++t) shots_at_touch_[t] = g_match_statistics.sides[t].shots;
+}
+
+void MatchObserver::count_clearance(const MatchPlayer& p) {
+  if (p.action_state != kActFirstTimeKick && p.action_state != kActFirstTimeTakeOver) return;
+  report_.clearances += 1;
+  const float own = p.side == 0 ? -1.0f : 1.0f;
+  if (own * p.x < kBoxLineX || std::fabs(p.z) > kBoxHalfWidth) return;
+  report_.clearances_in_box += 1;
+  if (report_.clearances_in_box == 1 || g_ball.m.speed < report_.slowest_box_clearance)
+    report_.slowest_box_clearance = g_ball.m.speed;
 }
 
 void MatchObserver::count_air_play(std::uint8_t state) {
@@ -599,6 +610,9 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (volleys and headers %d, running plays %d)\n", "first-time kicks",
                 r.first_time_kicks, r.first_touch_strikes, r.running_plays);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (in his own box %d, slowest there %d)\n", "clearances", r.clearances,
+                r.clearances_in_box, r.slowest_box_clearance);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (played by a jumping player %d)\n", "aerial duels", r.aerial_duels,
                 r.aerial_duels_played);

@@ -152,6 +152,12 @@ struct MatchReport {
   int first_time_kicks = 0;
   int first_touch_strikes = 0;
   int running_plays = 0;
+  // Touches played from the first-time kick state (10 or 65), the
+  // clearances; those made in the player's own box and the slowest ball
+  // they left with (0 when none).
+  int clearances = 0;
+  int clearances_in_box = 0;
+  std::int32_t slowest_box_clearance = 0;
   // Aerial duels (a player of each team in 36 or 37 at once) and those in
   // which one of the jumping players played the ball.
   int aerial_duels = 0;
@@ -206,6 +212,7 @@ class MatchObserver {
   void count_stalls();
   void count_loose_ball_stands();
   void count_air_play(std::uint8_t state);
+  void count_clearance(const MatchPlayer& player);
   void count_situation();
   void note_kick_off_places();
   void count_aerial_duels();

@@ -53,8 +53,9 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 3 at 60 Hz and seeds 3 and 18 at 50 Hz each bring a dive within five
-// minutes; of seeds 1 to 24 at both rates only these and seed 23 at 60 Hz do
+// Seed 22 at 60 Hz and seeds 4 and 30 at 50 Hz each bring a dive within
+// five minutes; of seeds 1 to 30 at both rates only these do, now that
+// defenders clear the ball out of their box
 // (shots at goal are few in a short match, and most near the keeper are
 // gathered or met without a dive). The matches play through with every keeper
 // state bounded. Every
@@ -66,7 +67,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 3u}, Match{50, 3u}, Match{50, 18u}}) {
+  for (const Match m : {Match{60, 22u}, Match{50, 4u}, Match{50, 30u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);

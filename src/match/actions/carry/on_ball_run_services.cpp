@@ -275,10 +275,6 @@ void challenge_pressure_step(MatchPlayer* p) {
     pct = static_cast<std::uint8_t>(pct > margin ? pct - margin : 0);
   }
 }
-int start_redirect_touch(MatchPlayer*) {
-  note_neighbour_call("start_redirect_touch");
-  return 0;
-}
 void turn_then_play_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t) {
   note_neighbour_call("turn_then_play_motion");
   turn_on_spot(p, angle, 1);

@@ -65,5 +65,4 @@ bool turn_can_resume_run(const MatchPlayer* player, std::uint16_t angle, std::in
 int try_run_touch_action(MatchPlayer* player);
 void dribble_followup_step(MatchPlayer* player, int foot, std::uint16_t facing, int mode);
 void challenge_pressure_step(MatchPlayer* player);
-int start_redirect_touch(MatchPlayer* player);
 void turn_then_play_motion(MatchPlayer* player, std::uint16_t angle, std::uint16_t motion);

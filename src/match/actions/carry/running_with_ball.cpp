@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "match/actions/carry/carry_states.h"
+#include "match/actions/carry/turn_starters.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
@@ -652,7 +653,7 @@ void outside_turn_step(MatchPlayer* p) {
   }
   if (start_ball_action(p, 16)) return;
   if ((!pad_given() && held(p, kRunAtBallBit)) || p->ball_dist > 240) pad_bits() = angle_to_pad_bits(wanted_facing(p));
-  if (start_redirect_touch(p)) return;
+  if (start_button_turn(p)) return;
   if (!pad_given() && held(p, kDashCommand)) p->wait_timer = 0;
   if (p->wait_timer == 0 && start_receive_motion(p, p->facing)) return;
   if (p->ball_dist_sq > kBallAtFeetSq || !is_ball_owner(p) || gap(p->facing, p->ball_angle) >= 80) {

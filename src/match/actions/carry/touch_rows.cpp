@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "match/actions/carry/turn_starters.h"
 #include "match/actions/carry/on_ball_decision.h"
 #include "match/actions/carry/on_ball_local.h"
 #include "match/actions/carry/on_ball_run_services.h"
@@ -348,7 +349,7 @@ void row_112_116(Touch& t, bool first) {
   player_motion_step(p);
   if (exit_n(p)) return;
   if (first && exit_r(p)) return;
-  if (t.frame > 27 && start_redirect_touch(p)) return;
+  if (t.frame > 27 && start_button_turn(p)) return;
   if (first && !on_ball(p) && t.frame > 24 && start_ball_chase(p)) return;
   if (!finished(t)) return;
   play_next_motion_blended(t.mp);
@@ -650,7 +651,7 @@ bool row_240_241(Touch& t, bool hold) {
     }
     if (pad_given() && gap(pad_direction(p), p->wanted_angle) > 31) {
       if (t.frame >= 28 && choose_on_ball_action(p)) return true;
-      if (t.frame <= 10 && start_redirect_touch(p)) return true;
+      if (t.frame <= 10 && start_button_turn(p)) return true;
     }
   }
   exit_f(t);

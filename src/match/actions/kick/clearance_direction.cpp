@@ -5,6 +5,8 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
 
 using namespace action_local;
@@ -40,4 +42,17 @@ std::uint16_t turn_clearance_off_own_goal(const MatchPlayer* p, std::uint16_t d)
   if (angle_gap(d, p->own_goal_angle) > kTowardGoal && angle_gap(p->facing, p->own_goal_angle) > kTowardGoal) return d;
   const std::uint16_t side = p->facing >= 0x8000 ? 0xC000 : 0x4000;
   return static_cast<std::uint16_t>(turn_angle_toward(side, p->facing, kMostTurn));
+}
+
+bool ball_comes_fast(const MatchPlayer* p) {
+  constexpr std::uint32_t kFromTheSide = 48;
+  constexpr std::int32_t kFastBall = 8191;
+  return angle_gap(ball_dir(), p->ball_angle) >= kFromTheSide && ball_speed() > kFastBall;
+}
+
+bool step_ends_in_own_goal(const MatchPlayer* p, std::uint16_t direction, float x, float z, std::int32_t length) {
+  constexpr float kInsidePostsZ = 939.0f;
+  const float ex = x + static_cast<float>(dir_step_x(direction, length));
+  const float ez = z + static_cast<float>(dir_step_z(direction, length));
+  return side_sign_of(p) * ex <= -kGoalLineX && std::fabs(ez) < kInsidePostsZ;
 }

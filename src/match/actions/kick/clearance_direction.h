@@ -1,6 +1,8 @@
 // The direction routines of a clearance: whether the opposing active player
-// is about to meet the ball in front of the defender and the turn of a
-// clearance away from the own goal close to it. (The nudge of a direction
+// is about to meet the ball in front of the defender, the turn of a
+// clearance away from the own goal close to it, and two questions the
+// clearance start asks (a fast ball from the side, a step into his own
+// goal). (The nudge of a direction
 // until its line is clear, nudge_direction_clear, is in kick_figures.h: it
 // asks the pressing pairs.) The guide
 // direction they read is the player's attack angle (0 for side 0, 0x8000
@@ -21,3 +23,12 @@ bool opponent_will_meet_ball(const MatchPlayer* player);
 // 48 of the own-goal angle) is turned from his facing toward the side it
 // already points to (0x4000 or 0xC000) by at most 8192; otherwise d.
 std::uint16_t turn_clearance_off_own_goal(const MatchPlayer* player, std::uint16_t d);
+
+// True when the ball comes at him from the side (its direction 48 or more
+// off his angle to it) faster than 8191.
+bool ball_comes_fast(const MatchPlayer* player);
+
+// True when the point (x, z) moved by length along direction lies on or
+// behind his own goal line between the posts (|z| < 939).
+bool step_ends_in_own_goal(const MatchPlayer* player, std::uint16_t direction, float x, float z,
+                           std::int32_t length);

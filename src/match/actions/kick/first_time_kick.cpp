@@ -37,6 +37,7 @@
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/contest/blocking.h"
 #include "match/actions/contest/contact_reactions.h"
+#include "match/actions/kick/clearance_kick.h"
 #include "match/actions/kick/first_time_plays.h"
 #include "match/actions/receive/first_touch_choice.h"
 #include "match/actions/kick/kick_figures.h"
@@ -130,7 +131,7 @@ void pass_run(MatchPlayer* p) {
     both_buttons_give_up(p);
     return;
   }
-  if (pick_clearance_motion(p)) return;
+  if (try_quick_clearance_near_own_goal(p)) return;
   if (p->command_bits & kTrapButton) {
     kick_request(p) = 1;  // the move kind of state 64: the trap and turn
     move_frames(p) = 0;
@@ -289,7 +290,7 @@ void kick_run(MatchPlayer* p) {
   }
   set_cursor(cx, cz, cy, cf);
   if (try_start_receive_action(p, p->ball_angle) || choose_intercept_run(p)) return;
-  if (pick_first_time_kick_motion(p)) {
+  if (start_clearance_kick(p)) {
     warn_team_mates_off_the_line(p);
     return;
   }
@@ -315,7 +316,7 @@ bool abandoned(MatchPlayer* p, int limit, std::uint8_t other) {
 void kick_contact(MatchPlayer* p, bool contact_frame) {
   if (!contact_frame) return;
   ball_contact_mode(p) = 3;
-  if (ball_contact_this_frame(p, 1)) kick_toward_aim(p);
+  if (ball_contact_this_frame(p, 1)) execute_clearance(p);
 }
 
 // At frame 20 a touch at speed that fails ends the kick in state 9.
@@ -378,7 +379,7 @@ void kick_motion(MatchPlayer* p) {
         if (ball_contact_this_frame(p, 1)) {
           if (gap(p->move_angle, body_direction(p)) <= 56) aim(p) = p->move_angle;
           else aim(p) = aim_away_from_own_goal(p, static_cast<std::uint16_t>(aim(p)));
-          kick_toward_aim(p);
+          execute_clearance(p);
         }
       }
       if (!player_check_opponent_keeper(p) && frame_of(p) > break_frame(p) && !try_body_challenge(p))

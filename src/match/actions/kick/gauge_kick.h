@@ -23,6 +23,10 @@
 // The per-frame handler of action states 4 and 251.
 void player_state_4_update(MatchPlayer* player);
 
+// The player's kick-speed word: the 16-bit power his run to the ball has
+// built up, read by the gauge kick's and the clearance's strikes.
+std::int32_t kick_speed_word(const MatchPlayer* player);
+
 // Strikes the ball of a gauge kick (states 4, 251 and the free-kick taker's
 // shot) with the strength code a (256 full), along b, with the lift spread d.
 void execute_gauge_kick(MatchPlayer* player, std::int32_t strength, std::uint16_t direction, std::int32_t spread);

@@ -65,12 +65,6 @@ constexpr std::int32_t kGaugeFull = 128;
 constexpr std::int32_t kReachPerStep = 816;
 constexpr std::int32_t kLeastLaunch = 8192;
 constexpr std::int32_t kMostLaunch = 0xB000;
-// Nothing in the match writes the player's kick-speed word yet: it reads as
-// the speed of a full-strength kick.
-std::int32_t kick_speed_word(const MatchPlayer*) {
-  note_neighbour_call("kick_speed_word");
-  return 0x8000;
-}
 constexpr std::int64_t kFarShotSq = 4608LL * 4608LL;
 
 std::int32_t below(std::int32_t n) { return match_random_below(n); }
@@ -496,6 +490,13 @@ std::int32_t off_angle_for_motion(const MatchPlayer* p, std::uint16_t g) {
 }
 
 }  // namespace
+
+// Nothing in the match writes the player's kick-speed word yet: it reads as
+// the speed of a full-strength kick.
+std::int32_t kick_speed_word(const MatchPlayer*) {
+  note_neighbour_call("kick_speed_word");
+  return 0x8000;
+}
 
 void execute_gauge_kick(MatchPlayer* p, std::int32_t a, std::uint16_t b, std::int32_t d) {
   const std::uint16_t ball_state_at_start = g_ball.state;

@@ -44,6 +44,8 @@ inline constexpr std::uint8_t kLastToucherFlag = 0x08;
 inline std::int32_t& run_up_kind(MatchPlayer* p) { return p->action_param_a; }
 inline std::int32_t& chase_gap_word(MatchPlayer* p) { return p->action_param_a; }
 inline std::int32_t& touch_speed(MatchPlayer* p) { return p->action_param_a; }
+// The clearance's facing when it started.
+inline std::int32_t& start_facing(MatchPlayer* p) { return p->action_param_a; }
 
 // Action word 1 (action_param_b): the aim of the first-time kick and the
 // kick services; in the gauge kick the z of the goal-line point aimed at;
@@ -70,11 +72,18 @@ inline std::int32_t& reception_kind(MatchPlayer* p) { return p->action_param_c; 
 // approach_latch and meet_z.
 inline std::int32_t& line_warned(MatchPlayer* p) { return p->action_flags; }
 inline std::int32_t& kick_made(MatchPlayer* p) { return p->action_flags; }
+// The clearance's low-drive flag (0 or 1): set, the strike drives the ball
+// harder and much lower. The same word as line_warned: a keeper whose
+// team-mates stand in the line of his kick clears low.
+inline std::int32_t& low_clearance(MatchPlayer* p) { return p->action_flags; }
 
 // Action word 4 (action_param_d): the first-time kick's entry factor. The
 // keeper's needed_speed, the contest target_z and cover_z, the receive
 // facing_hold and meet_point_height.
 inline std::int32_t& entry_factor(MatchPlayer* p) { return p->action_param_d; }
+// The clearance's share of its power in 256ths (256 at the start, 232..240
+// for the drive of motions 10 and 12 from a late start frame).
+inline std::int32_t& power_share(MatchPlayer* p) { return p->action_param_d; }
 
 // Action word 5 (action_param_e): min(speed, top speed) from the gauge
 // kick's run-up; the speed the first-time kick keeps; the air shot's plan

@@ -395,7 +395,7 @@ std::int32_t full_gap(std::uint16_t a, std::uint16_t b) {
   return d <= 0x8000 ? d : 0x10000 - d;
 }
 
-std::uint16_t clearance_kick_direction(MatchPlayer* p, float s, float bm, float sz) {
+std::uint16_t long_clearance_direction(MatchPlayer* p, float s, float bm, float sz) {
   if (is_keeper_id(p->id) && dist_sq_to_opposing_active(p) < kPressedSq)
     return toward_point(p, -kKeeperClearX * s, kTouchLineZ * sz);
   std::uint16_t d;
@@ -440,7 +440,7 @@ std::uint16_t long_kick_direction(MatchPlayer* p) {
   const float s = side_sign_of(p);
   const float bm = s * p->x;
   const float sz = p->z < 0.0f ? -1.0f : 1.0f;
-  if (clearance_situation(p)) return clearance_kick_direction(p, s, bm, sz);
+  if (clearance_situation(p)) return long_clearance_direction(p, s, bm, sz);
   if (p->receiver != 0 && p->receiver != 255) {
     if (const MatchPlayer* r = player_if_any(p->receiver)) return toward_receiver(p, r);
   }

@@ -24,55 +24,10 @@ namespace {
 
 }  // namespace
 
-namespace {
-
-// A first-time kick or clearance is tried once the ball's point ten
-// entries ahead lies within this squared distance.
-constexpr std::uint32_t kFirstTimeReachSq = 1024u * 1024u;
-constexpr std::uint32_t kClearanceGoalSq = 4096u * 4096u;
-// The aimed kick: power and loft of a firm first-time kick, and the angle
-// error of the least accurate player (none at full accuracy).
-constexpr std::int32_t kAimedKickPower = 12288;
-constexpr std::int32_t kAimedKickPowerPerPoint = 64;
-constexpr std::int32_t kAimedKickLoft = 10;
-constexpr std::int32_t kAimedKickErrorPerPoint = 40;
-
-using kick_fields::aim;
-
-// The low meeting motion into state 10, sub-state 7, keeping the aim.
-int start_low_first_time_kick(MatchPlayer* p) {
-  const int foot = action_local::preferred_foot(p);
-  if (!pick_meet_motion_low(p, foot, p->facing, p->facing, 0)) return 0;
-  enter_state(p, kActFirstTimeKick, sub_code(FirstTimeKickStep::kLowKick));
-  return 1;
-}
-
-}  // namespace
-
 void clear_approach_marks(MatchPlayer* p) {
   p->walk_step = 0;
   p->busy_frames = 0;
   p->chase_timer = 0;
-}
-
-void kick_toward_aim(MatchPlayer* p) {
-  const std::int32_t k = meeting_fields::pct(p, 96, 14, 40);
-  const std::int32_t error = match_random_spread((100 - k) * kAimedKickErrorPerPoint);
-  const std::uint16_t a = static_cast<std::uint16_t>(aim(p) + error);
-  kick_ball(p, avoid_own_goal_direction(p, a), kAimedKickPower + kAimedKickPowerPerPoint * k, kAimedKickLoft);
-}
-
-int pick_first_time_kick_motion(MatchPlayer* p) {
-  if (dist_sq_int(p->x, p->z, pred_x(st(10)), pred_z(st(10))) > kFirstTimeReachSq) return 0;
-  return start_low_first_time_kick(p);
-}
-
-int pick_clearance_motion(MatchPlayer* p) {
-  if (p->own_goal_dist_sq >= kClearanceGoalSq) return 0;
-  if (dist_sq_int(p->x, p->z, pred_x(st(10)), pred_z(st(10))) > kFirstTimeReachSq) return 0;
-  if (!start_low_first_time_kick(p)) return 0;
-  aim(p) = p->facing;
-  return 1;
 }
 
 namespace {

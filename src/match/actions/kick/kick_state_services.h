@@ -22,14 +22,6 @@
 
 struct MatchPlayer;
 
-// Kicks the ball toward the aim direction (action word 1).
-void kick_toward_aim(MatchPlayer* player);
-// 1 when a first-time kick motion was started (state 10, sub-states 4-7, or
-// state 33).
-int pick_first_time_kick_motion(MatchPlayer* player);
-// 1 when a clearance was started within 4096 of the player's own goal
-// (state 10, sub-state 6 or 7).
-int pick_clearance_motion(MatchPlayer* player);
 // The trap of a kick motion (action state 64, the play-now touch): on a new
 // press of the trap button, with the frames left to the kick frame (at most
 // 8) and the side of the turn; the second form while the button is held,

@@ -20,6 +20,7 @@
 #include "match/actions/contest/body_move.h"
 #include "match/actions/contest/contact_reactions.h"
 #include "match/actions/kick/air_shot.h"
+#include "match/actions/kick/clearance_kick.h"
 #include "match/actions/kick/gauge_kick_start.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/kick_reach.h"
@@ -82,14 +83,6 @@ void run_on(MatchPlayer* p, std::int32_t lift) { run_to_ball_step(p, 0.0f, 0.0f,
 bool opponent_within(const MatchPlayer* p, std::uint32_t sq) { return dist_sq_to_opposing_active(p) < sq; }
 std::uint8_t side_active(const MatchPlayer* p) { return g_active_player_pair[p->side & 1].active; }
 
-// The player may take the ball now: nobody else is on it and it has been
-// free long enough since the last touch.
-bool may_take_ball_now(const MatchPlayer* p) {
-  const std::uint8_t owner = g_ball_play.ball_owner;
-  if (owner != 0 && owner != p->id) return false;
-  return ball_free_frames() >= static_cast<float>(st(16));
-}
-
 void enter_wait(MatchPlayer* p) {
   set_head_look_mode(p, 1);
   ball_near_flag(p) = 0;
@@ -115,7 +108,7 @@ void wait_for_ball(MatchPlayer* p) {
     return;
   if (state == kActVolleyClear &&
       (gap(p->facing, p->attack_angle) <= 96 || (opponent_within(p, kNear1024Sq) && p->own_goal_dist_sq < kOwnGoal3072Sq)) &&
-      pick_clearance_motion(p) != 0)
+      try_quick_clearance_near_own_goal(p))
     return;
   if (wait_count(p) < 255) ++wait_count(p);
   if (ball_chase_blocked(p) || wait_count(p) > 4 * g_sim_rate.sim_fps) {
@@ -312,6 +305,12 @@ void after_kick(MatchPlayer* p) {
 }
 
 }  // namespace
+
+bool may_take_ball_now(const MatchPlayer* p) {
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner != 0 && owner != p->id) return false;
+  return ball_free_frames() >= static_cast<float>(st(16));
+}
 
 void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) {
   const PlayerBallView* v = player_ball_view(p);

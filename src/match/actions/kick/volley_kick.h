@@ -58,6 +58,10 @@ bool try_start_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
 // steps 4, 6, 8 and 10, contact frame 10; state 39 for a shot, else 38.
 bool try_start_short_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
 
+// The player may take the ball now: nobody else is on it and it has been
+// free long enough since the last touch.
+bool may_take_ball_now(const MatchPlayer* player);
+
 // The direction of a clearance along d: unchanged outside his own box (or
 // within 1024 of his goal) and when he faces up the pitch; otherwise, by
 // the pressure on him and where he stands, toward a point on a touch line

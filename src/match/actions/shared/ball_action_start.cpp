@@ -12,6 +12,7 @@
 #include "match/actions/carry/ball_carry.h"
 #include "match/actions/contest/ball_claim.h"
 #include "match/actions/contest/blocking.h"
+#include "match/actions/kick/clearance_kick.h"
 #include "match/actions/kick/first_time_pass.h"
 #include "match/actions/kick/first_time_plays.h"
 #include "match/actions/kick/first_time_shot.h"
@@ -380,7 +381,7 @@ constexpr int kStartedPassKept = 2;
 // kick of state 9 instead.
 int resume_state_8(MatchPlayer* p) {
   if (pad_driven(p) && has_pad_direction()) p->work_int = pad_direction(p);
-  if (pick_clearance_motion(p)) return 1;
+  if (try_quick_clearance_near_own_goal(p)) return 1;
   if (pass_aim_counter(p) != 4)
     p->kick_direction = static_cast<std::uint16_t>(turn_angle_toward(pad_direction_or_facing(p), p->facing, 0x5000));
   const float sign = side_sign(p);
@@ -528,7 +529,7 @@ int resume_interrupted_action(MatchPlayer* p) {
       p->action_param_c = std::min(p->speed, p->top_speed);
       p->action_param_d = 256;
       p->action_flags = 0;
-      started = pick_first_time_kick_motion(p);
+      started = start_clearance_kick(p);
       break;
     default:
       return 0;

@@ -232,6 +232,8 @@ TEST_F(BallActionStart, RefusedKickStartPutsTheAimsBack) {
   struct Case {
     std::uint16_t kept;
   } cases[] = {{9}, {10}};
+  // The ball far ahead of him, where no kick motion meets it.
+  kvtest::place_moving_ball(p->x + 6000.0f, kBallRestHeight, p->z, 0, 0);
   for (const Case& c : cases) {
     p->return_state = c.kept;
     p->action_param_c = 11;

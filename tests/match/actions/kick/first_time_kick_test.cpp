@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "match/actions/kick/clearance_kick.h"
 #include "match/actions/kick/first_time_kick.h"
 #include "match/actions/kick/kick_state_services.h"
 #include "match/core/active_player_pair.h"
@@ -225,22 +226,24 @@ TEST_F(OwnGoalGuardFixture, OnlyKicksIntoTheOwnGoalMouthAreTurned) {
   }
 }
 
-// The aimed kick plays the ball along the aim, within the error of a
-// player's accuracy, and never into his own goal mouth.
-TEST_F(OwnGoalGuardFixture, AimedKickLeavesAlongTheGuardedAim) {
-  kvtest::place_moving_ball(11060.0f, kBallRestHeight, 0.0f, 0, 0);
-  MatchPlayer& p = kvtest::place_scenario_player({.id = kKicker, .x = 11000.0f, .z = 0.0f});
+// The kick of state 10 at its contact frame is a clearance: it leaves at
+// clearance speed and never into his own goal mouth, whatever the aim.
+TEST_F(OwnGoalGuardFixture, ContactKickNeverGoesIntoHisOwnGoalMouth) {
   const std::uint16_t to_goal = angle_to_point(11000.0f, 0.0f, 13465.0f, 0.0f);
-  p.attack_angle = static_cast<std::uint16_t>(to_goal + 0x8000);
   for (std::uint16_t aim : {static_cast<std::uint16_t>(to_goal + 0x8000), static_cast<std::uint16_t>(to_goal + 0x4000),
                             to_goal}) {
+    kvtest::place_moving_ball(11060.0f, kBallRestHeight, 0.0f, 0, 0);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kKicker, .x = 11000.0f, .z = 0.0f});
+    p.attack_angle = static_cast<std::uint16_t>(to_goal + 0x8000);
+    p.facing = p.attack_angle;
+    p.action_param_a = p.facing;
     p.action_param_b = aim;
-    kick_toward_aim(&p);
-    EXPECT_GT(g_ball.m.speed, 0);
+    p.action_param_c = 0;
+    p.action_flags = 0;
+    p.action_param_d = 256;
+    execute_clearance(&p);
+    EXPECT_GE(g_ball.m.speed, 0x2800);
     EXPECT_EQ(g_ball_play.touch_ids[0], kKicker);
-    // Straight at his own goal is turned away to the box edge.
-    const std::uint16_t wanted = avoid_own_goal_direction(&p, aim);
-    EXPECT_LE(angle_distance(g_ball.m.direction, wanted), 100u * 40u) << aim;
     EXPECT_GT(angle_distance(g_ball.m.direction, to_goal), 0x1000u) << aim;
   }
 }

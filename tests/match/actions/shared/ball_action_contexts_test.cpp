@@ -262,7 +262,9 @@ TEST_P(ReceiveAndHuntContexts, ReceiverTakesHisBallOrGivesUp) {
       // A cross is the pass state's start: its kick motion meets the ball
       // near his feet at once.
       {"cross button", kMate, 1, 0, 0x2000, 0, 1, {8}, kNone, -1},
-      {"shot button", kMate, 1, 0, 0x8000, 0, 0, {11}, 10, -1},
+      // A shot asked for in his own half is a clearance: its start meets
+      // the ball near his feet at once (the first-time kick state).
+      {"shot button", kMate, 1, 0, 0x8000, 0, 1, {10}, kNone, -1},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -285,8 +287,9 @@ TEST_P(ReceiveAndHuntContexts, ReceiverTakesHisBallOrGivesUp) {
     if (c.return_state == 8) {
       EXPECT_EQ(p.state_bytes[kPowerGaugeByte], 16) << c.what;
     }
-    // Only the contested ball draws from the match stream.
-    EXPECT_EQ(g_match_random.state != stream, c.states.size() == 2) << c.what;
+    // Only the contested ball and the clearance's direction draw from the
+    // match stream.
+    EXPECT_EQ(g_match_random.state != stream, c.states.size() == 2 || c.press == 0x8000) << c.what;
   }
 }
 

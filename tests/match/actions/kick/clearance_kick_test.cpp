@@ -1,0 +1,169 @@
+// The clearance: its direction, its strike and its start near the own goal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "match/actions/kick/clearance_kick.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_geometry.h"
+
+namespace {
+
+constexpr std::uint8_t kDefender = 4;  // side 0, his own goal at -x, attacking along 0
+constexpr std::uint8_t kKeeper = 1;
+constexpr std::uint16_t kUpThePitch = 0;
+
+using kvtest::kRates;
+using kvtest::RateCase;
+
+class ClearanceFixture : public ::testing::TestWithParam<RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+  static MatchPlayer& player(std::uint8_t id, float x, float z, std::uint16_t facing) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = id, .x = x, .z = z, .facing = facing});
+    p.attack_angle = kUpThePitch;
+    p.control_kind = 2;
+    return p;
+  }
+  // Everybody else far up the pitch, out of any clearance's line.
+  static void clear_the_box(std::uint8_t keep) {
+    for (std::uint8_t id = 1; id <= 22; ++id)
+      if (id != keep) kvtest::place_scenario_player({.id = id, .x = 12000.0f, .z = (id - 11.5f) * 300.0f});
+  }
+  // The clearance words as the callers set them before the start.
+  static void clearance_words(MatchPlayer& p, std::uint16_t direction) {
+    p.action_param_a = p.facing;
+    p.action_param_b = direction;
+    p.action_param_c = std::min(p.speed, p.top_speed);
+    p.action_flags = 0;
+    p.action_param_d = 256;
+  }
+};
+
+// Deep in his box, the strike sends the ball up the pitch, at clearance
+// speed, as a clearance: his touch, the clearance event and a ball no
+// longer at his feet.
+TEST_P(ClearanceFixture, StrikeSendsTheBallUpThePitchAtClearanceSpeed) {
+  for (const float z : {-3000.0f, 0.0f, 2500.0f}) {
+    kvtest::reset_scenario(12345 + static_cast<std::uint32_t>(z), GetParam().fps_kind);
+    MatchPlayer& p = player(kDefender, -11500.0f, z, kUpThePitch);
+    kvtest::place_moving_ball(-11440.0f, kBallRestHeight, z, 0x8000, 3000);
+    kvtest::refresh_player_geometry();
+    clearance_words(p, kUpThePitch);
+    execute_clearance(&p);
+    EXPECT_GE(g_ball.m.speed, 0x2800) << z << " " << GetParam().name;
+    EXPECT_LE(g_ball.m.speed, 0xA000) << z;
+    EXPECT_LT(angle_distance(g_ball.m.direction, kUpThePitch), 0x3000u) << z;
+    EXPECT_EQ(g_ball_play.touch_ids[0], kDefender);
+    EXPECT_EQ(g_rule_event.current.code, 2u);
+    EXPECT_LT(g_loose_ball.frames_since_touch, 0.0f) << "the ball stays out of reach a moment";
+  }
+}
+
+// The launch never falls below 0x2800, however far from his goal and
+// however little of its power the motion carries.
+TEST_P(ClearanceFixture, StrikeIsNeverWeakerThanTheFloor) {
+  for (const float x : {-11000.0f, 0.0f, 11000.0f}) {
+    MatchPlayer& p = player(kDefender, x, 0.0f, 0x4000);
+    kvtest::place_moving_ball(x + 40.0f, kBallRestHeight, 0.0f, 0, 0);
+    kvtest::refresh_player_geometry();
+    clearance_words(p, 0xC000);
+    p.action_param_d = 0;  // clamped to 192 by the strike
+    execute_clearance(&p);
+    EXPECT_GE(g_ball.m.speed, 0x2800) << x << " " << GetParam().name;
+  }
+}
+
+// A keeper out wide of his box clears toward the near touch line.
+TEST_P(ClearanceFixture, KeeperOutWideClearsToTheNearTouchLine) {
+  for (const float z : {4500.0f, -4500.0f}) {
+    clear_the_box(kKeeper);
+    MatchPlayer& k = player(kKeeper, -11000.0f, z, kUpThePitch);
+    k.role = kKeeperRole;
+    kvtest::place_moving_ball(-10950.0f, kBallRestHeight, z, 0x8000, 0);
+    kvtest::refresh_player_geometry();
+    clearance_words(k, 0);
+    const std::uint16_t d = clearance_kick_direction(&k);
+    const float sz = z < 0.0f ? -1.0f : 1.0f;
+    // Toward a point on the halfway line 7194..8217 across on his side.
+    const std::uint16_t near_point = angle_to_point(k.x, k.z, 0.0f, 7700.0f * sz);
+    EXPECT_LT(angle_distance(d, near_point), 0x800u) << z << " " << GetParam().name;
+  }
+}
+
+// A defender in his box clears up the pitch, whichever way he faces.
+TEST_P(ClearanceFixture, DefenderInHisBoxClearsUpThePitch) {
+  for (const float z : {-2000.0f, 0.0f, 3000.0f}) {
+    for (const std::uint16_t facing : {static_cast<std::uint16_t>(0), static_cast<std::uint16_t>(0x4000),
+                                       static_cast<std::uint16_t>(0xC000)}) {
+      MatchPlayer& p = player(kDefender, -11000.0f, z, facing);
+      kvtest::place_moving_ball(-11000.0f + 60.0f, kBallRestHeight, z, 0x8000, 2500);
+      kvtest::refresh_player_geometry();
+      clearance_words(p, 0);
+      const std::uint16_t d = clearance_kick_direction(&p);
+      EXPECT_LE(angle_distance(d, kUpThePitch), 0x4000u) << z << " " << facing << " " << GetParam().name;
+    }
+  }
+}
+
+// The short path near his own goal is refused beyond 4096 of it.
+TEST_P(ClearanceFixture, QuickClearanceOnlyNearHisOwnGoal) {
+  MatchPlayer& p = player(kDefender, -5000.0f, 0.0f, kUpThePitch);
+  kvtest::place_moving_ball(-4950.0f, kBallRestHeight, 0.0f, 0x8000, 2000);
+  kvtest::refresh_player_geometry();
+  p.own_goal_dist_sq = 0x1000001;
+  const std::uint32_t before = match_random_state();
+  EXPECT_FALSE(try_quick_clearance_near_own_goal(&p));
+  EXPECT_EQ(match_random_state(), before) << "refused without a draw";
+  EXPECT_NE(p.action_state, 10);
+}
+
+// In play: a defender deep in his box, told to play a ball rolled at him
+// first time (state 10) with an opponent at his back, clears it: his touch
+// sends the ball up the pitch at clearance speed.
+TEST_P(ClearanceFixture, DefenderDeepInHisBoxUnderPressureClearsAwayFromGoal) {
+  for (const float z : {-2500.0f, -500.0f, 400.0f, 1200.0f}) {
+    kvtest::reset_scenario(777 + static_cast<std::uint32_t>(z + 2000.0f), GetParam().fps_kind);
+    kvtest::place_moving_ball(-9600.0f, kBallRestHeight, z, 0x8000, 6000);
+    g_ball_play.touch_ids[0] = 18;
+    g_loose_ball.frames_since_touch = 30.0f;
+    MatchPlayer& o = player(18, -10900.0f, z + 500.0f, 0x8000);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kDefender, .x = -11200.0f, .z = z, .facing = 0, .action_state = 10, .sub_state = 0});
+    p.attack_angle = kUpThePitch;
+    p.control_kind = 2;
+    g_active_player_pair[0].active = kDefender;
+    g_active_player_pair[1].active = o.id;
+    kvtest::refresh_player_geometry();
+    bool struck = false;
+    for (int i = 0; i < 3 * g_sim_rate.sim_fps && !struck; ++i) {
+      kvtest::run_scenario_frames(1);
+      struck = g_ball_play.touch_ids[0] == kDefender;
+    }
+    EXPECT_TRUE(struck) << z << " " << GetParam().name << " state " << int(p.action_state) << "/" << p.sub_state;
+    if (!struck) continue;
+    EXPECT_GE(g_ball.m.speed, 0x2800) << z;
+    EXPECT_LT(angle_distance(g_ball.m.direction, kUpThePitch), 0x4000u) << z << " " << g_ball.m.direction;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ClearanceFixture, ::testing::ValuesIn(kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
+
+}  // namespace
