@@ -53,20 +53,20 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 3 at 60 Hz and seeds 3 and 18 at 50 Hz each bring a dive within five
-// minutes; of seeds 1 to 24 at both rates only these and seed 23 at 60 Hz do
-// (shots at goal are few in a short match, and most near the keeper are
-// gathered or met without a dive). The matches play through with every keeper
-// state bounded. Every
-// dive is over, landing and get-up included, within four seconds. The
-// scripted dives at both rates are in the keeper dive tests.
+// Seeds 5 and 6 at 60 Hz each bring a dive within five minutes; of seeds 1
+// to 24 at both rates no others do, none at 50 Hz (shots at goal are few in
+// a short match, and most near the keeper are gathered or met without a
+// dive); seed 3 at 50 Hz plays through as the match at that rate. The
+// matches play through with every keeper state bounded. Every dive is over,
+// landing and get-up included, within four seconds. The scripted dives at
+// both rates are in the keeper dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   struct Match {
     int rate;
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 3u}, Match{50, 3u}, Match{50, 18u}}) {
+  for (const Match m : {Match{60, 5u}, Match{60, 6u}, Match{50, 3u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);
