@@ -13,6 +13,10 @@ struct MatchPlayer;
 // False, and the player untouched but for the motion-choice scratch, when
 // nothing fits.
 bool try_start_jump_for_ball(MatchPlayer* player, float rate);
+// Sends him in under a high ball that no jump meets yet: state 36 (37 for a
+// clearance) at sub-state 0, whose handler runs him to where the ball comes
+// down to his reach and plans the jump, or the volley when it comes lower.
+void start_jump_run_in(MatchPlayer* player);
 
 // True when x lies the penalty area's depth or more toward his own goal.
 bool in_own_penalty_depth(const MatchPlayer* player, float x);

@@ -250,6 +250,10 @@ void need_variant(MatchPlayer* p, JumpChoice& c, std::uint16_t o, std::uint16_t 
 
 }  // namespace
 
+void start_jump_run_in(MatchPlayer* p) {
+  enter_state(p, clearance_situation(p) ? kActJumpClear : kActJumpPlay, kSubEntry);
+}
+
 bool try_start_jump_for_ball(MatchPlayer* p, float rate) {
   const float rf = sim_rate_factor();
   const std::uint16_t q = p->ball_angle;

@@ -560,10 +560,15 @@ int start_kick_at_receiver(MatchPlayer* p) {
     d = static_cast<std::uint16_t>(turn_angle_toward(d, p->facing, 0x4800));
   p->action_param_b = d;
   shared_fields::play_angle(p) = d;  // the direction the jump plans its header along
-  // The jump for a ball above the head; below it, the volley.
+  // The jump for a ball above the head; below it, the volley. A high ball
+  // that neither meets yet sends him in under it: the jump state waits for
+  // it and plans the header, or the volley, itself.
   if (!try_start_jump_for_ball(p, g_motion_table.base_rate)) {
-    if (ball_higher_than(static_cast<float>(96 + scale_by_ability(p, 544)), st(10))) return 0;
-    if (!try_start_volley(p, d, false)) return 0;
+    const bool over_head = ball_higher_than(static_cast<float>(96 + scale_by_ability(p, 544)), st(10));
+    if (over_head || !try_start_volley(p, d, false)) {
+      if (!ball_high_for_pass(p)) return 0;
+      start_jump_run_in(p);
+    }
   }
   p->return_state = kNoReturnState;
   return 1;

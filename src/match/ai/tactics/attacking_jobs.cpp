@@ -511,11 +511,11 @@ void job_active_support(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  // The ball-attack decisions (choose_ball_attack_mode) are not run here:
-  // they are built for the side without the ball and steer the man away
-  // from pressure, which turned every receiver of a pass back toward his
-  // own goal once he had it.
   if (p->attack_mode_hold != 0) p->attack_mode_hold = static_cast<std::uint8_t>(p->attack_mode_hold - 1);
+  // The ball-attack decisions; the dispatcher runs this job only while the
+  // ball is nobody's, since they are built for a side without the ball and
+  // their escape steps would turn a man on the ball back toward his goal.
+  choose_ball_attack_mode(p);
   const float s = side_sign(p);
   if (p->action_state == kActGaugeKick && !has_holder() && angle_distance(p->facing, p->goal_angle) > 0x4000 &&
       dist_sq(p->x, p->z, kGoalLineX * s, 0.0f) > kFarFromGoalSq) {

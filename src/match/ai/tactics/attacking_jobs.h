@@ -10,11 +10,10 @@
 //   10 job_flank_run_b      run up the flank at +z
 //   11 job_line_run         run onto the opponents' line through the middle
 //   12 job_ai_on_ball       the side's ball player: the task machine
-//   14 job_active_support   the side's active player without the ball (built
-//                           but not run yet: it moves him only through the
-//                           ball-attack decisions, which are built for the
-//                           side without the ball; until they serve both
-//                           sides job 14 holds his formation place)
+//   14 job_active_support   the side's active player without the ball: the
+//                           ball-attack decisions while the ball is nobody's
+//                           (with a team-mate on it the dispatcher holds his
+//                           formation place instead)
 //   24 job_line_wide_run    a wide point on the opponents' line
 //   25 job_line_centre_run  the centre of the opponents' line
 //   26 job_far_side_run     the far half of the line from the ball

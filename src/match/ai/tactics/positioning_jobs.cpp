@@ -231,6 +231,16 @@ void run_job_handler(MatchPlayer* p) {
   switch (job) {
     case kJobBallPlayer: job_ai_on_ball(p); return;
     case kJobAttack: job_support(p); return;
+    case kJobSupport:
+      // The side's active player without the ball: while the ball is
+      // nobody's (a pass or a long ball on its way) he goes for it through
+      // the ball-attack decisions; with a man on the ball he holds his place.
+      if (g_ball_play.ball_owner == 0) {
+        job_active_support(p);
+        return;
+      }
+      hold_formation_place(p);
+      return;
     case 9: job_flank_run_a(p); return;
     case 10: job_flank_run_b(p); return;
     case 11: job_line_run(p); return;

@@ -10,6 +10,7 @@
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/volley_kick.h"
 #include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/ball_action_start.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -147,6 +148,57 @@ TEST_P(JumpState, LeavesTheBallToTheActiveMateBesideHim) {
   kick_fields::jump_reach(&p) = scale_by_ability(&p, -544);
   player_state_36_update(&p);
   EXPECT_EQ(p.action_state, kActRunWithBall);
+}
+
+// A contested high ball: a long ball drops between a player of each side,
+// both with a kept kick (the computer's request for the ball in the air).
+// The kick start sends each in under it (state 36 at its entry) before any
+// jump can meet it; from the first spot along its line where it works, both
+// go up for it, and one of them heads it.
+TEST_P(JumpState, BothGoUpForAContestedHighBall) {
+  constexpr std::uint8_t kIds[2] = {kHeader, kOpponent};
+  bool up[2] = {false, false};
+  bool entered_at_start = true;
+  std::uint8_t header = 0;
+  float spot = 0.0f;
+  for (float x = 1500.0f; x >= -1500.0f && !(up[0] && up[1] && header != 0); x -= 50.0f) {
+    SetUp();
+    spot = x;
+    up[0] = up[1] = false;
+    header = 0;
+    kvtest::place_scenario_player({.id = kHeader, .x = x, .z = 0.0f, .facing = 0x8000, .action_state = 27});
+    kvtest::place_scenario_player({.id = kOpponent, .x = x + 200.0f, .z = 160.0f, .facing = 0x8000,
+                                   .action_state = 27});
+    g_active_player_pair[0] = {.active = kHeader, .second = 255};
+    g_active_player_pair[1] = {.active = kOpponent, .second = 255};
+    kvtest::place_moving_ball(-4000.0f, -200.0f, 0.0f, 0, 9000);
+    g_ball.m.vertical_speed = -9000.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    for (std::uint8_t id : kIds) {
+      MatchPlayer& p = *player_if_any(id);
+      p.control_kind = 1;
+      p.receiver = 0;
+      p.return_state = 5;
+      prepare_queued_request(&p);
+      if (resume_interrupted_action(&p) != 1 || p.action_state < kActJumpPlay || p.action_state > kActJumpClear)
+        entered_at_start = false;
+    }
+    for (int f = 0; f < 6 * 60 && header == 0; ++f) {
+      kvtest::run_scenario_frames(1);
+      for (int i = 0; i < 2; ++i) {
+        const MatchPlayer& p = *player_if_any(kIds[i]);
+        if ((p.action_state == kActJumpPlay || p.action_state == kActJumpClear) && p.sub_state >= 3 && p.y < -16.0f)
+          up[i] = true;
+      }
+      const std::uint8_t t = g_ball_play.touch_ids[0];
+      if (t == kHeader || t == kOpponent) header = t;
+    }
+  }
+  EXPECT_TRUE(entered_at_start) << "a kept kick under a high ball did not send him in under it";
+  EXPECT_TRUE(up[0] && up[1]) << "last spot " << spot << ": side 0 up " << up[0] << ", side 1 up " << up[1];
+  EXPECT_NE(header, 0) << "nobody headed it";
 }
 
 }  // namespace

@@ -108,12 +108,14 @@ TEST_F(BallActionStartRoutines, KeptPassToAMateStartsThePassState) {
   EXPECT_EQ(p.receiver, kMate);
 }
 
-// A kept pass with a high ball dropping toward him above his head: from
-// the first spot along its line where the jump can meet it, the pass start
-// sends him up for it (state 36, the jump's motion running) with nothing
-// kept.
+// A kept pass with a high ball dropping toward him above his head: where
+// no jump meets it yet the pass start sends him in under it (state 36 at
+// its entry); from the first spot along its line where the jump can meet
+// it, it sends him up for it (the jump's motion running); nothing is kept
+// either way.
 TEST_F(BallActionStartRoutines, KeptPassOfAHighBallStartsTheJump) {
   bool jumped = false;
+  bool ran_in = false;
   for (float x = -1300.0f; x <= 1300.0f && !jumped; x += 16.0f) {
     SetUp();
     MatchPlayer& p = player(x, 0.0f, 0x8000, kComputer);
@@ -123,8 +125,13 @@ TEST_F(BallActionStartRoutines, KeptPassOfAHighBallStartsTheJump) {
     kvtest::refresh_player_geometry();
     p.receiver = 0;
     p.return_state = 5;
-    jumped = resume_interrupted_action(&p) == 1 && p.action_state == 36;
+    ASSERT_EQ(resume_interrupted_action(&p), 1) << "at " << x;
+    ASSERT_EQ(p.action_state, 36) << "at " << x;
+    EXPECT_EQ(p.return_state, kNone);
+    jumped = p.sub_state == 3;
+    if (p.sub_state == 0) ran_in = true;
   }
+  EXPECT_TRUE(ran_in) << "no spot sent him in under the ball";
   ASSERT_TRUE(jumped) << "no spot started the jump";
   const MatchPlayer& p = *player_if_any(kPlayer);
   EXPECT_EQ(p.sub_state, 3);

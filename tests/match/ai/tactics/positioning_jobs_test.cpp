@@ -173,7 +173,7 @@ TEST_P(FormationPlaceRun, OnlyThePlayerOffTheBallRunsWithTheDash) {
   for (const auto& c : cases) {
     kvtest::reset_scenario(3, GetParam());
     MatchPlayer& p = computer_player(6);
-    p.job = 14;
+    p.job = 20;  // a job not built: his formation place
     p.x = -12000.0f;
     p.z = 8000.0f;
     p.action_state = c.state;
@@ -185,6 +185,39 @@ TEST_P(FormationPlaceRun, OnlyThePlayerOffTheBallRunsWithTheDash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, FormationPlaceRun, ::testing::Values(0, 1));
+
+// The side's active player without the ball (job 14): while the ball is
+// nobody's, a long ball of his side on its way, he takes the ball-attack
+// decisions (their mode leaves its start); with a team-mate on the ball he
+// holds his formation place and gets no decisions.
+class ActiveSupport : public ::testing::TestWithParam<int> {};
+
+TEST_P(ActiveSupport, DecidesOnALooseBallAndHoldsHisPlaceWhileAMateHasIt) {
+  for (const bool mate_on_ball : {false, true}) {
+    kvtest::reset_scenario(3, GetParam());
+    MatchPlayer& p = computer_player(9);
+    p.job = 14;
+    p.x = 3000.0f;
+    p.z = 0.0f;
+    p.action_state = kActRunToBall;
+    g_active_player_pair[0] = {9, 255};
+    g_ball_play.out_of_possession[0] = 0;
+    g_ball_play.out_of_possession[1] = 1;
+    kvtest::place_moving_ball(500.0f, -600.0f, 0.0f, 0, 9000);
+    g_ball_play.ball_owner = mate_on_ball ? 8 : 0;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    run_job_handler(&p);
+    if (mate_on_ball) {
+      EXPECT_EQ(p.attack_mode_phase, 0) << "a mate on the ball";
+      EXPECT_EQ(p.target_x, std::clamp(p.target2_x, -12953.0f, 12953.0f));
+    } else {
+      EXPECT_NE(p.attack_mode_phase, 0) << "the ball on its way";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, ActiveSupport, ::testing::Values(0, 1));
 
 TEST(Upkeep, TimersAndStayCounters) {
   kvtest::reset_scenario(3);
