@@ -13,6 +13,7 @@
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/kick/kick_frame_searches.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/reach_and_contact.h"
@@ -222,6 +223,44 @@ TEST_P(FieldPlayerMotionPlay, QuickTouchesCarryTheRunnerAtHisPaceToTheTouch) {
     const ContactKey* aimed = motion_contact_table(motion, 0, nullptr);
     const ContactKey* struck = motion_contact_table(motion, record_key_frame_half(motion_record(motion)), nullptr);
     EXPECT_EQ(struck->z, aimed->z);
+  }
+}
+
+// The run-up passes of the pass aim (206, 209, 210, 211, 214, 219) are timed
+// by the meeting test: it sets the pace from the distance to the ball's point
+// over the motion's travel to its key frame, and the run-up start runs him at
+// that pace. Played from frame 0 at that pace, none may carry him farther
+// than the travel counted (he would run over the ball and miss it at the
+// strike): the passes that keep his pace to the strike (209, 210, 214) travel
+// at full speed up to it.
+TEST_P(FieldPlayerMotionPlay, RunUpPassesCarryTheRunnerNoFartherThanTheMeetingCounted) {
+  constexpr std::int32_t kPace = 6400;
+  for (std::uint16_t motion : {206, 209, 210, 211, 214, 219}) {
+    SCOPED_TRACE(motion);
+    MatchPlayer& p = runner(motion, kPace);
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    const float rate = player_motion_rate(&p);
+    const int key = motion_key_frame(motion);
+    const std::int32_t travel = motion_travel_to_key_frame(motion, 0.0f, static_cast<float>(key), rate);
+    p.action_state = kActKickRun;  // as the run-up start puts him
+    set_motion(mp, motion, 0);
+    reblend_motion(mp, 4);
+    const int frames = motion_frames_to_cover(motion, 0.0f, rate);
+    mp->rate = frames_to_key_frame(&p, frames);
+    p.move_speed = kPace;
+    p.move_angle = p.facing;
+    p.wanted_angle = p.facing;
+    const float x0 = p.x, z0 = p.z;
+    for (int ticks = 0; ticks < 64 && !motion_at_key_frame(mp); ++ticks) {
+      player_motion_update(&p);
+      move_player_by_speed(&p);
+      advance_motion(mp);
+    }
+    const float travelled = std::hypot(p.x - x0, p.z - z0);
+    const float counted = static_cast<float>(kPace) * static_cast<float>(travel) / (256.0f * g_sim_rate.speed_divisor);
+    EXPECT_LE(travelled, counted * 1.02f);
+    EXPECT_GE(travelled, counted * 0.75f);
   }
 }
 

@@ -17,16 +17,17 @@ bool task_set_play(MatchPlayer* p) {
   return true;
 }
 // The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
-// its row yet: played whole, 58 in a hundred of the computer's passes reach
-// a team-mate first (seeds 1 to 4 at both rates, ten-minute matches),
-// against 63 with the least play, and under half of all passes arrive
-// against 63 in a hundred. Since the receiver aims by the ball's curling path,
-// the passes that reach the receiving state (11) mostly arrive (about three
-// in four go to a team-mate first); the losses now lie in the kick run that
-// the pass press starts (action state 5): its run onto the ball (sub-state
-// 1) lasts half a second to a second before a kick motion fits, and a
-// run-up kick of sub-state 17 that misses the ball leaves it loose. The row
-// stands in until those passes are struck.
+// its row yet: played whole (seeds 1 to 4 at both rates, ten-minute matches)
+// 59 in a hundred of the computer's passes reach a team-mate first and 45 in
+// a hundred of all passes arrive, against 62 and 63 with the least play; the
+// longest stall lasts under 8 s. The run-up passes now meet the ball (their pace holds to
+// the strike), so few kicks of the kick run (action state 5) miss. About one
+// kick run in six starts with the carrier standing: the pass was pressed
+// during a touch of state 2 with a take-down motion (61, 62, 65, 66), which
+// sends the ball on at about 7000 while it slows him to a stop, and the
+// reaction wait keeps the queued pass from starting until the ball is 300
+// to 600 away; his run onto it then lasts about a second. The row stands in
+// until the passes it plays arrive as often as the least play's.
 bool task_carry_stand_in(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;
