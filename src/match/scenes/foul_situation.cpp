@@ -46,6 +46,8 @@ enum : std::uint8_t { kStart, kReact, kLoad, kStage, kRun, kFadeOut, kEnd };
 constexpr int kSceneFile = 151;
 constexpr int kSceneResourceSlot = 5;
 constexpr int kSceneBankSlot = 5;
+// The camera kind of open play, which the scene hands the camera back to.
+constexpr int kPlayCamera = 0;
 constexpr std::uint8_t kNoBankKey = 160;
 // Every wait of the stoppage (a load, a fade) gives up after two seconds.
 constexpr int kWaitSeconds = 2;
@@ -375,6 +377,8 @@ void foul_scene_end() {
     r.action_state = kStateRefereeWalk;
     r.sub_state = kSubEntry;
     set_standing(r);
+    match_output().camera_kind(kPlayCamera);
+    resource_slot_release(kSceneResourceSlot);
     for (int id = 1; id <= 22; ++id) {
       MatchPlayer& p = g_match_players.slots[id];
       const SquadPlayer& q = squad_of(p);

@@ -10,6 +10,7 @@
 #include "core/fade.h"
 #include "core/memory_area.h"
 #include "core/random.h"
+#include "filesys/resource_slots.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/actions/contest/foul_queries.h"
 #include "match/core/fouls.h"
@@ -20,6 +21,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
@@ -146,7 +148,19 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   }
   EXPECT_TRUE(card_shown);
   EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kSkippable);
-  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+  // The test world has no scene file to load: slot 5 is marked as holding
+  // one, as a loaded scene would leave it.
+  g_resource_slots.slots[5].file_id = 0x10380u + 110u;
+  {
+    const kvtest::OutputRecorder rec;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+    // The scene hands the camera back to open play and lets its file go.
+    const std::vector<kvtest::RecordedOutput> cams = rec.of(kvtest::Out::kCameraKind);
+    ASSERT_FALSE(cams.empty());
+    EXPECT_EQ(cams.front().a, 0);
+  }
+  EXPECT_EQ(g_resource_slots.slots[5].file_id, 0u);
+  EXPECT_EQ(g_resource_slots.slots[5].block, nullptr);
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
   EXPECT_EQ(model_parts_shown(0), 0u) << "the card is put away at the scene's end";
   EXPECT_EQ(g_match_players.slots[0].action_state, 224);
