@@ -30,6 +30,7 @@
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/setpieces/restart_places.h"
 
 using match_shorthands::a16;
@@ -307,6 +308,11 @@ void foul_scene_run() {
       s.scene_kind == kSceneVictimInjured || s.scene_kind == kSceneVictimDown ||
       ((s.scene_kind == kSceneCardLevel2 || s.scene_kind == kSceneRareReaction) && (s.flags & stoppage_flag::kRefereeDone)))
     s.flags |= stoppage_flag::kSkippable;
+  // Once skippable, a skip button on the offender's own pads ends the scene.
+  if (s.flags & stoppage_flag::kSkippable) {
+    scene_skip_pads_for_player(foul_offender());
+    if (scene_skip_pressed() & kSceneSkipButtons) s.scene_frames = static_cast<std::uint32_t>(length);
+  }
   s.scene_frames += 1;
   if (s.scene_frames > length) {
     s.wait_frames = 0;

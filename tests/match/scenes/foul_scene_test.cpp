@@ -24,12 +24,14 @@
 #include "match/harness/output_recorder.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "writers/demo_motions.h"
 
@@ -174,6 +176,33 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 60 * fps));
   kvtest::run_match_frames(5 * fps);
   for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 253) << id;
+}
+
+// A skip button pressed before the card is raised does nothing; pressed
+// once the scene is skippable it ends the scene at once.
+TEST_P(FoulScene, SkipButtonEndsTheSceneOnceTheCardIsRaised) {
+  reset_foul_world(GetParam().fps_kind);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(74));
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+  auto press = [] {
+    for (auto& r : g_match_pads.records) r.pressed = kSceneSkipButtons;
+    situation_6_update();
+    for (auto& r : g_match_pads.records) r.pressed = 0;
+  };
+  press();
+  ASSERT_FALSE(g_stoppage_scene.flags & stoppage_flag::kSkippable);
+  EXPECT_EQ(get_game_state(2), 4) << "the scene was cut before the card";
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_TRUE(kvtest::run_match_frames_until(
+      [] { return (g_stoppage_scene.flags & stoppage_flag::kSkippable) || get_game_state(2) != 4; }, 8 * fps));
+  ASSERT_EQ(get_game_state(2), 4);
+  const std::uint32_t at = g_stoppage_scene.scene_frames;
+  ASSERT_LT(at, static_cast<std::uint32_t>(5 * fps)) << "the card came too late to show the skip";
+  press();
+  EXPECT_EQ(get_game_state(2), 5);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 3 * fps));
+  EXPECT_EQ(get_game_state(1), kSituationFreeKick);
 }
 
 // The same foul played twice gives the same match, frame for frame.
