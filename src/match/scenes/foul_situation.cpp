@@ -9,6 +9,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/contest/foul_queries.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -146,6 +147,20 @@ int react_frames() {
   return fps() * 24 / 10;
 }
 
+// A pending injury whose player is on his feet stands now, with his
+// abilities following it; one who lies down after a fall keeps it pending
+// for the injury stoppage.
+void apply_pending_injury_now() {
+  MatchStateRecord& r = g_match_players.state;
+  if (!injury_pending() || !is_player_id(r.injured_player)) return;
+  const MatchPlayer& p = figure(r.injured_player);
+  if (p.action_state == kActPlayerDown) return;
+  confirm_marked_injury();
+  reapply_injury_abilities(p);
+  r.injury_pending = 0;
+  g_stoppage_scene.injury_level = 0;
+}
+
 void foul_players_react() {
   StoppageScene& s = g_stoppage_scene;
   update_all_players();
@@ -172,6 +187,7 @@ void foul_players_react() {
   g_match_frame.replay_record = 0;
   s.scene_frames = 0;
   match_output().hud_show(0);
+  apply_pending_injury_now();
   choose_foul_scene_kind();
   set_game_state(2, kLoad);
 }

@@ -13,6 +13,8 @@
 #include "filesys/resource_slots.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/actions/contest/foul_queries.h"
+#include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/fouls.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -203,6 +205,35 @@ TEST_P(FoulScene, SkipButtonEndsTheSceneOnceTheCardIsRaised) {
   EXPECT_EQ(get_game_state(2), 5);
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 3 * fps));
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+}
+
+// A pending injury stands once the players' reactions end, unless its
+// player lies down after a fall: that one waits for the injury stoppage.
+TEST_P(FoulScene, PendingInjuryStandsUnlessItsPlayerLiesDown) {
+  struct Case {
+    const char* name;
+    bool lying_down;
+  };
+  for (const Case& k : {Case{"on his feet", false}, Case{"lying down", true}}) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    constexpr std::uint8_t kInjured = 3;
+    call_foul_at(-1500.0f, 1200.0f, kCardNone);
+    g_match_players.state.injury_pending = 1;
+    g_match_players.state.injured_player = kInjured;
+    MatchPlayer& p = g_match_players.slots[kInjured];
+    if (k.lying_down) {
+      p.action_state = kActPlayerDown;
+      p.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    }
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 1; }, 5));
+    // The last frame of the reactions.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) != 1; }, 1000));
+    if (k.lying_down) {
+      ASSERT_EQ(p.action_state, kActPlayerDown);
+    }
+    EXPECT_EQ(g_match_players.state.injury_pending, k.lying_down ? 1 : 0);
+  }
 }
 
 // The same foul played twice gives the same match, frame for frame.
