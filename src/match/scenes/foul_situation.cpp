@@ -395,7 +395,11 @@ void foul_scene_end() {
   if (scene) {
     MatchPlayer& r = g_match_players.slots[0];
     match_output().hud_show(0);
-    for (std::uint32_t& parts : s.model_parts) parts = 0;
+    // Cards, notebook and pencil away.
+    const PlayerTableEntry re = player_entry(&r);
+    for (int kind = 0; kind <= 3; ++kind) show_model_part_by_kind(re, kind, 0);
+    show_model_part_9(re, 0);
+    show_model_part_10(re, 0);
     r.action_state = kStateRefereeWalk;
     r.sub_state = kSubEntry;
     set_standing(r);

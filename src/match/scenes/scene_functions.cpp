@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/characters/character_model.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -14,6 +15,7 @@
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/gait_requests.h"
 #include "match/scenes/scene_fields.h"
+#include "match/scenes/scene_script_figures.h"
 #include "match/setpieces/restart_places.h"
 #include "platform/math_constants.h"
 
@@ -259,6 +261,9 @@ void show_model_part(PlayerTableEntry e, int part, int on) {
   std::uint32_t& mask = g_stoppage_scene.model_parts[id];
   if (on) mask |= 1u << part;
   else mask &= ~(1u << part);
+  // The figure's model shows what the scene record says.
+  const int slot = e.player->motion_slot;
+  if (slot >= 0 && slot < kPlayerModels) model_set_part_flags(charmodel_of(slot), part, on);
 }
 
 void show_model_part_by_kind(PlayerTableEntry e, int kind, int on) {

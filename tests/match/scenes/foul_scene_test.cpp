@@ -11,7 +11,10 @@
 #include "core/memory_area.h"
 #include "core/random.h"
 #include "filesys/resource_slots.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/characters/motion_banks.h"
+#include "graphics/data/mesh.h"
 #include "match/actions/contest/foul_queries.h"
 #include "match/core/action_codes.h"
 #include "match/core/action_steps.h"
@@ -36,6 +39,8 @@
 #include "match/scenes/shootout_scenes.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "writers/demo_motions.h"
+#include "writers/humanoid_writer.h"
+#include "writers/mesh_writer.h"
 
 namespace {
 
@@ -71,6 +76,36 @@ void call_foul_at(float x, float z, std::uint8_t card_level) {
   kvtest::call_foul_at(kOffender, kVictim, x, z, card_level);
   ASSERT_EQ(get_game_state(1), kSituationFoul);
 }
+
+// The referee's character model on the generated officials' body (three
+// levels of detail are enough for the officials' model kind).
+struct RefereeModel {
+  std::vector<std::vector<std::uint8_t>> bodies;
+  MeshData parts[3];
+  CharacterModel* model = nullptr;
+  RefereeModel() {
+    for (int i = 0; i < 3; ++i) {
+      writers::HumanoidOptions o;
+      o.key = 0x4f464630u + static_cast<std::uint32_t>(i);
+      bodies.push_back(writers::write_mesh_data(writers::make_official_body(o)));
+      parts[i] = MeshData{bodies.back().data(), static_cast<std::uint32_t>(bodies.back().size())};
+    }
+    model = charmodel_create(g_match_players.slots[0].motion_slot);
+    model->kind = 2;
+    charmodel_set_body(model, parts, 3, MeshData{});
+    charmodel_build_instance(model);
+  }
+  ~RefereeModel() { reset_character_models(); }
+  // Sub-part n drawn in every level of detail the model has.
+  bool shows(int n) const {
+    bool all = true;
+    for (const InstancePart& p : model->instance->parts) {
+      const RuntimeMesh* c = p.copy.get();
+      all = all && c && static_cast<std::size_t>(n + 1) < c->part_bytes_b.size() && c->part_bytes_b[n + 1] == 1;
+    }
+    return all;
+  }
+};
 
 SquadPlayer& squad_of_id(std::uint8_t id) {
   const MatchPlayer& p = g_match_players.slots[id];
@@ -142,13 +177,19 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   EXPECT_GE(in_72, 15);
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
   EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneFirstYellow);
-  // The scene: the card comes up (yellow part 4) and the scene may be
-  // skipped from then on.
+  // The scene: the card comes up (yellow part 4) in the referee's hand, on
+  // his model as in the scene record, and the scene may be skipped from
+  // then on.
+  const RefereeModel referee;
+  ASSERT_EQ(referee.model->state, 2);
+  ASSERT_FALSE(referee.shows(4)) << "the officials' set-up hides the card";
   bool card_shown = false;
   const int fps = g_sim_rate.sim_fps;
   for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
     kvtest::run_match_frames(1);
-    card_shown = card_shown || (model_parts_shown(0) & (1u << 4));
+    const bool bit = model_parts_shown(0) & (1u << 4);
+    card_shown = card_shown || bit;
+    ASSERT_EQ(referee.shows(4), bit) << "frame " << f;
   }
   EXPECT_TRUE(card_shown);
   EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kSkippable);
@@ -167,6 +208,7 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   EXPECT_EQ(g_resource_slots.slots[5].block, nullptr);
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
   EXPECT_EQ(model_parts_shown(0), 0u) << "the card is put away at the scene's end";
+  for (int n : {1, 2, 3, 4, 9, 10}) EXPECT_FALSE(referee.shows(n)) << n;
   EXPECT_EQ(g_match_players.slots[0].action_state, 224);
   for (int id = 1; id <= 22; ++id) {
     if (squad_of_id(static_cast<std::uint8_t>(id)).on_sheet) {
