@@ -38,10 +38,13 @@ namespace {
 
 constexpr std::uint8_t kNoCode = 255;
 constexpr std::uint16_t kStanding = 447, kStandStill = 1161, kWalk = 1166, kWalkB = 908, kWalkC = 1167;
-constexpr std::uint16_t kRun = 1036, kRunToOffender = 701;
+constexpr std::uint16_t kRun = 1036, kRunToOffender = 701, kRunIn = 1033;
 constexpr int kBlend = 8;
 constexpr std::int32_t kRunningSpeed = 2048;
 constexpr float kAhead = 2048.0f;
+// The speed of a scripted walk-in.
+constexpr std::int32_t kSceneWalkSpeed = 1664;
+constexpr std::int32_t kSceneRunSpeed = 4864;
 
 MatchPlayer& figure(std::uint8_t id) { return g_match_players.slots[player_slot(is_player_id(id) ? id : 1)]; }
 MatchPlayer& referee() { return g_match_players.slots[0]; }
@@ -324,6 +327,14 @@ void referee_scene_end_walk(MatchPlayer* r) {
 
 void referee_card(MatchPlayer* r) {
   const StoppageScene& s = g_stoppage_scene;
+  // Victim-down scene D: he walks in until the victim's fall reaches frame
+  // 120, then shows the card.
+  if ((s.flags2 & stoppage_flag2::kDownD) && motion_of(r) == kWalk && plays_variant(&victim(), 59)) {
+    keep_loop(r);
+    play_frame(r);
+    if (frame_of(&victim()) >= 120.0f) blend_variant(r, 112);
+    return;
+  }
   referee_card_frames(r);
   if (s.scene_kind == kSceneVictimDown && !(s.flags2 & stoppage_flag2::kDownD)) {
     r->facing = a16(turn_angle_toward_scaled(toward(r, &offender()), r->facing, 128));
@@ -435,7 +446,7 @@ void referee_scene_motion(MatchPlayer* r) {
   if (r->sub_state == kRefRare && f == 40) g_stoppage_scene.flags |= stoppage_flag::kSkippable;
   play_frame(r);
   if (!finished(r)) return;
-  if (motion_of(r) == kWalk || motion_of(r) == kRun) {
+  if (motion_of(r) == kWalk || motion_of(r) == kRun || motion_of(r) == kRunIn) {
     // Walking in: the scene motion of his part follows.
     int base = 0;
     switch (r->sub_state) {
@@ -890,6 +901,29 @@ void actor_turn_plays(MatchPlayer* p) {
   p->sub_state = kActTurnEnd;
 }
 
+// Sub-state 10, the victim-down pair: the offender walking beside the
+// victim takes up his reaction on the victim's frame; each, once his own
+// scene motion has played, reacts on.
+void actor_paired(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* v = &victim();
+  keep_loop(p);
+  play_frame(p);
+  if (motion_of(p) == kWalk && p->id != v->id) {
+    // Figures run in id order: one before the victim sees his frame of the
+    // frame before.
+    const float vf = frame_of(v);
+    auto reached = [&](float at) { return p->id < v->id ? vf >= at : vf > at; };
+    if ((s.flags2 & stoppage_flag2::kDownB) && plays_variant(v, 61) && reached(100.0f)) blend_variant(p, 62);
+    else if ((s.flags2 & stoppage_flag2::kDownC) && plays_variant(v, 57) && reached(56.0f)) blend_variant(p, 58);
+    else if ((s.flags2 & stoppage_flag2::kDownD) && plays_variant(v, 59) && reached(80.0f)) blend_variant(p, 60);
+    return;
+  }
+  if (motion_of(p) == kWalk || !finished(p)) return;
+  if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+  actor_next_reaction(p);
+}
+
 void actor_plays_then_next(MatchPlayer* p) {
   play_frame(p);
   if (!finished(p)) return;
@@ -992,6 +1026,150 @@ void stage_offender_kind_1_2(MatchPlayer* o) {
     code(o) = k == 0 ? 19 : (k == 1 ? 50 : 4);
   }
   actor_react(o);
+}
+
+void set_mirror(MatchPlayer* p, int on) {
+  if (MotionPlayer* mp = mp_of(p)) mp->mirror = on ? 1 : 0;
+}
+
+// Moves an actor placed for a walk-in back along his way by the distance
+// his speed covers in 2n / rate frames, so that walking on he arrives at
+// the placed spot.
+void back_off(MatchPlayer* p, int n) {
+  const MotionPlayer* mp = mp_of(p);
+  const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
+  const double way = 2.0 * n / rate * p->speed / (fps() * 256.0 / 60.0);
+  p->x -= static_cast<float>(dir_step_x(p->move_angle, static_cast<std::int32_t>(way)));
+  p->z -= static_cast<float>(dir_step_z(p->move_angle, static_cast<std::int32_t>(way)));
+}
+
+// A walk-in: the walking motion from frame f, at the placed offset from
+// the reference figure, backed off n.
+void walk_in(MatchPlayer* p, const MatchPlayer* from, float a, float b, float turn, int f, int n) {
+  start(p, kWalk, f);
+  p->speed = kSceneWalkSpeed;
+  place_relative_to_player(player_entry(p), from, a, b, turn, 0);
+  back_off(p, n);
+}
+
+// Kind 7, the victim down: he goes down in one of four ways and gets up,
+// the offender beside him reacting to it; both then react on.
+void stage_victim_down(MatchPlayer* o, MatchPlayer* v) {
+  const StoppageScene& s = g_stoppage_scene;
+  const int quadrant = s.victim_quadrant ? 1 : 0;
+  make_actor(o, 50, kActPaired);
+  make_actor(v, 50, kActPaired);
+  code(o) = kNoCode;
+  set_mirror(v, quadrant);
+  set_mirror(o, quadrant);
+  if (s.flags2 & stoppage_flag2::kDownA) {
+    blend_variant(v, 55);
+    blend_variant(o, 56);
+    place_relative_to_player(player_entry(o), v, 0.954f, -6.135f, 0.0f, 0);
+  } else if (s.flags2 & stoppage_flag2::kDownB) {
+    blend_variant(v, 61);
+    walk_in(o, v, 5.41f, -2.238f, -90.0f, 2, 50);
+  } else if (s.flags2 & stoppage_flag2::kDownC) {
+    blend_variant(v, 57);
+    walk_in(o, v, -4.07f, 3.423f, 142.0f, 44, 28);
+  } else {
+    set_mirror(v, 0);
+    set_mirror(o, 0);
+    blend_variant(v, 59);
+    walk_in(o, v, -2.66f, -9.2f, 25.0f, 48, 40);
+  }
+  o->move_angle = o->facing;
+}
+
+// Kinds 4 and 5, the injured victim: the offender stands behind him
+// playing his scene motion, the victim turned across him; the referee
+// walks (kind 4) or runs (kind 5) in to them.
+void stage_injured_victim(MatchPlayer* r, MatchPlayer* o, MatchPlayer* v) {
+  const StoppageScene& s = g_stoppage_scene;
+  const int quadrant = s.victim_quadrant ? 1 : 0;
+  const bool kind4 = s.scene_kind == kSceneVictimInjured;
+  const bool short_yellow = (s.flags2 & stoppage_flag2::kYellowInjuredShort) != 0;
+  make_actor(o, 50, kActInjury);
+  code(o) = kNoCode;
+  set_mirror(o, quadrant);
+  blend_variant(o, kind4 ? 162 : short_yellow ? 154 : 157);
+  v->facing = o->facing;
+  face_inward(o, v);
+  const float behind = kind4 ? 432.0f : short_yellow ? 752.0f : 1120.0f;
+  o->x = v->x - static_cast<float>(dir_step_x(o->facing, static_cast<std::int32_t>(behind)));
+  o->z = v->z - static_cast<float>(dir_step_z(o->facing, static_cast<std::int32_t>(behind)));
+  const bool o_mirrored = quadrant != 0;
+  if (kind4) {
+    set_mirror(v, !o_mirrored);
+    v->facing = a16(o->facing + (o_mirrored ? 0x5000 : -0x5000));
+  } else if (short_yellow) {
+    set_mirror(v, 1);
+    v->facing = a16(o->facing + 0x4000);
+  } else {
+    set_mirror(v, o_mirrored);
+    v->facing = a16(o->facing + (o_mirrored ? 0x4000 : -0x4000));
+  }
+  v->move_angle = v->facing;
+  make_actor(r, 225, kRefInjured);
+  code(r) = kNoCode;
+  if (kind4) {
+    set_mirror(r, quadrant);
+    start(r, kWalk, 42);
+    r->speed = kSceneWalkSpeed;
+    r->facing = a16(o->facing + (quadrant ? 0x238c : -0x238c));
+    r->move_angle = r->facing;
+    // The spot beside the offender, turned with him as a placement turns.
+    float spot[2];
+    turn_offset_with_facing(o, quadrant ? -440.2f : 480.2f, quadrant ? -124.3f : -134.3f, o->x, o->z, spot);
+    r->target_x = r->x = spot[0];
+    r->target_z = r->z = spot[1];
+    back_off(r, 30);
+  } else if (short_yellow) {
+    set_mirror(r, 0);
+    blend_variant(r, 112);
+    place_relative_to_player(player_entry(r), o, quadrant ? 1.255f : -1.255f, 9.55f, quadrant ? -165.0f : 165.0f, 0);
+    r->x -= static_cast<float>(dir_step_x(r->move_angle, 384));
+    r->z -= static_cast<float>(dir_step_z(r->move_angle, 384));
+  } else {
+    set_mirror(r, quadrant);
+    start(r, kRunIn, 0);
+    r->speed = kSceneRunSpeed;
+    place_relative_to_player(player_entry(r), o, -10.89f, 8.876f, 96.0f, 0);
+    back_off(r, 2);
+  }
+}
+
+// Kind 7's referee: without a card he walks off toward the centre; with
+// one he shows it (scene D: walking in beside the victim first).
+float stage_referee_victim_down(MatchPlayer* r, MatchPlayer* o, MatchPlayer* v) {
+  const StoppageScene& s = g_stoppage_scene;
+  if (s.card_level == kCardNone || !(s.flags2 & stoppage_flag2::kDownD)) return stage_referee_card(r, o);
+  make_actor(r, 225, kRefCard);
+  code(r) = kNoCode;
+  set_mirror(r, 0);
+  walk_in(r, v, 6.659f, -5.764f, -70.0f, 10, 60);
+  return 0.0f;
+}
+
+// Kind 7's referee with a card and no walk-in: D from whichever of the
+// offender and the victim stands nearer the centre spot, toward the spot,
+// facing that player.
+void referee_by_the_nearer(MatchPlayer* r, const MatchPlayer* o, const MatchPlayer* v, float d) {
+  const bool offender_nearer = o->x * o->x + o->z * o->z < v->x * v->x + v->z * v->z;
+  const MatchPlayer* n = offender_nearer ? o : v;
+  const std::uint16_t in = angle_to_point(n->x, n->z, 0.0f, 0.0f);
+  r->x = n->x + static_cast<float>(dir_step_x(in, static_cast<std::int32_t>(d)));
+  r->z = n->z + static_cast<float>(dir_step_z(in, static_cast<std::int32_t>(d)));
+  r->facing = toward(r, n);
+  if (offender_nearer && angle_distance(r->facing, o->facing) <= 0x1800) {
+    r->x += static_cast<float>(dir_step_x(r->facing, 384));
+    r->z += static_cast<float>(dir_step_z(r->facing, 384));
+  }
+  r->move_angle = r->facing;
+  std::uint16_t t = toward(r, 0.0f, 0.0f);
+  if (angle_distance(t, r->facing) < 0x4000) t = a16(r->facing + 0x5000);
+  target_facing(r) = t;
+  set_mirror(r, 0);
 }
 
 // Stands the referee d in front of the offender, facing him.
@@ -1173,6 +1351,8 @@ void player_state_50_update(MatchPlayer* p) {
       }
       break;
     case kActBallHands: actor_ball_in_hands(p); break;
+    case kActPaired: actor_paired(p); break;
+    case kActInjury: play_frame(p); break;
     case kActBack:
       walk_to_point_and_stop(p, target_facing(p), target_facing(p));
       if (p->walk_step == kWalkStopTurn) {
@@ -1252,14 +1432,19 @@ void stage_foul_scene() {
   }
   float d = 384.0f;
   switch (s.scene_kind) {
+    case kSceneVictimDown:
+      stage_victim_down(o, v);
+      d += stage_referee_victim_down(r, o, v);
+      break;
+    case kSceneVictimInjured:
+    case kSceneYellowInjured:
+      stage_injured_victim(r, o, v);
+      break;
     case kSceneFirstYellow:
     case kSceneSendingOff:
-    case kSceneVictimDown:
-    case kSceneYellowInjured:
     case kSceneConfrontation:
     case kSceneCardLevel2:
-    case kSceneRareReaction:
-    case kSceneVictimInjured: {
+    case kSceneRareReaction: {
       stage_offender_kind_1_2(o);
       d += stage_referee_card(r, o);
       break;
@@ -1278,18 +1463,25 @@ void stage_foul_scene() {
     }
     default: break;
   }
-  if (s.scene_kind != kScenePenalty && s.card_level != kCardNone) referee_in_front(r, o, d);
+  if (s.scene_kind == kSceneVictimDown) {
+    if (s.card_level != kCardNone && !(s.flags2 & stoppage_flag2::kDownD)) referee_by_the_nearer(r, o, v, d);
+  } else if (s.scene_kind != kScenePenalty && s.scene_kind != kSceneVictimInjured &&
+             s.scene_kind != kSceneYellowInjured && s.card_level != kCardNone) {
+    referee_in_front(r, o, d);
+  }
   // Room for the card: the victim stands off the line between them.
   const float mx = (r->x + o->x) * 0.5f, mz = (r->z + o->z) * 0.5f;
   const float vd = std::sqrt(dist_sq(v, mx, mz));
-  if (v->id != o->id && vd < 1280.0f) {
+  const bool pushes_victim = s.scene_kind != kSceneVictimDown && s.scene_kind != kSceneVictimInjured &&
+                             s.scene_kind != kSceneYellowInjured;
+  if (pushes_victim && v->id != o->id && vd < 1280.0f) {
     const std::uint16_t a = a16(angle_to_point(o->x, o->z, r->x, r->z) + 0x3000 + match_random_spread(4096));
     v->x = mx + static_cast<float>(dir_step_x(a, 640));
     v->z = mz + static_cast<float>(dir_step_z(a, 640));
   }
   if (MotionPlayer* mp = mp_of(o)) end_motion_blend(mp);
   if (MotionPlayer* mp = mp_of(r)) end_motion_blend(mp);
-  if (v->id != o->id && v->action_state != kActPlayerDown) make_actor(v, 72, kByChoose);
+  if (s.scene_kind != kSceneVictimDown && v->id != o->id && v->action_state != kActPlayerDown) make_actor(v, 72, kByChoose);
 }
 
 void place_foul_scene_players() {

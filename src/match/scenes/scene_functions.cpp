@@ -232,6 +232,17 @@ int gait_to_arrive_in(PlayerTableEntry e, int n, int g) {
   return 6;
 }
 
+void turn_offset_with_facing(const MatchPlayer* o, float x, float z, float ox, float oz, float out[2]) {
+  const std::uint16_t g = o->facing;
+  const std::int32_t h = static_cast<std::int32_t>(angle_distance(0xc000, g));
+  std::int32_t deg = h * 360 / 65536;
+  if (!(g <= 0x4000 || g >= 0xc000)) deg = -deg;
+  const float th = static_cast<float>(deg) * kDegreesToRadians;
+  const float c = std::cos(th), s = std::sin(th);
+  out[0] = x * c + z * s + ox;
+  out[1] = z * c - x * s + oz;
+}
+
 void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a, float b, float t, int from_target) {
   MatchPlayer* p = e.player;
   const MotionPlayer* mp = mp_of(e);
@@ -240,15 +251,11 @@ void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a,
   p->facing = a16(static_cast<std::int32_t>(o->facing) + static_cast<std::int32_t>(t * kDegree));
   p->move_angle = p->facing;
   const float x = (mirrored ? -a : a) * 100.0f, z = b * 100.0f;
-  const std::uint16_t g = o->facing;
-  const std::int32_t h = static_cast<std::int32_t>(angle_distance(0xc000, g));
-  std::int32_t deg = h * 360 / 65536;
-  if (!(g <= 0x4000 || g >= 0xc000)) deg = -deg;
-  const float th = static_cast<float>(deg) * kDegreesToRadians;
-  const float c = std::cos(th), s = std::sin(th);
   const float ox = from_target ? o->target_x : o->x, oz = from_target ? o->target_z : o->z;
-  p->x = x * c + z * s + ox;
-  p->z = z * c - x * s + oz;
+  float at[2];
+  turn_offset_with_facing(o, x, z, ox, oz, at);
+  p->x = at[0];
+  p->z = at[1];
 }
 
 std::uint32_t model_parts_shown(std::uint8_t id) {

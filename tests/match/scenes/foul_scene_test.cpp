@@ -32,6 +32,7 @@
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_variants.h"
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/foul_situation.h"
@@ -305,6 +306,107 @@ TEST_P(FoulScene, MissingSceneSetEndsTheSceneWithinTwoSeconds) {
   EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneNone);
   EXPECT_EQ(g_stoppage_scene.card_level, kCardNone);
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+}
+
+// The scene a foul plays, put in place of the one chosen as the players'
+// reactions end (before its motion set is loaded).
+void play_scene_kind(std::uint8_t kind, std::uint16_t flags2) {
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
+  ASSERT_EQ(g_stoppage_scene.load_step, 0);
+  g_stoppage_scene.scene_kind = kind;
+  g_stoppage_scene.flags2 |= flags2;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+}
+
+// The victim-down scene in each of its four ways: the victim plays his fall,
+// the offender beside him takes up his reaction on the victim's frame, and
+// the victim is on his feet again before the scene ends; with a card the
+// referee still shows it.
+TEST_P(FoulScene, VictimDownGoesDownAndGetsUpBeforeTheSceneEnds) {
+  struct Case {
+    std::uint16_t flag;
+    int victim_base;
+    int offender_reply;  // 0: the offender plays his own variant from the start
+    std::uint8_t level;
+  };
+  const Case cases[] = {
+      {stoppage_flag2::kDownA, 55, 0, kCardNone},
+      {stoppage_flag2::kDownB, 61, 62, kCardNone},
+      {stoppage_flag2::kDownC, 57, 58, kCardNone},
+      {stoppage_flag2::kDownD, 59, 60, kCardYellow},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.victim_base);
+    reset_foul_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(73));
+    call_foul_at(-1500.0f, 1200.0f, k.level);
+    play_scene_kind(kSceneVictimDown, k.flag);
+    const MatchPlayer& v = g_match_players.slots[kVictim];
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    EXPECT_EQ(v.action_state, 50);
+    EXPECT_EQ(v.sub_state, 10);
+    EXPECT_EQ(o.action_state, 50);
+    EXPECT_EQ(motion_player_of(v)->motion_id, pick_motion_variant(k.victim_base));
+    if (k.offender_reply == 0) {
+      EXPECT_EQ(motion_player_of(o)->motion_id, pick_motion_variant(56));
+    }
+    EXPECT_LT(std::hypot(o.x - v.x, o.z - v.z), 1500.0f) << "the offender is staged beside the victim";
+    bool replied = k.offender_reply == 0, fell = false, stood = false;
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      const std::uint16_t vm = motion_player_of(v)->motion_id;
+      fell = fell || vm == pick_motion_variant(k.victim_base);
+      stood = stood || (fell && (vm == 447 || vm == 1161));
+      if (k.offender_reply) replied = replied || motion_player_of(o)->motion_id == pick_motion_variant(k.offender_reply);
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(stood) << "the victim gets up before the scene ends";
+    EXPECT_TRUE(replied) << "the offender reacts on the victim's frame";
+    if (k.level == kCardYellow) {
+      EXPECT_TRUE(g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised);
+    }
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+    EXPECT_NE(v.action_state, 50) << "the victim leaves the scene with it";
+  }
+}
+
+// The injured-victim scenes: the offender stands behind the victim playing
+// his scene motion, the victim turned across him, and the referee comes in
+// to them; the scene plays to its end and the restart follows.
+TEST_P(FoulScene, InjuredVictimScenesStageTheOffenderBehindHim) {
+  struct Case {
+    std::uint8_t kind;
+    std::uint16_t flags2;
+    std::uint8_t level;
+    int key, offender_base;
+    float behind;
+  };
+  const Case cases[] = {
+      {kSceneVictimInjured, 0, kCardNone, 78, 162, 432.0f},
+      {kSceneYellowInjured, stoppage_flag2::kYellowInjuredShort, kCardYellow, 75, 154, 752.0f},
+      {kSceneYellowInjured, 0, kCardYellow, 75, 157, 1120.0f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.offender_base);
+    reset_foul_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(k.key));
+    call_foul_at(-1500.0f, 1200.0f, k.level);
+    play_scene_kind(k.kind, k.flags2);
+    const MatchPlayer& v = g_match_players.slots[kVictim];
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& r = g_match_players.slots[0];
+    EXPECT_EQ(o.action_state, 50);
+    EXPECT_EQ(o.sub_state, 7);
+    EXPECT_EQ(r.action_state, 225);
+    EXPECT_EQ(r.sub_state, 8);
+    EXPECT_EQ(motion_player_of(o)->motion_id, pick_motion_variant(k.offender_base));
+    EXPECT_NEAR(std::hypot(o.x - v.x, o.z - v.z), k.behind, 2.0f);
+    EXPECT_GE(angle_distance(v.facing, o.facing), 0x4000 - 1) << "the victim is turned across him";
+    const int fps = g_sim_rate.sim_fps;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 12 * fps));
+    EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
