@@ -351,17 +351,22 @@ TEST_P(FoulScene, VictimDownGoesDownAndGetsUpBeforeTheSceneEnds) {
       EXPECT_EQ(motion_player_of(o)->motion_id, pick_motion_variant(56));
     }
     EXPECT_LT(std::hypot(o.x - v.x, o.z - v.z), 1500.0f) << "the offender is staged beside the victim";
-    bool replied = k.offender_reply == 0, fell = false, stood = false;
+    // The generated fall lies on the ground until the scene's cue, and the
+    // get-up motion follows it.
+    constexpr std::uint16_t kGetUpMotion = 595;
+    bool replied = k.offender_reply == 0, fell = false, rose = false, stood = false;
     const int fps = g_sim_rate.sim_fps;
     for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
       kvtest::run_match_frames(1);
       const std::uint16_t vm = motion_player_of(v)->motion_id;
       fell = fell || vm == pick_motion_variant(k.victim_base);
-      stood = stood || (fell && (vm == 447 || vm == 1161));
+      rose = rose || (fell && vm == kGetUpMotion);
+      stood = stood || (rose && (vm == 447 || vm == 1161));
       if (k.offender_reply) replied = replied || motion_player_of(o)->motion_id == pick_motion_variant(k.offender_reply);
     }
     EXPECT_TRUE(fell);
-    EXPECT_TRUE(stood) << "the victim gets up before the scene ends";
+    EXPECT_TRUE(rose) << "the victim gets up";
+    EXPECT_TRUE(stood) << "and stands before the scene ends";
     EXPECT_TRUE(replied) << "the offender reacts on the victim's frame";
     if (k.level == kCardYellow) {
       EXPECT_TRUE(g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised);
