@@ -24,11 +24,13 @@
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
+#include "match/motion/scripted_motion.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/gait_requests.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/scene_props.h"
 
 using match_shorthands::a16;
 using match_shorthands::fps;
@@ -1183,6 +1185,72 @@ void referee_in_front(MatchPlayer* r, const MatchPlayer* o, float d) {
   target_facing(r) = t;
 }
 
+// The walk-in of a scene extra by the referee's card motion: the start
+// frame and lead-in for his bases 107, 110, 111 and 112 (-1: placed without
+// a new motion).
+struct ExtraLead {
+  int frame, lead;
+};
+ExtraLead lead_by_card_motion(const MatchPlayer* r, const ExtraLead (&by_base)[4]) {
+  switch (base_of(const_cast<MatchPlayer*>(r))) {
+    case 107: return by_base[0];
+    case 110: return by_base[1];
+    case 111: return by_base[2];
+    case 112: return by_base[3];
+    default: return {-1, 0};
+  }
+}
+
+// Kind 1: the offender's nearest team-mate walks in beside the referee and
+// reacts on the referee's card motion.
+void stage_first_yellow_extras() {
+  MatchPlayer* r = &referee();
+  MatchPlayer* o = &offender();
+  const std::uint8_t id = o->near_ids[o->side & 1][0] == o->id ? o->near_ids[o->side & 1][1] : o->near_ids[o->side & 1][0];
+  if (!is_player_id(id)) return;
+  MatchPlayer* e = &figure(id);
+  if (dist_sq(e, o) > 3328.0f * 3328.0f || !focus_scene_allowed(0)) return;
+  static constexpr ExtraLead kLeads[4] = {{14, 44}, {-1, 0}, {36, 67}, {60, 55}};
+  const ExtraLead l = lead_by_card_motion(r, kLeads);
+  e->action_state = kActSceneRunWithBall;
+  e->sub_state = kByExtra;
+  e->job = 55;
+  collision_class(e) = kCollisionStaged;
+  control(e).scene_motion = 0;
+  e->speed = kSceneWalkSpeed;
+  if (MotionPlayer* mp = mp_of(e)) {
+    mp->active = 1;
+    mp->model_visible = 1;
+    mp->mirror = 0;
+  }
+  place_relative_to_player(player_entry(e), r, 4.083f, 4.488f, -123.0f, 1);
+  if (l.frame >= 0) {
+    start(e, kWalk, l.frame);
+    back_off(e, l.lead);
+  }
+  g_stoppage_scene.flags2 |= stoppage_flag2::kExtraKind1;
+}
+
+// Sub-state 5: an extra waits in his walk until the referee's cue, then
+// plays his scene motion; when it has played he walks on.
+void extra_cued_by_referee(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  const MatchPlayer* r = &referee();
+  constexpr std::uint16_t kCueCard = 1442, kReplyCard = 1441;
+  play_frame(p);
+  const std::uint16_t m = motion_of(p);
+  if (m == kWalk) {
+    if (s.scene_kind == kSceneFirstYellow && motion_of(const_cast<MatchPlayer*>(r)) == kCueCard) blend_into(p, kReplyCard);
+    return;
+  }
+  if (!finished(p)) return;
+  target_facing(p) = p->facing;
+  if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+  point_ahead(p);
+  code(p) = kNoCode;
+  start_walk(p, kByWalk);
+}
+
 }  // namespace
 
 void player_state_225_update(MatchPlayer* r) {
@@ -1253,6 +1321,7 @@ void player_state_72_update(MatchPlayer* p) {
       }
       break;
     case kByStand: bystander_stand(p); break;
+    case kByExtra: extra_cued_by_referee(p); break;
     case kByToReferee:
       target_facing(p) = toward(p, &referee());
       walk_toward_point(p, target_facing(p));
@@ -1304,7 +1373,10 @@ void player_state_72_update(MatchPlayer* p) {
       start_walk(p, kByWalk);
       break;
   }
-  if (p->sub_state == kByWalk) set_head_look_at_player(p, 0);
+  const bool looks_at_referee = p->sub_state == kByWalk ||
+                                (p->sub_state == kByExtra && g_stoppage_scene.bank_key == 74 &&
+                                 motion_of(p) == 1441 && frame_of(p) >= 86.0f);
+  if (looks_at_referee) set_head_look_at_player(p, 0);
   else set_head_look_mode(p, 0);
 }
 
@@ -1469,6 +1541,16 @@ void stage_foul_scene() {
              s.scene_kind != kSceneYellowInjured && s.card_level != kCardNone) {
     referee_in_front(r, o, d);
   }
+  if (s.scene_kind == kSceneFirstYellow || s.scene_kind == kSceneSendingOff) {
+    // Where his card motion leaves him: the extras take their marks from it.
+    const std::uint16_t wanted = r->wanted_angle;
+    float fx = r->x, fz = r->z;
+    std::uint16_t ff = r->facing;
+    predict_motion_end(r, fx, fz, ff, 0);
+    r->wanted_angle = wanted;
+    r->target_x = fx;
+    r->target_z = fz;
+  }
   // Room for the card: the victim stands off the line between them.
   const float mx = (r->x + o->x) * 0.5f, mz = (r->z + o->z) * 0.5f;
   const float vd = std::sqrt(dist_sq(v, mx, mz));
@@ -1506,4 +1588,5 @@ void place_foul_scene_players() {
     p->job = 55;
     p->action_state = kActSceneRunWithBall;
   }
+  if (s.scene_kind == kSceneFirstYellow) stage_first_yellow_extras();
 }

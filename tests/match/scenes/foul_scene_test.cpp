@@ -414,6 +414,48 @@ TEST_P(FoulScene, InjuredVictimScenesStageTheOffenderBehindHim) {
   }
 }
 
+// A first yellow card with a team-mate near the offender: when the
+// referee's facing lets the scene take him, the team-mate walks in beside
+// the referee and plays his reply on the referee's card motion.
+TEST_P(FoulScene, FirstYellowExtraRepliesOnTheRefereesCardMotion) {
+  int staged = 0;
+  for (const float z : {-2400.0f, -1200.0f, 0.0f, 1200.0f, 2400.0f, 3600.0f}) {
+    SCOPED_TRACE(z);
+    reset_foul_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(74));
+    MatchPlayer& mate = g_match_players.slots[16];
+    mate.x = -1500.0f + 600.0f;
+    mate.z = z + 300.0f;
+    call_foul_at(-1500.0f, z, kCardYellow);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+    ASSERT_EQ(g_stoppage_scene.scene_kind, kSceneFirstYellow);
+    MatchPlayer* extra = nullptr;
+    for (int id = 1; id <= 22; ++id) {
+      MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state == 72 && p.sub_state == 5) {
+        EXPECT_EQ(extra, nullptr) << "one extra in kind 1";
+        extra = &p;
+      }
+    }
+    if (!extra) continue;
+    ++staged;
+    EXPECT_EQ(extra->side, g_match_players.slots[kOffender].side);
+    EXPECT_TRUE(g_stoppage_scene.flags2 & stoppage_flag2::kExtraKind1);
+    const MatchPlayer& r = g_match_players.slots[0];
+    EXPECT_LT(std::hypot(extra->x - r.target_x, extra->z - r.target_z), 1500.0f) << "beside the referee's mark";
+    bool cue = false, replied = false;
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      cue = cue || motion_player_of(r)->motion_id == 1442;
+      replied = replied || (cue && motion_player_of(*extra)->motion_id == 1441);
+    }
+    EXPECT_TRUE(cue);
+    EXPECT_TRUE(replied);
+  }
+  EXPECT_GT(staged, 0) << "no foul staged the team-mate";
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
