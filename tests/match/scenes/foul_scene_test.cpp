@@ -37,6 +37,7 @@
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/scene_props.h"
 #include "match/scenes/shootout_scenes.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "writers/demo_motions.h"
@@ -411,6 +412,48 @@ TEST_P(FoulScene, InjuredVictimScenesStageTheOffenderBehindHim) {
     const int fps = g_sim_rate.sim_fps;
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 12 * fps));
     EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+  }
+}
+
+// Whether a scene may take the offender: never near the lines, with an
+// injury pending or while he walks off or brings the ball; kind 1 always,
+// kind 2 on the -x half by the referee's facing, kind 0 by the referee's
+// facing against his wanted angle; other kinds never.
+TEST(FoulSceneFocus, FocusSceneAllowedByKindAndPlace) {
+  const MotionWorldCleanup cleanup;
+  reset_foul_world(0);
+  call_foul_at(-1500.0f, 300.0f, kCardYellow);
+  MatchPlayer& o = g_match_players.slots[kOffender];
+  MatchPlayer& r = g_match_players.slots[0];
+  struct Case {
+    const char* name;
+    float x, z;
+    std::uint16_t referee_facing, wanted;
+    bool injury;
+    std::uint8_t flags;
+    std::uint16_t flags2;
+    bool kind[4];
+  };
+  const Case cases[] = {
+      {"kind 0 lined up", -1500, 300, 0x8000, 0x8000 - 22386, false, 0, 0, {true, true, false, false}},
+      {"kind 2 lined up", -1500, 300, 0x8000, 0x8000, false, 0, 0, {false, true, true, false}},
+      {"kind 2 on +x ignores facing", 1500, 300, 0x8000, 0xc000, false, 0, 0, {false, true, true, false}},
+      {"near the goal line", -11500, 300, 0x8000, 0x8000 - 22386, false, 0, 0, {false, false, false, false}},
+      {"near the touch line", -1500, 6700, 0x8000, 0x8000 - 22386, false, 0, 0, {false, false, false, false}},
+      {"injury pending", -1500, 300, 0x8000, 0x8000 - 22386, true, 0, 0, {false, false, false, false}},
+      {"walking off", -1500, 300, 0x8000, 0x8000 - 22386, false, stoppage_flag::kWalkAway, 0, {false, false, false, false}},
+      {"bringing the ball", -1500, 300, 0x8000, 0x8000 - 22386, false, 0, stoppage_flag2::kBallPart, {false, false, false, false}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    o.x = k.x;
+    o.z = k.z;
+    r.facing = k.referee_facing;
+    o.wanted_angle = k.wanted;
+    g_match_players.state.injury_pending = k.injury ? 1 : 0;
+    g_stoppage_scene.flags = k.flags;
+    g_stoppage_scene.flags2 = k.flags2;
+    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(focus_scene_allowed(kind), k.kind[kind]) << kind;
   }
 }
 
