@@ -119,26 +119,38 @@ class FoulScene : public ::testing::TestWithParam<kvtest::RateCase> {
   void TearDown() override { MotionWorldCleanup{}; }
 };
 
-// Card level and penalty or not: the scene kind, its motion set and where
-// the stoppage hands over.
+// Card level, penalty or not and what the reactions left (an injured
+// victim lying down, a confrontation or a rare reaction wanted): the scene
+// kind, its motion set and where the stoppage hands over when no motion set
+// arrives (the scene dropped).
 TEST(FoulSceneKind, CardLevelAndPenaltyGiveKindAndHandOver) {
   const MotionWorldCleanup cleanup;
+  enum Wanted : std::uint8_t { kNothing, kInjured, kConfront, kRare };
   struct Case {
     const char* name;
     std::uint8_t level;
     std::uint8_t yellows_before;
     bool in_box;
+    Wanted wanted;
     std::uint8_t kind;
     int bank_key;
+    std::uint8_t hand_over;
   };
   const Case cases[] = {
-      {"plain foul", kCardNone, 0, false, kSceneNone, 0},
-      {"plain foul in the box", kCardNone, 0, true, kScenePenalty, 81},
-      {"warning", kCardWarning, 0, false, kSceneCardLevel2, 76},
-      {"warning in the box", kCardWarning, 0, true, kScenePenalty, 81},
-      {"first yellow", kCardYellow, 0, false, kSceneFirstYellow, 74},
-      {"second yellow", kCardYellow, 1, false, kSceneSendingOff, 80},
-      {"red", kCardRed, 0, false, kSceneSendingOff, 80},
+      {"plain foul", kCardNone, 0, false, kNothing, kSceneNone, 0, kSituationFreeKick},
+      {"plain foul in the box", kCardNone, 0, true, kNothing, kScenePenalty, 81, kSituationPenalty},
+      {"warning", kCardWarning, 0, false, kNothing, kSceneCardLevel2, 76, kSituationFreeKick},
+      {"warning in the box", kCardWarning, 0, true, kNothing, kScenePenalty, 81, kSituationPenalty},
+      {"first yellow", kCardYellow, 0, false, kNothing, kSceneFirstYellow, 74, kSituationFreeKick},
+      {"second yellow", kCardYellow, 1, false, kNothing, kSceneSendingOff, 80, kSituationFreeKick},
+      {"red", kCardRed, 0, false, kNothing, kSceneSendingOff, 80, kSituationFreeKick},
+      {"plain foul, victim injured", kCardNone, 0, false, kInjured, kSceneVictimInjured, 78, kSituationInjury},
+      {"warning, victim injured", kCardWarning, 0, false, kInjured, kSceneVictimInjured, 78, kSituationInjury},
+      {"first yellow, victim injured", kCardYellow, 0, false, kInjured, kSceneYellowInjured, 75, kSituationInjury},
+      {"plain foul, confrontation", kCardNone, 0, false, kConfront, kSceneConfrontation, 76, kSituationFreeKick},
+      {"second yellow, confrontation", kCardYellow, 1, false, kConfront, kSceneConfrontation, 83, kSituationFreeKick},
+      {"red, confrontation", kCardRed, 0, false, kConfront, kSceneConfrontation, 82, kSituationFreeKick},
+      {"plain foul, rare reaction", kCardNone, 0, false, kRare, kSceneRareReaction, 76, kSituationFreeKick},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -147,15 +159,28 @@ TEST(FoulSceneKind, CardLevelAndPenaltyGiveKindAndHandOver) {
     // Side 1 defends +x: its penalty area is beyond x 9241.
     call_foul_at(k.in_box ? 11000.0f : 2000.0f, 300.0f, k.level);
     EXPECT_EQ(foul_gives_penalty(), k.in_box ? 1 : 0);
-    // Steps 0 and 1 run; the kind is chosen as step 1 ends.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 1; }, 5));
+    StoppageScene& s = g_stoppage_scene;
+    // What the whistle's reactions leave for the kind choice.
+    if (k.wanted == kInjured) {
+      g_match_players.state.injury_pending = 1;
+      g_match_players.state.injured_player = kVictim;
+      s.injury_level = 1;
+      MatchPlayer& v = g_match_players.slots[kVictim];
+      v.action_state = kActPlayerDown;
+      v.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    }
+    if (k.wanted == kConfront) s.flags |= stoppage_flag::kConfrontation;
+    if (k.wanted == kRare) s.flags = static_cast<std::uint8_t>((s.flags & ~stoppage_flag::kConfrontation) | stoppage_flag::kRareReaction);
+    if (k.wanted == kNothing) s.flags &= static_cast<std::uint8_t>(~(stoppage_flag::kConfrontation | stoppage_flag::kRareReaction));
+    // The kind is chosen as the reactions end.
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
-    const StoppageScene& s = g_stoppage_scene;
     EXPECT_EQ(s.scene_kind, k.kind);
     EXPECT_EQ(foul_scene_bank_key(s.scene_kind), k.bank_key);
     // No motion set arrives here: the scene is dropped and the restart
-    // follows, the penalty for a foul in the box, else the free kick.
+    // follows (the injury stoppage first when the victim lies injured).
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 600));
-    EXPECT_EQ(get_game_state(1), k.in_box ? kSituationPenalty : kSituationFreeKick);
+    EXPECT_EQ(get_game_state(1), k.hand_over);
     EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneNone);
   }
 }
@@ -208,6 +233,9 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   }
   EXPECT_EQ(g_resource_slots.slots[5].file_id, 0u);
   EXPECT_EQ(g_resource_slots.slots[5].block, nullptr);
+  // A card hands over through the foul's replay (return code 4); with no
+  // replay recorded the free kick follows at once.
+  EXPECT_EQ(g_match_players.state.replay_bytes[0], 4);
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
   EXPECT_EQ(model_parts_shown(0), 0u) << "the card is put away at the scene's end";
   for (int n : {1, 2, 3, 4, 9, 10}) EXPECT_FALSE(referee.shows(n)) << n;
