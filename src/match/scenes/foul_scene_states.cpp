@@ -1201,6 +1201,39 @@ ExtraLead lead_by_card_motion(const MatchPlayer* r, const ExtraLead (&by_base)[4
   }
 }
 
+// One scene extra: where he stands against his reference figure, how he
+// moves and what he plays, and the sub-state that runs his part.
+struct ExtraPart {
+  float dx, dz, turn;
+  int from_target;
+  std::int32_t speed;  // -1: kept
+  int mirror;
+  std::uint16_t scene_motion;
+  std::uint16_t motion;  // walk-in motion, or the scene motion started at once
+  int frame, lead;       // frame -1: placed without a new motion
+  std::uint16_t sub;
+};
+
+void stage_extra(MatchPlayer* e, const MatchPlayer* reference, const ExtraPart& x, bool end_blend) {
+  MotionPlayer* mp = mp_of(e);
+  if (end_blend && mp) end_motion_blend(mp);
+  e->action_state = kActSceneRunWithBall;
+  e->sub_state = x.sub;
+  e->job = 55;
+  collision_class(e) = kCollisionStaged;
+  control(e).scene_motion = x.scene_motion;
+  if (x.speed >= 0) e->speed = x.speed;
+  if (mp) {
+    mp->active = 1;
+    mp->model_visible = 1;
+    mp->mirror = static_cast<std::uint8_t>(x.mirror);
+  }
+  place_relative_to_player(player_entry(e), reference, x.dx, x.dz, x.turn, x.from_target);
+  if (x.frame < 0 || !x.motion) return;
+  start(e, x.motion, x.frame);
+  if (x.lead > 0) back_off(e, x.lead);
+}
+
 // Kind 1: the offender's nearest team-mate walks in beside the referee and
 // reacts on the referee's card motion.
 void stage_first_yellow_extras() {
@@ -1212,23 +1245,52 @@ void stage_first_yellow_extras() {
   if (dist_sq(e, o) > 3328.0f * 3328.0f || !focus_scene_allowed(0)) return;
   static constexpr ExtraLead kLeads[4] = {{14, 44}, {-1, 0}, {36, 67}, {60, 55}};
   const ExtraLead l = lead_by_card_motion(r, kLeads);
-  e->action_state = kActSceneRunWithBall;
-  e->sub_state = kByExtra;
-  e->job = 55;
-  collision_class(e) = kCollisionStaged;
-  control(e).scene_motion = 0;
-  e->speed = kSceneWalkSpeed;
-  if (MotionPlayer* mp = mp_of(e)) {
-    mp->active = 1;
-    mp->model_visible = 1;
-    mp->mirror = 0;
-  }
-  place_relative_to_player(player_entry(e), r, 4.083f, 4.488f, -123.0f, 1);
-  if (l.frame >= 0) {
-    start(e, kWalk, l.frame);
-    back_off(e, l.lead);
-  }
+  stage_extra(e, r, {4.083f, 4.488f, -123.0f, 1, kSceneWalkSpeed, 0, 0, kWalk, l.frame, l.lead, kByExtra}, false);
   g_stoppage_scene.flags2 |= stoppage_flag2::kExtraKind1;
+}
+
+// Kinds 4 and 5: an opponent of the offender by the injured victim; in the
+// longer kind-5 scene a second one runs in to play on the offender's frame.
+void stage_injury_extras() {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* o = &offender();
+  const int other = (o->side & 1) ^ 1;
+  const int q = s.victim_quadrant ? 1 : 0;
+  auto pick = [&]() -> MatchPlayer* {
+    const std::uint8_t id = pick_side_player_for_scene(player_entry(o), other);
+    return is_player_id(id) ? &figure(id) : nullptr;
+  };
+  MatchPlayer* e = pick();
+  if (!e) return;
+  if (s.scene_kind == kSceneVictimInjured) {
+    stage_extra(e, o, {6.573f, 7.664f, -127.0f, 0, -1, q, 0, pick_motion_variant(160), 0, 0, kByExtraInjury}, true);
+    return;
+  }
+  if (s.flags2 & stoppage_flag2::kYellowInjuredShort) {
+    stage_extra(e, o, {-6.385f, -3.442f, 30.0f, 0, -1, q, 0, pick_motion_variant(161), 0, 0, kByExtraInjury}, true);
+    return;
+  }
+  stage_extra(e, o, {-2.455f, 18.028f, -176.0f, 0, -1, q, 0, pick_motion_variant(158), 0, 0, kByExtraInjury}, true);
+  // With nobody else to take, the pick falls back on the keeper, who may
+  // already be the first.
+  if (MatchPlayer* second = pick(); second && second != e) {
+    stage_extra(second, o,
+                {-3.844f, 4.423f, 23.0f, 0, kSceneRunSpeed, q, pick_motion_variant(159), kRunIn, 8, 152, kByExtraInjury},
+                true);
+  }
+}
+
+// Sub-state 7: the kind-5 runner plays his scene motion once the offender's
+// reaches frame 304.
+void extra_of_injury(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  play_frame(p);
+  const std::uint16_t scene = control(p).scene_motion;
+  if (s.card_level == kCardYellow || s.card_level == kCardRed) {
+    if (!(s.flags2 & stoppage_flag2::kYellowInjuredShort) && scene && scene == pick_motion_variant(159) &&
+        motion_of(p) != scene && frame_of(&offender()) >= 304.0f)
+      blend_into(p, scene);
+  }
 }
 
 // Sub-state 5: an extra waits in his walk until the referee's cue, then
@@ -1322,6 +1384,7 @@ void player_state_72_update(MatchPlayer* p) {
       break;
     case kByStand: bystander_stand(p); break;
     case kByExtra: extra_cued_by_referee(p); break;
+    case kByExtraInjury: extra_of_injury(p); break;
     case kByToReferee:
       target_facing(p) = toward(p, &referee());
       walk_toward_point(p, target_facing(p));
@@ -1589,4 +1652,5 @@ void place_foul_scene_players() {
     p->action_state = kActSceneRunWithBall;
   }
   if (s.scene_kind == kSceneFirstYellow) stage_first_yellow_extras();
+  if (s.scene_kind == kSceneVictimInjured || s.scene_kind == kSceneYellowInjured) stage_injury_extras();
 }

@@ -36,6 +36,7 @@
 #include "match/motion/motion_variants.h"
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/player_table.h"
 #include "match/scenes/scene_functions.h"
 #include "match/scenes/scene_props.h"
 #include "match/scenes/shootout_scenes.h"
@@ -415,30 +416,59 @@ TEST_P(FoulScene, InjuredVictimScenesStageTheOffenderBehindHim) {
     std::uint8_t level;
     int key, offender_base;
     float behind;
+    std::size_t extras;
   };
   const Case cases[] = {
-      {kSceneVictimInjured, 0, kCardNone, 78, 162, 432.0f},
-      {kSceneYellowInjured, stoppage_flag2::kYellowInjuredShort, kCardYellow, 75, 154, 752.0f},
-      {kSceneYellowInjured, 0, kCardYellow, 75, 157, 1120.0f},
+      {kSceneVictimInjured, 0, kCardNone, 78, 162, 432.0f, 1},
+      {kSceneYellowInjured, stoppage_flag2::kYellowInjuredShort, kCardYellow, 75, 154, 752.0f, 1},
+      {kSceneYellowInjured, 0, kCardYellow, 75, 157, 1120.0f, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.offender_base);
     reset_foul_world(GetParam().fps_kind);
     ASSERT_TRUE(kvtest::register_scene_motion_set(k.key));
+    // Field players by role (the extras are picked among them).
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
     call_foul_at(-1500.0f, 1200.0f, k.level);
+    // The injured victim lies where he fell.
+    MatchPlayer& down = g_match_players.slots[kVictim];
+    down.action_state = kActPlayerDown;
+    down.sub_state = sub_code(PlayerDownStep::kLyingInjured);
     play_scene_kind(k.kind, k.flags2);
     const MatchPlayer& v = g_match_players.slots[kVictim];
     const MatchPlayer& o = g_match_players.slots[kOffender];
     const MatchPlayer& r = g_match_players.slots[0];
     EXPECT_EQ(o.action_state, 50);
     EXPECT_EQ(o.sub_state, 7);
+    // The extras: opponents of the offender, one, or two in the longer
+    // kind-5 scene, the second running in to play on the offender's frame.
+    std::vector<const MatchPlayer*> extras;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state == 72 && p.sub_state == 7) extras.push_back(&p);
+    }
+    ASSERT_EQ(extras.size(), k.extras);
+    for (const MatchPlayer* e : extras) EXPECT_NE(e->side, o.side);
+    const MatchPlayer* runner = nullptr;
+    for (const MatchPlayer* e : extras)
+      if (player_entry(const_cast<MatchPlayer*>(e)).control->scene_motion == pick_motion_variant(159)) runner = e;
+    EXPECT_EQ(runner != nullptr, k.extras == 2);
     EXPECT_EQ(r.action_state, 225);
     EXPECT_EQ(r.sub_state, 8);
     EXPECT_EQ(motion_player_of(o)->motion_id, pick_motion_variant(k.offender_base));
     EXPECT_NEAR(std::hypot(o.x - v.x, o.z - v.z), k.behind, 2.0f);
     EXPECT_GE(angle_distance(v.facing, o.facing), 0x4000 - 1) << "the victim is turned across him";
     const int fps = g_sim_rate.sim_fps;
-    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 12 * fps));
+    bool runner_played = false;
+    for (int f = 0; f < 12 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      if (runner) runner_played = runner_played || motion_player_of(*runner)->motion_id == pick_motion_variant(159);
+    }
+    if (runner) {
+      EXPECT_TRUE(runner_played) << "the runner plays on the offender's frame 304";
+    }
+    // No injury is pending here: the free kick follows the scene.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
     EXPECT_EQ(get_game_state(1), kSituationFreeKick);
   }
 }
