@@ -40,13 +40,14 @@ namespace {
 
 constexpr std::uint8_t kNoCode = 255;
 constexpr std::uint16_t kStanding = 447, kStandStill = 1161, kWalk = 1166, kWalkB = 908, kWalkC = 1167;
-constexpr std::uint16_t kRun = 1036, kRunToOffender = 701, kRunIn = 1033;
+constexpr std::uint16_t kRun = 1036, kRunToOffender = 701, kRunIn = 1033, kQuickWalkIn = 692;
 constexpr int kBlend = 8;
 constexpr std::int32_t kRunningSpeed = 2048;
 constexpr float kAhead = 2048.0f;
 // The speed of a scripted walk-in.
 constexpr std::int32_t kSceneWalkSpeed = 1664;
 constexpr std::int32_t kSceneRunSpeed = 4864;
+constexpr std::int32_t kSceneWalkInSpeed = 4352;
 
 MatchPlayer& figure(std::uint8_t id) { return g_match_players.slots[player_slot(is_player_id(id) ? id : 1)]; }
 MatchPlayer& referee() { return g_match_players.slots[0]; }
@@ -1037,13 +1038,14 @@ void set_mirror(MatchPlayer* p, int on) {
 // Moves an actor placed for a walk-in back along his way by the distance
 // his speed covers in 2n / rate frames, so that walking on he arrives at
 // the placed spot.
-void back_off(MatchPlayer* p, int n) {
+void back_off_frames(MatchPlayer* p, double frames) {
   const MotionPlayer* mp = mp_of(p);
   const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
-  const double way = 2.0 * n / rate * p->speed / (fps() * 256.0 / 60.0);
+  const double way = frames / rate * p->speed / (fps() * 256.0 / 60.0);
   p->x -= static_cast<float>(dir_step_x(p->move_angle, static_cast<std::int32_t>(way)));
   p->z -= static_cast<float>(dir_step_z(p->move_angle, static_cast<std::int32_t>(way)));
 }
+void back_off(MatchPlayer* p, int n) { back_off_frames(p, 2.0 * n); }
 
 // A walk-in: the walking motion from frame f, at the placed offset from
 // the reference figure, backed off n.
@@ -1231,7 +1233,10 @@ void stage_extra(MatchPlayer* e, const MatchPlayer* reference, const ExtraPart& 
   place_relative_to_player(player_entry(e), reference, x.dx, x.dz, x.turn, x.from_target);
   if (x.frame < 0 || !x.motion) return;
   start(e, x.motion, x.frame);
-  if (x.lead > 0) back_off(e, x.lead);
+  // The quick walk-in of the sending-off's team-mates leads in by 24 frames
+  // more and at its own pace.
+  if (x.lead > 0 && x.motion == kQuickWalkIn) back_off_frames(e, x.lead + 24.0);
+  else if (x.lead > 0) back_off(e, x.lead);
 }
 
 // Kind 1: the offender's nearest team-mate walks in beside the referee and
@@ -1247,6 +1252,73 @@ void stage_first_yellow_extras() {
   const ExtraLead l = lead_by_card_motion(r, kLeads);
   stage_extra(e, r, {4.083f, 4.488f, -123.0f, 1, kSceneWalkSpeed, 0, 0, kWalk, l.frame, l.lead, kByExtra}, false);
   g_stoppage_scene.flags2 |= stoppage_flag2::kExtraKind1;
+}
+
+// The offender's nearest team-mate, when he stands within 3328 of him.
+MatchPlayer* offender_mate_near() {
+  MatchPlayer* o = &offender();
+  for (std::uint8_t id : o->near_ids[o->side & 1]) {
+    if (!is_player_id(id)) return nullptr;
+    if (id == o->id) continue;
+    MatchPlayer* e = &figure(id);
+    return dist_sq(e, o) <= 3328.0f * 3328.0f ? e : nullptr;
+  }
+  return nullptr;
+}
+
+// Kind 2: one or two team-mates of the offender walk in beside the referee
+// by a coin of three, and the offender's nearest opponent stands by the
+// victim.
+void stage_sending_off_extras() {
+  StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* r = &referee();
+  MatchPlayer* o = &offender();
+  MatchPlayer* v = &victim();
+  const int coin = match_random_below(3);
+  MatchPlayer* mate = offender_mate_near();
+  if (mate && coin == 0 && focus_scene_allowed(1)) {
+    static constexpr ExtraLead kLeads[4] = {{14, 44}, {56, 79}, {36, 67}, {60, 55}};
+    const ExtraLead l = lead_by_card_motion(r, kLeads);
+    stage_extra(mate, r, {4.612f, -3.979f, -41.0f, 1, kSceneWalkSpeed, 0, 0, kWalk, l.frame, l.lead, kByExtra}, false);
+    s.flags2 |= stoppage_flag2::kExtraKind1;
+  } else if (mate && coin != 0 && focus_scene_allowed(2)) {
+    static constexpr ExtraLead kOne[4] = {{14, 88}, {56, 158}, {36, 134}, {60, 110}};
+    static constexpr ExtraLead kTwo[4] = {{36, 88}, {34, 158}, {54, 134}, {14, 110}};
+    const ExtraLead l = lead_by_card_motion(r, coin == 1 ? kOne : kTwo);
+    const ExtraPart part = coin == 1
+        ? ExtraPart{5.638f, 7.992f, -150.0f, 1, kSceneWalkInSpeed, 0, 1453, kQuickWalkIn, l.frame, l.lead, kByExtra}
+        : ExtraPart{5.83f, 7.568f, -133.0f, 1, kSceneWalkInSpeed, 0, 1452, kQuickWalkIn, l.frame, l.lead, kByExtra};
+    stage_extra(mate, r, part, false);
+    s.flags2 |= stoppage_flag2::kExtrasKind2;
+    if (coin == 2) {
+      const std::uint8_t id = pick_side_player_for_scene(player_entry(o), o->side & 1);
+      if (is_player_id(id) && id != mate->id && id != o->id) {
+        const ExtraLead l2 = lead_by_card_motion(r, kOne);
+        stage_extra(&figure(id), r,
+                    {9.328f, 7.606f, -130.0f, 1, kSceneWalkInSpeed, 0, 1453, kQuickWalkIn, l2.frame, l2.lead, kByExtra},
+                    false);
+      }
+    }
+  }
+  // The offender's nearest opponent (the next one when that is the victim)
+  // beside the victim, facing the referee; not when the spot is the
+  // offender's.
+  const std::uint8_t* near = o->near_ids[(o->side & 1) ^ 1];
+  std::uint8_t id = near[0] == v->id ? near[1] : near[0];
+  if (!is_player_id(id) || id == v->id) return;
+  MatchPlayer* e = &figure(id);
+  if (dist_sq(e, v) > 3328.0f * 3328.0f) return;
+  const std::uint16_t side = a16(toward(v, r) + 0x4000);
+  const float x = v->x + static_cast<float>(dir_step_x(side, 384)), z = v->z + static_cast<float>(dir_step_z(side, 384));
+  stage_extra(e, v, {0.0f, 0.0f, 0.0f, 0, -1, 0, 0, pick_motion_variant(414), 0, 0, kByExtra}, false);
+  if (dist_sq(o, x, z) <= 320.0f * 320.0f) {
+    if (MotionPlayer* mp = mp_of(e)) mp->model_visible = 0;
+    return;
+  }
+  e->facing = angle_to_point(x, z, r->x, r->z);
+  e->move_angle = e->facing;
+  e->x = x - static_cast<float>(dir_step_x(e->facing, 384));
+  e->z = z - static_cast<float>(dir_step_z(e->facing, 384));
 }
 
 // Kinds 4 and 5: an opponent of the offender by the injured victim; in the
@@ -1280,6 +1352,17 @@ void stage_injury_extras() {
   }
 }
 
+// Sub-state 6: after his talk he walks on.
+void extra_walks_on(MatchPlayer* p) {
+  play_frame(p);
+  if (!finished(p)) return;
+  if (MotionPlayer* mp = mp_of(p)) set_motion_at_ratio(mp, kWalk, record_follow_position(motion_record(mp->motion_id)));
+  target_facing(p) = p->facing;
+  point_ahead(p);
+  code(p) = kNoCode;
+  start_walk(p, kByWalk);
+}
+
 // Sub-state 7: the kind-5 runner plays his scene motion once the offender's
 // reaches frame 304.
 void extra_of_injury(MatchPlayer* p) {
@@ -1299,14 +1382,31 @@ void extra_cued_by_referee(MatchPlayer* p) {
   const StoppageScene& s = g_stoppage_scene;
   const MatchPlayer* r = &referee();
   constexpr std::uint16_t kCueCard = 1442, kReplyCard = 1441;
+  constexpr std::uint16_t kCueTalk = 1443, kReplyTalk = 1451, kTalkOn = 1148, kCueQuick = 1444;
   play_frame(p);
   const std::uint16_t m = motion_of(p);
+  const std::uint16_t rm = motion_of(const_cast<MatchPlayer*>(r));
   if (m == kWalk) {
-    if (s.scene_kind == kSceneFirstYellow && motion_of(const_cast<MatchPlayer*>(r)) == kCueCard) blend_into(p, kReplyCard);
+    if (s.scene_kind == kSceneFirstYellow && rm == kCueCard) blend_into(p, kReplyCard);
+    if (s.scene_kind == kSceneSendingOff && rm == kCueTalk) {
+      blend_into(p, kReplyTalk);
+      control(p).scene_motion = kTalkOn;
+    }
+    return;
+  }
+  if (m == kQuickWalkIn) {
+    if (s.scene_kind == kSceneSendingOff && rm == kCueQuick && frame_of(const_cast<MatchPlayer*>(r)) >= 24.0f &&
+        control(p).scene_motion)
+      blend_into(p, control(p).scene_motion);
     return;
   }
   if (!finished(p)) return;
   target_facing(p) = p->facing;
+  if (s.scene_kind == kSceneSendingOff && control(p).scene_motion == kTalkOn && m != kTalkOn) {
+    blend_into(p, kTalkOn);
+    p->sub_state = kByExtraEnd;
+    return;
+  }
   if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
   point_ahead(p);
   code(p) = kNoCode;
@@ -1385,6 +1485,7 @@ void player_state_72_update(MatchPlayer* p) {
     case kByStand: bystander_stand(p); break;
     case kByExtra: extra_cued_by_referee(p); break;
     case kByExtraInjury: extra_of_injury(p); break;
+    case kByExtraEnd: extra_walks_on(p); break;
     case kByToReferee:
       target_facing(p) = toward(p, &referee());
       walk_toward_point(p, target_facing(p));
@@ -1436,9 +1537,13 @@ void player_state_72_update(MatchPlayer* p) {
       start_walk(p, kByWalk);
       break;
   }
-  const bool looks_at_referee = p->sub_state == kByWalk ||
-                                (p->sub_state == kByExtra && g_stoppage_scene.bank_key == 74 &&
-                                 motion_of(p) == 1441 && frame_of(p) >= 86.0f);
+  const std::uint16_t pm = motion_of(p);
+  const float pf = frame_of(p);
+  const std::uint8_t key = g_stoppage_scene.bank_key;
+  const bool cue_look = (key == 74 && pm == 1441 && pf >= 86.0f) ||
+                        (key == 80 && ((pm == 1451 && pf >= 100.0f) || ((pm == 1452 || pm == 1453) && pf >= 84.0f))) ||
+                        (pm == 1148 && pf <= 6.0f);
+  const bool looks_at_referee = p->sub_state == kByWalk || (p->sub_state == kByExtra && cue_look);
   if (looks_at_referee) set_head_look_at_player(p, 0);
   else set_head_look_mode(p, 0);
 }
@@ -1652,5 +1757,6 @@ void place_foul_scene_players() {
     p->action_state = kActSceneRunWithBall;
   }
   if (s.scene_kind == kSceneFirstYellow) stage_first_yellow_extras();
+  if (s.scene_kind == kSceneSendingOff) stage_sending_off_extras();
   if (s.scene_kind == kSceneVictimInjured || s.scene_kind == kSceneYellowInjured) stage_injury_extras();
 }

@@ -557,6 +557,42 @@ TEST_P(FoulScene, FirstYellowExtraRepliesOnTheRefereesCardMotion) {
   EXPECT_GT(staged, 0) << "no foul staged the team-mate";
 }
 
+// A sending-off: by a coin of three one or two team-mates of the offender
+// walk in beside the referee's mark, and the offender's nearest opponent
+// stands by the victim playing his scene motion; the scene ends with
+// everyone gone on to the restart.
+TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
+  int mates = 0, opponents = 0;
+  for (const float z : {-2400.0f, -1200.0f, 0.0f, 1200.0f, 2400.0f, 3600.0f}) {
+    SCOPED_TRACE(z);
+    reset_foul_world(GetParam().fps_kind);
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    ASSERT_TRUE(kvtest::register_scene_motion_set(80));
+    MatchPlayer& mate = g_match_players.slots[16];
+    mate.x = -1500.0f + 600.0f;
+    mate.z = z + 300.0f;
+    call_foul_at(-1500.0f, z, kCardRed);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+    ASSERT_EQ(g_stoppage_scene.scene_kind, kSceneSendingOff);
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state != 72 || p.sub_state != 5) continue;
+      if (p.side == o.side) {
+        ++mates;
+      } else {
+        ++opponents;
+        EXPECT_EQ(motion_player_of(p)->motion_id, pick_motion_variant(414));
+      }
+    }
+    const int fps = g_sim_rate.sim_fps;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 12 * fps));
+    for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 72) << id;
+  }
+  EXPECT_GT(mates, 0) << "no sending-off staged a team-mate";
+  EXPECT_GT(opponents, 0) << "no sending-off staged the opponent by the victim";
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
