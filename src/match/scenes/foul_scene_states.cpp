@@ -471,6 +471,46 @@ void referee_scene_motion(MatchPlayer* r) {
   referee_scene_end_walk(r);
 }
 
+// Sub-state 11, the confrontation: he walks in until the offender's cue,
+// then shows the card (kind 108) or the card pair (kind 109); without a
+// card he runs in and talks (kind 124). When his part has played he walks
+// on.
+void referee_confrontation(MatchPlayer* r) {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* o = &offender();
+  const PlayerTableEntry e = player_entry(r);
+  const int f = static_cast<int>(frame_of(r));
+  const bool mirrored = mp_of(r) && mp_of(r)->mirror;
+  const std::uint16_t m = motion_of(r);
+  if (s.card_level == kCardNone) {
+    if (m == kRun && frame_of(o) >= 24.0f) blend_variant(r, 124);
+  } else if (m == kWalk) {
+    if (s.flags2 & stoppage_flag2::kRedConfrontation) {
+      if (plays_variant(o, 52)) {
+        if (frame_of(o) >= 60.0f) blend_variant(r, 108);
+        else show_model_part_9(e, 1);
+      }
+    } else if (plays_variant(o, 50)) {
+      if (frame_of(o) >= 140.0f) blend_variant(r, 109);
+      else show_model_part(e, mirrored ? 4 : 2, 1);
+    }
+  } else if (base_of(r) == 108) {
+    if (f == 146) card_on(r, 1), raise_card();
+    if (f == 262) card_on(r, 0);
+  } else if (base_of(r) == 109) {
+    const int pair = mirrored ? 2 : 4, single = mirrored ? 4 : 2, last = mirrored ? 3 : 1;
+    if (f == 52) show_model_part(e, pair, 1), show_model_part(e, single, 0), show_model_part(e, last, 1), raise_card();
+    if (f == 230) show_model_part(e, pair, 0), show_model_part(e, single, 1), show_model_part(e, last, 0);
+  }
+  play_frame(r);
+  if (motion_of(r) == kWalk || !finished(r)) return;
+  code(r) = 0;
+  target_facing(r) = r->facing;
+  if (MotionPlayer* mp = mp_of(r)) set_motion_at_ratio(mp, kWalk, record_follow_position(motion_record(mp->motion_id)));
+  point_ahead(r);
+  start_walk(r, kRefWalk);
+}
+
 void referee_code_motion(MatchPlayer* r, bool turn) {
   if (turn) {
     mirror_toward_target(r);
@@ -927,6 +967,20 @@ void actor_paired(MatchPlayer* p) {
   actor_next_reaction(p);
 }
 
+// Sub-state 11, the confrontation: with a card each plays his part and
+// reacts on; without one the victim walks in and squares up on the
+// offender's frame 20.
+void actor_confronts(MatchPlayer* p) {
+  play_frame(p);
+  if (g_stoppage_scene.card_level != kCardNone) {
+    if (!finished(p)) return;
+    if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+    actor_next_reaction(p);
+    return;
+  }
+  if (motion_of(p) == kWalk && frame_of(&offender()) >= 20.0f) blend_variant(p, 220, 0);
+}
+
 void actor_plays_then_next(MatchPlayer* p) {
   play_frame(p);
   if (!finished(p)) return;
@@ -1085,6 +1139,54 @@ void stage_victim_down(MatchPlayer* o, MatchPlayer* v) {
   o->move_angle = o->facing;
 }
 
+// Kind 8, the confrontation: the offender and the victim face up to each
+// other (the victim walking in to him when no card is shown) and the
+// referee comes in to them.
+void stage_confrontation(MatchPlayer* r, MatchPlayer* o, MatchPlayer* v) {
+  const StoppageScene& s = g_stoppage_scene;
+  const int q = s.victim_quadrant ? 1 : 0;
+  make_actor(o, 50, kActConfront);
+  make_actor(v, 50, kActConfront);
+  make_actor(r, 225, kRefConfront);
+  code(o) = kNoCode;
+  code(v) = kNoCode;
+  code(r) = kNoCode;
+  if (s.card_level == kCardNone) {
+    set_mirror(o, 0);
+    blend_variant(o, 221);
+    o->facing = toward(o, v);
+    o->move_angle = o->facing;
+    set_mirror(v, 0);
+    walk_in(v, o, -0.11f, 5.499f, 180.0f, 8, 10);
+    set_mirror(r, q);
+    start(r, kRun, 32);
+    r->speed = kSceneWalkInSpeed;
+    place_relative_to_player(player_entry(r), o, 6.392f, -0.832f, -56.0f, 0);
+    back_off(r, 12);
+    return;
+  }
+  if (s.flags2 & stoppage_flag2::kRedConfrontation) {
+    set_mirror(o, 0);
+    blend_variant(o, 52);
+    o->facing = 0x6aa4;
+    set_mirror(v, 0);
+    blend_variant(v, 47);
+    place_relative_to_player(player_entry(v), o, -0.11f, 5.763f, -180.0f, 0);
+    set_mirror(r, 0);
+    walk_in(r, o, -3.29f, 2.188f, 90.0f, 28, 30);
+  } else {
+    set_mirror(o, q);
+    blend_variant(o, 50);
+    o->facing = q ? 5096 + 22568 : 5096;
+    set_mirror(v, 0);
+    blend_variant(v, 48);
+    place_relative_to_player(player_entry(v), o, -0.09f, 7.199f, -180.0f, 0);
+    set_mirror(r, q);
+    walk_in(r, o, 6.173f, 3.681f, -90.0f, 58, 70);
+  }
+  o->move_angle = o->facing;
+}
+
 // Kinds 4 and 5, the injured victim: the offender stands behind him
 // playing his scene motion, the victim turned across him; the referee
 // walks (kind 4) or runs (kind 5) in to them.
@@ -1235,7 +1337,8 @@ void stage_extra(MatchPlayer* e, const MatchPlayer* reference, const ExtraPart& 
   start(e, x.motion, x.frame);
   // The quick walk-in of the sending-off's team-mates leads in by 24 frames
   // more and at its own pace.
-  if (x.lead > 0 && x.motion == kQuickWalkIn) back_off_frames(e, x.lead + 24.0);
+  if (x.lead > 0 && x.motion == kQuickWalkIn && g_stoppage_scene.scene_kind == kSceneSendingOff)
+    back_off_frames(e, x.lead + 24.0);
   else if (x.lead > 0) back_off(e, x.lead);
 }
 
@@ -1319,6 +1422,56 @@ void stage_sending_off_extras() {
   e->move_angle = e->facing;
   e->x = x - static_cast<float>(dir_step_x(e->facing, 384));
   e->z = z - static_cast<float>(dir_step_z(e->facing, 384));
+}
+
+// Kind 8 with a card: two players walk in quickly to the confrontation and
+// join it on the offender's frames.
+void stage_confrontation_extras() {
+  const StoppageScene& s = g_stoppage_scene;
+  if (s.card_level == kCardNone) return;
+  MatchPlayer* o = &offender();
+  const int q = s.victim_quadrant ? 1 : 0;
+  const bool red = (s.flags2 & stoppage_flag2::kRedConfrontation) != 0;
+  const ExtraPart parts[2] = {
+      red ? ExtraPart{10.673f, 6.618f, -98.0f, 0, kSceneWalkInSpeed, 0, 1437, kQuickWalkIn, 12, 18, kByExtraConfront}
+          : ExtraPart{5.431f, -3.992f, -43.0f, 0, kSceneWalkInSpeed, q, 1437, kQuickWalkIn, 0, 24, kByExtraConfront},
+      red ? ExtraPart{2.968f, 9.96f, 160.0f, 0, kSceneWalkInSpeed, 0, 1438, kQuickWalkIn, 10, 18, kByExtraConfront}
+          : ExtraPart{4.481f, 7.97f, -145.0f, 0, kSceneWalkInSpeed, q, 1436, kQuickWalkIn, 26, 26, kByExtraConfront},
+  };
+  const MatchPlayer* first = nullptr;
+  for (const ExtraPart& part : parts) {
+    const std::uint8_t id = pick_side_player_for_scene(player_entry(o), match_random_below(2));
+    if (!is_player_id(id)) continue;
+    MatchPlayer* e = &figure(id);
+    if (e == first || e->id == o->id || e->id == foul_victim()) continue;
+    stage_extra(e, o, part, true);
+    first = e;
+  }
+}
+
+// Sub-state 8: a confrontation extra joins on the offender's frame, then
+// walks on.
+void extra_joins_confrontation(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* o = &offender();
+  play_frame(p);
+  const std::uint16_t scene = control(p).scene_motion;
+  if (motion_of(p) == kQuickWalkIn) {
+    const float of = frame_of(o);
+    auto reached = [&](float at) { return p->id < o->id ? of >= at : of > at; };
+    const std::uint16_t om = motion_of(o);
+    const bool cue = (s.flags2 & stoppage_flag2::kRedConfrontation)
+                         ? om == 1434 && reached(36.0f)
+                         : om == 1435 && ((scene == 1437 && reached(48.0f)) || (scene == 1436 && reached(52.0f)));
+    if (cue && scene) blend_into(p, scene);
+    return;
+  }
+  if (!finished(p)) return;
+  target_facing(p) = p->facing;
+  if (MotionPlayer* mp = mp_of(p)) set_motion_at_ratio(mp, kWalk, record_follow_position(motion_record(mp->motion_id)));
+  point_ahead(p);
+  code(p) = kNoCode;
+  start_walk(p, kByWalk);
 }
 
 // Kinds 4 and 5: an opponent of the offender by the injured victim; in the
@@ -1432,8 +1585,8 @@ void player_state_225_update(MatchPlayer* r) {
     case kRefInjured:
     case kRefWaiting:
     case kRefAfterTalk:
-    case kRefConfront:
     case kRefRare: referee_scene_motion(r); break;
+    case kRefConfront: referee_confrontation(r); break;
     case kRefSignal: referee_signal(r); break;
     case kRefWalkToOffender: referee_approach(r, false); break;
     case kRefRunToOffender: referee_approach(r, true); break;
@@ -1486,6 +1639,7 @@ void player_state_72_update(MatchPlayer* p) {
     case kByExtra: extra_cued_by_referee(p); break;
     case kByExtraInjury: extra_of_injury(p); break;
     case kByExtraEnd: extra_walks_on(p); break;
+    case kByExtraConfront: extra_joins_confrontation(p); break;
     case kByToReferee:
       target_facing(p) = toward(p, &referee());
       walk_toward_point(p, target_facing(p));
@@ -1593,6 +1747,7 @@ void player_state_50_update(MatchPlayer* p) {
     case kActBallHands: actor_ball_in_hands(p); break;
     case kActPaired: actor_paired(p); break;
     case kActInjury: play_frame(p); break;
+    case kActConfront: actor_confronts(p); break;
     case kActBack:
       walk_to_point_and_stop(p, target_facing(p), target_facing(p));
       if (p->walk_step == kWalkStopTurn) {
@@ -1680,9 +1835,11 @@ void stage_foul_scene() {
     case kSceneYellowInjured:
       stage_injured_victim(r, o, v);
       break;
+    case kSceneConfrontation:
+      stage_confrontation(r, o, v);
+      break;
     case kSceneFirstYellow:
     case kSceneSendingOff:
-    case kSceneConfrontation:
     case kSceneCardLevel2:
     case kSceneRareReaction: {
       stage_offender_kind_1_2(o);
@@ -1706,7 +1863,7 @@ void stage_foul_scene() {
   if (s.scene_kind == kSceneVictimDown) {
     if (s.card_level != kCardNone && !(s.flags2 & stoppage_flag2::kDownD)) referee_by_the_nearer(r, o, v, d);
   } else if (s.scene_kind != kScenePenalty && s.scene_kind != kSceneVictimInjured &&
-             s.scene_kind != kSceneYellowInjured && s.card_level != kCardNone) {
+             s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation && s.card_level != kCardNone) {
     referee_in_front(r, o, d);
   }
   if (s.scene_kind == kSceneFirstYellow || s.scene_kind == kSceneSendingOff) {
@@ -1723,7 +1880,7 @@ void stage_foul_scene() {
   const float mx = (r->x + o->x) * 0.5f, mz = (r->z + o->z) * 0.5f;
   const float vd = std::sqrt(dist_sq(v, mx, mz));
   const bool pushes_victim = s.scene_kind != kSceneVictimDown && s.scene_kind != kSceneVictimInjured &&
-                             s.scene_kind != kSceneYellowInjured;
+                             s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation;
   if (pushes_victim && v->id != o->id && vd < 1280.0f) {
     const std::uint16_t a = a16(angle_to_point(o->x, o->z, r->x, r->z) + 0x3000 + match_random_spread(4096));
     v->x = mx + static_cast<float>(dir_step_x(a, 640));
@@ -1731,7 +1888,9 @@ void stage_foul_scene() {
   }
   if (MotionPlayer* mp = mp_of(o)) end_motion_blend(mp);
   if (MotionPlayer* mp = mp_of(r)) end_motion_blend(mp);
-  if (s.scene_kind != kSceneVictimDown && v->id != o->id && v->action_state != kActPlayerDown) make_actor(v, 72, kByChoose);
+  if (s.scene_kind != kSceneVictimDown && s.scene_kind != kSceneConfrontation && v->id != o->id &&
+      v->action_state != kActPlayerDown)
+    make_actor(v, 72, kByChoose);
 }
 
 void place_foul_scene_players() {
@@ -1758,5 +1917,6 @@ void place_foul_scene_players() {
   }
   if (s.scene_kind == kSceneFirstYellow) stage_first_yellow_extras();
   if (s.scene_kind == kSceneSendingOff) stage_sending_off_extras();
+  if (s.scene_kind == kSceneConfrontation) stage_confrontation_extras();
   if (s.scene_kind == kSceneVictimInjured || s.scene_kind == kSceneYellowInjured) stage_injury_extras();
 }

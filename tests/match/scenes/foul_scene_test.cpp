@@ -593,6 +593,60 @@ TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
   EXPECT_GT(opponents, 0) << "no sending-off staged the opponent by the victim";
 }
 
+// The confrontation: the offender and the victim square up, the referee
+// comes in to them and, with a card, shows it on the offender's cue while
+// two players walk in to join; everyone goes on to the restart after it.
+TEST_P(FoulScene, ConfrontationSquaresUpAndTheCardFollowsItsCue) {
+  struct Case {
+    const char* name;
+    std::uint8_t level;
+    std::uint8_t yellows_before;
+    std::uint16_t flags2;
+    int key;
+    std::size_t extras;
+  };
+  const Case cases[] = {
+      {"no card", kCardNone, 0, 0, 76, 0},
+      {"red", kCardRed, 0, stoppage_flag2::kRedConfrontation, 82, 2},
+      {"second yellow", kCardYellow, 1, stoppage_flag2::kSecondYellowConfrontation, 83, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    squad_of_id(kOffender).yellow_count = k.yellows_before;
+    ASSERT_TRUE(kvtest::register_scene_motion_set(k.key));
+    call_foul_at(-1500.0f, 1200.0f, k.level);
+    play_scene_kind(kSceneConfrontation, k.flags2);
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& v = g_match_players.slots[kVictim];
+    const MatchPlayer& r = g_match_players.slots[0];
+    EXPECT_EQ(o.action_state, 50);
+    EXPECT_EQ(o.sub_state, 11);
+    EXPECT_EQ(v.action_state, 50);
+    EXPECT_EQ(v.sub_state, 11);
+    EXPECT_EQ(r.action_state, 225);
+    EXPECT_EQ(r.sub_state, 11);
+    EXPECT_LT(std::hypot(o.x - v.x, o.z - v.z), 1000.0f) << "face to face";
+    std::size_t extras = 0;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      extras += p.action_state == 72 && p.sub_state == 8;
+    }
+    EXPECT_EQ(extras, k.extras);
+    const int fps = g_sim_rate.sim_fps;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) != 4; }, 12 * fps));
+    EXPECT_EQ((g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised) != 0, k.level != kCardNone);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+    // A sent-off offender is off the sheet and out of the picture instead.
+    for (int id = 1; id <= 22; ++id) {
+      if (!squad_of_id(static_cast<std::uint8_t>(id)).on_sheet) continue;
+      EXPECT_NE(g_match_players.slots[id].action_state, 72) << id;
+      EXPECT_NE(g_match_players.slots[id].action_state, 50) << id;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
