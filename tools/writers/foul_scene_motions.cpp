@@ -26,6 +26,7 @@ constexpr SceneLength kLengths[] = {
     {114, 80},  {115, 90},                           // card away 56 (115)
     {117, 90},  {118, 140}, {119, 90},               // card away 64, 112, 60
     {121, 70},  {126, 70},                           // card away 36, 42
+    {122, 170},                                      // penalty given: protests cued at 44, 72, 156
     {123, 190},                                      // notebook 22, card 52, off 144, pencil 162
     {124, 70},  {125, 70},  {127, 90},  {128, 90},  {129, 90},
     {130, 80},                                       // card away 48

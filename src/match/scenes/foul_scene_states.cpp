@@ -1474,6 +1474,49 @@ void extra_joins_confrontation(MatchPlayer* p) {
   start_walk(p, kByWalk);
 }
 
+// Kind 3 without a card: the offender (or a team-mate when he keeps goal or
+// already plays his penalty reaction), his nearest team-mate and his keeper
+// walk in around the referee and protest on the referee's frames.
+void stage_penalty_extras() {
+  const StoppageScene& s = g_stoppage_scene;
+  if (s.card_level != kCardNone && s.card_level != kCardWarning) return;
+  MatchPlayer* r = &referee();
+  MatchPlayer* o = &offender();
+  const int side = o->side & 1;
+  const int rm = mp_of(r) && mp_of(r)->mirror ? 1 : 0;
+  const std::uint8_t keeper = side ? kKeeperIdSide1 : kKeeperIdSide0;
+  MatchPlayer* first = o;
+  if (o->role == 0 || plays_variant(o, 300)) {
+    const std::uint8_t id = pick_side_player_for_scene(player_entry(o), side);
+    first = is_player_id(id) && id != keeper ? &figure(id) : nullptr;
+  }
+  const MatchPlayer* placed[2] = {nullptr, nullptr};
+  if (first) {
+    stage_extra(first, r, {8.193f, 8.0f, -90.0f, 0, kSceneWalkInSpeed, rm, 1437, kQuickWalkIn, 16, 22, kByExtraPenalty}, true);
+    placed[0] = first;
+  }
+  const std::uint8_t id = pick_side_player_for_scene(player_entry(o), side);
+  if (is_player_id(id) && id != keeper && &figure(id) != placed[0]) {
+    stage_extra(&figure(id), r,
+                {-8.162f, 9.54f, 90.0f, 0, kSceneWalkInSpeed, rm, 1438, kQuickWalkIn, 10, 36, kByExtraPenalty}, true);
+    placed[1] = &figure(id);
+  }
+  MatchPlayer* k = &figure(keeper);
+  if (k != placed[0] && k != placed[1] && squad_player_of(*k).on_sheet)
+    stage_extra(k, r, {-7.065f, 14.528f, 125.0f, 0, kSceneWalkInSpeed, rm, 1439, kQuickWalkIn, 6, 78, kByExtraPenalty}, true);
+}
+
+// Sub-state 9: a penalty extra protests on the referee's frame.
+void extra_protests_penalty(MatchPlayer* p) {
+  const MatchPlayer* r = &referee();
+  play_frame(p);
+  if (motion_of(p) != kQuickWalkIn) return;
+  const std::uint16_t scene = control(p).scene_motion;
+  const float at = scene == 1437 ? 44.0f : scene == 1438 ? 72.0f : scene == 1439 ? 156.0f : -1.0f;
+  if (at >= 0.0f && motion_of(const_cast<MatchPlayer*>(r)) == 1436 && frame_of(const_cast<MatchPlayer*>(r)) > at)
+    blend_into(p, scene);
+}
+
 // Kinds 4 and 5: an opponent of the offender by the injured victim; in the
 // longer kind-5 scene a second one runs in to play on the offender's frame.
 void stage_injury_extras() {
@@ -1640,6 +1683,7 @@ void player_state_72_update(MatchPlayer* p) {
     case kByExtraInjury: extra_of_injury(p); break;
     case kByExtraEnd: extra_walks_on(p); break;
     case kByExtraConfront: extra_joins_confrontation(p); break;
+    case kByExtraPenalty: extra_protests_penalty(p); break;
     case kByToReferee:
       target_facing(p) = toward(p, &referee());
       walk_toward_point(p, target_facing(p));
@@ -1918,5 +1962,6 @@ void place_foul_scene_players() {
   if (s.scene_kind == kSceneFirstYellow) stage_first_yellow_extras();
   if (s.scene_kind == kSceneSendingOff) stage_sending_off_extras();
   if (s.scene_kind == kSceneConfrontation) stage_confrontation_extras();
+  if (s.scene_kind == kScenePenalty) stage_penalty_extras();
   if (s.scene_kind == kSceneVictimInjured || s.scene_kind == kSceneYellowInjured) stage_injury_extras();
 }

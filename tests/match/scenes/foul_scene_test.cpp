@@ -647,6 +647,39 @@ TEST_P(FoulScene, ConfrontationSquaresUpAndTheCardFollowsItsCue) {
   }
 }
 
+// A penalty given without a card: the offender, a team-mate and their
+// keeper walk in around the referee and protest on his frames; the penalty
+// follows the scene.
+TEST_P(FoulScene, PenaltyAwardBringsTheOffendersSideToTheReferee) {
+  reset_foul_world(GetParam().fps_kind);
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+  ASSERT_TRUE(kvtest::register_scene_motion_set(81));
+  // Side 1 defends +x: its penalty area is beyond x 9241.
+  call_foul_at(11000.0f, 300.0f, kCardNone);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+  ASSERT_EQ(g_stoppage_scene.scene_kind, kScenePenalty);
+  std::vector<const MatchPlayer*> extras;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if (p.action_state == 72 && p.sub_state == 9) extras.push_back(&p);
+  }
+  ASSERT_EQ(extras.size(), 3u);
+  for (const MatchPlayer* e : extras) EXPECT_EQ(e->side, g_match_players.slots[kOffender].side) << int(e->id);
+  EXPECT_NE(std::find(extras.begin(), extras.end(), &g_match_players.slots[kOffender]), extras.end());
+  std::vector<bool> protested(extras.size(), false);
+  const int fps = g_sim_rate.sim_fps;
+  for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+    kvtest::run_match_frames(1);
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+      const std::uint16_t m = motion_player_of(*extras[i])->motion_id;
+      protested[i] = protested[i] || m == 1437 || m == 1438 || m == 1439;
+    }
+  }
+  EXPECT_EQ(std::count(protested.begin(), protested.end(), true), 3) << "each protests on the referee's frame";
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+  EXPECT_EQ(get_game_state(1), kSituationPenalty);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
