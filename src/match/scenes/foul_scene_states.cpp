@@ -1295,8 +1295,8 @@ void referee_in_front(MatchPlayer* r, const MatchPlayer* o, float d) {
 struct ExtraLead {
   int frame, lead;
 };
-ExtraLead lead_by_card_motion(const MatchPlayer* r, const ExtraLead (&by_base)[4]) {
-  switch (base_of(const_cast<MatchPlayer*>(r))) {
+ExtraLead lead_by_card_motion(MatchPlayer* r, const ExtraLead (&by_base)[4]) {
+  switch (base_of(r)) {
     case 107: return by_base[0];
     case 110: return by_base[1];
     case 111: return by_base[2];
@@ -1508,12 +1508,12 @@ void stage_penalty_extras() {
 
 // Sub-state 9: a penalty extra protests on the referee's frame.
 void extra_protests_penalty(MatchPlayer* p) {
-  const MatchPlayer* r = &referee();
+  MatchPlayer* r = &referee();
   play_frame(p);
   if (motion_of(p) != kQuickWalkIn) return;
   const std::uint16_t scene = control(p).scene_motion;
   const float at = scene == 1437 ? 44.0f : scene == 1438 ? 72.0f : scene == 1439 ? 156.0f : -1.0f;
-  if (at >= 0.0f && motion_of(const_cast<MatchPlayer*>(r)) == 1436 && frame_of(const_cast<MatchPlayer*>(r)) > at)
+  if (at >= 0.0f && motion_of(r) == 1436 && frame_of(r) > at)
     blend_into(p, scene);
 }
 
@@ -1576,12 +1576,12 @@ void extra_of_injury(MatchPlayer* p) {
 // plays his scene motion; when it has played he walks on.
 void extra_cued_by_referee(MatchPlayer* p) {
   const StoppageScene& s = g_stoppage_scene;
-  const MatchPlayer* r = &referee();
+  MatchPlayer* r = &referee();
   constexpr std::uint16_t kCueCard = 1442, kReplyCard = 1441;
   constexpr std::uint16_t kCueTalk = 1443, kReplyTalk = 1451, kTalkOn = 1148, kCueQuick = 1444;
   play_frame(p);
   const std::uint16_t m = motion_of(p);
-  const std::uint16_t rm = motion_of(const_cast<MatchPlayer*>(r));
+  const std::uint16_t rm = motion_of(r);
   if (m == kWalk) {
     if (s.scene_kind == kSceneFirstYellow && rm == kCueCard) blend_into(p, kReplyCard);
     if (s.scene_kind == kSceneSendingOff && rm == kCueTalk) {
@@ -1591,7 +1591,7 @@ void extra_cued_by_referee(MatchPlayer* p) {
     return;
   }
   if (m == kQuickWalkIn) {
-    if (s.scene_kind == kSceneSendingOff && rm == kCueQuick && frame_of(const_cast<MatchPlayer*>(r)) >= 24.0f &&
+    if (s.scene_kind == kSceneSendingOff && rm == kCueQuick && frame_of(r) >= 24.0f &&
         control(p).scene_motion)
       blend_into(p, control(p).scene_motion);
     return;
