@@ -1921,9 +1921,39 @@ void stage_foul_scene() {
     r->target_z = fz;
   }
   // Room for the card: the victim stands off the line between them.
+  const bool card_kind = s.scene_kind == kSceneFirstYellow || s.scene_kind == kSceneSendingOff;
+  if (card_kind && v->id != o->id) {
+    // M: halfway from the offender (ahead of him when he brings the ball)
+    // to where the referee's card motion leaves him.
+    float ox = o->x, oz = o->z;
+    if (plays_variant(o, s.scene_kind == kSceneFirstYellow ? 192 : 201)) {
+      ox += static_cast<float>(dir_step_x(o->facing, 464));
+      oz += static_cast<float>(dir_step_z(o->facing, 464));
+    }
+    const float mx = (r->target_x + ox) * 0.5f, mz = (r->target_z + oz) * 0.5f;
+    const float vd = std::sqrt(dist_sq(v, mx, mz));
+    if (vd < 1280.0f) {
+      const std::uint16_t to_r = toward(o, r), to_v = toward(o, v);
+      if (angle_distance(to_r, to_v) > 0x2fff) {
+        // Off the line already: straight away from M by half the shortfall.
+        const std::uint16_t away = angle_to_point(mx, mz, v->x, v->z);
+        const auto push = static_cast<std::int32_t>((1280.0f - vd) / 2.0f);
+        v->x += static_cast<float>(dir_step_x(away, push));
+        v->z += static_cast<float>(dir_step_z(away, push));
+      } else {
+        // On it: 640 from M, to his own side of the line.
+        const bool left = static_cast<std::uint16_t>(to_v - to_r) < 0x8000;
+        const std::uint16_t a = a16(to_r + (left ? 0x3000 : -0x3000) + match_random_spread(4096));
+        v->x = mx + static_cast<float>(dir_step_x(a, 640));
+        v->z = mz + static_cast<float>(dir_step_z(a, 640));
+      }
+    }
+  }
   const float mx = (r->x + o->x) * 0.5f, mz = (r->z + o->z) * 0.5f;
   const float vd = std::sqrt(dist_sq(v, mx, mz));
-  const bool pushes_victim = s.scene_kind != kSceneVictimDown && s.scene_kind != kSceneVictimInjured &&
+  // The other kinds without room rules of their own keep the victim off
+  // the line between the referee and the offender too.
+  const bool pushes_victim = !card_kind && s.scene_kind != kSceneVictimDown && s.scene_kind != kSceneVictimInjured &&
                              s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation;
   if (pushes_victim && v->id != o->id && vd < 1280.0f) {
     const std::uint16_t a = a16(angle_to_point(o->x, o->z, r->x, r->z) + 0x3000 + match_random_spread(4096));

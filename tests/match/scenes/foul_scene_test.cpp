@@ -680,6 +680,26 @@ TEST_P(FoulScene, PenaltyAwardBringsTheOffendersSideToTheReferee) {
   EXPECT_EQ(get_game_state(1), kSituationPenalty);
 }
 
+// A victim standing on the offender as the booking's scene is staged is
+// moved clear, to the side of the line from the offender to the referee's
+// mark, never onto the offender.
+TEST_P(FoulScene, CardSceneMovesAVictimOnTheOffenderClear) {
+  reset_foul_world(GetParam().fps_kind);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(74));
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 3; }, 1000));
+  MatchPlayer& v = g_match_players.slots[kVictim];
+  const MatchPlayer& o = g_match_players.slots[kOffender];
+  v.x = o.x + 10.0f;
+  v.z = o.z;
+  kvtest::run_match_frames(1);
+  ASSERT_EQ(get_game_state(2), 4);
+  const MatchPlayer& r = g_match_players.slots[0];
+  const float mx = (r.target_x + o.x) * 0.5f, mz = (r.target_z + o.z) * 0.5f;
+  EXPECT_GT(std::hypot(v.x - o.x, v.z - o.z), 384.0f) << "clear of the offender";
+  EXPECT_NEAR(std::hypot(v.x - mx, v.z - mz), 640.0f, 480.0f) << "beside the middle of the line";
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
