@@ -27,6 +27,25 @@ TEST(HumanoidWriter, NearLevelsAreFinerThanFarOnesAndCarryTheShirtPanels) {
   EXPECT_TRUE(std::is_sorted(a.texture_ids.begin(), a.texture_ids.end()));
 }
 
+// The officials' body: every hand item the referee's scenes switch has a
+// part marker of its own (marker n + 1 for sub-part n) in every level, and
+// the sub-part count reaches the last; the players' body has none.
+TEST(HumanoidWriter, OfficialBodyCarriesTheRefereesHandItemsAsSubParts) {
+  for (int nodes : {19, 12, 7}) {
+    writers::HumanoidOptions o;
+    o.nodes = nodes;
+    const writers::MeshDataSpec body = writers::make_official_body(o);
+    EXPECT_EQ(body.sub_parts, writers::kRefereePartPencil + 1);
+    const std::vector<std::uint8_t>& dl = body.display_list;
+    for (int part : {writers::kRefereePartCardPairYellow, writers::kRefereePartCardPairRed, writers::kRefereePartRedCard,
+                     writers::kRefereePartYellowCard, writers::kRefereePartNotebook, writers::kRefereePartPencil}) {
+      const std::uint8_t marker[4] = {writers::kOpPart, 0, static_cast<std::uint8_t>(part + 1), 0};
+      EXPECT_NE(std::search(dl.begin(), dl.end(), marker, marker + 4), dl.end()) << nodes << " " << part;
+    }
+  }
+  EXPECT_EQ(writers::make_humanoid_body({}).sub_parts, 0);
+}
+
 TEST(HumanoidWriter, BallIsARoundTexturedSphere) {
   const writers::MeshDataSpec ball = writers::make_ball_mesh(writers::kBallRadius, 1);
   EXPECT_GE(triangles(ball), 300u);

@@ -143,6 +143,9 @@ void save_pose(PoseAngles& p, const ContactTrackSpec& spec, float frame, float k
   p.hips[1] = drop * out;
 }
 
+// The frames of the catalogue's falls.
+constexpr float kFallFrames = 48.0f;
+
 PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
   PoseAngles p;
   if (row.contact_track < kContactTrackCount && kContactTrackSpecs[row.contact_track].shape == TrackShape::kSave) {
@@ -251,10 +254,14 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       p.pitch[kBoneUpperArmL] = p.pitch[kBoneUpperArmR] = rad(190) - rad(120) * smooth(frame / std::max(key, 1.0f));
       p.pitch[kBoneSpine] = rad(15) - rad(30) * smooth(frame / std::max(key, 1.0f));
       break;
-    case MotionFamily::Fall:
-      p.pitch[kBoneHips] = rad(85) * smooth(t);
-      p.hips[1] = 40 * smooth(t);
+    case MotionFamily::Fall: {
+      // A fall held longer than the catalogue's goes down in the same time
+      // and lies for the rest.
+      const float down = row.length > kFallFrames ? std::min(1.0f, frame / kFallFrames) : t;
+      p.pitch[kBoneHips] = rad(85) * smooth(down);
+      p.hips[1] = 40 * smooth(down);
       break;
+    }
     case MotionFamily::GetUp:
       p.pitch[kBoneHips] = rad(85) * (1 - smooth(t));
       p.hips[1] = 40 * (1 - smooth(t));
@@ -424,8 +431,15 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
   if (bases.empty()) return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);
   std::vector<MotionCatalogueRow> rows;
   for (std::size_t k = 0; k < bases.size(); ++k) {
-    MotionCatalogueRow row = motion_catalogue()[bases[k]];
+    const bool victim_fall = foul_scene_victim_fall(position, bases[k]);
+    MotionCatalogueRow row = motion_catalogue()[victim_fall ? kVictimFallMotion : bases[k]];
     row.id = static_cast<std::uint16_t>(kFirstCompositeMotion + k);
+    if (victim_fall) {
+      // He goes down where he stands.
+      row.follow = kGetUpAfterFallMotion;
+      row.travel = TravelPattern::None;
+      row.speed = 0;
+    }
     if (position >= kFirstFoulSceneKey && position <= kLastFoulSceneKey && foul_scene_motion_length(bases[k]) > row.length)
       row.length = foul_scene_motion_length(bases[k]);
     // A celebration scene motion plays once to its end, which hands the figure on.

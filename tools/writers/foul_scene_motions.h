@@ -17,6 +17,15 @@ inline constexpr int kLastFoulSceneKey = 83;
 // version; 0 when the catalogue row's own length serves.
 std::uint16_t foul_scene_motion_length(int base);
 
+// The victim-down scene (set at key position 73): the victim's four ways
+// down (bases 55, 57, 59 and 61) play the fall after a challenge, lying on
+// to the scene's cue frames, and get up with the get-up motion after it.
+inline constexpr int kVictimDownSceneKey = 73;
+inline constexpr std::uint16_t kVictimFallMotion = 380, kGetUpAfterFallMotion = 595;
+constexpr bool foul_scene_victim_fall(int position, int base) {
+  return position == kVictimDownSceneKey && (base == 55 || base == 57 || base == 59 || base == 61);
+}
+
 // The assistant's flag motion, the first of the offside-flag set at key
 // position 142, plays to frame 140, where the flag scene ends it: the length
 // that set's scene motion `slot` needs, 0 when its catalogue row serves.

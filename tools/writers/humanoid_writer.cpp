@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "graphics/characters/light_sets.h"
 #include "platform/math_constants.h"
@@ -29,6 +30,31 @@ struct Box {
   float min[3], max[3];
   int bone;
   Material material;
+};
+
+// A piece drawn only while its model sub-part is switched on, in its own
+// colour (a material after the body's).
+struct PartBox {
+  float min[3], max[3];
+  int bone;
+  std::uint16_t sub_part;
+  std::uint8_t colour[3];
+};
+
+// What the referee holds at a booked foul, around his hands (the hands hang
+// at the sides in the rest pose, so the pieces reach below them and stand
+// above them once the arm is raised): the card pair of the confrontation
+// motions (1 yellow in the left hand, 2 red in the right), the red card (3)
+// and the yellow card (4) in the right hand, the notebook (9) in the left
+// and the pencil (10) in the right. Colours are stored at 3/5 of the seen
+// colour, as the body's are.
+const PartBox kRefereeHandItems[] = {
+    {{11.0f, -49, -0.4f}, {16.5f, -39, 0.4f}, kBoneHandL, kRefereePartCardPairYellow, {153, 138, 0}},
+    {{-16.5f, -49, -0.4f}, {-11.0f, -39, 0.4f}, kBoneHandR, kRefereePartCardPairRed, {150, 12, 12}},
+    {{-16.5f, -49, -0.4f}, {-11.0f, -39, 0.4f}, kBoneHandR, kRefereePartRedCard, {150, 12, 12}},
+    {{-16.5f, -49, -0.4f}, {-11.0f, -39, 0.4f}, kBoneHandR, kRefereePartYellowCard, {153, 138, 0}},
+    {{11.0f, -50, -1.2f}, {17.0f, -41, 1.2f}, kBoneHandL, kRefereePartNotebook, {20, 24, 60}},
+    {{-15.2f, -52, 1.6f}, {-14.2f, -41, 2.6f}, kBoneHandR, kRefereePartPencil, {140, 100, 30}},
 };
 
 // The body from boxes (the head is its own mesh). Left side x > 0.
@@ -209,7 +235,8 @@ UvRect kit_uv(const Box& b) {
 }
 
 MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const float origin[3],
-                        const HumanoidOptions& o, bool skinned) {
+                        const HumanoidOptions& o, bool skinned, const PartBox* parts = nullptr,
+                        std::size_t part_count = 0) {
   MeshDataSpec spec;
   spec.key = o.key;
   spec.nodes.resize(static_cast<std::size_t>(nodes));
@@ -295,6 +322,28 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     dl.texture(3);
     dl.list(kFlags, name_panel, 0, static_cast<std::uint16_t>(verts.size()));
   }
+  // Each switchable piece behind the marker of its sub-part (marker n + 1
+  // for sub-part n); marker 0 ends them.
+  std::vector<std::vector<std::uint16_t>> part_indices(part_count);
+  for (std::size_t i = 0; i < part_count; ++i) {
+    const PartBox& pb = parts[i];
+    int bone = pb.bone;
+    while (bone >= nodes) bone = kParent[bone];
+    Box b{{pb.min[0], pb.min[1], pb.min[2]}, {pb.max[0], pb.max[1], pb.max[2]}, bone, kSkin};
+    add_box(b, bone, &verts, &part_indices[i]);
+    MeshMaterialSpec m;
+    m.kind = 1;
+    std::copy(pb.colour, pb.colour + 3, m.diffuse);
+    std::copy(pb.colour, pb.colour + 3, m.ambient);
+    spec.materials.push_back(m);
+    spec.sub_parts = std::max<std::uint16_t>(spec.sub_parts, static_cast<std::uint16_t>(pb.sub_part + 1));
+  }
+  for (std::size_t i = 0; i < part_count; ++i) {
+    dl.part(static_cast<std::uint16_t>(parts[i].sub_part + 1));
+    dl.material(static_cast<std::uint16_t>(kMaterials + i));
+    dl.list(kFlags, part_indices[i], 0, static_cast<std::uint16_t>(verts.size()));
+  }
+  if (part_count) dl.part(0);
   dl.end();
   const float box[6] = {-20, -kHumanoidHeight, -10, 20, 0, 10};
   set_skinned_block(&spec, kFlags, verts, dl, box);
@@ -317,7 +366,9 @@ void humanoid_bone_position(int bone, float out[3]) {
   std::copy(kBonePositions[bone], kBonePositions[bone] + 3, out);
 }
 
-MeshDataSpec make_humanoid_body(const HumanoidOptions& o) {
+namespace {
+
+MeshDataSpec body_with_parts(const HumanoidOptions& o, const PartBox* parts, std::size_t part_count) {
   const float origin[3] = {0, 0, 0};
   int nodes = std::clamp(o.nodes, 1, static_cast<int>(kHumanoidBones));
   std::vector<Box> boxes(std::begin(kBodyBoxes), std::end(kBodyBoxes));
@@ -332,8 +383,12 @@ MeshDataSpec make_humanoid_body(const HumanoidOptions& o) {
       }
       boxes.push_back(b);
     }
-  return boxes_mesh(boxes.data(), boxes.size(), nodes, origin, o, true);
+  return boxes_mesh(boxes.data(), boxes.size(), nodes, origin, o, true, parts, part_count);
 }
+
+}  // namespace
+
+MeshDataSpec make_humanoid_body(const HumanoidOptions& o) { return body_with_parts(o, nullptr, 0); }
 
 MeshDataSpec make_humanoid_head(std::uint32_t key) {
   HumanoidOptions o;
@@ -564,7 +619,7 @@ MeshDataSpec make_official_body(const HumanoidOptions& base) {
   const std::uint8_t kit[3] = {24, 24, 28};
   std::copy(kit, kit + 3, o.shirt);
   std::copy(kit, kit + 3, o.shorts);
-  return make_humanoid_body(o);
+  return body_with_parts(o, kRefereeHandItems, std::size(kRefereeHandItems));
 }
 
 std::vector<std::uint8_t> write_official_body_file(const DemoContext&) {

@@ -82,7 +82,15 @@ MeshDataSpec make_drop_shadow_mesh(float size, std::uint32_t key);
 inline constexpr std::uint16_t kBallTextureId = 140;
 inline constexpr float kBallRadius = 5.5f;
 MeshDataSpec make_ball_mesh(float radius, std::uint32_t key);
-// The officials' body: the humanoid in a black kit (no kit texture).
+// The officials' body: the humanoid in a black kit (no kit texture), with
+// the referee's cards, notebook and pencil as sub-parts the model switches
+// on and off (hidden by the officials' model set-up).
+inline constexpr std::uint16_t kRefereePartCardPairYellow = 1;
+inline constexpr std::uint16_t kRefereePartCardPairRed = 2;
+inline constexpr std::uint16_t kRefereePartRedCard = 3;
+inline constexpr std::uint16_t kRefereePartYellowCard = 4;
+inline constexpr std::uint16_t kRefereePartNotebook = 9;
+inline constexpr std::uint16_t kRefereePartPencil = 10;
 MeshDataSpec make_official_body(const HumanoidOptions& options);
 std::vector<std::uint8_t> write_official_body_file(const DemoContext&);
 std::vector<std::uint8_t> write_ball_mesh_file(const DemoContext&);

@@ -24,11 +24,13 @@
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
+#include "match/motion/scripted_motion.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/gait_requests.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/scene_props.h"
 
 using match_shorthands::a16;
 using match_shorthands::fps;
@@ -38,10 +40,14 @@ namespace {
 
 constexpr std::uint8_t kNoCode = 255;
 constexpr std::uint16_t kStanding = 447, kStandStill = 1161, kWalk = 1166, kWalkB = 908, kWalkC = 1167;
-constexpr std::uint16_t kRun = 1036, kRunToOffender = 701;
+constexpr std::uint16_t kRun = 1036, kRunToOffender = 701, kRunIn = 1033, kQuickWalkIn = 692;
 constexpr int kBlend = 8;
 constexpr std::int32_t kRunningSpeed = 2048;
 constexpr float kAhead = 2048.0f;
+// The speed of a scripted walk-in.
+constexpr std::int32_t kSceneWalkSpeed = 1664;
+constexpr std::int32_t kSceneRunSpeed = 4864;
+constexpr std::int32_t kSceneWalkInSpeed = 4352;
 
 MatchPlayer& figure(std::uint8_t id) { return g_match_players.slots[player_slot(is_player_id(id) ? id : 1)]; }
 MatchPlayer& referee() { return g_match_players.slots[0]; }
@@ -324,6 +330,14 @@ void referee_scene_end_walk(MatchPlayer* r) {
 
 void referee_card(MatchPlayer* r) {
   const StoppageScene& s = g_stoppage_scene;
+  // Victim-down scene D: he walks in until the victim's fall reaches frame
+  // 120, then shows the card.
+  if ((s.flags2 & stoppage_flag2::kDownD) && motion_of(r) == kWalk && plays_variant(&victim(), 59)) {
+    keep_loop(r);
+    play_frame(r);
+    if (frame_of(&victim()) >= 120.0f) blend_variant(r, 112);
+    return;
+  }
   referee_card_frames(r);
   if (s.scene_kind == kSceneVictimDown && !(s.flags2 & stoppage_flag2::kDownD)) {
     r->facing = a16(turn_angle_toward_scaled(toward(r, &offender()), r->facing, 128));
@@ -435,7 +449,7 @@ void referee_scene_motion(MatchPlayer* r) {
   if (r->sub_state == kRefRare && f == 40) g_stoppage_scene.flags |= stoppage_flag::kSkippable;
   play_frame(r);
   if (!finished(r)) return;
-  if (motion_of(r) == kWalk || motion_of(r) == kRun) {
+  if (motion_of(r) == kWalk || motion_of(r) == kRun || motion_of(r) == kRunIn) {
     // Walking in: the scene motion of his part follows.
     int base = 0;
     switch (r->sub_state) {
@@ -455,6 +469,46 @@ void referee_scene_motion(MatchPlayer* r) {
   if (r->sub_state == kRefAfterTalk && (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2A)) code(r) = 0;
   settle_scene_motion(player_entry(r));
   referee_scene_end_walk(r);
+}
+
+// Sub-state 11, the confrontation: he walks in until the offender's cue,
+// then shows the card (kind 108) or the card pair (kind 109); without a
+// card he runs in and talks (kind 124). When his part has played he walks
+// on.
+void referee_confrontation(MatchPlayer* r) {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* o = &offender();
+  const PlayerTableEntry e = player_entry(r);
+  const int f = static_cast<int>(frame_of(r));
+  const bool mirrored = mp_of(r) && mp_of(r)->mirror;
+  const std::uint16_t m = motion_of(r);
+  if (s.card_level == kCardNone) {
+    if (m == kRun && frame_of(o) >= 24.0f) blend_variant(r, 124);
+  } else if (m == kWalk) {
+    if (s.flags2 & stoppage_flag2::kRedConfrontation) {
+      if (plays_variant(o, 52)) {
+        if (frame_of(o) >= 60.0f) blend_variant(r, 108);
+        else show_model_part_9(e, 1);
+      }
+    } else if (plays_variant(o, 50)) {
+      if (frame_of(o) >= 140.0f) blend_variant(r, 109);
+      else show_model_part(e, mirrored ? 4 : 2, 1);
+    }
+  } else if (base_of(r) == 108) {
+    if (f == 146) card_on(r, 1), raise_card();
+    if (f == 262) card_on(r, 0);
+  } else if (base_of(r) == 109) {
+    const int pair = mirrored ? 2 : 4, single = mirrored ? 4 : 2, last = mirrored ? 3 : 1;
+    if (f == 52) show_model_part(e, pair, 1), show_model_part(e, single, 0), show_model_part(e, last, 1), raise_card();
+    if (f == 230) show_model_part(e, pair, 0), show_model_part(e, single, 1), show_model_part(e, last, 0);
+  }
+  play_frame(r);
+  if (motion_of(r) == kWalk || !finished(r)) return;
+  code(r) = 0;
+  target_facing(r) = r->facing;
+  if (MotionPlayer* mp = mp_of(r)) set_motion_at_ratio(mp, kWalk, record_follow_position(motion_record(mp->motion_id)));
+  point_ahead(r);
+  start_walk(r, kRefWalk);
 }
 
 void referee_code_motion(MatchPlayer* r, bool turn) {
@@ -890,6 +944,43 @@ void actor_turn_plays(MatchPlayer* p) {
   p->sub_state = kActTurnEnd;
 }
 
+// Sub-state 10, the victim-down pair: the offender walking beside the
+// victim takes up his reaction on the victim's frame; each, once his own
+// scene motion has played, reacts on.
+void actor_paired(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* v = &victim();
+  keep_loop(p);
+  play_frame(p);
+  if (motion_of(p) == kWalk && p->id != v->id) {
+    // Figures run in id order: one before the victim sees his frame of the
+    // frame before.
+    const float vf = frame_of(v);
+    auto reached = [&](float at) { return p->id < v->id ? vf >= at : vf > at; };
+    if ((s.flags2 & stoppage_flag2::kDownB) && plays_variant(v, 61) && reached(100.0f)) blend_variant(p, 62);
+    else if ((s.flags2 & stoppage_flag2::kDownC) && plays_variant(v, 57) && reached(56.0f)) blend_variant(p, 58);
+    else if ((s.flags2 & stoppage_flag2::kDownD) && plays_variant(v, 59) && reached(80.0f)) blend_variant(p, 60);
+    return;
+  }
+  if (motion_of(p) == kWalk || !finished(p)) return;
+  if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+  actor_next_reaction(p);
+}
+
+// Sub-state 11, the confrontation: with a card each plays his part and
+// reacts on; without one the victim walks in and squares up on the
+// offender's frame 20.
+void actor_confronts(MatchPlayer* p) {
+  play_frame(p);
+  if (g_stoppage_scene.card_level != kCardNone) {
+    if (!finished(p)) return;
+    if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+    actor_next_reaction(p);
+    return;
+  }
+  if (motion_of(p) == kWalk && frame_of(&offender()) >= 20.0f) blend_variant(p, 220, 0);
+}
+
 void actor_plays_then_next(MatchPlayer* p) {
   play_frame(p);
   if (!finished(p)) return;
@@ -994,6 +1085,199 @@ void stage_offender_kind_1_2(MatchPlayer* o) {
   actor_react(o);
 }
 
+void set_mirror(MatchPlayer* p, int on) {
+  if (MotionPlayer* mp = mp_of(p)) mp->mirror = on ? 1 : 0;
+}
+
+// Moves an actor placed for a walk-in back along his way by the distance
+// his speed covers in 2n / rate frames, so that walking on he arrives at
+// the placed spot.
+void back_off_frames(MatchPlayer* p, double frames) {
+  const MotionPlayer* mp = mp_of(p);
+  const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
+  const double way = frames / rate * p->speed / (fps() * 256.0 / 60.0);
+  p->x -= static_cast<float>(dir_step_x(p->move_angle, static_cast<std::int32_t>(way)));
+  p->z -= static_cast<float>(dir_step_z(p->move_angle, static_cast<std::int32_t>(way)));
+}
+void back_off(MatchPlayer* p, int n) { back_off_frames(p, 2.0 * n); }
+
+// A walk-in: the walking motion from frame f, at the placed offset from
+// the reference figure, backed off n.
+void walk_in(MatchPlayer* p, const MatchPlayer* from, float a, float b, float turn, int f, int n) {
+  start(p, kWalk, f);
+  p->speed = kSceneWalkSpeed;
+  place_relative_to_player(player_entry(p), from, a, b, turn, 0);
+  back_off(p, n);
+}
+
+// Kind 7, the victim down: he goes down in one of four ways and gets up,
+// the offender beside him reacting to it; both then react on.
+void stage_victim_down(MatchPlayer* o, MatchPlayer* v) {
+  const StoppageScene& s = g_stoppage_scene;
+  const int quadrant = s.victim_quadrant ? 1 : 0;
+  make_actor(o, 50, kActPaired);
+  make_actor(v, 50, kActPaired);
+  code(o) = kNoCode;
+  set_mirror(v, quadrant);
+  set_mirror(o, quadrant);
+  if (s.flags2 & stoppage_flag2::kDownA) {
+    blend_variant(v, 55);
+    blend_variant(o, 56);
+    place_relative_to_player(player_entry(o), v, 0.954f, -6.135f, 0.0f, 0);
+  } else if (s.flags2 & stoppage_flag2::kDownB) {
+    blend_variant(v, 61);
+    walk_in(o, v, 5.41f, -2.238f, -90.0f, 2, 50);
+  } else if (s.flags2 & stoppage_flag2::kDownC) {
+    blend_variant(v, 57);
+    walk_in(o, v, -4.07f, 3.423f, 142.0f, 44, 28);
+  } else {
+    set_mirror(v, 0);
+    set_mirror(o, 0);
+    blend_variant(v, 59);
+    walk_in(o, v, -2.66f, -9.2f, 25.0f, 48, 40);
+  }
+  o->move_angle = o->facing;
+}
+
+// Kind 8, the confrontation: the offender and the victim face up to each
+// other (the victim walking in to him when no card is shown) and the
+// referee comes in to them.
+void stage_confrontation(MatchPlayer* r, MatchPlayer* o, MatchPlayer* v) {
+  const StoppageScene& s = g_stoppage_scene;
+  const int q = s.victim_quadrant ? 1 : 0;
+  make_actor(o, 50, kActConfront);
+  make_actor(v, 50, kActConfront);
+  make_actor(r, 225, kRefConfront);
+  code(o) = kNoCode;
+  code(v) = kNoCode;
+  code(r) = kNoCode;
+  if (s.card_level == kCardNone) {
+    set_mirror(o, 0);
+    blend_variant(o, 221);
+    o->facing = toward(o, v);
+    o->move_angle = o->facing;
+    set_mirror(v, 0);
+    walk_in(v, o, -0.11f, 5.499f, 180.0f, 8, 10);
+    set_mirror(r, q);
+    start(r, kRun, 32);
+    r->speed = kSceneWalkInSpeed;
+    place_relative_to_player(player_entry(r), o, 6.392f, -0.832f, -56.0f, 0);
+    back_off(r, 12);
+    return;
+  }
+  if (s.flags2 & stoppage_flag2::kRedConfrontation) {
+    set_mirror(o, 0);
+    blend_variant(o, 52);
+    o->facing = 0x6aa4;
+    set_mirror(v, 0);
+    blend_variant(v, 47);
+    place_relative_to_player(player_entry(v), o, -0.11f, 5.763f, -180.0f, 0);
+    set_mirror(r, 0);
+    walk_in(r, o, -3.29f, 2.188f, 90.0f, 28, 30);
+  } else {
+    set_mirror(o, q);
+    blend_variant(o, 50);
+    o->facing = q ? 5096 + 22568 : 5096;
+    set_mirror(v, 0);
+    blend_variant(v, 48);
+    place_relative_to_player(player_entry(v), o, -0.09f, 7.199f, -180.0f, 0);
+    set_mirror(r, q);
+    walk_in(r, o, 6.173f, 3.681f, -90.0f, 58, 70);
+  }
+  o->move_angle = o->facing;
+}
+
+// Kinds 4 and 5, the injured victim: the offender stands behind him
+// playing his scene motion, the victim turned across him; the referee
+// walks (kind 4) or runs (kind 5) in to them.
+void stage_injured_victim(MatchPlayer* r, MatchPlayer* o, MatchPlayer* v) {
+  const StoppageScene& s = g_stoppage_scene;
+  const int quadrant = s.victim_quadrant ? 1 : 0;
+  const bool kind4 = s.scene_kind == kSceneVictimInjured;
+  const bool short_yellow = (s.flags2 & stoppage_flag2::kYellowInjuredShort) != 0;
+  make_actor(o, 50, kActInjury);
+  code(o) = kNoCode;
+  set_mirror(o, quadrant);
+  blend_variant(o, kind4 ? 162 : short_yellow ? 154 : 157);
+  v->facing = o->facing;
+  face_inward(o, v);
+  const float behind = kind4 ? 432.0f : short_yellow ? 752.0f : 1120.0f;
+  o->x = v->x - static_cast<float>(dir_step_x(o->facing, static_cast<std::int32_t>(behind)));
+  o->z = v->z - static_cast<float>(dir_step_z(o->facing, static_cast<std::int32_t>(behind)));
+  const bool o_mirrored = quadrant != 0;
+  if (kind4) {
+    set_mirror(v, !o_mirrored);
+    v->facing = a16(o->facing + (o_mirrored ? 0x5000 : -0x5000));
+  } else if (short_yellow) {
+    set_mirror(v, 1);
+    v->facing = a16(o->facing + 0x4000);
+  } else {
+    set_mirror(v, o_mirrored);
+    v->facing = a16(o->facing + (o_mirrored ? 0x4000 : -0x4000));
+  }
+  v->move_angle = v->facing;
+  make_actor(r, 225, kRefInjured);
+  code(r) = kNoCode;
+  if (kind4) {
+    set_mirror(r, quadrant);
+    start(r, kWalk, 42);
+    r->speed = kSceneWalkSpeed;
+    r->facing = a16(o->facing + (quadrant ? 0x238c : -0x238c));
+    r->move_angle = r->facing;
+    // The spot beside the offender, turned with him as a placement turns.
+    float spot[2];
+    turn_offset_with_facing(o, quadrant ? -440.2f : 480.2f, quadrant ? -124.3f : -134.3f, o->x, o->z, spot);
+    r->target_x = r->x = spot[0];
+    r->target_z = r->z = spot[1];
+    back_off(r, 30);
+  } else if (short_yellow) {
+    set_mirror(r, 0);
+    blend_variant(r, 112);
+    place_relative_to_player(player_entry(r), o, quadrant ? 1.255f : -1.255f, 9.55f, quadrant ? -165.0f : 165.0f, 0);
+    r->x -= static_cast<float>(dir_step_x(r->move_angle, 384));
+    r->z -= static_cast<float>(dir_step_z(r->move_angle, 384));
+  } else {
+    set_mirror(r, quadrant);
+    start(r, kRunIn, 0);
+    r->speed = kSceneRunSpeed;
+    place_relative_to_player(player_entry(r), o, -10.89f, 8.876f, 96.0f, 0);
+    back_off(r, 2);
+  }
+}
+
+// Kind 7's referee: without a card he walks off toward the centre; with
+// one he shows it (scene D: walking in beside the victim first).
+float stage_referee_victim_down(MatchPlayer* r, MatchPlayer* o, MatchPlayer* v) {
+  const StoppageScene& s = g_stoppage_scene;
+  if (s.card_level == kCardNone || !(s.flags2 & stoppage_flag2::kDownD)) return stage_referee_card(r, o);
+  make_actor(r, 225, kRefCard);
+  code(r) = kNoCode;
+  set_mirror(r, 0);
+  walk_in(r, v, 6.659f, -5.764f, -70.0f, 10, 60);
+  return 0.0f;
+}
+
+// Kind 7's referee with a card and no walk-in: D from whichever of the
+// offender and the victim stands nearer the centre spot, toward the spot,
+// facing that player.
+void referee_by_the_nearer(MatchPlayer* r, const MatchPlayer* o, const MatchPlayer* v, float d) {
+  const bool offender_nearer = o->x * o->x + o->z * o->z < v->x * v->x + v->z * v->z;
+  const MatchPlayer* n = offender_nearer ? o : v;
+  const std::uint16_t in = angle_to_point(n->x, n->z, 0.0f, 0.0f);
+  r->x = n->x + static_cast<float>(dir_step_x(in, static_cast<std::int32_t>(d)));
+  r->z = n->z + static_cast<float>(dir_step_z(in, static_cast<std::int32_t>(d)));
+  r->facing = toward(r, n);
+  if (offender_nearer && angle_distance(r->facing, o->facing) <= 0x1800) {
+    r->x += static_cast<float>(dir_step_x(r->facing, 384));
+    r->z += static_cast<float>(dir_step_z(r->facing, 384));
+  }
+  r->move_angle = r->facing;
+  std::uint16_t t = toward(r, 0.0f, 0.0f);
+  if (angle_distance(t, r->facing) < 0x4000) t = a16(r->facing + 0x5000);
+  target_facing(r) = t;
+  set_mirror(r, 0);
+}
+
 // Stands the referee d in front of the offender, facing him.
 void referee_in_front(MatchPlayer* r, const MatchPlayer* o, float d) {
   r->x = o->x + static_cast<float>(dir_step_x(o->facing, static_cast<std::int32_t>(d)));
@@ -1003,6 +1287,326 @@ void referee_in_front(MatchPlayer* r, const MatchPlayer* o, float d) {
   std::uint16_t t = toward(r, 0.0f, 0.0f);
   if (angle_distance(t, r->facing) < 0x4000) t = a16(r->facing + 0x5000);
   target_facing(r) = t;
+}
+
+// The walk-in of a scene extra by the referee's card motion: the start
+// frame and lead-in for his bases 107, 110, 111 and 112 (-1: placed without
+// a new motion).
+struct ExtraLead {
+  int frame, lead;
+};
+ExtraLead lead_by_card_motion(MatchPlayer* r, const ExtraLead (&by_base)[4]) {
+  switch (base_of(r)) {
+    case 107: return by_base[0];
+    case 110: return by_base[1];
+    case 111: return by_base[2];
+    case 112: return by_base[3];
+    default: return {-1, 0};
+  }
+}
+
+// One scene extra: where he stands against his reference figure, how he
+// moves and what he plays, and the sub-state that runs his part.
+struct ExtraPart {
+  float dx, dz, turn;
+  int from_target;
+  std::int32_t speed;  // -1: kept
+  int mirror;
+  std::uint16_t scene_motion;
+  std::uint16_t motion;  // walk-in motion, or the scene motion started at once
+  int frame, lead;       // frame -1: placed without a new motion
+  std::uint16_t sub;
+};
+
+void stage_extra(MatchPlayer* e, const MatchPlayer* reference, const ExtraPart& x, bool end_blend) {
+  MotionPlayer* mp = mp_of(e);
+  if (end_blend && mp) end_motion_blend(mp);
+  e->action_state = kActSceneRunWithBall;
+  e->sub_state = x.sub;
+  e->job = 55;
+  collision_class(e) = kCollisionStaged;
+  control(e).scene_motion = x.scene_motion;
+  if (x.speed >= 0) e->speed = x.speed;
+  if (mp) {
+    mp->active = 1;
+    mp->model_visible = 1;
+    mp->mirror = static_cast<std::uint8_t>(x.mirror);
+  }
+  place_relative_to_player(player_entry(e), reference, x.dx, x.dz, x.turn, x.from_target);
+  if (x.frame < 0 || !x.motion) return;
+  start(e, x.motion, x.frame);
+  // The quick walk-in of the sending-off's team-mates leads in by 24 frames
+  // more and at its own pace.
+  if (x.lead > 0 && x.motion == kQuickWalkIn && g_stoppage_scene.scene_kind == kSceneSendingOff)
+    back_off_frames(e, x.lead + 24.0);
+  else if (x.lead > 0) back_off(e, x.lead);
+}
+
+// Kind 1: the offender's nearest team-mate walks in beside the referee and
+// reacts on the referee's card motion.
+void stage_first_yellow_extras() {
+  MatchPlayer* r = &referee();
+  MatchPlayer* o = &offender();
+  const std::uint8_t id = o->near_ids[o->side & 1][0] == o->id ? o->near_ids[o->side & 1][1] : o->near_ids[o->side & 1][0];
+  if (!is_player_id(id)) return;
+  MatchPlayer* e = &figure(id);
+  if (dist_sq(e, o) > 3328.0f * 3328.0f || !focus_scene_allowed(0)) return;
+  static constexpr ExtraLead kLeads[4] = {{14, 44}, {-1, 0}, {36, 67}, {60, 55}};
+  const ExtraLead l = lead_by_card_motion(r, kLeads);
+  stage_extra(e, r, {4.083f, 4.488f, -123.0f, 1, kSceneWalkSpeed, 0, 0, kWalk, l.frame, l.lead, kByExtra}, false);
+  g_stoppage_scene.flags2 |= stoppage_flag2::kExtraKind1;
+}
+
+// The offender's nearest team-mate, when he stands within 3328 of him.
+MatchPlayer* offender_mate_near() {
+  MatchPlayer* o = &offender();
+  for (std::uint8_t id : o->near_ids[o->side & 1]) {
+    if (!is_player_id(id)) return nullptr;
+    if (id == o->id) continue;
+    MatchPlayer* e = &figure(id);
+    return dist_sq(e, o) <= 3328.0f * 3328.0f ? e : nullptr;
+  }
+  return nullptr;
+}
+
+// Kind 2: one or two team-mates of the offender walk in beside the referee
+// by a coin of three, and the offender's nearest opponent stands by the
+// victim.
+void stage_sending_off_extras() {
+  StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* r = &referee();
+  MatchPlayer* o = &offender();
+  MatchPlayer* v = &victim();
+  const int coin = match_random_below(3);
+  MatchPlayer* mate = offender_mate_near();
+  if (mate && coin == 0 && focus_scene_allowed(1)) {
+    static constexpr ExtraLead kLeads[4] = {{14, 44}, {56, 79}, {36, 67}, {60, 55}};
+    const ExtraLead l = lead_by_card_motion(r, kLeads);
+    stage_extra(mate, r, {4.612f, -3.979f, -41.0f, 1, kSceneWalkSpeed, 0, 0, kWalk, l.frame, l.lead, kByExtra}, false);
+    s.flags2 |= stoppage_flag2::kExtraKind1;
+  } else if (mate && coin != 0 && focus_scene_allowed(2)) {
+    static constexpr ExtraLead kOne[4] = {{14, 88}, {56, 158}, {36, 134}, {60, 110}};
+    static constexpr ExtraLead kTwo[4] = {{36, 88}, {34, 158}, {54, 134}, {14, 110}};
+    const ExtraLead l = lead_by_card_motion(r, coin == 1 ? kOne : kTwo);
+    const ExtraPart part = coin == 1
+        ? ExtraPart{5.638f, 7.992f, -150.0f, 1, kSceneWalkInSpeed, 0, 1453, kQuickWalkIn, l.frame, l.lead, kByExtra}
+        : ExtraPart{5.83f, 7.568f, -133.0f, 1, kSceneWalkInSpeed, 0, 1452, kQuickWalkIn, l.frame, l.lead, kByExtra};
+    stage_extra(mate, r, part, false);
+    s.flags2 |= stoppage_flag2::kExtrasKind2;
+    if (coin == 2) {
+      const std::uint8_t id = pick_side_player_for_scene(player_entry(o), o->side & 1);
+      if (is_player_id(id) && id != mate->id && id != o->id) {
+        const ExtraLead l2 = lead_by_card_motion(r, kOne);
+        stage_extra(&figure(id), r,
+                    {9.328f, 7.606f, -130.0f, 1, kSceneWalkInSpeed, 0, 1453, kQuickWalkIn, l2.frame, l2.lead, kByExtra},
+                    false);
+      }
+    }
+  }
+  // The offender's nearest opponent (the next one when that is the victim)
+  // beside the victim, facing the referee; not when the spot is the
+  // offender's.
+  const std::uint8_t* near = o->near_ids[(o->side & 1) ^ 1];
+  std::uint8_t id = near[0] == v->id ? near[1] : near[0];
+  if (!is_player_id(id) || id == v->id) return;
+  MatchPlayer* e = &figure(id);
+  if (dist_sq(e, v) > 3328.0f * 3328.0f) return;
+  const std::uint16_t side = a16(toward(v, r) + 0x4000);
+  const float x = v->x + static_cast<float>(dir_step_x(side, 384)), z = v->z + static_cast<float>(dir_step_z(side, 384));
+  stage_extra(e, v, {0.0f, 0.0f, 0.0f, 0, -1, 0, 0, pick_motion_variant(414), 0, 0, kByExtra}, false);
+  if (dist_sq(o, x, z) <= 320.0f * 320.0f) {
+    if (MotionPlayer* mp = mp_of(e)) mp->model_visible = 0;
+    return;
+  }
+  e->facing = angle_to_point(x, z, r->x, r->z);
+  e->move_angle = e->facing;
+  e->x = x - static_cast<float>(dir_step_x(e->facing, 384));
+  e->z = z - static_cast<float>(dir_step_z(e->facing, 384));
+}
+
+// Kind 8 with a card: two players walk in quickly to the confrontation and
+// join it on the offender's frames.
+void stage_confrontation_extras() {
+  const StoppageScene& s = g_stoppage_scene;
+  if (s.card_level == kCardNone) return;
+  MatchPlayer* o = &offender();
+  const int q = s.victim_quadrant ? 1 : 0;
+  const bool red = (s.flags2 & stoppage_flag2::kRedConfrontation) != 0;
+  const ExtraPart parts[2] = {
+      red ? ExtraPart{10.673f, 6.618f, -98.0f, 0, kSceneWalkInSpeed, 0, 1437, kQuickWalkIn, 12, 18, kByExtraConfront}
+          : ExtraPart{5.431f, -3.992f, -43.0f, 0, kSceneWalkInSpeed, q, 1437, kQuickWalkIn, 0, 24, kByExtraConfront},
+      red ? ExtraPart{2.968f, 9.96f, 160.0f, 0, kSceneWalkInSpeed, 0, 1438, kQuickWalkIn, 10, 18, kByExtraConfront}
+          : ExtraPart{4.481f, 7.97f, -145.0f, 0, kSceneWalkInSpeed, q, 1436, kQuickWalkIn, 26, 26, kByExtraConfront},
+  };
+  const MatchPlayer* first = nullptr;
+  for (const ExtraPart& part : parts) {
+    const std::uint8_t id = pick_side_player_for_scene(player_entry(o), match_random_below(2));
+    if (!is_player_id(id)) continue;
+    MatchPlayer* e = &figure(id);
+    if (e == first || e->id == o->id || e->id == foul_victim()) continue;
+    stage_extra(e, o, part, true);
+    first = e;
+  }
+}
+
+// Sub-state 8: a confrontation extra joins on the offender's frame, then
+// walks on.
+void extra_joins_confrontation(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* o = &offender();
+  play_frame(p);
+  const std::uint16_t scene = control(p).scene_motion;
+  if (motion_of(p) == kQuickWalkIn) {
+    const float of = frame_of(o);
+    auto reached = [&](float at) { return p->id < o->id ? of >= at : of > at; };
+    const std::uint16_t om = motion_of(o);
+    const bool cue = (s.flags2 & stoppage_flag2::kRedConfrontation)
+                         ? om == 1434 && reached(36.0f)
+                         : om == 1435 && ((scene == 1437 && reached(48.0f)) || (scene == 1436 && reached(52.0f)));
+    if (cue && scene) blend_into(p, scene);
+    return;
+  }
+  if (!finished(p)) return;
+  target_facing(p) = p->facing;
+  if (MotionPlayer* mp = mp_of(p)) set_motion_at_ratio(mp, kWalk, record_follow_position(motion_record(mp->motion_id)));
+  point_ahead(p);
+  code(p) = kNoCode;
+  start_walk(p, kByWalk);
+}
+
+// Kind 3 without a card: the offender (or a team-mate when he keeps goal or
+// already plays his penalty reaction), his nearest team-mate and his keeper
+// walk in around the referee and protest on the referee's frames.
+void stage_penalty_extras() {
+  const StoppageScene& s = g_stoppage_scene;
+  if (s.card_level != kCardNone && s.card_level != kCardWarning) return;
+  MatchPlayer* r = &referee();
+  MatchPlayer* o = &offender();
+  const int side = o->side & 1;
+  const int rm = mp_of(r) && mp_of(r)->mirror ? 1 : 0;
+  const std::uint8_t keeper = side ? kKeeperIdSide1 : kKeeperIdSide0;
+  MatchPlayer* first = o;
+  if (o->role == 0 || plays_variant(o, 300)) {
+    const std::uint8_t id = pick_side_player_for_scene(player_entry(o), side);
+    first = is_player_id(id) && id != keeper ? &figure(id) : nullptr;
+  }
+  const MatchPlayer* placed[2] = {nullptr, nullptr};
+  if (first) {
+    stage_extra(first, r, {8.193f, 8.0f, -90.0f, 0, kSceneWalkInSpeed, rm, 1437, kQuickWalkIn, 16, 22, kByExtraPenalty}, true);
+    placed[0] = first;
+  }
+  const std::uint8_t id = pick_side_player_for_scene(player_entry(o), side);
+  if (is_player_id(id) && id != keeper && &figure(id) != placed[0]) {
+    stage_extra(&figure(id), r,
+                {-8.162f, 9.54f, 90.0f, 0, kSceneWalkInSpeed, rm, 1438, kQuickWalkIn, 10, 36, kByExtraPenalty}, true);
+    placed[1] = &figure(id);
+  }
+  MatchPlayer* k = &figure(keeper);
+  if (k != placed[0] && k != placed[1] && squad_player_of(*k).on_sheet)
+    stage_extra(k, r, {-7.065f, 14.528f, 125.0f, 0, kSceneWalkInSpeed, rm, 1439, kQuickWalkIn, 6, 78, kByExtraPenalty}, true);
+}
+
+// Sub-state 9: a penalty extra protests on the referee's frame.
+void extra_protests_penalty(MatchPlayer* p) {
+  MatchPlayer* r = &referee();
+  play_frame(p);
+  if (motion_of(p) != kQuickWalkIn) return;
+  const std::uint16_t scene = control(p).scene_motion;
+  const float at = scene == 1437 ? 44.0f : scene == 1438 ? 72.0f : scene == 1439 ? 156.0f : -1.0f;
+  if (at >= 0.0f && motion_of(r) == 1436 && frame_of(r) > at)
+    blend_into(p, scene);
+}
+
+// Kinds 4 and 5: an opponent of the offender by the injured victim; in the
+// longer kind-5 scene a second one runs in to play on the offender's frame.
+void stage_injury_extras() {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* o = &offender();
+  const int other = (o->side & 1) ^ 1;
+  const int q = s.victim_quadrant ? 1 : 0;
+  auto pick = [&]() -> MatchPlayer* {
+    const std::uint8_t id = pick_side_player_for_scene(player_entry(o), other);
+    return is_player_id(id) ? &figure(id) : nullptr;
+  };
+  MatchPlayer* e = pick();
+  if (!e) return;
+  if (s.scene_kind == kSceneVictimInjured) {
+    stage_extra(e, o, {6.573f, 7.664f, -127.0f, 0, -1, q, 0, pick_motion_variant(160), 0, 0, kByExtraInjury}, true);
+    return;
+  }
+  if (s.flags2 & stoppage_flag2::kYellowInjuredShort) {
+    stage_extra(e, o, {-6.385f, -3.442f, 30.0f, 0, -1, q, 0, pick_motion_variant(161), 0, 0, kByExtraInjury}, true);
+    return;
+  }
+  stage_extra(e, o, {-2.455f, 18.028f, -176.0f, 0, -1, q, 0, pick_motion_variant(158), 0, 0, kByExtraInjury}, true);
+  // With nobody else to take, the pick falls back on the keeper, who may
+  // already be the first.
+  if (MatchPlayer* second = pick(); second && second != e) {
+    stage_extra(second, o,
+                {-3.844f, 4.423f, 23.0f, 0, kSceneRunSpeed, q, pick_motion_variant(159), kRunIn, 8, 152, kByExtraInjury},
+                true);
+  }
+}
+
+// Sub-state 6: after his talk he walks on.
+void extra_walks_on(MatchPlayer* p) {
+  play_frame(p);
+  if (!finished(p)) return;
+  if (MotionPlayer* mp = mp_of(p)) set_motion_at_ratio(mp, kWalk, record_follow_position(motion_record(mp->motion_id)));
+  target_facing(p) = p->facing;
+  point_ahead(p);
+  code(p) = kNoCode;
+  start_walk(p, kByWalk);
+}
+
+// Sub-state 7: the kind-5 runner plays his scene motion once the offender's
+// reaches frame 304.
+void extra_of_injury(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  play_frame(p);
+  const std::uint16_t scene = control(p).scene_motion;
+  if (s.card_level == kCardYellow || s.card_level == kCardRed) {
+    if (!(s.flags2 & stoppage_flag2::kYellowInjuredShort) && scene && scene == pick_motion_variant(159) &&
+        motion_of(p) != scene && frame_of(&offender()) >= 304.0f)
+      blend_into(p, scene);
+  }
+}
+
+// Sub-state 5: an extra waits in his walk until the referee's cue, then
+// plays his scene motion; when it has played he walks on.
+void extra_cued_by_referee(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* r = &referee();
+  constexpr std::uint16_t kCueCard = 1442, kReplyCard = 1441;
+  constexpr std::uint16_t kCueTalk = 1443, kReplyTalk = 1451, kTalkOn = 1148, kCueQuick = 1444;
+  play_frame(p);
+  const std::uint16_t m = motion_of(p);
+  const std::uint16_t rm = motion_of(r);
+  if (m == kWalk) {
+    if (s.scene_kind == kSceneFirstYellow && rm == kCueCard) blend_into(p, kReplyCard);
+    if (s.scene_kind == kSceneSendingOff && rm == kCueTalk) {
+      blend_into(p, kReplyTalk);
+      control(p).scene_motion = kTalkOn;
+    }
+    return;
+  }
+  if (m == kQuickWalkIn) {
+    if (s.scene_kind == kSceneSendingOff && rm == kCueQuick && frame_of(r) >= 24.0f &&
+        control(p).scene_motion)
+      blend_into(p, control(p).scene_motion);
+    return;
+  }
+  if (!finished(p)) return;
+  target_facing(p) = p->facing;
+  if (s.scene_kind == kSceneSendingOff && control(p).scene_motion == kTalkOn && m != kTalkOn) {
+    blend_into(p, kTalkOn);
+    p->sub_state = kByExtraEnd;
+    return;
+  }
+  if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+  point_ahead(p);
+  code(p) = kNoCode;
+  start_walk(p, kByWalk);
 }
 
 }  // namespace
@@ -1024,8 +1628,8 @@ void player_state_225_update(MatchPlayer* r) {
     case kRefInjured:
     case kRefWaiting:
     case kRefAfterTalk:
-    case kRefConfront:
     case kRefRare: referee_scene_motion(r); break;
+    case kRefConfront: referee_confrontation(r); break;
     case kRefSignal: referee_signal(r); break;
     case kRefWalkToOffender: referee_approach(r, false); break;
     case kRefRunToOffender: referee_approach(r, true); break;
@@ -1075,6 +1679,11 @@ void player_state_72_update(MatchPlayer* p) {
       }
       break;
     case kByStand: bystander_stand(p); break;
+    case kByExtra: extra_cued_by_referee(p); break;
+    case kByExtraInjury: extra_of_injury(p); break;
+    case kByExtraEnd: extra_walks_on(p); break;
+    case kByExtraConfront: extra_joins_confrontation(p); break;
+    case kByExtraPenalty: extra_protests_penalty(p); break;
     case kByToReferee:
       target_facing(p) = toward(p, &referee());
       walk_toward_point(p, target_facing(p));
@@ -1126,7 +1735,14 @@ void player_state_72_update(MatchPlayer* p) {
       start_walk(p, kByWalk);
       break;
   }
-  if (p->sub_state == kByWalk) set_head_look_at_player(p, 0);
+  const std::uint16_t pm = motion_of(p);
+  const float pf = frame_of(p);
+  const std::uint8_t key = g_stoppage_scene.bank_key;
+  const bool cue_look = (key == 74 && pm == 1441 && pf >= 86.0f) ||
+                        (key == 80 && ((pm == 1451 && pf >= 100.0f) || ((pm == 1452 || pm == 1453) && pf >= 84.0f))) ||
+                        (pm == 1148 && pf <= 6.0f);
+  const bool looks_at_referee = p->sub_state == kByWalk || (p->sub_state == kByExtra && cue_look);
+  if (looks_at_referee) set_head_look_at_player(p, 0);
   else set_head_look_mode(p, 0);
 }
 
@@ -1173,6 +1789,9 @@ void player_state_50_update(MatchPlayer* p) {
       }
       break;
     case kActBallHands: actor_ball_in_hands(p); break;
+    case kActPaired: actor_paired(p); break;
+    case kActInjury: play_frame(p); break;
+    case kActConfront: actor_confronts(p); break;
     case kActBack:
       walk_to_point_and_stop(p, target_facing(p), target_facing(p));
       if (p->walk_step == kWalkStopTurn) {
@@ -1252,14 +1871,21 @@ void stage_foul_scene() {
   }
   float d = 384.0f;
   switch (s.scene_kind) {
+    case kSceneVictimDown:
+      stage_victim_down(o, v);
+      d += stage_referee_victim_down(r, o, v);
+      break;
+    case kSceneVictimInjured:
+    case kSceneYellowInjured:
+      stage_injured_victim(r, o, v);
+      break;
+    case kSceneConfrontation:
+      stage_confrontation(r, o, v);
+      break;
     case kSceneFirstYellow:
     case kSceneSendingOff:
-    case kSceneVictimDown:
-    case kSceneYellowInjured:
-    case kSceneConfrontation:
     case kSceneCardLevel2:
-    case kSceneRareReaction:
-    case kSceneVictimInjured: {
+    case kSceneRareReaction: {
       stage_offender_kind_1_2(o);
       d += stage_referee_card(r, o);
       break;
@@ -1278,18 +1904,67 @@ void stage_foul_scene() {
     }
     default: break;
   }
-  if (s.scene_kind != kScenePenalty && s.card_level != kCardNone) referee_in_front(r, o, d);
+  if (s.scene_kind == kSceneVictimDown) {
+    if (s.card_level != kCardNone && !(s.flags2 & stoppage_flag2::kDownD)) referee_by_the_nearer(r, o, v, d);
+  } else if (s.scene_kind != kScenePenalty && s.scene_kind != kSceneVictimInjured &&
+             s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation && s.card_level != kCardNone) {
+    referee_in_front(r, o, d);
+  }
+  if (s.scene_kind == kSceneFirstYellow || s.scene_kind == kSceneSendingOff) {
+    // Where his card motion leaves him: the extras take their marks from it.
+    const std::uint16_t wanted = r->wanted_angle;
+    float fx = r->x, fz = r->z;
+    std::uint16_t ff = r->facing;
+    predict_motion_end(r, fx, fz, ff, 0);
+    r->wanted_angle = wanted;
+    r->target_x = fx;
+    r->target_z = fz;
+  }
   // Room for the card: the victim stands off the line between them.
+  const bool card_kind = s.scene_kind == kSceneFirstYellow || s.scene_kind == kSceneSendingOff;
+  if (card_kind && v->id != o->id) {
+    // M: halfway from the offender (ahead of him when he brings the ball)
+    // to where the referee's card motion leaves him.
+    float ox = o->x, oz = o->z;
+    if (plays_variant(o, s.scene_kind == kSceneFirstYellow ? 192 : 201)) {
+      ox += static_cast<float>(dir_step_x(o->facing, 464));
+      oz += static_cast<float>(dir_step_z(o->facing, 464));
+    }
+    const float mx = (r->target_x + ox) * 0.5f, mz = (r->target_z + oz) * 0.5f;
+    const float vd = std::sqrt(dist_sq(v, mx, mz));
+    if (vd < 1280.0f) {
+      const std::uint16_t to_r = toward(o, r), to_v = toward(o, v);
+      if (angle_distance(to_r, to_v) > 0x2fff) {
+        // Off the line already: straight away from M by half the shortfall.
+        const std::uint16_t away = angle_to_point(mx, mz, v->x, v->z);
+        const auto push = static_cast<std::int32_t>((1280.0f - vd) / 2.0f);
+        v->x += static_cast<float>(dir_step_x(away, push));
+        v->z += static_cast<float>(dir_step_z(away, push));
+      } else {
+        // On it: 640 from M, to his own side of the line.
+        const bool left = static_cast<std::uint16_t>(to_v - to_r) < 0x8000;
+        const std::uint16_t a = a16(to_r + (left ? 0x3000 : -0x3000) + match_random_spread(4096));
+        v->x = mx + static_cast<float>(dir_step_x(a, 640));
+        v->z = mz + static_cast<float>(dir_step_z(a, 640));
+      }
+    }
+  }
   const float mx = (r->x + o->x) * 0.5f, mz = (r->z + o->z) * 0.5f;
   const float vd = std::sqrt(dist_sq(v, mx, mz));
-  if (v->id != o->id && vd < 1280.0f) {
+  // The other kinds without room rules of their own keep the victim off
+  // the line between the referee and the offender too.
+  const bool pushes_victim = !card_kind && s.scene_kind != kSceneVictimDown && s.scene_kind != kSceneVictimInjured &&
+                             s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation;
+  if (pushes_victim && v->id != o->id && vd < 1280.0f) {
     const std::uint16_t a = a16(angle_to_point(o->x, o->z, r->x, r->z) + 0x3000 + match_random_spread(4096));
     v->x = mx + static_cast<float>(dir_step_x(a, 640));
     v->z = mz + static_cast<float>(dir_step_z(a, 640));
   }
   if (MotionPlayer* mp = mp_of(o)) end_motion_blend(mp);
   if (MotionPlayer* mp = mp_of(r)) end_motion_blend(mp);
-  if (v->id != o->id && v->action_state != kActPlayerDown) make_actor(v, 72, kByChoose);
+  if (s.scene_kind != kSceneVictimDown && s.scene_kind != kSceneConfrontation && v->id != o->id &&
+      v->action_state != kActPlayerDown)
+    make_actor(v, 72, kByChoose);
 }
 
 void place_foul_scene_players() {
@@ -1314,4 +1989,9 @@ void place_foul_scene_players() {
     p->job = 55;
     p->action_state = kActSceneRunWithBall;
   }
+  if (s.scene_kind == kSceneFirstYellow) stage_first_yellow_extras();
+  if (s.scene_kind == kSceneSendingOff) stage_sending_off_extras();
+  if (s.scene_kind == kSceneConfrontation) stage_confrontation_extras();
+  if (s.scene_kind == kScenePenalty) stage_penalty_extras();
+  if (s.scene_kind == kSceneVictimInjured || s.scene_kind == kSceneYellowInjured) stage_injury_extras();
 }

@@ -9,6 +9,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/contest/foul_queries.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -30,6 +31,7 @@
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/setpieces/restart_places.h"
 
 using match_shorthands::a16;
@@ -46,6 +48,8 @@ enum : std::uint8_t { kStart, kReact, kLoad, kStage, kRun, kFadeOut, kEnd };
 constexpr int kSceneFile = 151;
 constexpr int kSceneResourceSlot = 5;
 constexpr int kSceneBankSlot = 5;
+// The camera kind of open play, which the scene hands the camera back to.
+constexpr int kPlayCamera = 0;
 constexpr std::uint8_t kNoBankKey = 160;
 // Every wait of the stoppage (a load, a fade) gives up after two seconds.
 constexpr int kWaitSeconds = 2;
@@ -143,6 +147,20 @@ int react_frames() {
   return fps() * 24 / 10;
 }
 
+// A pending injury whose player is on his feet stands now, with his
+// abilities following it; one who lies down after a fall keeps it pending
+// for the injury stoppage.
+void apply_pending_injury_now() {
+  MatchStateRecord& r = g_match_players.state;
+  if (!injury_pending() || !is_player_id(r.injured_player)) return;
+  const MatchPlayer& p = figure(r.injured_player);
+  if (p.action_state == kActPlayerDown) return;
+  confirm_marked_injury();
+  reapply_injury_abilities(p);
+  r.injury_pending = 0;
+  g_stoppage_scene.injury_level = 0;
+}
+
 void foul_players_react() {
   StoppageScene& s = g_stoppage_scene;
   update_all_players();
@@ -169,6 +187,7 @@ void foul_players_react() {
   g_match_frame.replay_record = 0;
   s.scene_frames = 0;
   match_output().hud_show(0);
+  apply_pending_injury_now();
   choose_foul_scene_kind();
   set_game_state(2, kLoad);
 }
@@ -305,6 +324,11 @@ void foul_scene_run() {
       s.scene_kind == kSceneVictimInjured || s.scene_kind == kSceneVictimDown ||
       ((s.scene_kind == kSceneCardLevel2 || s.scene_kind == kSceneRareReaction) && (s.flags & stoppage_flag::kRefereeDone)))
     s.flags |= stoppage_flag::kSkippable;
+  // Once skippable, a skip button on the offender's own pads ends the scene.
+  if (s.flags & stoppage_flag::kSkippable) {
+    scene_skip_pads_for_player(foul_offender());
+    if (scene_skip_pressed() & kSceneSkipButtons) s.scene_frames = static_cast<std::uint32_t>(length);
+  }
   s.scene_frames += 1;
   if (s.scene_frames > length) {
     s.wait_frames = 0;
@@ -371,10 +395,16 @@ void foul_scene_end() {
   if (scene) {
     MatchPlayer& r = g_match_players.slots[0];
     match_output().hud_show(0);
-    for (std::uint32_t& parts : s.model_parts) parts = 0;
+    // Cards, notebook and pencil away.
+    const PlayerTableEntry re = player_entry(&r);
+    for (int kind = 0; kind <= 3; ++kind) show_model_part_by_kind(re, kind, 0);
+    show_model_part_9(re, 0);
+    show_model_part_10(re, 0);
     r.action_state = kStateRefereeWalk;
     r.sub_state = kSubEntry;
     set_standing(r);
+    match_output().camera_kind(kPlayCamera);
+    resource_slot_release(kSceneResourceSlot);
     for (int id = 1; id <= 22; ++id) {
       MatchPlayer& p = g_match_players.slots[id];
       const SquadPlayer& q = squad_of(p);

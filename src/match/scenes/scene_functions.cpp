@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/characters/character_model.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -14,6 +15,7 @@
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/gait_requests.h"
 #include "match/scenes/scene_fields.h"
+#include "match/scenes/scene_script_figures.h"
 #include "match/setpieces/restart_places.h"
 #include "platform/math_constants.h"
 
@@ -230,6 +232,17 @@ int gait_to_arrive_in(PlayerTableEntry e, int n, int g) {
   return 6;
 }
 
+void turn_offset_with_facing(const MatchPlayer* o, float x, float z, float ox, float oz, float out[2]) {
+  const std::uint16_t g = o->facing;
+  const std::int32_t h = static_cast<std::int32_t>(angle_distance(0xc000, g));
+  std::int32_t deg = h * 360 / 65536;
+  if (!(g <= 0x4000 || g >= 0xc000)) deg = -deg;
+  const float th = static_cast<float>(deg) * kDegreesToRadians;
+  const float c = std::cos(th), s = std::sin(th);
+  out[0] = x * c + z * s + ox;
+  out[1] = z * c - x * s + oz;
+}
+
 void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a, float b, float t, int from_target) {
   MatchPlayer* p = e.player;
   const MotionPlayer* mp = mp_of(e);
@@ -238,15 +251,11 @@ void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a,
   p->facing = a16(static_cast<std::int32_t>(o->facing) + static_cast<std::int32_t>(t * kDegree));
   p->move_angle = p->facing;
   const float x = (mirrored ? -a : a) * 100.0f, z = b * 100.0f;
-  const std::uint16_t g = o->facing;
-  const std::int32_t h = static_cast<std::int32_t>(angle_distance(0xc000, g));
-  std::int32_t deg = h * 360 / 65536;
-  if (!(g <= 0x4000 || g >= 0xc000)) deg = -deg;
-  const float th = static_cast<float>(deg) * kDegreesToRadians;
-  const float c = std::cos(th), s = std::sin(th);
   const float ox = from_target ? o->target_x : o->x, oz = from_target ? o->target_z : o->z;
-  p->x = x * c + z * s + ox;
-  p->z = z * c - x * s + oz;
+  float at[2];
+  turn_offset_with_facing(o, x, z, ox, oz, at);
+  p->x = at[0];
+  p->z = at[1];
 }
 
 std::uint32_t model_parts_shown(std::uint8_t id) {
@@ -259,6 +268,9 @@ void show_model_part(PlayerTableEntry e, int part, int on) {
   std::uint32_t& mask = g_stoppage_scene.model_parts[id];
   if (on) mask |= 1u << part;
   else mask &= ~(1u << part);
+  // The figure's model shows what the scene record says.
+  const int slot = e.player->motion_slot;
+  if (slot >= 0 && slot < kPlayerModels) model_set_part_flags(charmodel_of(slot), part, on);
 }
 
 void show_model_part_by_kind(PlayerTableEntry e, int kind, int on) {

@@ -48,6 +48,9 @@ int model_height(const MatchPlayer* player);
 // negated when mirrored, scaled by s percent and added to the origin.
 void local_offset_to_pitch(float origin_x, float origin_z, std::uint16_t facing, int mirror, float a, float b,
                            int s, float out[2]);
+// An offset (x across, z along, pitch units) turned by the figure's facing
+// in whole degrees, as a placement turns it, added to (ox, oz).
+void turn_offset_with_facing(const MatchPlayer* other, float x, float z, float ox, float oz, float out[2]);
 // Stands the player at an offset (across a, along b, in hundreds) from the
 // other figure, turned t degrees from his facing; from the other's target
 // point with the flag.

@@ -6,6 +6,12 @@
 #include "filesys/load_queue.h"
 #include "filesys/resource_slots.h"
 #include "graphics/characters/model_instance.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/scenes/foul_situation.h"
 #include "platform/d3dx8.h"
 #include "platform/math_constants.h"
 
@@ -241,5 +247,27 @@ void place_prop_rows() {
     const float back[4] = {kRowStep * fi, 1900.0f, -150.0f, 0.0f};
     attach_prop_at(&g_main_scene_props.slots[i], i % kRowLength, front, 0.0f, kLoopClip);
     attach_prop_at(&g_main_scene_props.slots[kRowLength + i], (i + 1) % kRowLength, back, 0.0f, kLoopClip);
+  }
+}
+
+bool focus_scene_allowed(int kind) {
+  const std::uint8_t id = g_match_flow.restart_taker;
+  const MatchPlayer& f = g_match_players.slots[player_slot(is_player_id(id) ? id : 1)];
+  const MatchPlayer& r = g_match_players.slots[0];
+  constexpr float kFarX = 11417.0f, kFarZ = 6681.0f;
+  if (std::fabs(f.x) >= kFarX || std::fabs(f.z) >= kFarZ) return false;
+  if (g_match_players.state.injury_pending) return false;
+  const StoppageScene& s = g_stoppage_scene;
+  if ((s.flags & stoppage_flag::kWalkAway) || (s.flags2 & stoppage_flag2::kBallPart)) return false;
+  switch (kind) {
+    case 1: return true;
+    case 2: return f.x >= 0.0f || angle_distance(r.facing, f.wanted_angle) <= 0x2000;
+    case 0: {
+      const MotionPlayer* mp = motion_player_of(f);
+      const std::uint16_t m = mp ? mp->motion_id : 0;
+      if (m == 1061 || m == 1070 || m == 1080 || m == 1443 || m == 1444) return match_random_below(100) > 30;
+      return angle_distance(static_cast<std::uint16_t>(r.facing - 22386), f.wanted_angle) <= 0x4000;
+    }
+    default: return false;
   }
 }

@@ -140,3 +140,10 @@ void attach_prop_at(ScenePropSlot* slot, int clip, const float offset[4], float 
 void place_prop_rows();
 // An angle taken to -pi..pi.
 float wrap_prop_angle(float a);
+
+// Whether a scene part about the focus player (the foul's offender) may be
+// staged: kind 1 always, kind 2 by the referee's facing when the player is
+// on the -x half, kind 0 by the referee's facing or the player's reaction;
+// never near the lines, while an injury is pending, or while the offender
+// walks away or brings the ball.
+bool focus_scene_allowed(int kind);

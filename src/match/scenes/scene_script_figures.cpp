@@ -8,6 +8,8 @@
 #include "match/scenes/scene_script_figures.h"
 
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/characters/model_kind_setup.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
@@ -135,4 +137,9 @@ int scene_script_at_frame(const SceneScriptFigure* e, int n) {
 int scene_script_finished(const SceneScriptFigure* e) {
   if (!e) return 0;
   return e->frame + 0.001f >= static_cast<float>(motion_length(e->motion)) ? 1 : 0;
+}
+
+void model_set_part_flags(CharacterModel* model, int part, int on) {
+  if (!model) return;
+  model_set_part_mask(model->instance, part, on ? kMaskAll : kMaskHide);
 }

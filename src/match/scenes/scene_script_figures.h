@@ -49,3 +49,7 @@ void set_scene_script_mirror(SceneScriptFigure* entry, int value);
 void step_scene_script(SceneScriptFigure* entry);
 int scene_script_at_frame(const SceneScriptFigure* entry, int n);
 int scene_script_finished(const SceneScriptFigure* entry);
+
+// Switches sub-part `part` of a character model on in every level of
+// detail or off in all of them (a card or notebook in a hand, a flag).
+void model_set_part_flags(CharacterModel* model, int part, int on);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_instance.h"
+#include "graphics/characters/model_kind_setup.h"
 #include "graphics/data/view_params.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/display_list.h"
@@ -128,6 +130,50 @@ TEST_F(CharacterModelTest, GeneratedPlayerDrawnInTheDefaultPoseReadsAsAPerson) {
   g_model_draw.draw_enabled = 0;
   px = frame();
   EXPECT_EQ(top_row(px), -1);
+}
+
+// The generated officials' body carries the referee's cards, notebook and
+// pencil as sub-parts: the officials' set-up hides them, and switching one
+// on in every level of detail draws it in his hand.
+TEST_F(CharacterModelTest, RefereeShowsACardOnlyWhileItsSubPartIsOn) {
+  set_model_rendering(1);
+  std::vector<std::vector<std::uint8_t>> bodies;
+  MeshData parts[kPlayerLodLevels];
+  for (int i = 0; i < kPlayerLodLevels; ++i) {
+    writers::HumanoidOptions o;
+    o.nodes = i < 3 ? 19 : i == 3 ? 12 : 7;
+    o.key = 0x4f464630u + static_cast<std::uint32_t>(i);
+    bodies.push_back(writers::write_mesh_data(writers::make_official_body(o)));
+    parts[i] = MeshData{bodies.back().data(), static_cast<std::uint32_t>(bodies.back().size())};
+  }
+  CharacterModel* m = charmodel_create(0);
+  m->kind = 2;
+  charmodel_set_body(m, parts, kPlayerLodLevels, blocks_.head_block);
+  charmodel_build_instance(m);
+  ASSERT_EQ(m->state, 2);
+  m->facing = 16384;
+  m->position[1] = 49.0f / 0.2f;
+  m->position[2] = 256.0f / 0.2f;
+  auto coloured = [](const std::vector<std::uint32_t>& px, bool (*test)(std::uint32_t)) {
+    return std::count_if(px.begin(), px.end(), test);
+  };
+  // Under the test light: yellow as red and green with no blue, scarlet as
+  // red alone (the skin keeps its green and blue, the kit is near black).
+  auto yellow = [](std::uint32_t c) { return red(c) > 80 && green(c) > 80 && blue(c) < red(c) / 4; };
+  auto scarlet = [](std::uint32_t c) { return red(c) > 80 && green(c) < red(c) / 4 && blue(c) < red(c) / 4; };
+  EXPECT_EQ(coloured(frame(), yellow), 0) << "no card before one is shown";
+  model_set_part_mask(m->instance, writers::kRefereePartYellowCard, kMaskAll);
+  std::vector<std::uint32_t> px = frame();
+
+  EXPECT_GT(coloured(px, yellow), 40) << "the yellow card in his hand";
+  EXPECT_EQ(coloured(px, scarlet), 0);
+  model_set_part_mask(m->instance, writers::kRefereePartYellowCard, kMaskHide);
+  model_set_part_mask(m->instance, writers::kRefereePartRedCard, kMaskAll);
+  px = frame();
+  EXPECT_EQ(coloured(px, yellow), 0);
+  EXPECT_GT(coloured(px, scarlet), 40) << "the red card in his hand";
+  model_set_part_mask(m->instance, writers::kRefereePartRedCard, kMaskHide);
+  EXPECT_EQ(coloured(frame(), scarlet), 0);
 }
 
 TEST_F(CharacterModelTest, TwentyThreeModelsWithHeights148And211) {

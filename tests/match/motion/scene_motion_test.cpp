@@ -114,6 +114,13 @@ TEST_F(SceneMotionTest, GeneratedSetFilesPlayTheirBaseMotions) {
       // And the restart cut-scene's past the frames its actors act on.
       length = std::max<std::int32_t>(length, writers::restart_scene_motion_length(p, k));
       EXPECT_EQ(motion_length(id), length);
+      // The victim-down scene's falls play the fall after a challenge and
+      // get up after it.
+      if (writers::foul_scene_victim_fall(p, list[k])) {
+        EXPECT_EQ(motion_key_frame(id), motion_key_frame(writers::kVictimFallMotion));
+        EXPECT_EQ(record_follow_motion(motion_record(id)), writers::kGetUpAfterFallMotion);
+        continue;
+      }
       EXPECT_EQ(motion_key_frame(id), motion_key_frame(list[k]));
       // Follow-ups stay inside the table; a loop follows itself.
       const std::uint16_t follow = record_follow_motion(motion_record(id));

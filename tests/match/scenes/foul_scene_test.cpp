@@ -10,8 +10,14 @@
 #include "core/fade.h"
 #include "core/memory_area.h"
 #include "core/random.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/characters/motion_banks.h"
+#include "graphics/data/mesh.h"
 #include "match/actions/contest/foul_queries.h"
+#include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/fouls.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -20,16 +26,24 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_variants.h"
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/player_table.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/scene_props.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "writers/demo_motions.h"
+#include "writers/humanoid_writer.h"
+#include "writers/mesh_writer.h"
 
 namespace {
 
@@ -66,6 +80,36 @@ void call_foul_at(float x, float z, std::uint8_t card_level) {
   ASSERT_EQ(get_game_state(1), kSituationFoul);
 }
 
+// The referee's character model on the generated officials' body (three
+// levels of detail are enough for the officials' model kind).
+struct RefereeModel {
+  std::vector<std::vector<std::uint8_t>> bodies;
+  MeshData parts[3];
+  CharacterModel* model = nullptr;
+  RefereeModel() {
+    for (int i = 0; i < 3; ++i) {
+      writers::HumanoidOptions o;
+      o.key = 0x4f464630u + static_cast<std::uint32_t>(i);
+      bodies.push_back(writers::write_mesh_data(writers::make_official_body(o)));
+      parts[i] = MeshData{bodies.back().data(), static_cast<std::uint32_t>(bodies.back().size())};
+    }
+    model = charmodel_create(g_match_players.slots[0].motion_slot);
+    model->kind = 2;
+    charmodel_set_body(model, parts, 3, MeshData{});
+    charmodel_build_instance(model);
+  }
+  ~RefereeModel() { reset_character_models(); }
+  // Sub-part n drawn in every level of detail the model has.
+  bool shows(int n) const {
+    bool all = true;
+    for (const InstancePart& p : model->instance->parts) {
+      const RuntimeMesh* c = p.copy.get();
+      all = all && c && static_cast<std::size_t>(n + 1) < c->part_bytes_b.size() && c->part_bytes_b[n + 1] == 1;
+    }
+    return all;
+  }
+};
+
 SquadPlayer& squad_of_id(std::uint8_t id) {
   const MatchPlayer& p = g_match_players.slots[id];
   return g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
@@ -76,26 +120,38 @@ class FoulScene : public ::testing::TestWithParam<kvtest::RateCase> {
   void TearDown() override { MotionWorldCleanup{}; }
 };
 
-// Card level and penalty or not: the scene kind, its motion set and where
-// the stoppage hands over.
+// Card level, penalty or not and what the reactions left (an injured
+// victim lying down, a confrontation or a rare reaction wanted): the scene
+// kind, its motion set and where the stoppage hands over when no motion set
+// arrives (the scene dropped).
 TEST(FoulSceneKind, CardLevelAndPenaltyGiveKindAndHandOver) {
   const MotionWorldCleanup cleanup;
+  enum Wanted : std::uint8_t { kNothing, kInjured, kConfront, kRare };
   struct Case {
     const char* name;
     std::uint8_t level;
     std::uint8_t yellows_before;
     bool in_box;
+    Wanted wanted;
     std::uint8_t kind;
     int bank_key;
+    std::uint8_t hand_over;
   };
   const Case cases[] = {
-      {"plain foul", kCardNone, 0, false, kSceneNone, 0},
-      {"plain foul in the box", kCardNone, 0, true, kScenePenalty, 81},
-      {"warning", kCardWarning, 0, false, kSceneCardLevel2, 76},
-      {"warning in the box", kCardWarning, 0, true, kScenePenalty, 81},
-      {"first yellow", kCardYellow, 0, false, kSceneFirstYellow, 74},
-      {"second yellow", kCardYellow, 1, false, kSceneSendingOff, 80},
-      {"red", kCardRed, 0, false, kSceneSendingOff, 80},
+      {"plain foul", kCardNone, 0, false, kNothing, kSceneNone, 0, kSituationFreeKick},
+      {"plain foul in the box", kCardNone, 0, true, kNothing, kScenePenalty, 81, kSituationPenalty},
+      {"warning", kCardWarning, 0, false, kNothing, kSceneCardLevel2, 76, kSituationFreeKick},
+      {"warning in the box", kCardWarning, 0, true, kNothing, kScenePenalty, 81, kSituationPenalty},
+      {"first yellow", kCardYellow, 0, false, kNothing, kSceneFirstYellow, 74, kSituationFreeKick},
+      {"second yellow", kCardYellow, 1, false, kNothing, kSceneSendingOff, 80, kSituationFreeKick},
+      {"red", kCardRed, 0, false, kNothing, kSceneSendingOff, 80, kSituationFreeKick},
+      {"plain foul, victim injured", kCardNone, 0, false, kInjured, kSceneVictimInjured, 78, kSituationInjury},
+      {"warning, victim injured", kCardWarning, 0, false, kInjured, kSceneVictimInjured, 78, kSituationInjury},
+      {"first yellow, victim injured", kCardYellow, 0, false, kInjured, kSceneYellowInjured, 75, kSituationInjury},
+      {"plain foul, confrontation", kCardNone, 0, false, kConfront, kSceneConfrontation, 76, kSituationFreeKick},
+      {"second yellow, confrontation", kCardYellow, 1, false, kConfront, kSceneConfrontation, 83, kSituationFreeKick},
+      {"red, confrontation", kCardRed, 0, false, kConfront, kSceneConfrontation, 82, kSituationFreeKick},
+      {"plain foul, rare reaction", kCardNone, 0, false, kRare, kSceneRareReaction, 76, kSituationFreeKick},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -104,15 +160,28 @@ TEST(FoulSceneKind, CardLevelAndPenaltyGiveKindAndHandOver) {
     // Side 1 defends +x: its penalty area is beyond x 9241.
     call_foul_at(k.in_box ? 11000.0f : 2000.0f, 300.0f, k.level);
     EXPECT_EQ(foul_gives_penalty(), k.in_box ? 1 : 0);
-    // Steps 0 and 1 run; the kind is chosen as step 1 ends.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 1; }, 5));
+    StoppageScene& s = g_stoppage_scene;
+    // What the whistle's reactions leave for the kind choice.
+    if (k.wanted == kInjured) {
+      g_match_players.state.injury_pending = 1;
+      g_match_players.state.injured_player = kVictim;
+      s.injury_level = 1;
+      MatchPlayer& v = g_match_players.slots[kVictim];
+      v.action_state = kActPlayerDown;
+      v.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    }
+    if (k.wanted == kConfront) s.flags |= stoppage_flag::kConfrontation;
+    if (k.wanted == kRare) s.flags = static_cast<std::uint8_t>((s.flags & ~stoppage_flag::kConfrontation) | stoppage_flag::kRareReaction);
+    if (k.wanted == kNothing) s.flags &= static_cast<std::uint8_t>(~(stoppage_flag::kConfrontation | stoppage_flag::kRareReaction));
+    // The kind is chosen as the reactions end.
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
-    const StoppageScene& s = g_stoppage_scene;
     EXPECT_EQ(s.scene_kind, k.kind);
     EXPECT_EQ(foul_scene_bank_key(s.scene_kind), k.bank_key);
     // No motion set arrives here: the scene is dropped and the restart
-    // follows, the penalty for a foul in the box, else the free kick.
+    // follows (the injury stoppage first when the victim lies injured).
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 600));
-    EXPECT_EQ(get_game_state(1), k.in_box ? kSituationPenalty : kSituationFreeKick);
+    EXPECT_EQ(get_game_state(1), k.hand_over);
     EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneNone);
   }
 }
@@ -136,19 +205,41 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   EXPECT_GE(in_72, 15);
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
   EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneFirstYellow);
-  // The scene: the card comes up (yellow part 4) and the scene may be
-  // skipped from then on.
+  // The scene: the card comes up (yellow part 4) in the referee's hand, on
+  // his model as in the scene record, and the scene may be skipped from
+  // then on.
+  const RefereeModel referee;
+  ASSERT_EQ(referee.model->state, 2);
+  ASSERT_FALSE(referee.shows(4)) << "the officials' set-up hides the card";
   bool card_shown = false;
   const int fps = g_sim_rate.sim_fps;
   for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
     kvtest::run_match_frames(1);
-    card_shown = card_shown || (model_parts_shown(0) & (1u << 4));
+    const bool bit = model_parts_shown(0) & (1u << 4);
+    card_shown = card_shown || bit;
+    ASSERT_EQ(referee.shows(4), bit) << "frame " << f;
   }
   EXPECT_TRUE(card_shown);
   EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kSkippable);
-  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+  // The test world has no scene file to load: slot 5 is marked as holding
+  // one, as a loaded scene would leave it.
+  g_resource_slots.slots[5].file_id = 0x10380u + 110u;
+  {
+    const kvtest::OutputRecorder rec;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+    // The scene hands the camera back to open play and lets its file go.
+    const std::vector<kvtest::RecordedOutput> cams = rec.of(kvtest::Out::kCameraKind);
+    ASSERT_FALSE(cams.empty());
+    EXPECT_EQ(cams.front().a, 0);
+  }
+  EXPECT_EQ(g_resource_slots.slots[5].file_id, 0u);
+  EXPECT_EQ(g_resource_slots.slots[5].block, nullptr);
+  // A card hands over through the foul's replay (return code 4); with no
+  // replay recorded the free kick follows at once.
+  EXPECT_EQ(g_match_players.state.replay_bytes[0], 4);
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
   EXPECT_EQ(model_parts_shown(0), 0u) << "the card is put away at the scene's end";
+  for (int n : {1, 2, 3, 4, 9, 10}) EXPECT_FALSE(referee.shows(n)) << n;
   EXPECT_EQ(g_match_players.slots[0].action_state, 224);
   for (int id = 1; id <= 22; ++id) {
     if (squad_of_id(static_cast<std::uint8_t>(id)).on_sheet) {
@@ -160,6 +251,62 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 60 * fps));
   kvtest::run_match_frames(5 * fps);
   for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 253) << id;
+}
+
+// A skip button pressed before the card is raised does nothing; pressed
+// once the scene is skippable it ends the scene at once.
+TEST_P(FoulScene, SkipButtonEndsTheSceneOnceTheCardIsRaised) {
+  reset_foul_world(GetParam().fps_kind);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(74));
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+  auto press = [] {
+    for (auto& r : g_match_pads.records) r.pressed = kSceneSkipButtons;
+    situation_6_update();
+    for (auto& r : g_match_pads.records) r.pressed = 0;
+  };
+  press();
+  ASSERT_FALSE(g_stoppage_scene.flags & stoppage_flag::kSkippable);
+  EXPECT_EQ(get_game_state(2), 4) << "the scene was cut before the card";
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_TRUE(kvtest::run_match_frames_until(
+      [] { return (g_stoppage_scene.flags & stoppage_flag::kSkippable) || get_game_state(2) != 4; }, 8 * fps));
+  ASSERT_EQ(get_game_state(2), 4);
+  const std::uint32_t at = g_stoppage_scene.scene_frames;
+  ASSERT_LT(at, static_cast<std::uint32_t>(5 * fps)) << "the card came too late to show the skip";
+  press();
+  EXPECT_EQ(get_game_state(2), 5);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 3 * fps));
+  EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+}
+
+// A pending injury stands once the players' reactions end, unless its
+// player lies down after a fall: that one waits for the injury stoppage.
+TEST_P(FoulScene, PendingInjuryStandsUnlessItsPlayerLiesDown) {
+  struct Case {
+    const char* name;
+    bool lying_down;
+  };
+  for (const Case& k : {Case{"on his feet", false}, Case{"lying down", true}}) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    constexpr std::uint8_t kInjured = 3;
+    call_foul_at(-1500.0f, 1200.0f, kCardNone);
+    g_match_players.state.injury_pending = 1;
+    g_match_players.state.injured_player = kInjured;
+    MatchPlayer& p = g_match_players.slots[kInjured];
+    if (k.lying_down) {
+      p.action_state = kActPlayerDown;
+      p.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    }
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 1; }, 5));
+    // The last frame of the reactions.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) != 1; }, 1000));
+    if (k.lying_down) {
+      ASSERT_EQ(p.action_state, kActPlayerDown);
+    }
+    EXPECT_EQ(g_match_players.state.injury_pending, k.lying_down ? 1 : 0);
+  }
 }
 
 // The same foul played twice gives the same match, frame for frame.
@@ -189,6 +336,368 @@ TEST_P(FoulScene, MissingSceneSetEndsTheSceneWithinTwoSeconds) {
   EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneNone);
   EXPECT_EQ(g_stoppage_scene.card_level, kCardNone);
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+}
+
+// The scene a foul plays, put in place of the one chosen as the players'
+// reactions end (before its motion set is loaded).
+void play_scene_kind(std::uint8_t kind, std::uint16_t flags2) {
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
+  ASSERT_EQ(g_stoppage_scene.load_step, 0);
+  g_stoppage_scene.scene_kind = kind;
+  g_stoppage_scene.flags2 |= flags2;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+}
+
+// The victim-down scene in each of its four ways: the victim plays his fall,
+// the offender beside him takes up his reaction on the victim's frame, and
+// the victim is on his feet again before the scene ends; with a card the
+// referee still shows it.
+TEST_P(FoulScene, VictimDownGoesDownAndGetsUpBeforeTheSceneEnds) {
+  struct Case {
+    std::uint16_t flag;
+    int victim_base;
+    int offender_reply;  // 0: the offender plays his own variant from the start
+    std::uint8_t level;
+  };
+  const Case cases[] = {
+      {stoppage_flag2::kDownA, 55, 0, kCardNone},
+      {stoppage_flag2::kDownB, 61, 62, kCardNone},
+      {stoppage_flag2::kDownC, 57, 58, kCardNone},
+      {stoppage_flag2::kDownD, 59, 60, kCardYellow},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.victim_base);
+    reset_foul_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(73));
+    call_foul_at(-1500.0f, 1200.0f, k.level);
+    play_scene_kind(kSceneVictimDown, k.flag);
+    const MatchPlayer& v = g_match_players.slots[kVictim];
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    EXPECT_EQ(v.action_state, 50);
+    EXPECT_EQ(v.sub_state, 10);
+    EXPECT_EQ(o.action_state, 50);
+    EXPECT_EQ(motion_player_of(v)->motion_id, pick_motion_variant(k.victim_base));
+    if (k.offender_reply == 0) {
+      EXPECT_EQ(motion_player_of(o)->motion_id, pick_motion_variant(56));
+    }
+    EXPECT_LT(std::hypot(o.x - v.x, o.z - v.z), 1500.0f) << "the offender is staged beside the victim";
+    // The generated fall lies on the ground until the scene's cue, and the
+    // get-up motion follows it.
+    constexpr std::uint16_t kGetUpMotion = 595;
+    bool replied = k.offender_reply == 0, fell = false, rose = false, stood = false;
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      const std::uint16_t vm = motion_player_of(v)->motion_id;
+      fell = fell || vm == pick_motion_variant(k.victim_base);
+      rose = rose || (fell && vm == kGetUpMotion);
+      stood = stood || (rose && (vm == 447 || vm == 1161));
+      if (k.offender_reply) replied = replied || motion_player_of(o)->motion_id == pick_motion_variant(k.offender_reply);
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(rose) << "the victim gets up";
+    EXPECT_TRUE(stood) << "and stands before the scene ends";
+    EXPECT_TRUE(replied) << "the offender reacts on the victim's frame";
+    if (k.level == kCardYellow) {
+      EXPECT_TRUE(g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised);
+    }
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+    EXPECT_NE(v.action_state, 50) << "the victim leaves the scene with it";
+  }
+}
+
+// The injured-victim scenes: the offender stands behind the victim playing
+// his scene motion, the victim turned across him, and the referee comes in
+// to them; the scene plays to its end and the restart follows.
+TEST_P(FoulScene, InjuredVictimScenesStageTheOffenderBehindHim) {
+  struct Case {
+    std::uint8_t kind;
+    std::uint16_t flags2;
+    std::uint8_t level;
+    int key, offender_base;
+    float behind;
+    std::size_t extras;
+  };
+  const Case cases[] = {
+      {kSceneVictimInjured, 0, kCardNone, 78, 162, 432.0f, 1},
+      {kSceneYellowInjured, stoppage_flag2::kYellowInjuredShort, kCardYellow, 75, 154, 752.0f, 1},
+      {kSceneYellowInjured, 0, kCardYellow, 75, 157, 1120.0f, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.offender_base);
+    reset_foul_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(k.key));
+    // Field players by role (the extras are picked among them).
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    call_foul_at(-1500.0f, 1200.0f, k.level);
+    // The injured victim lies where he fell.
+    MatchPlayer& down = g_match_players.slots[kVictim];
+    down.action_state = kActPlayerDown;
+    down.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    play_scene_kind(k.kind, k.flags2);
+    const MatchPlayer& v = g_match_players.slots[kVictim];
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& r = g_match_players.slots[0];
+    EXPECT_EQ(o.action_state, 50);
+    EXPECT_EQ(o.sub_state, 7);
+    // The extras: opponents of the offender, one, or two in the longer
+    // kind-5 scene, the second running in to play on the offender's frame.
+    std::vector<const MatchPlayer*> extras;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state == 72 && p.sub_state == 7) extras.push_back(&p);
+    }
+    ASSERT_EQ(extras.size(), k.extras);
+    for (const MatchPlayer* e : extras) EXPECT_NE(e->side, o.side);
+    const MatchPlayer* runner = nullptr;
+    for (const MatchPlayer* e : extras)
+      if (player_entry(const_cast<MatchPlayer*>(e)).control->scene_motion == pick_motion_variant(159)) runner = e;
+    EXPECT_EQ(runner != nullptr, k.extras == 2);
+    EXPECT_EQ(r.action_state, 225);
+    EXPECT_EQ(r.sub_state, 8);
+    EXPECT_EQ(motion_player_of(o)->motion_id, pick_motion_variant(k.offender_base));
+    EXPECT_NEAR(std::hypot(o.x - v.x, o.z - v.z), k.behind, 2.0f);
+    EXPECT_GE(angle_distance(v.facing, o.facing), 0x4000 - 1) << "the victim is turned across him";
+    const int fps = g_sim_rate.sim_fps;
+    bool runner_played = false;
+    for (int f = 0; f < 12 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      if (runner) runner_played = runner_played || motion_player_of(*runner)->motion_id == pick_motion_variant(159);
+    }
+    if (runner) {
+      EXPECT_TRUE(runner_played) << "the runner plays on the offender's frame 304";
+    }
+    // No injury is pending here: the free kick follows the scene.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+    EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+  }
+}
+
+// Whether a scene may take the offender: never near the lines, with an
+// injury pending or while he walks off or brings the ball; kind 1 always,
+// kind 2 on the -x half by the referee's facing, kind 0 by the referee's
+// facing against his wanted angle; other kinds never.
+TEST(FoulSceneFocus, FocusSceneAllowedByKindAndPlace) {
+  const MotionWorldCleanup cleanup;
+  reset_foul_world(0);
+  call_foul_at(-1500.0f, 300.0f, kCardYellow);
+  MatchPlayer& o = g_match_players.slots[kOffender];
+  MatchPlayer& r = g_match_players.slots[0];
+  struct Case {
+    const char* name;
+    float x, z;
+    std::uint16_t referee_facing, wanted;
+    bool injury;
+    std::uint8_t flags;
+    std::uint16_t flags2;
+    bool kind[4];
+  };
+  const Case cases[] = {
+      {"kind 0 lined up", -1500, 300, 0x8000, 0x8000 - 22386, false, 0, 0, {true, true, false, false}},
+      {"kind 2 lined up", -1500, 300, 0x8000, 0x8000, false, 0, 0, {false, true, true, false}},
+      {"kind 2 on +x ignores facing", 1500, 300, 0x8000, 0xc000, false, 0, 0, {false, true, true, false}},
+      {"near the goal line", -11500, 300, 0x8000, 0x8000 - 22386, false, 0, 0, {false, false, false, false}},
+      {"near the touch line", -1500, 6700, 0x8000, 0x8000 - 22386, false, 0, 0, {false, false, false, false}},
+      {"injury pending", -1500, 300, 0x8000, 0x8000 - 22386, true, 0, 0, {false, false, false, false}},
+      {"walking off", -1500, 300, 0x8000, 0x8000 - 22386, false, stoppage_flag::kWalkAway, 0, {false, false, false, false}},
+      {"bringing the ball", -1500, 300, 0x8000, 0x8000 - 22386, false, 0, stoppage_flag2::kBallPart, {false, false, false, false}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    o.x = k.x;
+    o.z = k.z;
+    r.facing = k.referee_facing;
+    o.wanted_angle = k.wanted;
+    g_match_players.state.injury_pending = k.injury ? 1 : 0;
+    g_stoppage_scene.flags = k.flags;
+    g_stoppage_scene.flags2 = k.flags2;
+    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(focus_scene_allowed(kind), k.kind[kind]) << kind;
+  }
+}
+
+// A first yellow card with a team-mate near the offender: when the
+// referee's facing lets the scene take him, the team-mate walks in beside
+// the referee and plays his reply on the referee's card motion.
+TEST_P(FoulScene, FirstYellowExtraRepliesOnTheRefereesCardMotion) {
+  int staged = 0;
+  for (const float z : {-2400.0f, -1200.0f, 0.0f, 1200.0f, 2400.0f, 3600.0f}) {
+    SCOPED_TRACE(z);
+    reset_foul_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(74));
+    MatchPlayer& mate = g_match_players.slots[16];
+    mate.x = -1500.0f + 600.0f;
+    mate.z = z + 300.0f;
+    call_foul_at(-1500.0f, z, kCardYellow);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+    ASSERT_EQ(g_stoppage_scene.scene_kind, kSceneFirstYellow);
+    MatchPlayer* extra = nullptr;
+    for (int id = 1; id <= 22; ++id) {
+      MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state == 72 && p.sub_state == 5) {
+        EXPECT_EQ(extra, nullptr) << "one extra in kind 1";
+        extra = &p;
+      }
+    }
+    if (!extra) continue;
+    ++staged;
+    EXPECT_EQ(extra->side, g_match_players.slots[kOffender].side);
+    EXPECT_TRUE(g_stoppage_scene.flags2 & stoppage_flag2::kExtraKind1);
+    const MatchPlayer& r = g_match_players.slots[0];
+    EXPECT_LT(std::hypot(extra->x - r.target_x, extra->z - r.target_z), 1500.0f) << "beside the referee's mark";
+    bool cue = false, replied = false;
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      cue = cue || motion_player_of(r)->motion_id == 1442;
+      replied = replied || (cue && motion_player_of(*extra)->motion_id == 1441);
+    }
+    EXPECT_TRUE(cue);
+    EXPECT_TRUE(replied);
+  }
+  EXPECT_GT(staged, 0) << "no foul staged the team-mate";
+}
+
+// A sending-off: by a coin of three one or two team-mates of the offender
+// walk in beside the referee's mark, and the offender's nearest opponent
+// stands by the victim playing his scene motion; the scene ends with
+// everyone gone on to the restart.
+TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
+  int mates = 0, opponents = 0;
+  for (const float z : {-2400.0f, -1200.0f, 0.0f, 1200.0f, 2400.0f, 3600.0f}) {
+    SCOPED_TRACE(z);
+    reset_foul_world(GetParam().fps_kind);
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    ASSERT_TRUE(kvtest::register_scene_motion_set(80));
+    MatchPlayer& mate = g_match_players.slots[16];
+    mate.x = -1500.0f + 600.0f;
+    mate.z = z + 300.0f;
+    call_foul_at(-1500.0f, z, kCardRed);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+    ASSERT_EQ(g_stoppage_scene.scene_kind, kSceneSendingOff);
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state != 72 || p.sub_state != 5) continue;
+      if (p.side == o.side) {
+        ++mates;
+      } else {
+        ++opponents;
+        EXPECT_EQ(motion_player_of(p)->motion_id, pick_motion_variant(414));
+      }
+    }
+    const int fps = g_sim_rate.sim_fps;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 12 * fps));
+    for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 72) << id;
+  }
+  EXPECT_GT(mates, 0) << "no sending-off staged a team-mate";
+  EXPECT_GT(opponents, 0) << "no sending-off staged the opponent by the victim";
+}
+
+// The confrontation: the offender and the victim square up, the referee
+// comes in to them and, with a card, shows it on the offender's cue while
+// two players walk in to join; everyone goes on to the restart after it.
+TEST_P(FoulScene, ConfrontationSquaresUpAndTheCardFollowsItsCue) {
+  struct Case {
+    const char* name;
+    std::uint8_t level;
+    std::uint8_t yellows_before;
+    std::uint16_t flags2;
+    int key;
+    std::size_t extras;
+  };
+  const Case cases[] = {
+      {"no card", kCardNone, 0, 0, 76, 0},
+      {"red", kCardRed, 0, stoppage_flag2::kRedConfrontation, 82, 2},
+      {"second yellow", kCardYellow, 1, stoppage_flag2::kSecondYellowConfrontation, 83, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    squad_of_id(kOffender).yellow_count = k.yellows_before;
+    ASSERT_TRUE(kvtest::register_scene_motion_set(k.key));
+    call_foul_at(-1500.0f, 1200.0f, k.level);
+    play_scene_kind(kSceneConfrontation, k.flags2);
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& v = g_match_players.slots[kVictim];
+    const MatchPlayer& r = g_match_players.slots[0];
+    EXPECT_EQ(o.action_state, 50);
+    EXPECT_EQ(o.sub_state, 11);
+    EXPECT_EQ(v.action_state, 50);
+    EXPECT_EQ(v.sub_state, 11);
+    EXPECT_EQ(r.action_state, 225);
+    EXPECT_EQ(r.sub_state, 11);
+    EXPECT_LT(std::hypot(o.x - v.x, o.z - v.z), 1000.0f) << "face to face";
+    std::size_t extras = 0;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      extras += p.action_state == 72 && p.sub_state == 8;
+    }
+    EXPECT_EQ(extras, k.extras);
+    const int fps = g_sim_rate.sim_fps;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) != 4; }, 12 * fps));
+    EXPECT_EQ((g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised) != 0, k.level != kCardNone);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+    // A sent-off offender is off the sheet and out of the picture instead.
+    for (int id = 1; id <= 22; ++id) {
+      if (!squad_of_id(static_cast<std::uint8_t>(id)).on_sheet) continue;
+      EXPECT_NE(g_match_players.slots[id].action_state, 72) << id;
+      EXPECT_NE(g_match_players.slots[id].action_state, 50) << id;
+    }
+  }
+}
+
+// A penalty given without a card: the offender, a team-mate and their
+// keeper walk in around the referee and protest on his frames; the penalty
+// follows the scene.
+TEST_P(FoulScene, PenaltyAwardBringsTheOffendersSideToTheReferee) {
+  reset_foul_world(GetParam().fps_kind);
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+  ASSERT_TRUE(kvtest::register_scene_motion_set(81));
+  // Side 1 defends +x: its penalty area is beyond x 9241.
+  call_foul_at(11000.0f, 300.0f, kCardNone);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+  ASSERT_EQ(g_stoppage_scene.scene_kind, kScenePenalty);
+  std::vector<const MatchPlayer*> extras;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if (p.action_state == 72 && p.sub_state == 9) extras.push_back(&p);
+  }
+  ASSERT_EQ(extras.size(), 3u);
+  for (const MatchPlayer* e : extras) EXPECT_EQ(e->side, g_match_players.slots[kOffender].side) << int(e->id);
+  EXPECT_NE(std::find(extras.begin(), extras.end(), &g_match_players.slots[kOffender]), extras.end());
+  std::vector<bool> protested(extras.size(), false);
+  const int fps = g_sim_rate.sim_fps;
+  for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+    kvtest::run_match_frames(1);
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+      const std::uint16_t m = motion_player_of(*extras[i])->motion_id;
+      protested[i] = protested[i] || m == 1437 || m == 1438 || m == 1439;
+    }
+  }
+  EXPECT_EQ(std::count(protested.begin(), protested.end(), true), 3) << "each protests on the referee's frame";
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+  EXPECT_EQ(get_game_state(1), kSituationPenalty);
+}
+
+// A victim standing on the offender as the booking's scene is staged is
+// moved clear, to the side of the line from the offender to the referee's
+// mark, never onto the offender.
+TEST_P(FoulScene, CardSceneMovesAVictimOnTheOffenderClear) {
+  reset_foul_world(GetParam().fps_kind);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(74));
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 3; }, 1000));
+  MatchPlayer& v = g_match_players.slots[kVictim];
+  const MatchPlayer& o = g_match_players.slots[kOffender];
+  v.x = o.x + 10.0f;
+  v.z = o.z;
+  kvtest::run_match_frames(1);
+  ASSERT_EQ(get_game_state(2), 4);
+  const MatchPlayer& r = g_match_players.slots[0];
+  const float mx = (r.target_x + o.x) * 0.5f, mz = (r.target_z + o.z) * 0.5f;
+  EXPECT_GT(std::hypot(v.x - o.x, v.z - o.z), 384.0f) << "clear of the offender";
+  EXPECT_NEAR(std::hypot(v.x - mx, v.z - mz), 640.0f, 480.0f) << "beside the middle of the line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),

@@ -1,7 +1,7 @@
 // A called foul in a harness match on the generated installation, at both
 // rates: the foul scene reads its camera file (scene file 151) into resource
-// slot 5 through the game's load queue, and the foul camera's bank shot
-// plays camera paths out of that file.
+// slot 5 through the game's load queue, the foul camera's bank shot plays
+// camera paths out of that file, and the scene's end releases the slot.
 #include <gtest/gtest.h>
 
 #include "core/fade.h"
@@ -95,15 +95,28 @@ TEST_P(SceneCameraMatch, TheFoulSceneReadsItsCameraFileAndPlaysItsPaths) {
     ASSERT_EQ(get_game_state(1), kSituationFoul);
     set_camera_kind(14);
     const int fps = g_sim_rate.sim_fps;
+    bool held = false;
+    bool released_under_a_path = false;
     for (int f = 0; f < 30 * fps && get_game_state(1) == kSituationFoul; ++f) {
+      const ResourceSlot* slot = resource_slot(kSceneCameraSlot);
+      const bool was_held = slot->file_id == scene_file_id(kFoulSceneFile) && slot->block;
+      if (was_held && !held) {
+        // The scene read its file into slot 5, whole, as the bank.
+        held = true;
+        sync_scene_camera_bank();
+        EXPECT_EQ(installed_scene_camera_bank().view.shot_count, 32);
+      }
+      const bool path_before = playing_a_path_of_slot_5();
       frame();
       bank_shots += playing_a_path_of_slot_5() ? 1 : 0;
-
+      // The scene's end lets its file go only once the camera has stopped
+      // playing paths out of it.
+      if (was_held && !slot->block && g_match_camera.path.state == 2 && path_before) released_under_a_path = true;
     }
-    // The scene read its file into slot 5, whole, as the bank.
-    EXPECT_EQ(resource_slot(kSceneCameraSlot)->file_id, scene_file_id(kFoulSceneFile));
-    sync_scene_camera_bank();
-    EXPECT_EQ(installed_scene_camera_bank().view.shot_count, 32);
+    EXPECT_TRUE(held) << "the scene never read its camera file";
+    EXPECT_NE(get_game_state(1), kSituationFoul);
+    EXPECT_EQ(resource_slot(kSceneCameraSlot)->file_id, 0u) << "the scene keeps its file after its end";
+    EXPECT_FALSE(released_under_a_path);
   }
   EXPECT_GT(bank_shots, 0) << "no foul camera shot played a path of the scene file";
 }
