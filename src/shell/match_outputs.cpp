@@ -11,6 +11,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_triggers.h"
+#include "presentation/restart_shots.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 #include "sound/match_sound.h"
@@ -26,6 +27,8 @@ void sound_frame() {
 
 void drop_camera_cues() { clear_camera_cues(); }
 
+void player_caption(int player) { hud_request_player_caption(player, 0); }
+
 // A corner or goal kick set up while a shot is watched keeps the shot.
 void keep_watched_shot() { highlight_capture_check(1); }
 
@@ -39,6 +42,7 @@ void install_game_match_outputs() {
   o.camera_kind = set_camera_kind;
   o.clear_camera_cues = drop_camera_cues;
   o.scene_camera = update_scene_camera;
+  o.fixed_spot_shot = start_fixed_spot_shot;
   o.display_request = request_match_display;
   o.replay_frame = record_replay_frame;
   o.replay_situation = replay_situation;
@@ -72,6 +76,8 @@ void install_game_match_outputs() {
   o.replay_net_byte = replay_net_byte;
   o.replay_speed = replay_step_delta;
   o.hud_show = hud_request_show;
+  o.hud_elements = hud_request_elements;
+  o.hud_player_caption = player_caption;
   o.hud_show_refresh = hud_request_show_refresh;
   o.hud_prompt = hud_request_prompt;
   o.hud_fade_end = hud_request_fade_end;

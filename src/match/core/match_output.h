@@ -69,6 +69,22 @@ enum EventBannerNotice : int {
   kBannerWithdraw = 7,
 };
 
+// A shot of the scene camera from one of its fixed spots (the camera kind
+// that runs it, 15, is asked for first through `camera_kind`): the player
+// framed, the spot, the follow value (0 a still camera), limit bits cleared
+// once the spot has started, the zoom (the camera's response), the view
+// distance, the depth-band mode and the low byte of the camera flags.
+struct FixedSpotShot {
+  std::uint8_t subject = 0;
+  std::uint8_t spot = 0;
+  std::uint8_t depth_band_mode = 0;
+  std::uint8_t flags = 0;
+  std::uint16_t cleared_limits = 0;
+  float follow = 0.0f;
+  float zoom = 0.0f;
+  float view_distance = 0.0f;
+};
+
 struct MatchOutputs {
   // Sound: a match cue (0..19), a referee cue (0..6), and the sound layer's
   // per-frame step after the logic steps.
@@ -83,6 +99,12 @@ struct MatchOutputs {
   // dropped, as a restart is handed over.
   void (*clear_camera_cues)() = nullptr;
   void (*scene_camera)() = nullptr;
+  // A fixed-spot shot of the scene camera.
+  void (*fixed_spot_shot)(const FixedSpotShot& shot) = nullptr;
+  // The camera script of a scene motion (by the motion, the script's mode,
+  // the entry of its table and its value) started: true, or false when the
+  // camera has no script for that motion (the neutral answer).
+  bool (*camera_script)(int motion, int mode, int entry, int value) = nullptr;
 
   // Display requests, replays and highlights.
   void (*display_request)(int kind, int value) = nullptr;
@@ -161,6 +183,10 @@ struct MatchOutputs {
 
   // The in-match interface's request words.
   void (*hud_show)(int shown) = nullptr;
+  // Every element of the match overlay switched on or off.
+  void (*hud_elements)(int on) = nullptr;
+  // The caption of a player (by id).
+  void (*hud_player_caption)(int player) = nullptr;
   void (*hud_show_refresh)() = nullptr;
   void (*hud_prompt)(int shown) = nullptr;
   void (*hud_fade_end)() = nullptr;
