@@ -23,6 +23,7 @@
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/setpieces/corner.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/restarts.h"
@@ -243,6 +244,39 @@ TEST(SetPieceRoles, TheCornersPostDefendersGuardTheNearPostAndTheEdge) {
   EXPECT_FLOAT_EQ(post.target_x, 13369.0f);
   EXPECT_FLOAT_EQ(post.target_z, 835.0f);
   EXPECT_EQ(defending_fields::marking_target_of(&post), 0);
+}
+
+// The near-post man is put at the post for the corner, facing straight
+// toward the spot's touch line, guarding it (state 26, walking in), his
+// guard's offset on his side of the goal. Without the corner's motion pack
+// (no motion of kind 68) he stands on the near-post point itself; at the
+// other corners the point mirrors.
+TEST(SetPieceRoles, TheNearPostManStandsAtThePost) {
+  struct Case {
+    float x, z;
+  };
+  for (const Case c : {Case{13465.0f, 8729.0f}, Case{13465.0f, -8729.0f}, Case{-13465.0f, 8729.0f}}) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.z));
+    // The corner to side 0 at +x, to side 1 at -x.
+    restart_world(kSituationCorner, c.x, c.z, c.x > 0.0f ? 11 : 22, 2);
+    const int defending = c.x > 0.0f ? 1 : 0;
+    const std::uint8_t first = defending == 1 ? 13 : 2;
+    for (int id = first; id < first + 10; ++id) player_by_id(static_cast<std::uint8_t>(id)).role = 3;
+    MatchPlayer& post = kvtest::place_player(static_cast<std::uint8_t>(first + 4), c.x * 0.5f, 0.0f, 0);
+    post.role = 10;
+    const std::uint16_t toward_line = angle_to_point(post.x, post.z, post.x, c.z);
+    std::uint8_t wide = 0, near_post = 0;
+    corner_post_defenders(wide, near_post);
+    ASSERT_EQ(near_post, post.id);
+    place_near_post_player();
+    EXPECT_FLOAT_EQ(post.x, (c.x < 0.0f ? -1.0f : 1.0f) * 13441.0f);
+    EXPECT_FLOAT_EQ(post.z, (c.z < 0.0f ? -1.0f : 1.0f) * 939.0f);
+    EXPECT_EQ(post.facing, toward_line);
+    EXPECT_EQ(post.move_angle, toward_line);
+    EXPECT_EQ(post.action_state, 26);
+    EXPECT_EQ(post.sub_state, 4);
+    EXPECT_GT(post.action_param_c * (c.z < 0.0f ? -1 : 1), 0) << "his guard's offset lies on his side";
+  }
 }
 
 TEST(RestartMarkers, EachDangerousAttackerGetsTheCheapestFreeDefender) {
