@@ -29,6 +29,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/motion/motion_step.h"
 #include "match/core/net_cloth.h"
 #include "match/setpieces/drill_parking.h"
@@ -283,6 +284,8 @@ namespace {
 // The near-post point and the motion kind of the man who stands there.
 constexpr float kNearPostX = 13441.0f, kNearPostZ = 939.0f;
 constexpr int kNearPostMotionKind = 68;
+// The frame of that motion at which his walk-in (state 26) moves him on.
+constexpr std::int32_t kNearPostWalkInEnd = 140;
 // His guard's aim offset is taken off this much.
 constexpr std::int32_t kNearPostAimTrim = 64;
 }  // namespace
@@ -297,18 +300,17 @@ void place_near_post_player() {
   const std::uint16_t h = angle_to_point(b.x, b.z, b.x, sz);
   const bool same_sign = (sx < 0.0f) == (sz < 0.0f);
   const std::uint8_t mirror = same_sign ? 1 : 0;
-  // Where his contact point lies at his place, for that facing; without
-  // the motion (no pack loaded) he stands on the point itself.
-  float cx = b.x, cz = b.z;
+  // The walk-in hands him on only at its frame 140: a pack whose motion of
+  // the kind is shorter (or none loaded) would hold him there for good, so
+  // he is then left where the set-up sent him.
   const std::uint16_t motion = motion_for_kind(kNearPostMotionKind);
   MotionPlayer* mp = motion_player_of(b);
-  if (motion != kNoPackMotion && mp) {
-    motion_contact_point(&b, motion, 0, h, mirror);
-    cx = g_bone_world_position.x;
-    cz = g_bone_world_position.z;
-    set_motion(mp, motion, 0);
-    mp->mirror = mirror;
-  }
+  if (motion == kNoPackMotion || !mp || motion_length(motion) < kNearPostWalkInEnd) return;
+  // Where his contact point lies at his place, for that facing.
+  motion_contact_point(&b, motion, 0, h, mirror);
+  const float cx = g_bone_world_position.x, cz = g_bone_world_position.z;
+  set_motion(mp, motion, 0);
+  mp->mirror = mirror;
   b.x = nx + (b.x - cx);
   b.z = nz + (b.z - cz);
   b.facing = b.move_angle = h;

@@ -246,37 +246,24 @@ TEST(SetPieceRoles, TheCornersPostDefendersGuardTheNearPostAndTheEdge) {
   EXPECT_EQ(defending_fields::marking_target_of(&post), 0);
 }
 
-// The near-post man is put at the post for the corner, facing straight
-// toward the spot's touch line, guarding it (state 26, walking in), his
-// guard's offset on his side of the goal. Without the corner's motion pack
-// (no motion of kind 68) he stands on the near-post point itself; at the
-// other corners the point mirrors.
-TEST(SetPieceRoles, TheNearPostManStandsAtThePost) {
-  struct Case {
-    float x, z;
-  };
-  for (const Case c : {Case{13465.0f, 8729.0f}, Case{13465.0f, -8729.0f}, Case{-13465.0f, 8729.0f}}) {
-    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.z));
-    // The corner to side 0 at +x, to side 1 at -x.
-    restart_world(kSituationCorner, c.x, c.z, c.x > 0.0f ? 11 : 22, 2);
-    const int defending = c.x > 0.0f ? 1 : 0;
-    const std::uint8_t first = defending == 1 ? 13 : 2;
-    for (int id = first; id < first + 10; ++id) player_by_id(static_cast<std::uint8_t>(id)).role = 3;
-    MatchPlayer& post = kvtest::place_player(static_cast<std::uint8_t>(first + 4), c.x * 0.5f, 0.0f, 0);
-    post.role = 10;
-    const std::uint16_t toward_line = angle_to_point(post.x, post.z, post.x, c.z);
-    std::uint8_t wide = 0, near_post = 0;
-    corner_post_defenders(wide, near_post);
-    ASSERT_EQ(near_post, post.id);
-    place_near_post_player();
-    EXPECT_FLOAT_EQ(post.x, (c.x < 0.0f ? -1.0f : 1.0f) * 13441.0f);
-    EXPECT_FLOAT_EQ(post.z, (c.z < 0.0f ? -1.0f : 1.0f) * 939.0f);
-    EXPECT_EQ(post.facing, toward_line);
-    EXPECT_EQ(post.move_angle, toward_line);
-    EXPECT_EQ(post.action_state, 26);
-    EXPECT_EQ(post.sub_state, 4);
-    EXPECT_GT(post.action_param_c * (c.z < 0.0f ? -1 : 1), 0) << "his guard's offset lies on his side";
-  }
+// The near-post man is put at the post only by a motion of kind 68 that
+// carries his walk-in to its end (frame 140): with no corner pack loaded he
+// is left where the corner's set-up sent him, and nothing is drawn.
+TEST(SetPieceRoles, TheNearPostManNeedsHisWalkInMotion) {
+  restart_world(kSituationCorner, 13465.0f, 8729.0f, 11, 2);
+  for (int id = 13; id <= 22; ++id) player_by_id(static_cast<std::uint8_t>(id)).role = 3;
+  MatchPlayer& post = kvtest::place_player(17, 6000.0f, 0.0f, 0);
+  post.role = 10;
+  std::uint8_t wide = 0, near_post = 0;
+  corner_post_defenders(wide, near_post);
+  ASSERT_EQ(near_post, post.id);
+  const MatchPlayer before = post;
+  const std::uint32_t stream = match_random_state();
+  place_near_post_player();
+  EXPECT_EQ(post.x, before.x);
+  EXPECT_EQ(post.z, before.z);
+  EXPECT_EQ(post.action_state, before.action_state);
+  EXPECT_EQ(match_random_state(), stream);
 }
 
 TEST(RestartMarkers, EachDangerousAttackerGetsTheCheapestFreeDefender) {
