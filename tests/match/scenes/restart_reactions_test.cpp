@@ -583,11 +583,13 @@ TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
   g_match_flow.restart_x = 13465.0f;
   g_match_flow.restart_z = foot ? -8729.0f : 8729.0f;
   enter_scene();
-  int held_frames = 0;
+  int held_frames = 0, filmed_frames = 0;
   float farthest = 0.0f;
   ASSERT_TRUE(kvtest::run_match_frames_until(
       [&] {
         if (get_game_state(1) != 26) return true;
+        // Once staged, the scene's camera films the taker from its spot.
+        if (get_game_state(2) == 2) filmed_frames += scene_shot_subject() == k.id && scene_shot_flags() != 0;
         const MotionPlayer* mp = motion_player_of(k);
         const bool holding = k.sub_state == kReactScenePlacing &&
                              ((mp->motion_id == 1456 && mp->frame < 150.0f) || (mp->motion_id == 1457 && mp->frame < 130.0f));
@@ -608,6 +610,8 @@ TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
       10 * g_sim_rate.sim_fps));
   EXPECT_GT(held_frames, 20);
   EXPECT_LT(farthest, 200.0f) << "the ball stays in the taker's hands";
+  EXPECT_GT(filmed_frames, 0);
+  EXPECT_EQ(scene_shot_flags(), 0) << "the scene's end lets the camera go";
   EXPECT_EQ(get_game_state(1), kSituationCorner);
   EXPECT_EQ(get_game_state(2), 13);
 }
