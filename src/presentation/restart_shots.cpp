@@ -13,6 +13,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/motion/motion_player.h"
@@ -349,4 +350,15 @@ void injury_scene_shot() {
     s.step = 1;
   }
   match_camera_frame();
+}
+
+void start_fixed_spot_shot(const FixedSpotShot& shot) {
+  set_camera_mode(shot.subject);
+  set_camera_shake(shot.follow);
+  start_fixed_camera(shot.spot);
+  if (shot.cleared_limits) clear_camera_limits(shot.cleared_limits);
+  set_camera_response(shot.zoom);
+  set_camera_view_distance(shot.view_distance);
+  set_depth_band_mode(shot.depth_band_mode);
+  set_camera_flags(shot.flags);
 }

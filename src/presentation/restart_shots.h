@@ -4,6 +4,8 @@
 // match_camera_frame every frame.
 #pragma once
 
+struct FixedSpotShot;
+
 void taker_close_up_step();
 void restart_behind_ball_step();
 void restart_near_view_step(int variant);
@@ -14,3 +16,9 @@ void injury_stoppage_shot();
 void player_return_shot();
 void figure_path_shot();
 void injury_scene_shot();
+
+// A fixed-spot shot the match asks for (its restart cut-scene and the
+// close-ups of its restart reactions), run by camera kind 15: the player
+// framed, a still camera on the spot, the limit bits cleared, the zoom, view
+// distance, depth bands and camera flags.
+void start_fixed_spot_shot(const FixedSpotShot& shot);

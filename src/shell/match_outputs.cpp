@@ -12,6 +12,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_triggers.h"
+#include "presentation/restart_shots.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 #include "sound/match_sound.h"
@@ -58,6 +59,7 @@ void install_game_match_outputs() {
   o.camera_kind = set_camera_kind;
   o.clear_camera_cues = drop_camera_cues;
   o.scene_camera = update_scene_camera;
+  o.fixed_spot_shot = start_fixed_spot_shot;
   o.display_request = request_match_display;
   o.replay_frame = record_replay_frame;
   o.replay_situation = replay_situation;

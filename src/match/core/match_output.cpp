@@ -18,6 +18,8 @@ bool no() { return false; }
 bool yes() { return true; }
 bool no_player(int) { return false; }
 void nothing_shot(int, int, int) {}
+void no_spot_shot(const FixedSpotShot&) {}
+bool no_script(int, int, int, int) { return false; }
 std::uint32_t no_players() { return 0; }
 float neutral_pace() { return kNeutralBallPace; }
 const NetTopology* no_net() { return nullptr; }
@@ -39,6 +41,8 @@ constexpr MatchOutputs neutral_outputs() {
   o.camera_kind = nothing_int;
   o.clear_camera_cues = nothing;
   o.scene_camera = nothing;
+  o.fixed_spot_shot = no_spot_shot;
+  o.camera_script = no_script;
   o.display_request = nothing_ints;
   o.replay_frame = nothing;
   o.replay_situation = nothing;
@@ -101,7 +105,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 64 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 66 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -122,6 +126,8 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.camera_kind, in.camera_kind);
   take(o.clear_camera_cues, in.clear_camera_cues);
   take(o.scene_camera, in.scene_camera);
+  take(o.fixed_spot_shot, in.fixed_spot_shot);
+  take(o.camera_script, in.camera_script);
   take(o.display_request, in.display_request);
   take(o.replay_frame, in.replay_frame);
   take(o.replay_situation, in.replay_situation);

@@ -79,6 +79,22 @@ enum EventBannerNotice : int {
   kBannerWithdraw = 7,
 };
 
+// A shot of the scene camera from one of its fixed spots (the camera kind
+// that runs it, 15, is asked for first through `camera_kind`): the player
+// framed, the spot, the follow value (0 a still camera), limit bits cleared
+// once the spot has started, the zoom (the camera's response), the view
+// distance, the depth-band mode and the low byte of the camera flags.
+struct FixedSpotShot {
+  std::uint8_t subject = 0;
+  std::uint8_t spot = 0;
+  std::uint8_t depth_band_mode = 0;
+  std::uint8_t flags = 0;
+  std::uint16_t cleared_limits = 0;
+  float follow = 0.0f;
+  float zoom = 0.0f;
+  float view_distance = 0.0f;
+};
+
 struct MatchOutputs {
   // Sound: a match cue (0..19), a referee cue (0..6), and the sound layer's
   // per-frame step after the logic steps.
@@ -93,6 +109,12 @@ struct MatchOutputs {
   // dropped, as a restart is handed over.
   void (*clear_camera_cues)() = nullptr;
   void (*scene_camera)() = nullptr;
+  // A fixed-spot shot of the scene camera.
+  void (*fixed_spot_shot)(const FixedSpotShot& shot) = nullptr;
+  // The camera script of a scene motion (by the motion, the script's mode,
+  // the entry of its table and its value) started: true, or false when the
+  // camera has no script for that motion (the neutral answer).
+  bool (*camera_script)(int motion, int mode, int entry, int value) = nullptr;
 
   // Display requests, replays and highlights.
   void (*display_request)(int kind, int value) = nullptr;

@@ -573,7 +573,8 @@ KV_RECORD_FIELDS(NetSpring, a, b, rest_length, rest_length_sq)
 KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_request, flags, frozen, near_nodes, near_dist,
                  near_count, near_point, near_found)
 KV_RECORD_FIELDS(RestartWaitState,
-  state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
+  state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown,
+  scene_shot_flags, scene_shot_subject)
 KV_RECORD_FIELDS(FreeKickRecord, mode, kick_prepared, routine_variant, placement_flag, run_up_flag, toggle_count,
                  toggle_latch, steer_latch, curl_flag, keeper_side_flag, curl_mark, kick_markers, remembered_takers,
                  taker_offset, shot_power, panel_shown, aim_help, wall_count, wall_players, wall_order_count, wall_order,

@@ -2,20 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "graphics/characters/character_model.h"
 #include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/match_output.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/motion/head_look.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/scenes/restart_reactions.h"
 #include "match/scenes/scene_fields.h"
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/restart_positions.h"
+#include "match/setpieces/restarts.h"
 
 using namespace scene_fields;
 
@@ -163,4 +170,66 @@ int point_on_facing_side(PlayerTableEntry e, float x, float z) {
 bool minute_near_period_end() {
   const std::int32_t m = match_minute();
   return (m >= 40 && m <= 45) || (m >= 75 && m <= 90) || (m >= 95 && m <= 105) || (m >= 110 && m <= 120);
+}
+
+namespace {
+// A chance of n in 10: one draw below 10.
+bool chance_in_ten(std::int32_t n) { return match_random_below(10) < n; }
+}  // namespace
+
+int roll_scene_reaction(PlayerTableEntry e) {
+  const MatchPlayer* p = e.player;
+  if (p->sub_state < kReactLead) return 0;
+  const int c = e.control->reaction_code;
+  const std::uint8_t s = get_game_state(1);
+  if (g_ball.state == kBallGoalKick && (p->id == g_ball_play.touch_ids[0] || p->role == 0)) {
+    if (in(c, {3, 7, 10, 19, 22, 29, 30, 34, 37, 40, 42, 49})) return chance_in_ten(4);
+    if (in(c, {5, 8, 31})) return chance_in_ten(8);
+    return 0;
+  }
+  if (s == kSituationOffside && p->id == g_match_flow.restart_taker) {
+    return in(c, {0, 1, 3, 7, 19, 29, 30, 34, 39, 48, 49}) ? chance_in_ten(4) : 0;
+  }
+  if (s == kSituationThrowIn) {
+    if (in(c, {17, 39, 49})) return chance_in_ten(6);
+    if (c == 50) return chance_in_ten(4);
+  }
+  return 0;
+}
+
+namespace {
+constexpr std::uint8_t kCloseUpSpotsRight[] = {0, 3, 6, 7, 10, 12, 13, 18};
+constexpr std::uint8_t kCloseUpSpotsLeft[] = {0, 4, 6, 5, 14, 16, 17, 18};
+struct CloseUpFraming {
+  float distance;
+  std::uint32_t range;
+  std::uint8_t depth_bands;
+};
+constexpr CloseUpFraming kCloseUpFramings[] = {{800.0f, 1000, 3}, {2000.0f, 1000, 3}, {600.0f, 500, 4}};
+constexpr int kCloseUpCameraKind = 15;
+constexpr float kCloseUpZoom = 0.2f;
+constexpr std::uint8_t kCloseUpFlags = 3;
+// The limit bit the close-up clears: the view kept inside the pitch corners.
+constexpr std::uint16_t kCornerViewLimit = 4;
+}  // namespace
+
+void start_player_close_up(PlayerTableEntry e) {
+  const MatchPlayer* p = e.player;
+  if (!is_player_id(p->id) || !player_is_active(p)) return;
+  for (int id = 1; id <= 22; ++id) charmodel_set_lod_lock(charmodel_of(id), 0);
+  FixedSpotShot shot;
+  shot.subject = p->id;
+  const auto& spots = p->x > 0.0f ? kCloseUpSpotsRight : kCloseUpSpotsLeft;
+  shot.spot = spots[match_random_below(std::size(spots))];
+  g_restart_wait.situation_frames = g_sim_rate.sim_fps * 5 / 2;
+  match_output().camera_kind(kCloseUpCameraKind);
+  const CloseUpFraming& f = kCloseUpFramings[match_random_below(std::size(kCloseUpFramings))];
+  shot.view_distance = f.distance + static_cast<float>(match_random_below(f.range));
+  shot.depth_band_mode = f.depth_bands;
+  shot.zoom = kCloseUpZoom;
+  shot.flags = kCloseUpFlags;
+  shot.cleared_limits = kCornerViewLimit;
+  request_fixed_spot_shot(shot);
+  match_output().hud_show(0);
+  match_output().hud_elements(0);
 }

@@ -34,3 +34,20 @@ int finish_getting_up(MatchPlayer* player);
 int point_on_facing_side(PlayerTableEntry entry, float x, float z);
 // Minutes 40-45, 75-90, 95-105 or 110-120.
 bool minute_near_period_end();
+
+// Whether the player's reaction earns a close-up (0 below sub-state 13). With
+// the ball in a keeper's or goal kick's hands (state 7), for the last player
+// on the ball or a keeper: 4 in 10 for codes 3, 7, 10, 19, 22, 29, 30, 34,
+// 37, 40, 42, 49 and 8 in 10 for 5, 8, 31. Else at an offside for the taker:
+// 4 in 10 for 0, 1, 3, 7, 19, 29, 30, 34, 39, 48, 49. Else at a throw-in:
+// 6 in 10 for 17, 39, 49, 4 in 10 for 50. A code with no chance draws
+// nothing.
+int roll_scene_reaction(PlayerTableEntry entry);
+// The camera's close-up of a player on the pitch (ids 1..22): every model's
+// detail lock released, a still shot from a spot drawn on his side of the
+// pitch (x above 0: 0, 3, 6, 7, 10, 12, 13, 18; else 0, 4, 6, 5, 14, 16, 17,
+// 18), the restart's wait set to 2.5 seconds, then one of three framings
+// drawn (800 + 0..999 or 2000 + 0..999 with depth bands 3, 600 + 0..499 with
+// bands 4), zoom 0.2, the view free to leave the pitch corners and the match
+// overlay hidden.
+void start_player_close_up(PlayerTableEntry entry);

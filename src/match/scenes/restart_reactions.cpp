@@ -16,12 +16,14 @@
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_shorthands.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
 #include "match/motion/bone_query.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
@@ -34,7 +36,9 @@
 #include "match/scenes/restart_scene.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/setpieces/restart_walk.h"
+#include "match/setpieces/restarts.h"
 
 using namespace match_shorthands;
 using namespace scene_fields;
@@ -745,8 +749,8 @@ void walk_to_target_step(MatchPlayer* p) {
     set_reaction_substate(e);
     return;
   }
-  // The match camera never sets the close-up flags: he walks to his place.
-  to_walk_to_place(p);
+  // Unless a scene shot shows the walk, he walks to his place.
+  if (scene_shot_flags() == 0) to_walk_to_place(p);
 }
 
 void turn_step(MatchPlayer* p) {
@@ -777,9 +781,9 @@ void back_onto_pitch_step(MatchPlayer* p) {
 
 void walk_on_step(MatchPlayer* p) {
   scripted_walk_step(player_entry(p), p->target_x, p->target_z);
-  // In play, or with the close-up flags clear (the match camera never sets
-  // them), he walks to his place.
-  to_walk_to_place(p);
+  // In play, or with no scene shot showing him walk on, he walks to his
+  // place.
+  if (situation() == 1 || scene_shot_flags() == 0) to_walk_to_place(p);
 }
 
 void stop_then_place_step(MatchPlayer* p) {
@@ -806,7 +810,7 @@ bool scene_follow_up(MatchPlayer* p) {
   const std::uint16_t m = motion_of(p);
   const PlayerTableEntry e = player_entry(p);
   if (m == 749 || m == kGetUp) {
-    if (situation() == 1 || code_of(p) != 42) return false;
+    if (scene_shot_flags() == 0 || situation() == 1 || code_of(p) != 42) return false;
     turn_toward_restart_place(e);
     code_of(p) = 54;
     set_reaction_substate(e);
@@ -818,8 +822,29 @@ bool scene_follow_up(MatchPlayer* p) {
     p->sub_state = kReactLeadPlays;
     return true;
   }
-  // The close-up camera's choices need the camera flags, which the match
-  // never sets; without them nothing is chosen here.
+  if ((m == kWalkSlow || m == kWalkSlowScene) && scene_shot_flags() != 0) {
+    std::uint8_t& code = code_of(p);
+    std::uint32_t countdown = 0;
+    if (g_ball.state == kBallGoalKick && is_last_ball_player(p)) {
+      constexpr std::uint8_t kCodes[5] = {10, 40, 37, 38, 52};
+      code = kCodes[rnd(5)];
+    } else if (situation() == kSituationOffside && is_taker(p)) {
+      constexpr std::uint8_t kCodes[10] = {44, 45, 10, 24, 14, 40, 37, 52, 38, 16};
+      code = kCodes[rnd(10)];
+    } else if (situation() == 1) {
+      return false;
+    } else if (g_ball.state == kBallGoalKick || rnd(10) < 9) {
+      constexpr std::uint8_t kCodes[4] = {10, 40, 37, 52};
+      code = kCodes[rnd(4)];
+    } else {
+      code = 28;
+    }
+    if (code == 52) countdown = rnd(3);
+    set_countdown(p, countdown);
+    reset_and_request_motion(e, 1);
+    p->sub_state = kReactWalkToTarget;
+    return true;
+  }
   return false;
 }
 
@@ -1058,6 +1083,29 @@ void pitch_edge_check(MatchPlayer* p) {
   p->sub_state = kReactBackOntoPitch;
 }
 
+// The close-up of a reacting player (not in the restart cut-scene, which
+// has its own camera): with no scene shot running, at half a second of the
+// restart's wait (a keeper not holding the ball) his reaction may earn one.
+// While the close-up shows him, a new press of a skip button on the taker's
+// pads cuts the wait short, and a field player's caption comes up at two
+// seconds (not at a throw-in or an offside).
+void close_up_check(MatchPlayer* p) {
+  const std::uint8_t s = situation();
+  if (s == kSituationCornerScene) return;
+  const std::int32_t frames = g_restart_wait.situation_frames;
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  if (scene_shot_flags() == 0) {
+    if (frames == fps / 2 && !keeper_holds_ball() && roll_scene_reaction(player_entry(p)))
+      start_player_close_up(player_entry(p));
+    return;
+  }
+  if (scene_shot_subject() != p->id) return;
+  scene_skip_pads_for_player(g_match_flow.restart_taker);
+  if ((scene_skip_pressed() & kSceneSkipButtons) && frames > 1) g_restart_wait.situation_frames = 1;
+  if (p->role != 0 && g_restart_wait.situation_frames == 2 * fps && s != kSituationOffside && s != kSituationThrowIn)
+    match_output().hud_player_caption(player_slot(p->id));
+}
+
 // Once the restart is about to be taken (the throw-in from its step 2, the
 // corner from step 3, the goal kick from step 5) everyone still reacting
 // walks to his place; once play runs, a ball-carrying gesture goes on in
@@ -1163,6 +1211,7 @@ void player_state_71_update(MatchPlayer* p) {
   }
   sub_state_step(p);
   pitch_edge_check(p);
+  close_up_check(p);
   keep_player_off_goal_frame(p);
   end_checks(p);
 }

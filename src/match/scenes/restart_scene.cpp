@@ -7,6 +7,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -118,6 +119,7 @@ void restart_scene_begin() {
   s.wait_frames = 0;
   call_scene_hook(true);
   match_output().hud_show(0);
+  match_output().hud_elements(0);
   set_game_state(2, 1);
 }
 
@@ -131,7 +133,62 @@ std::uint8_t nearest_mate(const MatchPlayer& m, int k) {
   return kNoPlayer;
 }
 
-void start_scene_camera() { match_output().camera_kind(kCameraFixed); }
+// The scene cameras' fixed spots: high in the main stand (0, 3, 4), high
+// opposite (18) and low on the far touch line (19, 21); the low spots take
+// the depth bands.
+constexpr std::uint8_t kSceneSpots[] = {18, 19, 21, 0, 3, 4};
+constexpr int kSceneSpotCount = 6, kPlacingSpotCount = 5;
+constexpr float kSceneZoom = 0.1f, kPlacingZoom = 0.8f;
+constexpr float kSceneViewDistance = 1000.0f;
+constexpr std::uint32_t kSceneViewDistanceRange = 1000;
+constexpr std::uint8_t kSceneDepthBands = 4;
+constexpr std::uint8_t kSpotZoomFlags = 1, kSpotDepthFlags = 3;
+// The limit bit the placing shot clears: the view kept inside the pitch
+// corners.
+constexpr std::uint16_t kCornerViewLimit = 4;
+// The placing motions' camera scripts: the script's mode and value.
+constexpr int kPlacingScriptMode = 3, kPlacingScriptValue = 180;
+
+std::uint8_t spot_flags(std::uint8_t spot) { return spot == 19 || spot == 21 ? kSpotDepthFlags : kSpotZoomFlags; }
+
+// A still shot of the player from a spot drawn among the first `count`
+// scene spots; the view distance is drawn after the spot.
+void scene_spot_shot(const MatchPlayer& p, int count, float zoom, std::uint16_t cleared_limits) {
+  FixedSpotShot shot;
+  shot.subject = p.id;
+  shot.spot = kSceneSpots[match_random_below(static_cast<std::uint32_t>(count))];
+  shot.follow = 0.0f;
+  shot.cleared_limits = cleared_limits;
+  shot.zoom = zoom;
+  shot.view_distance = kSceneViewDistance + static_cast<float>(match_random_below(kSceneViewDistanceRange));
+  shot.depth_band_mode = kSceneDepthBands;
+  shot.flags = spot_flags(shot.spot);
+  request_fixed_spot_shot(shot);
+}
+}  // namespace
+
+void start_restart_scene_camera(const MatchPlayer& m) {
+  match_output().camera_kind(kCameraFixed);
+  scene_spot_shot(m, kSceneSpotCount, kSceneZoom, 0);
+}
+
+// The 1-in-2 draw comes first, whoever takes the corner.
+void start_corner_placing_camera(const MatchPlayer& k) {
+  match_output().camera_kind(kCameraFixed);
+  const bool script = match_random_below(2) != 0 && k.control_kind == kControlComputerTeam;
+  if (script) {
+    const MotionPlayer* mp = motion_player_of(k);
+    const int motion = mp && mp->motion_id == kPlacingShort ? kPlacingShort : kPlacingLong;
+    if (match_output().camera_script(motion, kPlacingScriptMode, corner_quadrant(k.x, k.z), kPlacingScriptValue)) {
+      g_restart_wait.scene_shot_flags = kSpotZoomFlags;
+      g_restart_wait.scene_shot_subject = k.id;
+      return;
+    }
+  }
+  scene_spot_shot(k, kPlacingSpotCount, kPlacingZoom, kCornerViewLimit);
+}
+
+namespace {
 
 void stage_goal_kick_scene(MatchPlayer& m) {
   if (MotionPlayer* mp = motion_player_of(m)) set_motion(mp, kGoalKickLead, 126);
@@ -151,7 +208,7 @@ void stage_goal_kick_scene(MatchPlayer& m) {
     mate.action_state = kActStoppage;
     mate.sub_state = kReactSceneGoalKick;
   }
-  start_scene_camera();
+  start_restart_scene_camera(m);
 }
 
 // The corner's last player plays his lead motion on to its end; his two
@@ -207,7 +264,7 @@ void stage_corner_pair_scene(MatchPlayer& m) {
   m.facing = facing;
   m.move_angle = move_angle;
   if (mp) mp->frame = static_cast<float>(static_cast<int>(frame));
-  start_scene_camera();
+  start_restart_scene_camera(m);
 }
 
 void stage_corner_placing_scene(MatchPlayer& k) {
@@ -234,7 +291,7 @@ void stage_corner_placing_scene(MatchPlayer& k) {
   if (mp) end_motion_blend(mp);
   k.action_state = kActStoppage;
   k.sub_state = kReactScenePlacing;
-  match_output().camera_kind(kCameraFixed);
+  start_corner_placing_camera(k);
 }
 
 void restart_scene_load() {
@@ -301,7 +358,10 @@ void restart_scene_end() {
   s.frames = 0;
   s.wait_frames = 0;
   match_output().camera_kind(0);
+  match_output().clear_camera_cues();
+  end_scene_shot();
   match_output().hud_show(1);
+  match_output().hud_elements(1);
   call_scene_hook(false);
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];

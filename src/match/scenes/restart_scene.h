@@ -39,3 +39,13 @@ struct MatchPlayer;
 // and his mate (the lead loops while the countdown runs, ends in 1437 at
 // frame 134; either end motion hands him back to sub-state 4).
 void restart_scene_actor_step(MatchPlayer* player);
+
+// The scene cameras, started at the end of the staging (camera kind 15).
+// The main player of the goal kick and the corner pair: framed still from a
+// spot drawn among 18, 19, 21, 0, 3 and 4, zoom 0.1, view distance 1000 +
+// 0..999. The corner taker: with a 1 in 2 chance, for a computer team's
+// taker, his placing motion's camera script for the corner quadrant (when
+// the camera has one); otherwise the same still shot from 18, 19, 21, 0 or
+// 3 with zoom 0.8 and the view free to leave the pitch corners.
+void start_restart_scene_camera(const MatchPlayer& main_player);
+void start_corner_placing_camera(const MatchPlayer& taker);

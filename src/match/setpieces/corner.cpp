@@ -23,7 +23,13 @@
 #include "match/core/team_data.h"
 #include "match/motion/head_look.h"
 #include "match/motion/match_pad_records.h"
+#include "match/actions/kick/kick_figures.h"
+#include "match/core/action_steps.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_packs.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/motion/motion_step.h"
 #include "match/core/net_cloth.h"
 #include "match/setpieces/drill_parking.h"
@@ -173,6 +179,7 @@ void take_set_up() {
   place_taker_at_ball(&t, facing);
   t.receiver = kNoPlayer;
   for (MatchPlayer& p : g_match_players.slots) p.ball_angle = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
+  place_near_post_player();
   request_net_reset();
   match_output().clear_replay_buffer();
   g_ball_play.frozen_landing_x = kNoPoint;
@@ -273,6 +280,45 @@ void place_players_for_corner() {
   place_corner_post_defenders();
 }
 
+namespace {
+// The near-post point and the motion kind of the man who stands there.
+constexpr float kNearPostX = 13441.0f, kNearPostZ = 939.0f;
+constexpr int kNearPostMotionKind = 68;
+// The frame of that motion at which his walk-in (state 26) moves him on.
+constexpr std::int32_t kNearPostWalkInEnd = 140;
+// His guard's aim offset is taken off this much.
+constexpr std::int32_t kNearPostAimTrim = 64;
+}  // namespace
+
+void place_near_post_player() {
+  std::uint8_t wide = 0, post = 0;
+  corner_post_defenders(wide, post);
+  if (!is_player_id(post)) return;
+  MatchPlayer& b = player_by_id(post);
+  const float sx = g_match_flow.restart_x, sz = g_match_flow.restart_z;
+  const float nx = (sx < 0.0f ? -1.0f : 1.0f) * kNearPostX, nz = (sz < 0.0f ? -1.0f : 1.0f) * kNearPostZ;
+  const std::uint16_t h = angle_to_point(b.x, b.z, b.x, sz);
+  const bool same_sign = (sx < 0.0f) == (sz < 0.0f);
+  const std::uint8_t mirror = same_sign ? 1 : 0;
+  // The walk-in hands him on only at its frame 140: a pack whose motion of
+  // the kind is shorter (or none loaded) would hold him there for good, so
+  // he is then left where the set-up sent him.
+  const std::uint16_t motion = motion_for_kind(kNearPostMotionKind);
+  MotionPlayer* mp = motion_player_of(b);
+  if (motion == kNoPackMotion || !mp || motion_length(motion) < kNearPostWalkInEnd) return;
+  // Where his contact point lies at his place, for that facing.
+  motion_contact_point(&b, motion, 0, h, mirror);
+  const float cx = g_bone_world_position.x, cz = g_bone_world_position.z;
+  set_motion(mp, motion, 0);
+  mp->mirror = mirror;
+  b.x = nx + (b.x - cx);
+  b.z = nz + (b.z - cz);
+  b.facing = b.move_angle = h;
+  b.action_param_c = (b.z < 0.0f ? -1 : 1) * (shot_aim_offset(&b) - kNearPostAimTrim);
+  b.action_state = kActPostGuard;
+  b.sub_state = sub_code(PostGuardStep::kWalkIn);
+}
+
 void line_up_for_corner_scene() {
   place_players_for_corner();
   referee_restart_setup(1);
@@ -286,6 +332,7 @@ void line_up_for_corner_scene() {
     p.sub_state = kSubEntry;
     p.action_state = p.id == second ? kActCorner : kActMoveToTarget;
   }
+  place_near_post_player();
   request_net_reset();
 }
 

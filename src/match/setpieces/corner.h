@@ -49,3 +49,8 @@ bool corner_scene_choice(MatchPlayer* taker);
 // Everyone at his corner place, standing (the second focus player in the
 // corner state), for the scene.
 void line_up_for_corner_scene();
+// The man at the near post (when the corner has one) stands at the post:
+// his motion of kind 68 faces straight toward the corner spot's line, its
+// contact point on the near-post point (13441, 939 signed by the spot), and
+// he guards the post from there (state 26, walking in).
+void place_near_post_player();

@@ -161,6 +161,7 @@ void restart_camera() {
   }
   if (cue) g_ball_play.camera_ball_cue = kRestartCameraCue;
   match_output().camera_kind(kind);
+  end_scene_shot();
 }
 
 void release_pad_players_at_restart() {

@@ -166,6 +166,20 @@ void restart_wait_count() { g_restart_wait.frames += 1; }
 std::int32_t restart_wait_frames() { return g_restart_wait.frames; }
 bool restart_wait_over() { return g_restart_wait.frames > 30 * g_sim_rate.sim_fps; }
 
+void request_fixed_spot_shot(const FixedSpotShot& shot) {
+  g_restart_wait.scene_shot_flags = shot.flags;
+  g_restart_wait.scene_shot_subject = shot.subject;
+  match_output().fixed_spot_shot(shot);
+}
+
+void end_scene_shot() {
+  g_restart_wait.scene_shot_flags = 0;
+  g_restart_wait.scene_shot_subject = 0;
+}
+
+std::uint8_t scene_shot_flags() { return g_restart_wait.scene_shot_flags; }
+std::uint8_t scene_shot_subject() { return g_restart_wait.scene_shot_subject; }
+
 void restart_wait_reset() {
   RestartWaitState& w = g_restart_wait;
   w.state = w.second_state = kPreparing;

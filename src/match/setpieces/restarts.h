@@ -51,6 +51,12 @@ struct RestartWaitState {
   std::int32_t situation_frames = 0;
   // The ball-claim countdown set at every restart.
   std::uint8_t ball_claim_countdown = 0;
+  // The scene shot the match last asked the camera for while play stood
+  // (the restart cut-scene's, a reacting player's close-up): the low byte of
+  // its camera flags, non-zero until the camera moves on (the scene's end, a
+  // restart's own camera), and the player it frames.
+  std::uint8_t scene_shot_flags = 0;
+  std::uint8_t scene_shot_subject = 0;
   bool operator==(const RestartWaitState&) const = default;
 };
 extern RestartWaitState& g_restart_wait;  // in g_match_state
@@ -62,6 +68,15 @@ void restart_wait_count();
 std::int32_t restart_wait_frames();
 bool restart_wait_over();
 void restart_wait_reset();
+
+struct FixedSpotShot;
+// A fixed-spot shot asked of the camera, kept as the match's view of it:
+// scene_shot_flags reads its flags, and scene_shot_subject its player, until
+// end_scene_shot.
+void request_fixed_spot_shot(const FixedSpotShot& shot);
+void end_scene_shot();
+std::uint8_t scene_shot_flags();
+std::uint8_t scene_shot_subject();
 
 // The restart preparation (restart_setup.cpp).
 void begin_restart();

@@ -249,6 +249,8 @@ std::int64_t int_sq(float a, float b) {
   return d * d;
 }
 
+}  // namespace
+
 // The corner's two post defenders (wide man, post man), as
 // place_corner_post_defenders picks them.
 void corner_post_defenders(std::uint8_t& wide, std::uint8_t& post) {
@@ -264,6 +266,7 @@ void corner_post_defenders(std::uint8_t& wide, std::uint8_t& post) {
   }
 }
 
+namespace {
 bool listed_attacker(const MarkingScene& s, const MatchPlayer& a) {
   if (!player_is_active(&a) || is_ball_owner(&a)) return false;
   const float dir = side_sign(a);

@@ -37,6 +37,10 @@ void assign_set_piece_roles(int shuffle, int kind);
 // when no listed role is on the pitch, and in a drill with the extra flag).
 void choose_short_corner_player();
 void place_corner_post_defenders();
+// The corner's two post defenders as place_corner_post_defenders picks them:
+// the wide man on the corner's flank and the man at the near post (0 when
+// none).
+void corner_post_defenders(std::uint8_t& wide, std::uint8_t& post);
 void assign_restart_markers(int flag);
 void place_restart_markers();
 void restart_marking_setups();

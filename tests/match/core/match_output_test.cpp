@@ -35,6 +35,7 @@ TEST(MatchOutput, NothingInstalledDoesNothingAndAnswersNeutrally) {
   EXPECT_FALSE(o.replay_net_byte(net_byte));
   EXPECT_EQ(net_byte, 0);
   EXPECT_EQ(o.replay_speed(), 8);
+  EXPECT_FALSE(o.camera_script(1456, 3, 0, 180));
 
   // The match runs from its start phase into play with nothing behind it.
   kvtest::reset_match_world();

@@ -7,6 +7,7 @@ namespace kvtest {
 namespace {
 
 std::vector<RecordedOutput> g_outputs;
+std::vector<FixedSpotShot> g_spot_shots;
 // The table installed before the recorder: it answers the questions, so
 // recording does not change the play.
 MatchOutputs g_before;
@@ -20,6 +21,13 @@ MatchOutputs recording_table() {
   o.sound_frame = [] { keep(Out::kSoundFrame); };
   o.camera_kind = [](int kind) { keep(Out::kCameraKind, kind); };
   o.scene_camera = [] { keep(Out::kSceneCamera); };
+  o.fixed_spot_shot = [](const FixedSpotShot& shot) {
+    keep(Out::kFixedSpotShot, shot.spot, shot.subject);
+    g_spot_shots.push_back(shot);
+  };
+  o.camera_script = [](int motion, int mode, int entry, int value) {
+    return g_before.camera_script(motion, mode, entry, value);
+  };
   o.display_request = [](int kind, int value) { keep(Out::kDisplayRequest, kind, value); };
   o.replay_frame = [] { keep(Out::kReplayFrame); };
   // The replay situation runs on: a replay the answer to goal_replay began
@@ -84,6 +92,7 @@ void PrintTo(const RecordedOutput& out, std::ostream* os) {
 
 OutputRecorder::OutputRecorder() : before_(match_output()) {
   g_outputs.clear();
+  g_spot_shots.clear();
   g_before = before_;
   install_match_outputs(recording_table());
 }
@@ -91,6 +100,7 @@ OutputRecorder::OutputRecorder() : before_(match_output()) {
 OutputRecorder::~OutputRecorder() {
   install_match_outputs(before_);
   g_outputs.clear();
+  g_spot_shots.clear();
 }
 
 const std::vector<RecordedOutput>& OutputRecorder::outputs() const { return g_outputs; }
@@ -108,6 +118,11 @@ int OutputRecorder::find(const RecordedOutput& out, int from) const {
   return -1;
 }
 
-void OutputRecorder::clear() { g_outputs.clear(); }
+const std::vector<FixedSpotShot>& OutputRecorder::spot_shots() const { return g_spot_shots; }
+
+void OutputRecorder::clear() {
+  g_outputs.clear();
+  g_spot_shots.clear();
+}
 
 }  // namespace kvtest

@@ -52,6 +52,7 @@ enum class Out : std::uint8_t {
   kHudCaptionFade,
   kHudCaptionOff,
   kHudElements,
+  kFixedSpotShot,  // a: the spot, b: the player framed
 };
 
 // One output: its kind and up to two whole arguments (a splash keeps its
@@ -72,6 +73,8 @@ class OutputRecorder {
   OutputRecorder& operator=(const OutputRecorder&) = delete;
 
   const std::vector<RecordedOutput>& outputs() const;
+  // Every fixed-spot shot whole, in order.
+  const std::vector<FixedSpotShot>& spot_shots() const;
   // The outputs of one kind, in order.
   std::vector<RecordedOutput> of(Out kind) const;
   // Index of the first output equal to out at or after from, or -1.

@@ -24,10 +24,12 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/pad_script.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/flag_scenes.h"
 #include "match/scenes/reaction_functions.h"
@@ -35,6 +37,7 @@
 #include "match/scenes/restart_scene.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/restarts.h"
 #include "writers/demo_motions.h"
 
 namespace {
@@ -218,6 +221,146 @@ TEST_P(RestartReactions, SameRestartSameMatch) {
   const kvtest::MatchSnapshot a = play();
   const kvtest::MatchSnapshot b = play();
   EXPECT_EQ(kvtest::first_difference(a, b), "");
+}
+
+// The close-up check of a reacting player at a throw-in (code 39: 6 in 10):
+// at half a second of the wait, with no scene shot showing, one draw
+// decides; a close-up sets the wait to 2.5 seconds and frames him. While it
+// shows him, a skip press on the taker's pads cuts the wait to 1, and at
+// two seconds a field player's caption comes up (not at a throw-in or an
+// offside, nor for a keeper).
+TEST_P(RestartReactions, ACloseUpShowsAReactingPlayerAndASkipEndsTheWait) {
+  reset_reaction_world(GetParam().fps_kind);
+  const int fps = g_sim_rate.sim_fps;
+  set_game_state(1, kSituationThrowIn);
+  set_game_state(2, 1);
+  g_ball_play.keeper_ball_flag = 0;
+  MatchPlayer& p = kvtest::place_player(6, 2000.0f, 1000.0f, 0x4000);
+  auto react = [&] {
+    p.speed = 0;
+    p.action_state = kActStoppage;
+    p.sub_state = kReactLeadPlays;
+    set_motion(motion_player_of(p), 1015, 0);
+    player_entry(&p).control->reaction_code = 39;
+  };
+  int shown = 0, not_shown = 0;
+  for (std::uint32_t n = 1; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    react();
+    end_scene_shot();
+    set_match_random_state(n * 2654435761u);
+    const bool expected = match_random_below(10) < 6;
+    set_match_random_state(n * 2654435761u);
+    g_restart_wait.situation_frames = fps / 2;
+    kvtest::OutputRecorder rec;
+    player_state_71_update(&p);
+    EXPECT_EQ(scene_shot_subject() == 6, expected);
+    EXPECT_EQ(g_restart_wait.situation_frames, expected ? fps * 5 / 2 : fps / 2);
+    EXPECT_EQ(rec.spot_shots().size(), expected ? 1u : 0u);
+    (expected ? shown : not_shown) += 1;
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_GT(not_shown, 0);
+  // Not at another count of the wait, and not while a shot shows.
+  react();
+  end_scene_shot();
+  g_restart_wait.situation_frames = fps / 2 + 1;
+  const std::uint32_t before = match_random_state();
+  player_state_71_update(&p);
+  EXPECT_EQ(match_random_state(), before);
+  EXPECT_EQ(scene_shot_flags(), 0);
+
+  // A close-up of him showing: the skip press cuts the wait.
+  FixedSpotShot shot;
+  shot.subject = 6;
+  shot.flags = 3;
+  request_fixed_spot_shot(shot);
+  react();
+  g_restart_wait.situation_frames = 100;
+  g_match_pads.records[0].pressed = 0x1000;
+  player_state_71_update(&p);
+  EXPECT_EQ(g_restart_wait.situation_frames, 1);
+  g_match_pads.records[0].pressed = 0;
+
+  // The caption at two seconds, by situation and role.
+  struct Caption {
+    std::uint8_t situation, role;
+    bool posted;
+  };
+  const Caption captions[] = {{kSituationGoalKick, 5, true}, {kSituationCorner, 5, true}, {kSituationThrowIn, 5, false},
+                              {kSituationOffside, 5, false}, {kSituationGoalKick, 0, false}};
+  for (const Caption& c : captions) {
+    SCOPED_TRACE(int(c.situation) * 10 + c.role);
+    set_game_state(1, c.situation);
+    set_game_state(2, 0);
+    react();
+    p.role = c.role;
+    g_restart_wait.situation_frames = 2 * fps;
+    kvtest::OutputRecorder rec;
+    player_state_71_update(&p);
+    EXPECT_EQ(rec.find({kvtest::Out::kHudPlayerCaption, 6}) >= 0, c.posted);
+  }
+  end_scene_shot();
+}
+
+// Whole throw-ins in which a player shows a reaction that may earn a
+// close-up (code 39, held on as the wait nears its half second): with the
+// close-up the wait runs on to 2.5 seconds, the throw-in's own camera at
+// its take ends the shot, nobody is still reacting after the throw-in's step 2, and play
+// runs again; without it the throw-in goes on as before.
+TEST_P(RestartReactions, AThrowInWithACloseUpStillRestarts) {
+  int with_close_up = 0, without = 0;
+  for (std::uint32_t n = 1; n <= 12; ++n) {
+    reset_reaction_world(GetParam().fps_kind);
+    // The match on the screen, as the game shows it: the stoppage then has
+    // its wait.
+    for (int i = 0; i < 300 && !screen_shown(); ++i) {
+      request_screen_fade(kFadeKindIn, 255);
+      draw_screen_fade();
+    }
+    ASSERT_TRUE(screen_shown());
+    g_ball_play.touch_ids[0] = 5;
+    kvtest::place_ball(1500.0f, 0.0f, 8900.0f);
+    const int fps = g_sim_rate.sim_fps;
+    ASSERT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(1) == kSituationThrowIn; }, 30));
+    set_match_random_state(n * 2654435761u);
+    bool close_up = false, shot_at_take = false;
+    int reacting_after_switch = 0, frames_past_switch = 0, longest_wait = 0;
+    ASSERT_TRUE(kvtest::run_match_frames_until(
+        [&] {
+          const std::int32_t wait = g_restart_wait.situation_frames;
+          MatchPlayer& r = g_match_players.slots[6];
+          if (get_game_state(1) == kSituationThrowIn && get_game_state(2) == 1 && wait > fps / 2 && wait <= fps / 2 + 2 &&
+              r.action_state == kActStoppage) {
+            r.sub_state = kReactLeadPlays;
+            player_entry(&r).control->reaction_code = 39;
+            if (motion_player_of(r)->motion_id != 1015) set_motion(motion_player_of(r), 1015, 0);
+          }
+          if (get_game_state(1) == kSituationThrowIn && get_game_state(2) == 1) longest_wait = std::max(longest_wait, wait);
+          // The throw-in taken (its step 13): its own camera has ended the shot.
+          if (get_game_state(1) == kSituationThrowIn && get_game_state(2) == 13) shot_at_take = shot_at_take || scene_shot_flags() != 0;
+          close_up = close_up || (get_game_state(1) == kSituationThrowIn && scene_shot_flags() != 0);
+          int reacting = 0;
+          for (int id = 1; id <= 22; ++id) reacting += g_match_players.slots[id].action_state == kActStoppage;
+          if (get_game_state(1) == kSituationThrowIn && get_game_state(2) >= 2) {
+            if (frames_past_switch++ > 0 && reacting > 0) reacting_after_switch = reacting;
+          }
+          return get_game_state(1) == kSituationOpenPlay;
+        },
+        90 * fps));
+    SCOPED_TRACE(n);
+    if (close_up) {
+      EXPECT_GE(longest_wait, fps * 5 / 2 - 1);
+      EXPECT_LE(longest_wait, fps * 5 / 2);
+    } else {
+      EXPECT_LE(longest_wait, fps * 3 / 2);
+    }
+    EXPECT_FALSE(shot_at_take) << "the throw-in's own camera ends the shot";
+    EXPECT_EQ(reacting_after_switch, 0);
+    (close_up ? with_close_up : without) += 1;
+  }
+  EXPECT_GT(with_close_up, 0) << "no throw-in brought a close-up";
+  EXPECT_GT(without, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RestartReactions, ::testing::ValuesIn(kvtest::kRates),
@@ -440,11 +583,13 @@ TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
   g_match_flow.restart_x = 13465.0f;
   g_match_flow.restart_z = foot ? -8729.0f : 8729.0f;
   enter_scene();
-  int held_frames = 0;
+  int held_frames = 0, filmed_frames = 0;
   float farthest = 0.0f;
   ASSERT_TRUE(kvtest::run_match_frames_until(
       [&] {
         if (get_game_state(1) != 26) return true;
+        // Once staged, the scene's camera films the taker from its spot.
+        if (get_game_state(2) == 2) filmed_frames += scene_shot_subject() == k.id && scene_shot_flags() != 0;
         const MotionPlayer* mp = motion_player_of(k);
         const bool holding = k.sub_state == kReactScenePlacing &&
                              ((mp->motion_id == 1456 && mp->frame < 150.0f) || (mp->motion_id == 1457 && mp->frame < 130.0f));
@@ -465,6 +610,8 @@ TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
       10 * g_sim_rate.sim_fps));
   EXPECT_GT(held_frames, 20);
   EXPECT_LT(farthest, 200.0f) << "the ball stays in the taker's hands";
+  EXPECT_GT(filmed_frames, 0);
+  EXPECT_EQ(scene_shot_flags(), 0) << "the scene's end lets the camera go";
   EXPECT_EQ(get_game_state(1), kSituationCorner);
   EXPECT_EQ(get_game_state(2), 13);
 }
@@ -535,8 +682,12 @@ SceneRun play_restart_with_scene(std::uint8_t restart, std::uint8_t main_player,
         if (s == kSituationCornerScene) {
           if (!in_scene) {
             run.entries += 1;
-            run.entered_from = last_situation;
-            run.entered_at = last_step;
+            // The first scene is the one asked about (a corner may show its
+            // taker's own scene after a lead's).
+            if (run.entries == 1) {
+              run.entered_from = last_situation;
+              run.entered_at = last_step;
+            }
           }
           in_scene = true;
           run.scene_frames += 1;
@@ -546,8 +697,10 @@ SceneRun play_restart_with_scene(std::uint8_t restart, std::uint8_t main_player,
             run.staged_substate = static_cast<std::uint8_t>(m.sub_state);
         } else if (in_scene) {
           in_scene = false;
-          run.back_to = s;
-          run.back_at = step;
+          if (run.entries == 1) {
+            run.back_to = s;
+            run.back_at = step;
+          }
         }
         if (run.entries > 0 && !in_scene && is_player_id(g_match_flow.restart_taker)) {
           const MatchPlayer& t = player_by_id(g_match_flow.restart_taker);

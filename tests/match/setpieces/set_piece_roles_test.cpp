@@ -23,6 +23,7 @@
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/setpieces/corner.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/restarts.h"
@@ -243,6 +244,26 @@ TEST(SetPieceRoles, TheCornersPostDefendersGuardTheNearPostAndTheEdge) {
   EXPECT_FLOAT_EQ(post.target_x, 13369.0f);
   EXPECT_FLOAT_EQ(post.target_z, 835.0f);
   EXPECT_EQ(defending_fields::marking_target_of(&post), 0);
+}
+
+// The near-post man is put at the post only by a motion of kind 68 that
+// carries his walk-in to its end (frame 140): with no corner pack loaded he
+// is left where the corner's set-up sent him, and nothing is drawn.
+TEST(SetPieceRoles, TheNearPostManNeedsHisWalkInMotion) {
+  restart_world(kSituationCorner, 13465.0f, 8729.0f, 11, 2);
+  for (int id = 13; id <= 22; ++id) player_by_id(static_cast<std::uint8_t>(id)).role = 3;
+  MatchPlayer& post = kvtest::place_player(17, 6000.0f, 0.0f, 0);
+  post.role = 10;
+  std::uint8_t wide = 0, near_post = 0;
+  corner_post_defenders(wide, near_post);
+  ASSERT_EQ(near_post, post.id);
+  const MatchPlayer before = post;
+  const std::uint32_t stream = match_random_state();
+  place_near_post_player();
+  EXPECT_EQ(post.x, before.x);
+  EXPECT_EQ(post.z, before.z);
+  EXPECT_EQ(post.action_state, before.action_state);
+  EXPECT_EQ(match_random_state(), stream);
 }
 
 TEST(RestartMarkers, EachDangerousAttackerGetsTheCheapestFreeDefender) {
