@@ -476,6 +476,13 @@ void referee_scene_motion(MatchPlayer* r) {
   if (r->sub_state == kRefRare && f == 40) g_stoppage_scene.flags |= stoppage_flag::kSkippable;
   play_frame(r);
   if (!finished(r)) return;
+  if (r->sub_state == kRefWaiting && g_stoppage_scene.scene_kind == kSceneCardLevel2 && base_of(r) == 127 &&
+      blend_variant(r, (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2B) ? 128 : 129)) {
+    // The talk follows his wait.
+    r->sub_state = kRefAfterTalk;
+    g_stoppage_scene.flags |= stoppage_flag::kRefereeDone;
+    return;
+  }
   if (motion_of(r) == kWalk || motion_of(r) == kRun || motion_of(r) == kRunIn) {
     // Walking in: the scene motion of his part follows.
     int base = 0;
@@ -1208,10 +1215,26 @@ void stage_referee_rare(MatchPlayer* r, MatchPlayer* o) {
   o->z = o->target_z;
 }
 
-// The warning talk's walk-in forms (without the ball parts of bits 12 and 13).
+// The warning talk's walk-in forms (without the ball part of bit 13).
 bool talk_walk_in() {
   const StoppageScene& s = g_stoppage_scene;
-  return s.scene_kind == kSceneCardLevel2 && !(s.flags2 & (stoppage_flag2::kLevel2B | stoppage_flag2::kLevel2C));
+  return s.scene_kind == kSceneCardLevel2 && !(s.flags2 & stoppage_flag2::kLevel2C);
+}
+
+// The talk's bit-12 form: the referee waits facing the offender, who walks
+// up to him from behind where he stood.
+void stage_talk_walk_up(MatchPlayer* r, MatchPlayer* o) {
+  const int quadrant = g_stoppage_scene.victim_quadrant ? 1 : 0;
+  make_actor(r, 225, kRefWaiting);
+  code(r) = kNoCode;
+  r->facing = toward(r, o);
+  r->move_angle = r->facing;
+  set_mirror(r, quadrant);
+  if (!blend_variant(r, 127)) start(r, kStanding, 0);
+  make_actor(o, 50, kActBallPart);
+  code(o) = kNoCode;
+  set_mirror(o, quadrant);
+  walk_in(o, r, -0.251f, 3.952f, 180.0f, 52, 74);
 }
 
 // Kind 7, the victim down: he goes down in one of four ways and gets up,
@@ -1895,6 +1918,16 @@ void player_state_50_update(MatchPlayer* p) {
     case kActBallHands: actor_ball_in_hands(p); break;
     case kActPaired: actor_paired(p); break;
     case kActLoopCue: actor_walks_to_cue(p); break;
+    case kActBallPart:
+      keep_loop(p);
+      if (g_stoppage_scene.scene_kind == kSceneCardLevel2 && (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2B)) {
+        // He walks up to the waiting referee and answers his talk.
+        play_frame(p);
+        if (plays_variant(&referee(), 128) && blend_variant(p, 70)) p->sub_state = kActBallHands;
+        break;
+      }
+      actor_plays_then_next(p);
+      break;
     case kActInjury: play_frame(p); break;
     case kActConfront: actor_confronts(p); break;
     case kActBack:
@@ -1992,6 +2025,10 @@ void stage_foul_scene() {
       stage_referee_rare(r, o);
       break;
     case kSceneCardLevel2:
+      if (s.flags2 & stoppage_flag2::kLevel2B) {
+        stage_talk_walk_up(r, o);
+        break;
+      }
       if (talk_walk_in()) {
         stage_offender_talk(o, (s.flags2 & stoppage_flag2::kLevel2A) ? 67 : 68, (s.flags2 & stoppage_flag2::kLevel2A) ? 60 : 0);
         stage_referee_talk(r, o);

@@ -658,11 +658,13 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
     std::uint8_t kind;
     std::uint16_t flag;
     int offender_motion, referee_motion;
-    std::uint16_t referee_walk;
+    int referee_start;  // a motion id, or below 1000 the base of a scene variant
+    std::uint16_t sub;  // both actors' sub-state
   };
-  const Case cases[] = {{"bit 11", kSceneCardLevel2, stoppage_flag2::kLevel2A, 67, 105, 1166},
-                        {"plain", kSceneCardLevel2, 0, 68, 106, 1166},
-                        {"rare reaction", kSceneRareReaction, 0, 69, 125, 1036}};
+  const Case cases[] = {{"bit 11", kSceneCardLevel2, stoppage_flag2::kLevel2A, 67, 105, 1166, 6},
+                        {"bit 12", kSceneCardLevel2, stoppage_flag2::kLevel2B, 70, 128, 127, 9},
+                        {"plain", kSceneCardLevel2, 0, 68, 106, 1166, 6},
+                        {"rare reaction", kSceneRareReaction, 0, 69, 125, 1036, 6}};
   constexpr std::uint16_t kLevel2Bits =
       stoppage_flag2::kLevel2A | stoppage_flag2::kLevel2B | stoppage_flag2::kLevel2C | stoppage_flag2::kLevel2D;
   for (const Case& k : cases) {
@@ -677,11 +679,12 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
     const MatchPlayer& o = g_match_players.slots[kOffender];
     const MatchPlayer& r = g_match_players.slots[0];
     ASSERT_EQ(o.action_state, 50);
-    EXPECT_EQ(o.sub_state, 6);
+    EXPECT_EQ(o.sub_state, k.sub);
     EXPECT_EQ(motion_player_of(o)->motion_id, 1166);
     ASSERT_EQ(r.action_state, 225);
-    EXPECT_EQ(r.sub_state, 6);
-    EXPECT_EQ(motion_player_of(r)->motion_id, k.referee_walk);
+    EXPECT_EQ(r.sub_state, k.sub);
+    EXPECT_EQ(motion_player_of(r)->motion_id,
+              k.referee_start >= 1000 ? k.referee_start : pick_motion_variant(k.referee_start));
     const std::uint16_t om = pick_motion_variant(k.offender_motion), rm = pick_motion_variant(k.referee_motion);
     ASSERT_NE(om, kNoMotionVariant);
     ASSERT_NE(rm, kNoMotionVariant);
