@@ -1186,7 +1186,7 @@ constexpr MotionCatalogueRow kRows[kCatalogueMotions] = {
   {1163, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1164, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1165, F::SceneAction   , 0, 140,  0,  0,  22,  447, 0,   0,   768, T::Steady  ,  0,  0,  0, 0, "corner lead of the restart cut-scene, staged at frame 80"},
-  {1166, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
+  {1166, F::Walk          , 0,  80,  0, 36,   0, 1166, 0,   0,  1024, T::Steady  ,  0,  0,  0, 1, "scripted scene walk, looping 0..72: walk-ins start in it as late as frame 68 and cue on its loop points"},
   {1167, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1168, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   768, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1169, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},

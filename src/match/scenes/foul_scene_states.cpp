@@ -430,6 +430,33 @@ void referee_wait_for_cue(MatchPlayer* r, int ratio, std::uint16_t next) {
   else referee_scene_end_walk(r);
 }
 
+// Sub-state 6, before the talk: he walks in his loop until its cue (105 at
+// 94 percent of the loop, 106 at 44, any other motion at 5 percent once the
+// countdown has run out), then plays his scene motion.
+void referee_wait_talk(MatchPlayer* r) {
+  keep_loop(r);
+  play_frame(r);
+  MotionPlayer* mp = mp_of(r);
+  if (!mp) return;
+  const std::uint16_t sm = control(r).scene_motion;
+  const int ratio = sm == 105 ? 9411 : (sm == 106 ? 4411 : 500);
+  if (!motion_at_ratio(mp, ratio)) return;
+  if (sm != 105 && sm != 106 && reaction_countdown(r) > 0) {
+    reaction_countdown(r) -= 1;
+    return;
+  }
+  if (!blend_variant(r, sm)) {
+    referee_scene_end_walk(r);
+    return;
+  }
+  if (sm == 125) {
+    r->sub_state = kRefRare;
+  } else {
+    r->sub_state = kRefAfterTalk;
+    g_stoppage_scene.flags |= stoppage_flag::kRefereeDone;
+  }
+}
+
 // Scene sub-states without a cue of their own: the scene motion plays and
 // the card comes on at its frames; when it ends he walks on.
 void referee_scene_motion(MatchPlayer* r) {
@@ -449,6 +476,13 @@ void referee_scene_motion(MatchPlayer* r) {
   if (r->sub_state == kRefRare && f == 40) g_stoppage_scene.flags |= stoppage_flag::kSkippable;
   play_frame(r);
   if (!finished(r)) return;
+  if (r->sub_state == kRefWaiting && g_stoppage_scene.scene_kind == kSceneCardLevel2 && base_of(r) == 127 &&
+      blend_variant(r, (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2B) ? 128 : 129)) {
+    // The talk follows his wait.
+    r->sub_state = kRefAfterTalk;
+    g_stoppage_scene.flags |= stoppage_flag::kRefereeDone;
+    return;
+  }
   if (motion_of(r) == kWalk || motion_of(r) == kRun || motion_of(r) == kRunIn) {
     // Walking in: the scene motion of his part follows.
     int base = 0;
@@ -981,6 +1015,25 @@ void actor_confronts(MatchPlayer* p) {
   if (motion_of(p) == kWalk && frame_of(&offender()) >= 20.0f) blend_variant(p, 220, 0);
 }
 
+// Sub-state 6: he walks in his loop until its cue (67 at 85 percent of the
+// loop, 68 at 94, any other at 47), then plays his scene motion.
+void actor_walks_to_cue(MatchPlayer* p) {
+  keep_loop(p);
+  play_frame(p);
+  MotionPlayer* mp = mp_of(p);
+  if (!mp || motion_of(p) != kWalk) return;
+  const std::uint16_t sm = control(p).scene_motion;
+  if (!motion_at_ratio(mp, sm == 67 ? 8529 : (sm == 68 ? 9411 : 4705))) return;
+  if (!blend_variant(p, sm)) {
+    // Not in the loaded set: he walks on.
+    target_facing(p) = p->facing;
+    point_ahead(p);
+    start_walk(p, kActWalk);
+    return;
+  }
+  p->sub_state = sm == 69 ? kActSceneEnd : kActBallHands;
+}
+
 void actor_plays_then_next(MatchPlayer* p) {
   play_frame(p);
   if (!finished(p)) return;
@@ -1108,6 +1161,80 @@ void walk_in(MatchPlayer* p, const MatchPlayer* from, float a, float b, float tu
   p->speed = kSceneWalkSpeed;
   place_relative_to_player(player_entry(p), from, a, b, turn, 0);
   back_off(p, n);
+}
+
+// The offender's walk into the warning talk or the rare reaction: he walks
+// in from as far back as his speed carries him in 32 frames, toward where
+// he stood, and plays his scene motion on the walk's cue. The way back is
+// his target point.
+void stage_offender_talk(MatchPlayer* o, std::uint16_t scene_motion, int frame) {
+  face_inward(o, o);
+  make_actor(o, 50, kActLoopCue);
+  code(o) = kNoCode;
+  control(o).scene_motion = scene_motion;
+  start(o, kWalk, frame);
+  o->speed = kSceneWalkSpeed;
+  if (scene_motion == 69) set_mirror(o, (o->side & 1) == 0 ? o->facing > 0x8000 : o->facing <= 0x8000);
+  else set_mirror(o, g_stoppage_scene.victim_quadrant ? 1 : 0);
+  const float x = o->x, z = o->z;
+  back_off(o, 32);
+  o->target_x = o->x;
+  o->target_z = o->z;
+  o->x = x;
+  o->z = z;
+}
+
+// The referee's walk into the warning talk, placed against the offender
+// where he stood; the offender then starts from his way back.
+void stage_referee_talk(MatchPlayer* r, MatchPlayer* o) {
+  const bool a = g_stoppage_scene.flags2 & stoppage_flag2::kLevel2A;
+  make_actor(r, 225, kRefWaitTalk);
+  code(r) = kNoCode;
+  control(r).scene_motion = a ? 105 : 106;
+  reaction_countdown(r) = 0;
+  if (a) walk_in(r, o, -0.111f, 8.082f, 180.0f, 0, 32);
+  else walk_in(r, o, 0.013f, 7.47f, 180.0f, 34, 32);
+  set_mirror(r, g_stoppage_scene.victim_quadrant ? 1 : 0);
+  o->x = o->target_x;
+  o->z = o->target_z;
+}
+
+// The rare reaction's referee: he jogs in from far behind the offender's
+// back and reacts once his countdown has run; the offender then starts
+// from his way back.
+void stage_referee_rare(MatchPlayer* r, MatchPlayer* o) {
+  make_actor(r, 225, kRefWaitTalk);
+  control(r).scene_motion = 125;
+  reaction_countdown(r) = 1;
+  start(r, kRun, 26);
+  r->speed = kSceneRunSpeed;
+  place_relative_to_player(player_entry(r), o, -1.669f, 20.49f, 175.0f, 0);
+  back_off(r, 32);
+  if (const MotionPlayer* om = mp_of(o)) set_mirror(r, om->mirror);
+  o->x = o->target_x;
+  o->z = o->target_z;
+}
+
+// The warning talk's walk-in forms (without the ball part of bit 13).
+bool talk_walk_in() {
+  const StoppageScene& s = g_stoppage_scene;
+  return s.scene_kind == kSceneCardLevel2 && !(s.flags2 & stoppage_flag2::kLevel2C);
+}
+
+// The talk's bit-12 form: the referee waits facing the offender, who walks
+// up to him from behind where he stood.
+void stage_talk_walk_up(MatchPlayer* r, MatchPlayer* o) {
+  const int quadrant = g_stoppage_scene.victim_quadrant ? 1 : 0;
+  make_actor(r, 225, kRefWaiting);
+  code(r) = kNoCode;
+  r->facing = toward(r, o);
+  r->move_angle = r->facing;
+  set_mirror(r, quadrant);
+  if (!blend_variant(r, 127)) start(r, kStanding, 0);
+  make_actor(o, 50, kActBallPart);
+  code(o) = kNoCode;
+  set_mirror(o, quadrant);
+  walk_in(o, r, -0.251f, 3.952f, 180.0f, 52, 74);
 }
 
 // Kind 7, the victim down: he goes down in one of four ways and gets up,
@@ -1623,7 +1750,7 @@ void player_state_225_update(MatchPlayer* r) {
         referee_code_step(r);
       break;
     case kRefWaitCard: referee_wait_for_cue(r, 9705, kRefCard); break;
-    case kRefWaitTalk: referee_wait_for_cue(r, control(r).scene_motion == 105 ? 9411 : 4411, kRefAfterTalk); break;
+    case kRefWaitTalk: referee_wait_talk(r); break;
     case kRefPenalty:
     case kRefInjured:
     case kRefWaiting:
@@ -1790,6 +1917,17 @@ void player_state_50_update(MatchPlayer* p) {
       break;
     case kActBallHands: actor_ball_in_hands(p); break;
     case kActPaired: actor_paired(p); break;
+    case kActLoopCue: actor_walks_to_cue(p); break;
+    case kActBallPart:
+      keep_loop(p);
+      if (g_stoppage_scene.scene_kind == kSceneCardLevel2 && (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2B)) {
+        // He walks up to the waiting referee and answers his talk.
+        play_frame(p);
+        if (plays_variant(&referee(), 128) && blend_variant(p, 70)) p->sub_state = kActBallHands;
+        break;
+      }
+      actor_plays_then_next(p);
+      break;
     case kActInjury: play_frame(p); break;
     case kActConfront: actor_confronts(p); break;
     case kActBack:
@@ -1882,10 +2020,23 @@ void stage_foul_scene() {
     case kSceneConfrontation:
       stage_confrontation(r, o, v);
       break;
-    case kSceneFirstYellow:
-    case kSceneSendingOff:
+    case kSceneRareReaction:
+      stage_offender_talk(o, 69, 34);
+      stage_referee_rare(r, o);
+      break;
     case kSceneCardLevel2:
-    case kSceneRareReaction: {
+      if (s.flags2 & stoppage_flag2::kLevel2B) {
+        stage_talk_walk_up(r, o);
+        break;
+      }
+      if (talk_walk_in()) {
+        stage_offender_talk(o, (s.flags2 & stoppage_flag2::kLevel2A) ? 67 : 68, (s.flags2 & stoppage_flag2::kLevel2A) ? 60 : 0);
+        stage_referee_talk(r, o);
+        break;
+      }
+      [[fallthrough]];
+    case kSceneFirstYellow:
+    case kSceneSendingOff: {
       stage_offender_kind_1_2(o);
       d += stage_referee_card(r, o);
       break;
@@ -1907,7 +2058,8 @@ void stage_foul_scene() {
   if (s.scene_kind == kSceneVictimDown) {
     if (s.card_level != kCardNone && !(s.flags2 & stoppage_flag2::kDownD)) referee_by_the_nearer(r, o, v, d);
   } else if (s.scene_kind != kScenePenalty && s.scene_kind != kSceneVictimInjured &&
-             s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation && s.card_level != kCardNone) {
+             s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation && !talk_walk_in() &&
+             s.scene_kind != kSceneRareReaction && s.card_level != kCardNone) {
     referee_in_front(r, o, d);
   }
   if (s.scene_kind == kSceneFirstYellow || s.scene_kind == kSceneSendingOff) {

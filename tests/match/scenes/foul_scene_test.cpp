@@ -647,6 +647,90 @@ TEST_P(FoulScene, ConfrontationSquaresUpAndTheCardFollowsItsCue) {
   }
 }
 
+// The warning talk (no card, level 2) in its walk-in forms and the rare
+// reaction: the offender and the referee come toward each other (the
+// referee jogging in from afar to the rare reaction), each starts his scene
+// motion on his own loop point, and the referee walks on once it has
+// played; the scene then ends and the restart follows.
+TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
+  struct Case {
+    const char* name;
+    std::uint8_t kind;
+    std::uint16_t flag;
+    int offender_motion, referee_motion;
+    int referee_start;  // a motion id, or below 1000 the base of a scene variant
+    std::uint16_t sub;  // both actors' sub-state
+  };
+  const Case cases[] = {{"bit 11", kSceneCardLevel2, stoppage_flag2::kLevel2A, 67, 105, 1166, 6},
+                        {"bit 12", kSceneCardLevel2, stoppage_flag2::kLevel2B, 70, 128, 127, 9},
+                        {"plain", kSceneCardLevel2, 0, 68, 106, 1166, 6},
+                        {"rare reaction", kSceneRareReaction, 0, 69, 125, 1036, 6}};
+  constexpr std::uint16_t kLevel2Bits =
+      stoppage_flag2::kLevel2A | stoppage_flag2::kLevel2B | stoppage_flag2::kLevel2C | stoppage_flag2::kLevel2D;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(76));
+    call_foul_at(-1500.0f, 1200.0f, kCardWarning);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
+    g_stoppage_scene.scene_kind = k.kind;
+    g_stoppage_scene.flags2 = static_cast<std::uint16_t>((g_stoppage_scene.flags2 & ~kLevel2Bits) | k.flag);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& r = g_match_players.slots[0];
+    ASSERT_EQ(o.action_state, 50);
+    EXPECT_EQ(o.sub_state, k.sub);
+    EXPECT_EQ(motion_player_of(o)->motion_id, 1166);
+    ASSERT_EQ(r.action_state, 225);
+    EXPECT_EQ(r.sub_state, k.sub);
+    EXPECT_EQ(motion_player_of(r)->motion_id,
+              k.referee_start >= 1000 ? k.referee_start : pick_motion_variant(k.referee_start));
+    const std::uint16_t om = pick_motion_variant(k.offender_motion), rm = pick_motion_variant(k.referee_motion);
+    ASSERT_NE(om, kNoMotionVariant);
+    ASSERT_NE(rm, kNoMotionVariant);
+    const float start_gap = std::hypot(o.x - r.x, o.z - r.z);
+    bool offender_talked = false, referee_talked = false, walked_on = false;
+    float talk_gap = 0.0f;
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 10 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      if (!offender_talked && motion_player_of(o)->motion_id == om) {
+        offender_talked = true;
+        talk_gap = std::hypot(o.x - r.x, o.z - r.z);
+      }
+      referee_talked = referee_talked || motion_player_of(r)->motion_id == rm;
+      walked_on = walked_on || (referee_talked && r.sub_state == 4);
+    }
+    EXPECT_TRUE(offender_talked) << "the offender's talk starts on his walk's cue";
+    EXPECT_TRUE(referee_talked) << "the referee's talk starts on his walk's cue";
+    EXPECT_TRUE(walked_on) << "the referee walks on after the talk";
+    EXPECT_LT(talk_gap, start_gap) << "they walk toward each other";
+    EXPECT_FALSE(g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 6 * fps));
+    EXPECT_NE(o.action_state, 50);
+  }
+}
+
+// The scene walk loops: a walk-in started as late as frame 68 plays on
+// inside its loop, and the loop points the scenes cue on lie inside it.
+TEST(FoulSceneSets, SceneWalkLoopsPastItsLateStarts) {
+  const MotionWorldCleanup cleanup;
+  reset_random_streams();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  constexpr std::uint16_t kSceneWalk = 1166;
+  const std::int32_t lo = motion_window_start(kSceneWalk), hi = motion_window_end(kSceneWalk);
+  EXPECT_GT(g_motion_table.lengths[kSceneWalk], 68);
+  EXPECT_LT(lo, hi);
+  EXPECT_EQ(lo, 0) << "each lap passes frame 0";
+  EXPECT_GT(hi, 68);
+  for (int ratio : {500, 4411, 4705, 8529, 9411, 9705}) {
+    const int f = frame_at_ratio(kSceneWalk, ratio, false);
+    EXPECT_GE(f, lo) << ratio;
+    EXPECT_LT(f, hi) << ratio;
+  }
+}
+
 // A penalty given without a card: the offender, a team-mate and their
 // keeper walk in around the referee and protest on his frames; the penalty
 // follows the scene.
