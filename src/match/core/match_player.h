@@ -177,6 +177,9 @@ struct MatchPlayer {
   // id of the opponent the duty names (0 none).
   std::uint8_t defence_mode, stay_forward, stay_back;
   std::uint8_t run_flags[9];
+  // The position (code 0..8, one run_flags allows) he plays now, drawn
+  // afresh at every change of possession.
+  std::uint8_t position_code;
   std::uint8_t slot_duty, duty_target;
   std::uint8_t pressure_mode;
   // The computer's ball-attack mode of a side's active player (challenge

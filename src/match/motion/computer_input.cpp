@@ -343,7 +343,7 @@ void run_ai_task(MatchPlayer* p) {
   // 9. The task machine.
   answer_pass_request(p);
   check_players_down_task(p);
-  check_special_phase_task(p);
+  check_down_phase_task(p);
   if (p->ai_task == 0) ai_choose_task(p);
   run_ai_task_handler(p);
 }

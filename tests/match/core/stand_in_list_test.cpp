@@ -45,7 +45,7 @@ const std::set<std::string> kStandIns = {
     "ball_busy_flag", "ball_flight_counter",
     "ball_out_of_play_step", "ball_read_check", "ball_state1_point", "before_positioning_job",
     "body_contact_push", "carrier_lane_clear", "carry_turn_check",
-    "check_special_phase_task", "choose_first_restart_player",
+    "choose_first_restart_player",
     "choose_sector_lists", "clear_aim_direction",
     "clear_in_match_request", "clear_match_stats_records", "clear_tactic_switches",
     "contest_still_needed", "defending_ticks", "dribble_touch",

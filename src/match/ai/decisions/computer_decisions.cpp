@@ -1,11 +1,15 @@
 #include "match/ai/decisions/computer_decisions.h"
 
+#include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/dribble_direction.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/play_on_watch.h"
 
 namespace {
 constexpr std::uint8_t kHoldActionMode = 3;
+// The players-down side codes that send the ball out over the goal line.
+constexpr std::uint8_t kDownOwnSide = 1, kDownBothSides = 3;
 }  // namespace
 
 // The step of the side's ball player while the side's hold lasts: his
@@ -26,6 +30,14 @@ int ai_goal_approach_direction(MatchPlayer* player) {
   return choose_dribble_direction(player) == 0 ? 0 : 1;
 }
 
-void check_special_phase_task(MatchPlayer*) { note_neighbour_call("check_special_phase_task"); }
+// The players-down phase is the match's play-on watch: it runs while players
+// lie injured after a restart taken with the ball in a plain state, and
+// its kind says, from the side of the last player to touch the ball, where
+// they lie (1 his own side, 2 the other, 3 both).
+void check_down_phase_task(MatchPlayer* player) {
+  const std::uint8_t code = g_play_on_watch.watch_kind;
+  if (open_play_flag() != 0 && code >= kDownOwnSide && code <= kDownBothSides && player->ai_task != kTaskGoalLineOut)
+    ai_set_task(player, kTaskGoalLineOut);
+}
 
 SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }

@@ -112,4 +112,4 @@ int ai_standing_ball_choice(MatchPlayer* player);
 int ai_goal_approach_direction(MatchPlayer* player);
 void answer_pass_request(MatchPlayer* player);
 void check_players_down_task(MatchPlayer* player);
-void check_special_phase_task(MatchPlayer* player);
+void check_down_phase_task(MatchPlayer* player);

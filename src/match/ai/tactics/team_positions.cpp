@@ -28,6 +28,7 @@
 #include "match/core/out_of_play.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
 #include "match/core/controller_rows.h"
 #include "match/core/defending_records.h"
 
@@ -49,6 +50,9 @@ constexpr std::int32_t kFarBack = -32767;
 constexpr int kOutfieldPlayers = 10;
 constexpr std::uint8_t kFirstOutfieldSide0 = 2, kFirstOutfieldSide1 = 13;
 constexpr std::uint8_t kNoOneTwo = 255;
+// reset_player_ai: the position codes; the frames (60 Hz) of the job-age draw.
+constexpr std::int32_t kPositionCodes = 9;
+constexpr int kJobAgeFrames = 10;
 }  // namespace
 
 
@@ -414,7 +418,26 @@ void choose_key_receiver(std::uint8_t first) {
 
 }  // namespace
 
+// A fresh position for the player among those his formation allows,
+// starting the search after a random code; in play his jitter, job age and
+// mark go too. The job age and the idle jitter have no keeper yet, but the
+// age is drawn all the same: every draw moves the match stream on.
+void reset_player_ai(MatchPlayer* p) {
+  std::int32_t i = match_random_below(kPositionCodes);
+  p->position_code = 0;
+  for (int n = 0; n < kPositionCodes; ++n) {
+    i = (i + 1) % kPositionCodes;
+    if (p->run_flags[i] != 0) {
+      p->position_code = static_cast<std::uint8_t>(i);
+      break;
+    }
+  }
+  if (get_game_state(1) == kSituationOpenPlay) (void)match_random_below(scaled_frames(kJobAgeFrames));
+}
+
 void reset_ai_state() {
+  for (std::uint8_t first : {kFirstOutfieldSide0, kFirstOutfieldSide1})
+    for (int j = 0; j < kOutfieldPlayers; ++j) reset_player_ai(&player_by_id(static_cast<std::uint8_t>(first + j)));
   ComputerPlayers& cp = g_computer_players;
   TeamPositions& t = g_team_positions;
   t.defender_upfield_countdown = static_cast<std::uint16_t>(t.defender_upfield_countdown / 2);

@@ -157,9 +157,11 @@ void track_possession_change();
 // counters of the possession watch, the pass chains, attack plans and
 // queued one-two requests of both sides; then each team's late urge from
 // the period, score and event totals, and its key receiver drawn among its
-// outfield players. Run once for each flip of a side's possession flag
+// outfield players; first every outfield player's position is drawn afresh
+// (reset_player_ai). Run once for each flip of a side's possession flag
 // (not wired to the possession watch yet: its draws and clears move the
 // scenario plays the contest tests pin).
+void reset_player_ai(MatchPlayer* player);
 void reset_ai_state();
 // Recomputes every field of the lines from the current positions; clears
 // re-think bit 2 of the 22 players and sets it on each defending side's

@@ -20,6 +20,7 @@
 #include "match/ai/decisions/task_pressed_carry.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/pitch_zones.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/rule_event.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
@@ -528,3 +529,64 @@ TEST(CarryTask, ACloseOpponentEndsTheSprint) {
   ai_task_carry(&p);
   EXPECT_EQ(p.ai_subtask, 0u);
 }
+
+namespace {
+
+// The players-down phase (the play-on watch) hands the ball player to the
+// goal-line task while its side code names a side; otherwise his task stays.
+TEST(DownPhase, TheWatchSendsTheBallPlayerToTheGoalLineTask) {
+  struct Case {
+    const char* what;
+    std::uint8_t active, kind;
+    std::int32_t task_before, task_after;
+  } cases[] = {
+      {"no watch", 0, 1, kTaskCarry, kTaskCarry},
+      {"watch, own side down", 1, 1, kTaskCarry, kTaskGoalLineOut},
+      {"watch, other side down", 1, 2, kTaskPass, kTaskGoalLineOut},
+      {"watch, both sides down", 1, 3, kTaskChoose, kTaskGoalLineOut},
+      {"watch, nobody named", 1, 0, kTaskCarry, kTaskCarry},
+      {"watch, code out of range", 1, 4, kTaskCarry, kTaskCarry},
+  };
+  for (const Case& c : cases) {
+    MatchPlayer& p = scene();
+    g_play_on_watch.watch_active = c.active;
+    g_play_on_watch.watch_kind = c.kind;
+    p.ai_task = c.task_before;
+    p.ai_subtask = 2;
+    check_down_phase_task(&p);
+    EXPECT_EQ(p.ai_task, c.task_after) << c.what;
+    EXPECT_EQ(p.ai_subtask, c.task_after == c.task_before ? 2u : 0u) << c.what;
+  }
+  // Already on the task: its step is kept.
+  MatchPlayer& p = scene();
+  g_play_on_watch.watch_active = 1;
+  g_play_on_watch.watch_kind = 2;
+  p.ai_task = kTaskGoalLineOut;
+  p.ai_subtask = 1;
+  check_down_phase_task(&p);
+  EXPECT_EQ(p.ai_subtask, 1u);
+}
+
+// The watch a throw-in starts while a team-mate lies injured: the carrier
+// takes the goal-line task and turns toward the point beside the goal he
+// attacks, on his own half of the width.
+TEST(DownPhase, AWatchStartedWithAMateDownTurnsTheCarrierToTheGoalLine) {
+  MatchPlayer& p = scene(9000.0f, -500.0f);
+  p.facing = 0x8000;  // facing his own goal: he has to turn
+  lay_player_down(4);
+  settle();
+  g_ball.state = 0;
+  reset_play_on_watch();
+  start_play_on_watch();
+  ASSERT_NE(open_play_flag(), 0);
+  EXPECT_EQ(g_play_on_watch.watch_kind, 1);  // his own side
+  check_down_phase_task(&p);
+  ASSERT_EQ(p.ai_task, kTaskGoalLineOut);
+  EXPECT_TRUE(ai_task_goal_line_out(&p));
+  EXPECT_EQ(p.ai_subtask, 1u);
+  ai_task_goal_line_out(&p);
+  EXPECT_NE(p.command_bits & 0x20u, 0u);  // toward +x, the goal he attacks
+  EXPECT_NE(p.command_bits & 0x10u, 0u);  // toward -z, his half of the width
+}
+
+}  // namespace

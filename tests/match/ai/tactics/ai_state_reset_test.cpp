@@ -4,7 +4,9 @@
 // follows the period and score, and the key receiver draw keeps its order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_schedule.h"
@@ -16,6 +18,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -117,10 +120,12 @@ TEST(AiStateReset, KeyReceiverDrawsInOrderAndNobodyKeepsTheOld) {
   reset_ai_state();
   EXPECT_EQ(g_computer_players.side[0].key_receiver, 7);
   EXPECT_EQ(g_computer_players.side[1].key_receiver, 19);
-  // Per team one draw for the kind, then one for each active outfield player.
+  // First two draws for each of the twenty outfield players (his position
+  // and, in play, his job age); then per team one draw for the kind and one
+  // for each active outfield player.
   const std::uint32_t after = match_random_state();
   set_match_random_state(before);
-  for (int i = 0; i < 2 + active[0] + active[1]; ++i) match_random_below(1);
+  for (int i = 0; i < 2 * 20 + 2 + active[0] + active[1]; ++i) match_random_below(1);
   EXPECT_EQ(match_random_state(), after);
   // Able players: the one taken is an active outfield player of the team.
   for (auto& squad : g_team_data.squads)
@@ -129,6 +134,47 @@ TEST(AiStateReset, KeyReceiverDrawsInOrderAndNobodyKeepsTheOld) {
   const std::uint8_t k0 = g_computer_players.side[player_by_id(2).team & 1].key_receiver;
   EXPECT_GE(k0, 2);
   EXPECT_LE(k0, 11);
+}
+
+// The position is the first code his formation allows after a random
+// start, searching upward and round; none allowed gives code 0. In play a
+// second draw (his job age) follows, out of play none does.
+TEST(AiStateReset, PositionCodeIsTheFirstAllowedAfterARandomStart) {
+  struct Case {
+    const char* what;
+    std::uint8_t flags[9];
+    bool in_play;
+  } cases[] = {
+      {"none allowed", {0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+      {"one allowed", {0, 0, 0, 0, 0, 1, 0, 0, 0}, true},
+      {"two allowed", {0, 0, 0, 1, 0, 0, 0, 1, 0}, true},
+      {"code 0 and code 8", {1, 0, 0, 0, 0, 0, 0, 0, 1}, false},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        kvtest::reset_scenario(seed, fps_kind);
+        if (!c.in_play) set_game_state(1, kSituationThrowIn);
+        MatchPlayer& p = player_by_id(5);
+        std::copy(std::begin(c.flags), std::end(c.flags), p.run_flags);
+        p.position_code = 99;
+        const std::uint32_t before = match_random_state();
+        const std::int32_t start = match_random_below(9);
+        if (c.in_play) match_random_below(g_scaled_frames.entry[10]);
+        const std::uint32_t after = match_random_state();
+        set_match_random_state(before);
+        reset_player_ai(&p);
+        std::uint8_t expected = 0;
+        for (int n = 1; n <= 9; ++n)
+          if (c.flags[(start + n) % 9] != 0) {
+            expected = static_cast<std::uint8_t>((start + n) % 9);
+            break;
+          }
+        EXPECT_EQ(p.position_code, expected) << c.what << " seed " << seed;
+        EXPECT_EQ(match_random_state(), after) << c.what << " seed " << seed;
+      }
+    }
+  }
 }
 
 }  // namespace
