@@ -59,7 +59,7 @@ const std::set<std::string> kStandIns = {
     "net_model_profile", "open_shot_direction", "opponent_wins_loose_ball",
     "own_side_possession_test", "pad_play_mode_hook", "pass_assist_option",
     "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count", "player_cpu_step",
-    "player_down_frames", "player_has_open_run_to_goal", "player_position_byte",
+    "player_has_open_run_to_goal", "player_position_byte",
     "player_shooting_at_goal", "player_state_77_update",
     "player_state_78_update", "player_state_84_update", "positioning_job_handler", "press_setting",
     "reaction_motion_at_frame", "receive_choice", "recorder_counter_hook",
