@@ -640,7 +640,7 @@ KV_RECORD_FIELDS(MatchInjuries, down, down_kept, injury, injury_kept, snapshot, 
 KV_RECORD_FIELDS(LineupCopy, slots, depth, width, role, flags, extra)
 KV_RECORD_FIELDS(TeamManagerState, last_turn_minute, last_added_time, plan_minute, replan_interval, formation_changed,
                  fatigue_average, planned_count, planned_in, planned_out, reference, working)
-KV_RECORD_FIELDS(TeamManagers, side)
+KV_RECORD_FIELDS(TeamManagers, side, start_roles)
 KV_RECORD_FIELDS(InjuryStoppage, taken_off, collapsing_player, restart_setup, return_situation, return_step, frames,
                  treatment_seconds, treatment_countdown)
 KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)

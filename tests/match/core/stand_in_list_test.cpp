@@ -48,7 +48,7 @@ const std::set<std::string> kStandIns = {
     "check_special_phase_task", "choose_first_restart_player",
     "choose_sector_lists", "clear_aim_direction",
     "clear_in_match_request", "clear_match_stats_records", "clear_tactic_switches",
-    "contest_still_needed", "defending_ticks", "dribble_touch",
+    "contest_still_needed", "copy_match_log_entries", "defending_ticks", "dribble_touch",
     "dribble_touch_default", "dribble_touch_unless_viewed",
     "early_state_15_test", "extend_situation_frame_counter", "first_touch_not_mine",
     "force_shot_bits", "free_kick_shot_flag", "gauge_option", "goal_danger_flag",
