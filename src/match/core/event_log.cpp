@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/core/neighbour_calls.h"
 #include "match/core/match_ratings.h"
 #include "match/core/match_scores.h"
 #include "match/core/pitch.h"
@@ -358,6 +359,12 @@ void match_stat_set(int team, int slot, std::uint8_t code) {
 std::int8_t player_performance_points(int team, int slot) {
   const int i = index_of(team, slot);
   return i < kLineupRecords ? g_match_statistics.stats.points[team][i] : 0;
+}
+
+// The log keeps no cells of the pitch for its entries yet: no entry.
+int copy_match_log_entries(int, MatchEventRecord*, int) {
+  note_neighbour_call("copy_match_log_entries");
+  return 0;
 }
 
 std::uint8_t player_line(int team, int slot) {

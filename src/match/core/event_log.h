@@ -79,6 +79,20 @@ CardRecord card_record(int team, int j);
 std::uint8_t match_stat_get(int team, int slot);
 void match_stat_set(int team, int slot, std::uint8_t code);
 std::int8_t player_performance_points(int team, int slot);
+
+// One entry of a side's match log as the computer manager reads it: the
+// kind of play, where the side attacked and where it defended (row 0..7
+// along the pitch, column 0..5 across) and its grade.
+struct MatchEventRecord {
+  std::uint8_t side = 0;
+  std::uint8_t kind = 0;
+  std::uint8_t attack_row = 0, attack_col = 0;
+  std::uint8_t defence_row = 0, defence_col = 0;
+  std::uint8_t grade = 0;
+};
+// Up to count entries of the side's match log, in log order; the number
+// copied.
+int copy_match_log_entries(int side, MatchEventRecord* out, int count);
 // The line nibble: bits 0..2 the line, bit 3 set for good once the line was
 // 0 (the player kept goal).
 std::uint8_t player_line(int team, int slot);

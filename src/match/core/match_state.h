@@ -533,7 +533,7 @@ KV_RECORD_FIELDS(MatchScores, ratings, minute_counter)
 KV_RECORD_FIELDS(SideMatchRecord,
   goals, period_goals, shootout_goals, shots, shots_on_target, code_26_27, code_24_25, fouls, offsides, yellow_cards, red_cards, depth_total, width_total, possession, possession_weight, control_frames, totals, goals_with_own, event_counts, time_values, possession_blocks)
 KV_RECORD_FIELDS(PitchCondition, pitch_condition_bits, ball_mark, figure_marks)
-KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, down_frames, attack_alert, open_run_flag, no_cover_flag,
+KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, attack_alert, open_run_flag, no_cover_flag,
   active_turned_flag, marking_analysis_result, team_push_level, contest_ball_zone)
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
 KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)
@@ -641,13 +641,15 @@ KV_RECORD_FIELDS(MatchInjuries, down, down_kept, injury, injury_kept, snapshot, 
 KV_RECORD_FIELDS(LineupCopy, slots, depth, width, role, flags, extra)
 KV_RECORD_FIELDS(TeamManagerState, last_turn_minute, last_added_time, plan_minute, replan_interval, formation_changed,
                  fatigue_average, planned_count, planned_in, planned_out, reference, working)
-KV_RECORD_FIELDS(TeamManagers, side)
+KV_RECORD_FIELDS(TeamManagers, side, start_roles)
 KV_RECORD_FIELDS(InjuryStoppage, taken_off, collapsing_player, restart_setup, return_situation, return_step, frames,
                  treatment_seconds, treatment_countdown)
 KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)
 KV_RECORD_FIELDS(ShownSubstitution, interest, side, request, focus_hint)
 KV_RECORD_FIELDS(SubstitutionSituation, summary_present, summary, scene_visible, saved_situation, loader_step, run_step,
-  scene_frames, shown, in_figure, out_figure, in_values, out_values, figure_mask, kinds, bank_variant, shot_code,
+  scene_frames, shown, in_figure, out_figure, in_values, out_values, figure_mask, lender_value, lent_to_value,
+  lender_side, out_saved_x, out_saved_z, out_saved_vx, out_saved_vz, out_saved_facing, out_saved_move_angle,
+  out_saved_sub_state, out_saved_state, out_saved_speed, kinds, bank_variant, shot_code,
   board_phase, board_numbers, board_shown, official_x, official_z, official_vx, official_vz, official_facing,
   official_move_angle, official_sub_state, official_state, official_speed)
 KV_RECORD_FIELDS(MatchEvent, frame, minute, code, x, z, team, slot, category, aux, score)

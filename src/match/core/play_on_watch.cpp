@@ -99,7 +99,7 @@ bool watch_kind_known() { return g_play_on_watch.watch_kind <= 3; }
 bool player_down_too_long() {
   const std::uint32_t mask = players_down_mask();
   for (std::uint8_t id = 1; id <= 22; ++id) {
-    if (((mask >> (id - 1)) & 1u) && static_cast<std::int32_t>(player_down_frames(id)) > seconds(7)) return true;
+    if (((mask >> (id - 1)) & 1u) && player_down_time(g_match_players.slots[id]) > seconds(7)) return true;
   }
   return false;
 }

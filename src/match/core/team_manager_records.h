@@ -47,6 +47,10 @@ struct TeamManagerState {
 
 struct TeamManagers {
   TeamManagerState side[2];
+  // The roles of each side's formation when the match started (the first
+  // period's reset_managers takes them): the lines a position change is
+  // measured against.
+  std::uint8_t start_roles[2][kManagerPositions] = {};
   bool operator==(const TeamManagers&) const = default;
 };
 extern TeamManagers& g_team_managers;  // in g_match_state

@@ -11,6 +11,8 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/match_clock.h"
+#include "match/core/team_data.h"
 #include "match/core/play_on_watch.h"
 #include "match/core/proximity.h"
 #include "match/harness/match_harness.h"
@@ -846,9 +848,14 @@ TEST_F(RuleEventEval, RecentTeamEvent) {
 TEST_F(RuleEventEval, PlayersDownAndOpenPlayGrades) {
   EXPECT_EQ(players_down_grade(), 0);
   lay_player_down(5);  // id 5
-  g_team_analysis.down_frames[5] = 421;
+  // Down for more than seven seconds of match time since the stamp in his
+  // squad record when he went down.
+  const std::int32_t now = period_end_frame(g_match_frame.period, g_match_clock.frames_left);
+  const std::int32_t seven_seconds = 7 * g_sim_rate.clock_fps;
+  SquadPlayer& squad = g_team_data.squads[g_match_players.slots[5].team & 1][g_match_players.slots[5].squad_slot];
+  squad.down_time = now - seven_seconds - 1;
   EXPECT_EQ(players_down_grade(), 2);
-  g_team_analysis.down_frames[5] = 420;
+  squad.down_time = now - seven_seconds;
   EXPECT_EQ(players_down_grade(), 255);
   g_play_on_watch.watch_active = 1;
   g_play_on_watch.watch_kind = 3;

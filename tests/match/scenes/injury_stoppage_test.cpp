@@ -19,6 +19,7 @@
 #include "match/core/injury_stoppage_records.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/out_of_play.h"
@@ -269,6 +270,26 @@ TEST_P(PlayerDownInPlay, APlayerDownTooLongStopsPlayAndTheBallIsDropped) {
   EXPECT_EQ(players_down_mask(), 0u);
   EXPECT_EQ(g_match_players.state.injury_pending, 0);
   EXPECT_EQ(g_team_data.sheets[p.team & 1].line_up, sheet);
+}
+
+// The play-on watch hears of a player down more than seven seconds (the
+// crowd and the computer players answer it), measured from the match time
+// his squad record stamped when he went down.
+TEST_P(PlayerDownInPlay, ThePlayOnWatchHearsOfAPlayerDownOverSevenSeconds) {
+  reset_world(GetParam().fps_kind);
+  set_game_state(1, kSituationOpenPlay);
+  MatchPlayer& p = g_match_players.slots[18];
+  EXPECT_FALSE(player_down_too_long());
+  lay_down(p, 0);
+  const std::int32_t now = period_end_frame(g_match_frame.period, g_match_clock.frames_left);
+  const std::int32_t seven_seconds = 7 * g_sim_rate.clock_fps;  // the match clock's seconds
+  squad_of(p).down_time = now - seven_seconds;
+  EXPECT_FALSE(player_down_too_long());
+  squad_of(p).down_time = now - seven_seconds - 1;
+  EXPECT_TRUE(player_down_too_long());
+  // Standing again he counts as not down, however old the stamp.
+  p.action_state = kActStand;
+  EXPECT_FALSE(player_down_too_long());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PlayerDownInPlay, ::testing::ValuesIn(kvtest::kRates),

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "match/ai/tactics/team_analysis.h"
 #include "match/core/match_player.h"
 #include "match/core/injury_records.h"
 #include "match/core/team_data.h"
@@ -64,9 +65,6 @@ void start_going_off(MatchPlayer& player);
 // counted) lasts 20 days or less.
 bool may_go_off(const MatchPlayer& player);
 
-// How long the player has been lying hurt (match-timeline frames since his
-// squad record noted him going down); -1 when he is not lying hurt.
-std::int32_t player_down_time(const MatchPlayer& player);
 // The referee's injured-players check in open play: the player down the
 // longest stops play once he has been down 15 s (a keeper 1 s) while the
 // ball is away from both goals. Play stops for the player-down scene, or

@@ -45,8 +45,3 @@ std::uint32_t players_down_mask() {
   }
   return mask;
 }
-
-std::uint32_t player_down_frames(std::uint8_t id) {
-  note_neighbour_call("player_down_frames");
-  return g_team_analysis.down_frames[player_slot(id)];
-}

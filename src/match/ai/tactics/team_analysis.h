@@ -1,6 +1,6 @@
 // Team analysis values and player tests of the team tactics that the rule
 // events read: the per-team pressure value, the open run to goal, and which
-// players lie on the ground and for how long. Least behaviour so far: the
+// players lie on the ground. Least behaviour so far: the
 // values are kept as set (tests and later the team analysis write them).
 #pragma once
 
@@ -12,7 +12,6 @@ struct MatchPlayer;
 struct TeamAnalysis {
   std::uint8_t pressure[2] = {};
   std::uint32_t players_down = 0;              // bit id - 1 per lying player
-  std::uint32_t down_frames[23] = {};          // by player slot
   // Flags of the tactics analyses that the contest tests read; kept as set.
   std::uint8_t attack_alert = 0;              // countdown while a player is on the ball
   std::uint8_t open_run_flag[2] = {};         // by side: its active player has an open cone ahead
@@ -37,5 +36,7 @@ std::uint8_t team_pressure_value(int team);
 bool player_has_open_run_to_goal(const MatchPlayer* player);
 // Bit mask of the 22 players lying on the ground (bit id - 1).
 std::uint32_t players_down_mask();
-// Frames the player has lain on the ground (0 when standing).
-std::uint32_t player_down_frames(std::uint8_t id);
+// How long the player has been lying hurt (match-timeline frames since his
+// squad record noted him going down); -1 when he is not lying hurt. Kept
+// with the injuries (match_injuries.cpp).
+std::int32_t player_down_time(const MatchPlayer& player);

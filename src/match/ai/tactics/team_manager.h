@@ -10,8 +10,12 @@
 // Every substitution goes through try_substitution, which weighs bringing
 // the best substitute straight into the place against a chain: the starter
 // who suits the place best moves into it, and the substitute takes his
-// place. Injured players come first (injury_substitution_need 2, then 1),
-// then tired players in the second half.
+// place. Injured players come first (injury_substitution_need 2, then 1);
+// then, by the manager's mood (the goals the side needs and the minutes
+// left), players in poor form are replaced, a player is pushed forward to
+// chase the game or the side drops deeper to hold a lead (position changes
+// reach the formation at the commit); last, tired players in the second
+// half.
 //
 // The plan keeps its own record of the pairs it queued; when the sheet's
 // requests no longer hold them (edited in the pause menus), the plan is
@@ -60,7 +64,50 @@ int replace_injured_players(int side, const ManagerPlan& plan);
 // while one is free, else by the team-mate who keeps goal best. 1 when a
 // place was filled.
 int fill_vacancies(int side, const ManagerPlan& plan);
+// By the manager's mood: 1 replaces players in poor form, 2 answers where
+// the opponents defend least, 3 pushes a player forward and then replaces
+// players in poor form, 4 drops a player back and then answers the
+// opponents; then tired players. 1 when something was planned.
 int mood_changes(const ManagerPlan& plan, int side);
+// 0 content, 1 own form, 2 the opponents' play, 3 chase the game, 4 hold
+// the lead; from the goals the side needs, the minutes left and the plan.
+int manager_mood(int side, const ManagerPlan& plan);
+// The goals the side needs under the match rules; kNoGoalTarget when no
+// target applies.
+inline constexpr std::int32_t kNoGoalTarget = 32767;
+std::int32_t goals_needed(int side);
+int own_performance_substitutions(const ManagerPlan& plan, int side);
+int opponent_based_substitutions(const ManagerPlan& plan, int side);
+
+// A side's match events by kind of play and by cell of the pitch (rows
+// along, columns across).
+inline constexpr int kEventGridRows = 8;
+inline constexpr int kEventGridColumns = 6;
+inline constexpr int kSideEventsRead = 20;
+struct SideEventGrid {
+  std::uint8_t attack_count = 0;
+  std::uint8_t defence_count = 0;
+  std::uint8_t attack_cells[kEventGridRows][kEventGridColumns] = {};
+  std::uint8_t defence_cells[kEventGridRows][kEventGridColumns] = {};
+};
+void collect_side_events(SideEventGrid& grid, int side);
+// The working starter's form (0 when he is off the sheet, substituted, not
+// of the class or going off).
+std::int32_t poor_form_score(int pos, int side, const ManagerPlan& plan, int cls);
+// The working position of the class whose player rates lowest there; -1
+// when none.
+int weakest_in_class(const ManagerPlan& plan, int side, int cls, std::int32_t* out_rating);
+
+// Position changes on the working line-up.
+int attack_change(const ManagerPlan& plan, int side);
+int defence_change(const ManagerPlan& plan, int side);
+// Moves position 1..10 into the class (3, 5, 7, 9 or 12), spreading the
+// class's places across the pitch; 1 when moved.
+int change_player_class(const ManagerPlan& plan, int side, int pos, int cls);
+// Working positions in the line minus those of the formation the side
+// started the match with (0 for the keeper's line).
+int line_count_delta(int side, int line);
+void set_working_position(int side, int pos, std::uint8_t role, std::uint8_t width);
 int stamina_substitutions(int side, const ManagerPlan& plan);
 // Substitutions to keep in reserve, or -1 when the draw or the count says
 // no; minutes (a row of seven per change level) may be null.

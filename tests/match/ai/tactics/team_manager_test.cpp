@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_manager.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_random.h"
+#include "match/core/match_rules.h"
+#include "match/core/match_statistics.h"
 #include "match/core/sim_rate.h"
 #include "match/core/match_state.h"
 #include "match/core/team_data.h"
@@ -350,4 +354,157 @@ TEST_P(TeamManagerAtRate, TurnsComeOnceAMinuteAndEveryThreeSecondsOfAddedTime) {
   EXPECT_TRUE(turn_ran());
   g_match_clock.added_time = 0;
   EXPECT_FALSE(turn_ran());
+}
+
+namespace {
+
+void set_score(int own, int other) {
+  g_match_statistics.sides[0].goals = static_cast<std::int16_t>(own);
+  g_match_statistics.sides[1].goals = static_cast<std::int16_t>(other);
+}
+
+// A four-three-three-like formation whose roles the match started with.
+void give_formation_at_start(std::uint8_t period) {
+  kvtest::give_sides_default_formation_roles();
+  g_match_frame.period = 0;
+  reset_managers();
+  g_match_frame.period = period;
+}
+
+int working_line_count(int side, int line) {
+  int n = 0;
+  for (int pos = 1; pos < 11; ++pos) n += role_line(g_team_managers.side[side].working.role[pos]) == line ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// The mood by the score, the minutes left and the plan's attack (A) and
+// defence (D) levels, under no match rules.
+TEST(TeamManager, MoodFollowsTheScoreAndTheClock) {
+  struct Case {
+    int own, other, minute, attack, defence, mood;
+  };
+  const Case cases[] = {
+      {0, 0, 50, 2, 2, 0}, {0, 0, 65, 2, 2, 1}, {0, 0, 80, 2, 2, 1},  // level: nothing until the last half hour
+      {0, 1, 45, 2, 2, 0}, {0, 1, 60, 2, 2, 1}, {0, 1, 75, 2, 2, 1},  // one down
+      {0, 4, 29, 2, 2, 1}, {0, 4, 31, 2, 2, 3},                       // four down: chase the game from minute 31
+      {1, 0, 60, 2, 2, 0}, {1, 0, 85, 2, 2, 2}, {1, 0, 85, 2, 4, 4},  // one up: hold it late
+      {1, 0, 50, 3, 2, 1},                                            // one up, an attacking plan
+      {4, 0, 50, 2, 2, 0}, {5, 0, 50, 4, 2, 1}, {5, 0, 50, 2, 2, 0},  // well ahead
+  };
+  for (const Case& c : cases) {
+    reset_world(0, 1, c.minute);
+    set_score(c.own, c.other);
+    ManagerPlan plan;
+    plan.level[0] = static_cast<std::uint8_t>(c.attack);
+    plan.level[1] = static_cast<std::uint8_t>(c.defence);
+    SCOPED_TRACE(testing::Message() << c.own << "-" << c.other << " minute " << c.minute);
+    EXPECT_EQ(goals_needed(0), c.other - c.own + 1);
+    EXPECT_EQ(manager_mood(0, plan), c.mood);
+  }
+}
+
+TEST(TeamManager, GoalsNeededFollowTheHandicap) {
+  reset_world(0, 1, 60);
+  MatchRules& rules = g_match_rules;
+  rules.bytes[0] = 2;  // handicap rules
+  rules.bytes[6] = 1;  // block on
+  rules.bytes[7] = 1;  // handicap flag
+  rules.bytes[8] = 2;  // side 0 starts two goals up
+  rules.bytes[9] = 0;
+  set_score(0, 1);
+  EXPECT_EQ(goals_needed(0), 0);  // ahead by one under the handicap
+  EXPECT_EQ(goals_needed(1), 2);
+  set_score(0, 2);
+  EXPECT_EQ(goals_needed(0), 1);  // level under the handicap
+  set_score(0, 3);
+  EXPECT_EQ(goals_needed(0), 2);
+  rules.bytes[7] = 0;  // without the handicap flag the plain score counts
+  EXPECT_EQ(goals_needed(0), 4);
+}
+
+// Four goals down with half an hour left, the manager pushes the weakest
+// midfielder forward; the player moved does not suit the forward role, so
+// the best substitute is brought on for the place, and at the stoppage the
+// formation and the sheet take the change.
+TEST_P(TeamManagerAtRate, LosingSideBringsOnAForward) {
+  reset_world(GetParam(), 1, 60);
+  give_formation_at_start(1);
+  ManagerPlan plan;
+  plan.level[6] = 4;  // change level: the manager nearly always acts
+  set_manager_plan(0, plan);
+  set_score(0, 4);
+  ASSERT_EQ(manager_mood(0, manager_plan(0)), 3);
+  ASSERT_EQ(working_line_count(0, 3), 2);
+
+  // The turn of the next minute.
+  g_match_clock.start_minute += 1;
+  ASSERT_EQ(manager_turn(0, manager_plan(0)), 1);
+  EXPECT_EQ(working_line_count(0, 3), 3);
+  EXPECT_EQ(line_count_delta(0, 3), 1);
+  const SubstitutionState& s = g_substitution_state;
+  ASSERT_EQ(s.subs_pending[0], 1);
+  const SubstitutionRequest r = g_team_data.sheets[0].requests[0];
+  EXPECT_EQ(r.in_slot, 11);
+  EXPECT_LT(line_up_position(0, r.out_slot), 11);
+  // A second turn in the same minute changes nothing.
+  EXPECT_EQ(manager_turn(0, manager_plan(0)), 0);
+
+  managers_at_stoppage();
+  const SideMatchSetup& setup = g_team_data.setups[0];
+  int forwards = 0;
+  for (int pos = 1; pos < 11; ++pos) forwards += role_line(setup.roles[setup.formation % kFormationCount][pos]) == 3;
+  EXPECT_EQ(forwards, 3);
+  // Once the change is made the formation keeps its three forwards and no
+  // further push comes.
+  EXPECT_EQ(line_count_delta(0, 3), 1);
+
+  apply_pending_substitutions();
+  const TeamSheet& sh = g_team_data.sheets[0];
+  std::array<std::uint8_t, 32> sorted = sh.line_up;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, identity_line_up());
+  EXPECT_LT(line_up_position(0, 11), 11);
+  EXPECT_GE(line_up_position(0, r.out_slot), 11);
+  EXPECT_EQ(on_sheet_among_eleven(0), 11);
+}
+
+// Leading by one in the last minutes with a defensive plan, the manager
+// drops the wide midfielders back: the back three becomes a back five.
+TEST_P(TeamManagerAtRate, NarrowLeadLateDropsAForwardBack) {
+  reset_world(GetParam(), 1, 85);
+  give_formation_at_start(1);
+  ManagerPlan plan;
+  plan.level[1] = 4;  // defence bias
+  plan.level[6] = 4;
+  set_manager_plan(0, plan);
+  set_score(1, 0);
+  ASSERT_EQ(manager_mood(0, manager_plan(0)), 4);
+  load_working_copy(0);
+  ASSERT_EQ(defence_change(manager_plan(0), 0), 1);
+  EXPECT_EQ(working_line_count(0, 1), 5);
+  EXPECT_EQ(working_line_count(0, 3), 2);
+  EXPECT_EQ(line_count_delta(0, 1), 2);
+  // A second change is not made while the back line is already deeper.
+  EXPECT_EQ(defence_change(manager_plan(0), 0), 0);
+}
+
+TEST(TeamManager, MovingIntoAnEmptyClassTakesTheMiddle) {
+  reset_world(0, 1, 60);
+  give_formation_at_start(1);
+  // No centre forward (class 12) in the formation: the first forward
+  // moved there stands in the middle.
+  const LineupCopy& w = g_team_managers.side[0].working;
+  int mid = -1;
+  for (int pos = 1; pos < 11 && mid < 0; ++pos)
+    if (role_line(w.role[pos]) == 2) mid = pos;
+  ASSERT_GE(mid, 0);
+  bool centre_forward = false;
+  for (int pos = 1; pos < 11; ++pos) centre_forward = centre_forward || role_position_class(w.role[pos]) == 12;
+  if (centre_forward) GTEST_SKIP() << "the formation already has a centre forward";
+  ASSERT_EQ(change_player_class(manager_plan(0), 0, mid, 12), 1);
+  EXPECT_EQ(w.width[mid - 1], 52);
+  EXPECT_EQ(w.depth[mid - 1], 43);
+  EXPECT_EQ(role_position_class(w.role[mid]), 12);
 }
