@@ -55,6 +55,9 @@ constexpr std::uint32_t kPressButton = 0x8000;
 constexpr std::uint32_t kNearOpponentSq = 768u * 768u;
 constexpr std::int32_t kStaminaInHands = -200;
 constexpr std::uint8_t kKeeperBallPhase = 4;
+// The touch count past which a ball on a keeper no longer counts as in his
+// hands (the ball update counts three touches or fewer as held).
+constexpr std::uint8_t kTouchRunNotHeld = 4;
 constexpr std::uint32_t kFarFromGoalSq = 3072u * 3072u;
 constexpr std::uint32_t kGuardBlendSq = 5120u * 5120u;
 constexpr std::uint32_t kGuardShrinkSq = 3840u * 3840u;
@@ -118,6 +121,8 @@ void field_player_states(MatchPlayer* k) {
   const bool owner = is_ball_owner(k);
   if (owner) {
     if (g_ball.keeper_ball_phase <= 3) g_ball.keeper_ball_phase = kKeeperBallPhase;
+    // A ball at his feet is played as a field player's, not held.
+    if (g_ball_play.touch_run < kTouchRunNotHeld) g_ball_play.touch_run = kTouchRunNotHeld;
     if (try_start_receive_action(k, k->facing)) return;
   }
   if (ball_in_play()) {
@@ -280,6 +285,9 @@ void player_cpu_step(MatchPlayer* k) {
       if (is_ball_owner(k)) {
         update_controlled_players(k, 4);
         g_ball.keeper_ball_phase = kKeeperBallPhase;
+        // In his hands the ball counts as held by its height alone; the
+        // carry and pose states count it held whatever its height.
+        g_ball_play.touch_run = kTouchRunNotHeld;
         keeper_pad_step(k);
       }
       return;

@@ -664,6 +664,7 @@ void keeper_state_149_update(MatchPlayer* p) {
   ++hold_frames(p);
   if (carry_countdown(p) != 0) --carry_countdown(p);
   g_ball.hold_frames = 0;
+  g_ball_play.touch_run = 0;
   active_player_ball_check(p, 0);
 }
 
@@ -680,6 +681,7 @@ void keeper_state_151_update(MatchPlayer* p) {
   }
   pad_release_presses(p, true);
   g_ball.hold_frames = 0;
+  g_ball_play.touch_run = 0;
   ++hold_frames(p);
   active_player_ball_check(p, 0);
 }

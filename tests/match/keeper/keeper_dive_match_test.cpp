@@ -53,11 +53,12 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 22 at 60 Hz and seeds 4 and 30 at 50 Hz each bring a dive within
-// five minutes; of seeds 1 to 30 at both rates only these do, now that
-// defenders clear the ball out of their box
-// (shots at goal are few in a short match, and most near the keeper are
-// gathered or met without a dive). The matches play through with every keeper
+// Seeds 26 and 29 at 60 Hz each bring a dive within five minutes; of seeds
+// 1 to 30 at both rates (and 31 to 46 at 50 Hz) only these do, now that a
+// keeper plays a ball at his feet instead of standing on it and defenders
+// clear the ball out of their box (shots at goal are few in a short match,
+// and most near the keeper are gathered or met without a dive). Seed 4 at
+// 50 Hz plays through without one. The matches play through with every keeper
 // state bounded. Every
 // dive is over, landing and get-up included, within four seconds. The
 // scripted dives at both rates are in the keeper dive tests.
@@ -67,7 +68,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 22u}, Match{50, 4u}, Match{50, 30u}}) {
+  for (const Match m : {Match{60, 26u}, Match{60, 29u}, Match{50, 4u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);

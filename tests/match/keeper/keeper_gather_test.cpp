@@ -2,6 +2,8 @@
 // state (150), each entered directly: where each goes on to, at both rates.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "match/core/action_codes.h"
@@ -10,6 +12,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/match_shorthands.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/keeper/keeper_gather.h"
@@ -77,6 +80,41 @@ TEST_P(KeeperGather, TheGatherEndsInHisHandsOrSetAndBackInPosition) {
     // The states after the one he ends in are the ball's play: cut there.
     seen.resize(std::min(seen.size(), c.states.size()));
     EXPECT_EQ(seen, c.states);
+    TearDown();
+  }
+}
+
+// A ball resting at his feet in open play, his to play (he touched it last,
+// and it counts as his): he takes it in his hands or plays it away within
+// ten seconds, never stands on it.
+TEST_P(KeeperGather, ABallAtHisFeetIsTakenOrPlayedNotStoodOn) {
+  struct Case {
+    const char* what;
+    std::uint8_t touch_run;
+  };
+  const Case cases[] = {{"first touch", 0}, {"three touches", 3}, {"four touches", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    MatchPlayer& k = keeper_in(kActKeeperPosition);
+    set_game_state(1, kSituationOpenPlay);
+    kvtest::place_moving_ball(kKeeperX + 60.0f, -28.0f, 0.0f, 0, 0);
+    g_ball_play.ball_owner = kKeeper;
+    g_ball_play.ball_controller = kKeeper;
+    g_ball_play.touch_run = c.touch_run;
+    record_ball_touch(kKeeper);
+    bool dealt_with = false;
+    int frames = 0;
+    for (; frames < 10 * match_shorthands::fps() && !dealt_with; ++frames) {
+      kvtest::run_scenario_frames(1);
+      const bool in_hands = k.action_state == kActKeeperHolding || g_ball.m.flight_state == kBallHeld;
+      const bool played = std::abs(g_ball.m.x - k.x) + std::abs(g_ball.m.z - k.z) > 1200.0f;
+      dealt_with = in_hands || played;
+    }
+    EXPECT_TRUE(dealt_with) << "state " << int(k.action_state) << " sub " << k.sub_state << " ball " << g_ball.m.x << ","
+                            << g_ball.m.z << " keeper " << k.x << "," << k.z << " flag "
+                            << int(g_ball_play.keeper_ball_flag);
+    std::printf("%s: %d frames\n", c.what, frames);
     TearDown();
   }
 }

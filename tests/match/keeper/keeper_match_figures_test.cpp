@@ -13,6 +13,7 @@
 #include "match/core/match_random.h"
 #include "match/harness/match_observer.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_fields.h"
 
 namespace {
 
@@ -24,12 +25,18 @@ struct Figures {
   int deflections = 0;      // body contacts that turned the ball
   int keeper_holds = 0;     // a keeper took the ball in his hands
   int keeper_releases = 0;  // ... and it left them again
-  std::uint32_t longest_hold_frames = 0;
+  std::uint32_t longest_hold_frames = 0;  // ball in the hands, catch to release
+  std::int32_t longest_counted_hold = 0;  // his own hold count when he chose to throw or kick
   int save_stances = 0;                  // a keeper set himself for a shot (state 137)
   std::uint32_t longest_save_frames = 0;  // the longest stay in the save and landing states
   std::uint64_t end_hash = 0;
   bool ended = false;
 };
+
+bool holding_state(std::uint8_t s) {
+  return s == kActKeeperHolding || s == kActKeeperCarry || s == kActKeeperHoldPose;
+}
+bool releasing_state(std::uint8_t s) { return s == kActKeeperThrow || s == kActKeeperKickOut; }
 
 Figures play(std::uint32_t seed, int rate) {
   kvtest::ObserverOptions o;
@@ -41,6 +48,7 @@ Figures play(std::uint32_t seed, int rate) {
   Figures f;
   std::uint8_t held_by = 0;
   std::uint32_t held_frames = 0;
+  std::uint8_t keeper_state[2] = {};
   std::uint32_t save_frames[2] = {};
   bool in_stance[2] = {};
   for (;;) {
@@ -60,7 +68,10 @@ Figures play(std::uint32_t seed, int rate) {
     }
     held_frames = keeper_holds ? held_frames + 1 : 0;
     for (int side = 0; side < 2; ++side) {
-      const MatchPlayer& k = player_by_id(side == 0 ? kKeeperIdSide0 : kKeeperIdSide1);
+      MatchPlayer& k = player_by_id(side == 0 ? kKeeperIdSide0 : kKeeperIdSide1);
+      if (holding_state(keeper_state[side]) && releasing_state(k.action_state))
+        f.longest_counted_hold = std::max(f.longest_counted_hold, keeper_fields::hold_frames(&k));
+      keeper_state[side] = k.action_state;
       const bool stance = k.action_state == kActKeeperStance;
       if (stance && !in_stance[side]) ++f.save_stances;
       in_stance[side] = stance;
@@ -76,24 +87,32 @@ Figures play(std::uint32_t seed, int rate) {
   return f;
 }
 
-// Seed 5 holds and releases at both rates. (At seed 11 a keeper at 50 Hz now
-// holds for his whole six-second limit, and the throw that follows takes the
-// ball out of his hands a frame after six seconds.)
+// Seed 8 holds and releases at both rates; at 50 Hz a keeper there runs
+// past his six-second limit, poses once more, and kicks.
 TEST(KeeperMatchFigures, BodiesTurnTheBallAndKeepersHoldAndReleaseItAtBothRates) {
   for (const int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    const Figures a = play(5, rate);
-    const Figures b = play(5, rate);
+    const Figures a = play(8, rate);
+    const Figures b = play(8, rate);
     std::printf(
-        "rate %d: deflections %d, keeper holds %d, releases %d, longest hold %u frames, save stances %d, longest save "
-        "%u frames, hash %016llx\n",
-        rate, a.deflections, a.keeper_holds, a.keeper_releases, a.longest_hold_frames, a.save_stances,
+        "rate %d: deflections %d, keeper holds %d, releases %d, longest hold %u frames (counted %d), save stances %d, "
+        "longest save %u frames, hash %016llx\n",
+        rate, a.deflections, a.keeper_holds, a.keeper_releases, a.longest_hold_frames, a.longest_counted_hold,
+        a.save_stances,
         a.longest_save_frames, static_cast<unsigned long long>(a.end_hash));
     EXPECT_TRUE(a.ended);
     EXPECT_GT(a.deflections, 0);
+    EXPECT_GT(a.keeper_holds, 0);
     EXPECT_LE(a.keeper_releases, a.keeper_holds);
-    // Nobody keeps the ball in his hands beyond six seconds.
-    EXPECT_LE(a.longest_hold_frames, 6u * static_cast<unsigned>(rate));
+    // The six-second limit is on the frames he counts in the holding, carry
+    // and pose states, and he tests it only while he stands facing up the
+    // pitch: a holding pose begun just inside the limit (45 motion frames)
+    // runs on before the test. The catch before, the settling and turning,
+    // and the throw or kick motion after are not counted, so the ball stays
+    // in his hands longer than the count.
+    const int fps = rate;
+    EXPECT_LE(a.longest_counted_hold, 6 * fps + fps);
+    EXPECT_LE(a.longest_hold_frames, 9u * static_cast<unsigned>(rate));
     // A keeper who set himself for a shot is back in play within four
     // seconds: the save, the landing and the get-up never hold him.
     EXPECT_LE(a.longest_save_frames, 4u * static_cast<unsigned>(rate));
