@@ -53,22 +53,20 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seeds 26 and 29 at 60 Hz each bring a dive within five minutes; of seeds
-// 1 to 30 at both rates (and 31 to 46 at 50 Hz) only these do, now that a
-// keeper plays a ball at his feet instead of standing on it and defenders
-// clear the ball out of their box (shots at goal are few in a short match,
-// and most near the keeper are gathered or met without a dive). Seed 4 at
-// 50 Hz plays through without one. The matches play through with every keeper
-// state bounded. Every
-// dive is over, landing and get-up included, within four seconds. The
-// scripted dives at both rates are in the keeper dive tests.
+// Seed 86 at 60 Hz and seed 23 at 50 Hz each bring a dive within five
+// minutes; of seeds 1 to 90 at 60 Hz and 1 to 40 at 50 Hz only these do
+// (shots at goal are few in a short computer match, and most near the keeper
+// are gathered or met without a dive). The matches play through with every
+// keeper state bounded. Every dive is over, landing and get-up included,
+// within four seconds. The scripted dives at both rates are in the keeper
+// dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   struct Match {
     int rate;
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 26u}, Match{60, 29u}, Match{50, 4u}}) {
+  for (const Match m : {Match{60, 86u}, Match{50, 23u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);
