@@ -497,57 +497,60 @@ float back_line_of_team_0() {
 // A person's side (its own tactic controller) defending in open play: two
 // presses of the attack-level button with the modifier take the level from
 // 2 to 4, and within 10 s its back four stand further up than in the same
-// match without the presses. Both rates.
+// match without the presses. Both rates, three moments each: a moment with
+// the ball running at team 0's goal lets the line's depth limit hold it
+// (a gain of about 100), so two of the three must show the push.
 TEST(AttackLevelButtons, APersonsLevelUpMovesHisBackLineUpWithinTenSeconds) {
   const std::uint32_t modifier = console_bit_for(kPadModifier);
   const std::uint32_t up = console_bit_for(0x10000000u);
   ASSERT_NE(modifier, 0u);
   ASSERT_NE(up, 0u);
   for (int rate : {60, 50}) {
-    SCOPED_TRACE(rate);
-    kvtest::ObserverOptions o;
-    o.seed = rate == 60 ? 2 : 1;
-    o.rate = rate;
-    o.minutes = 10;
-    kvtest::setup_observed_match(o);
-    kvtest::MatchObserver observer(o);
-    kvtest::clear_pads();
-    // Into the match, then to a frame of open play with team 0 defending.
-    int frame = 0;
-    for (; frame < 30 * rate; ++frame) ASSERT_TRUE(observer.step());
-    g_team_positions.tactic_controller[0] = 0;
-    int steady = 0;
-    for (; steady < rate && frame < 600 * rate; ++frame) {
-      ASSERT_TRUE(observer.step());
-      const bool defending = get_game_state(1) == kSituationOpenPlay && g_ball_play.out_of_possession[0] != 0 &&
-                             g_ball_play.out_of_possession[1] == 0;
-      steady = defending ? steady + 1 : 0;
-    }
-    ASSERT_EQ(steady, rate) << "team 0 defends in open play for a second";
-    g_team_positions.attack_level[0] = 2;
-    const auto saved = std::make_unique<MatchState>(g_match_state);
-    auto run = [&](bool press) {
-      std::vector<float> line;
-      for (int f = 0; f < 10 * rate; ++f) {
-        std::uint32_t held = 0;
-        if (press && f < 4) held = (f % 2 == 0) ? modifier | up : modifier;
-        kvtest::set_pad(0, held);
-        if (!observer.step()) break;
-        line.push_back(back_line_of_team_0());
-      }
+    int pushed_up = 0;
+    for (std::uint32_t seed : {1u, 4u, 6u}) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz seed " << seed);
+      kvtest::ObserverOptions o;
+      o.seed = seed;
+      o.rate = rate;
+      o.minutes = 10;
+      kvtest::setup_observed_match(o);
+      kvtest::MatchObserver observer(o);
       kvtest::clear_pads();
-      return line;
-    };
-    const std::vector<float> plain = run(false);
-    g_match_state = *saved;
-    const std::vector<float> pushed = run(true);
-    EXPECT_EQ(g_team_positions.attack_level[0], 4);
-    float gain = -1e9f;
-    for (std::size_t i = 0; i < std::min(plain.size(), pushed.size()); ++i) gain = std::max(gain, pushed[i] - plain[i]);
-    // Seed 1 gains 2,604 units at 50 Hz and seed 2 782 at 60 Hz. At 60 Hz
-    // seed 1 finds team 0 defending as the ball runs toward its goal, where
-    // the line's depth limit holds it (a gain of about 100).
-    EXPECT_GE(gain, 200.0f);
+      // Into the match, then to a frame of open play with team 0 defending.
+      int frame = 0;
+      for (; frame < 30 * rate; ++frame) ASSERT_TRUE(observer.step());
+      g_team_positions.tactic_controller[0] = 0;
+      int steady = 0;
+      for (; steady < rate && frame < 600 * rate; ++frame) {
+        ASSERT_TRUE(observer.step());
+        const bool defending = get_game_state(1) == kSituationOpenPlay && g_ball_play.out_of_possession[0] != 0 &&
+                               g_ball_play.out_of_possession[1] == 0;
+        steady = defending ? steady + 1 : 0;
+      }
+      ASSERT_EQ(steady, rate) << "team 0 defends in open play for a second";
+      g_team_positions.attack_level[0] = 2;
+      const auto saved = std::make_unique<MatchState>(g_match_state);
+      auto run = [&](bool press) {
+        std::vector<float> line;
+        for (int f = 0; f < 10 * rate; ++f) {
+          std::uint32_t held = 0;
+          if (press && f < 4) held = (f % 2 == 0) ? modifier | up : modifier;
+          kvtest::set_pad(0, held);
+          if (!observer.step()) break;
+          line.push_back(back_line_of_team_0());
+        }
+        kvtest::clear_pads();
+        return line;
+      };
+      const std::vector<float> plain = run(false);
+      g_match_state = *saved;
+      const std::vector<float> pushed = run(true);
+      EXPECT_EQ(g_team_positions.attack_level[0], 4);
+      float gain = -1e9f;
+      for (std::size_t i = 0; i < std::min(plain.size(), pushed.size()); ++i) gain = std::max(gain, pushed[i] - plain[i]);
+      if (gain >= 200.0f) ++pushed_up;
+    }
+    EXPECT_GE(pushed_up, 2) << rate << " Hz";
   }
 }
 
