@@ -145,10 +145,6 @@ void start_walk_to_stop(MatchPlayer* p, std::uint16_t sub) {
   set_control_flag_bit(player_entry(p), 0, 1);
 }
 
-bool card_scene() {
-  const std::uint16_t l = g_stoppage_scene.card_level;
-  return l == kCardYellow || l == kCardRed;
-}
 
 // ---------------------------------------------------------------------------
 // The referee (state 225)
@@ -488,7 +484,6 @@ void referee_scene_motion(MatchPlayer* r) {
     int base = 0;
     switch (r->sub_state) {
       case kRefPenalty: base = 123; break;
-      case kRefInjured: base = card_scene() ? 113 : 114; break;
       case kRefConfront: base = (g_stoppage_scene.flags2 & stoppage_flag2::kRedConfrontation) ? 108 : 109; break;
       case kRefWaiting: base = g_stoppage_scene.scene_kind == kSceneCardLevel2 ? 129 : 107; break;
       default: break;
@@ -502,6 +497,61 @@ void referee_scene_motion(MatchPlayer* r) {
   card_parts_off(r);
   if (r->sub_state == kRefAfterTalk && (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2A)) code(r) = 0;
   settle_scene_motion(player_entry(r));
+  referee_scene_end_walk(r);
+}
+
+// Sub-state 8, the injured victim. Without a card (kind 4) he walks in
+// until the offender's scene motion reaches frame 60 and then plays his
+// own. In the short first-yellow scene he shows the card in his standing
+// card motion and puts it away in the next; in the long one he runs in and
+// starts his notebook motion on the offender's frame 4, the card coming
+// out on its late frames. When his part has played he walks on.
+void referee_injured(MatchPlayer* r) {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* o = &offender();
+  const PlayerTableEntry e = player_entry(r);
+  const int f = static_cast<int>(frame_of(r));
+  if (s.card_level == kCardNone || s.card_level == kCardWarning) {
+    if (motion_of(r) == kWalk) {
+      // The offender's motion ending (or a set without it) is the latest cue.
+      const bool waiting = plays_variant(o, 162) && frame_of(o) < 60.0f && !finished(o);
+      keep_loop(r);
+      play_frame(r);
+      if (waiting) return;
+      if (!blend_variant(r, 114)) referee_scene_end_walk(r);
+      return;
+    }
+  } else if (s.flags2 & stoppage_flag2::kYellowInjuredShort) {
+    if (plays_variant(r, 112)) {
+      referee_card_frames(r);
+      play_frame(r);
+      if (finished(r) && !blend_variant(r, 115)) {
+        card_parts_off(r);
+        referee_scene_end_walk(r);
+      }
+      return;
+    }
+    if (plays_variant(r, 115) && f == 56) card_parts_off(r);
+  } else if (!plays_variant(r, 113)) {
+    if (frame_of(o) >= 4.0f || finished(r)) {
+      if (blend_variant(r, 113)) {
+        show_model_part_9(e, 1);
+        return;
+      }
+      referee_scene_end_walk(r);
+      return;
+    }
+    play_frame(r);
+    return;
+  } else {
+    if (f == 204) card_on(r, 1);
+    if (f == 360) raise_card();
+    if (f == 468) card_parts_off(r);
+  }
+  play_frame(r);
+  if (!finished(r)) return;
+  card_parts_off(r);
+  settle_scene_motion(e);
   referee_scene_end_walk(r);
 }
 
@@ -1751,8 +1801,8 @@ void player_state_225_update(MatchPlayer* r) {
       break;
     case kRefWaitCard: referee_wait_for_cue(r, 9705, kRefCard); break;
     case kRefWaitTalk: referee_wait_talk(r); break;
+    case kRefInjured: referee_injured(r); break;
     case kRefPenalty:
-    case kRefInjured:
     case kRefWaiting:
     case kRefAfterTalk:
     case kRefRare: referee_scene_motion(r); break;

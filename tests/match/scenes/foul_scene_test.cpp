@@ -417,11 +417,14 @@ TEST_P(FoulScene, InjuredVictimScenesStageTheOffenderBehindHim) {
     int key, offender_base;
     float behind;
     std::size_t extras;
+    // The referee's scene motion, the offender's frame that cues it (-1:
+    // he starts in it) and the motion that follows it (0: none).
+    int referee_base, cue, referee_next;
   };
   const Case cases[] = {
-      {kSceneVictimInjured, 0, kCardNone, 78, 162, 432.0f, 1},
-      {kSceneYellowInjured, stoppage_flag2::kYellowInjuredShort, kCardYellow, 75, 154, 752.0f, 1},
-      {kSceneYellowInjured, 0, kCardYellow, 75, 157, 1120.0f, 2},
+      {kSceneVictimInjured, 0, kCardNone, 78, 162, 432.0f, 1, 114, 60, 0},
+      {kSceneYellowInjured, stoppage_flag2::kYellowInjuredShort, kCardYellow, 75, 154, 752.0f, 1, 112, -1, 115},
+      {kSceneYellowInjured, 0, kCardYellow, 75, 157, 1120.0f, 2, 113, 4, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.offender_base);
@@ -459,14 +462,29 @@ TEST_P(FoulScene, InjuredVictimScenesStageTheOffenderBehindHim) {
     EXPECT_NEAR(std::hypot(o.x - v.x, o.z - v.z), k.behind, 2.0f);
     EXPECT_GE(angle_distance(v.facing, o.facing), 0x4000 - 1) << "the victim is turned across him";
     const int fps = g_sim_rate.sim_fps;
-    bool runner_played = false;
+    const std::uint16_t referee_motion = pick_motion_variant(k.referee_base);
+    ASSERT_NE(referee_motion, kNoMotionVariant);
+    EXPECT_EQ(motion_player_of(r)->motion_id == referee_motion, k.cue < 0);
+    bool runner_played = false, referee_played = false, next_played = false;
     for (int f = 0; f < 12 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
       kvtest::run_match_frames(1);
       if (runner) runner_played = runner_played || motion_player_of(*runner)->motion_id == pick_motion_variant(159);
+      const std::uint16_t m = motion_player_of(r)->motion_id;
+      if (!referee_played && m == referee_motion && k.cue >= 0) {
+        // He takes it up on the offender's frame, not when his walk-in ends.
+        EXPECT_GE(motion_player_of(o)->frame, static_cast<float>(k.cue));
+        EXPECT_LT(motion_player_of(o)->frame, static_cast<float>(k.cue) + 4.0f);
+      }
+      referee_played = referee_played || m == referee_motion;
+      if (k.referee_next) next_played = next_played || m == pick_motion_variant(k.referee_next);
     }
     if (runner) {
       EXPECT_TRUE(runner_played) << "the runner plays on the offender's frame 304";
     }
+    EXPECT_TRUE(referee_played);
+    EXPECT_EQ(next_played, k.referee_next != 0) << "the card is put away in its own motion";
+    EXPECT_EQ((g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised) != 0, k.level != kCardNone)
+        << "the card is raised only in the booked scenes";
     // No injury is pending here: the free kick follows the scene.
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
     EXPECT_EQ(get_game_state(1), kSituationFreeKick);
