@@ -1110,6 +1110,32 @@ void actor_ball_in_hands(MatchPlayer* p) {
   actor_next_reaction(p);
 }
 
+// The warning's ball-bringing part: he walks up with the ball until the
+// referee has started his wait, hands it over in his 196 motion (the ball
+// at his hands from its frame 56) and puts it down in his 71 motion.
+void actor_brings_ball(MatchPlayer* p) {
+  const std::uint16_t hand_over = pick_motion_variant(196);
+  if (motion_of(p) == kWalk && frame_of(&referee()) >= 4.0f) {
+    if (hand_over == kNoMotionVariant) {
+      // A set without it: he puts the ball down where he stands.
+      g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
+      code(p) = 0;
+      target_facing(p) = p->facing;
+      actor_next_reaction(p);
+      return;
+    }
+    start(p, hand_over, 0);
+  }
+  play_frame(p);
+  if (motion_of(p) == hand_over && frame_of(p) >= 56.0f && (g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall)) {
+    g_ball.m.x = p->x;
+    g_ball.m.z = p->z;
+  }
+  if (motion_of(p) != hand_over || !finished(p)) return;
+  start(p, pick_motion_variant(71), 0);
+  p->sub_state = kActBallHands;
+}
+
 // ---------------------------------------------------------------------------
 // Staging
 // ---------------------------------------------------------------------------
@@ -1271,8 +1297,9 @@ bool talk_walk_in() {
   return s.scene_kind == kSceneCardLevel2 && !(s.flags2 & stoppage_flag2::kLevel2C);
 }
 
-// The talk's bit-12 form: the referee waits facing the offender, who walks
-// up to him from behind where he stood.
+// The talk's bit-12 and bit-13 forms: the referee waits facing the
+// offender, who walks up to him from behind where he stood; in the bit-13
+// form he brings the ball from farther back.
 void stage_talk_walk_up(MatchPlayer* r, MatchPlayer* o) {
   const int quadrant = g_stoppage_scene.victim_quadrant ? 1 : 0;
   make_actor(r, 225, kRefWaiting);
@@ -1284,7 +1311,14 @@ void stage_talk_walk_up(MatchPlayer* r, MatchPlayer* o) {
   make_actor(o, 50, kActBallPart);
   code(o) = kNoCode;
   set_mirror(o, quadrant);
-  walk_in(o, r, -0.251f, 3.952f, 180.0f, 52, 74);
+  if (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2B) {
+    walk_in(o, r, -0.251f, 3.952f, 180.0f, 52, 74);
+    return;
+  }
+  walk_in(o, r, -0.301f, 4.786f, 180.0f, 60, 2);
+  o->x -= static_cast<float>(dir_step_x(o->move_angle, 898));
+  o->z -= static_cast<float>(dir_step_z(o->move_angle, 898));
+  g_stoppage_scene.flags |= stoppage_flag::kOffenderHoldsBall;
 }
 
 // Kind 7, the victim down: he goes down in one of four ways and gets up,
@@ -1976,6 +2010,10 @@ void player_state_50_update(MatchPlayer* p) {
         if (plays_variant(&referee(), 128) && blend_variant(p, 70)) p->sub_state = kActBallHands;
         break;
       }
+      if (g_stoppage_scene.scene_kind == kSceneCardLevel2 && (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2C)) {
+        actor_brings_ball(p);
+        break;
+      }
       actor_plays_then_next(p);
       break;
     case kActInjury: play_frame(p); break;
@@ -2075,7 +2113,7 @@ void stage_foul_scene() {
       stage_referee_rare(r, o);
       break;
     case kSceneCardLevel2:
-      if (s.flags2 & stoppage_flag2::kLevel2B) {
+      if (s.flags2 & (stoppage_flag2::kLevel2B | stoppage_flag2::kLevel2C)) {
         stage_talk_walk_up(r, o);
         break;
       }
@@ -2108,7 +2146,7 @@ void stage_foul_scene() {
   if (s.scene_kind == kSceneVictimDown) {
     if (s.card_level != kCardNone && !(s.flags2 & stoppage_flag2::kDownD)) referee_by_the_nearer(r, o, v, d);
   } else if (s.scene_kind != kScenePenalty && s.scene_kind != kSceneVictimInjured &&
-             s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation && !talk_walk_in() &&
+             s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation && s.scene_kind != kSceneCardLevel2 &&
              s.scene_kind != kSceneRareReaction && s.card_level != kCardNone) {
     referee_in_front(r, o, d);
   }

@@ -18,6 +18,7 @@
 #include "match/actions/contest/foul_queries.h"
 #include "match/core/action_codes.h"
 #include "match/core/action_steps.h"
+#include "match/core/ball.h"
 #include "match/core/fouls.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -678,11 +679,13 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
     int offender_motion, referee_motion;
     int referee_start;  // a motion id, or below 1000 the base of a scene variant
     std::uint16_t sub;  // both actors' sub-state
+    int offender_next;  // the base the offender plays after his talk (0: not looked at)
   };
-  const Case cases[] = {{"bit 11", kSceneCardLevel2, stoppage_flag2::kLevel2A, 67, 105, 1166, 6},
-                        {"bit 12", kSceneCardLevel2, stoppage_flag2::kLevel2B, 70, 128, 127, 9},
-                        {"plain", kSceneCardLevel2, 0, 68, 106, 1166, 6},
-                        {"rare reaction", kSceneRareReaction, 0, 69, 125, 1036, 6}};
+  const Case cases[] = {{"bit 11", kSceneCardLevel2, stoppage_flag2::kLevel2A, 67, 105, 1166, 6, 0},
+                        {"bit 12", kSceneCardLevel2, stoppage_flag2::kLevel2B, 70, 128, 127, 9, 0},
+                        {"bit 13, the ball brought", kSceneCardLevel2, stoppage_flag2::kLevel2C, 196, 129, 127, 9, 71},
+                        {"plain", kSceneCardLevel2, 0, 68, 106, 1166, 6, 0},
+                        {"rare reaction", kSceneRareReaction, 0, 69, 125, 1036, 6, 0}};
   constexpr std::uint16_t kLevel2Bits =
       stoppage_flag2::kLevel2A | stoppage_flag2::kLevel2B | stoppage_flag2::kLevel2C | stoppage_flag2::kLevel2D;
   for (const Case& k : cases) {
@@ -707,11 +710,22 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
     ASSERT_NE(om, kNoMotionVariant);
     ASSERT_NE(rm, kNoMotionVariant);
     const float start_gap = std::hypot(o.x - r.x, o.z - r.z);
-    bool offender_talked = false, referee_talked = false, walked_on = false;
+    const bool brings_ball = (g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) != 0;
+    EXPECT_EQ(brings_ball, k.offender_next == 71) << "only the bit-13 offender brings the ball";
+    bool offender_talked = false, referee_talked = false, walked_on = false, offender_next = false;
+    bool ball_at_hands = false, card_motion = false;
     float talk_gap = 0.0f;
     const int fps = g_sim_rate.sim_fps;
     for (int f = 0; f < 10 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
       kvtest::run_match_frames(1);
+      const std::uint16_t rmo = motion_player_of(r)->motion_id;
+      for (int card_base : {107, 110, 111, 112})
+        card_motion = card_motion || (rmo >= kFirstCompositeMotion && rmo == pick_motion_variant(card_base));
+      if (k.offender_next) {
+        offender_next = offender_next || motion_player_of(o)->motion_id == pick_motion_variant(k.offender_next);
+        ball_at_hands = ball_at_hands || (motion_player_of(o)->motion_id == om && motion_player_of(o)->frame >= 57.0f &&
+                                          std::hypot(g_ball.m.x - o.x, g_ball.m.z - o.z) < 64.0f);
+      }
       if (!offender_talked && motion_player_of(o)->motion_id == om) {
         offender_talked = true;
         talk_gap = std::hypot(o.x - r.x, o.z - r.z);
@@ -723,6 +737,11 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
     EXPECT_TRUE(referee_talked) << "the referee's talk starts on his walk's cue";
     EXPECT_TRUE(walked_on) << "the referee walks on after the talk";
     EXPECT_LT(talk_gap, start_gap) << "they walk toward each other";
+    EXPECT_FALSE(card_motion) << "a warning shows no card";
+    if (k.offender_next) {
+      EXPECT_TRUE(offender_next) << "he puts the ball down after handing it over";
+      EXPECT_TRUE(ball_at_hands) << "the ball goes with his hands from the hand-over's frame 56";
+    }
     EXPECT_FALSE(g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised);
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 6 * fps));
     EXPECT_NE(o.action_state, 50);
