@@ -35,7 +35,8 @@ constexpr SceneLength kLengths[] = {
     {135, 140},                                      // pencil off 114
     {154, 90},  {157, 340}, {159, 90},  {162, 340},  // the injured victim's scenes: 304 (157, 162)
     {192, 90},  {193, 90},  {195, 180},  {196, 90}, {201, 90},  // ball handed over at 156; 196 from 56
-    {220, 70},  {221, 90},  {300, 90},  {414, 70},
+    {220, 70},  {221, 90},  {414, 70},
+    {300, 170},                                      // the carded penalty's keeper cued at 148
 };
 
 }  // namespace

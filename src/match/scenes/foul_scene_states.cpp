@@ -1690,12 +1690,21 @@ void extra_joins_confrontation(MatchPlayer* p) {
 // walk in around the referee and protest on the referee's frames.
 void stage_penalty_extras() {
   const StoppageScene& s = g_stoppage_scene;
-  if (s.card_level != kCardNone && s.card_level != kCardWarning) return;
   MatchPlayer* r = &referee();
   MatchPlayer* o = &offender();
   const int side = o->side & 1;
   const int rm = mp_of(r) && mp_of(r)->mirror ? 1 : 0;
   const std::uint8_t keeper = side ? kKeeperIdSide1 : kKeeperIdSide0;
+  if (s.card_level != kCardNone && s.card_level != kCardWarning) {
+    // With a card: his keeper (or a team-mate) runs in behind him and
+    // protests once the offender's protest has played.
+    const bool keeper_runs = (o->x < 0.0f && o->z < -1280.0f) || (o->x > 0.0f && o->z > 1280.0f);
+    const std::uint8_t id = keeper_runs ? keeper : pick_side_player_for_scene(player_entry(o), side);
+    if (is_player_id(id) && id != o->id && squad_player_of(figure(id)).on_sheet)
+      stage_extra(&figure(id), o, {3.162f, -9.567f, -30.0f, 0, kSceneWalkInSpeed, 0, 1444, kRun, 28, 74, kByExtraPenalty},
+                  true);
+    return;
+  }
   MatchPlayer* first = o;
   if (o->role == 0 || plays_variant(o, 300)) {
     const std::uint8_t id = pick_side_player_for_scene(player_entry(o), side);
@@ -1721,8 +1730,13 @@ void stage_penalty_extras() {
 void extra_protests_penalty(MatchPlayer* p) {
   MatchPlayer* r = &referee();
   play_frame(p);
-  if (motion_of(p) != kQuickWalkIn) return;
   const std::uint16_t scene = control(p).scene_motion;
+  if (motion_of(p) == kRun && scene == 1444) {
+    MatchPlayer* o = &offender();
+    if (motion_of(o) == 1440 && frame_of(o) > 148.0f) blend_into(p, scene);
+    return;
+  }
+  if (motion_of(p) != kQuickWalkIn) return;
   const float at = scene == 1437 ? 44.0f : scene == 1438 ? 72.0f : scene == 1439 ? 156.0f : -1.0f;
   if (at >= 0.0f && motion_of(r) == 1436 && frame_of(r) > at)
     blend_into(p, scene);
@@ -1837,6 +1851,20 @@ void player_state_225_update(MatchPlayer* r) {
     case kRefWaitTalk: referee_wait_talk(r); break;
     case kRefInjured: referee_injured(r); break;
     case kRefPenalty:
+      // With a card he runs in and waits for the offender's protest to reach
+      // frame 40 (its end, or a set without it, is the latest cue).
+      if (motion_of(r) == kRun && plays_variant(&offender(), 300)) {
+        MatchPlayer* o = &offender();
+        if (frame_of(o) >= 40.0f || finished(o)) {
+          if (!blend_variant(r, 123)) referee_scene_end_walk(r);
+          break;
+        }
+        keep_loop(r);
+        if (!finished(r)) play_frame(r);
+        break;
+      }
+      referee_scene_motion(r);
+      break;
     case kRefWaiting:
     case kRefAfterTalk:
     case kRefRare: referee_scene_motion(r); break;
@@ -2017,6 +2045,7 @@ void player_state_50_update(MatchPlayer* p) {
       actor_plays_then_next(p);
       break;
     case kActInjury: play_frame(p); break;
+    case kActPenalty: actor_plays_then_next(p); break;
     case kActConfront: actor_confronts(p); break;
     case kActBack:
       walk_to_point_and_stop(p, target_facing(p), target_facing(p));
@@ -2130,8 +2159,26 @@ void stage_foul_scene() {
       break;
     }
     case kScenePenalty: {
-      // The referee points to the spot, standing near it.
       make_actor(r, 225, kRefPenalty);
+      if (s.card_level == kCardYellow || s.card_level == kCardRed) {
+        // He turns away from the referee and protests in his scene motion;
+        // the referee runs in behind him with the card.
+        const std::int32_t turn = match_random_below(4096);
+        o->facing = a16(o->x >= 0.0f ? -12756 - turn : 20020 - turn);
+        o->move_angle = o->facing;
+        make_actor(o, 50, kActPenalty);
+        code(o) = kNoCode;
+        set_mirror(o, 0);
+        if (!blend_variant(o, 300)) stage_offender_kind_1_2(o);
+        code(r) = kNoCode;
+        start(r, kRun, 14);
+        set_mirror(r, 0);
+        r->speed = kSceneWalkInSpeed;
+        place_relative_to_player(player_entry(r), o, -18.97f, 5.762f, 110.0f, 0);
+        back_off(r, 20);
+        break;
+      }
+      // The referee points to the spot, standing near it.
       const float sx = o->x >= 0.0f ? 1.0f : -1.0f, sz = o->z > 0.0f ? 1.0f : -1.0f;
       r->x = sx * (10649.0f - static_cast<float>(match_random_below(256)));
       r->z = sz * (2048.0f + static_cast<float>(match_random_below(256)));

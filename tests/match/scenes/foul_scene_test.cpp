@@ -801,6 +801,58 @@ TEST_P(FoulScene, PenaltyAwardBringsTheOffendersSideToTheReferee) {
   EXPECT_EQ(get_game_state(1), kSituationPenalty);
 }
 
+// A penalty given with a card: the offender turns away and protests, the
+// referee runs in and books him on the offender's frame 40, and the
+// offender's keeper (by the offender's corner of the box) or a team-mate
+// runs in behind him and protests once the offender's protest has played to
+// its frame 148.
+TEST_P(FoulScene, CardedPenaltyBringsARunnerWhoProtestsOnTheOffendersFrame) {
+  const struct {
+    float z;
+    bool keeper;
+  } cases[] = {{1500.0f, true}, {300.0f, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.z);
+    reset_foul_world(GetParam().fps_kind);
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    ASSERT_TRUE(kvtest::register_scene_motion_set(81));
+    call_foul_at(11000.0f, k.z, kCardYellow);
+    play_scene_kind(kScenePenalty, 0);
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    std::vector<const MatchPlayer*> extras;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state == 72 && p.sub_state == 9) extras.push_back(&p);
+    }
+    ASSERT_EQ(extras.size(), 1u);
+    const MatchPlayer& e = *extras[0];
+    EXPECT_EQ(e.side, o.side);
+    EXPECT_EQ(e.role == 0, k.keeper);
+    EXPECT_EQ(motion_player_of(e)->motion_id, 1036);
+    ASSERT_EQ(motion_player_of(o)->motion_id, pick_motion_variant(300));
+    const MatchPlayer& r = g_match_players.slots[0];
+    EXPECT_EQ(motion_player_of(r)->motion_id, 1036) << "the referee runs in with the card";
+    bool protested = false, booked = false;
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      if (!protested && motion_player_of(e)->motion_id == pick_motion_variant(303)) {
+        protested = true;
+        EXPECT_GT(motion_player_of(o)->frame, 148.0f) << "not before the offender's cue";
+      }
+      if (!booked && motion_player_of(r)->motion_id == pick_motion_variant(123)) {
+        booked = true;
+        EXPECT_GE(motion_player_of(o)->frame, 40.0f) << "the referee's card follows the offender's frame 40";
+      }
+    }
+    EXPECT_TRUE(protested);
+    EXPECT_TRUE(booked);
+    EXPECT_TRUE(g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 8 * fps));
+    EXPECT_EQ(get_game_state(1), kSituationPenalty);
+  }
+}
+
 // A victim standing on the offender as the booking's scene is staged is
 // moved clear, to the side of the line from the offender to the referee's
 // mark, never onto the offender.
