@@ -494,6 +494,18 @@ void enter_scene() {
   set_game_state(2, 0);
 }
 
+// The placing scene entered: the corner taken from the spot on the side of
+// the taker's stronger foot; the taker is returned.
+MatchPlayer& placing_scene_entered(int fps_kind) {
+  corner_prepared(fps_kind, 144);
+  MatchPlayer& k = player_by_id(g_match_flow.restart_taker);
+  const std::uint32_t foot = squad_ability_word(squad_player_of(k), 0) & 1;
+  g_match_flow.restart_x = 13465.0f;
+  g_match_flow.restart_z = foot ? -8729.0f : 8729.0f;
+  enter_scene();
+  return k;
+}
+
 std::uint16_t motion_id_of(const MatchPlayer& p) {
   const MotionPlayer* mp = motion_player_of(p);
   return mp ? mp->motion_id : 0;
@@ -577,12 +589,7 @@ TEST_P(RestartCutScene, GoalKickLeadLoopsOnceThenEnds) {
 // hands until his placing motion puts it down; the corner goes on at its
 // take set-up (step 13).
 TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
-  corner_prepared(GetParam().fps_kind, 144);
-  MatchPlayer& k = player_by_id(g_match_flow.restart_taker);
-  const std::uint32_t foot = squad_ability_word(squad_player_of(k), 0) & 1;
-  g_match_flow.restart_x = 13465.0f;
-  g_match_flow.restart_z = foot ? -8729.0f : 8729.0f;
-  enter_scene();
+  MatchPlayer& k = placing_scene_entered(GetParam().fps_kind);
   int held_frames = 0, filmed_frames = 0;
   float farthest = 0.0f;
   ASSERT_TRUE(kvtest::run_match_frames_until(
@@ -620,12 +627,7 @@ TEST_P(RestartCutScene, PlacingTakerHoldsTheBallUntilHePutsItDown) {
 // pads ends it at once; a press before the fade-in has finished, or a
 // button only held on, does not.
 TEST_P(RestartCutScene, ANewSkipPressAfterTheFadeInEndsTheScene) {
-  corner_prepared(GetParam().fps_kind, 144);
-  MatchPlayer& k = player_by_id(g_match_flow.restart_taker);
-  const std::uint32_t foot = squad_ability_word(squad_player_of(k), 0) & 1;
-  g_match_flow.restart_x = 13465.0f;
-  g_match_flow.restart_z = foot ? -8729.0f : 8729.0f;
-  enter_scene();
+  placing_scene_entered(GetParam().fps_kind);
   const int fps = g_sim_rate.sim_fps;
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 2; }, 5 * fps));
   constexpr std::uint32_t kStart = 0x8;

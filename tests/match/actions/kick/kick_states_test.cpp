@@ -173,6 +173,32 @@ TEST_F(KickStates, ActivePairRefreshedOnlyForALooseBall) {
   EXPECT_TRUE(g_active_player_pair[0] == pair);
 }
 
+// A computer player running onto the ball at his feet, pressed to pass to
+// the team-mate at (mate_x, mate_z); the ball lies ball_x ahead of him,
+// moving along ball_direction at ball_speed. Returns the passer.
+MatchPlayer& pass_pressed(int fps_kind, float mate_x, float mate_z, float ball_x = 60.0f,
+                          std::uint16_t ball_direction = 0, std::int32_t ball_speed = 3000) {
+  kvtest::reset_motion_world();
+  kvtest::reset_scenario(12345, fps_kind);
+  kvtest::register_catalogue_base_banks();
+  MatchPlayer& p = kvtest::place_scenario_player(
+      {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
+  kvtest::place_scenario_player({.id = kReceiver, .x = mate_x, .z = mate_z, .facing = 0x8000});
+  kvtest::place_moving_ball(ball_x, kBallRestHeight, 0.0f, ball_direction, ball_speed);
+  g_ball_play.ball_owner = kKicker;
+  g_ball_play.touch_ids[0] = kKicker;
+  p.control_kind = 2;
+  p.receiver = kReceiver;
+  p.new_press_bits = 0x4000;  // the pass press
+  return p;
+}
+
+// Up to a second of frames, until the pressed pass has started a kick motion.
+void run_until_kick_motion(const MatchPlayer& p) {
+  for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
+    kvtest::run_scenario_frames(1);
+}
+
 // A computer player running with the ball at his feet is pressed to pass to
 // a team-mate well off his facing (about 75 degrees): the run onto the ball
 // starts a kick motion within a second and the ball leaves toward the
@@ -180,18 +206,7 @@ TEST_F(KickStates, ActivePairRefreshedOnlyForALooseBall) {
 TEST(KickRun, PressedPassOffTheFacingGoesToTheReceiver) {
   for (int fps_kind : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::reset_scenario(12345, fps_kind);
-    kvtest::register_catalogue_base_banks();
-    MatchPlayer& p = kvtest::place_scenario_player(
-        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
-    kvtest::place_scenario_player({.id = kReceiver, .x = 620.0f, .z = 2300.0f, .facing = 0x8000});
-    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 3000);
-    g_ball_play.ball_owner = kKicker;
-    g_ball_play.touch_ids[0] = kKicker;
-    p.control_kind = 2;
-    p.receiver = kReceiver;
-    p.new_press_bits = 0x4000;  // the pass press
+    MatchPlayer& p = pass_pressed(fps_kind, 620.0f, 2300.0f);
     kvtest::refresh_player_geometry();
     const std::uint16_t to_receiver = p.bearings[kReceiver];
     ASSERT_GT(angle_gap(p.facing, to_receiver), 0x30u);
@@ -211,20 +226,8 @@ TEST(KickRun, PressedPassOffTheFacingGoesToTheReceiver) {
 TEST(KickRun, TurningKickStartKeepsTheRunnerGoing) {
   for (int fps_kind : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::reset_scenario(12345, fps_kind);
-    kvtest::register_catalogue_base_banks();
-    MatchPlayer& p = kvtest::place_scenario_player(
-        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
-    kvtest::place_scenario_player({.id = kReceiver, .x = 620.0f, .z = -2300.0f, .facing = 0x8000});
-    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 3000);
-    g_ball_play.ball_owner = kKicker;
-    g_ball_play.touch_ids[0] = kKicker;
-    p.control_kind = 2;
-    p.receiver = kReceiver;
-    p.new_press_bits = 0x4000;  // the pass press
-    for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
-      kvtest::run_scenario_frames(1);
+    MatchPlayer& p = pass_pressed(fps_kind, 620.0f, -2300.0f);
+    run_until_kick_motion(p);
     ASSERT_EQ(p.action_state, 5);
     ASSERT_GE(p.sub_state, 16) << "no kick motion started";
     const float x0 = p.x;
@@ -240,20 +243,8 @@ TEST(KickRun, TurningKickStartKeepsTheRunnerGoing) {
 TEST(KickRun, TurningKickPlaysThePassToTheReceiver) {
   for (int fps_kind : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::reset_scenario(12345, fps_kind);
-    kvtest::register_catalogue_base_banks();
-    MatchPlayer& p = kvtest::place_scenario_player(
-        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
-    kvtest::place_scenario_player({.id = kReceiver, .x = 620.0f, .z = -2300.0f, .facing = 0x8000});
-    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 3000);
-    g_ball_play.ball_owner = kKicker;
-    g_ball_play.touch_ids[0] = kKicker;
-    p.control_kind = 2;
-    p.receiver = kReceiver;
-    p.new_press_bits = 0x4000;  // the pass press
-    for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
-      kvtest::run_scenario_frames(1);
+    MatchPlayer& p = pass_pressed(fps_kind, 620.0f, -2300.0f);
+    run_until_kick_motion(p);
     ASSERT_EQ(p.action_state, 5);
     ASSERT_EQ(p.sub_state, kPassSubTurnSettled) << "no turning kick started";
     const std::uint16_t motion = motion_player_of(p)->motion_id;
@@ -364,20 +355,8 @@ TEST(KickRun, RunUpKicksMeetTheBallOnFrameTen) {
       for (const Mate& c : mates) {
         SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind << ", ball at " << b.x << " moving 0x" << std::hex
                                           << b.direction << std::dec << ", mate at " << c.x << ", " << c.z);
-        kvtest::reset_motion_world();
-        kvtest::reset_scenario(12345, fps_kind);
-        kvtest::register_catalogue_base_banks();
-        MatchPlayer& p = kvtest::place_scenario_player(
-            {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000, .action_state = 1});
-        kvtest::place_scenario_player({.id = kReceiver, .x = c.x, .z = c.z, .facing = 0x8000});
-        kvtest::place_moving_ball(b.x, kBallRestHeight, 0.0f, b.direction, b.speed);
-        g_ball_play.ball_owner = kKicker;
-        g_ball_play.touch_ids[0] = kKicker;
-        p.control_kind = 2;
-        p.receiver = kReceiver;
-        p.new_press_bits = 0x4000;  // the pass press
-        for (int frame = 0; frame < 60 && !(p.action_state == 5 && p.sub_state >= 16); ++frame)
-          kvtest::run_scenario_frames(1);
+        MatchPlayer& p = pass_pressed(fps_kind, c.x, c.z, b.x, b.direction, b.speed);
+        run_until_kick_motion(p);
         const std::uint16_t sub = p.sub_state;
         if (p.action_state != 5 || (sub != 16 && sub != 17 && sub != 19 && sub != 33)) continue;
         ++started;
