@@ -647,7 +647,9 @@ KV_RECORD_FIELDS(InjuryStoppage, taken_off, collapsing_player, restart_setup, re
 KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)
 KV_RECORD_FIELDS(ShownSubstitution, interest, side, request, focus_hint)
 KV_RECORD_FIELDS(SubstitutionSituation, summary_present, summary, scene_visible, saved_situation, loader_step, run_step,
-  scene_frames, shown, in_figure, out_figure, in_values, out_values, figure_mask, kinds, bank_variant, shot_code,
+  scene_frames, shown, in_figure, out_figure, in_values, out_values, figure_mask, lender_value, lent_to_value,
+  lender_side, out_saved_x, out_saved_z, out_saved_vx, out_saved_vz, out_saved_facing, out_saved_move_angle,
+  out_saved_sub_state, out_saved_state, out_saved_speed, kinds, bank_variant, shot_code,
   board_phase, board_numbers, board_shown, official_x, official_z, official_vx, official_vz, official_facing,
   official_move_angle, official_sub_state, official_state, official_speed)
 KV_RECORD_FIELDS(MatchEvent, frame, minute, code, x, z, team, slot, category, aux, score)

@@ -64,6 +64,18 @@ struct SubstitutionSituation {
   std::uint8_t in_values[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
   std::uint8_t out_values[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
   std::uint32_t figure_mask = 1;
+  // Each entry's lender: the team-mate on the pitch whose figure shows the
+  // outgoing player for the scene (his squad value, 255 none), and the
+  // outgoing player's value; the two stand swapped on the sheet until the
+  // scene ends.
+  std::uint8_t lender_value[2] = {255, 255};
+  std::uint8_t lent_to_value[2] = {255, 255};
+  std::uint8_t lender_side[2] = {255, 255};
+  // The lender figures as they stood before the scene.
+  float out_saved_x[2] = {}, out_saved_z[2] = {}, out_saved_vx[2] = {}, out_saved_vz[2] = {};
+  std::uint16_t out_saved_facing[2] = {}, out_saved_move_angle[2] = {}, out_saved_sub_state[2] = {};
+  std::uint8_t out_saved_state[2] = {};
+  std::int32_t out_saved_speed[2] = {};
   // The staging: each entry's scene kind (255 none), the motion bank variant
   // (160 none), the shot code, the board's phase (0 idle .. 4 done), the
   // numbers each entry shows on the board (incoming, outgoing) and the two

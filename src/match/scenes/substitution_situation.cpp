@@ -14,6 +14,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/net_cloth.h"
 #include "match/core/play_modes.h"
+#include "match/core/player_models.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
@@ -81,6 +82,52 @@ std::uint8_t figure_of_position(int side, int position) {
 
 // The referee's figure plays the fourth official.
 constexpr int kOfficialSlot = 0;
+
+// The duty byte of the sheet whose player never lends his figure.
+constexpr int kLeaderDutyByte = 5;
+
+// The team-mate on the pitch who lends his figure to the outgoing player:
+// the first squad value 1..31 at a pitch position with a role other than
+// the keeper's, taking no part in the substitutions shown (the taken
+// masks), not the leader, on the sheet and not blocked; kNoSlot when none.
+std::uint8_t choose_lender(int side, std::uint32_t taken) {
+  const TeamSheet& sh = g_team_data.sheets[side & 1];
+  const SideMatchSetup& setup = g_team_data.setups[side & 1];
+  for (int j = 1; j < kSheetSlots; ++j) {
+    const std::uint8_t value = static_cast<std::uint8_t>(j);
+    const std::uint8_t pos = line_up_position(side, value);
+    if (pos >= kLineupSize || ((taken >> j) & 1u) || value == sh.takers[kLeaderDutyByte]) continue;
+    const SquadPlayer& p = squad_of(side, value);
+    if (!p.on_sheet || p.blocked || setup.roles[setup.formation % kFormationCount][pos] == 0) continue;
+    return value;
+  }
+  return kNoSlot;
+}
+
+// Swaps two squad values on the side's sheet.
+void swap_sheet_values(int side, std::uint8_t a, std::uint8_t b) {
+  TeamSheet& sh = g_team_data.sheets[side & 1];
+  const std::uint8_t pa = line_up_position(side, a), pb = line_up_position(side, b);
+  if (pa >= kSheetSlots || pb >= kSheetSlots) return;
+  std::swap(sh.line_up[pa], sh.line_up[pb]);
+}
+
+// Every lender takes his own place on the sheet and his figure back; a
+// second call finds nothing to do. 1 when a lender was given back.
+int restore_lenders() {
+  SubstitutionSituation& s = g_substitution_situation;
+  int restored = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (s.lender_value[i] == kNoSlot) continue;
+    const int side = s.lender_side[i] & 1;
+    swap_sheet_values(side, s.lender_value[i], s.lent_to_value[i]);
+    const std::uint8_t pos = line_up_position(side, s.lender_value[i]);
+    if (pos < kLineupSize) g_match_players.slots[figure_of_position(side, pos)].squad_slot = s.lender_value[i];
+    s.lender_value[i] = s.lent_to_value[i] = s.lender_side[i] = kNoSlot;
+    restored = 1;
+  }
+  return restored;
+}
 
 void show_board_numbers(std::uint8_t first, std::uint8_t second) {
   g_substitution_situation.board_shown[0] = first;
@@ -191,6 +238,24 @@ void restore_scene_figures() {
     p.action_state = kActWalkToRestart;
     p.sub_state = kFirstSubState;
   }
+  // The lenders stand where they stood, as they stood.
+  for (int i = 0; i < 2; ++i) {
+    const std::uint8_t id = s.out_figure[i];
+    if (id == kNoPlayer || id >= kMatchPlayerSlots) continue;
+    MatchPlayer& p = g_match_players.slots[id];
+    p.x = s.out_saved_x[i];
+    p.y = 0;
+    p.z = s.out_saved_z[i];
+    p.vx = s.out_saved_vx[i];
+    p.vy = 0;
+    p.vz = s.out_saved_vz[i];
+    p.facing = s.out_saved_facing[i];
+    p.move_angle = s.out_saved_move_angle[i];
+    p.speed = s.out_saved_speed[i];
+    p.action_state = s.out_saved_state[i];
+    p.sub_state = s.out_saved_sub_state[i];
+  }
+  if (restore_lenders()) rebuild_player_models();
 }
 
 void end_substitution_scene() {
@@ -362,6 +427,8 @@ int prepare_substitutions() {
   st.board_step = 0;
   process_substitutions();
   for (ShownSubstitution& e : s.shown) e = ShownSubstitution{};
+  restore_lenders();
+  std::uint32_t taken[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     s.in_figure[i] = s.out_figure[i] = kNoPlayer;
     std::fill(std::begin(s.in_values[i]), std::end(s.in_values[i]), kNoSlot);
@@ -374,6 +441,7 @@ int prepare_substitutions() {
     const int last = std::min<int>(st.subs_done[side], kRequestUsable);
     for (int k = first; k < last; ++k) {
       const SubstitutionRequest& r = g_team_data.sheets[side].requests[k];
+      taken[side] |= (1u << (r.in_slot % kSheetSlots)) | (1u << (r.out_slot % kSheetSlots));
       if (k - first < 4) {
         s.in_values[side][k - first] = r.in_slot;
         s.out_values[side][k - first] = r.out_slot;
@@ -417,12 +485,28 @@ int prepare_substitutions() {
       s.board_numbers[i][0] = static_cast<std::uint8_t>(squad_of(e.side, now).number + 1);
     }
     s.board_numbers[i][1] = static_cast<std::uint8_t>(squad_of(e.side, r.out_slot).number + 1);
+    // A team-mate's figure shows the outgoing player walking off.
+    const std::uint8_t lender = choose_lender(e.side, taken[e.side]);
+    if (lender == kNoSlot) continue;
+    taken[e.side] |= 1u << lender;
+    if (unavailable(squad_of(e.side, r.out_slot))) continue;
+    const std::uint8_t lender_pos = line_up_position(e.side, lender);
+    s.out_figure[i] = figure_of_position(e.side, lender_pos);
+    swap_sheet_values(e.side, lender, r.out_slot);
+    g_match_players.slots[s.out_figure[i]].squad_slot = r.out_slot;
+    s.lender_value[i] = lender;
+    s.lent_to_value[i] = r.out_slot;
+    s.lender_side[i] = e.side;
+    s.figure_mask |= 1u << s.out_figure[i];
   }
+  if (s.out_figure[0] != kNoPlayer || s.out_figure[1] != kNoPlayer) rebuild_player_models();
   return 1;
 }
 
 void reset_substitution_scene() {
   SubstitutionSituation& s = g_substitution_situation;
+  // However the scene ended, the lenders have their places back.
+  if (restore_lenders()) rebuild_player_models();
   s.summary_present = 0;
   s.summary = SubstitutionSummary{};
   s.scene_visible = 0;
@@ -495,6 +579,14 @@ constexpr std::uint16_t kOfficialFacing = 0x4000;
 constexpr float kIncomingX[kKindCount] = {350, 350, 350, 350, 350, 350, 350, 550, 550};
 constexpr float kIncomingZ = -20.0f;
 constexpr std::uint16_t kIncomingFacing[kKindCount] = {0, 0, 0, 0, 0, 0, 0, 0xd548, 0xc000};
+// The outgoing player's place beside his incoming player, by kind, and the
+// shift of a side-1 entry after mirroring.
+constexpr float kOutgoingX[kKindCount] = {-51.4f, -43.1f, -34.4f, -6.4f, -20.8f, -91.1f, -33.9f, -172.8f, -115.8f};
+constexpr float kOutgoingZ[kKindCount] = {2143.0f, 2634.2f, 1531.6f, 1329.3f, 2121.9f, 2359.7f, 1183.5f, 96.5f, 198.3f};
+constexpr std::uint16_t kOutgoingFacing[kKindCount] = {0x8000, 0x8000, 0x8000, 0x8000, 0x8000,
+                                                       0x8000, 0x8000, 0x3d27, 0x4000};
+constexpr float kSide1OutgoingDx[kKindCount] = {0, -35, -10, -10, -18, -10, -20, 0, 0};
+constexpr float kSide1OutgoingDz[kKindCount] = {10, 5, 0, 5, -10, 0, -5, 0, 0};
 constexpr int kTurnSteps = 65536;
 
 bool leads(int side) { return team_score(side, 1) > team_score(side ^ 1, 1); }
@@ -612,6 +704,21 @@ void place_scene_figures() {
     p.sub_state = kFirstSubState;
   };
   stand(o, kOfficialX, kOfficialZ, kOfficialFacing);
+  // The lenders' figures as they stand now, for the end of the scene.
+  for (int i = 0; i < 2; ++i) {
+    const std::uint8_t id = s.out_figure[i];
+    if (id == kNoPlayer || id >= kMatchPlayerSlots) continue;
+    const MatchPlayer& p = g_match_players.slots[id];
+    s.out_saved_x[i] = p.x;
+    s.out_saved_z[i] = p.z;
+    s.out_saved_vx[i] = p.vx;
+    s.out_saved_vz[i] = p.vz;
+    s.out_saved_facing[i] = p.facing;
+    s.out_saved_move_angle[i] = p.move_angle;
+    s.out_saved_sub_state[i] = p.sub_state;
+    s.out_saved_state[i] = p.action_state;
+    s.out_saved_speed[i] = p.speed;
+  }
   const bool same_side = s.shown[0].interest >= 0 && s.shown[1].interest >= 0 && s.shown[0].side == s.shown[1].side;
   float first_x = 0;
   for (int i = 0; i < 2; ++i) {
@@ -629,7 +736,22 @@ void place_scene_figures() {
     if (i == 0) first_x = x;
     float px = 0, pz = 0;
     anchored(kOfficialX, kOfficialZ, kOfficialFacing, x, kIncomingZ, px, pz);
-    stand(g_match_players.slots[id], px, pz, static_cast<std::uint16_t>(kOfficialFacing + facing));
+    MatchPlayer& in = g_match_players.slots[id];
+    stand(in, px, pz, static_cast<std::uint16_t>(kOfficialFacing + facing));
+    // The outgoing figure (the lender's) beside his entry's incoming player.
+    const std::uint8_t out_id = s.out_figure[i];
+    if (out_id == kNoPlayer || out_id >= kMatchPlayerSlots || out_id == id) continue;
+    MatchPlayer& out = g_match_players.slots[out_id];
+    float ox = kOutgoingX[kind], oz = kOutgoingZ[kind];
+    std::uint16_t ofacing = kOutgoingFacing[kind];
+    if (s.shown[i].side == 1) {
+      ox = -ox + kSide1OutgoingDx[kind];
+      oz += kSide1OutgoingDz[kind];
+      ofacing = static_cast<std::uint16_t>(-ofacing);
+    }
+    float qx = 0, qz = 0;
+    anchored(in.x, in.z, in.facing, ox, oz, qx, qz);
+    stand(out, qx, qz, static_cast<std::uint16_t>(in.facing + ofacing));
   }
 }
 

@@ -66,11 +66,17 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
       const SubstitutionSituation& s = g_substitution_situation;
       if (s.board_shown[0] != 100) board_in = s.board_shown[0], board_out = s.board_shown[1];
       // The official holds the board on the near touchline, the incoming
-      // player beside him (no lender: the assistant plays the outgoing part).
-      EXPECT_TRUE(s.kinds[0] == 7 || s.kinds[0] == 8) << int(s.kinds[0]);
+      // player beside him; the first team-mate on the pitch (squad member
+      // 1) lends his figure to the outgoing player, who walks off from the
+      // pitch toward the incoming one.
+      EXPECT_LT(s.kinds[0], 7) << int(s.kinds[0]);
       EXPECT_EQ(g_match_players.slots[0].z, 8990.0f);
-      EXPECT_NEAR(figure_at(0, 5).x, -550.0f, 0.01f);
+      EXPECT_NEAR(figure_at(0, 5).x, -350.0f, 0.01f);
       EXPECT_NEAR(figure_at(0, 5).z, 9010.0f, 0.01f);
+      EXPECT_EQ(s.out_figure[0], figure_at(0, 1).id);
+      EXPECT_EQ(figure_at(0, 1).squad_slot, 5);
+      EXPECT_EQ(line_up_position(0, 5), 1);
+      EXPECT_LT(figure_at(0, 1).z, 9010.0f - 1000.0f);
     }
   }
   EXPECT_TRUE(stopped) << "the substitution stoppage was not entered";
@@ -90,6 +96,9 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   EXPECT_EQ(line_up_position(0, 5), 14);
   EXPECT_EQ(figure_at(0, 5).squad_slot, 14);
   EXPECT_NE(figure_at(0, 5).x, kOffPitchX);
+  // The lender has his place and his figure back.
+  EXPECT_EQ(line_up_position(0, 1), 1);
+  EXPECT_EQ(figure_at(0, 1).squad_slot, 1);
   EXPECT_EQ(g_substitution_situation.summary_present, 0) << "the summary outlived the stoppage";
 }
 
@@ -134,6 +143,8 @@ TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   EXPECT_EQ(g_team_data.sheets[0].line_up, expected) << "the sheet is not the one before plus the change";
   EXPECT_EQ(g_team_data.sheets[1].line_up, other_sheet);
   EXPECT_EQ(figure_at(0, 5).squad_slot, 14);
+  for (int pos = 0; pos < kLineupSize; ++pos)
+    EXPECT_EQ(figure_at(0, pos).squad_slot, g_team_data.sheets[0].line_up[pos]) << "position " << pos;
   EXPECT_EQ(g_match_players.slots[0].z, referee_z);
 }
 
@@ -231,7 +242,57 @@ TEST(SubstitutionChoice, TwoRequestsOfOneSideAreBothShown) {
   EXPECT_EQ(figure_at(0, 2).squad_slot, 12);
   EXPECT_EQ(s.in_values[0][0], 12);
   EXPECT_EQ(s.out_values[0][1], 7);
-  EXPECT_EQ(s.figure_mask, 1u | (1u << s.in_figure[0]) | (1u << s.in_figure[1]));
+  // Squad members 1 and 3, the first on the pitch taking no part, lend
+  // their figures to the two outgoing players, swapped with them on the
+  // sheet for the scene.
+  EXPECT_EQ(s.out_figure[0], figure_at(0, 1).id);
+  EXPECT_EQ(s.out_figure[1], figure_at(0, 3).id);
+  EXPECT_EQ(figure_at(0, 1).squad_slot, 2);
+  EXPECT_EQ(figure_at(0, 3).squad_slot, 7);
+  EXPECT_EQ(line_up_position(0, 2), 1);
+  EXPECT_EQ(line_up_position(0, 1), 12);
+  EXPECT_EQ(s.figure_mask, 1u | (1u << s.in_figure[0]) | (1u << s.in_figure[1]) | (1u << s.out_figure[0]) |
+                               (1u << s.out_figure[1]));
+  // However the scene ends, the lenders have their places back.
+  reset_substitution_scene();
+  EXPECT_EQ(line_up_position(0, 1), 1);
+  EXPECT_EQ(line_up_position(0, 3), 3);
+  EXPECT_EQ(line_up_position(0, 2), 12);
+  EXPECT_EQ(line_up_position(0, 7), 13);
+  EXPECT_EQ(figure_at(0, 1).squad_slot, 1);
+  EXPECT_EQ(figure_at(0, 3).squad_slot, 3);
+  reset_substitution_scene();
+  EXPECT_EQ(line_up_position(0, 1), 1);
+}
+
+// The keeper never lends his figure, nor a player carried off; an outgoing
+// player who is off the sheet gets no figure (the assistant plays his part).
+TEST(SubstitutionChoice, LenderIsAnAvailableOutfieldTeamMate) {
+  kvtest::reset_stoppage_world(0);
+  g_team_data.squads[0][1].on_sheet = 0;
+  ASSERT_TRUE(queue_substitution_request(0, 12, 2));
+  set_game_state(1, kSituationThrowIn);
+  ASSERT_EQ(build_substitution_summary(), 1);
+  ASSERT_EQ(prepare_substitutions(), 1);
+  const SubstitutionSituation& s = g_substitution_situation;
+  const int entry = s.shown[0].interest >= 0 ? 0 : 1;
+  EXPECT_EQ(s.out_figure[entry], figure_at(0, 3).id);
+  EXPECT_EQ(figure_at(0, 3).squad_slot, 2);
+  reset_substitution_scene();
+  EXPECT_EQ(figure_at(0, 3).squad_slot, 3);
+
+  kvtest::reset_stoppage_world(0);
+  ASSERT_TRUE(queue_substitution_request(0, 12, 2));
+  g_team_data.squads[0][2].on_sheet = 0;
+  set_game_state(1, kSituationThrowIn);
+  ASSERT_EQ(build_substitution_summary(), 1);
+  ASSERT_EQ(prepare_substitutions(), 1);
+  EXPECT_EQ(s.out_figure[0], kNoPlayer);
+  EXPECT_EQ(s.out_figure[1], kNoPlayer);
+  EXPECT_EQ(line_up_position(0, 1), 1);
+  ASSERT_EQ(choose_scene_kinds(), 1);
+  EXPECT_GE(s.kinds[s.shown[0].interest >= 0 ? 0 : 1], 7);
+  reset_substitution_scene();
 }
 
 TEST(SubstitutionResume, ByTheRestartKindThenByTheSavedSituation) {
@@ -294,15 +355,17 @@ TEST(SubstitutionStaging, BankVariantsMotionsAndBoardCells) {
   EXPECT_EQ(scene_file_of_kind(255), 0);
 }
 
-// Two substitutions of one side: kinds 7 and 8 (no lender), the second
-// incoming player beyond the first; a side-1 entry is mirrored about the
-// official.
+// Two substitutions of one side whose outgoing players were carried off:
+// kinds 7 and 8 (no outgoing figure), the second incoming player beyond the
+// first; a side-1 entry is mirrored about the official.
 TEST(SubstitutionStaging, IncomingPlayersStandBesideTheOfficial) {
   kvtest::reset_stoppage_world(0);
   ASSERT_TRUE(queue_substitution_request(0, 12, 2));
   ASSERT_TRUE(queue_substitution_request(0, 13, 7));
   set_game_state(1, kSituationThrowIn);
   ASSERT_EQ(build_substitution_summary(), 1);
+  g_team_data.squads[0][2].on_sheet = 0;
+  g_team_data.squads[0][7].on_sheet = 0;
   ASSERT_EQ(prepare_substitutions(), 1);
   ASSERT_EQ(choose_scene_kinds(), 1);
   const SubstitutionSituation& s = g_substitution_situation;
@@ -322,6 +385,7 @@ TEST(SubstitutionStaging, IncomingPlayersStandBesideTheOfficial) {
   ASSERT_TRUE(queue_substitution_request(1, 15, 3));
   set_game_state(1, kSituationThrowIn);
   ASSERT_EQ(build_substitution_summary(), 1);
+  g_team_data.squads[1][3].on_sheet = 0;
   ASSERT_EQ(prepare_substitutions(), 1);
   ASSERT_EQ(choose_scene_kinds(), 1);
   place_scene_figures();
@@ -330,4 +394,45 @@ TEST(SubstitutionStaging, IncomingPlayersStandBesideTheOfficial) {
   EXPECT_NEAR(g_match_players.slots[s.in_figure[entry]].x, 550.0f, 0.01f);
   EXPECT_NEAR(g_match_players.slots[s.in_figure[entry]].z, 9010.0f, 0.01f);
   reset_substitution_scene();
+}
+
+// The outgoing figure (the lender's) stands behind his entry's incoming
+// player, out on the pitch (kind 0: 2143 units in from him), mirrored for
+// side 1 and shifted by the side-1 offset; at the end of the scene the
+// lender stands where he stood, in the state he was in.
+TEST(SubstitutionStaging, OutgoingFigureStandsBehindItsIncomingPlayer) {
+  struct Case {
+    int side;
+    float x, z;
+  };
+  for (const Case c : {Case{0, -298.6f, 6867.0f}, Case{1, 298.6f, 6857.0f}}) {
+    SCOPED_TRACE(c.side);
+    kvtest::reset_stoppage_world(0);
+    ASSERT_TRUE(queue_substitution_request(c.side, 15, 4));
+    set_game_state(1, kSituationThrowIn);
+    ASSERT_EQ(build_substitution_summary(), 1);
+    ASSERT_EQ(prepare_substitutions(), 1);
+    SubstitutionSituation& s = g_substitution_situation;
+    const int entry = s.shown[0].interest >= 0 ? 0 : 1;
+    ASSERT_NE(s.out_figure[entry], kNoPlayer);
+    s.kinds[entry] = 0;
+    MatchPlayer& lender = g_match_players.slots[s.out_figure[entry]];
+    lender.x = 1234.0f;
+    lender.z = -567.0f;
+    const std::uint8_t state_before = lender.action_state;
+    place_scene_figures();
+    EXPECT_NEAR(g_match_players.slots[s.in_figure[entry]].x, c.side == 0 ? -350.0f : 350.0f, 0.01f);
+    EXPECT_NEAR(lender.x, c.x, 0.05f);
+    EXPECT_NEAR(lender.z, c.z, 0.05f);
+    EXPECT_EQ(lender.squad_slot, 4);
+    set_game_state(2, 3);
+    s.loader_step = 0;
+    situation_17_update();  // the end step
+    EXPECT_EQ(lender.x, 1234.0f);
+    EXPECT_EQ(lender.z, -567.0f);
+    EXPECT_EQ(lender.action_state, state_before);
+    EXPECT_EQ(lender.squad_slot, g_team_data.sheets[c.side].line_up[line_up_position(c.side, lender.squad_slot)]);
+    EXPECT_LT(line_up_position(c.side, lender.squad_slot), kLineupSize);
+    EXPECT_GE(line_up_position(c.side, 4), kLineupSize);
+  }
 }
