@@ -80,14 +80,15 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
     }
     // While a substitution scene shows an outgoing player in a team-mate's
     // figure, the two stand swapped on the sheet; the sheet is judged again
-    // once the scene has given the lender his place back.
+    // once the scene has given the lender his place back, and so is its
+    // count of players.
     const SubstitutionSituation& scene = g_substitution_situation;
     const bool lent = scene.lender_value[0] != kNoSlot || scene.lender_value[1] != kNoSlot;
     for (int team = 0; team < 2; ++team) {
-      r.fewest_on_sheet[team] = std::min(r.fewest_on_sheet[team], side_players_on_sheet(team));
       expected[team] = expected_sheet(expected[team], team, applied[team]);
       applied[team] = std::min<int>(g_substitution_state.subs_done[team], kRequestUsable);
       if (lent) continue;
+      r.fewest_on_sheet[team] = std::min(r.fewest_on_sheet[team], side_players_on_sheet(team));
       const Sheet& now = g_team_data.sheets[team].line_up;
       if (now == expected[team]) continue;
       if (starters_reordered(expected[team], now)) {
