@@ -35,6 +35,7 @@
 #include "match/core/team_data.h"
 #include "match/core/goal_net.h"
 #include "match/core/line_marker.h"
+#include "match/core/net_cloth.h"
 #include "match/core/offside.h"
 #include "match/setpieces/offside_situation.h"
 #include "match/core/player_models.h"
@@ -282,6 +283,9 @@ void goal_shot_14(int setup, float a, float b) {
   if (!c.net_reached) c.net_reached = net_was_hit() ? 1 : 0;
   if (!c.net_reached) return;
   const float* e = c.eye;
+  // The eye stands at the net: the mesh nearest to it holds still, so the
+  // swinging net never passes through the lens.
+  clear_net_vertices_near(e);
   const float bx = g_ball.m.x, by = g_ball.m.y, bz = g_ball.m.z;
   std::uint16_t yaw = 0;
   if (std::abs(tr(bz)) + kBallRadius > kWideOfPostZ && tr(e[2]) * tr(bz) > 0) {

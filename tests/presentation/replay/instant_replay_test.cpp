@@ -2,6 +2,7 @@
 // programme, on a recorded match at both simulation rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -480,6 +481,25 @@ TEST_P(InstantReplay, GoalShot14WaitsForTheNetThenFollowsTheBallIntoIt) {
     return std::acos((ax * bx + az * bz) / (std::hypot(ax, az) * std::hypot(bx, bz)));
   };
   EXPECT_LT(angle(aim_x, aim_z, to_ball_x, to_ball_z), angle(set_up_x, set_up_z, to_ball_x, to_ball_z));
+  // The ball swings the net, but the mesh nearest the eye holds still.
+  setup_net_cloth();
+  ASSERT_TRUE(g_net_cloth.simulated);
+  const float push[3] = {13930.0f, -300.0f, -400.0f};
+  ASSERT_GT(push_net_cloth(push, 1, 15), 0);
+  step_net_cloth(0, 0, 1.0f);
+  goal_shot_14(0, 0.0f, 0.0f);
+  ASSERT_TRUE(g_net_cloth.near_found);
+  const NetCloth held = g_net_cloth;
+  step_net_cloth(0, 0, 1.0f);
+  int still = 0, swinging = 0;
+  for (int i = 0; i < kNetMeshNodes; ++i) {
+    const bool near_eye = std::count(std::begin(held.near_nodes), std::end(held.near_nodes), i) != 0;
+    const bool moved = g_net_cloth.nodes[i].pos[0] != held.nodes[i].pos[0];
+    if (near_eye) still += moved ? 0 : 1;
+    else swinging += moved ? 1 : 0;
+  }
+  EXPECT_EQ(still, kNetNearSlots);
+  EXPECT_GT(swinging, 0);
   g_net_state.net_hit = 0;
   set_camera_roll(0.0f);
 }
