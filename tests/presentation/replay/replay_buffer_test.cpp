@@ -76,6 +76,22 @@ TEST_F(ReplayRing, FourHundredRecordedFramesKeepTheLastThreeHundred) {
   EXPECT_EQ(replay_entry_axis(99, kBall, 0), static_cast<std::int16_t>(ball_x(399)));
 }
 
+// A marked blended start is kept in the frame recorded after it, and only
+// there: the recording takes the mark off the motion player.
+TEST_F(ReplayRing, AMarkedBlendIsKeptInOneFrame) {
+  MotionPlayer* mp = motion_player_of(g_match_players.slots[5]);
+  ASSERT_NE(mp, nullptr);
+  start_motion_blend(mp, 447, 0, 6);
+  ASSERT_EQ(mp->blend_marked, 1);
+  record(3);
+  EXPECT_EQ(mp->blend_marked, 0);
+  const auto flags = [](int frame) { return replay_frame_bytes(frame)[kReplayFigureBytes * 5 + replay_field::kFlags]; };
+  EXPECT_NE(flags(0) & kReplayFlagBlendEvent, 0);
+  EXPECT_EQ(flags(1) & kReplayFlagBlendEvent, 0);
+  EXPECT_EQ(flags(2) & kReplayFlagBlendEvent, 0);
+  EXPECT_NE(flags(1) & kReplayFlagBlending, 0) << "the blend itself runs on";
+}
+
 TEST_F(ReplayRing, StepsAndAbsolutePositionsConvertBackAndForth) {
   record(120);
   // Entries before the newest are steps in 1/16 units of the motion.
