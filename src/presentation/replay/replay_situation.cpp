@@ -969,7 +969,7 @@ void start_step() {
   if (kind == kReplayCorner) start_capture_kind3();
   if (kind != kReplayPaused && kind != kReplayViewer) fx_goal_defaults();
   r.in_replay = 1;
-  g_replay_playback.shown = 1;
+  set_replay_frame_shown(true);
   g_match_frame.replay_record = 0;
   r.auto_advance = 1;
   r.skip_sub_step = 0;
@@ -1145,7 +1145,7 @@ void end_step() {
   } else {
     clear_replay_buffer();
   }
-  g_replay_playback.shown = 0;
+  set_replay_frame_shown(false);
   mark_all_charmodels_in_view();
 }
 }  // namespace

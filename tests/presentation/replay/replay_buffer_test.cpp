@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/game_time.h"
 #include "core/memory_area.h"
+#include "graphics/characters/character_fixtures.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/data/skeletal_anim.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -16,9 +21,11 @@
 #include "match/harness/match_harness.h"
 #include "match/motion/head_look.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "presentation/replay/ball_trail.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
+#include "writers/humanoid_writer.h"
 
 namespace {
 
@@ -249,7 +256,8 @@ TEST_F(ReplayPlaybackTest, AppliedFramesInterpolateTheBallAndFigures) {
   EXPECT_FLOAT_EQ(g_ball.m.x, mid);
   EXPECT_FLOAT_EQ(g_match_players.slots[5].z,
                   static_cast<float>((replay_entry_axis(100, 5, 2) * 4 + replay_entry_axis(101, 5, 2) * 4) / 8));
-  EXPECT_EQ(g_replay_playback.shown, 1);
+  EXPECT_TRUE(replay_frame_shown());
+  EXPECT_EQ(g_match_players.state.replay_playback, 1) << "the match state's replay-playback byte";
   // Slow play holds the trail's newest sample longer.
   start_ball_trail(1);
   play_replay_frame(1, 0, 0);
@@ -278,6 +286,69 @@ TEST_F(ReplayPlaybackTest, TheNetReadsTheShownFramesByteAndThePlaybacksPace) {
   net = 7;
   EXPECT_FALSE(replay_net_byte(net));
   EXPECT_EQ(net, 0);
+}
+
+// While a replay frame is shown each figure is posed from its records
+// around the shown frame: half-way between two frames of slow motion the
+// pose is half-way between theirs, where the motion player (which holds the
+// shown frame's motion time) would pose the earlier one.
+TEST_F(ReplayPlaybackTest, AFigureIsPosedBetweenItsRecordsAtTheSubFrame) {
+  constexpr int kSlot = 5;
+  constexpr MotionId kLift = 1;
+  reset_character_models();
+  // Clips are timed in seconds, played in frames.
+  setup_model_frame();
+  // The left arm lifts out over the clip's 60 frames (90 degrees).
+  std::vector<writers::BonePose> out = writers::humanoid_rest_pose();
+  const float h = -90.0f * 3.14159265f / 360.0f;
+  out[writers::kBoneUpperArmL].rotation = {0.0f, 0.0f, std::sin(h), std::cos(h)};
+  const std::vector<std::uint8_t> clip = writers::write_humanoid_pose_clip(writers::humanoid_rest_pose(), out, 1.0f);
+  auto* block = static_cast<std::uint8_t*>(heap_malloc(32 + clip.size()));
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0, 32);
+  block[20] = 32;
+  std::memcpy(block + 32, clip.data(), clip.size());
+  g_motion_table.records[kLift] = arena_addr(block);
+  HumanoidBlocks blocks;
+  MatchPlayer& p = g_match_players.slots[kSlot];
+  p.motion_slot = kSlot;
+  CharacterModel* m = charmodel_create(kSlot);
+  charmodel_set_body(m, blocks.parts, kPlayerLodLevels, blocks.head_block);
+  charmodel_build_instance(m);
+  ASSERT_EQ(m->state, 2);
+  m->just_shown = 1;
+  // Recorded at motion times 0, 10, 20, ... 60.
+  MotionPlayer* mp = motion_player_of(p);
+  mp->motion_id = kLift;
+  mp->blend_frames = 0;
+  for (int n = 0; n < 7; ++n) {
+    mp->frame = static_cast<float>(10 * n);
+    record(1, n);
+  }
+  window(0, 6);
+  seek_replay_frame(2);
+  play_replay_frame(4, 0, 0);
+  apply_replay_frame();
+  ASSERT_EQ(mp->frame, 20.0f) << "the motion player holds the shown frame's time";
+  set_model_pose_enabled(1);
+  pose_all_players();
+  AnimPlayer* c = model_current_pose(m->instance);
+  ASSERT_NE(c, nullptr);
+  anim_evaluate_pose(c);
+  const plat::D3DXMATRIX& fore = c->nodes[writers::kBoneForearmL].matrix;
+  const float a = 37.5f * 3.14159265f / 180.0f;  // time 25 of 60
+  EXPECT_NEAR(fore.m[3][0], 14.0f + 15.0f * std::sin(a), 1e-2f);
+  EXPECT_NEAR(fore.m[3][1], -80.0f + 15.0f * std::cos(a), 1e-2f);
+  // Once the replay is over the motion player poses the figure again.
+  set_replay_frame_shown(false);
+  pose_all_players();
+  anim_evaluate_pose(c);
+  const float b = 30.0f * 3.14159265f / 180.0f;  // time 20
+  EXPECT_NEAR(c->nodes[writers::kBoneForearmL].matrix.m[3][0], 14.0f + 15.0f * std::sin(b), 1e-2f);
+  reset_character_models();
+  init_animation_time_scale();
+  g_motion_table.records[kLift] = 0;
+  heap_free(block);
 }
 
 }  // namespace
