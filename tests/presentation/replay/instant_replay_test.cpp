@@ -99,7 +99,7 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
   const kvtest::MatchSnapshot before = kvtest::capture_match();
   std::set<int> kinds;
   std::set<int> shots;
-  int viewer_frames = 0, half_speed = 0, still_at_last = 0;
+  int viewer_frames = 0, half_speed = 0, still_at_last = 0, net_from_record = 0;
   int frames = 0;
   for (; frames < 6000 && get_game_state(1) == kSituationReplay && get_game_state(0) == kPhasePlay; ++frames) {
     const int from = position();
@@ -107,6 +107,8 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
     kvtest::run_match_frames(1);
     draw_screen_fade();
     kinds.insert(kind);
+    // The net follows the recorded frames while the replay shows them.
+    if (g_net_state.net_replay == 1) net_from_record += 1;
     shots.insert(g_replay_camera.framing);
     if (kind == kReplayViewer && get_game_state(2) == 3 && g_replay_situation.kind == kReplayViewer) {
       viewer_frames += 1;
@@ -122,6 +124,7 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
   EXPECT_TRUE(shots.count(9) + shots.count(10) + shots.count(11) + shots.count(12));
   EXPECT_TRUE(shots.count(15) + shots.count(16) + shots.count(17) + shots.count(18) + shots.count(19));
   EXPECT_GT(half_speed, 100);
+  EXPECT_GT(net_from_record, frames / 2);
   EXPECT_NEAR(still_at_last, 4 * fps(), 3);
   // The match stands as before the replay but for the hand-over: the
   // kick-off phase, the cleared ring's recording values and the frame counter
