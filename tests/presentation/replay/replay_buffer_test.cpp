@@ -22,6 +22,7 @@
 #include "match/motion/head_look.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "platform/byte_order.h"
 #include "presentation/replay/ball_trail.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
@@ -345,6 +346,20 @@ TEST_F(ReplayPlaybackTest, AFigureIsPosedBetweenItsRecordsAtTheSubFrame) {
   anim_evaluate_pose(c);
   const float b = 30.0f * 3.14159265f / 180.0f;  // time 20
   EXPECT_NEAR(c->nodes[writers::kBoneForearmL].matrix.m[3][0], 14.0f + 15.0f * std::sin(b), 1e-2f);
+  // A scene motion at P-1 (a composite id) is posed as P: with P held at
+  // time 20 into P+1, the figure stands at time 20 rather than blending
+  // back toward a motion of another bank.
+  std::uint8_t* e1 = replay_frame_bytes(1) + kReplayFigureBytes * kSlot;
+  plat::store_u32_le(e1 + replay_field::kMotionWord, (plat::load_u32_le(e1 + replay_field::kMotionWord) & ~0x7ffu) | 1434u);
+  std::uint8_t* e3 = replay_frame_bytes(3) + kReplayFigureBytes * kSlot;
+  std::memcpy(e3 + replay_field::kFrame, replay_frame_bytes(2) + kReplayFigureBytes * kSlot + replay_field::kFrame, 4);
+  seek_replay_frame(2);
+  play_replay_frame(4, 0, 0);
+  apply_replay_frame();
+  pose_all_players();
+  anim_evaluate_pose(c);
+  EXPECT_NEAR(c->nodes[writers::kBoneForearmL].matrix.m[3][0], 14.0f + 15.0f * std::sin(b), 1e-2f);
+  EXPECT_NEAR(c->nodes[writers::kBoneForearmL].matrix.m[3][1], -80.0f + 15.0f * std::cos(b), 1e-2f);
   reset_character_models();
   init_animation_time_scale();
   g_motion_table.records[kLift] = 0;
