@@ -161,6 +161,31 @@ TEST_F(ReplayRing, OnlyTheFramesRecordedSinceTheRingWasEmptiedAreRead) {
   EXPECT_FALSE(replay_last_frame_valid());
 }
 
+// The window's extra-bank keys: the bank-4 key of the first frame that
+// shows a motion above 1481, the bank-5 key of the first that shows one of
+// 1434..1481; frames outside the window do not count.
+TEST_F(ReplayRing, TheWindowsSceneMotionsGiveTheirBanksKeys) {
+  record(40);
+  ReplayControl& c = g_match_players.state.replay_control;
+  c.start_frame = 10;
+  c.end_frame = 30;
+  auto show = [](int frame, int figure, std::uint16_t motion, std::uint16_t bank4, std::uint16_t bank5) {
+    std::uint8_t* f = replay_frame_bytes(frame);
+    std::uint8_t* e = f + kReplayFigureBytes * static_cast<std::uint32_t>(figure);
+    plat::store_u32_le(e + replay_field::kMotionWord, (plat::load_u32_le(e + replay_field::kMotionWord) & ~0x7ffu) | motion);
+    plat::store_u16_le(f + replay_field::kBank4Key, bank4);
+    plat::store_u16_le(f + replay_field::kBank5Key, bank5);
+  };
+  EXPECT_EQ(replay_special_motion_key(), 0xffff);
+  EXPECT_EQ(replay_bank5_motion_key(), 0xffff);
+  show(5, 3, 1490, 11, 12);  // before the window
+  show(20, 7, 1440, 21, 22);
+  show(25, 9, 1482, 31, 32);
+  show(28, 2, 1481, 41, 42);
+  EXPECT_EQ(replay_special_motion_key(), 31);
+  EXPECT_EQ(replay_bank5_motion_key(), 22);
+}
+
 TEST_F(ReplayRing, ABallRotationOfOneIsStoredTruncatedToSixteenBits) {
   const float unit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   std::copy(unit, unit + 4, g_ball.model_orientation);
