@@ -6,6 +6,8 @@
 
 #include "core/memory_area.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/shape_anims.h"
+#include "graphics/data/skeleton_post.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
@@ -129,12 +131,49 @@ void apply(bool swapped) {
   for (int slot = 0; slot < kReplayFigures; ++slot) {
     int entry = slot;
     if (swapped && slot >= 1) entry = slot <= 11 ? slot + 11 : slot - 11;
+    g_replay_playback.entry_of[slot] = static_cast<std::uint8_t>(entry);
     apply_figure(entry, slot);
   }
   apply_ball();
-  g_replay_playback.shown = 1;
+  set_replay_frame_shown(true);
+}
+
+// One figure's record of a frame as the pose code reads it.
+ReplayRecord pose_record(int frame, int entry) {
+  const std::uint8_t* f = replay_frame_bytes(frame);
+  if (!f) return ReplayRecord{};
+  const std::uint8_t* e = f + kReplayFigureBytes * static_cast<std::uint32_t>(entry);
+  ReplayRecord r;
+  r.weight = e[replay_field::kBlendLevel];
+  r.flags = e[replay_field::kFlags];
+  r.motion = static_cast<std::uint16_t>(plat::load_u32_le(e + replay_field::kMotionWord) & 0x7ff);
+  r.facing = static_cast<std::int16_t>(plat::load_u16_le(e + replay_field::kFacing));
+  r.time = load_f32(e + replay_field::kFrame);
+  return r;
 }
 }  // namespace
+
+bool replay_frame_shown() { return g_match_players.state.replay_playback != 0; }
+void set_replay_frame_shown(bool shown) { g_match_players.state.replay_playback = shown ? 1 : 0; }
+
+void pose_figure_from_replay(std::uint8_t id) {
+  const int slot = id % kReplayFigures;
+  const MatchPlayer& p = g_match_players.slots[slot];
+  const MotionPlayer* mp = motion_player_of(p);
+  CharacterModel* m = p.motion_slot < kPlayerModels ? charmodel_of(p.motion_slot) : nullptr;
+  if (!mp || !m || !replay_ring()) return;
+  const ReplayControl& c = control();
+  const int entry = g_replay_playback.entry_of[slot] % kReplayFigures;
+  static ReplayRecord ring[kReplayRingFrames];
+  for (int f = 0; f < kReplayRingFrames; ++f) ring[f] = pose_record(f, entry);
+  const std::uint16_t* r = c.ring_positions;
+  if (ring[r[1]].motion >= kCompositeMotion) ring[r[1]] = ring[r[2]];
+  if (ring[r[4]].motion >= kCompositeMotion) ring[r[4]] = ring[r[3]];
+  // The records turn the pose by their own facing.
+  m->facing = 0;
+  replay_pose(m, mp->blend_progress, ring, ReplayWindow{c.start_frame, c.end_frame}, c.current_frame, c.sub_frame);
+  update_shape_anims(m, motion_record(mp->motion_id), static_cast<int>(mp->frame), mp->mirror != 0);
+}
 
 void reset_replay_playback() { g_replay_playback = ReplayPlayback{}; }
 

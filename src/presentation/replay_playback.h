@@ -29,8 +29,9 @@ struct ReplayPlayback {
   std::uint16_t step_origin = 0;
   // Reset to 4 seconds of frames by every frame change.
   std::uint16_t idle_countdown = 0;
-  // Set whenever a frame is applied; cleared when a replay ends.
-  std::uint8_t shown = 0;
+  // The ring entry each figure slot took at the latest application (the
+  // slot itself, or the other side's entry when the sides are exchanged).
+  std::uint8_t entry_of[23] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
   // The stored-match reel plays (and whether with the sides exchanged).
   std::uint8_t playing = 0;
   std::uint8_t sides_swapped = 0;
@@ -70,6 +71,19 @@ int replay_step_delta();
 // and the ball; swapped: slots 1..11 take entries 12..22 and the reverse.
 void apply_replay_frame();
 void apply_replay_frame_swapped();
+// Whether a replay frame stands in the match records. The match state's
+// replay-playback byte is the one home of this mark: set whenever a frame is
+// applied, cleared when the replay or programme ends; the goal net, the bone
+// queries and the figures' posing read it.
+bool replay_frame_shown();
+void set_replay_frame_shown(bool shown);
+// While a replay frame is shown, each figure's model takes its pose from
+// its records of the window around the shown frame and sub-frame rather
+// than from its motion player: the pose window P-2..P+2 (a composite scene
+// motion at P-1 or P+2 takes its neighbour's record, as the frame
+// application does), and while the figure's motion still blends in, the
+// records blended in before it.
+void pose_figure_from_replay(std::uint8_t id);
 // The net byte recorded with the frame that is showing; false (value 0)
 // when that frame is outside the recorded range.
 bool replay_net_byte(std::uint8_t& value);

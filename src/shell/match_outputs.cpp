@@ -92,6 +92,7 @@ void install_game_match_outputs() {
   o.net_update = set_net_in_use;
   o.replay_net_byte = replay_net_byte;
   o.replay_speed = replay_step_delta;
+  o.replay_pose = pose_figure_from_replay;
   o.hud_show = hud_request_show;
   o.hud_show_refresh = hud_request_show_refresh;
   o.hud_prompt = hud_request_prompt;

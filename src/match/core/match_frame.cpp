@@ -596,7 +596,8 @@ void pose_all_players() {
     MatchPlayer& p = g_match_players.slots[i];
     MotionPlayer* mp = motion_player_of(p);
     if (!mp || !mp->active) continue;
-    if (!playback) pose_player_from_motion(p.id);
+    if (playback) match_output().replay_pose(p.id);
+    else pose_player_from_motion(p.id);
     mp->shown_motion = static_cast<std::int16_t>(mp->motion_id);
     mp->shown_frame = mp->frame;
     mp->shown_mirror = mp->mirror;

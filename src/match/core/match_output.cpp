@@ -1,5 +1,7 @@
 #include "match/core/match_output.h"
 
+#include "graphics/characters/match_models.h"
+
 namespace {
 
 constexpr int kNeutralHighlightStep = 0;  // no programme ran
@@ -75,6 +77,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.net_update = nothing_int;
   o.replay_net_byte = no_net_byte;
   o.replay_speed = normal_replay_speed;
+  o.replay_pose = pose_player_from_motion;
   o.hud_show = nothing_int;
   o.hud_show_refresh = nothing;
   o.hud_prompt = nothing_int;
@@ -105,7 +108,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 66 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 67 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -160,6 +163,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.net_update, in.net_update);
   take(o.replay_net_byte, in.replay_net_byte);
   take(o.replay_speed, in.replay_speed);
+  take(o.replay_pose, in.replay_pose);
   take(o.hud_show, in.hud_show);
   take(o.hud_show_refresh, in.hud_show_refresh);
   take(o.hud_prompt, in.hud_prompt);

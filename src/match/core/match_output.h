@@ -190,6 +190,10 @@ struct MatchOutputs {
   void (*net_update)(int drawn) = nullptr;
   bool (*replay_net_byte)(std::uint8_t& value) = nullptr;
   int (*replay_speed)() = nullptr;
+  // A figure's pose while a replay frame is shown (the match state's
+  // replay-playback byte set): from its recorded records around the shown
+  // frame. Neutral: from its motion player, as in play.
+  void (*replay_pose)(std::uint8_t id) = nullptr;
 
   // The in-match interface's request words.
   void (*hud_show)(int shown) = nullptr;

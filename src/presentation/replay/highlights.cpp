@@ -872,7 +872,7 @@ void begin() {
   }
   p.clip = 0;
   p.second_loop = 0;
-  g_replay_playback.shown = 1;
+  set_replay_frame_shown(true);
   g_match_frame.replay_record = 0;
   set_camera_kind(kProgrammeCameraKind);
   seed_programme_camera();
@@ -1076,7 +1076,7 @@ void end() {
   g_match_frame.period = p.saved_period;
   g_match_frame.period_parity = p.saved_parity;
   p.pass = 0;
-  g_replay_playback.shown = 0;
+  set_replay_frame_shown(false);
   clear_replay_buffer();
   set_game_state(1, kSituationPeriodEnd);
   set_game_state(2, 2);

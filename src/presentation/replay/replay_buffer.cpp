@@ -52,7 +52,7 @@ bool present(int frame, int entity) {
 
 void record_figure(std::uint8_t* e, std::uint8_t* prev, int slot) {
   const MatchPlayer& p = g_match_players.slots[slot];
-  const MotionPlayer* mp = motion_player_of(p);
+  MotionPlayer* mp = motion_player_of(p);
   if (!mp || !mp->active) {
     plat::store_u16_le(e + replay_field::kX, static_cast<std::uint16_t>(kReplayAbsentX));
     plat::store_u16_le(e + replay_field::kZ, static_cast<std::uint16_t>(kReplayAbsentZ));
@@ -65,6 +65,9 @@ void record_figure(std::uint8_t* e, std::uint8_t* prev, int slot) {
   if (mp->mirror) flags |= kReplayFlagMirror;
   if (blending) flags |= kReplayFlagBlending;
   if (mp->blend_marked) flags |= kReplayFlagBlendEvent;
+  // The mark belongs to the frame of the start that set it, not to every
+  // later frame.
+  mp->blend_marked = 0;
   e[replay_field::kFlags] = flags;
   e[replay_field::kBlendLevel] =
       blending ? static_cast<std::uint8_t>(static_cast<std::int32_t>(mp->blend_progress * 255.0f)) : 1;

@@ -35,6 +35,7 @@
 #include "match/core/team_data.h"
 #include "match/core/goal_net.h"
 #include "match/core/line_marker.h"
+#include "match/core/net_cloth.h"
 #include "match/core/offside.h"
 #include "match/setpieces/offside_situation.h"
 #include "match/core/player_models.h"
@@ -282,6 +283,9 @@ void goal_shot_14(int setup, float a, float b) {
   if (!c.net_reached) c.net_reached = net_was_hit() ? 1 : 0;
   if (!c.net_reached) return;
   const float* e = c.eye;
+  // The eye stands at the net: the mesh nearest to it holds still, so the
+  // swinging net never passes through the lens.
+  clear_net_vertices_near(e);
   const float bx = g_ball.m.x, by = g_ball.m.y, bz = g_ball.m.z;
   std::uint16_t yaw = 0;
   if (std::abs(tr(bz)) + kBallRadius > kWideOfPostZ && tr(e[2]) * tr(bz) > 0) {
@@ -965,7 +969,7 @@ void start_step() {
   if (kind == kReplayCorner) start_capture_kind3();
   if (kind != kReplayPaused && kind != kReplayViewer) fx_goal_defaults();
   r.in_replay = 1;
-  g_replay_playback.shown = 1;
+  set_replay_frame_shown(true);
   g_match_frame.replay_record = 0;
   r.auto_advance = 1;
   r.skip_sub_step = 0;
@@ -1141,7 +1145,7 @@ void end_step() {
   } else {
     clear_replay_buffer();
   }
-  g_replay_playback.shown = 0;
+  set_replay_frame_shown(false);
   mark_all_charmodels_in_view();
 }
 }  // namespace

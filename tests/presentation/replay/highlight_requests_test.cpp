@@ -111,6 +111,37 @@ TEST_P(HighlightRequests, AStoredGoalIsNeverDisplacedAndRecordsRunOut) {
   EXPECT_EQ(file_highlight_request(3, kOffender), 0);
 }
 
+// A set piece's extension counters run with the recorded frames: A while
+// the ball is struck at goal or out of play, B whatever the ball does, both
+// no longer than 300 frames.
+TEST_P(HighlightRequests, ASetPiecesExtensionCountersRunOutAtTheirBounds) {
+  struct Case {
+    const char* name;
+    std::uint16_t state;
+    int frames;
+    std::uint16_t a, b;
+  };
+  const Case cases[] = {
+      {"out of play", kBallOutOfPlay, 299, 300, 300},
+      {"struck at goal", kBallShot, 100, 101, 101},
+      {"past the bound", kBallShot, 300, 0, 0},
+      {"the ball played on", kBallPassed, 1, 0, 2},
+  };
+  ReplayTriggers& t = g_replay_triggers;
+  for (const Case& c : cases) {
+    t.extension_a = t.extension_b = 1;
+    g_ball.state = c.state;
+    for (int n = 0; n < c.frames; ++n) record_replay_frame();
+    EXPECT_EQ(t.extension_a, c.a) << c.name;
+    EXPECT_EQ(t.extension_b, c.b) << c.name;
+  }
+  // A counter at rest stays at rest.
+  t.extension_a = t.extension_b = 0;
+  g_ball.state = kBallShot;
+  record_replay_frame();
+  EXPECT_EQ(t.extension_a + t.extension_b, 0);
+}
+
 // Each kind of capture is filed under the category that chooses its
 // cameras in the programme, with the team it concerns.
 TEST_P(HighlightRequests, EachCaptureIsFiledUnderItsCategory) {

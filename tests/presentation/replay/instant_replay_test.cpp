@@ -2,6 +2,7 @@
 // programme, on a recorded match at both simulation rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -98,7 +99,7 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
   const kvtest::MatchSnapshot before = kvtest::capture_match();
   std::set<int> kinds;
   std::set<int> shots;
-  int viewer_frames = 0, half_speed = 0, still_at_last = 0;
+  int viewer_frames = 0, half_speed = 0, still_at_last = 0, net_from_record = 0;
   int frames = 0;
   for (; frames < 6000 && get_game_state(1) == kSituationReplay && get_game_state(0) == kPhasePlay; ++frames) {
     const int from = position();
@@ -106,6 +107,8 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
     kvtest::run_match_frames(1);
     draw_screen_fade();
     kinds.insert(kind);
+    // The net follows the recorded frames while the replay shows them.
+    if (g_net_state.net_replay == 1) net_from_record += 1;
     shots.insert(g_replay_camera.framing);
     if (kind == kReplayViewer && get_game_state(2) == 3 && g_replay_situation.kind == kReplayViewer) {
       viewer_frames += 1;
@@ -121,6 +124,7 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
   EXPECT_TRUE(shots.count(9) + shots.count(10) + shots.count(11) + shots.count(12));
   EXPECT_TRUE(shots.count(15) + shots.count(16) + shots.count(17) + shots.count(18) + shots.count(19));
   EXPECT_GT(half_speed, 100);
+  EXPECT_GT(net_from_record, frames / 2);
   EXPECT_NEAR(still_at_last, 4 * fps(), 3);
   // The match stands as before the replay but for the hand-over: the
   // kick-off phase, the cleared ring's recording values and the frame counter
@@ -480,6 +484,25 @@ TEST_P(InstantReplay, GoalShot14WaitsForTheNetThenFollowsTheBallIntoIt) {
     return std::acos((ax * bx + az * bz) / (std::hypot(ax, az) * std::hypot(bx, bz)));
   };
   EXPECT_LT(angle(aim_x, aim_z, to_ball_x, to_ball_z), angle(set_up_x, set_up_z, to_ball_x, to_ball_z));
+  // The ball swings the net, but the mesh nearest the eye holds still.
+  setup_net_cloth();
+  ASSERT_TRUE(g_net_cloth.simulated);
+  const float push[3] = {13930.0f, -300.0f, -400.0f};
+  ASSERT_GT(push_net_cloth(push, 1, 15), 0);
+  step_net_cloth(0, 0, 1.0f);
+  goal_shot_14(0, 0.0f, 0.0f);
+  ASSERT_TRUE(g_net_cloth.near_found);
+  const NetCloth held = g_net_cloth;
+  step_net_cloth(0, 0, 1.0f);
+  int still = 0, swinging = 0;
+  for (int i = 0; i < kNetMeshNodes; ++i) {
+    const bool near_eye = std::count(std::begin(held.near_nodes), std::end(held.near_nodes), i) != 0;
+    const bool moved = g_net_cloth.nodes[i].pos[0] != held.nodes[i].pos[0];
+    if (near_eye) still += moved ? 0 : 1;
+    else swinging += moved ? 1 : 0;
+  }
+  EXPECT_EQ(still, kNetNearSlots);
+  EXPECT_GT(swinging, 0);
   g_net_state.net_hit = 0;
   set_camera_roll(0.0f);
 }

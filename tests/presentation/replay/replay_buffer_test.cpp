@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/game_time.h"
 #include "core/memory_area.h"
+#include "graphics/characters/character_fixtures.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/data/skeletal_anim.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -16,9 +21,12 @@
 #include "match/harness/match_harness.h"
 #include "match/motion/head_look.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "platform/byte_order.h"
 #include "presentation/replay/ball_trail.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
+#include "writers/humanoid_writer.h"
 
 namespace {
 
@@ -74,6 +82,22 @@ TEST_F(ReplayRing, FourHundredRecordedFramesKeepTheLastThreeHundred) {
   // and the 1/16 steps, and truncated again: the ball's steps are whole
   // sixteenths, the figure's lose their fraction frame by frame.
   EXPECT_EQ(replay_entry_axis(99, kBall, 0), static_cast<std::int16_t>(ball_x(399)));
+}
+
+// A marked blended start is kept in the frame recorded after it, and only
+// there: the recording takes the mark off the motion player.
+TEST_F(ReplayRing, AMarkedBlendIsKeptInOneFrame) {
+  MotionPlayer* mp = motion_player_of(g_match_players.slots[5]);
+  ASSERT_NE(mp, nullptr);
+  start_motion_blend(mp, 447, 0, 6);
+  ASSERT_EQ(mp->blend_marked, 1);
+  record(3);
+  EXPECT_EQ(mp->blend_marked, 0);
+  const auto flags = [](int frame) { return replay_frame_bytes(frame)[kReplayFigureBytes * 5 + replay_field::kFlags]; };
+  EXPECT_NE(flags(0) & kReplayFlagBlendEvent, 0);
+  EXPECT_EQ(flags(1) & kReplayFlagBlendEvent, 0);
+  EXPECT_EQ(flags(2) & kReplayFlagBlendEvent, 0);
+  EXPECT_NE(flags(1) & kReplayFlagBlending, 0) << "the blend itself runs on";
 }
 
 TEST_F(ReplayRing, StepsAndAbsolutePositionsConvertBackAndForth) {
@@ -135,6 +159,31 @@ TEST_F(ReplayRing, OnlyTheFramesRecordedSinceTheRingWasEmptiedAreRead) {
   std::memset(replay_ring(), 0, kReplayRingBytes);
   for (int f = 0; f < kReplayRingFrames; ++f) ASSERT_TRUE(replay_frame_empty(f)) << f;
   EXPECT_FALSE(replay_last_frame_valid());
+}
+
+// The window's extra-bank keys: the bank-4 key of the first frame that
+// shows a motion above 1481, the bank-5 key of the first that shows one of
+// 1434..1481; frames outside the window do not count.
+TEST_F(ReplayRing, TheWindowsSceneMotionsGiveTheirBanksKeys) {
+  record(40);
+  ReplayControl& c = g_match_players.state.replay_control;
+  c.start_frame = 10;
+  c.end_frame = 30;
+  auto show = [](int frame, int figure, std::uint16_t motion, std::uint16_t bank4, std::uint16_t bank5) {
+    std::uint8_t* f = replay_frame_bytes(frame);
+    std::uint8_t* e = f + kReplayFigureBytes * static_cast<std::uint32_t>(figure);
+    plat::store_u32_le(e + replay_field::kMotionWord, (plat::load_u32_le(e + replay_field::kMotionWord) & ~0x7ffu) | motion);
+    plat::store_u16_le(f + replay_field::kBank4Key, bank4);
+    plat::store_u16_le(f + replay_field::kBank5Key, bank5);
+  };
+  EXPECT_EQ(replay_special_motion_key(), 0xffff);
+  EXPECT_EQ(replay_bank5_motion_key(), 0xffff);
+  show(5, 3, 1490, 11, 12);  // before the window
+  show(20, 7, 1440, 21, 22);
+  show(25, 9, 1482, 31, 32);
+  show(28, 2, 1481, 41, 42);
+  EXPECT_EQ(replay_special_motion_key(), 31);
+  EXPECT_EQ(replay_bank5_motion_key(), 22);
 }
 
 TEST_F(ReplayRing, ABallRotationOfOneIsStoredTruncatedToSixteenBits) {
@@ -233,7 +282,8 @@ TEST_F(ReplayPlaybackTest, AppliedFramesInterpolateTheBallAndFigures) {
   EXPECT_FLOAT_EQ(g_ball.m.x, mid);
   EXPECT_FLOAT_EQ(g_match_players.slots[5].z,
                   static_cast<float>((replay_entry_axis(100, 5, 2) * 4 + replay_entry_axis(101, 5, 2) * 4) / 8));
-  EXPECT_EQ(g_replay_playback.shown, 1);
+  EXPECT_TRUE(replay_frame_shown());
+  EXPECT_EQ(g_match_players.state.replay_playback, 1) << "the match state's replay-playback byte";
   // Slow play holds the trail's newest sample longer.
   start_ball_trail(1);
   play_replay_frame(1, 0, 0);
@@ -262,6 +312,83 @@ TEST_F(ReplayPlaybackTest, TheNetReadsTheShownFramesByteAndThePlaybacksPace) {
   net = 7;
   EXPECT_FALSE(replay_net_byte(net));
   EXPECT_EQ(net, 0);
+}
+
+// While a replay frame is shown each figure is posed from its records
+// around the shown frame: half-way between two frames of slow motion the
+// pose is half-way between theirs, where the motion player (which holds the
+// shown frame's motion time) would pose the earlier one.
+TEST_F(ReplayPlaybackTest, AFigureIsPosedBetweenItsRecordsAtTheSubFrame) {
+  constexpr int kSlot = 5;
+  constexpr MotionId kLift = 1;
+  reset_character_models();
+  // Clips are timed in seconds, played in frames.
+  setup_model_frame();
+  // The left arm lifts out over the clip's 60 frames (90 degrees).
+  std::vector<writers::BonePose> out = writers::humanoid_rest_pose();
+  const float h = -90.0f * 3.14159265f / 360.0f;
+  out[writers::kBoneUpperArmL].rotation = {0.0f, 0.0f, std::sin(h), std::cos(h)};
+  const std::vector<std::uint8_t> clip = writers::write_humanoid_pose_clip(writers::humanoid_rest_pose(), out, 1.0f);
+  auto* block = static_cast<std::uint8_t*>(heap_malloc(32 + clip.size()));
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0, 32);
+  block[20] = 32;
+  std::memcpy(block + 32, clip.data(), clip.size());
+  g_motion_table.records[kLift] = arena_addr(block);
+  HumanoidBlocks blocks;
+  MatchPlayer& p = g_match_players.slots[kSlot];
+  p.motion_slot = kSlot;
+  CharacterModel* m = charmodel_create(kSlot);
+  charmodel_set_body(m, blocks.parts, kPlayerLodLevels, blocks.head_block);
+  charmodel_build_instance(m);
+  ASSERT_EQ(m->state, 2);
+  m->just_shown = 1;
+  // Recorded at motion times 0, 10, 20, ... 60.
+  MotionPlayer* mp = motion_player_of(p);
+  mp->motion_id = kLift;
+  mp->blend_frames = 0;
+  for (int n = 0; n < 7; ++n) {
+    mp->frame = static_cast<float>(10 * n);
+    record(1, n);
+  }
+  window(0, 6);
+  seek_replay_frame(2);
+  play_replay_frame(4, 0, 0);
+  apply_replay_frame();
+  ASSERT_EQ(mp->frame, 20.0f) << "the motion player holds the shown frame's time";
+  set_model_pose_enabled(1);
+  pose_all_players();
+  AnimPlayer* c = model_current_pose(m->instance);
+  ASSERT_NE(c, nullptr);
+  anim_evaluate_pose(c);
+  const plat::D3DXMATRIX& fore = c->nodes[writers::kBoneForearmL].matrix;
+  const float a = 37.5f * 3.14159265f / 180.0f;  // time 25 of 60
+  EXPECT_NEAR(fore.m[3][0], 14.0f + 15.0f * std::sin(a), 1e-2f);
+  EXPECT_NEAR(fore.m[3][1], -80.0f + 15.0f * std::cos(a), 1e-2f);
+  // Once the replay is over the motion player poses the figure again.
+  set_replay_frame_shown(false);
+  pose_all_players();
+  anim_evaluate_pose(c);
+  const float b = 30.0f * 3.14159265f / 180.0f;  // time 20
+  EXPECT_NEAR(c->nodes[writers::kBoneForearmL].matrix.m[3][0], 14.0f + 15.0f * std::sin(b), 1e-2f);
+  // A scene motion at P-1 (a composite id) is posed as P: with P held at
+  // time 20 into P+1, the figure stands at time 20 rather than blending
+  // back toward a motion of another bank.
+  std::uint8_t* e1 = replay_frame_bytes(1) + kReplayFigureBytes * kSlot;
+  plat::store_u32_le(e1 + replay_field::kMotionWord, (plat::load_u32_le(e1 + replay_field::kMotionWord) & ~0x7ffu) | 1434u);
+  std::uint8_t* e3 = replay_frame_bytes(3) + kReplayFigureBytes * kSlot;
+  std::memcpy(e3 + replay_field::kFrame, replay_frame_bytes(2) + kReplayFigureBytes * kSlot + replay_field::kFrame, 4);
+  seek_replay_frame(2);
+  play_replay_frame(4, 0, 0);
+  apply_replay_frame();
+  pose_all_players();
+  anim_evaluate_pose(c);
+  EXPECT_NEAR(c->nodes[writers::kBoneForearmL].matrix.m[3][0], 14.0f + 15.0f * std::sin(b), 1e-2f);
+  EXPECT_NEAR(c->nodes[writers::kBoneForearmL].matrix.m[3][1], -80.0f + 15.0f * std::cos(b), 1e-2f);
+  reset_character_models();
+  init_animation_time_scale();
+  g_motion_table.records[kLift] = 0;
+  heap_free(block);
 }
 
 }  // namespace
