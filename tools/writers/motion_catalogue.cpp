@@ -1193,7 +1193,7 @@ constexpr MotionCatalogueRow kRows[kCatalogueMotions] = {
   {1170, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1171, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   768, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1172, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
-  {1173, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
+  {1173, F::SceneAction   , 0, 368,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "a fouled player's appeal from the ground at a penalty: staged at 138 or 308, up by 366"},
   {1174, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   768, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1175, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1176, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
