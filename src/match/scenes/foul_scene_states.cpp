@@ -32,6 +32,7 @@
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 #include "match/scenes/scene_props.h"
+#include "match/setpieces/restart_walk.h"
 
 using match_shorthands::a16;
 using match_shorthands::fps;
@@ -1177,6 +1178,32 @@ void actor_walks_away(MatchPlayer* p) {
     code(p) = q;
     actor_react(p);
   }
+}
+
+// After each frame's step: an actor heading fast off the pitch turns back
+// in (code 26), and one about to cross the line stops and walks back on
+// (sub-state 14). His turn-back motion is never stopped.
+void actor_pitch_edge_check(MatchPlayer* p) {
+  if (p->sub_state == kActBack) return;
+  constexpr std::uint16_t kTurnBack = 1019;
+  const bool exempt = motion_of(p) == kTurnBack;
+  if (!exempt && p->speed >= 2304 && angle_distance(p->facing, p->move_angle) <= 0x2000 &&
+      move_leaves_pitch(*p, 512.0f)) {
+    target_facing(p) = toward(p, 0.0f, 0.0f);
+    code(p) = 26;
+    actor_react(p);
+  }
+  if (!move_leaves_pitch(*p, 256.0f)) return;
+  p->speed = 0;
+  if (exempt) return;
+  p->walk_step = 0;
+  control(p).scene_word = 0;
+  if (MotionPlayer* mp = mp_of(p)) {
+    set_motion(mp, kStanding, 0);
+    reblend_motion(mp, 6);
+  }
+  target_facing(p) = toward(p, 0.0f, 0.0f);
+  p->sub_state = kActBack;
 }
 
 // ---------------------------------------------------------------------------
@@ -2355,6 +2382,7 @@ void player_state_50_update(MatchPlayer* p) {
   }
   if (p->sub_state == kActPaired && (motion_of(p) == kWalk || frame_of(p) <= 10.0f)) set_head_look_at_player(p, foul_victim());
   else set_head_look_mode(p, 0);
+  actor_pitch_edge_check(p);
 }
 
 void stage_foul_scene() {

@@ -1127,6 +1127,36 @@ TEST_P(FoulScene, InjurySceneByteTurnsTheVictimAndStepsTheRefereeBack) {
   EXPECT_EQ(player_entry(&g_match_players.slots[0]).control->scene_motion, 113);
 }
 
+// An actor heading fast off the pitch turns back in (code 26); one about to
+// cross the line stops and walks back on in sub-state 14.
+TEST_P(FoulScene, ActorLeavingThePitchTurnsOrWalksBackOn) {
+  reset_foul_world(GetParam().fps_kind);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(74));
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+  MatchPlayer& o = g_match_players.slots[kOffender];
+  ASSERT_EQ(o.action_state, 50);
+  // Running out over the touch line, 300 beyond it.
+  o.x = 0.0f;
+  o.z = kTouchLineZ + 300.0f;
+  o.sub_state = 4;
+  const std::uint16_t out = angle_to_point(0.0f, 0.0f, 0.0f, 1000.0f);
+  o.facing = o.move_angle = out;
+  o.speed = 3000;
+  o.vx = 0.0f;
+  o.vz = 60.0f;
+  o.target_x = 0.0f;
+  o.target_z = kTouchLineZ + 3000.0f;
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(o.sub_state, 14);
+  EXPECT_EQ(o.speed, 0);
+  EXPECT_EQ(motion_player_of(o)->motion_id, 447);
+  EXPECT_EQ(player_entry(&o).control->scene_word, 0);
+  EXPECT_EQ(o.wanted_angle, angle_to_point(o.x, o.z, 0.0f, 0.0f)) << "he turns back toward the centre spot";
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_TRUE(kvtest::run_match_frames_until([&] { return o.sub_state != 14 || o.z < kTouchLineZ; }, 6 * fps));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
