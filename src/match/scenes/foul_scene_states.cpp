@@ -893,6 +893,7 @@ void actor_choose(MatchPlayer* p) {
       actor_face_away(p);
       return;
     }
+    if (m == 106) blend_into(p, kWalkB, 0, 6);
     if ((s.flags & stoppage_flag::kCameraCutIn) || match_random_below(2) == 0) {
       target_facing(p) = toward(p, r);
       code(p) = angle_distance(p->facing, target_facing(p)) <= 0x4000 ? 14 : 2;
@@ -913,7 +914,10 @@ void actor_choose(MatchPlayer* p) {
   const int lead = team_score(p->team & 1, 0) - team_score((p->team & 1) ^ 1, 0);
   static constexpr std::uint8_t kAppeals[] = {1, 11, 78, 79, 75};
   static constexpr std::uint8_t kProtests[] = {78, 79, 75};
-  if (level == kCardNone) {
+  if (g_foul_watch.advantage.called_back == 1) {
+    // Called back at the end of a played advantage.
+    code(p) = within_90 ? 17 : (match_random_below(2) == 0 ? 75 : 1);
+  } else if (level == kCardNone) {
     code(p) = 79;
   } else if ((g_match_frame.period == 0 && lead >= 0) || (g_match_frame.period != 0 && lead > 0)) {
     if (within_90) {

@@ -1127,6 +1127,60 @@ TEST_P(FoulScene, InjurySceneByteTurnsTheVictimAndStepsTheRefereeBack) {
   EXPECT_EQ(player_entry(&g_match_players.slots[0]).control->scene_motion, 113);
 }
 
+// The offender's reaction to the whistle: running on after a foul called
+// back at the end of a played advantage he plays code 17 only when the
+// referee lies within 90 degrees of his facing (75 or 1 otherwise); slowing
+// from motion 106 he walks on in 908 as he turns away (code 50).
+TEST_P(FoulScene, OffenderReactsToTheWhistleByHisRunAndTheCall) {
+  struct Case {
+    const char* name;
+    bool called_back;
+    bool toward_referee;
+    std::int32_t speed;
+    std::uint16_t motion;
+    std::uint8_t codes[2];       // the codes he may take
+    std::uint16_t motion_after;  // 0: not checked
+  };
+  const Case cases[] = {
+      {"called back, facing the referee", true, true, 3000, 1033, {17, 17}, 0},
+      {"called back, facing away", true, false, 3000, 1033, {75, 1}, 0},
+      {"slowing from 106", false, true, 1000, 106, {50, 50}, 908},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+    g_foul_watch.advantage.called_back = k.called_back ? 1 : 0;
+    MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& r = g_match_players.slots[0];
+    MatchPlayer& v = g_match_players.slots[kVictim];
+    v.x = o.x - 600.0f;  // near him, not beside him
+    v.z = o.z;
+    const std::uint16_t to_r = angle_to_point(o.x, o.z, r.x, r.z);
+    // The slow case turns away only on the second side of its coin: the
+    // stream is set until it does.
+    std::uint8_t code = 0;
+    for (std::uint32_t w = 1; w <= 16; ++w) {
+      set_match_random_state(w * 2654435761u);
+      o.action_state = 50;
+      o.sub_state = 0;
+      o.speed = k.speed;
+      set_motion(motion_player_of(o), k.motion, 0);
+      o.facing = o.move_angle = static_cast<std::uint16_t>(k.toward_referee ? to_r : to_r + 0x8000);
+      player_state_50_update(&o);
+      code = player_entry(&o).control->reaction_code;
+      if (code == k.codes[0] || code == k.codes[1]) break;
+    }
+    EXPECT_TRUE(code == k.codes[0] || code == k.codes[1]) << static_cast<int>(code);
+    if (code == 17) {
+      EXPECT_EQ(o.sub_state, 20);
+    }
+    if (k.motion_after) {
+      EXPECT_EQ(motion_player_of(o)->motion_id, k.motion_after);
+    }
+  }
+}
+
 // An actor heading fast off the pitch turns back in (code 26); one about to
 // cross the line stops and walks back on in sub-state 14.
 TEST_P(FoulScene, ActorLeavingThePitchTurnsOrWalksBackOn) {
