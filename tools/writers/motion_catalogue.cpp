@@ -1058,7 +1058,7 @@ constexpr MotionCatalogueRow kRows[kCatalogueMotions] = {
   {1035, F::Jog           , 0,  40,  0,  0,   0, 1035, 0,   0,  4864, T::Steady  ,  0,  0,  0, 1, "jogging gait"},
   {1036, F::Jog           , 0,  40,  0,  0,   0, 1036, 0,   0,  4864, T::Steady  ,  0,  0,  0, 1, "jogging gait"},
   {1037, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
-  {1038, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
+  {1038, F::SceneAction   , 0, 150,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "an offender squaring up to the fouled player: held over 68..112 until his reply, then on from 114"},
   {1039, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   768, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1040, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1041, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},

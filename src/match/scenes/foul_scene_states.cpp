@@ -17,6 +17,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/match_shorthands.h"
 #include "match/core/pitch.h"
+#include "match/core/rule_event.h"
 #include "match/core/team_data.h"
 #include "match/motion/head_look.h"
 #include "match/motion/motion_geometry.h"
@@ -971,6 +972,19 @@ void actor_next_reaction(MatchPlayer* p) {
     return;
   }
   if (m == kWalkB || m == kWalk || m == kWalkC) {
+    if (get_game_state(2) > 1) {
+      // His next gesture on the walk: one pair drawn, and the code steps
+      // to its other member.
+      struct Pair {
+        std::uint8_t a, b;
+      };
+      static constexpr Pair kCardPairs[] = {{6, 25}, {25, 23}, {23, 24}, {24, 48}, {48, 6}};
+      static constexpr Pair kSendingOffPairs[] = {{6, 25}, {25, 23}, {23, 8}, {8, 15}, {15, 10}, {10, 6}};
+      const Pair* pair = nullptr;
+      if (s.scene_kind == kSceneFirstYellow || s.scene_kind == kScenePenalty) pair = &kCardPairs[match_random_below(5)];
+      else if (s.scene_kind == kSceneSendingOff) pair = &kSendingOffPairs[match_random_below(6)];
+      if (pair) code(p) = code(p) == pair->a ? pair->b : pair->a;
+    }
     point_ahead(p);
     start_walk(p, kActWalk);
   }
@@ -993,6 +1007,12 @@ void actor_gesture(MatchPlayer* p) {
 }
 
 void actor_gesture_plays(MatchPlayer* p) {
+  if (MotionPlayer* mp = mp_of(p); mp && mp->motion_id == 1038) {
+    // He holds his squaring-up until the victim's reply answers it.
+    MatchPlayer* v = &victim();
+    if (motion_of(v) != 1037 && mp->frame >= 112.0f) mp->frame = 68.0f;
+    else if (motion_of(v) == 1037 && frame_of(v) >= 34.0f && mp->frame <= 100.0f) mp->frame = 114.0f;
+  }
   loop_with_countdown(p, true);
   play_frame(p);
   const std::uint16_t m = motion_of(p);
@@ -1106,13 +1126,34 @@ void actor_plays_then_next(MatchPlayer* p) {
   actor_next_reaction(p);
 }
 
-// The ball in the offender's hands follows his motion until he puts it
-// down.
+// The ball in the offender's hands goes with him until he lets it go: put
+// down (71) it is knocked off to his side at frame 144, handed over (195)
+// it drops where he stands at frame 156.
 void actor_ball_in_hands(MatchPlayer* p) {
+  StoppageScene& s = g_stoppage_scene;
   const int f = static_cast<int>(frame_of(p));
-  if (base_of(p) == 71 && f >= 144) g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
-  if (base_of(p) == 195 && f >= 156) g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
-  if (g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) {
+  const int base = base_of(p);
+  if ((s.flags & stoppage_flag::kOffenderHoldsBall) && base == 71 && f >= 144) {
+    const MotionPlayer* mp = mp_of(p);
+    g_ball.m.flight_state = 1;
+    kick_ball(p, a16(p->facing + 0x5800 + (mp && mp->mirror ? 0 : 0x5000)), 1408, 0);
+    post_rule_event_16();
+    g_ball.m.vertical_speed = -4000.0f;
+    collision_class(p) = 0;
+    s.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
+  }
+  if ((s.flags & stoppage_flag::kOffenderHoldsBall) && base == 195 && f >= 156) {
+    BallMotion& b = g_ball.m;
+    b.flight_state = 1;
+    b.speed = 0;
+    b.direction = p->facing;
+    b.spin = 0;
+    b.curl = 0;
+    b.vertical_speed = 6000.0f;
+    g_ball.prev_x = b.x, g_ball.prev_y = b.y, g_ball.prev_z = b.z;
+    s.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
+  }
+  if (s.flags & stoppage_flag::kOffenderHoldsBall) {
     g_ball.m.x = p->x;
     g_ball.m.z = p->z;
   }

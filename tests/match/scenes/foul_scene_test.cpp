@@ -2,6 +2,7 @@
 // after it, the booked foul's scene played through to its free kick with
 // the referee's card on the frames of his card motion, and the fallback
 // when the scene's motion set cannot be had.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -1179,6 +1180,86 @@ TEST_P(FoulScene, OffenderReactsToTheWhistleByHisRunAndTheCall) {
       EXPECT_EQ(motion_player_of(o)->motion_id, k.motion_after);
     }
   }
+}
+
+// An actor's steps by his own frames: the ball he puts down (71) is knocked
+// off to his side at frame 144 and the one he hands over (195) drops at
+// 156; walking on after step 1 his next gesture steps through the pairs of
+// the scene kind; his squaring-up (1038) holds until the victim's reply.
+TEST_P(FoulScene, ActorStepsFollowTheirFrames) {
+  MatchPlayer& o = g_match_players.slots[kOffender];
+  MatchPlayer& v = g_match_players.slots[kVictim];
+  auto set_up = [&](int key, std::uint8_t kind, std::uint8_t step) {
+    reset_foul_world(GetParam().fps_kind);
+    if (key) {
+      ASSERT_TRUE(kvtest::register_scene_motion_set(key));
+    }
+    call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+    g_stoppage_scene.scene_kind = kind;
+    set_game_state(2, step);
+    o.action_state = 50;
+  };
+  // The ball let go.
+  struct Release {
+    int key, base;
+    float frame;
+    bool kicked;
+  };
+  for (const Release& k : {Release{76, 71, 143.0f, true}, Release{80, 195, 155.0f, false}}) {
+    SCOPED_TRACE(k.base);
+    set_up(k.key, kSceneCardLevel2, 4);
+    const std::uint16_t m = pick_motion_variant(k.base);
+    ASSERT_NE(m, kNoMotionVariant);
+    o.sub_state = 8;
+    set_motion_at_frame(motion_player_of(o), m, k.frame);
+    g_stoppage_scene.flags |= stoppage_flag::kOffenderHoldsBall;
+    player_state_50_update(&o);
+    EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) << "held up to his frame";
+    motion_player_of(o)->frame += 1.0f;
+    player_state_50_update(&o);
+    EXPECT_FALSE(g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) << "let go on his frame";
+    if (k.kicked) {
+      EXPECT_GT(g_ball.m.speed, 0);
+      EXPECT_FLOAT_EQ(g_ball.m.vertical_speed, -4000.0f);
+    } else {
+      EXPECT_EQ(g_ball.m.flight_state, 1);
+      EXPECT_EQ(g_ball.m.speed, 0);
+      EXPECT_FLOAT_EQ(g_ball.m.vertical_speed, 6000.0f);
+      EXPECT_EQ(g_ball.m.direction, o.facing);
+    }
+  }
+  // The next gesture on the walk.
+  struct Walk {
+    std::uint8_t kind, step;
+    std::vector<int> codes;
+  };
+  const Walk walks[] = {{kSceneFirstYellow, 4, {25, 23, 24, 48}},
+                        {kSceneSendingOff, 4, {25, 23, 8, 15, 10}},
+                        {kSceneFirstYellow, 1, {6}},
+                        {kSceneVictimDown, 4, {6}}};
+  for (const Walk& k : walks) {
+    SCOPED_TRACE(static_cast<int>(k.kind) * 10 + k.step);
+    set_up(0, k.kind, k.step);
+    o.sub_state = 19;
+    player_entry(&o).control->reaction_code = 6;
+    set_motion_at_frame(motion_player_of(o), 1166, 0.0f);
+    motion_player_of(o)->played = kMotionPlayedToEnd;  // the walk has played through
+    player_state_50_update(&o);
+    EXPECT_EQ(o.sub_state, 4);
+    const int code = player_entry(&o).control->reaction_code;
+    EXPECT_NE(std::find(k.codes.begin(), k.codes.end(), code), k.codes.end()) << code;
+  }
+  // The squaring-up held, then answered.
+  set_up(0, kSceneFirstYellow, 4);
+  ASSERT_GT(g_motion_table.lengths[1038], 114);
+  o.sub_state = 16;
+  set_motion_at_frame(motion_player_of(o), 1038, 112.0f);
+  player_state_50_update(&o);
+  EXPECT_LT(motion_player_of(o)->frame, 72.0f) << "held until the victim replies";
+  set_motion_at_frame(motion_player_of(v), 1037, 34.0f);
+  set_motion_at_frame(motion_player_of(o), 1038, 90.0f);
+  player_state_50_update(&o);
+  EXPECT_GE(motion_player_of(o)->frame, 114.0f) << "on from 114 once he does";
 }
 
 // An actor heading fast off the pitch turns back in (code 26); one about to
