@@ -6,6 +6,8 @@
 
 #include "match/core/figure_motion.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/actions/receive/ball_chase.h"
+#include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/stopping.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -2321,6 +2323,9 @@ void player_state_50_update(MatchPlayer* p) {
       break;
     case kActBall:
       play_frame(p);
+      // Play going on (no advantage running): he may break off after the
+      // ball.
+      if (g_foul_watch.called.advantage_timer == kNoFoulWatch && motion_interruptible(p) && start_ball_chase(p)) break;
       if (!finished(p)) break;
       if (get_game_state(1) == kSituationFoul) {
         set_foul_restart_place(player_entry(p));

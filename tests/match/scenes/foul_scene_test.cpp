@@ -1262,6 +1262,24 @@ TEST_P(FoulScene, ActorStepsFollowTheirFrames) {
   EXPECT_GE(motion_player_of(o)->frame, 114.0f) << "on from 114 once he does";
 }
 
+// An offender in his advantage gesture (sub-state 2) breaks off after the
+// ball once play goes on and his motion may be cut, but not while an
+// advantage still runs.
+TEST_P(FoulScene, AdvantageGestureBreaksOffAfterTheBallInPlay) {
+  for (const bool advantage_running : {false, true}) {
+    SCOPED_TRACE(advantage_running);
+    reset_foul_world(GetParam().fps_kind);
+    MatchPlayer& o = g_match_players.slots[kOffender];
+    place_ball_at_rest(o.x + 600.0f, o.z);
+    g_foul_watch.called.advantage_timer = advantage_running ? 30 : kNoFoulWatch;
+    o.action_state = 50;
+    o.sub_state = 2;
+    set_motion_at_frame(motion_player_of(o), 1106, 50.0f);  // past its break-off frame 44
+    player_state_50_update(&o);
+    EXPECT_EQ(o.action_state == 50, advantage_running);
+  }
+}
+
 // An actor heading fast off the pitch turns back in (code 26); one about to
 // cross the line stops and walks back on in sub-state 14.
 TEST_P(FoulScene, ActorLeavingThePitchTurnsOrWalksBackOn) {
