@@ -2228,6 +2228,23 @@ void player_state_72_update(MatchPlayer* p) {
       walk_frame(p);
       if (motion_at_key_point(player_entry(p), code(p)) && match_random_below(10) <= 5) bystander_code_step(p);
       break;
+    case kByWalkOn:
+      walk_toward_point(p, p->facing);
+      if (dist_sq(p, p->target_x, p->target_z) <= 512.0f * 512.0f && motion_at_key_point(player_entry(p), 49)) {
+        target_facing(p) = p->facing;
+        code(p) = 49;
+        bystander_code_step(p);
+      }
+      break;
+    case kByTurnWalk:
+      walk_to_point_turn(p, target_facing(p), motion_of(p));
+      if (dist_sq(p, p->target_x, p->target_z) <= 512.0f * 512.0f) {
+        turn_and_stop_motion(p, p->facing);
+        target_facing(p) = p->facing;
+        code(p) = 0;
+        p->sub_state = kByStop;
+      }
+      break;
     case kByToPlace:
       walk_frame(p);
       if (watches(p) && motion_at_key_point(player_entry(p), 49)) {

@@ -217,11 +217,18 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   ASSERT_FALSE(referee.shows(4)) << "the officials' set-up hides the card";
   bool card_shown = false;
   const int fps = g_sim_rate.sim_fps;
-  for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
-    kvtest::run_match_frames(1);
-    const bool bit = model_parts_shown(0) & (1u << 4);
-    card_shown = card_shown || bit;
-    ASSERT_EQ(referee.shows(4), bit) << "frame " << f;
+  {
+    const kvtest::OutputRecorder rec;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      const bool bit = model_parts_shown(0) & (1u << 4);
+      card_shown = card_shown || bit;
+      ASSERT_EQ(referee.shows(4), bit) << "frame " << f;
+    }
+    // Half a second after the card is raised the offender's caption comes up.
+    const std::vector<kvtest::RecordedOutput> captions = rec.of(kvtest::Out::kHudPlayerCaption);
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0].a, player_slot(kOffender));
   }
   EXPECT_TRUE(card_shown);
   EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kSkippable);
@@ -235,6 +242,7 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
     const std::vector<kvtest::RecordedOutput> cams = rec.of(kvtest::Out::kCameraKind);
     ASSERT_FALSE(cams.empty());
     EXPECT_EQ(cams.front().a, 0);
+    EXPECT_FALSE(rec.of(kvtest::Out::kHudCaptionOff).empty()) << "the card caption goes with the scene";
   }
   EXPECT_EQ(g_resource_slots.slots[5].file_id, 0u);
   EXPECT_EQ(g_resource_slots.slots[5].block, nullptr);
@@ -310,6 +318,13 @@ TEST_P(FoulScene, PendingInjuryStandsUnlessItsPlayerLiesDown) {
       ASSERT_EQ(p.action_state, kActPlayerDown);
     }
     EXPECT_EQ(g_match_players.state.injury_pending, k.lying_down ? 1 : 0);
+    // With no scene, a bystander still lying hurt waits in the players-down
+    // stoppage; one on his feet has his injury and the free kick follows.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 600));
+    EXPECT_EQ(get_game_state(1), k.lying_down ? kSituationPlayersDown : kSituationFreeKick);
+    if (k.lying_down) {
+      EXPECT_EQ(g_match_flow.restart_kind, kRestartKindTaken);
+    }
   }
 }
 
@@ -1277,6 +1292,28 @@ TEST_P(FoulScene, AdvantageGestureBreaksOffAfterTheBallInPlay) {
     set_motion_at_frame(motion_player_of(o), 1106, 50.0f);  // past its break-off frame 44
     player_state_50_update(&o);
     EXPECT_EQ(o.action_state == 50, advantage_running);
+  }
+}
+
+// A player turning on his walk (state 72, sub-state 3) stops once he is
+// within 512 of his mark and takes code 0 with his stop.
+TEST_P(FoulScene, BystanderTurningWalkStopsAtHisMark) {
+  reset_foul_world(GetParam().fps_kind);
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  MatchPlayer& p = g_match_players.slots[3];
+  p.action_state = 72;
+  for (const float gap : {2000.0f, 400.0f}) {
+    SCOPED_TRACE(gap);
+    p.sub_state = 3;
+    player_entry(&p).control->reaction_code = 255;
+    set_motion(motion_player_of(p), 908, 0);
+    p.target_x = p.x + gap;
+    p.target_z = p.z;
+    player_state_72_update(&p);
+    EXPECT_EQ(p.sub_state, gap < 512.0f ? 1 : 3);
+    if (gap < 512.0f) {
+      EXPECT_EQ(player_entry(&p).control->reaction_code, 0);
+    }
   }
 }
 
