@@ -1,5 +1,6 @@
 #include "shell/match_outputs.h"
 
+#include "graphics/data/view_params.h"
 #include "match/core/match_output.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/goal_nets.h"
@@ -60,6 +61,7 @@ void install_game_match_outputs() {
   o.clear_camera_cues = drop_camera_cues;
   o.scene_camera = update_scene_camera;
   o.fixed_spot_shot = start_fixed_spot_shot;
+  o.scene_camera_target = set_camera_target;
   o.display_request = request_match_display;
   o.replay_frame = record_replay_frame;
   o.replay_situation = replay_situation;

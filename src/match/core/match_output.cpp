@@ -21,6 +21,7 @@ bool yes() { return true; }
 bool no_player(int) { return false; }
 void nothing_shot(int, int, int) {}
 void no_spot_shot(const FixedSpotShot&) {}
+void no_camera_target(float, float, float) {}
 bool no_script(int, int, int, int) { return false; }
 std::uint32_t no_players() { return 0; }
 float neutral_pace() { return kNeutralBallPace; }
@@ -44,6 +45,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.clear_camera_cues = nothing;
   o.scene_camera = nothing;
   o.fixed_spot_shot = no_spot_shot;
+  o.scene_camera_target = no_camera_target;
   o.camera_script = no_script;
   o.display_request = nothing_ints;
   o.replay_frame = nothing;
@@ -108,7 +110,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 67 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 68 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -130,6 +132,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.clear_camera_cues, in.clear_camera_cues);
   take(o.scene_camera, in.scene_camera);
   take(o.fixed_spot_shot, in.fixed_spot_shot);
+  take(o.scene_camera_target, in.scene_camera_target);
   take(o.camera_script, in.camera_script);
   take(o.display_request, in.display_request);
   take(o.replay_frame, in.replay_frame);

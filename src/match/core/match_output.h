@@ -111,6 +111,8 @@ struct MatchOutputs {
   void (*scene_camera)() = nullptr;
   // A fixed-spot shot of the scene camera.
   void (*fixed_spot_shot)(const FixedSpotShot& shot) = nullptr;
+  // The scene camera's target point (pitch units, y up) set by a scene.
+  void (*scene_camera_target)(float x, float y, float z) = nullptr;
   // The camera script of a scene motion (by the motion, the script's mode,
   // the entry of its table and its value) started: true, or false when the
   // camera has no script for that motion (the neutral answer).

@@ -6,6 +6,8 @@
 
 #include "match/core/figure_motion.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/actions/receive/ball_chase.h"
+#include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/stopping.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -17,6 +19,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/match_shorthands.h"
 #include "match/core/pitch.h"
+#include "match/core/rule_event.h"
 #include "match/core/team_data.h"
 #include "match/motion/head_look.h"
 #include "match/motion/motion_geometry.h"
@@ -28,9 +31,11 @@
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/gait_requests.h"
+#include "match/scenes/injury_stoppage.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 #include "match/scenes/scene_props.h"
+#include "match/setpieces/restart_walk.h"
 
 using match_shorthands::a16;
 using match_shorthands::fps;
@@ -41,6 +46,9 @@ namespace {
 constexpr std::uint8_t kNoCode = 255;
 constexpr std::uint16_t kStanding = 447, kStandStill = 1161, kWalk = 1166, kWalkB = 908, kWalkC = 1167;
 constexpr std::uint16_t kRun = 1036, kRunToOffender = 701, kRunIn = 1033, kQuickWalkIn = 692;
+// The carded penalty's victim appealing from the ground, getting up, and
+// his team-mate's reaction.
+constexpr std::uint16_t kPenaltyAppeal = 1173, kAppealUp = 1442, kMateReacts = 1443;
 constexpr int kBlend = 8;
 constexpr std::int32_t kRunningSpeed = 2048;
 constexpr float kAhead = 2048.0f;
@@ -416,8 +424,9 @@ void referee_wait_for_cue(MatchPlayer* r, int ratio, std::uint16_t next) {
   if (!mp) return;
   const std::uint16_t variant = pick_motion_variant(control(r).scene_motion);
   bool go = false;
-  if (motion_of(r) == kWalk && motion_at_ratio(mp, ratio)) go = true;
-  if (!go && motion_at_ratio(mp, 3500)) {
+  if (motion_of(r) == kWalk) {
+    go = motion_at_ratio(mp, ratio);
+  } else if (motion_at_ratio(mp, 3500)) {
     if (reaction_countdown(r) > 0) reaction_countdown(r) -= 1;
     else go = true;
   }
@@ -472,12 +481,18 @@ void referee_scene_motion(MatchPlayer* r) {
   if (r->sub_state == kRefRare && f == 40) g_stoppage_scene.flags |= stoppage_flag::kSkippable;
   play_frame(r);
   if (!finished(r)) return;
-  if (r->sub_state == kRefWaiting && g_stoppage_scene.scene_kind == kSceneCardLevel2 && base_of(r) == 127 &&
-      blend_variant(r, (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2B) ? 128 : 129)) {
-    // The talk follows his wait.
-    r->sub_state = kRefAfterTalk;
-    g_stoppage_scene.flags |= stoppage_flag::kRefereeDone;
-    return;
+  if (r->sub_state == kRefWaiting) {
+    // His wait has played: the card (kinds 1 and 2) or the talk (kind 6)
+    // follows from its first frame.
+    const bool talk = g_stoppage_scene.scene_kind == kSceneCardLevel2;
+    const std::uint16_t next =
+        pick_motion_variant(!talk ? 107 : (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2B) ? 128 : 129);
+    if (next != kNoMotionVariant) {
+      start(r, next, 0);
+      r->sub_state = talk ? kRefAfterTalk : kRefCard;
+      if (talk) g_stoppage_scene.flags |= stoppage_flag::kRefereeDone;
+      return;
+    }
   }
   if (motion_of(r) == kWalk || motion_of(r) == kRun || motion_of(r) == kRunIn) {
     // Walking in: the scene motion of his part follows.
@@ -485,14 +500,9 @@ void referee_scene_motion(MatchPlayer* r) {
     switch (r->sub_state) {
       case kRefPenalty: base = 123; break;
       case kRefConfront: base = (g_stoppage_scene.flags2 & stoppage_flag2::kRedConfrontation) ? 108 : 109; break;
-      case kRefWaiting: base = g_stoppage_scene.scene_kind == kSceneCardLevel2 ? 129 : 107; break;
       default: break;
     }
-    if (base && blend_variant(r, base)) {
-      if (r->sub_state == kRefWaiting) r->sub_state = g_stoppage_scene.scene_kind == kSceneCardLevel2 ? kRefAfterTalk : kRefCard;
-      if (r->sub_state == kRefAfterTalk) g_stoppage_scene.flags |= stoppage_flag::kRefereeDone;
-      return;
-    }
+    if (base && blend_variant(r, base)) return;
   }
   card_parts_off(r);
   if (r->sub_state == kRefAfterTalk && (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2A)) code(r) = 0;
@@ -886,6 +896,7 @@ void actor_choose(MatchPlayer* p) {
       actor_face_away(p);
       return;
     }
+    if (m == 106) blend_into(p, kWalkB, 0, 6);
     if ((s.flags & stoppage_flag::kCameraCutIn) || match_random_below(2) == 0) {
       target_facing(p) = toward(p, r);
       code(p) = angle_distance(p->facing, target_facing(p)) <= 0x4000 ? 14 : 2;
@@ -906,7 +917,10 @@ void actor_choose(MatchPlayer* p) {
   const int lead = team_score(p->team & 1, 0) - team_score((p->team & 1) ^ 1, 0);
   static constexpr std::uint8_t kAppeals[] = {1, 11, 78, 79, 75};
   static constexpr std::uint8_t kProtests[] = {78, 79, 75};
-  if (level == kCardNone) {
+  if (g_foul_watch.advantage.called_back == 1) {
+    // Called back at the end of a played advantage.
+    code(p) = within_90 ? 17 : (match_random_below(2) == 0 ? 75 : 1);
+  } else if (level == kCardNone) {
     code(p) = 79;
   } else if ((g_match_frame.period == 0 && lead >= 0) || (g_match_frame.period != 0 && lead > 0)) {
     if (within_90) {
@@ -960,6 +974,19 @@ void actor_next_reaction(MatchPlayer* p) {
     return;
   }
   if (m == kWalkB || m == kWalk || m == kWalkC) {
+    if (get_game_state(2) > 1) {
+      // His next gesture on the walk: one pair drawn, and the code steps
+      // to its other member.
+      struct Pair {
+        std::uint8_t a, b;
+      };
+      static constexpr Pair kCardPairs[] = {{6, 25}, {25, 23}, {23, 24}, {24, 48}, {48, 6}};
+      static constexpr Pair kSendingOffPairs[] = {{6, 25}, {25, 23}, {23, 8}, {8, 15}, {15, 10}, {10, 6}};
+      const Pair* pair = nullptr;
+      if (s.scene_kind == kSceneFirstYellow || s.scene_kind == kScenePenalty) pair = &kCardPairs[match_random_below(5)];
+      else if (s.scene_kind == kSceneSendingOff) pair = &kSendingOffPairs[match_random_below(6)];
+      if (pair) code(p) = code(p) == pair->a ? pair->b : pair->a;
+    }
     point_ahead(p);
     start_walk(p, kActWalk);
   }
@@ -967,7 +994,11 @@ void actor_next_reaction(MatchPlayer* p) {
 
 void actor_gesture(MatchPlayer* p) {
   mirror_toward_target(p);
-  const std::uint16_t m = code_motion(kGestures, std::size(kGestures), code(p));
+  // Codes 30 and 31 play the loaded set's own variants.
+  const std::uint8_t c = code(p);
+  const std::uint16_t m = c == 30   ? pick_motion_variant(192)
+                          : c == 31 ? pick_motion_variant(193)
+                                    : code_motion(kGestures, std::size(kGestures), c);
   if (code(p) == 24) reaction_countdown(p) = kCountdownEndless;
   if (!blend_into(p, m)) {
     actor_next_reaction(p);
@@ -978,6 +1009,12 @@ void actor_gesture(MatchPlayer* p) {
 }
 
 void actor_gesture_plays(MatchPlayer* p) {
+  if (MotionPlayer* mp = mp_of(p); mp && mp->motion_id == 1038) {
+    // He holds his squaring-up until the victim's reply answers it.
+    MatchPlayer* v = &victim();
+    if (motion_of(v) != 1037 && mp->frame >= 112.0f) mp->frame = 68.0f;
+    else if (motion_of(v) == 1037 && frame_of(v) >= 34.0f && mp->frame <= 100.0f) mp->frame = 114.0f;
+  }
   loop_with_countdown(p, true);
   play_frame(p);
   const std::uint16_t m = motion_of(p);
@@ -1091,13 +1128,34 @@ void actor_plays_then_next(MatchPlayer* p) {
   actor_next_reaction(p);
 }
 
-// The ball in the offender's hands follows his motion until he puts it
-// down.
+// The ball in the offender's hands goes with him until he lets it go: put
+// down (71) it is knocked off to his side at frame 144, handed over (195)
+// it drops where he stands at frame 156.
 void actor_ball_in_hands(MatchPlayer* p) {
+  StoppageScene& s = g_stoppage_scene;
   const int f = static_cast<int>(frame_of(p));
-  if (base_of(p) == 71 && f >= 144) g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
-  if (base_of(p) == 195 && f >= 156) g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
-  if (g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) {
+  const int base = base_of(p);
+  if ((s.flags & stoppage_flag::kOffenderHoldsBall) && base == 71 && f >= 144) {
+    const MotionPlayer* mp = mp_of(p);
+    g_ball.m.flight_state = 1;
+    kick_ball(p, a16(p->facing + 0x5800 + (mp && mp->mirror ? 0 : 0x5000)), 1408, 0);
+    post_rule_event_16();
+    g_ball.m.vertical_speed = -4000.0f;
+    collision_class(p) = 0;
+    s.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
+  }
+  if ((s.flags & stoppage_flag::kOffenderHoldsBall) && base == 195 && f >= 156) {
+    BallMotion& b = g_ball.m;
+    b.flight_state = 1;
+    b.speed = 0;
+    b.direction = p->facing;
+    b.spin = 0;
+    b.curl = 0;
+    b.vertical_speed = 6000.0f;
+    g_ball.prev_x = b.x, g_ball.prev_y = b.y, g_ball.prev_z = b.z;
+    s.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
+  }
+  if (s.flags & stoppage_flag::kOffenderHoldsBall) {
     g_ball.m.x = p->x;
     g_ball.m.z = p->z;
   }
@@ -1110,10 +1168,11 @@ void actor_ball_in_hands(MatchPlayer* p) {
   actor_next_reaction(p);
 }
 
-// The warning's ball-bringing part: he walks up with the ball until the
-// referee has started his wait, hands it over in his 196 motion (the ball
-// at his hands from its frame 56) and puts it down in his 71 motion.
-void actor_brings_ball(MatchPlayer* p) {
+// The ball-bringing part: he walks up with the ball until the referee has
+// started his wait, hands it over in his 196 motion (the ball at his hands
+// from its frame 56), then plays the ending of his scene (71 putting it
+// down in the warning, 195 handing it over at a sending-off).
+void actor_brings_ball(MatchPlayer* p, int end_base) {
   const std::uint16_t hand_over = pick_motion_variant(196);
   if (motion_of(p) == kWalk && frame_of(&referee()) >= 4.0f) {
     if (hand_over == kNoMotionVariant) {
@@ -1132,8 +1191,66 @@ void actor_brings_ball(MatchPlayer* p) {
     g_ball.m.z = p->z;
   }
   if (motion_of(p) != hand_over || !finished(p)) return;
-  start(p, pick_motion_variant(71), 0);
+  start(p, pick_motion_variant(end_base), 0);
   p->sub_state = kActBallHands;
+}
+
+// Sub-state 9 of the card kinds: walking on with the ball he replies once
+// the walk's key point comes within 928 of the referee; the straight red
+// card's walk-up brings the ball to him.
+void actor_ball_part(MatchPlayer* p) {
+  const std::uint16_t sm = control(p).scene_motion;
+  if (g_stoppage_scene.scene_kind == kSceneSendingOff && sm == 196) {
+    actor_brings_ball(p, 195);
+    return;
+  }
+  play_frame(p);
+  const bool near = dist_sq(p, &referee()) <= 928.0f * 928.0f;
+  if (sm == 192 && near && motion_at_key_point(player_entry(p), 30)) {
+    code(p) = 30;
+    actor_react(p);
+  }
+  if (p->sub_state == kActBallPart && sm == 201 && near && motion_at_key_point(player_entry(p), 33)) {
+    code(p) = 33;
+    actor_react(p);
+  }
+}
+
+// Sub-state 5, walking away: he replies on his walk's key point.
+void actor_walks_away(MatchPlayer* p) {
+  keep_loop(p);
+  play_frame(p);
+  const std::uint8_t q = control(p).scene_motion == 192 ? 30 : 33;
+  if (motion_at_key_point(player_entry(p), q)) {
+    code(p) = q;
+    actor_react(p);
+  }
+}
+
+// After each frame's step: an actor heading fast off the pitch turns back
+// in (code 26), and one about to cross the line stops and walks back on
+// (sub-state 14). His turn-back motion is never stopped.
+void actor_pitch_edge_check(MatchPlayer* p) {
+  if (p->sub_state == kActBack) return;
+  constexpr std::uint16_t kTurnBack = 1019;
+  const bool exempt = motion_of(p) == kTurnBack;
+  if (!exempt && p->speed >= 2304 && angle_distance(p->facing, p->move_angle) <= 0x2000 &&
+      move_leaves_pitch(*p, 512.0f)) {
+    target_facing(p) = toward(p, 0.0f, 0.0f);
+    code(p) = 26;
+    actor_react(p);
+  }
+  if (!move_leaves_pitch(*p, 256.0f)) return;
+  p->speed = 0;
+  if (exempt) return;
+  p->walk_step = 0;
+  control(p).scene_word = 0;
+  if (MotionPlayer* mp = mp_of(p)) {
+    set_motion(mp, kStanding, 0);
+    reblend_motion(mp, 6);
+  }
+  target_facing(p) = toward(p, 0.0f, 0.0f);
+  p->sub_state = kActBack;
 }
 
 // ---------------------------------------------------------------------------
@@ -1160,8 +1277,175 @@ void make_actor(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   }
 }
 
-// The referee's part for the card kinds: the card motion by how far he
-// stands from the offender. Returns his distance share.
+void set_mirror(MatchPlayer* p, int on) {
+  if (MotionPlayer* mp = mp_of(p)) mp->mirror = on ? 1 : 0;
+}
+
+// The way his speed covers in the given frames at his motion's rate.
+double covered_in(MatchPlayer* p, double frames) {
+  const MotionPlayer* mp = mp_of(p);
+  const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
+  return frames / rate * p->speed / (fps() * 256.0 / 60.0);
+}
+// Moves an actor placed for a walk-in back along his way by the distance
+// his speed covers in 2n / rate frames, so that walking on he arrives at
+// the placed spot.
+void back_off_frames(MatchPlayer* p, double frames) {
+  const double way = covered_in(p, frames);
+  p->x -= static_cast<float>(dir_step_x(p->move_angle, static_cast<std::int32_t>(way)));
+  p->z -= static_cast<float>(dir_step_z(p->move_angle, static_cast<std::int32_t>(way)));
+}
+void back_off(MatchPlayer* p, int n) { back_off_frames(p, 2.0 * n); }
+
+// A walk-in: the walking motion from frame f, at the placed offset from
+// the reference figure, backed off n.
+void walk_in(MatchPlayer* p, const MatchPlayer* from, float a, float b, float turn, int f, int n) {
+  start(p, kWalk, f);
+  p->speed = kSceneWalkSpeed;
+  place_relative_to_player(player_entry(p), from, a, b, turn, 0);
+  back_off(p, n);
+}
+
+// Mirrors the motion toward the target facing as a staging does (equal
+// angles mirror too).
+void stage_mirror_toward_target(MatchPlayer* p) { set_mirror(p, a16(p->facing - target_facing(p)) <= 0x8000 ? 1 : 0); }
+
+// The offender is sent off toward his walk-off direction.
+void walk_off(MatchPlayer* p) { target_facing(p) = foul_walk_direction(player_entry(p)); }
+
+// The offender's walk up to the waiting referee with the ball, from farther
+// back than his placed spot; the scene camera looks at the ball in his
+// hands as he comes.
+void walk_up_with_ball(MatchPlayer* o, const MatchPlayer* r, float a, float b) {
+  set_mirror(o, g_stoppage_scene.victim_quadrant ? 1 : 0);
+  walk_in(o, r, a, b, 180.0f, 60, 2);
+  o->x -= static_cast<float>(dir_step_x(o->move_angle, 898));
+  o->z -= static_cast<float>(dir_step_z(o->move_angle, 898));
+  place_camera_target_near(player_entry(o), -0.309f, 0.297f, 4.059f);
+  g_stoppage_scene.flags |= stoppage_flag::kOffenderHoldsBall;
+}
+
+// The ball part (sub-state 9) and the walk-away part (sub-state 5) of the
+// card kinds: he walks on in the scene walk toward where he is sent and
+// plays his reply on its key point. Returns his share of the referee's
+// distance.
+float offender_walk_part(MatchPlayer* o, bool ball, std::uint16_t scene_motion, int frame) {
+  o->speed = kSceneWalkSpeed;
+  o->move_angle = o->facing;
+  walk_off(o);
+  code(o) = kNoCode;
+  control(o).scene_motion = scene_motion;
+  start(o, kWalk, frame);
+  stage_mirror_toward_target(o);
+  if (ball) {
+    g_stoppage_scene.flags2 |= stoppage_flag2::kBallPart;
+    o->sub_state = kActBallPart;
+    return 1408.0f;
+  }
+  g_stoppage_scene.flags |= stoppage_flag::kWalkAway;
+  o->sub_state = kActCue;
+  return static_cast<float>(covered_in(o, 64.0)) + 384.0f;
+}
+
+// Kind 1's offender: he faces inward and reacts to the card by the
+// referee's approach. Returns his share of the referee's distance.
+float stage_offender_first_yellow(MatchPlayer* o) {
+  MatchPlayer* r = &referee();
+  const bool standing = motion_of(r) == kStanding || motion_of(r) == kStandStill;
+  const int pick = standing ? 0 : match_random_below(5);
+  float share = 0.0f;
+  switch (pick) {
+    case 0: {
+      walk_off(o);
+      static constexpr std::uint8_t kWide[] = {19, 50, 4};
+      static constexpr std::uint8_t kNear[] = {19, 50};
+      code(o) = angle_distance(o->facing, target_facing(o)) >= 0x4000 ? kWide[match_random_below(3)]
+                                                                      : kNear[match_random_below(2)];
+      break;
+    }
+    case 1: {
+      walk_off(o);
+      static constexpr std::uint8_t kCodes[] = {12, 7, 13, 30, 31};
+      code(o) = kCodes[match_random_below(angle_distance(o->facing, target_facing(o)) < 0x4000 ? 3 : 5)];
+      if (code(o) == 30) share = 443.0f;
+      break;
+    }
+    case 2:
+      code(o) = 49;
+      share = 332.0f;
+      break;
+    case 3: return offender_walk_part(o, true, match_random_below(2) == 0 ? 192 : 201, 30);
+    default:
+      return match_random_below(2) == 0 ? offender_walk_part(o, false, 192, 42) : offender_walk_part(o, false, 201, 0);
+  }
+  actor_react(o);
+  return share;
+}
+
+// Kind 2's offender: he faces inward, is sent off and reacts by the card;
+// after a straight red card he may instead walk up to the referee with the
+// ball. Returns his share of the referee's distance.
+float stage_offender_sending_off(MatchPlayer* o, MatchPlayer* r) {
+  walk_off(o);
+  const bool test = angle_distance(o->facing, target_facing(o)) < 0x4000 && match_random_below(100) < 61;
+  if (g_stoppage_scene.card_level != kCardRed) {
+    static constexpr std::uint8_t kOff[] = {28, 31, 32};
+    code(o) = test ? (match_random_below(2) == 0 ? 29 : 33) : kOff[match_random_below(3)];
+  } else if (test) {
+    switch (match_random_below(5)) {
+      case 0: code(o) = 29; break;
+      case 1: code(o) = 33; break;
+      case 2:
+        // The confrontation walk-in: he brings the ball up to the referee.
+        g_stoppage_scene.flags2 |= stoppage_flag2::kBallPart;
+        r->facing = toward(r, o);
+        r->move_angle = r->facing;
+        code(o) = kNoCode;
+        control(o).scene_motion = 196;
+        o->sub_state = kActBallPart;
+        walk_up_with_ball(o, r, -0.374f, 7.056f);
+        return 0.0f;
+      case 3: return offender_walk_part(o, true, 201, 30);
+      default: return offender_walk_part(o, false, 201, 0);
+    }
+  } else {
+    switch (match_random_below(5)) {
+      case 0: code(o) = 28; break;
+      case 1: code(o) = 31; break;
+      case 2: code(o) = 32; break;
+      case 3: return offender_walk_part(o, true, 192, 30);
+      default: return offender_walk_part(o, false, 192, 42);
+    }
+  }
+  actor_react(o);
+  return code(o) == 33 ? 464.0f : 0.0f;
+}
+
+// Kinds 1 and 2: the offender faces inward and takes his part of the card
+// scene. Returns his share of the referee's distance.
+float stage_offender_card(MatchPlayer* o, MatchPlayer* r) {
+  face_inward(o, o);
+  reaction_countdown(o) = 0;
+  make_actor(o, 50, kActChoose);
+  if (g_stoppage_scene.scene_kind == kSceneSendingOff) return stage_offender_sending_off(o, r);
+  return stage_offender_first_yellow(o);
+}
+
+// Kind 3 without a card (and the carded form when the set has no protest):
+// he walks off and turns or gestures.
+void stage_offender_penalty_walk(MatchPlayer* o) {
+  make_actor(o, 50, kActChoose);
+  walk_off(o);
+  static constexpr std::uint8_t kCodes[] = {12, 7, 13};
+  code(o) = kCodes[match_random_below(3)];
+  if (code(o) != 12) reaction_countdown(o) = static_cast<std::uint8_t>(match_random_below(3));
+  actor_react(o);
+}
+
+// The referee's part for the card kinds: waiting for the offender who
+// brings the ball, walking or running in behind one who walks away, or the
+// card motion by how far he stands from the offender. Returns his distance
+// share.
 float stage_referee_card(MatchPlayer* r, MatchPlayer* o) {
   const StoppageScene& s = g_stoppage_scene;
   make_actor(r, 225, kRefCard);
@@ -1173,6 +1457,29 @@ float stage_referee_card(MatchPlayer* r, MatchPlayer* o) {
     point_ahead(r);
     start_walk(r, kRefWalk);
     return 0.0f;
+  }
+  if (s.flags2 & stoppage_flag2::kBallPart) {
+    r->facing = toward(r, o);
+    r->move_angle = r->facing;
+    set_mirror(r, s.victim_quadrant ? 1 : 0);
+    r->sub_state = kRefWaiting;
+    if (!blend_variant(r, 127)) start(r, kStanding, 0);
+    return 0.0f;
+  }
+  if (s.flags & stoppage_flag::kWalkAway) {
+    r->sub_state = kRefWaitCard;
+    set_mirror(r, 0);
+    if (dist_sq(r, o) <= 2280100.0f) {
+      control(r).scene_motion = 112;
+      r->speed = kSceneWalkSpeed;
+      start(r, kWalk, 64);
+      return static_cast<float>(covered_in(r, 64.0)) + 404.0f;
+    }
+    control(r).scene_motion = 111;
+    r->speed = kSceneRunSpeed;
+    reaction_countdown(r) = 1;
+    start(r, kRun, 34);
+    return static_cast<float>(covered_in(r, 64.0)) + 1510.0f;
   }
   const bool second_yellow = s.card_level == kCardYellow && squad_player_of(*o).yellow_count >= 2;
   int base;
@@ -1191,52 +1498,8 @@ float stage_referee_card(MatchPlayer* r, MatchPlayer* o) {
     start_walk(r, kRefWalk);
     return 0.0f;
   }
-  if (MotionPlayer* mp = mp_of(r)) mp->mirror = 0;
+  set_mirror(r, 0);
   return share;
-}
-
-void stage_offender_kind_1_2(MatchPlayer* o) {
-  face_inward(o, o);
-  reaction_countdown(o) = 0;
-  target_facing(o) = foul_walk_direction(player_entry(o));
-  const bool within_90 = angle_distance(o->facing, target_facing(o)) < 0x4000;
-  make_actor(o, 50, kActChoose);
-  if (g_stoppage_scene.scene_kind == kSceneSendingOff) {
-    static constexpr std::uint8_t kOff[] = {28, 31, 32};
-    code(o) = within_90 && match_random_below(100) < 61 ? (match_random_below(2) == 0 ? 29 : 33) : kOff[match_random_below(3)];
-  } else if (within_90) {
-    static constexpr std::uint8_t kNear[] = {12, 7, 13};
-    code(o) = kNear[match_random_below(3)];
-  } else {
-    const int k = match_random_below(3);
-    code(o) = k == 0 ? 19 : (k == 1 ? 50 : 4);
-  }
-  actor_react(o);
-}
-
-void set_mirror(MatchPlayer* p, int on) {
-  if (MotionPlayer* mp = mp_of(p)) mp->mirror = on ? 1 : 0;
-}
-
-// Moves an actor placed for a walk-in back along his way by the distance
-// his speed covers in 2n / rate frames, so that walking on he arrives at
-// the placed spot.
-void back_off_frames(MatchPlayer* p, double frames) {
-  const MotionPlayer* mp = mp_of(p);
-  const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
-  const double way = frames / rate * p->speed / (fps() * 256.0 / 60.0);
-  p->x -= static_cast<float>(dir_step_x(p->move_angle, static_cast<std::int32_t>(way)));
-  p->z -= static_cast<float>(dir_step_z(p->move_angle, static_cast<std::int32_t>(way)));
-}
-void back_off(MatchPlayer* p, int n) { back_off_frames(p, 2.0 * n); }
-
-// A walk-in: the walking motion from frame f, at the placed offset from
-// the reference figure, backed off n.
-void walk_in(MatchPlayer* p, const MatchPlayer* from, float a, float b, float turn, int f, int n) {
-  start(p, kWalk, f);
-  p->speed = kSceneWalkSpeed;
-  place_relative_to_player(player_entry(p), from, a, b, turn, 0);
-  back_off(p, n);
 }
 
 // The offender's walk into the warning talk or the rare reaction: he walks
@@ -1291,10 +1554,11 @@ void stage_referee_rare(MatchPlayer* r, MatchPlayer* o) {
   o->z = o->target_z;
 }
 
-// The warning talk's walk-in forms (without the ball part of bit 13).
-bool talk_walk_in() {
-  const StoppageScene& s = g_stoppage_scene;
-  return s.scene_kind == kSceneCardLevel2 && !(s.flags2 & stoppage_flag2::kLevel2C);
+// The warning talk's walk-up forms (bits 12 and 13); bit 11 is read
+// first and keeps the walk-in.
+bool talk_walk_up() {
+  const std::uint16_t f = g_stoppage_scene.flags2;
+  return !(f & stoppage_flag2::kLevel2A) && (f & (stoppage_flag2::kLevel2B | stoppage_flag2::kLevel2C));
 }
 
 // The talk's bit-12 and bit-13 forms: the referee waits facing the
@@ -1315,10 +1579,7 @@ void stage_talk_walk_up(MatchPlayer* r, MatchPlayer* o) {
     walk_in(o, r, -0.251f, 3.952f, 180.0f, 52, 74);
     return;
   }
-  walk_in(o, r, -0.301f, 4.786f, 180.0f, 60, 2);
-  o->x -= static_cast<float>(dir_step_x(o->move_angle, 898));
-  o->z -= static_cast<float>(dir_step_z(o->move_angle, 898));
-  g_stoppage_scene.flags |= stoppage_flag::kOffenderHoldsBall;
+  walk_up_with_ball(o, r, -0.301f, 4.786f);
 }
 
 // Kind 7, the victim down: he goes down in one of four ways and gets up,
@@ -1416,9 +1677,12 @@ void stage_injured_victim(MatchPlayer* r, MatchPlayer* o, MatchPlayer* v) {
   o->x = v->x - static_cast<float>(dir_step_x(o->facing, static_cast<std::int32_t>(behind)));
   o->z = v->z - static_cast<float>(dir_step_z(o->facing, static_cast<std::int32_t>(behind)));
   const bool o_mirrored = quadrant != 0;
+  const bool byte5 = injury_scene_byte() == 5;
   if (kind4) {
-    set_mirror(v, !o_mirrored);
-    v->facing = a16(o->facing + (o_mirrored ? 0x5000 : -0x5000));
+    // Not mirrored: he is mirrored at -0x5000 (not at -0x6000 by the byte);
+    // mirrored: not mirrored at +0x5000 (mirrored at +0x6000 by the byte).
+    set_mirror(v, o_mirrored == byte5);
+    v->facing = a16(o->facing + (o_mirrored ? 1 : -1) * (byte5 ? 0x6000 : 0x5000));
   } else if (short_yellow) {
     set_mirror(v, 1);
     v->facing = a16(o->facing + 0x4000);
@@ -1445,11 +1709,13 @@ void stage_injured_victim(MatchPlayer* r, MatchPlayer* o, MatchPlayer* v) {
     set_mirror(r, 0);
     blend_variant(r, 112);
     place_relative_to_player(player_entry(r), o, quadrant ? 1.255f : -1.255f, 9.55f, quadrant ? -165.0f : 165.0f, 0);
-    r->x -= static_cast<float>(dir_step_x(r->move_angle, 384));
-    r->z -= static_cast<float>(dir_step_z(r->move_angle, 384));
+    const std::int32_t back = byte5 ? 512 : 384;
+    r->x -= static_cast<float>(dir_step_x(r->move_angle, back));
+    r->z -= static_cast<float>(dir_step_z(r->move_angle, back));
   } else {
     set_mirror(r, quadrant);
     start(r, kRunIn, 0);
+    control(r).scene_motion = 113;
     r->speed = kSceneRunSpeed;
     place_relative_to_player(player_entry(r), o, -10.89f, 8.876f, 96.0f, 0);
     back_off(r, 2);
@@ -1498,6 +1764,7 @@ void referee_in_front(MatchPlayer* r, const MatchPlayer* o, float d) {
   std::uint16_t t = toward(r, 0.0f, 0.0f);
   if (angle_distance(t, r->facing) < 0x4000) t = a16(r->facing + 0x5000);
   target_facing(r) = t;
+  set_mirror(r, 0);
 }
 
 // The walk-in of a scene extra by the referee's card motion: the start
@@ -1685,6 +1952,35 @@ void extra_joins_confrontation(MatchPlayer* p) {
   start_walk(p, kByWalk);
 }
 
+// The carded penalty's victim, when he lies appealing (1173): he plays on
+// beside the offender and gets up in 1442 (early in his appeal at once
+// from frame 138, later after three more rounds of its end from 308); a
+// team-mate runs in to him and reacts as he gets up.
+void stage_penalty_victim(const MatchPlayer* o) {
+  MatchPlayer* v = &victim();
+  if (v->id == o->id || motion_of(v) != kPenaltyAppeal) return;
+  const bool early = frame_of(v) <= 136.0f;
+  const float across = 1.909f + static_cast<float>(match_random_below(2));
+  stage_extra(v, o, {across, 4.255f, early ? 100.0f : -82.0f, 0, -1, 0, kAppealUp, kPenaltyAppeal, -1, 0, kByExtraPenalty},
+              true);
+  if (MotionPlayer* mp = mp_of(v)) set_motion_at_frame(mp, kPenaltyAppeal, early ? 138.0f : 308.0f);
+  reaction_countdown(v) = early ? kCountdownEndless : 3;
+  const std::uint8_t id = pick_side_player_for_scene(player_entry(v), v->side & 1);
+  if (!is_player_id(id) || id == v->id) return;
+  MatchPlayer* m = &figure(id);
+  const int rounds = reaction_countdown(v) == kCountdownEndless ? 0 : reaction_countdown(v);
+  if (early) {
+    stage_extra(m, v, {-0.395f, -14.571f, 12.0f, 0, kSceneWalkInSpeed, 0, kMateReacts, kRunIn, 46, 75, kByExtraPenalty},
+                true);
+  } else {
+    stage_extra(m, v,
+                {1.22f, 12.337f, 192.0f, 0, kSceneWalkInSpeed, 0, kMateReacts, kRunIn, (24 - rounds * 30 % 24) * 2,
+                 rounds * 30 + 20, kByExtraPenalty},
+                true);
+  }
+  reaction_countdown(m) = early ? kCountdownEndless : 0;
+}
+
 // Kind 3 without a card: the offender (or a team-mate when he keeps goal or
 // already plays his penalty reaction), his nearest team-mate and his keeper
 // walk in around the referee and protest on the referee's frames.
@@ -1703,6 +1999,7 @@ void stage_penalty_extras() {
     if (is_player_id(id) && id != o->id && squad_player_of(figure(id)).on_sheet)
       stage_extra(&figure(id), o, {3.162f, -9.567f, -30.0f, 0, kSceneWalkInSpeed, 0, 1444, kRun, 28, 74, kByExtraPenalty},
                   true);
+    stage_penalty_victim(o);
     return;
   }
   MatchPlayer* first = o;
@@ -1726,11 +2023,39 @@ void stage_penalty_extras() {
     stage_extra(k, r, {-7.065f, 14.528f, 125.0f, 0, kSceneWalkInSpeed, rm, 1439, kQuickWalkIn, 6, 78, kByExtraPenalty}, true);
 }
 
-// Sub-state 9: a penalty extra protests on the referee's frame.
+// Sub-state 9: a penalty extra protests on the referee's frame (without a
+// card) or the offender's (with one); the carded penalty's victim gets up
+// on his own frames and his team-mate reacts on them.
 void extra_protests_penalty(MatchPlayer* p) {
   MatchPlayer* r = &referee();
-  play_frame(p);
   const std::uint16_t scene = control(p).scene_motion;
+  if (motion_of(p) == kPenaltyAppeal) {
+    const float f = frame_of(p);
+    std::uint8_t& rounds = reaction_countdown(p);
+    if ((rounds == kCountdownEndless && f >= 308.0f) || (rounds == 0 && f >= 366.0f)) {
+      start(p, kAppealUp, 0);
+      return;
+    }
+    play_frame(p);
+    if (rounds != 0 && rounds != kCountdownEndless && finished(p)) {
+      if (MotionPlayer* mp = mp_of(p)) set_motion_at_frame(mp, kPenaltyAppeal, 308.0f);
+      rounds = static_cast<std::uint8_t>(rounds - 1);
+    }
+    return;
+  }
+  if (motion_of(p) == kRunIn && scene == kMateReacts) {
+    MatchPlayer* v = &victim();
+    const std::uint8_t own = reaction_countdown(p), theirs = reaction_countdown(v);
+    const bool cue = motion_of(v) == kPenaltyAppeal &&
+                     ((own == 0 && theirs == 0 && frame_of(v) >= 348.0f) ||
+                      (own == kCountdownEndless && theirs == kCountdownEndless && frame_of(v) >= 288.0f));
+    if (cue) {
+      blend_into(p, kMateReacts);
+      return;
+    }
+    keep_loop(p);
+  }
+  play_frame(p);
   if (motion_of(p) == kRun && scene == 1444) {
     MatchPlayer* o = &offender();
     if (motion_of(o) == 1440 && frame_of(o) > 148.0f) blend_into(p, scene);
@@ -1903,6 +2228,23 @@ void player_state_72_update(MatchPlayer* p) {
       walk_frame(p);
       if (motion_at_key_point(player_entry(p), code(p)) && match_random_below(10) <= 5) bystander_code_step(p);
       break;
+    case kByWalkOn:
+      walk_toward_point(p, p->facing);
+      if (dist_sq(p, p->target_x, p->target_z) <= 512.0f * 512.0f && motion_at_key_point(player_entry(p), 49)) {
+        target_facing(p) = p->facing;
+        code(p) = 49;
+        bystander_code_step(p);
+      }
+      break;
+    case kByTurnWalk:
+      walk_to_point_turn(p, target_facing(p), motion_of(p));
+      if (dist_sq(p, p->target_x, p->target_z) <= 512.0f * 512.0f) {
+        turn_and_stop_motion(p, p->facing);
+        target_facing(p) = p->facing;
+        code(p) = 0;
+        p->sub_state = kByStop;
+      }
+      break;
     case kByToPlace:
       walk_frame(p);
       if (watches(p) && motion_at_key_point(player_entry(p), 49)) {
@@ -1998,6 +2340,9 @@ void player_state_50_update(MatchPlayer* p) {
       break;
     case kActBall:
       play_frame(p);
+      // Play going on (no advantage running): he may break off after the
+      // ball.
+      if (g_foul_watch.called.advantage_timer == kNoFoulWatch && motion_interruptible(p) && start_ball_chase(p)) break;
       if (!finished(p)) break;
       if (get_game_state(1) == kSituationFoul) {
         set_foul_restart_place(player_entry(p));
@@ -2039,13 +2384,20 @@ void player_state_50_update(MatchPlayer* p) {
         break;
       }
       if (g_stoppage_scene.scene_kind == kSceneCardLevel2 && (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2C)) {
-        actor_brings_ball(p);
+        actor_brings_ball(p, 71);
+        break;
+      }
+      if (g_stoppage_scene.scene_kind == kSceneFirstYellow || g_stoppage_scene.scene_kind == kSceneSendingOff) {
+        actor_ball_part(p);
         break;
       }
       actor_plays_then_next(p);
       break;
-    case kActInjury: play_frame(p); break;
-    case kActPenalty: actor_plays_then_next(p); break;
+    case kActCue: actor_walks_away(p); break;
+    // The injured victim's scenes and the carded penalty: the scene motion
+    // plays and nothing more.
+    case kActInjury:
+    case kActPenalty: play_frame(p); break;
     case kActConfront: actor_confronts(p); break;
     case kActBack:
       walk_to_point_and_stop(p, target_facing(p), target_facing(p));
@@ -2097,6 +2449,7 @@ void player_state_50_update(MatchPlayer* p) {
   }
   if (p->sub_state == kActPaired && (motion_of(p) == kWalk || frame_of(p) <= 10.0f)) set_head_look_at_player(p, foul_victim());
   else set_head_look_mode(p, 0);
+  actor_pitch_edge_check(p);
 }
 
 void stage_foul_scene() {
@@ -2142,19 +2495,16 @@ void stage_foul_scene() {
       stage_referee_rare(r, o);
       break;
     case kSceneCardLevel2:
-      if (s.flags2 & (stoppage_flag2::kLevel2B | stoppage_flag2::kLevel2C)) {
+      if (talk_walk_up()) {
         stage_talk_walk_up(r, o);
         break;
       }
-      if (talk_walk_in()) {
-        stage_offender_talk(o, (s.flags2 & stoppage_flag2::kLevel2A) ? 67 : 68, (s.flags2 & stoppage_flag2::kLevel2A) ? 60 : 0);
-        stage_referee_talk(r, o);
-        break;
-      }
-      [[fallthrough]];
+      stage_offender_talk(o, (s.flags2 & stoppage_flag2::kLevel2A) ? 67 : 68, (s.flags2 & stoppage_flag2::kLevel2A) ? 60 : 0);
+      stage_referee_talk(r, o);
+      break;
     case kSceneFirstYellow:
     case kSceneSendingOff: {
-      stage_offender_kind_1_2(o);
+      d += stage_offender_card(o, r);
       d += stage_referee_card(r, o);
       break;
     }
@@ -2169,7 +2519,7 @@ void stage_foul_scene() {
         make_actor(o, 50, kActPenalty);
         code(o) = kNoCode;
         set_mirror(o, 0);
-        if (!blend_variant(o, 300)) stage_offender_kind_1_2(o);
+        if (!blend_variant(o, 300)) stage_offender_penalty_walk(o);
         code(r) = kNoCode;
         start(r, kRun, 14);
         set_mirror(r, 0);
@@ -2185,7 +2535,7 @@ void stage_foul_scene() {
       r->facing = sx > 0.0f ? 0 : 0x8000;
       r->move_angle = r->facing;
       if (!blend_variant(r, 122)) start(r, kStanding, 0), point_ahead(r), start_walk(r, kRefWalk);
-      stage_offender_kind_1_2(o);
+      stage_offender_penalty_walk(o);
       break;
     }
     default: break;
@@ -2194,7 +2544,8 @@ void stage_foul_scene() {
     if (s.card_level != kCardNone && !(s.flags2 & stoppage_flag2::kDownD)) referee_by_the_nearer(r, o, v, d);
   } else if (s.scene_kind != kScenePenalty && s.scene_kind != kSceneVictimInjured &&
              s.scene_kind != kSceneYellowInjured && s.scene_kind != kSceneConfrontation && s.scene_kind != kSceneCardLevel2 &&
-             s.scene_kind != kSceneRareReaction && s.card_level != kCardNone) {
+             s.scene_kind != kSceneRareReaction && s.card_level != kCardNone &&
+             !((s.flags2 & stoppage_flag2::kBallPart) && control(o).scene_motion == 196)) {
     referee_in_front(r, o, d);
   }
   if (s.scene_kind == kSceneFirstYellow || s.scene_kind == kSceneSendingOff) {

@@ -29,6 +29,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_scene_states.h"
+#include "match/scenes/player_down.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 #include "match/scenes/shootout_scenes.h"
@@ -340,6 +341,8 @@ void foul_scene_run() {
     if (++s.caption_frames >= fps() / 2) {
       s.caption_frames = 0;
       s.flags |= stoppage_flag::kCaptionPosted;
+      // The offender's card caption.
+      match_output().hud_player_caption(player_slot(foul_offender()));
     }
   } else if (s.flags & stoppage_flag::kCaptionPosted) {
     s.caption_frames += 1;
@@ -395,6 +398,7 @@ void foul_scene_end() {
   if (scene) {
     MatchPlayer& r = g_match_players.slots[0];
     match_output().hud_show(0);
+    match_output().hud_caption_off();
     // Cards, notebook and pencil away.
     const PlayerTableEntry re = player_entry(&r);
     for (int kind = 0; kind <= 3; ++kind) show_model_part_by_kind(re, kind, 0);
@@ -433,6 +437,14 @@ void foul_scene_end() {
     s.flags2 = 0;
   } else {
     if (injury_pending()) {
+      // An injured bystander lying down waits in the players-down stoppage;
+      // otherwise the injury stoppage follows.
+      const std::uint8_t hurt = g_match_players.state.injured_player;
+      if (hurt != foul_victim() && is_player_id(hurt) && player_lying_injured(&figure(hurt))) {
+        g_match_flow.restart_kind = kRestartKindTaken;
+        set_game_state(1, kSituationPlayersDown);
+        return;
+      }
       set_game_state(1, kSituationInjury);
       return;
     }

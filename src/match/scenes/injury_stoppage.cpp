@@ -22,6 +22,13 @@
 void reset_injury_stoppage() { g_injury_stoppage = InjuryStoppage{}; }
 
 namespace {
+// Written once as the game starts; no per-match reset.
+std::uint8_t g_injury_scene_byte = 0;
+}  // namespace
+void set_injury_scene_byte(std::uint8_t value) { g_injury_scene_byte = value; }
+std::uint8_t injury_scene_byte() { return g_injury_scene_byte; }
+
+namespace {
 
 // Slots of the situation handler table (see MatchPhaseHandlers).
 constexpr int kInjurySlot = 3;

@@ -34,6 +34,10 @@ void send_injured_off_for_treatment();
 void bring_on_at_touch_line(MatchPlayer& p, std::uint16_t motion);
 // Treatment seconds by the match-length setting and the injury class (0-2).
 std::uint8_t treatment_seconds(std::uint8_t match_length_setting, int injury_class);
+// The injury scene's game-start byte (5 turns the foul scene's injured
+// victim and steps the card-showing referee further back).
+void set_injury_scene_byte(std::uint8_t value);
+std::uint8_t injury_scene_byte();
 // Clears the stoppage state.
 void reset_injury_stoppage();
 // Puts the three handlers into their slots of the situation handler table.

@@ -5,6 +5,7 @@
 #include "graphics/characters/character_model.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
@@ -256,6 +257,15 @@ void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a,
   turn_offset_with_facing(o, x, z, ox, oz, at);
   p->x = at[0];
   p->z = at[1];
+}
+
+void place_camera_target_near(PlayerTableEntry e, float a, float height, float b) {
+  const MatchPlayer* p = e.player;
+  const MotionPlayer* mp = mp_of(e);
+  const float x = (mp && mp->mirror ? -a : a) * 100.0f, z = b * 100.0f;
+  float at[2];
+  turn_offset_with_facing(p, x, z, p->x, p->z, at);
+  match_output().scene_camera_target(at[0], -100.0f * height, at[1]);
 }
 
 std::uint32_t model_parts_shown(std::uint8_t id) {

@@ -56,6 +56,10 @@ void turn_offset_with_facing(const MatchPlayer* other, float x, float z, float o
 // point with the flag.
 void place_relative_to_player(PlayerTableEntry entry, const MatchPlayer* other, float a, float b, float t,
                               int from_target);
+// Points the scene camera at an offset (across a, along b, in hundreds,
+// a negated when mirrored) from the figure, turned by his own facing, at
+// the height -100 x height.
+void place_camera_target_near(PlayerTableEntry entry, float a, float height, float b);
 
 // Model parts a figure holds: 1, 2 the confrontation card pair, 3 the red
 // card, 4 the yellow card, 9 the notebook, 10 the pencil. The drawing reads

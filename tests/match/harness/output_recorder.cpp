@@ -8,6 +8,7 @@ namespace {
 
 std::vector<RecordedOutput> g_outputs;
 std::vector<FixedSpotShot> g_spot_shots;
+std::vector<CameraTarget> g_camera_targets;
 // The table installed before the recorder: it answers the questions, so
 // recording does not change the play.
 MatchOutputs g_before;
@@ -25,6 +26,7 @@ MatchOutputs recording_table() {
     keep(Out::kFixedSpotShot, shot.spot, shot.subject);
     g_spot_shots.push_back(shot);
   };
+  o.scene_camera_target = [](float x, float y, float z) { g_camera_targets.push_back({x, y, z}); };
   o.camera_script = [](int motion, int mode, int entry, int value) {
     return g_before.camera_script(motion, mode, entry, value);
   };
@@ -93,6 +95,7 @@ void PrintTo(const RecordedOutput& out, std::ostream* os) {
 OutputRecorder::OutputRecorder() : before_(match_output()) {
   g_outputs.clear();
   g_spot_shots.clear();
+  g_camera_targets.clear();
   g_before = before_;
   install_match_outputs(recording_table());
 }
@@ -101,6 +104,7 @@ OutputRecorder::~OutputRecorder() {
   install_match_outputs(before_);
   g_outputs.clear();
   g_spot_shots.clear();
+  g_camera_targets.clear();
 }
 
 const std::vector<RecordedOutput>& OutputRecorder::outputs() const { return g_outputs; }
@@ -119,10 +123,12 @@ int OutputRecorder::find(const RecordedOutput& out, int from) const {
 }
 
 const std::vector<FixedSpotShot>& OutputRecorder::spot_shots() const { return g_spot_shots; }
+const std::vector<CameraTarget>& OutputRecorder::camera_targets() const { return g_camera_targets; }
 
 void OutputRecorder::clear() {
   g_outputs.clear();
   g_spot_shots.clear();
+  g_camera_targets.clear();
 }
 
 }  // namespace kvtest

@@ -65,6 +65,11 @@ struct RecordedOutput {
 };
 void PrintTo(const RecordedOutput& out, std::ostream* os);
 
+// A scene camera target point as set.
+struct CameraTarget {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
 class OutputRecorder {
  public:
   OutputRecorder();
@@ -75,6 +80,8 @@ class OutputRecorder {
   const std::vector<RecordedOutput>& outputs() const;
   // Every fixed-spot shot whole, in order.
   const std::vector<FixedSpotShot>& spot_shots() const;
+  // Every scene camera target point, in order.
+  const std::vector<CameraTarget>& camera_targets() const;
   // The outputs of one kind, in order.
   std::vector<RecordedOutput> of(Out kind) const;
   // Index of the first output equal to out at or after from, or -1.

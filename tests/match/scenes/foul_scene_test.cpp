@@ -2,7 +2,9 @@
 // after it, the booked foul's scene played through to its free kick with
 // the referee's card on the frames of his card motion, and the fallback
 // when the scene's motion set cannot be had.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@
 #include "match/motion/motion_variants.h"
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/injury_stoppage.h"
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_functions.h"
 #include "match/scenes/scene_props.h"
@@ -214,11 +217,18 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   ASSERT_FALSE(referee.shows(4)) << "the officials' set-up hides the card";
   bool card_shown = false;
   const int fps = g_sim_rate.sim_fps;
-  for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
-    kvtest::run_match_frames(1);
-    const bool bit = model_parts_shown(0) & (1u << 4);
-    card_shown = card_shown || bit;
-    ASSERT_EQ(referee.shows(4), bit) << "frame " << f;
+  {
+    const kvtest::OutputRecorder rec;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      kvtest::run_match_frames(1);
+      const bool bit = model_parts_shown(0) & (1u << 4);
+      card_shown = card_shown || bit;
+      ASSERT_EQ(referee.shows(4), bit) << "frame " << f;
+    }
+    // Half a second after the card is raised the offender's caption comes up.
+    const std::vector<kvtest::RecordedOutput> captions = rec.of(kvtest::Out::kHudPlayerCaption);
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0].a, player_slot(kOffender));
   }
   EXPECT_TRUE(card_shown);
   EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kSkippable);
@@ -232,6 +242,7 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
     const std::vector<kvtest::RecordedOutput> cams = rec.of(kvtest::Out::kCameraKind);
     ASSERT_FALSE(cams.empty());
     EXPECT_EQ(cams.front().a, 0);
+    EXPECT_FALSE(rec.of(kvtest::Out::kHudCaptionOff).empty()) << "the card caption goes with the scene";
   }
   EXPECT_EQ(g_resource_slots.slots[5].file_id, 0u);
   EXPECT_EQ(g_resource_slots.slots[5].block, nullptr);
@@ -307,6 +318,13 @@ TEST_P(FoulScene, PendingInjuryStandsUnlessItsPlayerLiesDown) {
       ASSERT_EQ(p.action_state, kActPlayerDown);
     }
     EXPECT_EQ(g_match_players.state.injury_pending, k.lying_down ? 1 : 0);
+    // With no scene, a bystander still lying hurt waits in the players-down
+    // stoppage; one on his feet has his injury and the free kick follows.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 600));
+    EXPECT_EQ(get_game_state(1), k.lying_down ? kSituationPlayersDown : kSituationFreeKick);
+    if (k.lying_down) {
+      EXPECT_EQ(g_match_flow.restart_kind, kRestartKindTaken);
+    }
   }
 }
 
@@ -684,6 +702,8 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
   const Case cases[] = {{"bit 11", kSceneCardLevel2, stoppage_flag2::kLevel2A, 67, 105, 1166, 6, 0},
                         {"bit 12", kSceneCardLevel2, stoppage_flag2::kLevel2B, 70, 128, 127, 9, 0},
                         {"bit 13, the ball brought", kSceneCardLevel2, stoppage_flag2::kLevel2C, 196, 129, 127, 9, 71},
+                        {"bits 11 and 13: bit 11 is read first", kSceneCardLevel2,
+                         stoppage_flag2::kLevel2A | stoppage_flag2::kLevel2C, 67, 105, 1166, 6, 0},
                         {"plain", kSceneCardLevel2, 0, 68, 106, 1166, 6, 0},
                         {"rare reaction", kSceneRareReaction, 0, 69, 125, 1036, 6, 0}};
   constexpr std::uint16_t kLevel2Bits =
@@ -691,6 +711,7 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     reset_foul_world(GetParam().fps_kind);
+    const kvtest::OutputRecorder rec;
     ASSERT_TRUE(kvtest::register_scene_motion_set(76));
     call_foul_at(-1500.0f, 1200.0f, kCardWarning);
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
@@ -699,6 +720,14 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
     const MatchPlayer& o = g_match_players.slots[kOffender];
     const MatchPlayer& r = g_match_players.slots[0];
+    // The ball brought up: the scene camera looks ahead of the offender at
+    // the ball in his hands.
+    ASSERT_EQ(rec.camera_targets().size(), k.offender_next == 71 ? 1u : 0u);
+    if (k.offender_next == 71) {
+      const kvtest::CameraTarget& t = rec.camera_targets()[0];
+      EXPECT_NEAR(std::hypot(t.x - o.x, t.z - o.z), std::hypot(30.9f, 405.9f), 48.0f);
+      EXPECT_FLOAT_EQ(t.y, -29.7f);
+    }
     ASSERT_EQ(o.action_state, 50);
     EXPECT_EQ(o.sub_state, k.sub);
     EXPECT_EQ(motion_player_of(o)->motion_id, 1166);
@@ -871,6 +900,451 @@ TEST_P(FoulScene, CardSceneMovesAVictimOnTheOffenderClear) {
   const float mx = (r.target_x + o.x) * 0.5f, mz = (r.target_z + o.z) * 0.5f;
   EXPECT_GT(std::hypot(v.x - o.x, v.z - o.z), 384.0f) << "clear of the offender";
   EXPECT_NEAR(std::hypot(v.x - mx, v.z - mz), 640.0f, 480.0f) << "beside the middle of the line";
+}
+
+// A card scene staged with the match random stream set to each state in
+// turn until the offender takes the wanted part (the draws of his part come
+// first in the staging); false when none of the first states gives it.
+bool stage_card_part(int fps_kind, int key, std::uint8_t level, std::uint8_t kind,
+                     const std::function<bool()>& wanted, float fx = -1500.0f, float fz = 1200.0f) {
+  for (std::uint32_t w = 1; w <= 200; ++w) {
+    reset_foul_world(fps_kind);
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    if (!kvtest::register_scene_motion_set(key)) return false;
+    kvtest::call_foul_at(kOffender, kVictim, fx, fz, level);
+    if (!kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000)) return false;
+    g_stoppage_scene.scene_kind = kind;
+    if (!kvtest::run_match_frames_until([] { return get_game_state(2) == 3; }, 1000)) return false;
+    set_match_random_state(w * 2654435761u);
+    kvtest::run_match_frames(1);
+    if (get_game_state(2) == 4 && wanted()) return true;
+  }
+  return false;
+}
+
+// The card scenes' walking parts: an offender who walks away replies on his
+// walk's key point while the referee walks or runs in after him and shows
+// the card from his walk's cue; one who brings the ball replies once he is
+// near the referee, who waits in his stance and then shows the card; after
+// a straight red card he may walk the ball up to the waiting referee (the
+// scene camera on it) and hand it over.
+TEST_P(FoulScene, CardScenesWalkAwayOrBringTheBallToTheWaitingReferee) {
+  enum Part { kBall, kWalkAway, kWalkUp };
+  struct Case {
+    const char* name;
+    std::uint8_t level, kind;
+    int key;
+    Part part;
+    float x, z;
+  };
+  const Case cases[] = {
+      {"first yellow, the ball", kCardYellow, kSceneFirstYellow, 74, kBall, -1500.0f, 1200.0f},
+      {"first yellow, walking away", kCardYellow, kSceneFirstYellow, 74, kWalkAway, -1500.0f, 1200.0f},
+      {"straight red, the ball walked up", kCardRed, kSceneSendingOff, 80, kWalkUp, -1500.0f, -5000.0f},
+  };
+  const MatchPlayer& o = g_match_players.slots[kOffender];
+  const MatchPlayer& r = g_match_players.slots[0];
+  auto scene_motion = [](const MatchPlayer& p) { return player_entry(const_cast<MatchPlayer*>(&p)).control->scene_motion; };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const kvtest::OutputRecorder rec;
+    const bool staged = stage_card_part(GetParam().fps_kind, k.key, k.level, k.kind, [&] {
+      const bool ball = g_stoppage_scene.flags2 & stoppage_flag2::kBallPart;
+      switch (k.part) {
+        case kBall: return ball && scene_motion(o) != 196;
+        case kWalkAway: return (g_stoppage_scene.flags & stoppage_flag::kWalkAway) != 0;
+        default: return ball && scene_motion(o) == 196;
+      }
+    }, k.x, k.z);
+    ASSERT_TRUE(staged);
+    ASSERT_EQ(o.action_state, 50);
+    ASSERT_EQ(r.action_state, 225);
+    EXPECT_EQ(motion_player_of(o)->motion_id, 1166);
+    const std::uint16_t card = pick_motion_variant(107);
+    ASSERT_NE(card, kNoMotionVariant);
+    std::uint16_t reply = 0;
+    switch (k.part) {
+      case kBall:
+        EXPECT_EQ(o.sub_state, 9);
+        EXPECT_EQ(r.sub_state, 9);
+        EXPECT_EQ(motion_player_of(r)->motion_id, pick_motion_variant(127)) << "he waits for the ball";
+        EXPECT_NEAR(std::hypot(r.x - o.x, r.z - o.z), 384.0f + 1408.0f, 24.0f) << "placed D in front of him";
+        reply = scene_motion(o) == 192 ? pick_motion_variant(192) : 1450;
+        break;
+      case kWalkAway:
+        EXPECT_EQ(o.sub_state, 5);
+        EXPECT_EQ(r.sub_state, 5);
+        EXPECT_TRUE(scene_motion(r) == 111 || scene_motion(r) == 112);
+        EXPECT_EQ(motion_player_of(r)->motion_id, scene_motion(r) == 112 ? 1166 : 1036);
+        reply = scene_motion(o) == 192 ? pick_motion_variant(192) : 1450;
+        break;
+      case kWalkUp:
+        EXPECT_EQ(o.sub_state, 9);
+        EXPECT_EQ(r.sub_state, 9);
+        EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall);
+        ASSERT_EQ(rec.camera_targets().size(), 1u) << "the scene camera looks at the ball he brings";
+        EXPECT_FLOAT_EQ(rec.camera_targets()[0].y, -29.7f);
+        reply = pick_motion_variant(195);
+        break;
+    }
+    ASSERT_NE(reply, kNoMotionVariant);
+    const std::uint16_t referee_cue =
+        k.part == kWalkAway ? pick_motion_variant(scene_motion(r)) : pick_motion_variant(127);
+    bool replied = false, cue_seen = false, card_from_start = false;
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      const std::uint16_t before = motion_player_of(r)->motion_id;
+      kvtest::run_match_frames(1);
+      if (!replied && motion_player_of(o)->motion_id == reply) {
+        replied = true;
+        if (k.part == kBall) {
+          EXPECT_LE(std::hypot(r.x - o.x, r.z - o.z), 928.0f + 64.0f) << "near the referee";
+        }
+      }
+      cue_seen = cue_seen || motion_player_of(r)->motion_id == referee_cue;
+      if (before != card && motion_player_of(r)->motion_id == card) {
+        EXPECT_TRUE(cue_seen);
+        card_from_start = motion_player_of(r)->frame <= 2.0f;
+      }
+    }
+    EXPECT_TRUE(replied);
+    EXPECT_TRUE(g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised);
+    if (k.part != kWalkAway) {
+      EXPECT_TRUE(card_from_start) << "his card motion follows his stance from its first frame";
+    }
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 8 * fps));
+  }
+}
+
+// The carded penalty's victim, lying in his appeal: early in it he is
+// staged on from frame 138 and gets up at 308; later, from 308 with three
+// more rounds of its end, getting up at 366. A team-mate runs in and reacts
+// as he gets up.
+TEST_P(FoulScene, CardedPenaltyVictimGetsUpOnHisFramesAndAMateRunsToHim) {
+  struct Case {
+    float appeal_frame;
+    float staged_frame;
+    std::uint8_t rounds;
+    float up_at, mate_cue;
+  };
+  const Case cases[] = {{100.0f, 138.0f, 255, 308.0f, 288.0f}, {200.0f, 308.0f, 3, 366.0f, 348.0f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.appeal_frame);
+    reset_foul_world(GetParam().fps_kind);
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    ASSERT_TRUE(kvtest::register_scene_motion_set(81));
+    ASSERT_GT(g_motion_table.lengths[1173], 366) << "the appeal reaches its last cue";
+    call_foul_at(11000.0f, 300.0f, kCardYellow);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
+    g_stoppage_scene.scene_kind = kScenePenalty;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 3; }, 1000));
+    MatchPlayer& v = g_match_players.slots[kVictim];
+    v.action_state = kActPlayerDown;
+    v.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    v.speed = 0;
+    set_motion_at_frame(motion_player_of(v), 1173, k.appeal_frame);
+    kvtest::run_match_frames(1);
+    ASSERT_EQ(get_game_state(2), 4);
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    EXPECT_EQ(v.action_state, 72);
+    EXPECT_EQ(v.sub_state, 9);
+    EXPECT_EQ(motion_player_of(v)->motion_id, 1173);
+    EXPECT_NEAR(motion_player_of(v)->frame, k.staged_frame, 2.0f);
+    EXPECT_EQ(v.work_byte_d, k.rounds);
+    EXPECT_LT(std::hypot(v.x - o.x, v.z - o.z), 700.0f) << "beside the offender";
+    const MatchPlayer* mate = nullptr;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (id != kVictim && p.action_state == 72 && p.sub_state == 9 && p.side == v.side) mate = &p;
+    }
+    ASSERT_NE(mate, nullptr);
+    EXPECT_EQ(motion_player_of(*mate)->motion_id, 1033);
+    bool up = false, mate_reacted = false;
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+      const float vf = motion_player_of(v)->frame;
+      const std::uint8_t rounds = v.work_byte_d;
+      kvtest::run_match_frames(1);
+      if (!up && motion_player_of(v)->motion_id == 1442) {
+        up = true;
+        EXPECT_EQ(rounds == 255 ? 255 : 0, rounds) << "every round of the appeal's end played first";
+        EXPECT_GE(vf + 2.0f, k.up_at);
+      }
+      if (!mate_reacted && motion_player_of(*mate)->motion_id == 1443) {
+        mate_reacted = true;
+        EXPECT_GE(vf + 2.0f, k.mate_cue);
+        EXPECT_LT(std::hypot(mate->x - v.x, mate->z - v.z), 1700.0f) << "he has run in to him";
+      }
+    }
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(mate_reacted);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 8 * fps));
+    EXPECT_EQ(get_game_state(1), kSituationPenalty);
+  }
+}
+
+// The injury scene's game-start byte at 5 turns kind 4's injured victim
+// the other way round and steps the short kind-5 referee further back; the
+// long kind-5 referee runs in with his notebook motion queued.
+TEST_P(FoulScene, InjurySceneByteTurnsTheVictimAndStepsTheRefereeBack) {
+  struct Case {
+    std::uint8_t kind;
+    std::uint16_t flags2;
+    std::uint8_t level;
+    int key;
+    std::uint8_t byte;
+    int victim_turn;  // victim facing minus offender facing, 0: not checked
+    int victim_mirror;
+    float referee_gap;  // from the offender, 0: not checked
+  };
+  constexpr std::uint16_t kShort = stoppage_flag2::kYellowInjuredShort;
+  const Case cases[] = {
+      {kSceneVictimInjured, 0, kCardNone, 78, 0, -0x5000, 1, 0.0f},
+      {kSceneVictimInjured, 0, kCardNone, 78, 5, -0x6000, 0, 0.0f},
+      {kSceneYellowInjured, kShort, kCardYellow, 75, 0, 0, -1, 0.0f},
+      {kSceneYellowInjured, kShort, kCardYellow, 75, 5, 0, -1, 128.0f},
+  };
+  float gap_without = 0.0f;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.byte));
+    set_injury_scene_byte(k.byte);
+    reset_foul_world(GetParam().fps_kind);
+    ASSERT_TRUE(kvtest::register_scene_motion_set(k.key));
+    call_foul_at(-1500.0f, 1200.0f, k.level);
+    MatchPlayer& down = g_match_players.slots[kVictim];
+    down.action_state = kActPlayerDown;
+    down.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
+    g_stoppage_scene.scene_kind = k.kind;
+    g_stoppage_scene.flags2 |= k.flags2;
+    g_stoppage_scene.victim_quadrant = 0;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 3; }, 1000));
+    kvtest::run_match_frames(1);
+    set_injury_scene_byte(0);
+    const MatchPlayer& v = g_match_players.slots[kVictim];
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& r = g_match_players.slots[0];
+    if (k.victim_turn) {
+      EXPECT_EQ(static_cast<std::uint16_t>(v.facing - o.facing), static_cast<std::uint16_t>(k.victim_turn));
+      EXPECT_EQ(motion_player_of(v)->mirror, k.victim_mirror);
+    }
+    if (k.kind == kSceneYellowInjured && k.byte == 0) gap_without = std::hypot(r.x - o.x, r.z - o.z);
+    if (k.referee_gap > 0.0f) {
+      EXPECT_NEAR(std::hypot(r.x - o.x, r.z - o.z) - gap_without, k.referee_gap, 24.0f);
+    }
+  }
+  // The long kind-5 scene queues the referee's notebook motion.
+  reset_foul_world(GetParam().fps_kind);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(75));
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  g_match_players.slots[kVictim].action_state = kActPlayerDown;
+  g_match_players.slots[kVictim].sub_state = sub_code(PlayerDownStep::kLyingInjured);
+  play_scene_kind(kSceneYellowInjured, 0);
+  EXPECT_EQ(player_entry(&g_match_players.slots[0]).control->scene_motion, 113);
+}
+
+// The offender's reaction to the whistle: running on after a foul called
+// back at the end of a played advantage he plays code 17 only when the
+// referee lies within 90 degrees of his facing (75 or 1 otherwise); slowing
+// from motion 106 he walks on in 908 as he turns away (code 50).
+TEST_P(FoulScene, OffenderReactsToTheWhistleByHisRunAndTheCall) {
+  struct Case {
+    const char* name;
+    bool called_back;
+    bool toward_referee;
+    std::int32_t speed;
+    std::uint16_t motion;
+    std::uint8_t codes[2];       // the codes he may take
+    std::uint16_t motion_after;  // 0: not checked
+  };
+  const Case cases[] = {
+      {"called back, facing the referee", true, true, 3000, 1033, {17, 17}, 0},
+      {"called back, facing away", true, false, 3000, 1033, {75, 1}, 0},
+      {"slowing from 106", false, true, 1000, 106, {50, 50}, 908},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+    g_foul_watch.advantage.called_back = k.called_back ? 1 : 0;
+    MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& r = g_match_players.slots[0];
+    MatchPlayer& v = g_match_players.slots[kVictim];
+    v.x = o.x - 600.0f;  // near him, not beside him
+    v.z = o.z;
+    const std::uint16_t to_r = angle_to_point(o.x, o.z, r.x, r.z);
+    // The slow case turns away only on the second side of its coin: the
+    // stream is set until it does.
+    std::uint8_t code = 0;
+    for (std::uint32_t w = 1; w <= 16; ++w) {
+      set_match_random_state(w * 2654435761u);
+      o.action_state = 50;
+      o.sub_state = 0;
+      o.speed = k.speed;
+      set_motion(motion_player_of(o), k.motion, 0);
+      o.facing = o.move_angle = static_cast<std::uint16_t>(k.toward_referee ? to_r : to_r + 0x8000);
+      player_state_50_update(&o);
+      code = player_entry(&o).control->reaction_code;
+      if (code == k.codes[0] || code == k.codes[1]) break;
+    }
+    EXPECT_TRUE(code == k.codes[0] || code == k.codes[1]) << static_cast<int>(code);
+    if (code == 17) {
+      EXPECT_EQ(o.sub_state, 20);
+    }
+    if (k.motion_after) {
+      EXPECT_EQ(motion_player_of(o)->motion_id, k.motion_after);
+    }
+  }
+}
+
+// An actor's steps by his own frames: the ball he puts down (71) is knocked
+// off to his side at frame 144 and the one he hands over (195) drops at
+// 156; walking on after step 1 his next gesture steps through the pairs of
+// the scene kind; his squaring-up (1038) holds until the victim's reply.
+TEST_P(FoulScene, ActorStepsFollowTheirFrames) {
+  MatchPlayer& o = g_match_players.slots[kOffender];
+  MatchPlayer& v = g_match_players.slots[kVictim];
+  auto set_up = [&](int key, std::uint8_t kind, std::uint8_t step) {
+    reset_foul_world(GetParam().fps_kind);
+    if (key) {
+      ASSERT_TRUE(kvtest::register_scene_motion_set(key));
+    }
+    call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+    g_stoppage_scene.scene_kind = kind;
+    set_game_state(2, step);
+    o.action_state = 50;
+  };
+  // The ball let go.
+  struct Release {
+    int key, base;
+    float frame;
+    bool kicked;
+  };
+  for (const Release& k : {Release{76, 71, 143.0f, true}, Release{80, 195, 155.0f, false}}) {
+    SCOPED_TRACE(k.base);
+    set_up(k.key, kSceneCardLevel2, 4);
+    const std::uint16_t m = pick_motion_variant(k.base);
+    ASSERT_NE(m, kNoMotionVariant);
+    o.sub_state = 8;
+    set_motion_at_frame(motion_player_of(o), m, k.frame);
+    g_stoppage_scene.flags |= stoppage_flag::kOffenderHoldsBall;
+    player_state_50_update(&o);
+    EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) << "held up to his frame";
+    motion_player_of(o)->frame += 1.0f;
+    player_state_50_update(&o);
+    EXPECT_FALSE(g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) << "let go on his frame";
+    if (k.kicked) {
+      EXPECT_GT(g_ball.m.speed, 0);
+      EXPECT_FLOAT_EQ(g_ball.m.vertical_speed, -4000.0f);
+    } else {
+      EXPECT_EQ(g_ball.m.flight_state, 1);
+      EXPECT_EQ(g_ball.m.speed, 0);
+      EXPECT_FLOAT_EQ(g_ball.m.vertical_speed, 6000.0f);
+      EXPECT_EQ(g_ball.m.direction, o.facing);
+    }
+  }
+  // The next gesture on the walk.
+  struct Walk {
+    std::uint8_t kind, step;
+    std::vector<int> codes;
+  };
+  const Walk walks[] = {{kSceneFirstYellow, 4, {25, 23, 24, 48}},
+                        {kSceneSendingOff, 4, {25, 23, 8, 15, 10}},
+                        {kSceneFirstYellow, 1, {6}},
+                        {kSceneVictimDown, 4, {6}}};
+  for (const Walk& k : walks) {
+    SCOPED_TRACE(static_cast<int>(k.kind) * 10 + k.step);
+    set_up(0, k.kind, k.step);
+    o.sub_state = 19;
+    player_entry(&o).control->reaction_code = 6;
+    set_motion_at_frame(motion_player_of(o), 1166, 0.0f);
+    motion_player_of(o)->played = kMotionPlayedToEnd;  // the walk has played through
+    player_state_50_update(&o);
+    EXPECT_EQ(o.sub_state, 4);
+    const int code = player_entry(&o).control->reaction_code;
+    EXPECT_NE(std::find(k.codes.begin(), k.codes.end(), code), k.codes.end()) << code;
+  }
+  // The squaring-up held, then answered.
+  set_up(0, kSceneFirstYellow, 4);
+  ASSERT_GT(g_motion_table.lengths[1038], 114);
+  o.sub_state = 16;
+  set_motion_at_frame(motion_player_of(o), 1038, 112.0f);
+  player_state_50_update(&o);
+  EXPECT_LT(motion_player_of(o)->frame, 72.0f) << "held until the victim replies";
+  set_motion_at_frame(motion_player_of(v), 1037, 34.0f);
+  set_motion_at_frame(motion_player_of(o), 1038, 90.0f);
+  player_state_50_update(&o);
+  EXPECT_GE(motion_player_of(o)->frame, 114.0f) << "on from 114 once he does";
+}
+
+// An offender in his advantage gesture (sub-state 2) breaks off after the
+// ball once play goes on and his motion may be cut, but not while an
+// advantage still runs.
+TEST_P(FoulScene, AdvantageGestureBreaksOffAfterTheBallInPlay) {
+  for (const bool advantage_running : {false, true}) {
+    SCOPED_TRACE(advantage_running);
+    reset_foul_world(GetParam().fps_kind);
+    MatchPlayer& o = g_match_players.slots[kOffender];
+    place_ball_at_rest(o.x + 600.0f, o.z);
+    g_foul_watch.called.advantage_timer = advantage_running ? 30 : kNoFoulWatch;
+    o.action_state = 50;
+    o.sub_state = 2;
+    set_motion_at_frame(motion_player_of(o), 1106, 50.0f);  // past its break-off frame 44
+    player_state_50_update(&o);
+    EXPECT_EQ(o.action_state == 50, advantage_running);
+  }
+}
+
+// A player turning on his walk (state 72, sub-state 3) stops once he is
+// within 512 of his mark and takes code 0 with his stop.
+TEST_P(FoulScene, BystanderTurningWalkStopsAtHisMark) {
+  reset_foul_world(GetParam().fps_kind);
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  MatchPlayer& p = g_match_players.slots[3];
+  p.action_state = 72;
+  for (const float gap : {2000.0f, 400.0f}) {
+    SCOPED_TRACE(gap);
+    p.sub_state = 3;
+    player_entry(&p).control->reaction_code = 255;
+    set_motion(motion_player_of(p), 908, 0);
+    p.target_x = p.x + gap;
+    p.target_z = p.z;
+    player_state_72_update(&p);
+    EXPECT_EQ(p.sub_state, gap < 512.0f ? 1 : 3);
+    if (gap < 512.0f) {
+      EXPECT_EQ(player_entry(&p).control->reaction_code, 0);
+    }
+  }
+}
+
+// An actor heading fast off the pitch turns back in (code 26); one about to
+// cross the line stops and walks back on in sub-state 14.
+TEST_P(FoulScene, ActorLeavingThePitchTurnsOrWalksBackOn) {
+  reset_foul_world(GetParam().fps_kind);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(74));
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+  MatchPlayer& o = g_match_players.slots[kOffender];
+  ASSERT_EQ(o.action_state, 50);
+  // Running out over the touch line, 300 beyond it.
+  o.x = 0.0f;
+  o.z = kTouchLineZ + 300.0f;
+  o.sub_state = 4;
+  const std::uint16_t out = angle_to_point(0.0f, 0.0f, 0.0f, 1000.0f);
+  o.facing = o.move_angle = out;
+  o.speed = 3000;
+  o.vx = 0.0f;
+  o.vz = 60.0f;
+  o.target_x = 0.0f;
+  o.target_z = kTouchLineZ + 3000.0f;
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(o.sub_state, 14);
+  EXPECT_EQ(o.speed, 0);
+  EXPECT_EQ(motion_player_of(o)->motion_id, 447);
+  EXPECT_EQ(player_entry(&o).control->scene_word, 0);
+  EXPECT_EQ(o.wanted_angle, angle_to_point(o.x, o.z, 0.0f, 0.0f)) << "he turns back toward the centre spot";
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_TRUE(kvtest::run_match_frames_until([&] { return o.sub_state != 14 || o.z < kTouchLineZ; }, 6 * fps));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
