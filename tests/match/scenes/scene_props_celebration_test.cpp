@@ -17,6 +17,8 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/scenes/celebration_scene_harness.h"
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/goal_situation.h"
 #include "match/scenes/player_table.h"
@@ -188,5 +190,57 @@ TEST_F(CelebrationProps, TheGoalSceneReleasesOnlyTheSetItLoaded) {
   goal_scene_reset();
   EXPECT_EQ(g_resource_slots.slots[2].block, nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+using celebration_test::goal_with_kind;
+using celebration_test::in_goal;
+
+class CelebrationPropScene : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// Kind 69 with the held flag: the scorer takes the flag up during his act
+// at the spot, it stands on him while he plays it, and it is gone with its
+// slots before the kick-off.
+TEST_P(CelebrationPropScene, TheSpotActShowsTheFlagOnTheScorerAndPutsItAway) {
+  const celebration_test::MotionWorldCleanup cleanup;
+  init_memory_areas();
+  reset_resource_slots();
+  reset_model_lists();
+  reset_main_scene_props();
+  goal_with_kind(GetParam().fps_kind, 77, 69);
+  g_scene_flags.celebration_prop_set = 0;
+  charmodel_create(g_match_players.slots[g_match_flow.restart_taker].motion_slot);
+  const writers::DemoContext ctx;
+  for (const auto& [slot, file] : {std::pair{0, writers::demo_held_flag_file(ctx)}, std::pair{2, writers::demo_held_prop_clips(ctx)}}) {
+    void* block = unpack_block(file.data(), file.size(), 1, nullptr, 0);
+    ASSERT_NE(block, nullptr);
+    const std::uint32_t size = packed_block_output_size(file.data(), file.size());
+    ASSERT_TRUE(slot == 0 ? resource_model_fixup(slot, block, size) : resource_table_fixup(slot, block, size));
+  }
+  const MatchPlayer& scorer = g_match_players.slots[g_match_flow.restart_taker];
+  int shown = 0, off_the_scorer = 0;
+  for (int f = 0; f < 30 * celebration_test::fps() && in_goal(); ++f) {
+    kvtest::run_match_frames(1);
+    const ScenePropSlot& flag = g_main_scene_props.slots[0];
+    if (!flag.model || !flag.model->enabled) continue;
+    ++shown;
+    // Placed during his step, before this frame's move.
+    const float slack = 0.2f * (std::fabs(scorer.vx) + std::fabs(scorer.vz)) + 0.5f;
+    if (std::fabs(flag.position[0] + 0.2f * scorer.x) > slack || std::fabs(flag.position[2] - 0.2f * scorer.z) > slack)
+      ++off_the_scorer;
+  }
+  EXPECT_GT(shown, celebration_test::fps()) << "the flag was shown during the act";
+  EXPECT_EQ(off_the_scorer, 0);
+  EXPECT_EQ(get_game_state(1), kSituationKickOff);
+  EXPECT_EQ(g_main_scene_props.slots[0].model, nullptr);
+  EXPECT_EQ(g_resource_slots.slots[0].block, nullptr);
+  EXPECT_EQ(g_resource_slots.slots[2].block, nullptr);
+  reset_character_models();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, CelebrationPropScene, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace
