@@ -357,6 +357,25 @@ void attach_prop_to_figure(ScenePropSlot* slot, int clip, int figure, const std:
   if (clip != kNoPropClip) anim_clip_advance(model, end_mode);
 }
 
+int prop_clip_step(ScenePropSlot* slot, int loops, int end_frame, int loop_frame) {
+  if (!slot || !slot->model) return 0;
+  const MotionRecord* r = motion_record(slot->motion);
+  if (end_frame < 0) end_frame = 2 * record_window_end_half(r);
+  if (loop_frame < 0) loop_frame = 2 * record_window_start_half(r);
+  ModelInstance* model = slot->model;
+  const bool finished = scene_model_clip_done(model) != 0;
+  const bool through =
+      finished || (end_frame != 0 && scene_model_clip_at(model, frames_to_seconds(static_cast<float>(end_frame))));
+  if (!through) return 0;
+  slot->loops += 1;
+  if (slot->loops != loops) {
+    scene_model_set_clip_time(model, frames_to_seconds(static_cast<float>(loop_frame)));
+    return 0;
+  }
+  slot->loops = 0;
+  return 1;
+}
+
 void place_prop_rows() {
   constexpr float kRowStep = 88.0f;
   constexpr int kRowLength = kPropRowProps / 2;

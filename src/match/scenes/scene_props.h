@@ -150,6 +150,12 @@ inline constexpr int kNoPropFigure = 255;
 inline constexpr int kNoPropClip = 255;
 void attach_prop_to_figure(ScenePropSlot* slot, int clip, int figure, const std::int8_t* colour_map,
                            const float* offset, float yaw, int end_mode);
+// Loops a prop's clip between two motion frames: once the clip reaches
+// `end_frame` (0: its end) or has finished, its loop count rises and, until
+// the count reaches `loops`, it goes back to `loop_frame`; 1 when the count
+// is reached (the count is cleared then). `loops` 0 loops for ever. Frames
+// below 0 take the loop window of the slot's motion.
+int prop_clip_step(ScenePropSlot* slot, int loops, int end_frame = -1, int loop_frame = -1);
 // Eight props of the main table in two rows of four.
 void place_prop_rows();
 // The main table made again: eight kind-9 props, or ten kind-10 props of

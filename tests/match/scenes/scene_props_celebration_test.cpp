@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/game_time.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
 #include "filesys/resource_slots.h"
@@ -176,6 +177,47 @@ TEST_F(CelebrationProps, ThePhotographersStandBehindTheScorersGoalFacingHim) {
     }
     EXPECT_EQ(prop(kKind10Props).model, nullptr);
   }
+}
+
+// A prop's clip loops between two frames until its count is reached; a
+// count of 0 loops for ever.
+TEST_F(CelebrationProps, APropClipLoopsBetweenItsFramesUntilItsCount) {
+  const writers::DemoContext ctx;
+  install(0, writers::demo_team_flag_file(ctx));
+  install(2, writers::demo_team_flag_clips(ctx));
+  const ScenePropListRow rows[] = {{0, 1, nullptr, {1, 1, 1, 1}}, {}};
+  const float at_origin[8] = {};
+  // Clips are timed in seconds, motions in frames of 60 a second.
+  const float scale = seconds_to_frames(1.0f);
+  set_animation_time_scale(kModelFrameRate);
+  for (const int loops : {2, 0}) {
+    SCOPED_TRACE(loops);
+    release_scene_props();
+    ASSERT_EQ(create_main_scene_props(rows), 1);
+    ScenePropSlot& slot = g_main_scene_props.slots[0];
+    attach_prop_to_figure(&slot, 0, kNoPropFigure, nullptr, at_origin, 0.0f, 1);
+    ASSERT_GT(scene_model_clip_rate(slot.model), 0.0f);
+    int done_at = 0, dones = 0, count_after = -1;
+    for (int f = 1; f <= 400; ++f) {
+      anim_clip_advance(slot.model, 1);
+      if (prop_clip_step(&slot, loops, 36, 12)) {
+        ++dones;
+        if (!done_at) {
+          done_at = f;
+          count_after = slot.loops;
+        }
+      }
+    }
+    if (loops == 2) {
+      // 36 frames to the end frame, back to 12, 24 more.
+      EXPECT_NEAR(done_at, 60, 2);
+      EXPECT_EQ(count_after, 0) << "the count is cleared";
+    } else {
+      EXPECT_EQ(dones, 0);
+      EXPECT_GT(slot.loops, 10) << "the count only rises";
+    }
+  }
+  set_animation_time_scale(scale);
 }
 
 // The goal scene gives back the resource slots only when its celebration
