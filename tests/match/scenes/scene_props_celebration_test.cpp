@@ -11,6 +11,8 @@
 #include "core/game_time.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
+#include "filesys/load_queue.h"
+#include "filesys/middleware/thread_manager.h"
 #include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/model_instance.h"
@@ -24,6 +26,8 @@
 #include "match/scenes/goal_situation.h"
 #include "match/scenes/player_table.h"
 #include "platform/math_constants.h"
+#include "support/filesys_env.h"
+#include "support/test_install.h"
 #include "writers/scene_prop_writer.h"
 
 namespace {
@@ -284,5 +288,67 @@ TEST_P(CelebrationPropScene, TheSpotActShowsTheFlagOnTheScorerAndPutsItAway) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, CelebrationPropScene, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
+
+namespace {
+
+class CelebrationPropFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    ASSERT_TRUE(kvtest::copy_demo_data(env.folder()));
+    env.start(false);
+    init_load_queue(kArchiveFileSource);
+    init_data_archives();
+    kvtest::reset_match_world(99, 0);
+    reset_resource_slots();
+    set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
+    reset_model_lists();
+    reset_main_scene_props();
+    reset_scene_props();
+    install_scene_prop_callbacks();
+    charmodel_create(g_match_players.slots[kScorer].motion_slot);
+  }
+  void TearDown() override {
+    release_celebration_props();
+    reset_resource_slots();
+    reset_scene_props();
+    reset_character_models();
+    init_load_queue(-1);
+  }
+  kvtest::FilesysEnv env;
+};
+
+// Every prop set loads from the generated data through the game's load
+// queue (resource area 11, the packed files unpacked into its scratch
+// blocks), makes its props and gives its slots back.
+TEST_F(CelebrationPropFiles, EverySetLoadsFromTheGeneratedDataAndMakesItsProps) {
+  constexpr int kExpectedProps[kCelebrationPropSets] = {1, 1, 1, kKind9Props, kKind10Props};
+  for (int set = 0; set < kCelebrationPropSets; ++set) {
+    SCOPED_TRACE(set);
+    load_celebration_props(set);
+    EXPECT_EQ(g_resource_slots.resource_area, 12) << "back in the play area";
+    for (int i = 0; i < 600 && !loads_idle(); ++i) {
+      run_load_queue();
+      adxm_exec_main();
+      adxt_wait_next_fssvr_pass();
+    }
+    ASSERT_TRUE(loads_idle());
+    ASSERT_NE(g_resource_slots.slots[0].block, nullptr) << "the set's model";
+    if (set < 4) {
+      EXPECT_NE(resource_slot_pointer(2, set == 3 ? 3 : kCarriedPropClip), 0u) << "its clips";
+    }
+    PlayerTableEntry e = player_entry(&kvtest::place_player(kScorer, 11000.0f, 3000.0f, 0x4000));
+    create_celebration_props(e, set, 0);
+    step_celebration_props(e, set);
+    for (int i = 0; i < kExpectedProps[set]; ++i) {
+      ASSERT_NE(g_main_scene_props.slots[i].model, nullptr) << i;
+      EXPECT_EQ(g_main_scene_props.slots[i].model->enabled, 1) << i;
+    }
+    release_celebration_props();
+    EXPECT_EQ(g_resource_slots.slots[0].block, nullptr);
+  }
+}
 
 }  // namespace
