@@ -547,6 +547,16 @@ void scene_model_set_rate(ModelInstance* inst, float rate) {
   if (player && player->clip) player->speed = rate;
 }
 
+float scene_model_clip_rate(ModelInstance* inst) {
+  const AnimPlayer* player = clip_player(inst);
+  return player && player->clip ? player->speed : 0.0f;
+}
+
+void scene_model_set_clip_time(ModelInstance* inst, float seconds) {
+  AnimPlayer* player = clip_player(inst);
+  if (player && player->clip) player->time = std::clamp(seconds, 0.0f, player->duration);
+}
+
 int scene_model_clip_done(ModelInstance* inst) {
   const AnimPlayer* player = clip_player(inst);
   if (!player) return 0;

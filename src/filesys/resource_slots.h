@@ -93,6 +93,9 @@ void scene_model_start_motion(ModelInstance* instance, std::uint16_t motion, flo
 // the start, any other mode holds the end.
 void anim_clip_advance(ModelInstance* instance, int mode);
 void scene_model_set_rate(ModelInstance* instance, float rate);
+// The clip's step (seconds; 0 without a clip) and a new clip time.
+float scene_model_clip_rate(ModelInstance* instance);
+void scene_model_set_clip_time(ModelInstance* instance, float seconds);
 // 1 when the clip time is 0, or a clip is set and its time has reached its
 // length.
 int scene_model_clip_done(ModelInstance* instance);

@@ -21,6 +21,7 @@
 #include "ui2d/text_banks.h"
 #include "writers/demo_manifest.h"
 #include "writers/scene_camera_writer.h"
+#include "writers/scene_prop_writer.h"
 
 namespace {
 
@@ -88,13 +89,14 @@ TEST(DemoManifest, RowsAreUniqueAndComplete) {
 }
 
 // The scene files keep their own ids: under an id of the scene file table
-// the generator writes only the scene files it means to (the camera banks),
-// never a file of another kind.
+// the generator writes only the scene files it means to (the camera banks
+// and the scene props), never a file of another kind.
 TEST(DemoManifest, NoOtherFileTakesASceneFileId) {
   const std::set<FileId> scene_ids(kSceneFileIdTable.begin(), kSceneFileIdTable.end());
   EXPECT_EQ(scene_ids.size(), kSceneFileIdTable.size()) << "two scene files share an id";
   std::set<FileId> written;
   for (const int n : writers::demo_scene_camera_files()) written.insert(kSceneFileIdTable[static_cast<std::size_t>(n)]);
+  for (const int n : writers::demo_scene_prop_files()) written.insert(kSceneFileIdTable[static_cast<std::size_t>(n)]);
   for (const writers::DemoFileRow& row : writers::demo_manifest())
     EXPECT_TRUE(!scene_ids.count(row.id) || written.count(row.id))
         << "0x" << std::hex << row.id << " (" << row.what << ") is a scene file id";

@@ -28,6 +28,7 @@ constexpr SceneSet kSceneSets[] = {
     {119, {0, 0, 90}},                 // kind 77 (and 38)
     {128, {120, 120, 120, 120, 120, 120}},  // kind 67: contacts up to 56
     {106, {0, 0, 0, 0, 440}},          // kind 79: the touch-line motion to frame 400
+    {115, {0, 0, 0, 300}},             // kind 69: the act holds its prop from 140 to 260
     // The routines: the scorer's motion past the last member's lead and
     // each member's past his contact frame.
     {135, {330, 180, 250, 300, 330}},                 // kind 106

@@ -29,6 +29,7 @@
 #include "writers/scene_script_writer.h"
 #include "writers/scene_shot_writer.h"
 #include "writers/scene_camera_writer.h"
+#include "writers/scene_prop_writer.h"
 #include "filesys/resource_slots.h"
 #include "presentation/scenes/scene_shot_file.h"
 
@@ -294,6 +295,16 @@ const DemoFileRow kDemoManifest[] = {
     {kSceneFileIdTable[151], "scene file 151: foul scene camera bank", demo_scene_camera_file<151>},
     {kSceneFileIdTable[153], "scene file 153: shoot-out camera bank", demo_scene_camera_file<153>},
     {kSceneFileIdTable[154], "scene file 154: flag scene camera bank", demo_scene_camera_file<154>},
+    // the scene props: models read into resource slot 0, clips into slot 2
+    {kSceneFileIdTable[25], "scene file 25: held flag", demo_held_flag_file},
+    {kSceneFileIdTable[26], "scene file 26: held banner", demo_held_banner_file},
+    {kSceneFileIdTable[27], "scene file 27: touch-line board", demo_side_board_file},
+    {kSceneFileIdTable[37], "scene file 37: held prop and board clips", demo_held_prop_clips},
+    {kSceneFileIdTable[38], "scene file 38: photographers (warm)", demo_photographer_file},
+    {kSceneFileIdTable[44], "scene file 44: photographers (cold)", demo_photographer_file},
+    {kSceneFileIdTable[62], "scene file 62: team flag", demo_team_flag_file},
+    {kSceneFileIdTable[63], "scene file 63: team flag (stadium environment)", demo_team_flag_file},
+    {kSceneFileIdTable[88], "scene file 88: team flag clips", demo_team_flag_clips},
     // (the scene motion sets and motion packs follow from the key table)
 
     // --- sound banks and streams

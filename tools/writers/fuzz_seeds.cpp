@@ -45,6 +45,7 @@
 #include "writers/scene_script_writer.h"
 #include "writers/scene_shot_writer.h"
 #include "writers/scene_camera_writer.h"
+#include "writers/scene_prop_writer.h"
 #include "filesys/resource_slots.h"
 #include "presentation/scenes/scene_shot_file.h"
 #include "writers/sound_bank_writer.h"
@@ -451,7 +452,13 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     odd[sysrec::kPadConfigs + 15] = 250;
     add("fuzz_system_data", {encode_system_data(record.data()), encode_system_data(odd.data())});
   }
-  add("fuzz_slot_blocks", {unpacked(demo_file(0x10010)), unpacked(demo_file(0x1111d)), unpacked(demo_file(0x1111a))});
+  {
+    // Start-up blocks, and the scene props' model blocks and clip tables.
+    std::vector<Bytes> blocks = {unpacked(demo_file(0x10010)), unpacked(demo_file(0x1111d)),
+                                 unpacked(demo_file(0x1111a))};
+    for (const int n : demo_scene_prop_files()) blocks.push_back(unpacked(demo_file(kSceneFileIdTable[static_cast<std::size_t>(n)])));
+    add("fuzz_slot_blocks", blocks);
+  }
   add("fuzz_sound_bx", {without_bank_header(demo_sound_bank_file(9, 0x4b56u))});
   add("fuzz_sound_hx", {without_bank_header(demo_sound_bank_file(7, 0x4b56u))});
   add("fuzz_sound_note_trigger", {note_trigger_seed(), demo_note_trigger_file(DemoContext{})});

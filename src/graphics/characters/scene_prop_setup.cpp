@@ -74,7 +74,9 @@ void setup_placed_prop(SceneProp* prop, const std::uint8_t* data) {
     model_set_palette_texture(inst, 36033, 36041);
     model_set_palette_texture(inst, 36036, 36053);
   }
-  if (data && data[1] == 1) {
+  // The first data byte is 1 for a scene at the +x end (the celebration's
+  // set-up bytes: the scorer's x not negative, then his id).
+  if (data && data[0] == 1) {
     // Mirrored: the other end of the pitch, turned half round.
     placement[0] = -placement[0];
     float b = placement[5] + kPi;
@@ -85,6 +87,8 @@ void setup_placed_prop(SceneProp* prop, const std::uint8_t* data) {
 }
 
 void install_scene_prop_callbacks() {
+  g_scene_props.entries[9].setup = setup_team_prop;
+  g_scene_props.entries[10].setup = setup_placed_prop;
   g_scene_props.entries[38].variant = prop38_variant;
   g_scene_props.entries[62].variant = stadium_env_prop_variant;
   g_scene_props.entries[89].variant = stadium_env_prop_variant;

@@ -14,5 +14,6 @@ int prop38_variant(const std::uint8_t* data);
 int stadium_env_prop_variant(const std::uint8_t* data);
 void setup_team_prop(SceneProp* prop, const std::uint8_t* data);
 void setup_placed_prop(SceneProp* prop, const std::uint8_t* data);
-// Enters the variants of props 38, 62 and 89 in the prop table.
+// Enters the variants of props 38, 62 and 89 and the set-ups of prop kinds
+// 9 (the team prop) and 10 (the placed prop) in the prop table.
 void install_scene_prop_callbacks();

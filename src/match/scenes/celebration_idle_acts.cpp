@@ -21,6 +21,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
 #include "match/core/pitch.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/celebration.h"
@@ -347,13 +348,13 @@ bool keeper_motion_nearly_done(MatchPlayer* p) {
   if (p->y != 0.0f) return false;
   const MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return false;
-  // Motions 59 and 60 count only while a phase flag of the period code is
-  // on, which this game does not keep: they never do.
+  // Motions 59 and 60 count only while the match core's phase flag is on.
   static constexpr std::uint16_t kSaveEnds[] = {323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335,
                                                 336, 338, 341, 431, 432, 433, 608, 609, 611, 612, 614, 615, 616,
                                                 617, 645, 646, 648, 649, 663, 680, 982, 983};
   const std::uint16_t m = mp->motion_id;
-  if (std::find(std::begin(kSaveEnds), std::end(kSaveEnds), m) == std::end(kSaveEnds)) return false;
+  const bool phase_motion = (m == 59 || m == 60) && keeper_fields::match_phase_flag();
+  if (!phase_motion && std::find(std::begin(kSaveEnds), std::end(kSaveEnds), m) == std::end(kSaveEnds)) return false;
   if (!motion_at_frame(mp, motion_length(m) - 5)) return false;
   if (p->speed > 1536) p->speed = 1280;
   return true;

@@ -53,6 +53,7 @@
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/scene_props_celebration.h"
 #include "platform/math_constants.h"
 
 using match_shorthands::fps;
@@ -1260,7 +1261,7 @@ void kind79_approach(PlayerTableEntry e) {
   lead_point(s.origin_x, s.origin_z, px, pz, 100, p);
   move(e);
   if (event_counter(p) == 0 && loads_idle()) {
-    // The touch-line prop is not drawn: once loads are idle the scene goes on.
+    create_celebration_props(e, static_cast<int>(g_scene_flags.celebration_prop_set), 0);
     event_counter(p) = 1;
     return;
   }
@@ -1292,8 +1293,11 @@ void kind79_approach(PlayerTableEntry e) {
 }
 
 void kind79_motion(PlayerTableEntry e) {
+  constexpr float kPropEndFrame = 400.0f;
   MatchPlayer* p = e.player;
   motion_params(p);
+  if (const MotionPlayer* mp = mp_of(p); mp && mp->frame < kPropEndFrame)
+    step_celebration_props(e, static_cast<int>(g_scene_flags.celebration_prop_set));
   if (at(p, kTouchLineCueFrame)) match_output().match_sound_cue(kTouchLineSoundCue);
   if (at(p, kTouchLineReleaseFrame)) collision_class(p) = 0;
   if (!finished(p)) return;

@@ -10,8 +10,9 @@
 //   kind 78   187, 188 the run to the line, 189 the act, 190 the way back
 //
 // Frames are frames of the motions at 60 Hz (the motion player scales them
-// to the simulation rate). The acts' props are not drawn: the scene goes on
-// once the loads are idle, as if the prop were in hand.
+// to the simulation rate). The props of kinds 69 and 78 are those of the
+// celebration's prop set (scene_props_celebration.h); the scorer's event
+// counter is set while they show.
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +28,7 @@
 #include "match/scenes/celebration_local.h"
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/scene_fields.h"
+#include "match/scenes/scene_props_celebration.h"
 
 using match_shorthands::a16;
 using namespace scene_fields;
@@ -366,14 +368,23 @@ void spot_act_run(PlayerTableEntry e) {
   }
 }
 
+int prop_set() { return static_cast<int>(g_scene_flags.celebration_prop_set); }
+
 void spot_act(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
+  if (event_counter(p)) step_celebration_props(e, prop_set());
   if (finished(p)) {
     over_then_home(e);
     return;
   }
-  if (at(p, 140)) event_counter(p) = 1;
-  if (at(p, 260)) event_counter(p) = 0;
+  if (at(p, 140)) {
+    event_counter(p) = 1;
+    create_celebration_props(e, prop_set(), 0);
+  }
+  if (at(p, 260)) {
+    event_counter(p) = 0;
+    release_celebration_props();
+  }
 }
 
 // --- kind 76: the repeated act ---
@@ -444,7 +455,12 @@ void line_act_run(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   move(e);
   if (std::fabs(p->z) > 1219.0f) bit(e, kBitSideLine, 1);
-  if (event_counter(p) == 0 && loads_idle()) event_counter(p) = 1;
+  if (event_counter(p)) {
+    step_celebration_props(e, prop_set());
+  } else if (loads_idle()) {
+    create_celebration_props(e, prop_set(), 0);
+    event_counter(p) = 1;
+  }
   const std::int64_t d = dsq_target(p);
   if (!scene_bank_ready() && d < sq(1536)) {
     cut_short(e);
@@ -458,6 +474,7 @@ void line_act_run(PlayerTableEntry e) {
 
 void line_act(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
+  if (event_counter(p)) step_celebration_props(e, prop_set());
   if (!finished(p)) return;
   // He turns to the line beside the spot on his way back.
   const float sx = p->x < 0.0f ? -1.0f : 1.0f, sz = p->z < 0.0f ? -1.0f : 1.0f;
@@ -474,6 +491,7 @@ void line_act(PlayerTableEntry e) {
 void line_act_back(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   move(e);
+  if (event_counter(p)) step_celebration_props(e, prop_set());
   const std::int64_t d = dsq_target(p);
   if (d < sq(256) || phase(e) == kPhaseStopped) {
     end_celebration_act(e);

@@ -29,6 +29,7 @@
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
+#include "match/scenes/scene_props_celebration.h"
 #include "match/scenes/shootout_scenes.h"
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/restarts.h"
@@ -308,8 +309,10 @@ void choose_goal_celebration() {
   mem.last_celebration = static_cast<std::uint8_t>(kind);
   s.scene_kind = static_cast<std::uint8_t>(kind);
   s.scene_bank = celebration_bank(kind);
-  g_scene_flags.celebration_prop_set = static_cast<std::uint32_t>(celebration_prop_set_of(kind, group));
+  const int prop_set = celebration_prop_set_of(kind, group);
+  g_scene_flags.celebration_prop_set = static_cast<std::uint32_t>(prop_set);
   load_celebration_bank();
+  if (prop_set < kNoCelebrationPropSet) load_celebration_props(prop_set);
 }
 
 void choose_celebration_target() {
@@ -578,6 +581,9 @@ void goal_scene_reset() {
     }
   }
   g_match_flow.goal_scene_flag = 0;
+  // Only a scene that loaded props gives back the resource slots (others
+  // may hold a later scene's loads).
+  if (g_scene_flags.celebration_prop_set < kNoCelebrationPropSet) release_celebration_props();
 }
 
 void situation_7_update() {

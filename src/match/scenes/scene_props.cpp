@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game_time.h"
 #include "filesys/load_queue.h"
 #include "filesys/resource_slots.h"
+#include "graphics/characters/character_model.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/scene_functions.h"
+#include "match/scenes/scene_script_figures.h"
 #include "platform/d3dx8.h"
 #include "platform/math_constants.h"
 
@@ -83,6 +88,80 @@ void build_prop_matrix(ScenePropSlot* slot, float rx, float ry, float rz) {
   }
 }
 
+// Kinds 9 and 10 have a set-up of their own in the prop table (the team
+// props dressed in a side's colours, the placed props set at their
+// placement); a set-up that places the prop places the slot.
+void run_kind_setup(ScenePropSlot* slot) {
+  constexpr int kFirstSetUpKind = 9;
+  if (slot->kind < kFirstSetUpKind || slot->kind >= kPropKindCount) return;
+  if (!g_scene_props.entries[slot->kind].setup) return;
+  SceneProp prop;
+  prop.kind = slot->kind;
+  if (slot->data) std::copy(slot->data, slot->data + kScenePropDataBytes, prop.data);
+  prop.placement_number = slot->instance_number;
+  prop.instance = slot->model;
+  setup_scene_prop(&prop);
+  if (prop.placed) place_scene_prop(slot, prop.placement, nullptr, nullptr);
+}
+
+constexpr int kAverageHeightCm = 183;
+
+// What a prop follows of its figure.
+struct PropFigureView {
+  float x = 0, y = 0, z = 0;
+  std::uint16_t facing = 0;
+  float frame = 0, rate = 1.0f;
+  bool visible = false;
+  int height_cm = kAverageHeightCm;
+  const ModelInstance* model = nullptr;
+};
+
+bool view_of_figure(int figure, PropFigureView& v) {
+  constexpr int kMatchFigures = 23;
+  if (figure < kMatchFigures) {
+    const MatchPlayer& p = g_match_players.slots[figure % kMatchFigures];
+    const MotionPlayer* mp = motion_player_of(p);
+    const CharacterModel* cm = p.motion_slot < kPlayerModels ? charmodel_of(p.motion_slot) : nullptr;
+    v.x = p.x;
+    v.y = p.y;
+    v.z = p.z;
+    v.facing = p.facing;
+    v.frame = mp ? mp->frame : 0.0f;
+    v.rate = mp ? mp->rate : 1.0f;
+    v.visible = cm && cm->visible && !cm->culled;
+    v.model = cm ? cm->instance : nullptr;
+    if (p.id != 0) v.height_cm = model_height(&p);
+    return true;
+  }
+  const SceneScriptFigure* e = situation_script_entry(figure - kMatchFigures);
+  if (!e) return false;
+  v.x = e->x;
+  v.z = e->z;
+  v.facing = e->heading;
+  v.frame = e->frame;
+  v.rate = e->rate;
+  v.visible = e->open && e->model && e->model->visible && !e->model->culled;
+  v.model = e->model ? e->model->instance : nullptr;
+  return true;
+}
+
+// The prop's nodes take the figure's colour rows.
+void take_figure_colours(ModelInstance* prop, const ModelInstance* figure, const std::int8_t* colour_map) {
+  constexpr float kNoRowGrey = 0.125f;
+  const std::size_t rows = figure ? figure->colour_table.size() / 4 : 0;
+  const float alpha = rows ? figure->colour_table[3] : 1.0f;
+  for (std::size_t i = 0; i + 3 < prop->colour_table.size(); i += 4) {
+    const int row = colour_map ? colour_map[i / 4] : static_cast<int>(i / 4);
+    float* out = &prop->colour_table[i];
+    if (row >= 0 && static_cast<std::size_t>(row) < rows) {
+      std::copy_n(&figure->colour_table[static_cast<std::size_t>(row) * 4], 4, out);
+    } else {
+      out[0] = out[1] = out[2] = kNoRowGrey;
+      out[3] = alpha;
+    }
+  }
+}
+
 }  // namespace
 
 float wrap_prop_angle(float a) {
@@ -92,33 +171,37 @@ float wrap_prop_angle(float a) {
   return t * kTwoPi;
 }
 
-void create_scene_prop(ScenePropSlot* slot, int model_slot, int kind, const void* data, const float* vector) {
+void create_scene_prop(ScenePropSlot* slot, int model_slot, int kind, const std::uint8_t* data, const float* vector) {
   if (!slot) return;
   slot->kind = static_cast<std::uint8_t>(kind);
   slot->place_step = 0;
   slot->data = data;
   slot->model = nullptr;
   const PropModel model = kind >= 0 && kind < kPropKindCount ? kPropKinds[kind] : PropModel::kNone;
-  if (model == PropModel::kNone) return;
-  const float v[4] = {vector ? vector[0] : 1.0f, vector ? vector[1] : 1.0f, vector ? vector[2] : 1.0f,
-                      vector ? vector[3] : 1.0f};
-  ModelInstance* inst = create_model_instance(model_slot, 1, model == PropModel::kAnimated ? 1 : 2);
-  if (!inst) return;
-  plat::D3DXMatrixScaling(&slot->base, v[0], v[1], v[2]);
-  if (model == PropModel::kAnimated)
-    for (std::size_t i = 0; i + 3 < inst->colour_table.size(); i += 4) {
-      inst->colour_table[i] = v[0];
-      inst->colour_table[i + 1] = v[1];
-      inst->colour_table[i + 2] = v[2];
-      inst->colour_table[i + 3] = v[0];
+  if (model != PropModel::kNone) {
+    const float v[4] = {vector ? vector[0] : 1.0f, vector ? vector[1] : 1.0f, vector ? vector[2] : 1.0f,
+                        vector ? vector[3] : 1.0f};
+    ModelInstance* inst = create_model_instance(model_slot, 1, model == PropModel::kAnimated ? 1 : 2);
+    if (!inst) return;
+    plat::D3DXMatrixScaling(&slot->base, v[0], v[1], v[2]);
+    if (model == PropModel::kAnimated) {
+      scene_model_build_nodes(inst, nullptr);
+      for (std::size_t i = 0; i + 3 < inst->colour_table.size(); i += 4) {
+        inst->colour_table[i] = v[0];
+        inst->colour_table[i + 1] = v[1];
+        inst->colour_table[i + 2] = v[2];
+        inst->colour_table[i + 3] = v[0];
+      }
     }
-  // Hidden until placed, at the origin, unturned.
-  inst->enabled = 0;
-  for (float& p : inst->position) p = 0.0f;
-  inst->position[3] = 1.0f;
-  slot->model = inst;
-  slot->position[0] = slot->position[1] = slot->position[2] = 0.0f;
-  slot->position[3] = 1.0f;
+    // Hidden until placed, at the origin, unturned.
+    inst->enabled = 0;
+    for (float& p : inst->position) p = 0.0f;
+    inst->position[3] = 1.0f;
+    slot->model = inst;
+    slot->position[0] = slot->position[1] = slot->position[2] = 0.0f;
+    slot->position[3] = 1.0f;
+  }
+  run_kind_setup(slot);
 }
 
 int create_scene_props(ScenePropSlot* slots, int capacity, const ScenePropListRow* list) {
@@ -127,8 +210,8 @@ int create_scene_props(ScenePropSlot* slots, int capacity, const ScenePropListRo
   int n = 0;
   for (; n < capacity && list[n].kind != 0; ++n) {
     const ScenePropListRow& row = list[n];
+    slots[n].instance_number = row.kind < kPropKindCount ? static_cast<std::uint8_t>(counts[row.kind]++) : 0;
     create_scene_prop(&slots[n], row.model_slot, row.kind, row.data, row.vector);
-    if (row.kind < kPropKindCount) slots[n].instance_number = static_cast<std::uint8_t>(counts[row.kind]++);
   }
   return n;
 }
@@ -223,18 +306,74 @@ void turn_scene_prop(ScenePropSlot* slot, float rx, float ry, float rz) {
   if (slot) build_prop_matrix(slot, rx, ry, rz);
 }
 
-void attach_prop_at(ScenePropSlot* slot, int clip, const float offset[4], float yaw, int end_mode) {
+void attach_prop_to_figure(ScenePropSlot* slot, int clip, int figure, const std::int8_t* colour_map,
+                           const float* offset, float yaw, int end_mode) {
   if (!slot || !slot->model) return;
-  for (int c = 0; c < 3; ++c) slot->position[c] = offset[c];
+  ModelInstance* model = slot->model;
+  float ry = yaw, pos[3] = {0.0f, 0.0f, 0.0f};
+  float t = 0.0f, rate = 1.0f;
+  PropFigureView v;
+  const bool has_figure = figure != kNoPropFigure && view_of_figure(figure, v);
+  if (figure != kNoPropFigure && !has_figure) {
+    model->enabled = 0;
+    return;
+  }
+  if (!offset) {
+    if (has_figure) {
+      ry = wrap_prop_angle(yaw - (static_cast<float>(v.facing) * kAngleToRadians + kHalfPi));
+      pos[0] = -kPropSpace * v.x;
+      pos[1] = kPropSpace * v.y;
+      pos[2] = kPropSpace * v.z;
+    }
+  } else {
+    constexpr float kHeightUnits = -2.56f;
+    ry = wrap_prop_angle(yaw + offset[5]);
+    for (int c = 0; c < 3; ++c) pos[c] += offset[c];
+    if (has_figure) pos[1] += static_cast<float>(v.height_cm - kAverageHeightCm) * kHeightUnits * kPropSpace;
+  }
+  if (has_figure) {
+    t = v.frame;
+    rate = v.rate;
+    if (!v.visible) {
+      model->enabled = 0;
+      return;
+    }
+  }
+  for (int c = 0; c < 3; ++c) slot->position[c] = pos[c];
   slot->position[3] = 1.0f;
-  build_prop_matrix(slot, 0.0f, wrap_prop_angle(yaw), 0.0f);
+  build_prop_matrix(slot, 0.0f, ry, 0.0f);
+  model->enabled = 1;
   if (slot->place_step == 0) {
-    slot->model->enabled = 1;
-    if (clip != 255) scene_model_start_slot_clip(slot->model, clip, 0.0f);
+    if (clip != kNoPropClip) scene_model_start_slot_clip(model, clip, t);
+    if (!offset && has_figure) {
+      scene_model_set_rate(model, frames_to_seconds(rate));
+      take_figure_colours(model, v.model, colour_map);
+    }
     slot->place_step = 1;
     return;
   }
-  if (clip != 255) anim_clip_advance(slot->model, end_mode);
+  // The clip follows the figure's motion frame.
+  if (t != 0.0f) scene_model_set_clip_time(model, frames_to_seconds(t) - scene_model_clip_rate(model));
+  if (clip != kNoPropClip) anim_clip_advance(model, end_mode);
+}
+
+int prop_clip_step(ScenePropSlot* slot, int loops, int end_frame, int loop_frame) {
+  if (!slot || !slot->model) return 0;
+  const MotionRecord* r = motion_record(slot->motion);
+  if (end_frame < 0) end_frame = 2 * record_window_end_half(r);
+  if (loop_frame < 0) loop_frame = 2 * record_window_start_half(r);
+  ModelInstance* model = slot->model;
+  const bool finished = scene_model_clip_done(model) != 0;
+  const bool through =
+      finished || (end_frame != 0 && scene_model_clip_at(model, frames_to_seconds(static_cast<float>(end_frame))));
+  if (!through) return 0;
+  slot->loops += 1;
+  if (slot->loops != loops) {
+    scene_model_set_clip_time(model, frames_to_seconds(static_cast<float>(loop_frame)));
+    return 0;
+  }
+  slot->loops = 0;
+  return 1;
 }
 
 void place_prop_rows() {
@@ -243,11 +382,63 @@ void place_prop_rows() {
   constexpr int kLoopClip = 1;
   for (int i = 0; i < kRowLength; ++i) {
     const float fi = static_cast<float>(i);
-    const float front[4] = {kRowStep * fi, 2000.0f, 0.0f, 0.0f};
-    const float back[4] = {kRowStep * fi, 1900.0f, -150.0f, 0.0f};
-    attach_prop_at(&g_main_scene_props.slots[i], i % kRowLength, front, 0.0f, kLoopClip);
-    attach_prop_at(&g_main_scene_props.slots[kRowLength + i], (i + 1) % kRowLength, back, 0.0f, kLoopClip);
+    const float front[8] = {kRowStep * fi, 2000.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const float back[8] = {kRowStep * fi, 1900.0f, -150.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    attach_prop_to_figure(&g_main_scene_props.slots[i], i % kRowLength, kNoPropFigure, nullptr, front, 0.0f,
+                          kLoopClip);
+    attach_prop_to_figure(&g_main_scene_props.slots[kRowLength + i], (i + 1) % kRowLength, kNoPropFigure, nullptr,
+                          back, 0.0f, kLoopClip);
   }
+}
+
+void create_kind9_props(const std::uint8_t* data) {
+  constexpr int kKind = 9;
+  release_scene_props();
+  ScenePropListRow rows[kKind9Props + 1] = {};
+  for (int i = 0; i < kKind9Props; ++i) rows[i] = {0, kKind, data, {1.0f, 1.0f, 1.0f, 1.0f}};
+  create_main_scene_props(rows);
+}
+
+void create_kind10_props(const std::uint8_t* data) {
+  constexpr int kKind = 10;
+  constexpr std::uint8_t kModelSlots[kKind10Props] = {0, 1, 0, 1, 1, 0, 1, 0, 1, 1};
+  constexpr float kSize = 0.390625f;
+  release_scene_props();
+  ScenePropListRow rows[kKind10Props + 1] = {};
+  for (int i = 0; i < kKind10Props; ++i) rows[i] = {kModelSlots[i], kKind, data, {kSize, kSize, kSize, 1.0f}};
+  create_main_scene_props(rows);
+}
+
+void turn_props_to_figures() {
+  constexpr int kDefaultFigure = 1;
+  constexpr float kToPitch = 5.0f;
+  for (int i = 0; i < kKind10Props; ++i) {
+    ScenePropSlot& slot = g_main_scene_props.slots[i];
+    if (!slot.model) continue;
+    const std::uint8_t id = slot.data ? slot.data[1] : kNoPlayer;
+    const MatchPlayer& f = g_match_players.slots[player_slot(is_player_id(id) ? id : kDefaultFigure)];
+    const std::uint16_t a = angle_to_point(-kToPitch * slot.position[0], kToPitch * slot.position[2], f.x, f.z);
+    turn_scene_prop(&slot, 0.0f, -(static_cast<float>(a) * kAngleToRadians - kHalfPi), kPi);
+  }
+}
+
+void load_scene_model_file(int scene_file_index) { load_scene_file_variant_into(scene_file_index, 0, nullptr); }
+
+void load_scene_file_variant_into(int n, int resource_slot, const std::uint8_t* data) {
+  constexpr int kPlacedPropFile = 38, kTeamPropFileA = 62, kTeamPropFileB = 89;
+  if (n == kPlacedPropFile || n == kTeamPropFileA || n == kTeamPropFileB) {
+    const ScenePropEntry& e = g_scene_props.entries[n];
+    if (e.variant) n += e.variant(data);
+  }
+  if (const FileId file = scene_file_id(n)) resource_slot_load(file, resource_slot);
+}
+
+void load_scene_file_variant(int scene_file_index, const std::uint8_t* data) {
+  load_scene_file_variant_into(scene_file_index, 0, data);
+}
+
+void copy_prop_model_setting(ModelInstance* prop, const ModelInstance* figure) {
+  if (prop && figure) prop->light_set = figure->light_set;
 }
 
 bool focus_scene_allowed(int kind) {

@@ -16,8 +16,9 @@ inline constexpr int kScenePropDataBytes = 8;
 struct SceneProp {
   std::uint16_t kind = 0;
   // The prop's data bytes: byte 0 its side plus one (0: none, the scene's
-  // side byte), byte 1 the mirror flag of placed props and the player slot
-  // of player copies, byte 5 the level of player copies.
+  // side byte) or the mirror flag of placed props, byte 1 the player slot
+  // of player copies and the figure placed props turn to, byte 5 the level
+  // of player copies.
   std::uint8_t data[kScenePropDataBytes] = {};
   std::uint8_t placement_number = 0;
   ModelInstance* instance = nullptr;
@@ -76,14 +77,15 @@ struct ScenePropSlot {
   plat::D3DXMATRIX base{};    // the model's base matrix
   plat::D3DXMATRIX matrix{};  // the placed matrix (the model's part 0 reads it)
   float position[4] = {0, 0, 0, 1};
-  const void* data = nullptr;
+  const std::uint8_t* data = nullptr;
 };
 
-// One row of a prop list; a row of kind 0 ends the list.
+// One row of a prop list; a row of kind 0 ends the list. The data, when
+// there is any, is kScenePropDataBytes bytes handed to the kind's set-up.
 struct ScenePropListRow {
   std::uint8_t model_slot = 0;
   std::uint8_t kind = 0;
-  const void* data = nullptr;
+  const std::uint8_t* data = nullptr;
   float vector[4] = {1, 1, 1, 1};  // a plain model's scale, an animated one's node colour
 };
 
@@ -99,7 +101,9 @@ struct MainScenePropTable {
 extern MainScenePropTable g_main_scene_props;
 void reset_main_scene_props();
 
-void create_scene_prop(ScenePropSlot* slot, int model_slot, int kind, const void* data, const float* vector);
+// Kinds 9 and 10 run their set-up (the prop table's entry of the kind) on
+// the new prop; a set-up that places the prop places the slot.
+void create_scene_prop(ScenePropSlot* slot, int model_slot, int kind, const std::uint8_t* data, const float* vector);
 // Row i into slot i, up to the end row or `capacity`; the number created.
 int create_scene_props(ScenePropSlot* slots, int capacity, const ScenePropListRow* list);
 int create_main_scene_props(const ScenePropListRow* list);
@@ -132,12 +136,45 @@ struct ScenePropFigure {
 };
 void place_scene_prop(ScenePropSlot* slot, const float placement[8], const ScenePropFigure* figure, const float* parent);
 void turn_scene_prop(ScenePropSlot* slot, float rx, float ry, float rz);
-// A prop on no figure at an offset: turned by `yaw`, its clip (slot 2's
-// pointer `clip`, 255 none) started on the first call and stepped later
-// (end mode 1 loops).
-void attach_prop_at(ScenePropSlot* slot, int clip, const float offset[4], float yaw, int end_mode);
+// Puts a prop on a figure (`figure` below 23 a match figure's slot, 23 and
+// up a scene-script entry, kNoPropFigure none): turned by `yaw` and, without
+// an offset, by the figure's facing and placed where he stands; with an
+// offset placement (8 floats) at that offset, raised for a tall figure.
+// The prop is hidden for a frame the figure is not shown. Its clip (slot
+// 2's pointer `clip`, kNoPropClip none) starts on the first call at the
+// figure's motion frame and follows it later (end mode 1 loops, others
+// hold the end). On the first call without an offset the prop's nodes take
+// the figure's colour rows by `colour_map` (-1: a dark grey; null: node i
+// row i).
+inline constexpr int kNoPropFigure = 255;
+inline constexpr int kNoPropClip = 255;
+void attach_prop_to_figure(ScenePropSlot* slot, int clip, int figure, const std::int8_t* colour_map,
+                           const float* offset, float yaw, int end_mode);
+// Loops a prop's clip between two motion frames: once the clip reaches
+// `end_frame` (0: its end) or has finished, its loop count rises and, until
+// the count reaches `loops`, it goes back to `loop_frame`; 1 when the count
+// is reached (the count is cleared then). `loops` 0 loops for ever. Frames
+// below 0 take the loop window of the slot's motion.
+int prop_clip_step(ScenePropSlot* slot, int loops, int end_frame = -1, int loop_frame = -1);
 // Eight props of the main table in two rows of four.
 void place_prop_rows();
+// The main table made again: eight kind-9 props, or ten kind-10 props of
+// model slots 0 and 1 at the event scenes' size, each with `data`.
+inline constexpr int kKind9Props = 8;
+inline constexpr int kKind10Props = 10;
+void create_kind9_props(const std::uint8_t* data);
+void create_kind10_props(const std::uint8_t* data);
+// Main slots 0-9 turn toward their figure (the data's byte 1; none: the
+// figure of slot 1).
+void turn_props_to_figures();
+// A scene's model file (an index of the scene file-id table) into resource
+// slot 0; the variant forms first add the file-variant offset of scene
+// files 38 (the kind-10 props) and 62 and 89 (the kind-9 props).
+void load_scene_model_file(int scene_file_index);
+void load_scene_file_variant_into(int scene_file_index, int resource_slot, const std::uint8_t* data);
+void load_scene_file_variant(int scene_file_index, const std::uint8_t* data);
+// The prop model takes the lighting of the figure's model.
+void copy_prop_model_setting(ModelInstance* prop, const ModelInstance* figure);
 // An angle taken to -pi..pi.
 float wrap_prop_angle(float a);
 

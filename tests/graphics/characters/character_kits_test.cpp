@@ -1055,7 +1055,7 @@ TEST_F(CharacterKitTest, SceneProps) {
   EXPECT_FLOAT_EQ(placed.placement[2], 742.4f);
   EXPECT_FLOAT_EQ(placed.placement[5], 2.356194f);
   placed.placement_number = 7;
-  placed.data[1] = 1;
+  placed.data[0] = 1;
   setup_placed_prop(&placed, placed.data);
   EXPECT_FLOAT_EQ(placed.placement[0], -3174.4f);
   EXPECT_FLOAT_EQ(placed.placement[2], -742.4f);

@@ -185,7 +185,7 @@ TEST(KeeperJoin, SaveMotionNearlyDone) {
   EXPECT_FALSE(at(330, 44, 0.0f, 0));
   EXPECT_FALSE(at(330, 45, -30.0f, 2000)) << "in the air";
   EXPECT_EQ(k.speed, 2000);
-  EXPECT_FALSE(at(59, 45, 0.0f, 0));
+  EXPECT_FALSE(at(59, 45, 0.0f, 0)) << "only while the match core's phase flag is on";
   EXPECT_FALSE(at(100, 45, 0.0f, 0));
 }
 
