@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "core/memory_area.h"
+#include "core/fade.h"
 #include "core/packed_block.h"
+#include "filesys/load_queue.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/texture_registry.h"
@@ -27,6 +31,7 @@
 #include "platform/byte_order.h"
 #include "presentation/hud_requests.h"
 #include "presentation/pause/pause_menu.h"
+#include "presentation/stadium_effects.h"
 #include "presentation/result/match_report.h"
 #include "presentation/result/match_summary.h"
 #include "presentation/result/result_flow.h"
@@ -879,6 +884,58 @@ TEST_F(ResultTextsTest, TheResultScreenAwardsTheMatchPointsOnce) {
   EXPECT_EQ(g_award_window.stage, 0);
   EXPECT_EQ(points(), 150);
   close_result_screen();
+  free_message_windows();
+  g_result_work = ResultWork{};
+  g_game_data = GameDataTable{};
+}
+
+// Full time takes the players out of the picture and the scene camera's
+// path bank (resource slot 5) away; the result screens' files go into
+// memory area 11, opened over the scene motions, and the unload closes it
+// again, giving the stadium effects their sound back after a reselection.
+// Leaving through the menu sets bit 1 of the view options' flag byte and
+// clears bits 0, 2 and 3.
+TEST_F(ResultTextsTest, FullTimeHidesThePlayersAndTheResultFilesLiveInArea11) {
+  constexpr int kResultArea = 11;
+  g_game_data = GameDataTable{};
+  auto* record = static_cast<std::uint8_t*>(heap_calloc(1, kSystemDataRecordSize));
+  ASSERT_NE(record, nullptr);
+  game_data_block(record, kDataSystemRecord);
+  ASSERT_NE(view_options(), nullptr);
+  view_options()[viewopt::kFlagWord] = 0x3F;
+  set_model_rendering(1);
+  g_resource_slots.slots[5].file_id = scene_file_id(151);
+  ASSERT_FALSE(area_is_open(kResultArea));
+
+  prepare_result_screens();
+  EXPECT_EQ(get_model_draw_enabled(), 0);
+  EXPECT_EQ(g_resource_slots.slots[5].file_id, 0u);
+  ASSERT_EQ(run_result_screens(), 0);  // step 0: the files are asked for
+  EXPECT_TRUE(area_is_open(kResultArea));
+  EXPECT_EQ(g_result_work.step, 1);
+
+  g_result_work.sub_step = 0;
+  ASSERT_EQ(result_menu_step(), 0);
+  ASSERT_EQ(g_result_menu.codes[g_result_menu.selection], kChainLeave);
+  press(PAD_FACE_BOTTOM);
+  EXPECT_EQ(view_options()[viewopt::kFlagWord], 0x32);
+  int code = 0;
+  for (int frame = 0; frame < 4 && !code; ++frame) code = result_menu_step();
+  EXPECT_EQ(code, kChainLeave);
+
+  // Step 7 waits for the loads and the fade: none runs here. The
+  // reselection's fade had begun (variant byte 1): the stadium effects get
+  // their sound back.
+  cancel_all_loads();
+  screen_fade_clear();
+  g_fx_params.sound = 0;
+  g_result_work.reselection_variant = 1;
+  g_result_work.step = 7;
+  run_result_screens();
+  EXPECT_EQ(g_result_work.step, 8) << "the unload ran";
+  EXPECT_FALSE(area_is_open(kResultArea));
+  EXPECT_EQ(g_fx_params.sound, 1);
+  g_fx_params = FxParams{};
   free_message_windows();
   g_result_work = ResultWork{};
   g_game_data = GameDataTable{};
