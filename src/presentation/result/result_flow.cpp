@@ -24,6 +24,8 @@
 #include "presentation/highlight_pool.h"
 #include "presentation/match_camera.h"
 #include "presentation/hud_core.h"
+#include "presentation/hud_popups.h"
+#include "presentation/hud_score_clock.h"
 #include "presentation/hud_requests.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/pause_menu.h"
@@ -42,6 +44,7 @@
 #include "ui2d/fonts.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/layouts.h"
+#include "ui2d/match_services.h"
 #include "ui2d/message_windows.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
@@ -449,6 +452,13 @@ int run_result_screens() {
       w.current_screen = result_menu_step;
       w.sub_step = 0;
       show_scoreboard(0);
+      // The reselection fades the screen itself; otherwise the screens
+      // start from a clear screen.
+      if (!w.reselection_variant) reset_fade();
+      if (w.reselection_variant) {
+        player_card_on(0);
+        score_clock_set_score_enabled(0);
+      }
       w.music_on = 1;
       w.step = 3;
       return 0;

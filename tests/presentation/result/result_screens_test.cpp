@@ -29,7 +29,9 @@
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
 #include "platform/byte_order.h"
+#include "presentation/hud_popups.h"
 #include "presentation/hud_requests.h"
+#include "presentation/hud_score_clock.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/result/match_report.h"
@@ -939,6 +941,37 @@ TEST_F(ResultTextsTest, FullTimeHidesThePlayersAndTheResultFilesLiveInArea11) {
   free_message_windows();
   g_result_work = ResultWork{};
   g_game_data = GameDataTable{};
+}
+
+// Where the rematch is offered the screen is left to the reselection's own
+// fade, and the HUD's player card and the score part of the score and
+// clock display go; otherwise the screens start from a clear screen and
+// the HUD is left as it is.
+TEST_F(ResultTextsTest, TheRematchOfferTakesTheCardAndTheScoreDownAndKeepsItsFade) {
+  constexpr std::uint16_t kLayoutGivenUp = 599;  // the layout's wait ends this frame
+  for (const std::uint32_t mode : {kPlayModeSingleMatch, kPlayModeCup}) {
+    const bool offered = mode == kPlayModeSingleMatch;
+    g_match_settings.play_mode = mode;
+    g_player_card.on = 1;
+    g_score_clock.score_enabled = 1;
+    screen_fade_clear();
+    request_screen_fade(kFadeKindOut, 32);
+    ASSERT_EQ(screen_fade_idle(), 0) << "a fade runs";
+    g_result_work = ResultWork{};
+    g_result_work.step = 2;
+    g_result_work.load_wait = kLayoutGivenUp;
+    run_result_screens();
+    EXPECT_EQ(g_result_work.step, 3) << mode;
+    EXPECT_EQ(g_result_work.reselection_variant, offered ? 2 : 0) << mode;
+    EXPECT_EQ(g_player_card.on, offered ? 0 : 1) << mode;
+    EXPECT_EQ(g_score_clock.score_enabled, offered ? 0 : 1) << mode;
+    EXPECT_EQ(screen_fade_idle(), offered ? 0 : 1) << mode;
+    close_result_screen();
+  }
+  screen_fade_clear();
+  g_player_card = PlayerCard{};
+  g_score_clock = ScoreClock{};
+  g_result_work = ResultWork{};
 }
 
 // The result preparation takes the shoot-out board down: request word 49
