@@ -102,7 +102,11 @@ void redraw_menu() {
     const int colour = i >= m.count ? kPlainColour : m.greyed[i] ? kGreyedColour : i == m.selection ? kSelectedColour : kPlainColour;
     result_display_colour(kResultMenuSet, kMenuEntryPart + i, colour);
   }
-  result_display_move(kResultCursorSet, 0.0f, kMenuLinePitch * static_cast<float>(m.selection));
+  // The cursor bar stands on the menu's first line, lowered by its line's
+  // height for each entry above the selection.
+  float line[4] = {};
+  board_node_part_rect(line, 1, 0);
+  result_display_move(kResultCursorSet, 0.0f, line[3] * static_cast<float>(m.selection));
   m.refresh = 0;
 }
 

@@ -891,6 +891,35 @@ TEST_F(ResultTextsTest, TheResultScreenAwardsTheMatchPointsOnce) {
   g_game_data = GameDataTable{};
 }
 
+// The board's rows read their parts back where the layout puts them, and
+// the result menu's cursor bar goes down by the line row's height for each
+// entry.
+TEST_F(ResultTextsTest, TheBoardRowsPlaceTheMenuAndItsCursor) {
+  ResultPageOnScreen screen;
+  if (!screen.ready()) GTEST_SKIP() << "no headless device";
+  float r[4] = {};
+  board_node_part_rect(r, 1, 0);
+  EXPECT_FLOAT_EQ(r[1], -60.0f);
+  EXPECT_FLOAT_EQ(r[3], kMenuLinePitch);
+  board_node_part_rect(r, 2, 0);
+  EXPECT_FLOAT_EQ(r[2], 472.0f);
+  board_node_part_rect(r, 3, 0);
+  EXPECT_FLOAT_EQ(r[2], 0.0f) << "no such row";
+  g_result_work.sub_step = 0;
+  ASSERT_EQ(result_menu_step(), 0);
+  g_result_work.sub_step = 1;
+  press(PAD_DOWN);
+  press(PAD_DOWN);
+  result_menu_step();  // the redraw
+  EXPECT_EQ(g_result_menu.selection, 2);
+  board_node_part_rect(r, 1, 0);
+  EXPECT_FLOAT_EQ(r[1], -60.0f + 2 * kMenuLinePitch) << "the bar on the third line";
+  g_result_work.sub_step = 7;
+  result_menu_step();
+  free_message_windows();
+  g_result_work = ResultWork{};
+}
+
 // Full time takes the players out of the picture and the scene camera's
 // path bank (resource slot 5) away; the result screens' files go into
 // memory area 11, opened over the scene motions, and the unload closes it
