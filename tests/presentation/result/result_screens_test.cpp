@@ -27,6 +27,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/match_frame.h"
 #include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
 #include "modes/game_data.h"
 #include "platform/byte_order.h"
 #include "presentation/hud_popups.h"
@@ -889,6 +890,37 @@ TEST_F(ResultTextsTest, TheResultScreenAwardsTheMatchPointsOnce) {
   free_message_windows();
   g_result_work = ResultWork{};
   g_game_data = GameDataTable{};
+}
+
+// A side that ran out of players greys the two statistics entries of the
+// result menu, which then refuse to open, while leaving still works; the
+// score box stays hidden on the menu's board. With full sides both entries
+// open and the box shows.
+TEST_F(ResultTextsTest, AShortSideGreysTheStatisticsEntriesAndHidesTheScoreBox) {
+  for (const bool short_side : {true, false}) {
+    for (int team = 0; team < 2; ++team)
+      for (int slot = 0; slot < 11; ++slot) g_team_data.squads[team][slot].on_sheet = short_side && team == 0 ? 0 : 1;
+    ASSERT_EQ(side_player_shortage() == 1, short_side);
+    g_result_work = ResultWork{};
+    g_result_work.sub_step = 0;
+    ASSERT_EQ(result_menu_step(), 0);
+    EXPECT_EQ(g_result_menu.greyed[0], 0) << "leaving is never grey";
+    EXPECT_EQ(g_result_menu.greyed[1], short_side ? 1 : 0);
+    EXPECT_EQ(g_result_menu.greyed[2], short_side ? 1 : 0);
+    EXPECT_EQ(g_scoreboard.score_box, short_side ? 0 : 1);
+    press(PAD_DOWN);
+    press(PAD_FACE_BOTTOM);  // the statistics
+    EXPECT_EQ(g_result_work.sub_step, short_side ? 1 : 7) << short_side;
+    if (short_side) {
+      press(PAD_UP);
+      press(PAD_FACE_BOTTOM);  // leave
+      EXPECT_EQ(g_result_work.sub_step, 5);
+    }
+    g_result_work.sub_step = 7;
+    result_menu_step();
+  }
+  free_message_windows();
+  g_result_work = ResultWork{};
 }
 
 // The board's rows read their parts back where the layout puts them, and
