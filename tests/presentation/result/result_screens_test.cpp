@@ -21,6 +21,7 @@
 #include "ui2d/draw_layers.h"
 #include "match/ai/tactics/match_injuries.h"
 #include "frontend/unlocks.h"
+#include "match/core/match_rules.h"
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
@@ -1033,6 +1034,33 @@ TEST_F(ResultTextsTest, TheRematchOfferTakesTheCardAndTheScoreDownAndKeepsItsFad
   g_player_card = PlayerCard{};
   g_score_clock = ScoreClock{};
   g_result_work = ResultWork{};
+}
+
+// The board's page forms: form 0 is the board in its animation 2 in a
+// handicap match; form -2 the board in animation 1 without the score box;
+// form -1 the emblems alone.
+TEST_F(ResultScreensTest, PageFormsFollowTheHandicapAndTheScoreBox) {
+  for (int team = 0; team < 2; ++team)
+    for (int slot = 0; slot < 11; ++slot) g_team_data.squads[team][slot].on_sheet = 1;
+  const ScoreboardState& b = g_scoreboard;
+  set_page_form(0);
+  EXPECT_EQ(b.page_form, 0);
+  EXPECT_EQ(b.score_box, 1);
+  EXPECT_EQ(b.board_shown, 1);
+  g_match_rules.bytes[0] = 2;  // the score handicap, on and flagged
+  g_match_rules.bytes[6] = 1;
+  g_match_rules.bytes[7] = 1;
+  ASSERT_EQ(handicap_flag(), 1);
+  set_page_form(0);
+  EXPECT_EQ(b.page_form, 2);
+  EXPECT_EQ(b.score_box, 1);
+  set_page_form(-2);
+  EXPECT_EQ(b.page_form, 1);
+  EXPECT_EQ(b.score_box, 0);
+  EXPECT_EQ(b.board_shown, 1);
+  set_page_form(-1);
+  EXPECT_EQ(b.score_box, 0);
+  EXPECT_EQ(b.board_shown, 0);
 }
 
 // The result preparation takes the shoot-out board down: request word 49
