@@ -24,7 +24,7 @@ e2e_install() {
 
 fail() {
   echo "FAIL: $*"
-  for n in 1 2; do [ -f "$work/out$n" ] && { echo "--- run $n"; grep -v '^\[' "$work/out$n" | tail -20; }; done
+  for n in 1 2 3; do [ -f "$work/out$n" ] && { echo "--- run $n"; grep -v '^\[' "$work/out$n" | tail -20; }; done
   exit 1
 }
 

@@ -11,7 +11,10 @@
 #          afresh with the new team and plays on (it is closed a while after
 #          its kick-off);
 #   run 2: straight from the result menu back to the main menu, where the
-#          game is quit.
+#          game is quit;
+#   run 3: "Play Again" with both teams confirmed as they were: the match
+#          is played again through the restart (its quick load) and kicks
+#          off (it is closed a while after its kick-off).
 # Checks:
 #   - both runs exit 0 with no fatal message;
 #   - the scoreboard shows the score the match ended with (the score display
@@ -25,7 +28,8 @@
 #   - run 1 kicks off again and plays: a second kick-off is reported, the
 #     keyboard's side with another team than in the first match (its name
 #     given) and the other side with the same;
-#   - run 2 reaches the main menu (stage 40) after the result menu.
+#   - run 2 reaches the main menu (stage 40) after the result menu;
+#   - run 3 kicks off again and plays, with the same two teams.
 # Usage: kickvale_result.sh <kickvale> <kvdatagen>
 set -u
 game="$1"
@@ -115,19 +119,42 @@ KEYS
   e2e_keys_quit_answer
 } > "$work/keys2"
 
+# Run 3: play again with the same teams.
+{
+  road_to_match
+  cat <<KEYS
+quit-frame 900 2
+press Down
+frames 10
+press Down
+frames 10
+press Down
+frames 10
+press Return
+stage 84
+frames 20
+press Return
+frames 20
+press Return
+stage 80
+tap D 60 until 81
+KEYS
+} > "$work/keys3"
+
 run() { e2e_run "$1" 1500 own-documents; }
 run 1 &
 run 2 &
+run 3 &
 wait
 
-for n in 1 2; do
+for n in 1 2 3; do
   code="$(cat "$work/code$n")"
   [ "$code" -eq 0 ] || fail "run $n: exit code $code (124: it did not finish)"
   grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
   grep -q "^kickvale: result menu:" "$work/out$n" || fail "run $n: no result menu"
 done
 
-PYTHONPATH="$here" python3 - "$work/out1" "$work/out2" <<'PY' || fail "result screens"
+PYTHONPATH="$here" python3 - "$work/out1" "$work/out2" "$work/out3" <<'PY' || fail "result screens"
 import re, sys
 from e2e_log import check, log_lines as lines
 
@@ -138,7 +165,7 @@ def parts(line):
         out[(int(m.group(1)), int(m.group(2)))] = m.group(3)
     return out
 
-run1, run2 = lines(sys.argv[1]), lines(sys.argv[2])
+run1, run2, run3 = lines(sys.argv[1]), lines(sys.argv[2]), lines(sys.argv[3])
 for name, out in (("run 1", run1), ("run 2", run2)):
     menu = [l for l in out if l.startswith("kickvale: result menu:")]
     board = parts(menu[0])
@@ -188,16 +215,20 @@ for side, (name_col, figure_col) in enumerate(((0, 1), (4, 3))):
 check(any(l.startswith("kickvale: result player:") for l in run1), "run 1: no player detail")
 check(any(l.startswith("kickvale: result reselection:") for l in run1), "run 1: no rematch screen")
 # The match started again and played: the run closed 900 frames into it.
-def match_teams(n):
-    line = next((l for l in run1 if l.startswith(f"kickvale: match {n} playing from frame")), None)
-    check(line is not None, f"run 1: match {n} did not start")
+def match_teams(n, run=run1, name="run 1"):
+    line = next((l for l in run if l.startswith(f"kickvale: match {n} playing from frame")), None)
+    check(line is not None, f"{name}: match {n} did not start")
     m = re.search(r": (\d+) (.*) v (\d+) (.*)$", line)
-    check(m, f"run 1: no teams in {line!r}")
+    check(m, f"{name}: no teams in {line!r}")
     return (int(m.group(1)), m.group(2)), (int(m.group(3)), m.group(4))
 first, second = match_teams(1), match_teams(2)
 check(second[0][0] != first[0][0] and second[0][1], f"run 1: the keyboard's side played {second[0]} again")
 check(second[1] == first[1], f"run 1: the other side changed from {first[1]} to {second[1]}")
 print(f"run 1: played again, {second[0][1]} v {second[1][1]} after {first[0][1]} v {first[1][1]}")
+# Run 3: the same match played again through the restart.
+first, second = match_teams(1, run3, "run 3"), match_teams(2, run3, "run 3")
+check(second == first, f"run 3: played again as {second}, not {first}")
+print(f"run 3: played again, {second[0][1]} v {second[1][1]}")
 PY
 grep -q "stage 40\|^kickvale: result menu:" "$work/out2" || true
 echo "kickvale result: passed"

@@ -58,6 +58,7 @@ LayoutTextPart text(std::uint16_t id, float x, float y, float w, float h, std::u
 
 LayoutFrame board_frame() {
   LayoutFrame f = layout_frame({band(-236, -212, 472, 104, kBand), band(-236, -192, 472, 1, kRule)});
+  f.text_parts.push_back(text(kBoardPlatePart, -236, -212, 472, 104, kCentre));
   f.text_parts.push_back(text(kBoardTitlePart, -120, -212, 240, 20, kCentre, 0xB000D));
   f.text_parts.push_back(text(kBoardNamePart + 0, -230, -188, 170, 26, kRight));
   f.text_parts.push_back(text(kBoardNamePart + 1, 60, -188, 170, 26, kLeft));
@@ -78,13 +79,18 @@ LayoutFrame board_frame() {
 
 LayoutFrame menu_frame() {
   LayoutFrame f = layout_frame({band(-110, -64, 220, 12 + kMenuLinePitch * kMenuEntries, kPlate)}, 10);
+  f.text_parts.push_back(text(kMenuPlatePart, -110, -64, 220, 12 + kMenuLinePitch * kMenuEntries, kCentre));
   for (int i = 0; i < kMenuEntries; ++i)
     f.text_parts.push_back(
         text(static_cast<std::uint16_t>(kMenuEntryPart + i), -100, -58 + kMenuLinePitch * static_cast<float>(i), 200, 24, kCentre));
   return f;
 }
 
-LayoutFrame cursor_frame() { return layout_frame({band(-104, -60, 208, 26, kBar)}, 5); }
+LayoutFrame cursor_frame() {
+  LayoutFrame f = layout_frame({band(-104, -60, 208, 26, kBar)}, 5);
+  f.text_parts.push_back(text(kMenuLinePart, -104, -60, 208, kMenuLinePitch, kCentre));
+  return f;
+}
 
 LayoutFrame page_frame() {
   LayoutFrame f = layout_frame({band(-244, -104, 488, 304, kBand), band(-244, -82, 488, 1, kRule)}, 20);

@@ -232,8 +232,9 @@ void bump_team_counters(const MatchEvent& e) {
 
 // The shot before a foul that cut it short leaves the team counters as it
 // leaves the log, so that the statistics pages count what the counters do.
-void take_back_cut_short_shot(const MatchEvent& shot, const MatchEvent& foul) {
-  if (!shot_cut_short_by_foul(shot, foul)) return;
+void take_back_cut_short_shot(int shot_index, const MatchEvent& foul) {
+  const MatchEvent& shot = g_match_statistics.ring[shot_index];
+  if (!shot_cut_short_by_foul(shot, foul) || event_logged(shot_index)) return;
   SideMatchRecord& r = g_match_statistics.sides[shot.team & 1];
   if (r.shots > 0) --r.shots;
   if (shot.category >= 18 && r.shots_on_target > 0) --r.shots_on_target;
@@ -418,7 +419,7 @@ MatchEvent* capture_match_event(const PlayClassification& cls, const RuleEvent* 
   push_match_event(e);
   MatchEvent& stored = g_match_statistics.ring[written];
   bump_team_counters(stored);
-  take_back_cut_short_shot(g_match_statistics.ring[ring_back(written)], stored);
+  take_back_cut_short_shot(ring_back(written), stored);
   if (e.code == 37 || e.code == 38)
     if (PlayerMatchRecord* r = player_match_record(e.team, e.slot)) r->minute_left = c.minute;
   note_new_match_event();

@@ -16,6 +16,10 @@ bool shot_cut_short_by_foul(const MatchEvent& shot, const MatchEvent& next) {
   return is_shot_event(shot) && next.code >= 37 && next.code <= 42 && next.category != 22 && next.frame == shot.frame;
 }
 
+bool event_logged(int index) {
+  return g_match_statistics.stats.log_batch_end == (index + 1) % kEventRingSize;
+}
+
 bool is_shot_event(const MatchEvent& e) {
   return (e.category >= 3 && e.category <= 6) || (e.category >= 18 && e.category <= 21);
 }
@@ -244,7 +248,11 @@ void write_log_records(int first, int end) {
       // Left out, but the foul that cut it short (it may carry a card) and
       // the rest of the batch still go into the log, as they went into the
       // team counters.
-      if (next && shot_cut_short_by_foul(e, *next)) continue;
+      // A shot that ends its batch looks at the entry after it when that has
+      // been captured already (the foul that ended the batch, say).
+      const int following = (i + 1) % kEventRingSize;
+      const bool captured = next || following != g_match_statistics.capture.ring_head % kEventRingSize;
+      if (captured && shot_cut_short_by_foul(e, g_match_statistics.ring[following])) continue;
       if (st.log_length <= kShotRecordRoom) write_shot_record(first, i, end);
       continue;
     }

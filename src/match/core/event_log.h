@@ -14,6 +14,12 @@ bool is_shot_event(const MatchEvent& e);
 // whistle coming before any further touch. Such a shot is no shot: the log
 // leaves it out and the team counters take it back.
 bool shot_cut_short_by_foul(const MatchEvent& shot, const MatchEvent& next);
+// Whether the ring entry at `index` is already in the log: the last batch
+// written to the log ended just after it. A foul captured after its shot's
+// batch was written leaves the shot where it is, in the log and in the team
+// counters alike; a foul captured before is seen by the writer, which then
+// leaves the shot out, as the counters do.
+bool event_logged(int index);
 // Processes entry e with its successor (none: null) and predecessor (none:
 // null); entries of players without a line-up index or outside slices 0..7
 // are skipped.

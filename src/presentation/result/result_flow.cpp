@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "core/fade.h"
+#include "core/memory_area.h"
 #include "filesys/load_queue.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/characters/motion_banks.h"
 #include "frontend/unlocks.h"
 #include "match/core/controller_rows.h"
 #include "match/core/event_capture.h"
@@ -12,6 +16,7 @@
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "modes/game_data.h"
 #include "modes/match_emblems.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
@@ -19,11 +24,14 @@
 #include "presentation/highlight_pool.h"
 #include "presentation/match_camera.h"
 #include "presentation/hud_core.h"
+#include "presentation/hud_popups.h"
+#include "presentation/hud_score_clock.h"
 #include "presentation/hud_requests.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause_control.h"
 #include "presentation/presentation.h"
+#include "presentation/stadium_effects.h"
 #include "presentation/result/match_report.h"
 #include "presentation/result/match_summary.h"
 #include "presentation/result/result_layout.h"
@@ -36,6 +44,7 @@
 #include "ui2d/fonts.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/layouts.h"
+#include "ui2d/match_services.h"
 #include "ui2d/message_windows.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
@@ -66,6 +75,22 @@ constexpr std::uint16_t kEditedTeams[2] = {242, 243};
 constexpr int kGreyedColour = 1, kSelectedColour = 0, kPlainColour = 3;
 constexpr int kLeavingArea = 12, kPlayAgainArea = 1;
 constexpr int kMenuButtonConfirm = kEventFaceBottom, kMenuButtonExtra = kEventFaceRight;
+// The result screens' files go into memory area 11, where the scene
+// motions of bank 5 lie during the match; the scene camera's path bank
+// (resource slot 5) goes with the match.
+constexpr int kResultArea = 11;
+constexpr int kResultAreaPair[2] = {kResultArea, kResultArea};
+constexpr int kResultAreaTriple[3] = {kResultArea, kResultArea, kResultArea};
+constexpr int kSceneMotionBank = 5;
+constexpr int kSceneCameraSlot = 5;
+// The motion banks of the set pieces and the scenes, kept for the next
+// match in play modes 0 and 7 only, and all three match banks, which the
+// restart brings back when they went.
+constexpr int kFreedMatchBanks[] = {2, 3};
+constexpr int kMatchBanks[] = {1, 2, 3};
+// Leaving through the menu marks the view options' flag byte: bit 1 set,
+// bits 0, 2 and 3 cleared.
+constexpr std::uint8_t kLeaveViewFlagsCleared = 0x0D, kLeaveViewFlagSet = 0x02;
 
 FileId result_text_bank() { return language_bank_file(kResultTextBank); }
 
@@ -77,7 +102,11 @@ void redraw_menu() {
     const int colour = i >= m.count ? kPlainColour : m.greyed[i] ? kGreyedColour : i == m.selection ? kSelectedColour : kPlainColour;
     result_display_colour(kResultMenuSet, kMenuEntryPart + i, colour);
   }
-  result_display_move(kResultCursorSet, 0.0f, kMenuLinePitch * static_cast<float>(m.selection));
+  // The cursor bar stands on the menu's first line, lowered by its line's
+  // height for each entry above the selection.
+  float line[4] = {};
+  board_node_part_rect(line, 1, 0);
+  result_display_move(kResultCursorSet, 0.0f, line[3] * static_cast<float>(m.selection));
   m.refresh = 0;
 }
 
@@ -108,6 +137,10 @@ int on_menu_confirm(int controller, int, int, int) {
   w.menu_pad_slot = static_cast<std::int8_t>(controller);
   if (code == kChainLeave) {
     m.leave_mark = 2;
+    if (std::uint8_t* view = view_options()) {
+      std::uint8_t& flags = view[viewopt::kFlagWord];
+      flags = static_cast<std::uint8_t>((flags & ~kLeaveViewFlagsCleared) | kLeaveViewFlagSet);
+    }
     w.sub_step = 5;
   } else {
     w.sub_step = 7;
@@ -209,17 +242,33 @@ int run_chain() {
 
 constexpr int kResultCatalogue = 1;
 
+// Area 11 is made a heap for the result screens' files: the scene motions
+// that lie there go first. An area that cannot open leaves the files in the
+// current area.
 void load_result_resources() {
   ResultWork& w = g_result_work;
-  load_font_default(kResultFont);
-  load_text_bank_default(result_text_bank());
+  if (motion_bank_loaded(kSceneMotionBank)) free_motion_bank(kSceneMotionBank);
+  w.own_area = area_is_open(kResultArea) ? 0 : 1;
+  if (w.own_area) open_memory_area(kResultArea);
+  const bool in_area = area_is_open(kResultArea);
+  const int* pair = in_area ? kResultAreaPair : nullptr;
+  load_font(kResultFont, pair);
+  load_text_bank(result_text_bank(), pair);
   const FileId pack = language_key_file(kResultPackKey);
   w.own_pack = find_texture_pack(pack) ? 0 : 1;
-  if (w.own_pack) load_texture_pack_default(pack);
-  load_layout_file_default(kResultLayoutFile);
+  if (w.own_pack) load_texture_pack(pack, in_area ? kResultAreaTriple : nullptr);
+  load_layout_file(kResultLayoutFile, pair);
   w.own_catalogue = image_catalog_loaded(kResultCatalogue) ? 0 : 1;
-  if (w.own_catalogue) load_image_catalog_default(kResultCatalogue);
+  if (w.own_catalogue) load_image_catalog(kResultCatalogue, pair);
   if (reselection_available()) load_reselection_resources();
+}
+
+// The set pieces' and scenes' motions are not needed behind the result
+// screens; play modes 0 and 7 keep them for the next match.
+void free_match_banks_for_result() {
+  const std::uint32_t mode = g_match_settings.play_mode;
+  if (mode == kPlayModeSingleMatch || mode == kPlayModeShootout) return;
+  for (int bank : kFreedMatchBanks) free_motion_bank(bank);
 }
 
 // Where the reselection's catalogue goes after the result screens: in play
@@ -233,6 +282,8 @@ int reselection_catalogue_area(std::uint32_t play_mode, int exit_choice) {
 void unload_result_resources() {
   free_match_summary();
   close_result_screen();
+  // After the reselection's fade the stadium effects' sound comes back.
+  if (g_result_work.reselection_variant == 1) fx_set_param2(1);
   free_layout_file(kResultLayoutFile);
   ResultWork& w = g_result_work;
   if (w.own_pack) free_texture_pack(language_key_file(kResultPackKey));
@@ -245,6 +296,8 @@ void unload_result_resources() {
     free_image_catalog(kResultCatalogue);
   w.own_pack = w.own_catalogue = 0;
   free_reselection_resources(area);
+  if (w.own_area) close_memory_area(kResultArea);
+  w.own_area = 0;
 }
 
 int result_object_update(void*) { return result_update(nullptr); }
@@ -357,7 +410,10 @@ int result_update(void*) {
 void prepare_result_screens() {
   ResultWork& w = g_result_work;
   w = ResultWork{};
+  // The players are not drawn behind the result screens.
+  set_model_rendering(0);
   reset_match_camera();
+  resource_slot_release(kSceneCameraSlot);
   // The shoot-out board goes with the match.
   hud_request_49(0);
   // The statistics of the match end here; what they hold is condensed once.
@@ -390,6 +446,7 @@ int run_result_screens() {
       // The layout may not arrive (a damaged or missing file): after a
       // bounded wait the screens go on without it and show nothing.
       if (!find_layout_file(kResultLayoutFile) && ++w.load_wait < kLayoutWaitFrames) return 0;
+      free_match_banks_for_result();
       for (int side = 0; side < 2; ++side) {
         const char* name = team_name(static_cast<TeamId>(g_match_settings.team_ids[side]), 0, 0);
         std::snprintf(w.team_names[side], kTeamNameBytes, "%s", name ? name : "");
@@ -399,6 +456,13 @@ int run_result_screens() {
       w.current_screen = result_menu_step;
       w.sub_step = 0;
       show_scoreboard(0);
+      // The reselection fades the screen itself; otherwise the screens
+      // start from a clear screen.
+      if (!w.reselection_variant) reset_fade();
+      if (w.reselection_variant) {
+        player_card_on(0);
+        score_clock_set_score_enabled(0);
+      }
       w.music_on = 1;
       w.step = 3;
       return 0;
@@ -508,6 +572,10 @@ int restart_match() {
   switch (w.restart_step) {
     case 0:
       set_game_state(0, 1);
+      // The quick load keeps the match's motion banks: those the result
+      // screens freed come back first.
+      for (int bank : kMatchBanks)
+        if (!motion_bank_loaded(bank)) load_motion_bank(bank);
       w.restart_step = 1;
       return 0;
     case 1:

@@ -88,6 +88,8 @@ struct ResultWork {
   // pack and image catalogue 1.
   std::uint8_t own_pack = 0;
   std::uint8_t own_catalogue = 0;
+  // The result flow opened memory area 11 for its files (and so closes it).
+  std::uint8_t own_area = 0;
   std::uint8_t edited_team[2] = {};
   // The rematch plays the teams chosen on the reselection: the restart
   // keeps the rosters and line-ups made for them.

@@ -40,6 +40,12 @@ inline constexpr int kBoardEmblemPart = 4;     // + side
 inline constexpr int kMenuEntryPart = 24;      // + entry
 inline constexpr int kMenuEntries = 4;
 inline constexpr float kMenuLinePitch = 28.0f;
+// The board's rows (parts without text): row 0 the menu's plate, row 1 the
+// cursor bar's line, one pitch high (the bar goes down by its height for
+// each entry), row 2 the board.
+inline constexpr int kMenuPlatePart = 36;
+inline constexpr int kMenuLinePart = 37;
+inline constexpr int kBoardPlatePart = 38;
 // Page: a header, a help line and a grid of lines x columns.
 inline constexpr int kPageHeaderPart = 30;
 inline constexpr int kPageHelpPart = 31;

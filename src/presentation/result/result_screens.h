@@ -64,6 +64,11 @@ void show_result_message(const MessageTextPair* pairs, int count);
 // node placed), and the node's depth; false (a zero rectangle) without the
 // layout or the part.
 bool result_display_part_rect(int set, int part, float out[4], float* depth = nullptr);
+// The rectangle {x, y, w, h} of a board row's part (row 0 the menu's plate,
+// 1 the cursor bar's line, 2 the board) and its depth; a zero rectangle for
+// another row or without the layout. Each of our display sets has a single
+// frame, so the animation the row's node would take is not kept.
+float board_node_part_rect(float rect[4], int index, int animation);
 // The font of the result layout's texts, -1 without the layout.
 int result_display_font();
 void create_emblem_sprites();

@@ -340,6 +340,16 @@ bool result_display_part_rect(int set, int part, float out[4], float* depth) {
   return true;
 }
 
+float board_node_part_rect(float rect[4], int index, int) {
+  static constexpr int kRows[3][2] = {
+      {kResultMenuSet, kMenuPlatePart}, {kResultCursorSet, kMenuLinePart}, {kResultBoardSet, kBoardPlatePart}};
+  rect[0] = rect[1] = rect[2] = rect[3] = 0.0f;
+  if (index < 0 || index > 2) return 0.0f;
+  float depth = 0.0f;
+  result_display_part_rect(kRows[index][0], kRows[index][1], rect, &depth);
+  return depth;
+}
+
 void create_emblem_sprites() {
   BoardEmblems& e = g_emblems;
   for (int side = 0; side < 2; ++side) {

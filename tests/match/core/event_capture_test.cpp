@@ -389,6 +389,33 @@ TEST_F(EventCaptureTest, AShotCutShortByAFoulIsNoShotAndTheFoulIsKept) {
   EXPECT_EQ(card.kind, 39);
 }
 
+// A shot that ends its batch (the side's first touch after the other side
+// had the ball) reaches the log with its batch; a foul by the shooter that
+// is captured only after that leaves it a shot in the counters too, so the
+// statistics pages and the counters still agree.
+TEST_F(EventCaptureTest, AShotLoggedBeforeItsFoulStaysAShotInBoth) {
+  play({12, 11});
+  situation(kSituationOpenPlay);
+  play(pass(10, 8000.0f));
+  play(shot(20, -11000.0f, 500.0f, true));  // team 1's touch ends team 0's batch
+  frames(10);                                 // the batch's log phase runs
+  ASSERT_EQ(team_event_total(1, 0, 10), 1);
+  g_foul_watch.called.offender = 20;
+  g_foul_watch.called.card_level = kCardNone;
+  situation(kSituationFoul);
+  frames(2);
+  situation(kSituationFreeKick);
+  frame();
+  situation(kSituationOpenPlay);
+  frames(30);
+  end_match_statistics();
+  const SideMatchRecord& side = g_match_statistics.sides[1];
+  EXPECT_EQ(side.fouls, 1);
+  EXPECT_EQ(side.shots, 1);
+  EXPECT_EQ(team_event_total(1, 0, 10), side.shots);
+  EXPECT_EQ(team_class3_total(1, 0x10000, 10), side.fouls);
+}
+
 TEST_F(EventCaptureTest, TheNextSetUpClearsTheAreaOnlyAfterTheMatchEnded) {
   play({12, 11});
   situation(kSituationOpenPlay);

@@ -131,9 +131,12 @@ TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
 }
 
 // Seed 14's five minutes at 50 Hz hold a shot cut short by its shooter's
-// foul, which the pages once left out together with the foul.
+// foul, which the pages once left out together with the foul; seed 10's a
+// shot whose foul came only after the shot had reached the log, which the
+// counters once took back while the pages kept it.
 INSTANTIATE_TEST_SUITE_P(BothRates, ObservedMatch,
-                         ::testing::Values(ObservedCase{60, 10, 3}, ObservedCase{50, 5, 1}, ObservedCase{50, 5, 14}),
+                         ::testing::Values(ObservedCase{60, 10, 3}, ObservedCase{50, 5, 1}, ObservedCase{50, 5, 14},
+                                           ObservedCase{50, 5, 10}),
                          [](const auto& info) {
                            const std::string seed = info.param.seed == 1 ? "" : "Seed" + std::to_string(info.param.seed);
                            return std::to_string(info.param.rate) + "Hz" + seed;

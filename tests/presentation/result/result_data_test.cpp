@@ -28,6 +28,9 @@ TEST(ResultLayout, EveryFilledPartSitsOnScreenInItsNode) {
   ASSERT_TRUE(parse_layout_file(bytes.data(), bytes.size(), &d));
   ASSERT_EQ(d.sets.size(), static_cast<std::size_t>(kResultSets));
   std::vector<std::pair<int, int>> wanted = {{kResultBoardSet, kBoardTitlePart},
+                                             {kResultBoardSet, kBoardPlatePart},
+                                             {kResultMenuSet, kMenuPlatePart},
+                                             {kResultCursorSet, kMenuLinePart},
                                              {kResultPageSet, kPageHeaderPart},
                                              {kResultPageSet, kPageHelpPart},
                                              {kResultMessageSet, kMessageTextPart},
@@ -54,7 +57,14 @@ TEST(ResultLayout, EveryFilledPartSitsOnScreenInItsNode) {
     EXPECT_LE(y + h, 224.0f);
     EXPECT_GE(h, 9.0f) << "too low to read: " << set << ":" << id;
   }
-  // The menu's lines do not overlap: the cursor bar moves by their pitch.
+  // The menu's lines do not overlap: the cursor bar moves by their pitch,
+  // the height of the menu's line row, from that row's place.
+  const LayoutTextPart* line = part_of(d, kResultCursorSet, kMenuLinePart);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->height, static_cast<int>(kMenuLinePitch * 16));
+  EXPECT_EQ(line->y + line->height / 2,
+            part_of(d, kResultMenuSet, kMenuEntryPart)->y + part_of(d, kResultMenuSet, kMenuEntryPart)->height / 2)
+      << "the first line's row is centred on the first entry";
   for (int i = 1; i < kMenuEntries; ++i)
     EXPECT_EQ(part_of(d, kResultMenuSet, kMenuEntryPart + i)->y - part_of(d, kResultMenuSet, kMenuEntryPart + i - 1)->y,
               static_cast<int>(kMenuLinePitch * 16));

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "core/memory_area.h"
+#include "core/fade.h"
 #include "core/packed_block.h"
+#include "filesys/load_queue.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/texture_registry.h"
@@ -17,16 +21,21 @@
 #include "ui2d/draw_layers.h"
 #include "match/ai/tactics/match_injuries.h"
 #include "frontend/unlocks.h"
+#include "match/core/match_rules.h"
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/core/match_frame.h"
 #include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
 #include "modes/game_data.h"
 #include "platform/byte_order.h"
+#include "presentation/hud_popups.h"
 #include "presentation/hud_requests.h"
+#include "presentation/hud_score_clock.h"
 #include "presentation/pause/pause_menu.h"
+#include "presentation/stadium_effects.h"
 #include "presentation/result/match_report.h"
 #include "presentation/result/match_summary.h"
 #include "presentation/result/result_flow.h"
@@ -882,6 +891,176 @@ TEST_F(ResultTextsTest, TheResultScreenAwardsTheMatchPointsOnce) {
   free_message_windows();
   g_result_work = ResultWork{};
   g_game_data = GameDataTable{};
+}
+
+// A side that ran out of players greys the two statistics entries of the
+// result menu, which then refuse to open, while leaving still works; the
+// score box stays hidden on the menu's board. With full sides both entries
+// open and the box shows.
+TEST_F(ResultTextsTest, AShortSideGreysTheStatisticsEntriesAndHidesTheScoreBox) {
+  for (const bool short_side : {true, false}) {
+    for (int team = 0; team < 2; ++team)
+      for (int slot = 0; slot < 11; ++slot) g_team_data.squads[team][slot].on_sheet = short_side && team == 0 ? 0 : 1;
+    ASSERT_EQ(side_player_shortage() == 1, short_side);
+    g_result_work = ResultWork{};
+    g_result_work.sub_step = 0;
+    ASSERT_EQ(result_menu_step(), 0);
+    EXPECT_EQ(g_result_menu.greyed[0], 0) << "leaving is never grey";
+    EXPECT_EQ(g_result_menu.greyed[1], short_side ? 1 : 0);
+    EXPECT_EQ(g_result_menu.greyed[2], short_side ? 1 : 0);
+    EXPECT_EQ(g_scoreboard.score_box, short_side ? 0 : 1);
+    press(PAD_DOWN);
+    press(PAD_FACE_BOTTOM);  // the statistics
+    EXPECT_EQ(g_result_work.sub_step, short_side ? 1 : 7) << short_side;
+    if (short_side) {
+      press(PAD_UP);
+      press(PAD_FACE_BOTTOM);  // leave
+      EXPECT_EQ(g_result_work.sub_step, 5);
+    }
+    g_result_work.sub_step = 7;
+    result_menu_step();
+  }
+  free_message_windows();
+  g_result_work = ResultWork{};
+}
+
+// The board's rows read their parts back where the layout puts them, and
+// the result menu's cursor bar goes down by the line row's height for each
+// entry.
+TEST_F(ResultTextsTest, TheBoardRowsPlaceTheMenuAndItsCursor) {
+  ResultPageOnScreen screen;
+  if (!screen.ready()) GTEST_SKIP() << "no headless device";
+  float r[4] = {};
+  board_node_part_rect(r, 1, 0);
+  EXPECT_FLOAT_EQ(r[1], -60.0f);
+  EXPECT_FLOAT_EQ(r[3], kMenuLinePitch);
+  board_node_part_rect(r, 2, 0);
+  EXPECT_FLOAT_EQ(r[2], 472.0f);
+  board_node_part_rect(r, 3, 0);
+  EXPECT_FLOAT_EQ(r[2], 0.0f) << "no such row";
+  g_result_work.sub_step = 0;
+  ASSERT_EQ(result_menu_step(), 0);
+  g_result_work.sub_step = 1;
+  press(PAD_DOWN);
+  press(PAD_DOWN);
+  result_menu_step();  // the redraw
+  EXPECT_EQ(g_result_menu.selection, 2);
+  board_node_part_rect(r, 1, 0);
+  EXPECT_FLOAT_EQ(r[1], -60.0f + 2 * kMenuLinePitch) << "the bar on the third line";
+  g_result_work.sub_step = 7;
+  result_menu_step();
+  free_message_windows();
+  g_result_work = ResultWork{};
+}
+
+// Full time takes the players out of the picture and the scene camera's
+// path bank (resource slot 5) away; the result screens' files go into
+// memory area 11, opened over the scene motions, and the unload closes it
+// again, giving the stadium effects their sound back after a reselection.
+// Leaving through the menu sets bit 1 of the view options' flag byte and
+// clears bits 0, 2 and 3.
+TEST_F(ResultTextsTest, FullTimeHidesThePlayersAndTheResultFilesLiveInArea11) {
+  constexpr int kResultArea = 11;
+  g_game_data = GameDataTable{};
+  auto* record = static_cast<std::uint8_t*>(heap_calloc(1, kSystemDataRecordSize));
+  ASSERT_NE(record, nullptr);
+  game_data_block(record, kDataSystemRecord);
+  ASSERT_NE(view_options(), nullptr);
+  view_options()[viewopt::kFlagWord] = 0x3F;
+  set_model_rendering(1);
+  g_resource_slots.slots[5].file_id = scene_file_id(151);
+  ASSERT_FALSE(area_is_open(kResultArea));
+
+  prepare_result_screens();
+  EXPECT_EQ(get_model_draw_enabled(), 0);
+  EXPECT_EQ(g_resource_slots.slots[5].file_id, 0u);
+  ASSERT_EQ(run_result_screens(), 0);  // step 0: the files are asked for
+  EXPECT_TRUE(area_is_open(kResultArea));
+  EXPECT_EQ(g_result_work.step, 1);
+
+  g_result_work.sub_step = 0;
+  ASSERT_EQ(result_menu_step(), 0);
+  ASSERT_EQ(g_result_menu.codes[g_result_menu.selection], kChainLeave);
+  press(PAD_FACE_BOTTOM);
+  EXPECT_EQ(view_options()[viewopt::kFlagWord], 0x32);
+  int code = 0;
+  for (int frame = 0; frame < 4 && !code; ++frame) code = result_menu_step();
+  EXPECT_EQ(code, kChainLeave);
+
+  // Step 7 waits for the loads and the fade: none runs here. The
+  // reselection's fade had begun (variant byte 1): the stadium effects get
+  // their sound back.
+  cancel_all_loads();
+  screen_fade_clear();
+  g_fx_params.sound = 0;
+  g_result_work.reselection_variant = 1;
+  g_result_work.step = 7;
+  run_result_screens();
+  EXPECT_EQ(g_result_work.step, 8) << "the unload ran";
+  EXPECT_FALSE(area_is_open(kResultArea));
+  EXPECT_EQ(g_fx_params.sound, 1);
+  g_fx_params = FxParams{};
+  free_message_windows();
+  g_result_work = ResultWork{};
+  g_game_data = GameDataTable{};
+}
+
+// Where the rematch is offered the screen is left to the reselection's own
+// fade, and the HUD's player card and the score part of the score and
+// clock display go; otherwise the screens start from a clear screen and
+// the HUD is left as it is.
+TEST_F(ResultTextsTest, TheRematchOfferTakesTheCardAndTheScoreDownAndKeepsItsFade) {
+  constexpr std::uint16_t kLayoutGivenUp = 599;  // the layout's wait ends this frame
+  for (const std::uint32_t mode : {kPlayModeSingleMatch, kPlayModeCup}) {
+    const bool offered = mode == kPlayModeSingleMatch;
+    g_match_settings.play_mode = mode;
+    g_player_card.on = 1;
+    g_score_clock.score_enabled = 1;
+    screen_fade_clear();
+    request_screen_fade(kFadeKindOut, 32);
+    ASSERT_EQ(screen_fade_idle(), 0) << "a fade runs";
+    g_result_work = ResultWork{};
+    g_result_work.step = 2;
+    g_result_work.load_wait = kLayoutGivenUp;
+    run_result_screens();
+    EXPECT_EQ(g_result_work.step, 3) << mode;
+    EXPECT_EQ(g_result_work.reselection_variant, offered ? 2 : 0) << mode;
+    EXPECT_EQ(g_player_card.on, offered ? 0 : 1) << mode;
+    EXPECT_EQ(g_score_clock.score_enabled, offered ? 0 : 1) << mode;
+    EXPECT_EQ(screen_fade_idle(), offered ? 0 : 1) << mode;
+    close_result_screen();
+  }
+  screen_fade_clear();
+  g_player_card = PlayerCard{};
+  g_score_clock = ScoreClock{};
+  g_result_work = ResultWork{};
+}
+
+// The board's page forms: form 0 is the board in its animation 2 in a
+// handicap match; form -2 the board in animation 1 without the score box;
+// form -1 the emblems alone.
+TEST_F(ResultScreensTest, PageFormsFollowTheHandicapAndTheScoreBox) {
+  for (int team = 0; team < 2; ++team)
+    for (int slot = 0; slot < 11; ++slot) g_team_data.squads[team][slot].on_sheet = 1;
+  const ScoreboardState& b = g_scoreboard;
+  set_page_form(0);
+  EXPECT_EQ(b.page_form, 0);
+  EXPECT_EQ(b.score_box, 1);
+  EXPECT_EQ(b.board_shown, 1);
+  g_match_rules.bytes[0] = 2;  // the score handicap, on and flagged
+  g_match_rules.bytes[6] = 1;
+  g_match_rules.bytes[7] = 1;
+  ASSERT_EQ(handicap_flag(), 1);
+  set_page_form(0);
+  EXPECT_EQ(b.page_form, 2);
+  EXPECT_EQ(b.score_box, 1);
+  set_page_form(-2);
+  EXPECT_EQ(b.page_form, 1);
+  EXPECT_EQ(b.score_box, 0);
+  EXPECT_EQ(b.board_shown, 1);
+  set_page_form(-1);
+  EXPECT_EQ(b.score_box, 0);
+  EXPECT_EQ(b.board_shown, 0);
 }
 
 // The result preparation takes the shoot-out board down: request word 49
