@@ -135,6 +135,16 @@ inline bool start_by_mirror_rule(MatchPlayer* p, std::uint16_t motion, int ratio
   return true;
 }
 
+// The ball sits at the point of the player's current motion on this frame,
+// at rest.
+void ball_to_motion_point(const MatchPlayer* p);
+
+// A deciding goal (the golden goal) is being played for.
+bool deciding_goal();
+// The place of the walking partner beside the standing player of a pair
+// act (its offset by the act, turned by his facing, mirrored with him).
+void pair_act_place(const MatchPlayer* p, std::uint8_t mirror, std::uint8_t code, float& x, float& z);
+
 // The scorer's act is over: he heads for home (celebration.cpp).
 void end_celebration_act(PlayerTableEntry e);
 

@@ -56,9 +56,7 @@ const SceneCase kCases[] = {
     {12, 143, 144, {}},
     {51, 146, 147, {}},
     {52, 150, 151, {}},
-    // At 4242 the scorer of kind 69 is still changing down to a trot when
-    // he comes within reach of the spot, and gives his act up.
-    {69, 181, 182, {}, 77},
+    {69, 181, 182, {}},
     {76, 184, 185, {}},
     {78, 188, 189, {}},
 };
@@ -191,8 +189,9 @@ TEST_P(WindDownGreetings, APartnerStartsOnlyOnceTheScorersMotionRuns) {
   int greetings = 0;
   for (const int kind : {0, 1, 11, 53, 61}) {
     // Seed 9 joined when, with the defenders marking, the other three
-    // scenes at 60 Hz no longer played a greeting.
-    for (const std::uint32_t seed : {4242u, 7u, 99u, 9u}) {
+    // scenes at 60 Hz no longer played a greeting; seed 12 when the
+    // conceding side stayed on the pitch in its idle acts.
+    for (const std::uint32_t seed : {4242u, 7u, 99u, 9u, 12u}) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " seed " + std::to_string(seed));
       goal_with_kind(GetParam().fps_kind, seed, kind);
       const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
