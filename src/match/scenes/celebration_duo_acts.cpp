@@ -147,6 +147,7 @@ void start_focus_duo_motion(PlayerTableEntry e, std::uint16_t motion) {
     mp->mirror = group().pair_mirror;
     start_motion_blend(mp, motion, 0, 8);
   }
+  sample_lead_poses(e);
 }
 
 // The scorer gives his run up; nobody waits for him any more.

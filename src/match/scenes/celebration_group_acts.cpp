@@ -26,6 +26,8 @@
 
 #include "match/core/match_player.h"
 #include "match/core/match_shorthands.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/scenes/celebration_local.h"
 #include "match/scenes/celebration_records.h"
@@ -320,6 +322,7 @@ void leader_approach_kind7(PlayerTableEntry e, const StuntKind& s) {
     mp->mirror = m;
     group().pair_mirror = m;
     p->move_angle = p->facing;
+    sample_lead_poses(e);
     p->sub_state = s.stunt;
     return;
   }
@@ -362,6 +365,7 @@ void leader_approach(PlayerTableEntry e, const StuntKind& s) {
   group().pair_mirror = m;
   if (s.kind == 8) p->move_angle = p->facing;
   else p->facing = p->move_angle;
+  if (s.kind != 10) sample_lead_poses(e);
   p->sub_state = s.stunt;
 }
 
@@ -921,4 +925,18 @@ bool celebration_local::group_act_pre_step(PlayerTableEntry e) {
   if (p->sub_state == s->follow) approach_target(e, group().current_slot);
   else if (place > 0 && s->wait[place - 1] == p->sub_state) target_slot(e, place - 1);
   return true;
+}
+
+void celebration_local::sample_lead_poses(PlayerTableEntry e) {
+  const MatchPlayer* p = e.player;
+  const MotionPlayer* mp = mp_of(p);
+  if (!mp) return;
+  SceneGroup& g = group();
+  const std::uint32_t n = g.group_size < kSceneGroupSlots ? g.group_size : kSceneGroupSlots;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    motion_contact_point_at(p, mp->motion_id, 2.0f * static_cast<float>(i), p->facing, mp->mirror);
+    g.slot_point_x[i] = g_bone_world_position.x;
+    g.slot_point_y[i] = g_bone_world_position.y;
+    g.slot_point_z[i] = g_bone_world_position.z;
+  }
 }

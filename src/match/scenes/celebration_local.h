@@ -145,6 +145,11 @@ bool deciding_goal();
 // act (its offset by the act, turned by his facing, mirrored with him).
 void pair_act_place(const MatchPlayer* p, std::uint8_t mirror, std::uint8_t code, float& x, float& z);
 
+// The leader's poses for his followers: the point of his current motion at
+// frame 2i, for each place i of the group, into the group's slot points
+// (celebration_group_acts.cpp).
+void sample_lead_poses(PlayerTableEntry e);
+
 // The scorer's act is over: he heads for home (celebration.cpp).
 void end_celebration_act(PlayerTableEntry e);
 

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "match/harness/rate_cases.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/scenes/celebration_scene_harness.h"
 
 namespace {
@@ -152,6 +154,38 @@ TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
     for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << id;
   }
   for (int k = 0; k <= (at60 ? 3 : 2); ++k) EXPECT_TRUE(seen.count(k)) << "no stunt played with " << k << " followers";
+}
+
+// As he starts his stunt (kinds 7, 8 and 9) the leader samples his poses
+// for his followers: the point of his stunt motion at frame 2i for each
+// place i of the group, where he stands and facing as he does.
+TEST_P(GroupStunts, TheLeaderSamplesHisPosesAsHeStarts) {
+  const MotionWorldCleanup cleanup;
+  for (const StuntCase& c : kStuntCases) {
+    if (c.kind == 10) continue;
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    goal_with_kind(GetParam().fps_kind, 5, c.kind);
+    MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+    bool started = false;
+    for (int n = 0; in_goal() && n < 20 * fps() && !started; ++n) {
+      kvtest::run_match_frames(1);
+      if (f.action_state != kActScripted || f.sub_state != c.leader_stunt) continue;
+      started = true;
+      const MotionPlayer* mp = motion_player_of(f);
+      ASSERT_NE(mp, nullptr);
+      ASSERT_GT(g_scene_group.group_size, 0u);
+      for (std::uint32_t i = 0; i < g_scene_group.group_size && i < 8; ++i) {
+        SCOPED_TRACE("place " + std::to_string(i));
+        // The pose at frame 2i lies where the motion's point would be for
+        // him at his place as the stunt started (he stands still in it).
+        motion_contact_point_at(&f, 1434, 2.0f * static_cast<float>(i), f.facing, mp->mirror);
+        EXPECT_NEAR(g_scene_group.slot_point_x[i], g_bone_world_position.x, 2.0f);
+        EXPECT_NEAR(g_scene_group.slot_point_z[i], g_bone_world_position.z, 2.0f);
+        EXPECT_FLOAT_EQ(g_scene_group.slot_point_y[i], g_bone_world_position.y);
+      }
+    }
+    EXPECT_TRUE(started) << "the leader never started his stunt";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, GroupStunts, ::testing::ValuesIn(kvtest::kRates),
