@@ -150,8 +150,10 @@ namespace {
 
 class SeededGoals : public ::testing::TestWithParam<kvtest::RateCase> {};
 
-// Fifty goals with the kind each one draws: every scene ends in the
-// kick-off with nobody left celebrating, and nobody stands still in one
+// Fifty goals with the kind each one draws: every kind plays to its end
+// (the scorer's act, played or given up, hands him to the jog back, the
+// walk home or the wind-down before the scene is over), every scene ends in
+// the kick-off with nobody left celebrating, and nobody stands still in one
 // sub-state and place for ten seconds.
 TEST_P(SeededGoals, EveryDrawnKindEndsAndNobodyStalls) {
   const MotionWorldCleanup cleanup;
@@ -162,6 +164,9 @@ TEST_P(SeededGoals, EveryDrawnKindEndsAndNobodyStalls) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind));
     drawn.insert(kind);
     const ActWatch w = watch({});
+    bool home = false;
+    for (const int sub : {5, 20, 131, 132, 195, 196, 197, 198, 199}) home = home || w.scorer_subs.count(sub) > 0;
+    EXPECT_TRUE(home) << "the scorer's act never ended";
     EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
     EXPECT_EQ(get_game_state(1), kSituationKickOff);
     for (int id = 1; id <= 22; ++id)
