@@ -81,6 +81,13 @@ bool act_aim_point(PlayerTableEntry entry, std::uint8_t act, float& x, float& z)
 // the ground) joins the scene; a fast one is slowed to 1280 then.
 bool keeper_motion_nearly_done(MatchPlayer* player);
 
+// The scorer's duo slots that lie on the side he is turning to, off his
+// facing a at the end of his motion (at x, z, mirror m), are marked taken:
+// along the touch line (side class 1) against the way he wants to go,
+// turned back by half a turn where x and z share a sign; deep at the goal
+// line (8) a quarter turn back as well.
+void block_turned_slots(PlayerTableEntry entry, float x, float z, std::uint16_t a, std::uint8_t m);
+
 // --- Following the scorer ---
 std::uint16_t choose_chase_substate(PlayerTableEntry entry);
 void chase_target(PlayerTableEntry entry);

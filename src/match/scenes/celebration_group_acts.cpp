@@ -139,14 +139,6 @@ void jump(MatchPlayer* p, int frame, int blend) {
 }
 void jump(MatchPlayer* p, int frame) { jump(p, frame, 10); }
 
-int zone_side_class(PlayerTableEntry e) {
-  const int c = e.control->scene_slot;
-  int k = c <= 55 ? 0 : c <= 63 ? 2 : (c >= 120 && c <= 127) ? 1 : 0;
-  if (c == 6 || c == 38 || c == 54 || c == 62 || c == 126) k += 0x10;
-  if (c == 7 || c == 39 || c == 55 || c == 63 || c == 127) k += 8;
-  return k;
-}
-
 // The point of a group slot: its offset turned by the leader's
 // facing, mirrored with his motion.
 void slot_point(const MatchPlayer* leader, int slot, float& x, float& z) {
@@ -939,4 +931,12 @@ void celebration_local::sample_lead_poses(PlayerTableEntry e) {
     g.slot_point_y[i] = g_bone_world_position.y;
     g.slot_point_z[i] = g_bone_world_position.z;
   }
+}
+
+int celebration_local::zone_side_class(PlayerTableEntry e) {
+  const int c = e.control->scene_slot;
+  int k = c <= 55 ? 0 : c <= 63 ? 2 : (c >= 120 && c <= 127) ? 1 : 0;
+  if (c == 6 || c == 38 || c == 54 || c == 62 || c == 126) k += 0x10;
+  if (c == 7 || c == 39 || c == 55 || c == 63 || c == 127) k += 8;
+  return k;
 }

@@ -199,6 +199,9 @@ void end_scene_motion_and_go_home(PlayerTableEntry e);
 // Zone classes of the pitch-zone code: 0 open play, 1 along the touch
 // line, 2 near it, 4 wide in the box, 255 elsewhere.
 int zone_class(PlayerTableEntry e);
+// The side class of the pitch-zone code: 0 open play, 2 near the touch
+// line, 1 along it; 0x10 and 8 added for the two deepest x parts.
+int zone_side_class(PlayerTableEntry e);
 
 // The paired motions of the greetings and the duo acts
 // (celebration_wind_down.cpp). The partner turns to the scorer's facing by

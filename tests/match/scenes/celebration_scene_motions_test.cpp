@@ -332,6 +332,45 @@ INSTANTIATE_TEST_SUITE_P(Rates, FreeRunSteering, ::testing::ValuesIn(kvtest::kRa
 
 namespace {
 
+class TurnedSlots : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// The duo slots on the side the scorer turns to are taken: along the touch
+// line a slot lying a quarter turn round from the way he wants to go is
+// blocked and the slot he heads for stays free; in open play none is.
+TEST_P(TurnedSlots, TheSlotsOnTheScorersTurningSideAreTaken) {
+  const MotionWorldCleanup cleanup;
+  goal_with_kind(GetParam().fps_kind, 4242, 4);
+  MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+  PlayerTableEntry e = player_entry(&f);
+  ASSERT_GT(g_scene_group.valid_slots, 0);
+  const std::uint16_t a = 0x1000;
+  for (int i = 0; i < g_scene_group.valid_slots; ++i) {
+    SCOPED_TRACE("slot " + std::to_string(i));
+    const std::uint16_t c = static_cast<std::uint16_t>(a + g_scene_group.slot_bearing[i]);
+    e.control->scene_slot = 120;  // along the touch line
+    g_scene_flags.taken_slots = 0;
+    f.wanted_angle = static_cast<std::uint16_t>(c - 0x4000);
+    block_turned_slots(e, 0.0f, 8000.0f, a, 0);
+    EXPECT_TRUE(g_scene_flags.taken_slots & (1u << i)) << "a slot a quarter turn round stayed free";
+    g_scene_flags.taken_slots = 0;
+    f.wanted_angle = c;
+    block_turned_slots(e, 0.0f, 8000.0f, a, 0);
+    EXPECT_FALSE(g_scene_flags.taken_slots & (1u << i)) << "the slot he heads for was taken";
+    e.control->scene_slot = 0;  // open play
+    g_scene_flags.taken_slots = 0;
+    f.wanted_angle = static_cast<std::uint16_t>(c - 0x4000);
+    block_turned_slots(e, 0.0f, 0.0f, a, 0);
+    EXPECT_EQ(g_scene_flags.taken_slots, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, TurnedSlots, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
+
+namespace {
+
 class JogBack : public ::testing::TestWithParam<kvtest::RateCase> {};
 
 // The scorer's jog back: after the signal motion (4) he jogs (5) and, with
