@@ -29,6 +29,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/scripted_motion.h"
 #include "match/scenes/celebration_local.h"
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/scene_fields.h"
@@ -784,6 +785,45 @@ void break_up(PlayerTableEntry e, const StuntKind& s, const WaitRow& r) {
   if (r.turn_on_break) break_up_turn(e);
 }
 
+// The leader's pose for slot b at his motion's frame a: with predict, as
+// his motion would stand having run on from frame c to a (and one step of
+// his speed further); without, at frame a where he stands. The point of
+// his motion there goes into the group's slot point b; his place, facing
+// and frame are put back.
+void sample_slot_pose(int a, bool predict, MatchPlayer* leader, int b, int c) {
+  MotionPlayer* mp = mp_of(leader);
+  if (!mp || b < 0 || b >= kSceneGroupSlots) return;
+  const float sx = leader->x, sz = leader->z, frame = mp->frame;
+  const std::uint16_t facing = leader->facing;
+  if (predict) {
+    predict_motion_end_from(leader, leader->x, leader->z, leader->facing, static_cast<std::uint16_t>(c),
+                            static_cast<std::uint16_t>(a));
+    leader->x += leader->vx;
+    leader->z += leader->vz;
+  } else {
+    mp->frame = static_cast<float>(a);
+  }
+  motion_contact_point_at(leader, mp->motion_id, static_cast<float>(a), leader->facing, mp->mirror);
+  group().slot_point_x[b] = g_bone_world_position.x;
+  group().slot_point_y[b] = g_bone_world_position.y;
+  group().slot_point_z[b] = g_bone_world_position.z;
+  leader->x = sx;
+  leader->z = sz;
+  leader->facing = facing;
+  mp->frame = frame;
+}
+
+// Kind 10: the first follower samples the leader's poses for slots 0 and 1,
+// the third for slot 2, before he is placed.
+void sample_kind10_poses(const WaitRow& r, MatchPlayer* leader) {
+  if (r.slot == 0) {
+    sample_slot_pose(sync_frame(0) + 208, true, leader, 0, 212);
+    sample_slot_pose(296, true, leader, 1, 212);
+  } else if (r.slot == 2) {
+    sample_slot_pose(436, true, leader, 2, 404);
+  }
+}
+
 // Starts the follower's motion placed in his slot against the leader.
 void follower_start(PlayerTableEntry e, const StuntKind& s, const WaitRow& r, MatchPlayer* leader) {
   MatchPlayer* p = e.player;
@@ -797,6 +837,7 @@ void follower_start(PlayerTableEntry e, const StuntKind& s, const WaitRow& r, Ma
   follower_act_start(e);
   p->facing = r.facing == FacingFrom::Leader ? leader->facing : g_event_scene.anchor_facing;
   if (r.facing != FacingFrom::LeadFacingKeepMove) p->move_angle = p->facing;
+  if (s.kind == 10) sample_kind10_poses(r, leader);
   slot_point(leader, r.slot, p->x, p->z);
   p->target_x = p->x;
   p->target_z = p->z;

@@ -188,6 +188,44 @@ TEST_P(GroupStunts, TheLeaderSamplesHisPosesAsHeStarts) {
   }
 }
 
+// Kind 10: as the first follower starts, the leader's poses for slots 0
+// and 1 are sampled as his stunt would stand further on (near him, for he
+// plays it on the spot).
+TEST_P(GroupStunts, TheFirstFollowerOfKind10SamplesTheLeadersPoses) {
+  const MotionWorldCleanup cleanup;
+  const StuntCase& c = kStuntCases[3];
+  ASSERT_EQ(c.kind, 10);
+  bool sampled = false;
+  for (const std::uint32_t seed : {5u, 1u, 9u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    goal_with_kind(GetParam().fps_kind, seed, c.kind);
+    MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+    for (int n = 0; in_goal() && n < 25 * fps() && !sampled; ++n) {
+      for (int i = 0; i < 2; ++i) {
+        g_scene_group.slot_point_x[i] = 0.0f;
+        g_scene_group.slot_point_z[i] = 0.0f;
+      }
+      bool before = false;
+      for (int id = 1; id <= 22; ++id)
+        before = before || (g_match_players.slots[id].action_state == kActScripted && g_match_players.slots[id].sub_state == 60);
+      kvtest::run_match_frames(1);
+      bool now = false;
+      for (int id = 1; id <= 22; ++id)
+        now = now || (g_match_players.slots[id].action_state == kActScripted && g_match_players.slots[id].sub_state == 60);
+      if (before || !now) continue;
+      sampled = true;
+      for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        const float dx = g_scene_group.slot_point_x[i] - f.x, dz = g_scene_group.slot_point_z[i] - f.z;
+        EXPECT_LT(dx * dx + dz * dz, 1024.0f * 1024.0f);
+        EXPECT_FALSE(g_scene_group.slot_point_x[i] == 0.0f && g_scene_group.slot_point_z[i] == 0.0f);
+      }
+    }
+    if (sampled) break;
+  }
+  EXPECT_TRUE(sampled) << "no first follower started";
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, GroupStunts, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
