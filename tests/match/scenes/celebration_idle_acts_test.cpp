@@ -80,27 +80,31 @@ TEST_P(IdleActs, EachActPlaysItsMotionsAndHandsBack) {
   }
 }
 
-// A goal scene: the conceding side plays its acts, and the scene ends in
-// the kick-off with nobody left celebrating; the same seed plays the same.
+// A goal scene: the conceding side plays its acts one after another, and
+// the scene ends in the kick-off with nobody left celebrating; the same
+// seed plays the same.
 TEST_P(IdleActs, TheConcedingSidePlaysItsActsAndTheSceneEnds) {
   const MotionWorldCleanup cleanup;
   std::uint64_t hash[2] = {};
   for (int run = 0; run < 2; ++run) {
     goal_with_kind(GetParam().fps_kind, 4242, 13);
     const std::uint8_t scorer = g_match_flow.restart_taker;
-    std::set<int> acting;
+    std::set<int> acting, subs;
     int frames = 0;
     while (in_goal() && frames < 30 * fps()) {
       kvtest::run_match_frames(1);
       ++frames;
       for (int id = 1; id <= 22; ++id) {
         const MatchPlayer& m = g_match_players.slots[id];
-        if (m.action_state == kActScripted && side_of_id(static_cast<std::uint8_t>(id)) != side_of_id(scorer) &&
-            m.sub_state >= 116 && m.sub_state <= 125 && m.sub_state != 117 && m.sub_state != 120 && m.sub_state != 124)
+        if (m.action_state != kActScripted || side_of_id(static_cast<std::uint8_t>(id)) == side_of_id(scorer)) continue;
+        subs.insert(m.sub_state);
+        if (m.sub_state >= 116 && m.sub_state <= 125 && m.sub_state != 117 && m.sub_state != 120 && m.sub_state != 124)
           acting.insert(id);
       }
     }
     EXPECT_GE(acting.size(), 3u) << "the conceding players played no acts";
+    // An act over, the next is chosen: the players stand idle between acts.
+    EXPECT_TRUE(subs.count(108)) << "nobody stood idle after an act";
     EXPECT_EQ(get_game_state(1), kSituationKickOff);
     for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << id;
     hash[run] = match_state_hash();
