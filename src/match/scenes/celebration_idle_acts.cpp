@@ -189,7 +189,6 @@ void set_act_choice(PlayerTableEntry e, std::uint8_t v) { e.control->scene_motio
 void face(MatchPlayer* p, float x, float z) { target_facing(p) = toward(p, x, z); }
 void face_centre_line(MatchPlayer* p) { face(p, 0.0f, p->z); }
 std::uint16_t centre_line_bearing(const MatchPlayer* p) { return toward(p, 0.0f, p->z); }
-float sign_of(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 bool walking_motion(std::uint16_t m) { return m == kWalkFollow || (m >= kWalkStart && m <= kWalkEnd); }
 bool standing_motion(std::uint16_t m) { return m == 0 || m == kStandingShort || m == kStanding; }
 bool off_pitch(float x, float z) { return std::fabs(x) >= kGoalLineX || std::fabs(z) >= kTouchLineZ; }

@@ -76,6 +76,9 @@ inline bool finished(const MatchPlayer* p) {
   return !mp || motion_finished(mp);
 }
 
+// +1 for a coordinate at or above 0, else -1.
+inline float sign_of(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+
 // Squared distance of the truncated differences.
 inline std::int64_t dsq(const MatchPlayer* p, float x, float z) {
   const std::int64_t dx = static_cast<std::int32_t>(x - p->x), dz = static_cast<std::int32_t>(z - p->z);

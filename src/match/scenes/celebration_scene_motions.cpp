@@ -982,7 +982,6 @@ constexpr int kFetchLookAhead = 10;  // the ScaledFrameTable entry of the first 
 constexpr std::uint16_t kPickUpTurn = 1374, kPickUpWide = 1373;
 constexpr float kCarrySpeed = 5888.0f;
 
-float sign_of(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 // The ball's predicted point n frames ahead (the last one predicted when n
 // lies beyond).
