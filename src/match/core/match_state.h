@@ -459,7 +459,8 @@ KV_RECORD_FIELDS(PlayerControlTable, controls, limits)
 KV_RECORD_FIELDS(EventSceneState, focus_player, scene_kind, follow_up_kind, scene_mode, scene_cue, scene_target_x,
                  scene_target_z, scene_bank, anchor_x, anchor_z, anchor_facing, origin_facing, origin_x, origin_z,
                  meeting_x, meeting_z)
-KV_RECORD_FIELDS(SceneFlags, flags, scene_frames, scene_time_limit, celebration_prop_set, caption_countdown, taken_slots)
+KV_RECORD_FIELDS(SceneFlags, flags, scene_frames, scene_time_limit, celebration_prop_set, caption_countdown, taken_slots,
+                 act_length)
 KV_RECORD_FIELDS(SceneGroup, group_size, slot_point_x, slot_point_y, slot_point_z, slot_offset_x, slot_offset_z,
                  slot_facing, pair_phase, slot_phase, slot_param_a, slot_param_b, chaser_count, joined, valid_slots,
                  current_slot, joined_count, slot_bearing, slot_range, working_byte, pair_mirror)

@@ -227,13 +227,10 @@ std::uint8_t chase_gait(std::uint16_t sub) {
 
 void start_reaction(PlayerTableEntry e) { celebration_reaction_substate(e); }
 
+// The keeper is handed to the idle acts: his first act is chosen.
 void keeper_conceding_reaction(PlayerTableEntry e) {
-  // The keeper stays where he is, his head down, and walks back into goal
-  // with the others once the scene has run.
-  e.control->reaction_code = 24;
-  e.player->target_x = e.player->x;
-  e.player->target_z = e.player->z;
-  start_reaction(e);
+  e.control->reaction_code = kReactionNone;
+  choose_first_act(e);
 }
 
 void appeal_facing(MatchPlayer* p) {
@@ -277,8 +274,6 @@ void running_conceding_reaction(PlayerTableEntry e) {
   else code = mine;
   start_reaction(e);
 }
-
-bool start_consolation_pair(PlayerTableEntry e);
 
 void standing_conceding_reaction(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
@@ -378,7 +373,23 @@ void dejected_conceding_reaction(PlayerTableEntry e) {
   start_reaction(e);
 }
 
-bool deciding_goal() { return g_golden_goal.flag != 0; }
+}  // namespace
+
+bool celebration_local::deciding_goal() { return g_golden_goal.flag != 0; }
+
+void celebration_local::pair_act_place(const MatchPlayer* p, std::uint8_t mirror, std::uint8_t code, float& x,
+                                       float& z) {
+  // The partner's place beside the player, turned by his facing in whole
+  // degrees.
+  float ox = code == 31 ? 365.1f : code == 32 ? 357.4f : 392.6f;
+  const float oz = code == 31 ? 249.2f : code == 32 ? 40.9f : -155.0f;
+  if (mirror) ox = -ox;
+  const float deg = static_cast<float>(static_cast<int>(p->facing * 360.0f / 65536.0f));
+  const float rad = deg * kDegreesToRadians;
+  const float c0 = std::cos(rad), s0 = std::sin(rad);
+  x = p->x + ox * c0 + oz * s0;
+  z = p->z - ox * s0 + oz * c0;
+}
 
 bool start_consolation_pair(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
@@ -409,14 +420,8 @@ bool start_consolation_pair(PlayerTableEntry e) {
   const std::uint8_t mirror = a16(p->facing - toward(p, partner)) <= 0x8000 ? 1 : 0;
   if (MotionPlayer* mp = mp_of(p)) mp->mirror = mirror;
   if (MotionPlayer* mp = mp_of(partner)) mp->mirror = mirror;
-  // The partner's place beside the player, turned by his facing.
-  float ox = code == 31 ? 365.1f : code == 32 ? 357.4f : 392.6f;
-  const float oz = code == 31 ? 249.2f : code == 32 ? 40.9f : -155.0f;
-  if (mirror) ox = -ox;
-  const float deg = static_cast<float>(static_cast<int>(p->facing * 360.0f / 65536.0f));
-  const float rad = deg * kDegreesToRadians;
-  const float c0 = std::cos(rad), s0 = std::sin(rad);
-  const float px = p->x + ox * c0 + oz * s0, pz = p->z - ox * s0 + oz * c0;
+  float px = 0.0f, pz = 0.0f;
+  pair_act_place(p, mirror, code, px, pz);
   p->target_x = px;
   p->target_z = pz;
   const std::uint16_t out = angle_to_point(p->x, p->z, px, pz);
@@ -427,6 +432,8 @@ bool start_consolation_pair(PlayerTableEntry e) {
   partner->sub_state = kConsolationPartner;
   return true;
 }
+
+namespace {
 
 // --- the step handlers ---
 
@@ -690,23 +697,6 @@ void step_slow_mate_follow(PlayerTableEntry e) {
     }
   }
   move(e);
-}
-
-// 108..128: the reactions of the players outside the celebration. The
-// player walks to his reaction target and leaves the scene there; the
-// reaction motions on the way belong to the idle acts.
-void step_reaction(PlayerTableEntry e) {
-  MatchPlayer* p = e.player;
-  if (e.control->reaction_step == 0) {
-    e.control->reaction_step = 1;
-    if (p->target_x == 0.0f && p->target_z == 0.0f) target_home(e);
-    gait(e, p->speed > 1792 ? kGaitJog : kGaitWalk);
-  }
-  move(e);
-  if (e.control->request.request_phase == kPhaseStopped) {
-    p->action_state = kActStand;
-    p->sub_state = kSubEntry;
-  }
 }
 
 // 109: the keeper fetching the ball out of his net.
@@ -1171,7 +1161,6 @@ StepHandler step_handler(std::uint16_t sub) {
   if (StepHandler h = duo_act_step(sub)) return h;
   if (StepHandler h = special_act_step(sub)) return h;
   if (StepHandler h = idle_act_step(sub)) return h;
-  if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }
 

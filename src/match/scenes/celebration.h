@@ -59,13 +59,34 @@ void reaction_target(PlayerTableEntry entry, float& x, float& z);
 bool keep_clear_of_scorer(PlayerTableEntry entry, float& x, float& z);
 bool target_is_free(PlayerTableEntry entry);
 bool segments_cross(float x1, float z1, float x2, float z2, float x3, float z3, float x4, float z4);
+// The conceding side's pair acts 31-33: a standing team-mate between about
+// 7 and 12 metres away is linked with the player and sent walking over
+// (sub-state 112); false when there is none.
+bool start_consolation_pair(PlayerTableEntry entry);
 // The sub-state that plays the player's reaction code.
 void celebration_reaction_substate(PlayerTableEntry entry);
 // A keeper handed to the idle acts by the goal: his turning act, started.
 void choose_keeper_turn_act(PlayerTableEntry entry);
+// A keeper handed to the idle acts when he enters the scene: his first act,
+// started.
+void choose_first_act(PlayerTableEntry entry);
+// An idle act has ended: the next one by the motion now playing (a throw
+// of the ball, a walk, or standing), started; nothing for other motions.
+void choose_next_act(PlayerTableEntry entry);
+// A keeper's aim point beside his post for the aim acts 21, 22 and 23, by
+// his side of the goal and his motion's mirror; false when it does not
+// stand (behind him, from too deep, or too near).
+bool act_aim_point(PlayerTableEntry entry, std::uint8_t act, float& x, float& z);
 // A keeper whose save or getting-up motion is five frames from its end (on
 // the ground) joins the scene; a fast one is slowed to 1280 then.
 bool keeper_motion_nearly_done(MatchPlayer* player);
+
+// The scorer's duo slots that lie on the side he is turning to, off his
+// facing a at the end of his motion (at x, z, mirror m), are marked taken:
+// along the touch line (side class 1) against the way he wants to go,
+// turned back by half a turn where x and z share a sign; deep at the goal
+// line (8) a quarter turn back as well.
+void block_turned_slots(PlayerTableEntry entry, float x, float z, std::uint16_t a, std::uint8_t m);
 
 // --- Following the scorer ---
 std::uint16_t choose_chase_substate(PlayerTableEntry entry);

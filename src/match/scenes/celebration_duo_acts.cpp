@@ -147,6 +147,7 @@ void start_focus_duo_motion(PlayerTableEntry e, std::uint16_t motion) {
     mp->mirror = group().pair_mirror;
     start_motion_blend(mp, motion, 0, 8);
   }
+  sample_lead_poses(e);
 }
 
 // The scorer gives his run up; nobody waits for him any more.
@@ -805,6 +806,31 @@ void end_duo(PlayerTableEntry e) {
   end_scene_motion_and_go_home(e);
 }
 
+}  // namespace
+
+void block_turned_slots(PlayerTableEntry e, float x, float z, std::uint16_t a, std::uint8_t m) {
+  const int v = zone_side_class(e);
+  const std::uint16_t wanted = target_facing(e.player);
+  auto block_against = [&](std::uint16_t d) {
+    for (int i = 0; i < group().valid_slots && i < kSceneGroupSlots; ++i) {
+      const std::uint16_t turn = group().slot_bearing[i];
+      const std::uint16_t c = a16(m ? a - turn : a + turn);
+      const std::uint32_t gap = angle_distance(c, d);
+      if (gap >= 2731 && gap <= 30037 && a16(c - d) <= 0x8000) taken() = static_cast<std::uint8_t>(taken() | (1u << i));
+    }
+  };
+  if (v & 1) block_against(a16(wanted - (x * z > 0.0f ? 0x8000 : 0)));
+  if (v & 8) block_against(a16(wanted - 0x4000));
+}
+
+namespace {
+
+// The length of the scorer's act motion in frames of the simulation.
+void set_act_length(std::uint16_t motion) {
+  const float rate = g_motion_table.base_rate > 0.0f ? g_motion_table.base_rate : 1.0f;
+  g_scene_flags.act_length = static_cast<std::uint32_t>(static_cast<float>(motion_length(motion)) / rate);
+}
+
 struct RunOff {
   std::uint16_t motion;
   int ratio;
@@ -837,6 +863,8 @@ void run_off(PlayerTableEntry e) {
     std::uint16_t facing = p->facing;
     predict_motion_end(p, g_event_scene.anchor_x, g_event_scene.anchor_z, facing, 0);
     g_event_scene.anchor_facing = facing;
+    block_turned_slots(e, g_event_scene.anchor_x, g_event_scene.anchor_z, facing, home_behind);
+    set_act_length(chosen);
     if (MotionPlayer* mp = mp_of(p)) reblend_motion(mp, 20);
     e.control->scene_lock = 1;
     p->sub_state = kRunOff;
@@ -868,6 +896,7 @@ void signal_then_jog(PlayerTableEntry e) {
   start_motion_blend(mp, kJogMotion, 28, 8);
   mp->mirror = m;
   start_duo_setup(e);
+  block_turned_slots(e, g_event_scene.anchor_x, g_event_scene.anchor_z, g_event_scene.anchor_facing, m);
   p->sub_state = kJog;
 }
 

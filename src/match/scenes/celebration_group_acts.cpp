@@ -26,7 +26,10 @@
 
 #include "match/core/match_player.h"
 #include "match/core/match_shorthands.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/scripted_motion.h"
 #include "match/scenes/celebration_local.h"
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/scene_fields.h"
@@ -136,14 +139,6 @@ void jump(MatchPlayer* p, int frame, int blend) {
   start_motion_blend(mp, mp->motion_id, static_cast<std::uint16_t>(frame), static_cast<std::uint8_t>(blend));
 }
 void jump(MatchPlayer* p, int frame) { jump(p, frame, 10); }
-
-int zone_side_class(PlayerTableEntry e) {
-  const int c = e.control->scene_slot;
-  int k = c <= 55 ? 0 : c <= 63 ? 2 : (c >= 120 && c <= 127) ? 1 : 0;
-  if (c == 6 || c == 38 || c == 54 || c == 62 || c == 126) k += 0x10;
-  if (c == 7 || c == 39 || c == 55 || c == 63 || c == 127) k += 8;
-  return k;
-}
 
 // The point of a group slot: its offset turned by the leader's
 // facing, mirrored with his motion.
@@ -320,6 +315,7 @@ void leader_approach_kind7(PlayerTableEntry e, const StuntKind& s) {
     mp->mirror = m;
     group().pair_mirror = m;
     p->move_angle = p->facing;
+    sample_lead_poses(e);
     p->sub_state = s.stunt;
     return;
   }
@@ -362,6 +358,7 @@ void leader_approach(PlayerTableEntry e, const StuntKind& s) {
   group().pair_mirror = m;
   if (s.kind == 8) p->move_angle = p->facing;
   else p->facing = p->move_angle;
+  if (s.kind != 10) sample_lead_poses(e);
   p->sub_state = s.stunt;
 }
 
@@ -788,6 +785,45 @@ void break_up(PlayerTableEntry e, const StuntKind& s, const WaitRow& r) {
   if (r.turn_on_break) break_up_turn(e);
 }
 
+// The leader's pose for slot b at his motion's frame a: with predict, as
+// his motion would stand having run on from frame c to a (and one step of
+// his speed further); without, at frame a where he stands. The point of
+// his motion there goes into the group's slot point b; his place, facing
+// and frame are put back.
+void sample_slot_pose(int a, bool predict, MatchPlayer* leader, int b, int c) {
+  MotionPlayer* mp = mp_of(leader);
+  if (!mp || b < 0 || b >= kSceneGroupSlots) return;
+  const float sx = leader->x, sz = leader->z, frame = mp->frame;
+  const std::uint16_t facing = leader->facing;
+  if (predict) {
+    predict_motion_end_from(leader, leader->x, leader->z, leader->facing, static_cast<std::uint16_t>(c),
+                            static_cast<std::uint16_t>(a));
+    leader->x += leader->vx;
+    leader->z += leader->vz;
+  } else {
+    mp->frame = static_cast<float>(a);
+  }
+  motion_contact_point_at(leader, mp->motion_id, static_cast<float>(a), leader->facing, mp->mirror);
+  group().slot_point_x[b] = g_bone_world_position.x;
+  group().slot_point_y[b] = g_bone_world_position.y;
+  group().slot_point_z[b] = g_bone_world_position.z;
+  leader->x = sx;
+  leader->z = sz;
+  leader->facing = facing;
+  mp->frame = frame;
+}
+
+// Kind 10: the first follower samples the leader's poses for slots 0 and 1,
+// the third for slot 2, before he is placed.
+void sample_kind10_poses(const WaitRow& r, MatchPlayer* leader) {
+  if (r.slot == 0) {
+    sample_slot_pose(sync_frame(0) + 208, true, leader, 0, 212);
+    sample_slot_pose(296, true, leader, 1, 212);
+  } else if (r.slot == 2) {
+    sample_slot_pose(436, true, leader, 2, 404);
+  }
+}
+
 // Starts the follower's motion placed in his slot against the leader.
 void follower_start(PlayerTableEntry e, const StuntKind& s, const WaitRow& r, MatchPlayer* leader) {
   MatchPlayer* p = e.player;
@@ -801,6 +837,7 @@ void follower_start(PlayerTableEntry e, const StuntKind& s, const WaitRow& r, Ma
   follower_act_start(e);
   p->facing = r.facing == FacingFrom::Leader ? leader->facing : g_event_scene.anchor_facing;
   if (r.facing != FacingFrom::LeadFacingKeepMove) p->move_angle = p->facing;
+  if (s.kind == 10) sample_kind10_poses(r, leader);
   slot_point(leader, r.slot, p->x, p->z);
   p->target_x = p->x;
   p->target_z = p->z;
@@ -921,4 +958,26 @@ bool celebration_local::group_act_pre_step(PlayerTableEntry e) {
   if (p->sub_state == s->follow) approach_target(e, group().current_slot);
   else if (place > 0 && s->wait[place - 1] == p->sub_state) target_slot(e, place - 1);
   return true;
+}
+
+void celebration_local::sample_lead_poses(PlayerTableEntry e) {
+  const MatchPlayer* p = e.player;
+  const MotionPlayer* mp = mp_of(p);
+  if (!mp) return;
+  SceneGroup& g = group();
+  const std::uint32_t n = g.group_size < kSceneGroupSlots ? g.group_size : kSceneGroupSlots;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    motion_contact_point_at(p, mp->motion_id, 2.0f * static_cast<float>(i), p->facing, mp->mirror);
+    g.slot_point_x[i] = g_bone_world_position.x;
+    g.slot_point_y[i] = g_bone_world_position.y;
+    g.slot_point_z[i] = g_bone_world_position.z;
+  }
+}
+
+int celebration_local::zone_side_class(PlayerTableEntry e) {
+  const int c = e.control->scene_slot;
+  int k = c <= 55 ? 0 : c <= 63 ? 2 : (c >= 120 && c <= 127) ? 1 : 0;
+  if (c == 6 || c == 38 || c == 54 || c == 62 || c == 126) k += 0x10;
+  if (c == 7 || c == 39 || c == 55 || c == 63 || c == 127) k += 8;
+  return k;
 }

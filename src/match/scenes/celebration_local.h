@@ -76,6 +76,9 @@ inline bool finished(const MatchPlayer* p) {
   return !mp || motion_finished(mp);
 }
 
+// +1 for a coordinate at or above 0, else -1.
+inline float sign_of(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+
 // Squared distance of the truncated differences.
 inline std::int64_t dsq(const MatchPlayer* p, float x, float z) {
   const std::int64_t dx = static_cast<std::int32_t>(x - p->x), dz = static_cast<std::int32_t>(z - p->z);
@@ -135,6 +138,21 @@ inline bool start_by_mirror_rule(MatchPlayer* p, std::uint16_t motion, int ratio
   return true;
 }
 
+// The ball sits at the point of the player's current motion on this frame,
+// at rest.
+void ball_to_motion_point(const MatchPlayer* p);
+
+// A deciding goal (the golden goal) is being played for.
+bool deciding_goal();
+// The place of the walking partner beside the standing player of a pair
+// act (its offset by the act, turned by his facing, mirrored with him).
+void pair_act_place(const MatchPlayer* p, std::uint8_t mirror, std::uint8_t code, float& x, float& z);
+
+// The leader's poses for his followers: the point of his current motion at
+// frame 2i, for each place i of the group, into the group's slot points
+// (celebration_group_acts.cpp).
+void sample_lead_poses(PlayerTableEntry e);
+
 // The scorer's act is over: he heads for home (celebration.cpp).
 void end_celebration_act(PlayerTableEntry e);
 
@@ -184,6 +202,9 @@ void end_scene_motion_and_go_home(PlayerTableEntry e);
 // Zone classes of the pitch-zone code: 0 open play, 1 along the touch
 // line, 2 near it, 4 wide in the box, 255 elsewhere.
 int zone_class(PlayerTableEntry e);
+// The side class of the pitch-zone code: 0 open play, 2 near the touch
+// line, 1 along it; 0x10 and 8 added for the two deepest x parts.
+int zone_side_class(PlayerTableEntry e);
 
 // The paired motions of the greetings and the duo acts
 // (celebration_wind_down.cpp). The partner turns to the scorer's facing by

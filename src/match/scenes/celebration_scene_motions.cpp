@@ -983,7 +983,6 @@ constexpr int kFetchLookAhead = 10;  // the ScaledFrameTable entry of the first 
 constexpr std::uint16_t kPickUpTurn = 1374, kPickUpWide = 1373;
 constexpr float kCarrySpeed = 5888.0f;
 
-float sign_of(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 // The ball's predicted point n frames ahead (the last one predicted when n
 // lies beyond).
@@ -996,6 +995,21 @@ void ball_point(int n, float& x, float& y, float& z) {
   z = b.z[n];
 }
 
+}  // namespace
+
+void celebration_local::ball_to_motion_point(const MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  if (!mp) return;
+  motion_contact_point_at(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
+  g_ball.m.x = g_bone_world_position.x;
+  g_ball.m.y = g_bone_world_position.y;
+  g_ball.m.z = g_bone_world_position.z;
+  g_ball.m.speed = 0;
+  g_ball.m.vertical_speed = 0.0f;
+}
+
+namespace {
+
 // The ball sits at the hold point of the player's motion, one frame ahead,
 // and he holds it.
 void carry_ball_at_hold_point(PlayerTableEntry e) {
@@ -1004,12 +1018,7 @@ void carry_ball_at_hold_point(PlayerTableEntry e) {
   if (!mp) return;
   p->x += p->vx;
   p->z += p->vz;
-  motion_contact_point_at(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
-  g_ball.m.x = g_bone_world_position.x;
-  g_ball.m.y = g_bone_world_position.y;
-  g_ball.m.z = g_bone_world_position.z;
-  g_ball.m.speed = 0;
-  g_ball.m.vertical_speed = 0.0f;
+  ball_to_motion_point(p);
   ball_caught(p);
   p->x -= p->vx;
   p->z -= p->vz;

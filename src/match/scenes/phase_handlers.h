@@ -175,6 +175,8 @@ struct SceneFlags {
   std::uint32_t celebration_prop_set = 5;
   std::uint16_t caption_countdown = 0;
   std::uint8_t taken_slots = 0;
+  // Frames of the simulation the scorer's run-off motion lasts.
+  std::uint32_t act_length = 0;
   bool operator==(const SceneFlags&) const = default;
 };
 

@@ -4,10 +4,14 @@
 // with nobody left celebrating; the same seed gives the same match twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "match/harness/rate_cases.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/scenes/celebration_scene_harness.h"
 
 namespace {
@@ -42,9 +46,10 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
     std::uint64_t hash[2] = {};
     static MatchState first;
     for (int run = 0; run < 2; ++run) {
-      // Seed 3: with the defenders marking, seed 2's goal at 60 Hz drew no
-      // team-mate into a stunt (seeds 3, 4, 5 and 9 do at both rates).
-      goal_with_kind(GetParam().fps_kind, 3, c.kind);
+      // Seed 5: with the conceding side idling on the pitch, seed 3's kind-7
+      // scorer at 60 Hz waited on an opponent near him and never started
+      // (seeds 1, 5 and 9 play every kind at both rates).
+      goal_with_kind(GetParam().fps_kind, 5, c.kind);
       const ActWatch w = watch(c.follower_acts);
       EXPECT_TRUE(w.scorer_subs.count(c.leader_stunt)) << "the scorer never started his stunt";
       EXPECT_GE(w.top_handshake, 1u);
@@ -62,6 +67,163 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
     EXPECT_EQ(hash[0], hash[1]) << "the same seed played differently: " << match_state_first_difference(first, g_match_state);
   }
   EXPECT_GE(followers_in, 3) << "followers joined the stunts";
+}
+
+// Only the n team-mates nearest the scorer stay in the scene; the others
+// stand deep in their own half and walk home from there.
+void keep_nearest_mates(int n) {
+  const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+  const std::uint8_t* near = f.near_ids[f.side & 1];
+  std::set<int> kept;
+  for (int i = 1; i < 11 && static_cast<int>(kept.size()) < n; ++i)
+    if (near[i] != 255 && near[i] != f.id && g_match_players.slots[near[i]].role != 0) kept.insert(near[i]);
+  for (int id = first_id_of_side(side_of_id(f.id)); id < first_id_of_side(side_of_id(f.id)) + kPlayersPerSide; ++id) {
+    MatchPlayer& m = g_match_players.slots[id];
+    if (id == f.id || kept.count(id)) continue;
+    kvtest::place_player(static_cast<std::uint8_t>(id), f.x >= 0.0f ? -9000.0f : 9000.0f, -6000.0f + 1200.0f * (id % 11), 0);
+    m.action_state = kActScripted;
+    m.sub_state = kCelebrationGoHome;
+  }
+}
+
+struct StuntRun {
+  bool led = false, ended = false;
+  int followers = 0;
+  std::uint32_t top = 0;
+};
+
+// The stunt of the case with only the n nearest team-mates in the scene,
+// watched to the kick-off.
+StuntRun play_stunt(const StuntCase& c, int fps_kind, std::uint32_t seed, int n) {
+  goal_with_kind(fps_kind, seed, c.kind);
+  keep_nearest_mates(n);
+  StuntRun r;
+  std::set<int> started;
+  for (int frames = 0; in_goal() && frames < 30 * fps(); ++frames) {
+    kvtest::run_match_frames(1);
+    const std::uint32_t h = g_scene_group.pair_phase;
+    if (h != 255) r.top = std::max(r.top, h);
+    const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+    if (f.action_state == kActScripted && f.sub_state == c.leader_stunt) r.led = true;
+    if (r.led && h == 255) r.ended = true;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& m = g_match_players.slots[id];
+      if (m.action_state == kActScripted && c.follower_acts.count(m.sub_state)) started.insert(id);
+    }
+  }
+  r.followers = static_cast<int>(started.size());
+  return r;
+}
+
+// A stunt played with none, one, two or three followers (kind 7 takes two
+// at most) passes its handshake: the leader starts it, each follower that
+// starts moves the handshake on by one (the last step may close it on the
+// same frame), the stunt ends with the handshake at 255, and the scene ends
+// in the kick-off with nobody left celebrating. Three followers join at
+// 60 Hz (kind 9, seed 3); at 50 Hz the third never makes his place in time
+// on these seeds, and two do (kind 10, seed 7).
+TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
+  const MotionWorldCleanup cleanup;
+  struct Run {
+    int kind, n;
+    std::uint32_t seed;
+  };
+  std::vector<Run> runs;
+  for (const StuntCase& c : kStuntCases)
+    for (int n = 0; n <= (c.kind == 7 ? 2 : 3); ++n)
+      for (const std::uint32_t seed : {5u, 8u}) runs.push_back({c.kind, n, seed});
+  const bool at60 = GetParam().fps_kind == 0;
+  runs.push_back(at60 ? Run{9, 3, 3} : Run{10, 3, 7});
+  std::set<int> seen;
+  for (const Run& run : runs) {
+    const StuntCase* c = nullptr;
+    for (const StuntCase& k : kStuntCases)
+      if (k.kind == run.kind) c = &k;
+    ASSERT_NE(c, nullptr);
+    SCOPED_TRACE("kind " + std::to_string(run.kind) + ", " + std::to_string(run.n) + " mates, seed " +
+                 std::to_string(run.seed));
+    const StuntRun r = play_stunt(*c, GetParam().fps_kind, run.seed, run.n);
+    EXPECT_LE(r.followers, run.n);
+    if (r.led) {
+      EXPECT_GE(r.top, static_cast<std::uint32_t>(std::max(1, r.followers)));
+      EXPECT_LE(r.top, static_cast<std::uint32_t>(1 + r.followers)) << "the handshake ran ahead of the followers";
+      EXPECT_TRUE(r.ended) << "the stunt never closed its handshake";
+      seen.insert(r.followers);
+    }
+    EXPECT_EQ(get_game_state(1), kSituationKickOff);
+    for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << id;
+  }
+  for (int k = 0; k <= (at60 ? 3 : 2); ++k) EXPECT_TRUE(seen.count(k)) << "no stunt played with " << k << " followers";
+}
+
+// As he starts his stunt (kinds 7, 8 and 9) the leader samples his poses
+// for his followers: the point of his stunt motion at frame 2i for each
+// place i of the group, where he stands and facing as he does.
+TEST_P(GroupStunts, TheLeaderSamplesHisPosesAsHeStarts) {
+  const MotionWorldCleanup cleanup;
+  for (const StuntCase& c : kStuntCases) {
+    if (c.kind == 10) continue;
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    goal_with_kind(GetParam().fps_kind, 5, c.kind);
+    MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+    bool started = false;
+    for (int n = 0; in_goal() && n < 20 * fps() && !started; ++n) {
+      kvtest::run_match_frames(1);
+      if (f.action_state != kActScripted || f.sub_state != c.leader_stunt) continue;
+      started = true;
+      const MotionPlayer* mp = motion_player_of(f);
+      ASSERT_NE(mp, nullptr);
+      ASSERT_GT(g_scene_group.group_size, 0u);
+      for (std::uint32_t i = 0; i < g_scene_group.group_size && i < 8; ++i) {
+        SCOPED_TRACE("place " + std::to_string(i));
+        // The pose at frame 2i lies where the motion's point would be for
+        // him at his place as the stunt started (he stands still in it).
+        motion_contact_point_at(&f, 1434, 2.0f * static_cast<float>(i), f.facing, mp->mirror);
+        EXPECT_NEAR(g_scene_group.slot_point_x[i], g_bone_world_position.x, 2.0f);
+        EXPECT_NEAR(g_scene_group.slot_point_z[i], g_bone_world_position.z, 2.0f);
+        EXPECT_FLOAT_EQ(g_scene_group.slot_point_y[i], g_bone_world_position.y);
+      }
+    }
+    EXPECT_TRUE(started) << "the leader never started his stunt";
+  }
+}
+
+// Kind 10: as the first follower starts, the leader's poses for slots 0
+// and 1 are sampled as his stunt would stand further on (near him, for he
+// plays it on the spot).
+TEST_P(GroupStunts, TheFirstFollowerOfKind10SamplesTheLeadersPoses) {
+  const MotionWorldCleanup cleanup;
+  const StuntCase& c = kStuntCases[3];
+  ASSERT_EQ(c.kind, 10);
+  bool sampled = false;
+  for (const std::uint32_t seed : {5u, 1u, 9u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    goal_with_kind(GetParam().fps_kind, seed, c.kind);
+    MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+    for (int n = 0; in_goal() && n < 25 * fps() && !sampled; ++n) {
+      for (int i = 0; i < 2; ++i) {
+        g_scene_group.slot_point_x[i] = 0.0f;
+        g_scene_group.slot_point_z[i] = 0.0f;
+      }
+      bool before = false;
+      for (int id = 1; id <= 22; ++id)
+        before = before || (g_match_players.slots[id].action_state == kActScripted && g_match_players.slots[id].sub_state == 60);
+      kvtest::run_match_frames(1);
+      bool now = false;
+      for (int id = 1; id <= 22; ++id)
+        now = now || (g_match_players.slots[id].action_state == kActScripted && g_match_players.slots[id].sub_state == 60);
+      if (before || !now) continue;
+      sampled = true;
+      for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        const float dx = g_scene_group.slot_point_x[i] - f.x, dz = g_scene_group.slot_point_z[i] - f.z;
+        EXPECT_LT(dx * dx + dz * dz, 1024.0f * 1024.0f);
+        EXPECT_FALSE(g_scene_group.slot_point_x[i] == 0.0f && g_scene_group.slot_point_z[i] == 0.0f);
+      }
+    }
+    if (sampled) break;
+  }
+  EXPECT_TRUE(sampled) << "no first follower started";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, GroupStunts, ::testing::ValuesIn(kvtest::kRates),

@@ -56,9 +56,7 @@ const SceneCase kCases[] = {
     {12, 143, 144, {}},
     {51, 146, 147, {}},
     {52, 150, 151, {}},
-    // At 4242 the scorer of kind 69 is still changing down to a trot when
-    // he comes within reach of the spot, and gives his act up.
-    {69, 181, 182, {}, 77},
+    {69, 181, 182, {}},
     {76, 184, 185, {}},
     {78, 188, 189, {}},
 };
@@ -152,8 +150,10 @@ namespace {
 
 class SeededGoals : public ::testing::TestWithParam<kvtest::RateCase> {};
 
-// Fifty goals with the kind each one draws: every scene ends in the
-// kick-off with nobody left celebrating, and nobody stands still in one
+// Fifty goals with the kind each one draws: every kind plays to its end
+// (the scorer's act, played or given up, hands him to the jog back, the
+// walk home or the wind-down before the scene is over), every scene ends in
+// the kick-off with nobody left celebrating, and nobody stands still in one
 // sub-state and place for ten seconds.
 TEST_P(SeededGoals, EveryDrawnKindEndsAndNobodyStalls) {
   const MotionWorldCleanup cleanup;
@@ -164,6 +164,9 @@ TEST_P(SeededGoals, EveryDrawnKindEndsAndNobodyStalls) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind));
     drawn.insert(kind);
     const ActWatch w = watch({});
+    bool home = false;
+    for (const int sub : {5, 20, 131, 132, 195, 196, 197, 198, 199}) home = home || w.scorer_subs.count(sub) > 0;
+    EXPECT_TRUE(home) << "the scorer's act never ended";
     EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
     EXPECT_EQ(get_game_state(1), kSituationKickOff);
     for (int id = 1; id <= 22; ++id)
@@ -191,8 +194,9 @@ TEST_P(WindDownGreetings, APartnerStartsOnlyOnceTheScorersMotionRuns) {
   int greetings = 0;
   for (const int kind : {0, 1, 11, 53, 61}) {
     // Seed 9 joined when, with the defenders marking, the other three
-    // scenes at 60 Hz no longer played a greeting.
-    for (const std::uint32_t seed : {4242u, 7u, 99u, 9u}) {
+    // scenes at 60 Hz no longer played a greeting; seed 12 when the
+    // conceding side stayed on the pitch in its idle acts.
+    for (const std::uint32_t seed : {4242u, 7u, 99u, 9u, 12u}) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " seed " + std::to_string(seed));
       goal_with_kind(GetParam().fps_kind, seed, kind);
       const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
@@ -322,6 +326,45 @@ TEST_P(FreeRunSteering, TheRunKeepsClearOfTheLinesAndLooksFarAhead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FreeRunSteering, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
+
+namespace {
+
+class TurnedSlots : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// The duo slots on the side the scorer turns to are taken: along the touch
+// line a slot lying a quarter turn round from the way he wants to go is
+// blocked and the slot he heads for stays free; in open play none is.
+TEST_P(TurnedSlots, TheSlotsOnTheScorersTurningSideAreTaken) {
+  const MotionWorldCleanup cleanup;
+  goal_with_kind(GetParam().fps_kind, 4242, 4);
+  MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+  PlayerTableEntry e = player_entry(&f);
+  ASSERT_GT(g_scene_group.valid_slots, 0);
+  const std::uint16_t a = 0x1000;
+  for (int i = 0; i < g_scene_group.valid_slots; ++i) {
+    SCOPED_TRACE("slot " + std::to_string(i));
+    const std::uint16_t c = static_cast<std::uint16_t>(a + g_scene_group.slot_bearing[i]);
+    e.control->scene_slot = 120;  // along the touch line
+    g_scene_flags.taken_slots = 0;
+    f.wanted_angle = static_cast<std::uint16_t>(c - 0x4000);
+    block_turned_slots(e, 0.0f, 8000.0f, a, 0);
+    EXPECT_TRUE(g_scene_flags.taken_slots & (1u << i)) << "a slot a quarter turn round stayed free";
+    g_scene_flags.taken_slots = 0;
+    f.wanted_angle = c;
+    block_turned_slots(e, 0.0f, 8000.0f, a, 0);
+    EXPECT_FALSE(g_scene_flags.taken_slots & (1u << i)) << "the slot he heads for was taken";
+    e.control->scene_slot = 0;  // open play
+    g_scene_flags.taken_slots = 0;
+    f.wanted_angle = static_cast<std::uint16_t>(c - 0x4000);
+    block_turned_slots(e, 0.0f, 0.0f, a, 0);
+    EXPECT_EQ(g_scene_flags.taken_slots, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, TurnedSlots, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST(CelebrationSceneSets, LoopedSpecialMotionsCarryTheirWindows) {
     int id, inside;
   };
   EXPECT_EQ(record_follow_motion(motion_record(1254)), 1253);
-  for (const Loop l : {Loop{1268, 0}, Loop{1320, 56}, Loop{1252, 0}, Loop{1253, 0}}) {
+  // 1185: the pair act's partner waits in it until the player arrives.
+  for (const Loop l : {Loop{1268, 0}, Loop{1320, 56}, Loop{1252, 0}, Loop{1253, 0}, Loop{1185, 0}}) {
     SCOPED_TRACE(l.id);
     const MotionRecord* r = motion_record(static_cast<MotionId>(l.id));
     ASSERT_NE(r, nullptr);
@@ -89,6 +90,22 @@ TEST(CelebrationSceneSets, LoopedSpecialMotionsCarryTheirWindows) {
       EXPECT_GE(l.inside, lo);
       EXPECT_LE(l.inside, hi);
     }
+  }
+}
+
+// The keeper's pick-up and throw motions run past the frames their steps
+// act on: the ball comes into his hands at frame 72 (1174) or 76 (1175),
+// is let go and struck at 42 and 60 (1176), thrown at 52 (1177).
+TEST(CelebrationSceneSets, KeeperBallMotionsRunPastTheirBallFrames) {
+  const MotionWorldCleanup cleanup;
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  struct Last {
+    int id, frame;
+  };
+  for (const Last l : {Last{1174, 72}, Last{1175, 76}, Last{1176, 60}, Last{1177, 52}}) {
+    SCOPED_TRACE(l.id);
+    EXPECT_GT(static_cast<int>(motion_length(static_cast<MotionId>(l.id))), l.frame + 4);
   }
 }
 
