@@ -15,6 +15,7 @@
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_body_contact.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
@@ -387,8 +388,9 @@ void keeper_state_158_update(MatchPlayer* k) {
       }
       break;
   }
-  if (newest_toucher() != k->id || ball_speed() > 0x300)
-    ball_contact_check(k, kContactWholeBody, rebound_direction(k), 0, 0, kContactPlay, 0);
+  if ((newest_toucher() != k->id || ball_speed() > 0x300) &&
+      ball_contact_check(k, kContactWholeBody, rebound_direction(k), 0, 0, kContactPlay, 0))
+    keeper_body_contact(k);
 }
 
 void keeper_state_159_update(MatchPlayer* k) { pick_up_step(k); }

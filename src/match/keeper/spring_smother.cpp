@@ -17,6 +17,7 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_body_contact.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_services.h"
@@ -62,7 +63,7 @@ float dist2(float x1, float z1, float x2, float z2) { return (x1 - x2) * (x1 - x
 // The body plays a ball it meets while he does not hold it.
 void body_tail(MatchPlayer* k) {
   if (holds_ball(k) || (newest_toucher() == k->id && ball_speed() <= 0x300)) return;
-  ball_contact_check(k, kContactWholeBody, rebound_direction(k), 0, 0, kContactPlay, 0);
+  if (ball_contact_check(k, kContactWholeBody, rebound_direction(k), 0, 0, kContactPlay, 0)) keeper_body_contact(k);
 }
 
 // The end of a catch on the way or a turn with the ball.
@@ -187,7 +188,6 @@ void smother_down(MatchPlayer* k) {
 }
 
 void smother_tail(MatchPlayer* k) {
-  if (holds_ball(k)) return;
   const std::uint16_t back = u16(ball_dir() + 0x8000);
   std::uint16_t r = u16(turn_angle_toward(back, k->wanted_angle, angle_distance(k->wanted_angle, back) / 2));
   r = u16(r + match_random_spread(0x1800));
@@ -197,12 +197,15 @@ void smother_tail(MatchPlayer* k) {
                  ? kContactNoHands
                  : kContactWholeBody;
   if (free_ball && fsince() <= static_cast<float>(st(16))) kind = kContactWholeBody;
+  keeper_smother_contact(k);
   std::int32_t loft = keeper_parry_lift();
   if (gap(k->wanted_angle, ball_dir()) >= 80)
     loft += match_random_below(std::max(1, k->speed / std::max(1, g_sim_rate.sim_fps * 256 / 60)));
   if (kf::hurried(k) != 0 || f >= 18.0f || ball_speed() > 4096) {
     if (ball_contact_check(k, kind, r, k->speed * 12 / 10, loft, kContactPlay, 0)) kf::hurried(k) = 1;
   }
+  // His body against the attacker while he goes down at his feet.
+  if (!on_ball(k) && f >= 12.0f && f < 19.0f) keeper_contact_foul_check(k);
 }
 
 }  // namespace
