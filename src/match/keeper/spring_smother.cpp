@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "match/actions/contest/getting_up.h"
+#include "match/actions/contest/shoulder_challenges.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -49,6 +50,8 @@ constexpr std::uint16_t kBallStateDeflected = 11;
 // The half turn with the ball at the edge of his area, for a ball at most
 // this high, the edge a little inside his goal line and at the area line.
 constexpr std::uint16_t kTurnAboutWithBall = 658;
+// The turn away from an attacker close behind or knocked over beside him.
+constexpr std::uint16_t kTurnAwayWithBall = 441, kKnockedOver = 460;
 constexpr float kTurnBallHeight = 56.0f;
 constexpr float kAreaBackX = 13433.0f, kAreaFrontX = 9209.0f;
 // The goal mouth: the post's point across and the band beside the post.
@@ -152,7 +155,9 @@ void smother_down(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
   const std::uint16_t m = motion_of(k);
   // Sliding on with the ball toward the edge of his area he turns about.
-  if (motion_frame_of(k) <= static_cast<float>(key_frame_of(m) + 18) && keeper_turn_out_of_area(k)) return;
+  if (motion_frame_of(k) <= static_cast<float>(key_frame_of(m) + 18) &&
+      (keeper_turn_out_of_area(k) || keeper_turn_from_opponent(k)))
+    return;
   const float end = static_cast<float>(motion_loop_end_frame(k));
   if (motion_frame_of(k) < end) {
     k->y = std::min(0.0f, k->y - k->vy);
@@ -223,6 +228,22 @@ bool keeper_turn_out_of_area(MatchPlayer* k) {
   k->y = 0.0f;
   reblend(k, 8);
   enter_state(k, kActKeeperSpring, static_cast<std::uint16_t>(SpringStep::kTurnAbout));
+  return true;
+}
+
+bool keeper_turn_from_opponent(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  if (!mp || !holds_ball(k) || g_ball.m.y < -kTurnBallHeight) return false;
+  const MatchPlayer* p = nearest_presser(k, 0);
+  if (!p) return false;
+  const bool close_behind = gap(p->facing, k->facing) <= 32 && dist2(p->x, p->z, k->x, k->z) <= static_cast<float>(0x31000);
+  if (motion_of(p) != kKnockedOver && !close_behind) return false;
+  if (mp->motion_id == kSmotherC) k->facing = u16(k->facing + (mp->mirror ? -0x2000 : 0x2000));
+  set_motion(mp, kTurnAwayWithBall, 0);
+  k->y = 0.0f;
+  reblend(k, 8);
+  k->turn_step = turn_step_for_motion(k, 180);
+  enter_state(k, kActKeeperSpring, static_cast<std::uint16_t>(SpringStep::kTurnAboutKept));
   return true;
 }
 

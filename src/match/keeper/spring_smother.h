@@ -47,6 +47,11 @@ bool keeper_spring_at_ball(MatchPlayer* keeper, std::uint16_t a, int f, int s);
 // the area line or wider than the area): he turns about with it (motion
 // 658, state 131 step 0x70); 1 then.
 bool keeper_turn_out_of_area(MatchPlayer* keeper);
+// With the ball low at his feet and the nearest attacker knocked over
+// (460) or close behind him facing his way (within 448): he turns away
+// with it (motion 441, state 131 step 0x71, a half turn over the motion);
+// 1 then.
+bool keeper_turn_from_opponent(MatchPlayer* keeper);
 
 void keeper_state_131_update(MatchPlayer* keeper);
 void keeper_state_145_update(MatchPlayer* keeper);
