@@ -22,6 +22,7 @@
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
+#include "match/keeper/near_ball_save.h"
 #include "match/keeper/shot_stopping.h"
 #include "match/keeper/spring_smother.h"
 #include "match/motion/locomotion.h"
@@ -191,6 +192,11 @@ void meet_after(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
   const std::uint16_t motion = motion_of(k);
   k->y = std::min(0.0f, k->y - k->vy);
+  // Past the body block's release frame he looks at the ball again.
+  if ((motion == kBlockA || motion == kBlockB) && !holds_ball(k) &&
+      motion_frame_of(k) > static_cast<float>(2 * record_break_frame_half(motion_record(motion))) &&
+      keeper_near_ball_save_test(k))
+    return;
   if (!holds_ball(k) && motion != kBlockB && !is_punch(motion) && start_ball_chase_when_free(k)) return;
   // A motion that stops short of its end (a held frame) ends the save after
   // a bound all the same.
