@@ -92,7 +92,7 @@ std::uint16_t deflect_direction(const MatchPlayer* k, std::int32_t offset) {
 // The hands meet the ball: held when he may handle it, it is slower than
 // his catch limit and the dive was not hurried; else parried away.
 void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft) {
-  if (kd::hurried(k) == 0 && !keeper_fumbles(k)) {
+  if (kd::hurried(k) == 0 && !keeper_spills_ball(k)) {
     keeper_catch_ball(k);
     return;
   }

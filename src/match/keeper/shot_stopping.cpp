@@ -131,7 +131,7 @@ void parry_off_hands(MatchPlayer* k) {
 // met at or near the body, else parried.
 void save_at_hands(MatchPlayer* k) {
   const bool near_body = motion_of(k) <= kLastHoldingSave;
-  if (near_body && !keeper_fumbles(k)) {
+  if (near_body && !keeper_spills_ball(k)) {
     keeper_catch_ball(k);
     enter_state(k, kActKeeperLanding, static_cast<std::uint16_t>(KeeperLandingStep::kWithBall));
     return;
