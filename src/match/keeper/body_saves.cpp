@@ -22,6 +22,7 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_body_contact.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
@@ -83,12 +84,13 @@ float landing_end_frame(const MatchPlayer* k) {
 }
 
 // The body meets a ball his hands did not hold.
-void body_meets_ball(MatchPlayer* k, int points, std::uint16_t direction, std::int32_t power, std::int32_t loft) {
-  if (holds_ball(k)) return;
-  if (ball_contact_check(k, points, direction, power, loft, kContactPlay, 0)) {
-    kf::hurried(k) = 1;
-    keeper_settle_deflection(k);
-  }
+// True when it met the ball.
+bool body_meets_ball(MatchPlayer* k, int points, std::uint16_t direction, std::int32_t power, std::int32_t loft) {
+  if (holds_ball(k)) return false;
+  if (!ball_contact_check(k, points, direction, power, loft, kContactPlay, 0)) return false;
+  kf::hurried(k) = 1;
+  keeper_settle_deflection(k);
+  return true;
 }
 
 // The end of a save motion: with the ball the holding pose, else back to
@@ -107,14 +109,14 @@ void end_save(MatchPlayer* k) {
 // ---- State 136 ----
 
 void catch_on_run_contact(MatchPlayer* k) {
-  if (holds_ball(k)) return;
   const float f = motion_frame_of(k);
-  if (f > 10.0f && f < 33.0f && keeper_may_handle_ball(k) && keeper_ball_contact_test(k, kCatchReach)) {
+  if (!holds_ball(k) && f > 10.0f && f < 33.0f && keeper_may_handle_ball(k) && keeper_ball_contact_test(k, kCatchReach))
     keeper_catch_ball(k);
-    return;
+  keeper_smother_contact(k);
+  if (holds_ball(k)) return;
+  if (f >= static_cast<float>(fr(12)) || (newest_toucher() != k->id && fsince() <= static_cast<float>(st(16)))) {
+    if (body_meets_ball(k, kContactWholeBody, k->facing, k->speed, keeper_parry_lift())) keeper_body_contact(k);
   }
-  if (f >= static_cast<float>(fr(12)) || (newest_toucher() != k->id && fsince() <= static_cast<float>(st(16))))
-    body_meets_ball(k, kContactWholeBody, k->facing, k->speed, keeper_parry_lift());
 }
 
 // ---- States 140 and 154 ----

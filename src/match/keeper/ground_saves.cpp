@@ -15,12 +15,14 @@
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_body_contact.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
+#include "match/keeper/near_ball_save.h"
 #include "match/keeper/shot_stopping.h"
 #include "match/keeper/spring_smother.h"
 #include "match/motion/locomotion.h"
@@ -190,6 +192,11 @@ void meet_after(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
   const std::uint16_t motion = motion_of(k);
   k->y = std::min(0.0f, k->y - k->vy);
+  // Past the body block's release frame he looks at the ball again.
+  if ((motion == kBlockA || motion == kBlockB) && !holds_ball(k) &&
+      motion_frame_of(k) > static_cast<float>(2 * record_break_frame_half(motion_record(motion))) &&
+      keeper_near_ball_save_test(k))
+    return;
   if (!holds_ball(k) && motion != kBlockB && !is_punch(motion) && start_ball_chase_when_free(k)) return;
   // A motion that stops short of its end (a held frame) ends the save after
   // a bound all the same.
@@ -387,8 +394,9 @@ void keeper_state_158_update(MatchPlayer* k) {
       }
       break;
   }
-  if (newest_toucher() != k->id || ball_speed() > 0x300)
-    ball_contact_check(k, kContactWholeBody, rebound_direction(k), 0, 0, kContactPlay, 0);
+  if ((newest_toucher() != k->id || ball_speed() > 0x300) &&
+      ball_contact_check(k, kContactWholeBody, rebound_direction(k), 0, 0, kContactPlay, 0))
+    keeper_body_contact(k);
 }
 
 void keeper_state_159_update(MatchPlayer* k) { pick_up_step(k); }

@@ -18,6 +18,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_body_contact.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/spring_smother.h"
@@ -91,7 +92,7 @@ std::uint16_t deflect_direction(const MatchPlayer* k, std::int32_t offset) {
 // The hands meet the ball: held when he may handle it, it is slower than
 // his catch limit and the dive was not hurried; else parried away.
 void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft) {
-  if (kd::hurried(k) == 0 && !keeper_fumbles(k)) {
+  if (kd::hurried(k) == 0 && !keeper_spills_ball(k)) {
     keeper_catch_ball(k);
     return;
   }
@@ -304,6 +305,8 @@ void turn_into_dive(MatchPlayer* k) {
   k->facing = u16(turn_angle_toward(k->wanted_angle, k->facing, std::max<std::uint32_t>(k->turn_step, 1)));
 }
 
+void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t ball_speed_then);
+
 void dive_step(MatchPlayer* k, const DiveKind& kind) {
   keeper_look_angle_word(k) = k->wanted_angle;
   const std::int32_t sd = side_sign(k);
@@ -373,8 +376,16 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       }
       break;
   }
-  if (k->action_state != kind.state || holds_ball(k)) return;
-  // The body meets a ball the hands did not.
+  if (k->action_state != kind.state) return;
+  if (!holds_ball(k)) dive_body_meets_ball(k, kind, ball_speed_then);
+  // Down low across an attacker's path his body may meet the attacker.
+  if (kind.state != kActKeeperDiveLow) return;
+  if (!holds_ball(k) && k->sub_state > static_cast<std::uint16_t>(KeeperDiveStep::kFlight)) keeper_contact_foul_check(k);
+  else keeper_smother_contact(k);
+}
+
+// The body meets a ball the hands did not.
+void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t ball_speed_then) {
   const std::int32_t sub = k->sub_state;
   const int set = kd::hurried(k) ? kContactWholeBody : kContactNoHands;
   std::uint16_t dir = deflect_direction(k, kOffsetBase + match_random_below(kOffsetSpread));
@@ -385,6 +396,7 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
   if (ball_contact_check(k, set, dir, power, loft, kContactPlay, 0)) {
     turn_to_ball(k, ball_speed_then);
     keeper_settle_deflection(k);
+    if (kind.state == kActKeeperDiveLow) keeper_body_contact(k);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
@@ -16,6 +17,7 @@
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/save_choices.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
@@ -32,6 +34,11 @@ constexpr std::uint8_t kSaveKindCatch = 1;
 constexpr std::uint8_t kSaveKindFumbled = 3;
 constexpr std::int32_t kCatchLimitBase = 12288;
 constexpr std::int32_t kCatchLimitPerPoint = 96;
+// The fumble roll: a slow ball, a standing keeper, a sure-handed keeper, his
+// own slow ball, the chest band and the pace below which a chest catch is
+// surer.
+constexpr std::int32_t kSlowCatch = 0x3000, kStandingSpeed = 0x400, kSureHands = 64, kOwnBallCatch = 0x4000;
+constexpr std::int32_t kChestLow = 128, kChestHigh = 384, kChestCatchPace = 4864;
 // Catches after which the ball is settled in the hands at once.
 constexpr std::initializer_list<std::uint16_t> kQuickHoldMotions = {601, 633, 635, 637, 948, 950, 956, 969};
 
@@ -82,13 +89,32 @@ void keeper_settle_deflection(MatchPlayer* k, std::uint8_t save_kind) {
   post_save_event(k, save_kind, speed_byte(g_ball.m.speed));
 }
 
-bool keeper_fumbles(const MatchPlayer* k) {
+bool keeper_spills_ball(const MatchPlayer* k) {
   const auto grade = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
   return !keeper_may_handle_ball(k) || g_ball.m.speed > kCatchLimitBase + kCatchLimitPerPoint * grade;
 }
 
+bool keeper_fumbles(const MatchPlayer* k) {
+  const std::int32_t ball = g_ball.m.speed;
+  if (k->speed + ball < kSlowCatch || k->speed < kStandingSpeed) return false;
+  const auto handling = static_cast<std::int32_t>(goalkeeping_ability(k));
+  const bool own_ball = newest_toucher() == k->id;
+  const bool at_chest = k->speed < pace_limit(k, kChestCatchPace) &&
+                        g_ball.m.y <= -static_cast<float>(scale_by_ability(k, kChestLow)) &&
+                        g_ball.m.y >= -static_cast<float>(scale_by_ability(k, kChestHigh));
+  std::int32_t u = 0;
+  if (!keeper_challenged(k)) {
+    if (handling > kSureHands || ball < kSlowCatch || (own_ball && ball < kOwnBallCatch)) return false;
+    u = handling + (at_chest ? 30 : 10);
+  } else {
+    if (own_ball && match_random_chance(handling + 10)) return false;
+    u = handling - match_random_below(20) + (at_chest ? 30 : 10);
+  }
+  return !match_random_chance(u);
+}
+
 void keeper_catch_or_fumble(MatchPlayer* k, std::int32_t loft_base, std::int32_t loft_spread) {
-  if (!keeper_fumbles(k)) {
+  if (keeper_may_handle_ball(k) && !keeper_fumbles(k)) {
     keeper_catch_ball(k);
     return;
   }

@@ -17,8 +17,17 @@ void keeper_settle_deflection(MatchPlayer* keeper, std::uint8_t save_kind = 2);
 // The keeper cannot hold the ball his hands meet: he may not handle it, or
 // it is faster than his catch limit (12288 + 96 x his goalkeeping ability
 // rescaled above 20).
+bool keeper_spills_ball(const MatchPlayer* keeper);
+// The fumble roll of a catch: never for a slow ball or a keeper standing;
+// unchallenged, never for a sure-handed keeper (handling above 64), a ball
+// below 0x3000 or his own ball below 0x4000, else a roll on his handling
+// (+30 for a ball at his chest while he is slow, else +10); challenged, his
+// own ball may be kept on a roll of handling + 10, else the roll is on his
+// handling less up to 19 (+30 at his chest, else +10). The handling is his
+// goalkeeping ability. True when he fumbles.
 bool keeper_fumbles(const MatchPlayer* keeper);
-// The ball the hands meet: held, or (keeper_fumbles) knocked down along his
+// The ball the hands meet: held (when he may handle it and does not fumble
+// it), or knocked down along his
 // facing with a spread of 0x2000, power 0x800..0xfff and loft
 // loft_base + 0..loft_spread-1, the fumble's save event posted.
 void keeper_catch_or_fumble(MatchPlayer* keeper, std::int32_t loft_base, std::int32_t loft_spread);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/actions/shared/action_local.h"
+#include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -11,6 +12,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_shorthands.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
@@ -27,6 +29,7 @@
 namespace {
 
 using namespace action_local;
+using match_shorthands::dist_sq_to;
 
 constexpr std::uint32_t kShootoutPlayMode = 7;
 constexpr std::int32_t kShootoutClaimFrames = 64;
@@ -65,6 +68,19 @@ bool in_own_penalty_area(const MatchPlayer* p) {
 }
 
 bool other_side(const MatchPlayer* p, std::uint8_t id) { return is_player_id(id) && side_of_id(id) != p->side; }
+
+// A player in state 2 or 24, or in a motion of a class other than 0, 1, 2
+// and 11, never gives way to the keeper.
+bool make_way_blocked(const MatchPlayer* p) {
+  if (p->action_state == kActTouch || p->action_state == kActEaseOff) return true;
+  return !one_of(static_cast<std::uint32_t>(motion_class_byte(motion_of(p)) >> 1), {0, 1, 2, 11});
+}
+
+// Giving way: a second of easing off.
+void give_way(MatchPlayer* p) {
+  p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
+  enter_state(p, kActEaseOff, kGiveWaySubState);
+}
 
 }  // namespace
 
@@ -159,6 +175,46 @@ void keeper_claims_ball(MatchPlayer* k, std::uint8_t mate, int flag) {
   if (squared_distance(k->x, k->z, pred_x(0), pred_z(0)) >= kGiveWayRangeSq) return;
   p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
   enter_state(p, kActEaseOff, kGiveWaySubState);
+}
+
+void make_way_for_keeper(MatchPlayer* k, std::uint8_t mate, int flag) {
+  if (k->role != kKeeperRole || !is_keeper_id(k->id)) return;
+  if (!one_of(k->action_state, {10, 65, 130, 135, 157})) return;
+  if (!keeper_possession() && ball_free_frames() < static_cast<float>(st(32))) flag = 0;
+  MatchPlayer* p = player_if_any(mate);
+  const int side = k->side & 1;
+  if (MatchPlayer* q = player_if_any(g_active_player_pair[side].second)) {
+    if (!p || (q->action_state != kActEaseOff && dist_sq_to(k, *p) > dist_sq_to(k, *q)) ||
+        p->action_state == kActEaseOff)
+      p = q;
+  }
+  MatchPlayer* o = player_if_any(g_active_player_pair[side ^ 1].active);
+  const std::uint16_t look = keeper_fields::keeper_look_angle(k);
+  const std::uint32_t g = std::min(gap(ball_dir(), look), gap(ball_dir(), k->move_angle));
+  const float bx = pred_x(0), bz = pred_z(0);
+  const std::uint32_t kb = dist_sq_int(k->x, k->z, bx, bz);
+  const std::uint32_t ob = o ? dist_sq_int(o->x, o->z, bx, bz) : 0xffffffffu;
+  if (!flag && p && o && kb < kGiveWayRangeSq && dist_sq_to(k, *p) < dist_sq_to(k, *o) && kb < ob && g >= 96) flag = 1;
+  const float ax = pred_x(st(8)), az = pred_z(st(8));
+  if (p && p != k && !player_is_busy(p) && p->id != g_ball_play.ball_owner) {
+    bool give = flag != 0;
+    if (!flag && kb < 768u * 768u && dist_sq_to(k, *p) < 1280u * 1280u && g_ball_play.ball_controller != p->id &&
+        (kb < 256u * 256u || g >= 96)) {
+      give = kb < dist_sq_int(p->x, p->z, bx, bz) ||
+             (g >= 96 && ball_speed() > 6144 && gap(p->facing, k->facing) >= 96 && kb < dist_sq_to(k, *p));
+    }
+    if (give && !make_way_blocked(p) &&
+        (gap(p->move_angle, ball_dir()) <= 96 || dist_sq_int(k->x, k->z, ax, az) < 384u * 384u ||
+         dist_sq_int(p->x, p->z, ax, az) > 384u * 384u))
+      give_way(p);
+  }
+  if (!o || !p || k->action_state == kActFirstTimeKick) return;
+  const bool b = kb < 256u * 256u || (gap(p->facing, k->facing) >= 80 && gap(look, ball_dir()) >= 64);
+  const MatchPlayer& their_keeper = player_by_id(first_id_of_side(side ^ 1));
+  if (kb < 384u * 384u && dist_sq_to(k, *o) < 768u * 768u && b &&
+      !one_of(their_keeper.action_state, {48, 131, 132, 158}) && kb < ob &&
+      dist_sq_int(k->x, k->z, ax, az) < dist_sq_int(o->x, o->z, ax, az) && !make_way_blocked(o))
+    give_way(o);
 }
 
 bool ball_heading_for_goal(const MatchPlayer* k) {

@@ -18,6 +18,13 @@
 //                          centre, held in 1024..4608
 //   keeper_claims_ball     the team-mate gives way (state 24, sub-state 7,
 //                          one second) when the flag is set
+//   make_way_for_keeper    a keeper coming for the ball (states 10, 65,
+//                          130, 135, 157): the nearer of his side's active
+//                          pair gives way (state 24, sub-state 7, one
+//                          second) when the flag is set, or when the keeper
+//                          is the nearer to the ball point or comes across
+//                          a fast ball; the other side's first active player
+//                          gives way to a keeper at the ball before him
 //   ball_heading_for_goal  the ball's straight course crosses the goal line
 //                          between the posts under the bar
 //   keeper_reaction_check  the reflex save, the near-ball save and the save
@@ -47,6 +54,9 @@ bool keeper_waiting_for_ball(const MatchPlayer* keeper);
 void keeper_move_step(MatchPlayer* keeper, std::int32_t distance, int flag);
 std::int32_t keeper_advance_distance(const MatchPlayer* keeper);
 void keeper_claims_ball(MatchPlayer* keeper, std::uint8_t team_mate, int flag);
+// Built to replace keeper_claims_ball in the computer step; not called in
+// play yet (wired, it moved the seeded matches that show keeper dives).
+void make_way_for_keeper(MatchPlayer* keeper, std::uint8_t team_mate, int flag);
 bool ball_heading_for_goal(const MatchPlayer* keeper);
 // True when the keeper's action state was changed.
 bool keeper_reaction_check(MatchPlayer* keeper);

@@ -17,6 +17,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_body_contact.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
@@ -130,7 +131,7 @@ void parry_off_hands(MatchPlayer* k) {
 // met at or near the body, else parried.
 void save_at_hands(MatchPlayer* k) {
   const bool near_body = motion_of(k) <= kLastHoldingSave;
-  if (near_body && !keeper_fumbles(k)) {
+  if (near_body && !keeper_spills_ball(k)) {
     keeper_catch_ball(k);
     enter_state(k, kActKeeperLanding, static_cast<std::uint16_t>(KeeperLandingStep::kWithBall));
     return;
@@ -204,10 +205,13 @@ void run_save(MatchPlayer* k) {
 }
 
 // The body meets the ball whatever the hands do.
-void body_contact(MatchPlayer* k) {
-  if (g_ball_play.ball_controller == k->id) return;
+// True when it met the ball.
+bool body_contact(MatchPlayer* k) {
+  if (g_ball_play.ball_controller == k->id) return false;
   const std::uint16_t away = u16(k->facing);
-  if (ball_contact_check(k, kContactWholeBody, away, 0, keeper_parry_lift(), kContactPlay, 0)) keeper_settle_deflection(k);
+  if (!ball_contact_check(k, kContactWholeBody, away, 0, keeper_parry_lift(), kContactPlay, 0)) return false;
+  keeper_settle_deflection(k);
+  return true;
 }
 
 }  // namespace
@@ -368,5 +372,5 @@ void keeper_state_132_update(MatchPlayer* k) {
       break;
   }
   k->contact_kind = 3;
-  body_contact(k);
+  if (body_contact(k)) keeper_body_contact(k);
 }

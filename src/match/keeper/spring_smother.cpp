@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "match/actions/contest/getting_up.h"
+#include "match/actions/contest/shoulder_challenges.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -17,6 +18,7 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_body_contact.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_services.h"
@@ -48,6 +50,8 @@ constexpr std::uint16_t kBallStateDeflected = 11;
 // The half turn with the ball at the edge of his area, for a ball at most
 // this high, the edge a little inside his goal line and at the area line.
 constexpr std::uint16_t kTurnAboutWithBall = 658;
+// The turn away from an attacker close behind or knocked over beside him.
+constexpr std::uint16_t kTurnAwayWithBall = 441, kKnockedOver = 460;
 constexpr float kTurnBallHeight = 56.0f;
 constexpr float kAreaBackX = 13433.0f, kAreaFrontX = 9209.0f;
 // The goal mouth: the post's point across and the band beside the post.
@@ -62,7 +66,7 @@ float dist2(float x1, float z1, float x2, float z2) { return (x1 - x2) * (x1 - x
 // The body plays a ball it meets while he does not hold it.
 void body_tail(MatchPlayer* k) {
   if (holds_ball(k) || (newest_toucher() == k->id && ball_speed() <= 0x300)) return;
-  ball_contact_check(k, kContactWholeBody, rebound_direction(k), 0, 0, kContactPlay, 0);
+  if (ball_contact_check(k, kContactWholeBody, rebound_direction(k), 0, 0, kContactPlay, 0)) keeper_body_contact(k);
 }
 
 // The end of a catch on the way or a turn with the ball.
@@ -127,7 +131,7 @@ void smother_meet(MatchPlayer* k) {
   const float f = motion_frame_of(k);
   if (f > 18.0f || on_ball(k)) k->speed = k->speed * 85 / 100;
   if (kf::hurried(k) == 0 && f > 15.0f && !holds_ball(k) && keeper_ball_contact_test(k, f > 17.0f ? 64 : 56)) {
-    if (!keeper_fumbles(k) || newest_toucher() == k->id) {
+    if (!keeper_spills_ball(k) || newest_toucher() == k->id) {
       keeper_catch_ball(k);
     } else {
       const std::uint16_t dir = u16(k->wanted_angle - 0x1000 + (mirror_of(k) ? 0x2000 : 0));
@@ -151,7 +155,9 @@ void smother_down(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
   const std::uint16_t m = motion_of(k);
   // Sliding on with the ball toward the edge of his area he turns about.
-  if (motion_frame_of(k) <= static_cast<float>(key_frame_of(m) + 18) && keeper_turn_out_of_area(k)) return;
+  if (motion_frame_of(k) <= static_cast<float>(key_frame_of(m) + 18) &&
+      (keeper_turn_out_of_area(k) || keeper_turn_from_opponent(k)))
+    return;
   const float end = static_cast<float>(motion_loop_end_frame(k));
   if (motion_frame_of(k) < end) {
     k->y = std::min(0.0f, k->y - k->vy);
@@ -187,7 +193,6 @@ void smother_down(MatchPlayer* k) {
 }
 
 void smother_tail(MatchPlayer* k) {
-  if (holds_ball(k)) return;
   const std::uint16_t back = u16(ball_dir() + 0x8000);
   std::uint16_t r = u16(turn_angle_toward(back, k->wanted_angle, angle_distance(k->wanted_angle, back) / 2));
   r = u16(r + match_random_spread(0x1800));
@@ -197,12 +202,15 @@ void smother_tail(MatchPlayer* k) {
                  ? kContactNoHands
                  : kContactWholeBody;
   if (free_ball && fsince() <= static_cast<float>(st(16))) kind = kContactWholeBody;
+  keeper_smother_contact(k);
   std::int32_t loft = keeper_parry_lift();
   if (gap(k->wanted_angle, ball_dir()) >= 80)
     loft += match_random_below(std::max(1, k->speed / std::max(1, g_sim_rate.sim_fps * 256 / 60)));
   if (kf::hurried(k) != 0 || f >= 18.0f || ball_speed() > 4096) {
     if (ball_contact_check(k, kind, r, k->speed * 12 / 10, loft, kContactPlay, 0)) kf::hurried(k) = 1;
   }
+  // His body against the attacker while he goes down at his feet.
+  if (!on_ball(k) && f >= 12.0f && f < 19.0f) keeper_contact_foul_check(k);
 }
 
 }  // namespace
@@ -220,6 +228,22 @@ bool keeper_turn_out_of_area(MatchPlayer* k) {
   k->y = 0.0f;
   reblend(k, 8);
   enter_state(k, kActKeeperSpring, static_cast<std::uint16_t>(SpringStep::kTurnAbout));
+  return true;
+}
+
+bool keeper_turn_from_opponent(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  if (!mp || !holds_ball(k) || g_ball.m.y < -kTurnBallHeight) return false;
+  const MatchPlayer* p = nearest_presser(k, 0);
+  if (!p) return false;
+  const bool close_behind = gap(p->facing, k->facing) <= 32 && dist2(p->x, p->z, k->x, k->z) <= static_cast<float>(0x31000);
+  if (motion_of(p) != kKnockedOver && !close_behind) return false;
+  if (mp->motion_id == kSmotherC) k->facing = u16(k->facing + (mp->mirror ? -0x2000 : 0x2000));
+  set_motion(mp, kTurnAwayWithBall, 0);
+  k->y = 0.0f;
+  reblend(k, 8);
+  k->turn_step = turn_step_for_motion(k, 180);
+  enter_state(k, kActKeeperSpring, static_cast<std::uint16_t>(SpringStep::kTurnAboutKept));
   return true;
 }
 

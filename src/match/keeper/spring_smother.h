@@ -28,7 +28,7 @@
 //     attacker are not taken;
 //   - the turn about at the edge of his area keeps the ball in his hands
 //     without the hands' blend toward a high ball;
-//   - a smothered ball is spilled when keeper_fumbles.
+//   - a smothered ball is spilled when keeper_spills_ball.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,11 @@ bool keeper_spring_at_ball(MatchPlayer* keeper, std::uint16_t a, int f, int s);
 // the area line or wider than the area): he turns about with it (motion
 // 658, state 131 step 0x70); 1 then.
 bool keeper_turn_out_of_area(MatchPlayer* keeper);
+// With the ball low at his feet and the nearest attacker knocked over
+// (460) or close behind him facing his way (within 448): he turns away
+// with it (motion 441, state 131 step 0x71, a half turn over the motion);
+// 1 then.
+bool keeper_turn_from_opponent(MatchPlayer* keeper);
 
 void keeper_state_131_update(MatchPlayer* keeper);
 void keeper_state_145_update(MatchPlayer* keeper);

@@ -402,31 +402,29 @@ int run_turn_step(MatchPlayer* p, std::uint16_t b, std::uint16_t a, std::int32_t
   return 1;
 }
 
-void start_ball_control_motion(MatchPlayer* p, int position) {
+bool start_ball_control_motion(MatchPlayer* p, int position) {
   MotionPlayer* mp = motion_of_player(p);
   last_move_angle(p) = p->move_angle = p->facing;
   if (p->return_state != 255) {
     set_motion_at_ratio(mp, 554, position);
     enter_return_state(p);
     reblend(p, 6);
-    return;
+    return true;
   }
-  if (p->role == 0 && !is_ball_controller(p)) {
-    note_neighbour_call("start_walk_to_point");
-    return;
-  }
+  if (p->role == 0 && !is_ball_controller(p)) return false;
   if (g_match_pads.current_direction == 0 && mp->motion_id == 861) {
     set_motion(mp, 0, 0);
     reblend(p, 6);
     p->action_state = kActStand;
     p->sub_state = kSubEntry;
-    return;
+    return true;
   }
   set_motion_at_ratio(mp, 554, position);
   p->wait_timer = static_cast<std::uint8_t>(E(3));
   p->action_state = kActRunWithBall;
   p->sub_state = is_last_toucher(p) ? 18 : 0;
   reblend(p, 6);
+  return true;
 }
 
 int finish_motion_and_resume(MatchPlayer* p) {

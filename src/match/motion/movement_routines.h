@@ -30,5 +30,7 @@ int choose_run_turn_motion(MatchPlayer* player, std::uint16_t wanted, std::uint1
                            std::int32_t speed);
 int run_turn_step(MatchPlayer* player, std::uint16_t wanted, std::uint16_t look, std::int32_t distance,
                   std::int32_t speed);
-void start_ball_control_motion(MatchPlayer* player, int position);
+// False for a keeper who does not control the ball: he walks back to his
+// kept point, which his caller starts (start_walk_to_point).
+bool start_ball_control_motion(MatchPlayer* player, int position);
 int finish_motion_and_resume(MatchPlayer* player);

@@ -1,7 +1,8 @@
 // Body contacts and keepers over whole computer-against-computer matches:
 // a ball that runs into a player's body comes off it in a new direction,
-// a keeper who takes the ball in his hands holds it and gets rid of it, and
-// the same seed plays the same match twice at both rates.
+// a keeper who takes the ball in his hands holds it and gets rid of it, no
+// keeper stands still while a shot passes close to him, and the same seed
+// plays the same match twice at both rates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ struct Figures {
   std::int32_t longest_counted_hold = 0;  // his own hold count when he chose to throw or kick
   int save_stances = 0;                  // a keeper set himself for a shot (state 137)
   std::uint32_t longest_save_frames = 0;  // the longest stay in the save and landing states
+  int shots_past = 0;        // frames a shot was within 2 m of a keeper
+  int shots_past_still = 0;  // ... of them, with the keeper standing still in his positioning
   std::uint64_t end_hash = 0;
   bool ended = false;
 };
@@ -37,6 +40,9 @@ bool holding_state(std::uint8_t s) {
   return s == kActKeeperHolding || s == kActKeeperCarry || s == kActKeeperHoldPose;
 }
 bool releasing_state(std::uint8_t s) { return s == kActKeeperThrow || s == kActKeeperKickOut; }
+bool shot_state(std::uint16_t s) { return s == kBallShot || s == kBallStruckFirstTime || s == kBallShotOnRun; }
+// Two metres in pitch units.
+constexpr float kTwoMetres = 512.0f;
 
 Figures play(std::uint32_t seed, int rate) {
   kvtest::ObserverOptions o;
@@ -78,6 +84,11 @@ Figures play(std::uint32_t seed, int rate) {
       const bool saving = stance || k.action_state == kActKeeperLanding;
       save_frames[side] = saving ? save_frames[side] + 1 : 0;
       f.longest_save_frames = std::max(f.longest_save_frames, save_frames[side]);
+      const float dx = g_ball.m.x - k.x, dz = g_ball.m.z - k.z;
+      if (shot_state(g_ball.state) && dx * dx + dz * dz < kTwoMetres * kTwoMetres) {
+        ++f.shots_past;
+        if (k.action_state == kActKeeperPosition && k.speed == 0) ++f.shots_past_still;
+      }
     }
     held_by = keeper_holds ? c : 0;
     if (!more) break;
@@ -88,18 +99,20 @@ Figures play(std::uint32_t seed, int rate) {
 }
 
 // Seed 8 holds and releases at both rates; at 50 Hz a keeper there runs
-// past his six-second limit, poses once more, and kicks.
+// past his six-second limit, poses once more, and kicks. At 60 Hz a shot
+// passes within two metres of a keeper.
 TEST(KeeperMatchFigures, BodiesTurnTheBallAndKeepersHoldAndReleaseItAtBothRates) {
+  int shots_past = 0;
   for (const int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     const Figures a = play(8, rate);
     const Figures b = play(8, rate);
     std::printf(
         "rate %d: deflections %d, keeper holds %d, releases %d, longest hold %u frames (counted %d), save stances %d, "
-        "longest save %u frames, hash %016llx\n",
+        "longest save %u frames, shot frames within 2 m of a keeper %d (standing still %d), hash %016llx\n",
         rate, a.deflections, a.keeper_holds, a.keeper_releases, a.longest_hold_frames, a.longest_counted_hold,
-        a.save_stances,
-        a.longest_save_frames, static_cast<unsigned long long>(a.end_hash));
+        a.save_stances, a.longest_save_frames, a.shots_past, a.shots_past_still,
+        static_cast<unsigned long long>(a.end_hash));
     EXPECT_TRUE(a.ended);
     EXPECT_GT(a.deflections, 0);
     EXPECT_GT(a.keeper_holds, 0);
@@ -116,9 +129,14 @@ TEST(KeeperMatchFigures, BodiesTurnTheBallAndKeepersHoldAndReleaseItAtBothRates)
     // A keeper who set himself for a shot is back in play within four
     // seconds: the save, the landing and the get-up never hold him.
     EXPECT_LE(a.longest_save_frames, 4u * static_cast<unsigned>(rate));
+    // No keeper stands still in his positioning while a shot passes
+    // within two metres of him.
+    EXPECT_EQ(a.shots_past_still, 0);
+    shots_past += a.shots_past;
     EXPECT_EQ(a.end_hash, b.end_hash);
     EXPECT_EQ(a.deflections, b.deflections);
   }
+  EXPECT_GT(shots_past, 0);
 }
 
 }  // namespace

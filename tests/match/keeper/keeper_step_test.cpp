@@ -3,6 +3,7 @@
 // least keeper states that keep him in play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/keeper/keeper_choice.h"
@@ -14,6 +15,8 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
+#include "match/core/action_codes.h"
 #include "match/harness/scenario.h"
 #include "match/keeper/keeper_states.h"
 
@@ -181,6 +184,42 @@ TEST_F(KeeperStep, ClaimsALooseBallInHisAreaAndKicksItOut) {
   EXPECT_TRUE(kicked);
   if (kicked) {
     EXPECT_GT(g_ball.m.x, k.x) << "kicked upfield";
+  }
+}
+
+// A ball played through toward his goal with an attacker behind it: the
+// keeper comes off his line to it and has it first, at both rates.
+TEST_F(KeeperStep, ComesOutToABallPlayedThroughAndHasItFirst) {
+  for (const int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind == 0 ? "60 Hz" : "50 Hz");
+    kvtest::open_play_with_players_on_wings(4321, fps_kind);
+    reset_keeper_step_state();
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKeeper0, .x = -12900.0f, .z = 0.0f, .facing = kTowardPlusX, .action_state = 130});
+    MatchPlayer& a = kvtest::place_scenario_player(
+        {.id = kForward1, .x = -6400.0f, .z = 300.0f, .facing = kTowardMinusX, .speed = 4000, .motion = 17});
+    kvtest::place_moving_ball(-7000.0f, kBallRestHeight, 300.0f, kTowardMinusX, 16000);
+    record_ball_touch(kForward1);
+    set_ball_state(kBallPassed);
+    g_loose_ball.frames_since_touch = 10.0f;
+    g_active_player_pair[1].active = kForward1;
+    g_active_player_pair[0].active = 255;
+    kvtest::refresh_player_geometry();
+    k.controller_index = kNoPad;
+    float furthest = k.x;
+    std::uint8_t first = 0;
+    for (int f = 0; f < 6 * g_sim_rate.sim_fps && first == 0; ++f) {
+      kvtest::run_scenario_frames(1);
+      furthest = std::max(furthest, k.x);
+      const std::uint8_t last = g_ball_play.touch_ids[0];
+      if (g_ball_play.ball_controller == kKeeper0 || g_ball_play.ball_owner == kKeeper0 || last == kKeeper0)
+        first = kKeeper0;
+      else if (g_ball_play.ball_owner == kForward1 || (last == kForward1 && g_loose_ball.frames_since_touch < 2.0f))
+        first = kForward1;
+    }
+    EXPECT_GT(furthest - (-12900.0f), 512.0f) << "off his line";
+    EXPECT_EQ(first, kKeeper0) << "ball at " << g_ball.m.x << ", " << g_ball.m.z << "; attacker at " << a.x
+                               << "; last touch " << int(g_ball_play.touch_ids[0]);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
+#include "match/actions/shared/ball_action_contexts.h"
 #include "match/keeper/keeper_states.h"
 #include "match/motion/motion_player.h"
 
@@ -69,3 +70,20 @@ TEST_F(KeeperWalk, WalksToTheTargetPoint) {
 }
 
 }  // namespace
+
+// The ground control's motion ends for a keeper who no longer controls the
+// ball in the walk back to his kept point; a field player runs on.
+TEST_F(KeeperWalk, AControlMotionEndsInTheWalkBackForAKeeperWithoutTheBall) {
+  struct Case {
+    std::uint8_t id;
+    std::uint8_t state_after;
+  };
+  for (const Case c : {Case{kKeeper, kActKeeperPosition}, Case{kForward, kActRunWithBall}}) {
+    kvtest::reset_scenario(99, 0);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = c.id, .x = -11000.0f, .motion = 837, .action_state = kActStand});
+    p.return_state = 255;
+    motion_player_of(p)->frame = 35.0f;
+    start_context_ball_action(&p, 6);
+    EXPECT_EQ(p.action_state, c.state_after) << "player " << int(c.id);
+  }
+}

@@ -9,6 +9,7 @@
 // to his feet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,7 +23,9 @@
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/harness/shot_scenario.h"
+#include "match/keeper/ground_saves.h"
 #include "match/keeper/keeper_dives.h"
+#include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_step.h"
 #include "match/keeper/near_ball_save.h"
@@ -30,6 +33,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 
 namespace {
 
@@ -195,6 +199,34 @@ TEST(NearBallSaveTest, EachGateRefusesAndLeavesTheKeeperAsHeWas) {
   EXPECT_TRUE(keeper_near_ball_save_test(&k));
   EXPECT_TRUE(is_save(k.action_state)) << int(k.action_state);
   EXPECT_EQ(k.sub_state, 0);
+}
+
+// After a body block (944) that left the ball loose, past its release frame
+// the keeper looks again: a ball coming at him brings a new save; before
+// that frame the block plays on.
+TEST(NearBallSaveTest, AfterTheBodyBlockHeLooksAgainPastItsReleaseFrame) {
+  for (const bool past : {true, false}) {
+    SCOPED_TRACE(past ? "past the release frame" : "before it");
+    kvtest::reset_scenario(31);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& k = place_keeper(185, kActKeeperMeet);
+    MotionPlayer* mp = motion_player_of(k);
+    set_motion(mp, 944, 0);
+    const float release = static_cast<float>(2 * record_break_frame_half(motion_record(944)));
+    mp->frame = past ? release + 1.0f : std::max(0.0f, release - 4.0f);
+    k.sub_state = static_cast<std::uint16_t>(KeeperMeetStep::kMeet);
+    roll_at(kKeeperX + 700.0f, 0.0f, 60.0f, 40.0f, 0x2000);
+    kvtest::refresh_player_geometry();
+    special_state_dispatch(&k);
+    if (past) {
+      EXPECT_TRUE(is_save(k.action_state)) << int(k.action_state);
+      EXPECT_FALSE(k.action_state == kActKeeperMeet && k.sub_state == static_cast<std::uint16_t>(KeeperMeetStep::kMeet));
+    } else {
+      EXPECT_EQ(k.action_state, kActKeeperMeet);
+      EXPECT_EQ(k.sub_state, static_cast<std::uint16_t>(KeeperMeetStep::kMeet));
+    }
+  }
 }
 
 // A low ball at an offside free kick that he would meet late sends him

@@ -20,6 +20,7 @@
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_step.h"
 #include "match/core/match_frame.h"
@@ -342,6 +343,38 @@ TEST_P(KeeperSaveChoices, ReactAgainLooksPastItsFramesOnly) {
     g_ball_play.ball_controller = c.at_feet ? kKeeper : 0;
     EXPECT_EQ(keeper_react_again(&k, 10, 20), c.reacts);
     EXPECT_EQ(k.action_state, c.reacts ? kActKeeperComeOut : kActKeeperPosition);
+  }
+}
+
+// The fumble roll: never for a slow ball, a keeper standing or a
+// sure-handed keeper; a weak-handed keeper running at a fast ball fumbles
+// some of thirty rolls and holds others.
+TEST_P(KeeperSaveChoices, FumbleRollSparesSlowBallsStandingAndSureHandedKeepers) {
+  struct Case {
+    const char* what;
+    std::int32_t keeper_speed, ball_speed;
+    std::uint32_t handling;
+    bool ever, always;  // fumbles at least once; fumbles every time
+  };
+  const Case cases[] = {
+      {"a slow ball", 0x800, 0x2000, 10, false, false},
+      {"a keeper standing", 0x300, 0x6000, 10, false, false},
+      {"sure hands", 0x800, 0x6000, 80, false, false},
+      {"weak hands, fast ball", 0x800, 0x6000, 20, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fumbles = 0;
+    for (int roll = 0; roll < 30; ++roll) {
+      MatchPlayer& k = keeper(-12000.0f, 0.0f, 0, c.keeper_speed);
+      kvtest::set_squad_ability(k.team & 1, k.squad_slot, 6, 21, c.handling);
+      kvtest::place_moving_ball(-11900.0f, -28.0f, 0.0f, 0x8000, c.ball_speed);
+      record_ball_touch(kShooter);
+      set_match_random_state(static_cast<std::uint32_t>(1000 + roll));
+      fumbles += keeper_fumbles(&k) ? 1 : 0;
+    }
+    EXPECT_EQ(fumbles > 0, c.ever) << fumbles;
+    EXPECT_EQ(fumbles == 30, c.always) << fumbles;
   }
 }
 

@@ -217,6 +217,42 @@ TEST_P(KeeperSpringSmother, OnTheBallAtTheEdgeOfHisAreaHeTurnsAbout) {
   }
 }
 
+// With the ball at his feet he turns away (441, state 131 step 0x71) from
+// an attacker close behind him running his way, or one knocked over; not
+// from one who faces him, nor without the ball.
+TEST_P(KeeperSpringSmother, OnTheBallHeTurnsAwayFromAnAttackerCloseBehind) {
+  struct Case {
+    const char* what;
+    float dx;         // the attacker's place along the keeper's facing
+    bool same_facing;
+    std::uint16_t motion;
+    bool holds, turns;
+  };
+  const Case cases[] = {
+      {"close behind, his way", -300.0f, true, 17, true, true},
+      {"knocked over further off", 900.0f, false, 460, true, true},
+      {"close, facing him", 300.0f, false, 17, true, false},
+      {"close behind without the ball", -300.0f, true, 17, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    MatchPlayer& k = keeper_at(kActKeeperSmother, 635);
+    k.x = -11000.0f;
+    MatchPlayer& a = kvtest::place_scenario_player(
+        {.id = kShooter, .x = k.x + c.dx, .z = 0.0f, .facing = c.same_facing ? k.facing : static_cast<std::uint16_t>(k.facing + 0x8000), .motion = c.motion});
+    (void)a;
+    kvtest::place_moving_ball(k.x + 40.0f, -28.0f, 0.0f, 0, 0);
+    g_ball_play.ball_controller = c.holds ? kKeeper : 0;
+    EXPECT_EQ(keeper_turn_from_opponent(&k), c.turns);
+    if (!c.turns) continue;
+    EXPECT_EQ(k.action_state, kActKeeperSpring);
+    EXPECT_EQ(k.sub_state, static_cast<std::uint16_t>(KeeperSpringStep::kTurnAboutKept));
+    EXPECT_EQ(motion_player_of(k)->motion_id, 441);
+    EXPECT_GT(k.turn_step, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperSpringSmother, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 

@@ -80,12 +80,6 @@ std::uint16_t move_turned(const MatchPlayer* p, std::uint16_t aim) {
   return a16(static_cast<std::int32_t>(aim) + (mirrored(p) ? -kSideStep : kSideStep));
 }
 
-// The first of the other side's pressing pair, chosen around the player.
-MatchPlayer* nearest_presser(const MatchPlayer* p, int keepers_allowed) {
-  set_pressing_pair_near_player(other_side(p), p, keepers_allowed);
-  return player_if_any(g_team_positions.pressing_pair[other_side(p)][0]);
-}
-
 // The owner's cap rises with his pace; anybody else runs to his top speed.
 std::int32_t duel_speed_cap(const MatchPlayer* p) {
   if (is_ball_owner(p)) return rp(ability(p, 100, 21), 40) * 3 + p->top_speed - 425;
@@ -267,6 +261,11 @@ int start_from_run(MatchPlayer* p, MatchPlayer* q, std::uint16_t aim, std::uint3
 bool in_duel_motion(std::uint16_t m) { return is(m, {39, 40, 41, 42, 365, 366}); }
 
 }  // namespace
+
+MatchPlayer* nearest_presser(const MatchPlayer* p, int keepers_allowed) {
+  set_pressing_pair_near_player(other_side(p), p, keepers_allowed);
+  return player_if_any(g_team_positions.pressing_pair[other_side(p)][0]);
+}
 
 void reset_hold_values() {
   for (int id = 1; id < kMatchPlayerSlots; ++id) {

@@ -50,3 +50,5 @@ void check_challenge_from_behind(MatchPlayer* player);
 // The contest of the challenge code: the tick against `other` when he is
 // the opposing first active player within reach; 1 when it took place.
 int shoulder_contest(MatchPlayer* player, MatchPlayer* other);
+// The first of the other side's pressing pair, chosen around the player.
+MatchPlayer* nearest_presser(const MatchPlayer* player, int keepers_allowed);

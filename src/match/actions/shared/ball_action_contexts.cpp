@@ -29,6 +29,7 @@
 #include "match/core/controlled_players.h"
 #include "match/core/match_flow.h"
 #include "match/core/neighbour_calls.h"
+#include "match/keeper/keeper_states.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/movement_routines.h"
@@ -180,7 +181,7 @@ int control_context(MatchPlayer* p, MotionPlayer* mp) {
   }
   const std::uint16_t m = mp->motion_id;
   if ((is(m, {837, 839, 843}) && mp->frame > 34.0f) || (m == 845 && mp->frame >= 28.0f)) {
-    start_ball_control_motion(p, 0);
+    if (!start_ball_control_motion(p, 0)) start_walk_to_point(p);
     p->move_angle = p->facing;
     if (m != 845) mp->frame = 4.0f;
     return 1;
