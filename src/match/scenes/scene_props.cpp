@@ -8,6 +8,7 @@
 #include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/model_instance.h"
+#include "graphics/data/view_params.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -88,11 +89,12 @@ void build_prop_matrix(ScenePropSlot* slot, float rx, float ry, float rz) {
   }
 }
 
-// Kinds 9 and 10 have a set-up of their own in the prop table (the team
-// props dressed in a side's colours, the placed props set at their
-// placement); a set-up that places the prop places the slot.
+// Kinds 8-10 have a set-up of their own in the prop table (the onlooker
+// figures, the team props dressed in a side's colours, the placed props set
+// at their placement); a set-up that builds the figure of a kind without a
+// model hands it to the slot, and one that places the prop places the slot.
 void run_kind_setup(ScenePropSlot* slot) {
-  constexpr int kFirstSetUpKind = 9;
+  constexpr int kFirstSetUpKind = 8;
   if (slot->kind < kFirstSetUpKind || slot->kind >= kPropKindCount) return;
   if (!g_scene_props.entries[slot->kind].setup) return;
   SceneProp prop;
@@ -101,6 +103,7 @@ void run_kind_setup(ScenePropSlot* slot) {
   prop.placement_number = slot->instance_number;
   prop.instance = slot->model;
   setup_scene_prop(&prop);
+  if (!slot->model) slot->model = prop.instance;
   if (prop.placed) place_scene_prop(slot, prop.placement, nullptr, nullptr);
 }
 
@@ -388,6 +391,86 @@ void place_prop_rows() {
                           kLoopClip);
     attach_prop_to_figure(&g_main_scene_props.slots[kRowLength + i], (i + 1) % kRowLength, kNoPropFigure, nullptr,
                           back, 0.0f, kLoopClip);
+  }
+}
+
+namespace {
+
+constexpr int kOnlookerKind = 8;
+constexpr int kOnlookerDataBase = 17;
+// Each onlooker's data: its first byte 17 + i.
+constexpr std::uint8_t kOnlookerData[kOnlookers][kScenePropDataBytes] = {
+    {kOnlookerDataBase}, {kOnlookerDataBase + 1}, {kOnlookerDataBase + 2}, {kOnlookerDataBase + 3},
+    {kOnlookerDataBase + 4}};
+constexpr std::uint16_t kOnlookerMotions[kOnlookers] = {1213, 1284, 1216, 1322, 1214};
+// The motion that loops a window of its own, and that window.
+constexpr std::uint16_t kShortLoopMotion = 1284;
+constexpr int kShortLoopEnd = 140, kShortLoopStart = 20;
+// Where each stands: across the view (a, in 40-unit steps) and back from
+// the front row (b).
+constexpr float kOnlookerAcross[kOnlookers] = {0.75f, -0.2f, -1.0f, 0.5f, 0.9f};
+constexpr float kOnlookerBack[kOnlookers] = {0.0f, 0.0f, 0.5f, 1.0f, 1.0f};
+
+ScenePropSlot* onlooker_slots() { return &g_main_scene_props.slots[kFirstOnlookerSlot]; }
+
+}  // namespace
+
+void create_onlookers() {
+  release_scene_props();
+  ScenePropSlot* slots = onlooker_slots();
+  for (int i = 0; i < kOnlookers; ++i) {
+    slots[i].instance_number = static_cast<std::uint8_t>(i);
+    create_scene_prop(&slots[i], 0, kOnlookerKind, kOnlookerData[i], nullptr);
+  }
+  place_onlookers();
+}
+
+void place_onlookers() {
+  ScenePropSlot* slots = onlooker_slots();
+  if (!slots[0].model) return;
+  // The crowd stands 800 units along the view from the eye, its rows
+  // across the view along whichever pitch axis lies nearer across it.
+  constexpr float kAhead = 800.0f, kLift = 500.0f, kRowLift = 120.0f, kRowBack = 160.0f, kAcrossStep = 40.0f;
+  const plat::D3DXVECTOR4 eye = get_camera_eye();
+  const plat::D3DXVECTOR4 u = get_view_direction();
+  const bool across_x = std::fabs(u.x) <= std::fabs(u.z);
+  const float yaw = across_x ? (u.z > 0.0f ? 0.0f : kPi) : (u.x <= 0.0f ? kHalfPi : -kHalfPi);
+  const float base[3] = {-(eye.x + kAhead * u.x) * kPropSpace, (kLift + eye.y + kAhead * u.y) * kPropSpace,
+                         (eye.z + kAhead * u.z) * kPropSpace};
+  const float back[3] = {-kRowBack * u.x, (kRowLift + kAhead * u.y) * kPropSpace, kRowBack * u.z};
+  for (int i = 0; i < kOnlookers; ++i) {
+    float placement[8] = {};
+    for (int c = 0; c < 3; ++c) placement[c] = base[c] + kOnlookerBack[i] * back[c];
+    const float across = kOnlookerAcross[i] * kAcrossStep;
+    if (across_x)
+      placement[0] -= across;
+    else
+      placement[2] += across;
+    placement[5] = yaw;
+    // The draws are made for every onlooker, shown or not, in this order.
+    const std::uint16_t motion = kOnlookerMotions[match_random_below(kOnlookers)];
+    const int ratio = 1000 + match_random_below(3000);
+    ScenePropSlot& slot = slots[i];
+    if (!slot.model) continue;
+    place_scene_prop(&slot, placement, nullptr, nullptr);
+    slot.model->enabled = 1;
+    scene_model_start_motion(slot.model, motion, static_cast<float>(frame_at_ratio(motion, ratio, false)));
+    slot.motion = motion;
+    slot.loops = 0;
+  }
+}
+
+void step_onlookers() {
+  constexpr int kHoldEnd = 0, kForEver = 0;
+  ScenePropSlot* slots = onlooker_slots();
+  for (int i = 0; i < kOnlookers; ++i) {
+    ScenePropSlot& slot = slots[i];
+    if (!slot.model) continue;
+    anim_clip_advance(slot.model, kHoldEnd);
+    if (slot.motion == kShortLoopMotion)
+      prop_clip_step(&slot, kForEver, kShortLoopEnd, kShortLoopStart);
+    else
+      prop_clip_step(&slot, kForEver);
   }
 }
 

@@ -164,6 +164,17 @@ inline constexpr int kKind9Props = 8;
 inline constexpr int kKind10Props = 10;
 void create_kind9_props(const std::uint8_t* data);
 void create_kind10_props(const std::uint8_t* data);
+// The five onlookers of an event scene, main slots 15-19: figures of kind
+// 8 (their prop-table set-up builds the figure) posed in a small crowd in
+// front of the camera, each playing one of five idle motions from a random
+// point of its loop and looping it for ever. create_onlookers releases the
+// main table first; placing and the motions wait on slot 15's figure. Both
+// random draws of each onlooker come from the match random stream.
+inline constexpr int kFirstOnlookerSlot = 15;
+inline constexpr int kOnlookers = 5;
+void create_onlookers();
+void place_onlookers();
+void step_onlookers();
 // Main slots 0-9 turn toward their figure (the data's byte 1; none: the
 // figure of slot 1).
 void turn_props_to_figures();
