@@ -22,7 +22,6 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/scenes/celebration_records.h"
-#include "match/scenes/phase_handlers.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"
 #include "presentation/match_camera.h"
