@@ -86,6 +86,8 @@ int clear_camera_cues() {
   return 0;
 }
 
+void set_camera_step(int step) { g_scene_camera.step = static_cast<std::uint8_t>(step); }
+
 void apply_camera_fog_preset(int preset) {
   switch (preset) {
     case 0:

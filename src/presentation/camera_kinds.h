@@ -49,6 +49,9 @@ void set_camera_kind(int kind);
 void enter_camera_kind(int kind);
 int get_camera_kind();
 int clear_camera_cues();
+// Puts the current kind's step machine at `step` (a scene's cue: the
+// celebration routines start kind 20 at its path shot, step 3).
+void set_camera_step(int step);
 void apply_camera_fog_preset(int preset);
 void set_view_defaults();
 void reset_camera_kind();

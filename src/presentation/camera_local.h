@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "match/core/match_player.h"
+#include "match/motion/motion_player.h"
 #include "presentation/match_camera.h"
 
 namespace camera_detail {
@@ -27,6 +29,13 @@ inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi 
 float base_rate();
 // 16-bit angle to radians.
 inline float angle_radians(std::uint32_t a) { return static_cast<float>(a & 0xffff) * (2.0f * plat::D3DX_PI / 65536.0f); }
+
+// True when the player's motion plays mirrored: bank shots filmed round
+// him then take the mirrored form of their path.
+inline bool motion_mirrored(const MatchPlayer& p) {
+  const MotionPlayer* mp = motion_player_of(p);
+  return mp && mp->mirror;
+}
 
 // Writes the depth-band switch from bit 1 of camera_flags.
 void sync_depth_band_switch();

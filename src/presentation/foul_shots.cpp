@@ -68,10 +68,7 @@ std::uint16_t& counter() { return get_game_state(2) <= 1 ? scene().step_frames :
 int foul_class() { return scene().card_level; }
 std::uint16_t foul_flags() { return scene().flags2; }
 
-bool mirrored(int id) {
-  const MotionPlayer* mp = motion_player_of(fig(id));
-  return mp && mp->mirror;
-}
+bool mirrored(int id) { return camera_detail::motion_mirrored(fig(id)); }
 int motion_of(int id) {
   const MotionPlayer* mp = motion_player_of(fig(id));
   return mp ? mp->motion_id : -1;

@@ -41,6 +41,8 @@ constexpr int kFastSpeed = 3328;
 constexpr int kCurrentSubjectAngle = 8192;
 constexpr int kAngleEase = 2048;
 constexpr std::uint8_t kNoSubject = 23;
+// The choreographed celebration routines.
+constexpr int kFirstRoutineKind = 106, kLastRoutineKind = 109;
 
 ShotDirector& dir() { return g_shot_director; }
 int fps() { return g_sim_rate.sim_fps ? g_sim_rate.sim_fps : 60; }
@@ -450,6 +452,17 @@ void start_long_shot(int player) {
   match_camera_frame();
 }
 
+void start_path_shot(int player, int path) {
+  ShotDirector& d = dir();
+  d.type = 3;
+  d.subject = static_cast<std::uint8_t>(player);
+  d.path = static_cast<std::uint8_t>(path);
+  reset_match_camera();
+  set_camera_mode(player);
+  start_bank_shot(10, path);
+  set_path_mirror(camera_detail::motion_mirrored(fig(player)) ? 2 : 0);
+}
+
 void start_zoom_ramp(float target, int frames) {
   if (target > kMaxSpotDistance) target = kMaxSpotDistance;
   ShotDirector& d = dir();
@@ -542,6 +555,18 @@ void choose_goal_shot() {
   g.zoomed_in = 0;
 }
 
+// The choreographed routines (celebration kinds 106..109) have three bank
+// shots each in the goal scene's camera file: 2-4, 5-7, 8-10 and 11-13.
+int celebration_path_shot_number() {
+  const int kind = g_event_scene.scene_kind;
+  if (kind < kFirstRoutineKind || kind > kLastRoutineKind) return 0;
+  return 2 + 3 * (kind - kFirstRoutineKind) + random(3);
+}
+
+void start_celebration_path_shot() {
+  start_path_shot(g_goal_scene_players.scorer, celebration_path_shot_number());
+}
+
 void start_goal_fly_shot() {
   clear_camera_flags(kCamFixedSpot);
   const plat::D3DXVECTOR4 e = get_camera_eye(), t = get_camera_target();
@@ -584,6 +609,18 @@ void goal_celebration_camera() {
   if (s.step == 0) {
     pick_goal_players();
     s.step = 1;
+  }
+  if (s.step == 3) {
+    // A routine that starts while the fly still runs enters this kind at
+    // the path shot, before any players were picked.
+    if (!g_goal_scene_players.scorer) pick_goal_players();
+    start_celebration_path_shot();
+    s.step = 4;
+  }
+  if (s.step == 4) {
+    director_frame();
+    if (shot_finished()) s.step = 1;
+    return;
   }
   if (s.step == 1) {
     choose_goal_shot();

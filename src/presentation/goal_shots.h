@@ -57,6 +57,9 @@ void start_goal_celebration_camera();
 void start_fly_shot(const float eye[3], const float target[3], float distance, int frames);
 void start_spot_shot(int player, int spot, float distance, int frames);
 void start_long_shot(int player);
+// A shot of the scene's camera bank (slot 5) round the player, mirrored
+// when his motion plays mirrored; it ends when the path has run out.
+void start_path_shot(int player, int path);
 void start_zoom_ramp(float target, int frames);
 
 // Frame operations.
@@ -79,6 +82,11 @@ int angle_distance(int a, int b);
 void pick_goal_players();
 void choose_goal_shot();
 void start_goal_fly_shot();
+// The bank shot of a choreographed routine's celebration round the scorer
+// (one of three per routine; 0, no shot, for any other celebration). The
+// routine's start puts kind 20 at step 3, which plays it.
+int celebration_path_shot_number();
+void start_celebration_path_shot();
 void director_focus_shot();
 
 // The kinds' steps.

@@ -55,10 +55,6 @@ int current_motion(const MatchPlayer& p) {
   const MotionPlayer* mp = motion_player_of(p);
   return mp ? mp->motion_id : -1;
 }
-bool motion_mirrored(const MatchPlayer& p) {
-  const MotionPlayer* mp = motion_player_of(p);
-  return mp && mp->mirror;
-}
 
 int random(int n) { return match_random_below(n); }
 

@@ -59,6 +59,7 @@ void install_game_match_outputs() {
   o.sound_frame = sound_frame;
   o.camera_kind = set_camera_kind;
   o.clear_camera_cues = drop_camera_cues;
+  o.camera_step = set_camera_step;
   o.scene_camera = update_scene_camera;
   o.fixed_spot_shot = start_fixed_spot_shot;
   o.scene_camera_target = set_camera_target;

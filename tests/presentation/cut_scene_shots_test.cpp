@@ -11,8 +11,10 @@
 #include "match/core/match_player.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/celebration_records.h"
 #include "presentation/foul_shots.h"
 #include "presentation/goal_shots.h"
 
@@ -170,6 +172,37 @@ TEST_F(CutSceneShots, TheInjuryApproachPansToTheInjuredPlayerAndCloses) {
   set_game_state(2, 4);
   update_scene_camera();
   EXPECT_EQ(g_scene_camera.step, 5);
+}
+
+// Each choreographed routine draws among its own three bank shots of the
+// goal's camera file; any other celebration has no path shot and draws
+// nothing from the match stream.
+TEST_F(CutSceneShots, RoutinesDrawTheirOwnThreeBankShots) {
+  struct Case {
+    int kind, first;
+  };
+  const Case cases[] = {{105, 0}, {106, 2}, {107, 5}, {108, 8}, {109, 11}, {110, 0}, {3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    g_event_scene.scene_kind = static_cast<std::uint8_t>(c.kind);
+    set_match_random_state(0x2468ace1u);
+    std::uint32_t seen = 0;
+    for (int i = 0; i < 64; ++i) {
+      const std::uint32_t before = match_random_state();
+      const int shot = celebration_path_shot_number();
+      if (c.first == 0) {
+        EXPECT_EQ(shot, 0);
+        EXPECT_EQ(match_random_state(), before);
+        continue;
+      }
+      ASSERT_GE(shot, c.first);
+      ASSERT_LE(shot, c.first + 2);
+      seen |= 1u << (shot - c.first);
+    }
+    if (c.first != 0) {
+      EXPECT_EQ(seen, 7u) << "each of the routine's three shots is drawn";
+    }
+  }
 }
 
 TEST_F(CutSceneShots, SpotChoicesKeepTheirRules) {

@@ -43,6 +43,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.sound_frame = nothing;
   o.camera_kind = nothing_int;
   o.clear_camera_cues = nothing;
+  o.camera_step = nothing_int;
   o.scene_camera = nothing;
   o.fixed_spot_shot = no_spot_shot;
   o.scene_camera_target = no_camera_target;
@@ -110,7 +111,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 68 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 69 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -130,6 +131,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.sound_frame, in.sound_frame);
   take(o.camera_kind, in.camera_kind);
   take(o.clear_camera_cues, in.clear_camera_cues);
+  take(o.camera_step, in.camera_step);
   take(o.scene_camera, in.scene_camera);
   take(o.fixed_spot_shot, in.fixed_spot_shot);
   take(o.scene_camera_target, in.scene_camera_target);

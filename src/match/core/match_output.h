@@ -108,6 +108,9 @@ struct MatchOutputs {
   // The scene camera's running cues (its step, scene state and path)
   // dropped, as a restart is handed over.
   void (*clear_camera_cues)() = nullptr;
+  // The current camera kind's step set by a scene (a celebration routine
+  // starts the celebration camera at its path shot).
+  void (*camera_step)(int step) = nullptr;
   void (*scene_camera)() = nullptr;
   // A fixed-spot shot of the scene camera.
   void (*fixed_spot_shot)(const FixedSpotShot& shot) = nullptr;

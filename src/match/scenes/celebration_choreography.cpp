@@ -55,6 +55,8 @@ constexpr int kFirstKind = 106, kLastKind = 109;
 constexpr int kMostMembers = 7;
 constexpr std::uint8_t kCueStarted = 2;
 constexpr int kRoutineCamera = 20;
+// The celebration camera's step that films the routine along a bank path.
+constexpr int kRoutinePathShotStep = 3;
 
 // One member's part of a routine: his motion, the gait of his walk-in, his
 // place (metres across and along the scorer, turned by his facing), his
@@ -198,6 +200,7 @@ void start_choreography(PlayerTableEntry e) {
   group().joined_count = static_cast<std::uint8_t>(count - 1);
   choreo_motion_start(e);
   match_output().camera_kind(kRoutineCamera);
+  match_output().camera_step(kRoutinePathShotStep);
 }
 
 // 202: the run to the meeting point.

@@ -4,6 +4,7 @@
 
 #include "core/fade.h"
 #include "filesys/load_queue.h"
+#include "filesys/resource_slots.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_predicates.h"
@@ -44,6 +45,10 @@ enum : std::uint8_t { kSetUp, kWhistle, kScene, kFadeOut, kEnd };
 constexpr int kGoalCamera = 19;
 constexpr int kPlayCamera = 0;
 constexpr int kSceneBankSlot = 5;
+// The goal scene's camera file, read into resource slot 5 as the cut-scene
+// camera's path bank for the length of the scene.
+constexpr int kGoalSceneFile = 140;
+constexpr int kSceneResourceSlot = 5;
 // Every wait of the goal (a bank, a fade, the loads) gives up after two
 // seconds.
 constexpr int kWaitSeconds = 2;
@@ -586,6 +591,23 @@ void goal_scene_reset() {
   if (g_scene_flags.celebration_prop_set < kNoCelebrationPropSet) release_celebration_props();
 }
 
+namespace {
+
+// The goal's cut-scene: its camera file is read into slot 5 and the
+// camera flies toward the goal; at the end the play camera comes back
+// before the file goes, so no path of the file is still playing.
+void open_goal_scene() {
+  if (const FileId file = scene_file_id(kGoalSceneFile)) resource_slot_load(file, kSceneResourceSlot);
+  match_output().camera_kind(kGoalCamera);
+}
+
+void close_goal_scene() {
+  match_output().camera_kind(kPlayCamera);
+  resource_slot_release(kSceneResourceSlot);
+}
+
+}  // namespace
+
 void situation_7_update() {
   SceneFlags& f = g_scene_flags;
   switch (get_game_state(2)) {
@@ -594,7 +616,7 @@ void situation_7_update() {
       match_output().hud_fade_end();
       match_output().hud_elements(0);
       match_output().hud_show(0);
-      match_output().camera_kind(kGoalCamera);
+      open_goal_scene();
       match_output().referee_cue(kRefereeCueGoal);
       g_restart_wait.situation_frames = 0;
       set_game_state(2, kWhistle);
@@ -626,7 +648,7 @@ void situation_7_update() {
       f.scene_frames += 1;
       if (!loads_idle() && !waited_too_long()) return;
       g_celebration_memory.wait_frames = 0;
-      match_output().camera_kind(kPlayCamera);
+      close_goal_scene();
       goal_scene_reset();
       match_output().hud_caption_off();
       match_output().score_display(kScoreDisplayClose, 0);
