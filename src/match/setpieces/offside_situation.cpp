@@ -33,6 +33,7 @@ constexpr std::uint8_t kReplayJob = 55;
 constexpr std::int32_t kShortSceneFrame = 45;
 constexpr std::int32_t kShortSceneChance = 5;
 constexpr int kFadeStep = 16;
+constexpr int kCameraPlay = 0;
 constexpr std::int32_t kHandOverMinutes = 5;
 // The drill's ball state of a ball held by the keeper.
 constexpr std::uint16_t kDrillBallHeld = 11;
@@ -87,6 +88,12 @@ void pause_step() {
   if (w.situation_frames > 0) return;
   g_set_piece_frame.snapshot_ready = 0;
   if (!(mode5_active() && mode5_kind2()) && !request_screen_fade(kFadeKindOut, kFadeStep)) return;
+  // A close-up of a reacting player still running is ended in the black.
+  if (scene_shot_flags() != 0) {
+    match_output().camera_kind(kCameraPlay);
+    match_output().clear_camera_cues();
+    end_scene_shot();
+  }
   const MatchPlayer* f = focus_player();
   const int team = f ? (f->team & 1) : 0;
   g_ball_play.out_of_possession[team] = 0;

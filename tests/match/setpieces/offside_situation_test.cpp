@@ -25,6 +25,7 @@
 #include "match/scenes/flag_scenes.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/offside_situation.h"
+#include "match/setpieces/restarts.h"
 #include "match/setpieces/situation_handlers.h"
 #include "writers/demo_motions.h"
 
@@ -96,6 +97,34 @@ TEST_P(OffsideStoppage, PauseThenIndirectFreeKick) {
   // The free kick is taken and play goes on.
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; },
                                              60 * g_sim_rate.sim_fps));
+}
+
+// A close-up of a reacting player still running when the pause has faded
+// to black is ended there: the camera goes back to play and the match no
+// longer holds its scene shot.
+TEST_P(OffsideStoppage, ACloseUpStillRunningEndsInTheBlack) {
+  reset_offside_world(GetParam().fps_kind);
+  call_offside_at(2000.0f, -1500.0f);
+  kvtest::run_match_frames(1);
+  FixedSpotShot shot;
+  shot.subject = kDefender;
+  shot.spot = 18;
+  shot.flags = 1;
+  request_fixed_spot_shot(shot);
+  kvtest::OutputRecorder outputs;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) != kOffsideStepPause; }, 10 * g_sim_rate.sim_fps));
+  EXPECT_EQ(scene_shot_flags(), 0);
+  EXPECT_EQ(scene_shot_subject(), 0);
+  const auto kinds = outputs.of(kvtest::Out::kCameraKind);
+  ASSERT_EQ(kinds.size(), 1u);
+  EXPECT_EQ(kinds[0].a, 0);
+  EXPECT_EQ(outputs.of(kvtest::Out::kClearCameraCues).size(), 1u);
+  // Without a shot the pause leaves the camera alone until the hand-over.
+  reset_offside_world(GetParam().fps_kind);
+  call_offside_at(2000.0f, -1500.0f);
+  kvtest::OutputRecorder plain;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) != kOffsideStepPause; }, 10 * g_sim_rate.sim_fps));
+  EXPECT_TRUE(plain.of(kvtest::Out::kCameraKind).empty());
 }
 
 // The offside's flag scene: the referee's figure on the touch line level
