@@ -55,7 +55,8 @@ void set_up() {
 // A ball that went out while the pause ran brings on the assistant's flag
 // scene, unless the offender already lies in his stoppage reaction.
 bool flag_scene_for_ball_out() {
-  if (!g_match_players.state.out_of_play_latch || g_restart_wait.situation_frames == 0) return false;
+  const MatchStateRecord& o = g_match_players.state;
+  if (!o.out_of_play_latch || g_restart_wait.situation_frames == 0 || o.pause_block) return false;
   if (mode5_active() && !mode5_kind4()) return false;
   const MatchPlayer* f = focus_player();
   if (!f || f->action_state == kActStoppage) return false;
@@ -79,7 +80,7 @@ void pause_step() {
   if (w.situation_frames == kShortSceneFrame) {
     // The draw is made whatever blocks the scene, so the stream keeps its
     // order; the step waits either way.
-    if (match_random_below(100) < kShortSceneChance && w.hold_counter == 0) {
+    if (match_random_below(100) < kShortSceneChance && !o.scene_block && w.hold_counter == 0) {
       set_game_state(1, kSituationShortFlagScene);
       set_game_state(2, 0);
     }

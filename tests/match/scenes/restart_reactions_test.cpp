@@ -19,6 +19,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
@@ -37,6 +38,7 @@
 #include "match/scenes/restart_scene.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/corner.h"
 #include "match/setpieces/restarts.h"
 #include "writers/demo_motions.h"
 
@@ -749,6 +751,61 @@ TEST_P(RestartCutScene, ACornersOwnSceneThenTheCornerIsTaken) {
   EXPECT_EQ(run.back_to, kSituationCorner);
   EXPECT_EQ(run.back_at, 13);
   EXPECT_TRUE(run.taken);
+}
+
+// The corner's own scene is refused while the interface has still to take
+// a value display request or a score-display update, or while the match
+// blocks its scenes; the draws are made all the same.
+TEST(CornerSceneChoice, RefusedWhileADisplayWaitsOrScenesAreBlocked) {
+  const MotionWorldCleanup cleanup;
+  struct Case {
+    const char* name;
+    bool value_pending, score_pending, blocked;
+  };
+  const Case cases[] = {{"free", false, false, false},
+                        {"value request waiting", true, false, false},
+                        {"score display waiting", false, true, false},
+                        {"scenes blocked", false, false, true}};
+  static bool value_pending = false, score_pending = false;
+  MatchOutputs asks;
+  asks.hud_value_pending = [] { return value_pending; };
+  asks.score_display_pending = [] { return score_pending; };
+  // A taker of style 0 with both trait bits, and a stream state whose draws
+  // choose the scene.
+  auto ready_taker = [] {
+    reset_reaction_world(0);
+    MatchPlayer& t = player_by_id(9);
+    t.action_param_a = 0;
+    g_team_data.squads[t.team & 1][t.squad_slot % kSquadSize].trait_flags |= 0x8000u | 0x10000u;
+    g_match_flow.restart_taker = t.id;
+    return &t;
+  };
+  std::uint32_t state = 0;
+  for (std::uint32_t k = 1; k <= 64 && state == 0; ++k) {
+    MatchPlayer* t = ready_taker();
+    set_match_random_state(k * 2654435761u);
+    if (corner_scene_choice(t)) state = k * 2654435761u;
+  }
+  ASSERT_NE(state, 0u);
+  // The draws a style-0 taker makes: the plain roll, then the trait roll
+  // when the first fails.
+  set_match_random_state(state);
+  if (match_random_below(100) > 10) match_random_below(100);
+  const std::uint32_t after_draws = match_random_state();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchPlayer* t = ready_taker();
+    value_pending = c.value_pending;
+    score_pending = c.score_pending;
+    install_match_outputs(asks);
+    g_match_players.state.scene_block = c.blocked ? 1 : 0;
+    set_match_random_state(state);
+    const bool chosen = corner_scene_choice(t);
+    clear_match_outputs();
+    const bool free = !c.value_pending && !c.score_pending && !c.blocked;
+    EXPECT_EQ(chosen, free);
+    if (!free) EXPECT_EQ(match_random_state(), after_draws);
+  }
 }
 
 // The scenes of a last player on the ball who plays the lead motion his
