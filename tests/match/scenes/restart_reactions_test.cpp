@@ -156,6 +156,52 @@ TEST(ReactionChoice, FallenPlayerGoesOnLyingDown) {
   EXPECT_EQ(p.sub_state, 64);
 }
 
+// At an offside the taker's team-mate near him reacts; when someone already
+// shows the code he drew he takes the other member of its pair, and with
+// both members shown he still reacts, with one of the two. A mate beyond
+// 2048 of the taker does not react.
+TEST(ReactionChoice, OffsideMateTakesTheOtherMemberOfThePair) {
+  const MotionWorldCleanup cleanup;
+  struct Case {
+    const char* name;
+    std::uint8_t shown[2];  // codes other players in state 71 already show (0: none)
+    float mate_x;
+  };
+  const Case cases[] = {{"none shown", {0, 0}, 1500.0f},
+                        {"34 shown", {34, 0}, 1500.0f},
+                        {"both shown", {34, 19}, 1500.0f},
+                        {"too far", {0, 0}, 3000.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_reaction_world(0);
+    set_game_state(1, kSituationOffside);
+    set_game_state(2, 1);
+    kvtest::place_player(9, 0.0f, 0.0f, 0);
+    g_match_flow.restart_taker = 9;
+    // Standing: the turning-or-slow branch, codes 34, 11, 21, 19, 6, 54.
+    MatchPlayer& mate = kvtest::place_player(8, c.mate_x, 0.0f, 0);
+    mate.speed = 0;
+    for (int k = 0; k < 2; ++k) {
+      if (!c.shown[k]) continue;
+      MatchPlayer& o = kvtest::place_player(static_cast<std::uint8_t>(15 + k), -6000.0f, 3000.0f * k, 0x8000);
+      o.action_state = kActStoppage;
+      o.sub_state = 4;
+      player_entry(&o).control->reaction_code = c.shown[k];
+    }
+    const int chosen = choose_offside_reaction(player_entry(&mate));
+    if (c.mate_x > 2048.0f) {
+      EXPECT_EQ(chosen, 0);
+      continue;
+    }
+    ASSERT_EQ(chosen, 1);
+    const std::uint8_t code = player_entry(&mate).control->reaction_code;
+    EXPECT_TRUE(code == 34 || code == 11 || code == 21 || code == 19 || code == 6 || code == 54) << int(code);
+    if (c.shown[0] == 34 && c.shown[1] == 0) {
+      EXPECT_NE(code, 34);
+    }
+  }
+}
+
 class RestartReactions : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void TearDown() override { MotionWorldCleanup{}; }
@@ -804,7 +850,9 @@ TEST(CornerSceneChoice, RefusedWhileADisplayWaitsOrScenesAreBlocked) {
     clear_match_outputs();
     const bool free = !c.value_pending && !c.score_pending && !c.blocked;
     EXPECT_EQ(chosen, free);
-    if (!free) EXPECT_EQ(match_random_state(), after_draws);
+    if (!free) {
+      EXPECT_EQ(match_random_state(), after_draws);
+    }
   }
 }
 
