@@ -149,6 +149,7 @@ void hud_request_value(std::int32_t value) {
   set_bits(kBannerTwo, bit(2));
 }
 void post_hud_request_21() { set_bits(kBannerTwo, bit(0)); }
+bool hud_value_request_pending() { return (w(kBannerTwo) & bit(0)) != 0; }
 void hud_request_ratio(std::int32_t value) {
   w(kBannerOneValue) = static_cast<std::uint32_t>(value);
   set_bits(kBannerOne, bit(2));
@@ -225,6 +226,7 @@ void hud_request_big_caption_close() {
   set_bits(kBigCaption, bit(0) | bit(4));
   clear_bits(kBigCaption, bit(2) | bit(3));
 }
+bool hud_big_caption_pending() { return (w(kBigCaption) & bit(0)) != 0; }
 void hud_request_big_caption_restart() { set_bits(kBigCaption, bit(0) | bit(3) | bit(7)); }
 void hud_request_big_caption_side(int value) {
   w(kBigCaptionValues) = (w(kBigCaptionValues) & 0xFFFFu) | (halves(0, value) & 0xFFFF0000u);

@@ -66,6 +66,8 @@ void hud_request_elements(int on);                          // word 20
 void hud_request_element_flag();                            // word 20 bit 2
 void hud_request_value(std::int32_t value);                 // words 21-22
 void post_hud_request_21();                                 // word 21 bit 0
+// Whether word 21 (the value display) waits to be taken.
+bool hud_value_request_pending();
 void hud_request_ratio(std::int32_t value);                 // words 23-24
 void hud_request_prompt(int shown);                         // words 25-26
 void hud_request_prompt_count(int n);                       // words 25-26
@@ -87,6 +89,8 @@ void hud_request_big_caption_open(int plain);               // words 38-39
 void hud_request_big_caption_close();                       // word 38
 void hud_request_big_caption_restart();                     // word 38
 void hud_request_big_caption_side(int value);               // words 38-39
+// Whether word 38 (the score banner) waits to be taken.
+bool hud_big_caption_pending();
 // Words 41-48: up to two value pairs; a count of 0 switches the display off.
 void hud_request_pairs(int count, const std::int32_t* a, const std::int32_t* b, const std::int32_t* c);
 void hud_request_pairs_restart();

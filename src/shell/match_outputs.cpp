@@ -5,6 +5,7 @@
 #include "presentation/camera_kinds.h"
 #include "presentation/goal_nets.h"
 #include "presentation/goal_shots.h"
+#include "presentation/hud_core.h"
 #include "presentation/hud_requests.h"
 #include "presentation/match_display.h"
 #include "presentation/net_model.h"
@@ -49,6 +50,12 @@ void post_score_display(int request, int side) {
 void post_player_caption(int slot) { hud_request_player_caption(slot, 0); }
 
 int goal_cut_scene_focus() { return g_shot_director.subject; }
+
+// A request waits only while the interface is there to take it: with the
+// HUD switched off nothing clears its pending bit.
+bool hud_takes_requests() { return (g_hud.flags & kHudActive) != 0; }
+bool hud_value_pending() { return hud_takes_requests() && hud_value_request_pending(); }
+bool score_display_pending() { return hud_takes_requests() && hud_big_caption_pending(); }
 
 }  // namespace
 
@@ -119,5 +126,7 @@ void install_game_match_outputs() {
   o.hud_caption_fade = hud_request_caption_restart;
   o.hud_caption_off = hud_request_32;
   o.cut_scene_focus = goal_cut_scene_focus;
+  o.hud_value_pending = hud_value_pending;
+  o.score_display_pending = score_display_pending;
   install_match_outputs(o);
 }

@@ -114,6 +114,20 @@ TEST_F(HudRequestTest, TwoPostsOfOneWordAreTakenOnceWithTheLastValue) {
   EXPECT_NE(std::find(a.begin(), a.end(), HudAction::ApplyOptions), a.end()) << "one post asked for the options";
 }
 
+// The value display and the score banner report a post until the
+// interface has taken it.
+TEST_F(HudRequestTest, ValueAndScoreBannerPostsWaitUntilTaken) {
+  EXPECT_FALSE(hud_value_request_pending());
+  EXPECT_FALSE(hud_big_caption_pending());
+  post_hud_request_21();
+  hud_request_big_caption_open(1);
+  EXPECT_TRUE(hud_value_request_pending());
+  EXPECT_TRUE(hud_big_caption_pending());
+  take_hud_requests(record, 0);
+  EXPECT_FALSE(hud_value_request_pending());
+  EXPECT_FALSE(hud_big_caption_pending());
+}
+
 TEST_F(HudRequestTest, FadeStepRunsOncePerFrameAndReportsCompletion) {
   g_fade_steps_to_finish = 3;
   int frames = 0;

@@ -424,7 +424,20 @@ std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&) {
 std::vector<std::uint8_t> write_motion_set_file(int position) {
   if (position >= kFirstPackKey && position <= kLastPackKey) {
     const auto kinds = motion_pack_kinds(position - kFirstPackKey);
-    return write_catalogue_bank(kFirstPackMotion, static_cast<int>(kinds.size()));
+    const auto catalogue = motion_catalogue().subspan(static_cast<std::size_t>(kFirstPackMotion), kinds.size());
+    std::vector<MotionCatalogueRow> rows(catalogue.begin(), catalogue.end());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      if (kinds[k] != kNearPostWalkInKind) continue;
+      MotionCatalogueRow& row = rows[k];
+      row.length = kNearPostWalkInFrames;
+      row.window_start_half = 0;
+      row.window_end_half = kNearPostStrideEndHalf;
+      row.travel = TravelPattern::None;
+      row.speed = 0;
+      row.follow = kNearPostStandMotion;
+      row.loops = 0;
+    }
+    return write_motion_bank(rows);
   }
   // A scene set: composite k plays the base motion it stands for.
   const std::span<const std::uint16_t> bases = motion_variant_list(position);

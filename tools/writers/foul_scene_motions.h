@@ -49,4 +49,13 @@ constexpr std::uint16_t restart_scene_motion_length(int position, std::size_t sl
   return 0;
 }
 
+// The corner's near-post man takes his place on the pack motion of kind 68
+// and walks in on it: he marks time on the spot, looping its first stride
+// while the taker stands at the flag, and is handed on at its frame 140
+// once the corner is taken; he then stands.
+inline constexpr int kNearPostWalkInKind = 68;
+inline constexpr std::uint16_t kNearPostWalkInFrames = 160;
+inline constexpr std::uint8_t kNearPostStrideEndHalf = 32;
+inline constexpr std::uint16_t kNearPostStandMotion = 447;
+
 }  // namespace writers

@@ -104,6 +104,8 @@ constexpr MatchOutputs neutral_outputs() {
   o.hud_caption_fade = nothing;
   o.hud_caption_off = nothing;
   o.cut_scene_focus = zero;
+  o.hud_value_pending = no;
+  o.score_display_pending = no;
   o.scene_camera_ready = yes;
   o.scene_camera_shot = nothing_shot;
   o.scene_camera_players = no_players;
@@ -111,7 +113,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 69 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 71 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -192,6 +194,8 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.hud_caption_fade, in.hud_caption_fade);
   take(o.hud_caption_off, in.hud_caption_off);
   take(o.cut_scene_focus, in.cut_scene_focus);
+  take(o.hud_value_pending, in.hud_value_pending);
+  take(o.score_display_pending, in.score_display_pending);
   take(o.scene_camera_ready, in.scene_camera_ready);
   take(o.scene_camera_shot, in.scene_camera_shot);
   take(o.scene_camera_players, in.scene_camera_players);

@@ -243,6 +243,11 @@ struct MatchOutputs {
   void (*hud_caption_off)() = nullptr;
   // The figure the goal's cut-scene films now (neutral: 0, none).
   int (*cut_scene_focus)() = nullptr;
+  // Whether the in-match interface has still to take a value display
+  // request or a score-display update (the corner's pre-kick scene waits
+  // for both). Neutral: false, nothing is waiting.
+  bool (*hud_value_pending)() = nullptr;
+  bool (*score_display_pending)() = nullptr;
 
   // The scene camera of the end-of-period scenes: whether it takes a new
   // shot (neutral: true), a shot of the focus and the second figure (0

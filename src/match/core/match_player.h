@@ -296,6 +296,12 @@ struct MatchStateRecord {
   // out of play during the stoppage's pause.
   std::uint8_t offside_replay_return = 0;
   std::uint8_t out_of_play_latch = 0;
+  // While set, no scene of the match's own starts (the corner's pre-kick
+  // scene, the offside's short flag scene), and the offside's pause does not
+  // turn into the flag scene. No routine of the match sets them yet; the
+  // places that ask read them.
+  std::uint8_t scene_block = 0;
+  std::uint8_t pause_block = 0;
   // The restart detail of the last restart (17: ball carried over the line).
   std::uint8_t foul_restart_detail = 0;
   // Shoot-out

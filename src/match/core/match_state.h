@@ -420,7 +420,7 @@ std::uint64_t match_field_bits(T x) {
 
 // clang-format off
 KV_RECORD_FIELDS(MatchStateRecord,
-  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, returning_player, replay_playback, replay_resume, replay_control, replay_bytes, offside_replay_return, out_of_play_latch, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
+  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, returning_player, replay_playback, replay_resume, replay_control, replay_bytes, offside_replay_return, out_of_play_latch, scene_block, pause_block, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
 KV_RECORD_FIELDS(MatchPlayer,
   id, aux_bytes, motion_slot, match_record_slot, misc_block, player_key, role, squad_slot, team, side,
   action_state, sub_state, return_state, speed, move_speed, control_kind, contact_mark, facing, move_angle,

@@ -288,6 +288,7 @@ bool situation_23_step(std::uint8_t step) {
       flag_scene_setup();
       start_scene_file_load();
       start_bank_load();
+      match_output().hud_elements(0);
       match_output().hud_show(0);
       match_output().camera_kind(kCameraScene);
       g_flag_scene.wait_frames = 0;
@@ -380,6 +381,7 @@ bool situation_27_step(std::uint8_t step) {
       update_all_players();
       update_ball();
       match_output().hud_show(0);
+      match_output().hud_elements(0);
       request_screen_fade(kFadeKindOut, fade_step());
       set_game_state(2, 1);
       return false;

@@ -336,9 +336,9 @@ void line_up_for_corner_scene() {
   request_net_reset();
 }
 
-// A display request still pending would refuse the scene; the match keeps
-// none of its own (the presentation answers them as it draws), so nothing
-// refuses it here.
+// A value display request or a score-display update still waiting for the
+// interface, or the match's scene block, refuses the scene. The draws come
+// first, so the stream keeps its order whatever the interface is doing.
 bool corner_scene_choice(MatchPlayer* taker) {
   const std::int32_t style = taker->action_param_a;
   bool chosen = false;
@@ -347,6 +347,9 @@ bool corner_scene_choice(MatchPlayer* taker) {
   if (!chosen)
     chosen = match_random_below(100) <= kSceneTraitRoll && (squad_player_of(*taker).trait_flags & kSceneTraits) == kSceneTraits;
   if (!chosen) return false;
+  if (match_output().hud_value_pending() || match_output().score_display_pending() ||
+      g_match_players.state.scene_block)
+    return false;
   set_match_overlays(1);
   clear_touch_history();
   line_up_for_corner_scene();

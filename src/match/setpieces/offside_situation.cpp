@@ -33,6 +33,7 @@ constexpr std::uint8_t kReplayJob = 55;
 constexpr std::int32_t kShortSceneFrame = 45;
 constexpr std::int32_t kShortSceneChance = 5;
 constexpr int kFadeStep = 16;
+constexpr int kCameraPlay = 0;
 constexpr std::int32_t kHandOverMinutes = 5;
 // The drill's ball state of a ball held by the keeper.
 constexpr std::uint16_t kDrillBallHeld = 11;
@@ -54,7 +55,8 @@ void set_up() {
 // A ball that went out while the pause ran brings on the assistant's flag
 // scene, unless the offender already lies in his stoppage reaction.
 bool flag_scene_for_ball_out() {
-  if (!g_match_players.state.out_of_play_latch || g_restart_wait.situation_frames == 0) return false;
+  const MatchStateRecord& o = g_match_players.state;
+  if (!o.out_of_play_latch || g_restart_wait.situation_frames == 0 || o.pause_block) return false;
   if (mode5_active() && !mode5_kind4()) return false;
   const MatchPlayer* f = focus_player();
   if (!f || f->action_state == kActStoppage) return false;
@@ -78,7 +80,7 @@ void pause_step() {
   if (w.situation_frames == kShortSceneFrame) {
     // The draw is made whatever blocks the scene, so the stream keeps its
     // order; the step waits either way.
-    if (match_random_below(100) < kShortSceneChance && w.hold_counter == 0) {
+    if (match_random_below(100) < kShortSceneChance && !o.scene_block && w.hold_counter == 0) {
       set_game_state(1, kSituationShortFlagScene);
       set_game_state(2, 0);
     }
@@ -87,6 +89,12 @@ void pause_step() {
   if (w.situation_frames > 0) return;
   g_set_piece_frame.snapshot_ready = 0;
   if (!(mode5_active() && mode5_kind2()) && !request_screen_fade(kFadeKindOut, kFadeStep)) return;
+  // A close-up of a reacting player still running is ended in the black.
+  if (scene_shot_flags() != 0) {
+    match_output().camera_kind(kCameraPlay);
+    match_output().clear_camera_cues();
+    end_scene_shot();
+  }
   const MatchPlayer* f = focus_player();
   const int team = f ? (f->team & 1) : 0;
   g_ball_play.out_of_possession[team] = 0;

@@ -9,6 +9,7 @@
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/offside.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
@@ -155,6 +156,7 @@ bool MatchObserver::step() {
   count_aerial_duels();
   count_defending();
   count_attacking();
+  count_offside_marks();
   for (int team = 0; team < 2; ++team) {
     const SideMatchRecord& r = g_match_statistics.sides[team];
     TeamCounts& t = report_.teams[team];
@@ -436,6 +438,15 @@ void MatchObserver::count_attacking() {
   }
 }
 
+// A new mark: the watch holds a mask whose pass count started again (or
+// held none the frame before).
+void MatchObserver::count_offside_marks() {
+  const OffsideWatch& w = g_offside_watch;
+  if (w.mask != 0 && (seen_offside_mask_ == 0 || w.frames_since_pass < seen_offside_frames_)) report_.offside_marks += 1;
+  seen_offside_mask_ = w.mask;
+  seen_offside_frames_ = w.frames_since_pass;
+}
+
 void MatchObserver::count_defending() {
   constexpr std::uint8_t kChaser = 37, kMarker = 39, kCover = 41, kLastRestartJob = 6;
   constexpr float kMarkedWithin = 2.5f * 256.0f;
@@ -634,6 +645,9 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (to a man offside %d)\n", "forward passes", r.forward_passes,
                 r.forward_passes_offside);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (passes that left a mate beyond the line)\n", "offside marks",
+                r.offside_marks);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (in the box %d, marked goal-side %d)\n", "crosses", r.crosses,
                 r.box_attackers_at_crosses, r.box_attackers_marked);

@@ -181,6 +181,9 @@ struct MatchReport {
   int long_spells_with_runner = 0;
   int forward_passes = 0;
   int forward_passes_offside = 0;
+  // Passes at which the offside watch marked a team-mate beyond the line
+  // (whether or not he then played the ball).
+  int offside_marks = 0;
   // Player ids above 22 the match code asked for (a logic fault).
   int faulty_ids = 0;
   std::uint64_t end_hash = 0;
@@ -218,6 +221,7 @@ class MatchObserver {
   void count_aerial_duels();
   void count_defending();
   void count_attacking();
+  void count_offside_marks();
 
   MatchReport report_;
   std::uint64_t frame_bound_ = 0;
@@ -245,6 +249,10 @@ class MatchObserver {
   std::uint8_t last_holder_ = 0;
   float holder_x_ = 0.0f;
   bool offside_at_pass_[23] = {};
+  // The offside watch as of the last frame: its mask and frames since the
+  // pass it marked.
+  std::uint16_t seen_offside_mask_ = 0;
+  std::int32_t seen_offside_frames_ = 0;
   bool duel_played_ = false;
   struct FigureWatch {
     std::uint8_t state = 0;

@@ -83,6 +83,8 @@ MatchOutputs recording_table() {
   o.hud_caption_off = [] { keep(Out::kHudCaptionOff); };
   o.hud_elements = [](int on) { keep(Out::kHudElements, on); };
   o.cut_scene_focus = [] { return g_before.cut_scene_focus(); };
+  o.hud_value_pending = [] { return g_before.hud_value_pending(); };
+  o.score_display_pending = [] { return g_before.score_display_pending(); };
   return o;
 }
 

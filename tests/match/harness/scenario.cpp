@@ -183,12 +183,12 @@ void give_humanoid_body(const MatchPlayer& p) {
   for (int i = writers::kHumanoidBones; i < kFigureBodyNodes; ++i) body.mirror[i] = 255;
 }
 
-bool register_scene_motion_set(int key) {
+bool register_scene_motion_set(int key, int bank) {
   const std::vector<std::uint8_t> bytes = writers::write_motion_set_file(key);
   void* block = heap_malloc_in(1, bytes.size());
   std::memcpy(block, bytes.data(), bytes.size());
-  set_motion_bank_file(5, motion_key(key));
-  return motion_bank_register(5, block, static_cast<std::uint32_t>(bytes.size()));
+  set_motion_bank_file(bank, motion_key(key));
+  return motion_bank_register(bank, block, static_cast<std::uint32_t>(bytes.size()));
 }
 
 void call_foul_at(std::uint8_t offender, std::uint8_t victim, float x, float z, std::uint8_t card_level) {

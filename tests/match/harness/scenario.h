@@ -73,9 +73,9 @@ void reset_motion_world();
 // Registers the four base motion banks of the demo data's catalogue (the
 // bytes are written once), so figures move by their motions' travel.
 void register_catalogue_base_banks();
-// The motion set of a key position in scene bank 5, registered as if its
-// load had arrived.
-bool register_scene_motion_set(int key);
+// The motion set of a key position in scene bank 5 (or the given bank, 4
+// for a motion pack), registered as if its load had arrived.
+bool register_scene_motion_set(int key, int bank = 5);
 // The foul code's part: the card booked, the focus pair and spot written
 // (the offender 200 beyond the victim), the referee taking part, and
 // situation 6 entered.

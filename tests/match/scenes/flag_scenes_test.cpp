@@ -18,6 +18,7 @@
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/pad_script.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
@@ -199,6 +200,34 @@ TEST_P(FlagScenes, ShortSceneAssistantStandsOnTheTouchLine) {
   EXPECT_FLOAT_EQ(w.x, 3000.0f);
   EXPECT_FLOAT_EQ(w.z, 8985.0f);
   EXPECT_EQ(w.facing, assistant_spot(3000.0f).facing);
+}
+
+// Both scenes take the HUD's elements off and fade it out as they start;
+// the free kick's set-up shows them again.
+TEST_P(FlagScenes, BothScenesTakeTheHudOffAsTheyStart) {
+  for (const std::uint8_t scene : {kLongScene, kShortScene}) {
+    SCOPED_TRACE(scene);
+    if (scene == kShortScene) {
+      TearDown();
+      SetUp();
+    }
+    kvtest::call_offside_at(kOffender, kDefender, 3000.0f, -1500.0f);
+    kvtest::run_match_frames(1);
+    set_game_state(1, scene);
+    set_game_state(2, 0);
+    kvtest::OutputRecorder outputs;
+    kvtest::run_match_frames(1);
+    const auto elements = outputs.of(kvtest::Out::kHudElements);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].a, 0);
+    const auto shown = outputs.of(kvtest::Out::kHudShow);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].a, 0);
+    kvtest::OutputRecorder later;
+    run_to_free_kick(scene == kLongScene ? kActOffsideFlagScene : kActStoppage, scene == kLongScene ? 16 : kReactAssistant);
+    EXPECT_TRUE(kvtest::run_match_frames_until([&] { return !later.of(kvtest::Out::kHudShowRefresh).empty(); }, 30 * fps()))
+        << "the free kick shows the HUD again";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FlagScenes, ::testing::ValuesIn(kvtest::kRates),

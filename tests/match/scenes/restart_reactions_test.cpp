@@ -19,6 +19,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
@@ -37,6 +38,7 @@
 #include "match/scenes/restart_scene.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/corner.h"
 #include "match/setpieces/restarts.h"
 #include "writers/demo_motions.h"
 
@@ -152,6 +154,52 @@ TEST(ReactionChoice, FallenPlayerGoesOnLyingDown) {
   player_state_71_update(&p);
   EXPECT_EQ(p.action_state, kActDown);
   EXPECT_EQ(p.sub_state, 64);
+}
+
+// At an offside the taker's team-mate near him reacts; when someone already
+// shows the code he drew he takes the other member of its pair, and with
+// both members shown he still reacts, with one of the two. A mate beyond
+// 2048 of the taker does not react.
+TEST(ReactionChoice, OffsideMateTakesTheOtherMemberOfThePair) {
+  const MotionWorldCleanup cleanup;
+  struct Case {
+    const char* name;
+    std::uint8_t shown[2];  // codes other players in state 71 already show (0: none)
+    float mate_x;
+  };
+  const Case cases[] = {{"none shown", {0, 0}, 1500.0f},
+                        {"34 shown", {34, 0}, 1500.0f},
+                        {"both shown", {34, 19}, 1500.0f},
+                        {"too far", {0, 0}, 3000.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_reaction_world(0);
+    set_game_state(1, kSituationOffside);
+    set_game_state(2, 1);
+    kvtest::place_player(9, 0.0f, 0.0f, 0);
+    g_match_flow.restart_taker = 9;
+    // Standing: the turning-or-slow branch, codes 34, 11, 21, 19, 6, 54.
+    MatchPlayer& mate = kvtest::place_player(8, c.mate_x, 0.0f, 0);
+    mate.speed = 0;
+    for (int k = 0; k < 2; ++k) {
+      if (!c.shown[k]) continue;
+      MatchPlayer& o = kvtest::place_player(static_cast<std::uint8_t>(15 + k), -6000.0f, 3000.0f * k, 0x8000);
+      o.action_state = kActStoppage;
+      o.sub_state = 4;
+      player_entry(&o).control->reaction_code = c.shown[k];
+    }
+    const int chosen = choose_offside_reaction(player_entry(&mate));
+    if (c.mate_x > 2048.0f) {
+      EXPECT_EQ(chosen, 0);
+      continue;
+    }
+    ASSERT_EQ(chosen, 1);
+    const std::uint8_t code = player_entry(&mate).control->reaction_code;
+    EXPECT_TRUE(code == 34 || code == 11 || code == 21 || code == 19 || code == 6 || code == 54) << int(code);
+    if (c.shown[0] == 34 && c.shown[1] == 0) {
+      EXPECT_NE(code, 34);
+    }
+  }
 }
 
 class RestartReactions : public ::testing::TestWithParam<kvtest::RateCase> {
@@ -749,6 +797,63 @@ TEST_P(RestartCutScene, ACornersOwnSceneThenTheCornerIsTaken) {
   EXPECT_EQ(run.back_to, kSituationCorner);
   EXPECT_EQ(run.back_at, 13);
   EXPECT_TRUE(run.taken);
+}
+
+// The corner's own scene is refused while the interface has still to take
+// a value display request or a score-display update, or while the match
+// blocks its scenes; the draws are made all the same.
+TEST(CornerSceneChoice, RefusedWhileADisplayWaitsOrScenesAreBlocked) {
+  const MotionWorldCleanup cleanup;
+  struct Case {
+    const char* name;
+    bool value_pending, score_pending, blocked;
+  };
+  const Case cases[] = {{"free", false, false, false},
+                        {"value request waiting", true, false, false},
+                        {"score display waiting", false, true, false},
+                        {"scenes blocked", false, false, true}};
+  static bool value_pending = false, score_pending = false;
+  MatchOutputs asks;
+  asks.hud_value_pending = [] { return value_pending; };
+  asks.score_display_pending = [] { return score_pending; };
+  // A taker of style 0 with both trait bits, and a stream state whose draws
+  // choose the scene.
+  auto ready_taker = [] {
+    reset_reaction_world(0);
+    MatchPlayer& t = player_by_id(9);
+    t.action_param_a = 0;
+    g_team_data.squads[t.team & 1][t.squad_slot % kSquadSize].trait_flags |= 0x8000u | 0x10000u;
+    g_match_flow.restart_taker = t.id;
+    return &t;
+  };
+  std::uint32_t state = 0;
+  for (std::uint32_t k = 1; k <= 64 && state == 0; ++k) {
+    MatchPlayer* t = ready_taker();
+    set_match_random_state(k * 2654435761u);
+    if (corner_scene_choice(t)) state = k * 2654435761u;
+  }
+  ASSERT_NE(state, 0u);
+  // The draws a style-0 taker makes: the plain roll, then the trait roll
+  // when the first fails.
+  set_match_random_state(state);
+  if (match_random_below(100) > 10) match_random_below(100);
+  const std::uint32_t after_draws = match_random_state();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchPlayer* t = ready_taker();
+    value_pending = c.value_pending;
+    score_pending = c.score_pending;
+    install_match_outputs(asks);
+    g_match_players.state.scene_block = c.blocked ? 1 : 0;
+    set_match_random_state(state);
+    const bool chosen = corner_scene_choice(t);
+    clear_match_outputs();
+    const bool free = !c.value_pending && !c.score_pending && !c.blocked;
+    EXPECT_EQ(chosen, free);
+    if (!free) {
+      EXPECT_EQ(match_random_state(), after_draws);
+    }
+  }
 }
 
 // The scenes of a last player on the ball who plays the lead motion his

@@ -7,6 +7,7 @@
 #include "core/fade.h"
 #include "core/random.h"
 #include "graphics/characters/motion_banks.h"
+#include "match/core/action_codes.h"
 #include "match/core/fouls.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
@@ -25,6 +26,7 @@
 #include "match/scenes/flag_scenes.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/offside_situation.h"
+#include "match/setpieces/restarts.h"
 #include "match/setpieces/situation_handlers.h"
 #include "writers/demo_motions.h"
 
@@ -96,6 +98,88 @@ TEST_P(OffsideStoppage, PauseThenIndirectFreeKick) {
   // The free kick is taken and play goes on.
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; },
                                              60 * g_sim_rate.sim_fps));
+}
+
+// A close-up of a reacting player still running when the pause has faded
+// to black is ended there: the camera goes back to play and the match no
+// longer holds its scene shot.
+TEST_P(OffsideStoppage, ACloseUpStillRunningEndsInTheBlack) {
+  reset_offside_world(GetParam().fps_kind);
+  call_offside_at(2000.0f, -1500.0f);
+  kvtest::run_match_frames(1);
+  FixedSpotShot shot;
+  shot.subject = kDefender;
+  shot.spot = 18;
+  shot.flags = 1;
+  request_fixed_spot_shot(shot);
+  kvtest::OutputRecorder outputs;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) != kOffsideStepPause; }, 10 * g_sim_rate.sim_fps));
+  EXPECT_EQ(scene_shot_flags(), 0);
+  EXPECT_EQ(scene_shot_subject(), 0);
+  const auto kinds = outputs.of(kvtest::Out::kCameraKind);
+  ASSERT_EQ(kinds.size(), 1u);
+  EXPECT_EQ(kinds[0].a, 0);
+  EXPECT_EQ(outputs.of(kvtest::Out::kClearCameraCues).size(), 1u);
+  // Without a shot the pause leaves the camera alone until the hand-over.
+  reset_offside_world(GetParam().fps_kind);
+  call_offside_at(2000.0f, -1500.0f);
+  kvtest::OutputRecorder plain;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) != kOffsideStepPause; }, 10 * g_sim_rate.sim_fps));
+  EXPECT_TRUE(plain.of(kvtest::Out::kCameraKind).empty());
+}
+
+// The short flag scene is rolled in the one frame the pause counter reads
+// 45 (five chances in a hundred). The match's scene block refuses it, and
+// a pause block keeps a ball gone out from bringing on the long scene; the
+// roll is drawn either way, so the stream goes on the same.
+TEST_P(OffsideStoppage, TheBlocksRefuseTheFlagScenesButNotTheirDraws) {
+  const int fps_kind = GetParam().fps_kind;
+  // Up to the frame before the roll, with the pause a match on the screen
+  // gets (the test world shows none).
+  auto to_the_roll = [&] {
+    reset_offside_world(fps_kind);
+    call_offside_at(2000.0f, -1500.0f);
+    kvtest::run_match_frames(1);
+    const std::int32_t fps = g_sim_rate.sim_fps;
+    g_restart_wait.hold_counter = fps / 2;
+    g_restart_wait.situation_frames = fps / 2 + fps;
+    return kvtest::run_match_frames_until([] { return g_restart_wait.situation_frames == 46; }, 200);
+  };
+  // A stream state whose roll brings the short scene on.
+  std::uint32_t state = 0;
+  for (std::uint32_t k = 1; k <= 400 && state == 0; ++k) {
+    ASSERT_TRUE(to_the_roll());
+    set_match_random_state(k * 2654435761u);
+    kvtest::run_match_frames(1);
+    if (get_game_state(1) == 27) state = k * 2654435761u;
+  }
+  ASSERT_NE(state, 0u) << "no draw gave the short scene";
+  ASSERT_TRUE(to_the_roll());
+  set_match_random_state(state);
+  kvtest::run_match_frames(1);
+  const std::uint32_t after = match_random_state();
+  ASSERT_TRUE(to_the_roll());
+  g_match_players.state.scene_block = 1;
+  set_match_random_state(state);
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(get_game_state(1), kSituationOffside);
+  EXPECT_EQ(match_random_state(), after);
+
+  // The ball gone out during the pause, with the offender in his offside
+  // place: the long scene, unless the pause is blocked.
+  for (const std::uint8_t block : {0, 1}) {
+    SCOPED_TRACE(block ? "pause blocked" : "pause free");
+    reset_offside_world(fps_kind);
+    call_offside_at(2000.0f, -1500.0f);
+    kvtest::run_match_frames(1);
+    mark_offender_offside();
+    g_match_players.slots[kOffender].action_state = kActDown;  // not yet reacting
+    g_restart_wait.situation_frames = g_sim_rate.sim_fps;
+    g_match_players.state.pause_block = block;
+    g_match_players.state.out_of_play_latch = 1;
+    kvtest::run_match_frames(1);
+    EXPECT_EQ(get_game_state(1), block ? kSituationOffside : 23);
+  }
 }
 
 // The offside's flag scene: the referee's figure on the touch line level

@@ -23,7 +23,14 @@
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/setpieces/corner.h"
+#include "match/actions/off_ball/post_guard.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/restarts.h"
@@ -264,6 +271,69 @@ TEST(SetPieceRoles, TheNearPostManNeedsHisWalkInMotion) {
   EXPECT_EQ(post.z, before.z);
   EXPECT_EQ(post.action_state, before.action_state);
   EXPECT_EQ(match_random_state(), stream);
+}
+
+// With the generated corner pack the near-post man is put at the post on
+// its walk-in motion (kind 68): its contact point on the near-post point,
+// facing toward the corner's line. He marks time there while the taker
+// stands at the flag and is handed on at frame 140 once the corner is taken.
+TEST(SetPieceRoles, TheNearPostManWalksInOnTheGeneratedPackMotion) {
+  struct PackCleanup {
+    ~PackCleanup() {
+      free_motion_bank(4);
+      kvtest::reset_motion_world();
+    }
+  } cleanup;
+  restart_world(kSituationCorner, 13465.0f, 8729.0f, 11, 2);
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  set_motion_key_table(kMotionSetKeyTable.data());
+  ASSERT_TRUE(kvtest::register_scene_motion_set(kFirstPackKey, 4));
+  const std::uint16_t walk_in = motion_for_kind(68);
+  ASSERT_NE(walk_in, kNoPackMotion);
+  ASSERT_GE(motion_length(walk_in), 140);
+  const MotionRecord* r = motion_record(walk_in);
+  ASSERT_NE(r, nullptr);
+  EXPECT_LT(2 * record_window_end_half(r), 140) << "the stride he loops ends before the hand-on";
+  for (int id = 13; id <= 22; ++id) player_by_id(static_cast<std::uint8_t>(id)).role = 3;
+  MatchPlayer& post = kvtest::place_player(17, 6000.0f, 0.0f, 0);
+  post.role = 10;
+  std::uint8_t wide = 0, near_post = 0;
+  corner_post_defenders(wide, near_post);
+  ASSERT_EQ(near_post, post.id);
+  place_near_post_player();
+  ASSERT_EQ(post.action_state, kActPostGuard);
+  const MotionPlayer* mp = motion_player_of(post);
+  ASSERT_NE(mp, nullptr);
+  EXPECT_EQ(mp->motion_id, walk_in);
+  motion_contact_point(&post, walk_in, 0, post.facing, mp->mirror);
+  EXPECT_NEAR(g_bone_world_position.x, 13441.0f, 1.0f);
+  EXPECT_NEAR(g_bone_world_position.z, 939.0f, 1.0f);
+  EXPECT_LT(std::fabs(post.x - 13441.0f) + std::fabs(post.z - 939.0f), 512.0f) << "he stands by the post";
+  EXPECT_EQ(post.facing, angle_to_point(post.x, post.z, post.x, 8729.0f));
+  const std::uint16_t walk_in_sub = post.sub_state;
+  const float x = post.x, z = post.z;
+  MatchPlayer& taker = player_by_id(11);
+  taker.action_state = kActCorner;
+  // His state step, then his motion's frame step, as the per-player update
+  // runs them.
+  MotionPlayer* walk = motion_player_of(post);
+  auto step = [&] {
+    player_state_26_update(&post);
+    advance_motion(walk);
+  };
+  for (int f = 0; f < 300; ++f) step();
+  EXPECT_EQ(post.sub_state, walk_in_sub) << "he waits for the corner";
+  EXPECT_LT(mp->frame, 140.0f);
+  EXPECT_NEAR(post.x, x, 1.0f);
+  EXPECT_NEAR(post.z, z, 1.0f);
+  taker.action_state = kActMoveToTarget;
+  int frames = 0;
+  while (post.sub_state == walk_in_sub && frames < 200) {
+    step();
+    ++frames;
+  }
+  EXPECT_NE(post.sub_state, walk_in_sub) << "handed on after frame 140";
 }
 
 TEST(RestartMarkers, EachDangerousAttackerGetsTheCheapestFreeDefender) {
