@@ -171,8 +171,9 @@ TEST(WalkTurns, StepOffRequestsAndTakesThePendingGait) {
 
 // Already facing the spot he ends the walk on the next frame without
 // moving; playing a reaction he turns out of it first and ends when the
-// turn has played out, facing where it turned him.
-TEST(WalkTurns, WalkToSpotEndsAtOnceWhenFacingAndAfterTheReactionTurn) {
+// turn has played out, facing where it turned him; standing, he steps off
+// and turns with a gait turn of his scene part.
+TEST(WalkTurns, WalkToSpotEndsAtOnceOrAfterHisTurn) {
   const MotionWorldCleanup cleanup;
   reset_turn_world();
   MatchPlayer& p = kvtest::place_player(8, 1000.0f, 500.0f, 0);
@@ -206,6 +207,75 @@ TEST(WalkTurns, WalkToSpotEndsAtOnceWhenFacingAndAfterTheReactionTurn) {
   EXPECT_TRUE(ended);
   EXPECT_LT(frames, 600);
   EXPECT_EQ(p.move_angle, p.facing);
+
+  // Standing with the spot behind him and no reaction to turn out of: a
+  // part-3 walker steps off, takes his gait back and turns with a wide
+  // gait turn of his part.
+  e.control->scene_part = 3;
+  set_motion(mp, 447, 0);
+  p.facing = 0;
+  p.speed = 0;
+  r.gait = 2;
+  r.request_phase = kPhaseAtSpeed;
+  EXPECT_FALSE(walk_to_spot(e, 1000.0f - 3000.0f, 500.0f));
+  EXPECT_EQ(r.gait, 2);
+  EXPECT_TRUE(mp->motion_id == 1274 || mp->motion_id == 1240 || mp->motion_id == 1243) << mp->motion_id;
+  EXPECT_EQ(r.step_frames, 7);
+  ended = false;
+  for (frames = 0; !ended && frames < 600; ++frames) {
+    advance_motion(mp);
+    ended = walk_to_spot(e, 1000.0f - 3000.0f, 500.0f);
+  }
+  EXPECT_TRUE(ended);
+}
+
+// A gait turn of a part-3 walker with the spot behind him: a wide turn from
+// his part's list, started at speed / 512 while he walks slowly, mirrored by
+// the side of the turn; part 6 has none. Ending a turn plays the follow-up
+// of the turns that carry one into the next motion and leaves the others.
+TEST(WalkTurns, GaitTurnStartsAtItsFrameAndTheFollowUpIsHeld) {
+  const MotionWorldCleanup cleanup;
+  reset_turn_world();
+  MatchPlayer& p = kvtest::place_player(9, 0.0f, 0.0f, 0x4000);
+  MotionPlayer* mp = motion_player_of(p);
+  ASSERT_NE(mp, nullptr);
+  const PlayerTableEntry e = get_player(9);
+  e.control->scene_part = 3;
+  e.control->request.gait = 2;
+  // Behind him (0xc000) and a little to one side.
+  const float bx = static_cast<float>(dir_step_x(0xc000, 3000)), bz = static_cast<float>(dir_step_z(0xc000, 3000));
+  const float sx = static_cast<float>(dir_step_x(0xc400, 3000)), sz = static_cast<float>(dir_step_z(0xc400, 3000));
+  const struct {
+    std::int32_t speed;
+    float tx, tz;
+    int frame;
+  } cases[] = {{1024, bx, bz, 2}, {1664, bx, bz, 3}, {1665, sx, sz, 0}};
+  for (const auto& c : cases) {
+    set_motion(mp, 447, 0);
+    p.facing = 0x4000;
+    p.speed = c.speed;
+    ASSERT_TRUE(start_gait_turn_motion(e, c.tx, c.tz)) << c.speed;
+    EXPECT_TRUE(mp->motion_id == 1274 || mp->motion_id == 1240 || mp->motion_id == 1243) << mp->motion_id;
+    EXPECT_EQ(static_cast<int>(mp->frame), c.frame) << c.speed;
+    EXPECT_EQ(scene_fields::target_facing(&p), angle_to_point(0.0f, 0.0f, c.tx, c.tz));
+    EXPECT_EQ(mp->mirror, turn_mirror(0x4000, scene_fields::target_facing(&p))) << c.speed;
+  }
+  e.control->scene_part = 6;
+  set_motion(mp, 447, 0);
+  EXPECT_FALSE(start_gait_turn_motion(e, bx, bz));
+  EXPECT_EQ(mp->motion_id, 447);
+
+  PlayerRequest& r = e.control->request;
+  r.held_motion = 0;
+  set_motion(mp, 1229, 0);
+  end_special_motion(e);
+  EXPECT_EQ(mp->motion_id, 1229);
+  EXPECT_EQ(r.held_motion, 0);
+  set_motion(mp, 1413, 0);
+  const std::uint16_t follow = record_follow_motion(motion_record(1413));
+  end_special_motion(e);
+  EXPECT_EQ(r.held_motion, follow);
+  EXPECT_EQ(mp->motion_id, follow);
 }
 
 }  // namespace
