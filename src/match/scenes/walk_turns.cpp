@@ -7,7 +7,7 @@
 #include "match/scenes/walk_turns.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <cmath>
 #include <span>
 
 #include "match/core/match_player.h"
