@@ -19,13 +19,16 @@
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_geometry.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/corner.h"
 #include "match/setpieces/goal_kick.h"
+#include "match/setpieces/set_piece_fields.h"
 #include "match/setpieces/set_piece_kick.h"
+#include "match/setpieces/set_piece_roles.h"
 
 namespace {
 
@@ -100,6 +103,62 @@ TEST(Corner, TheComputerCrossesTheCornerIntoTheBoxAtBothRates) {
       EXPECT_LT(std::fabs(lz), kBoxHalfWidth + 600.0f);
       ASSERT_TRUE(is_player_id(player_by_id(t).receiver));
       EXPECT_EQ(side_of_id(player_by_id(t).receiver), 0);
+    }
+  }
+}
+
+// When the taker stands at the flag the defending side's two post men have
+// their places (the wide man at the edge of the box on the corner's side,
+// the post man on the near post) and the attacking side its box roles,
+// placed in the box; the cross then goes in. A team's 4-4-2 and motions
+// that carry the walkers.
+TEST(Corner, ThePostMenAndTheBoxRolesArePlacedForTheCrossAtBothRates) {
+  for (int fps_kind : kRates) {
+    for (float z : {-4000.0f, 4000.0f}) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " z " + std::to_string(z));
+      reset_restart_world(fps_kind);
+      kvtest::give_sides_default_formation_cells();
+      kvtest::give_sides_default_formation_roles();
+      for (int id = 1; id <= 22; ++id) {
+        MatchPlayer& q = g_match_players.slots[id];
+        const SideMatchSetup& setup = g_team_data.setups[q.team & 1];
+        q.role = setup.roles[setup.formation % kFormationCount][id - first_id_of_side(q.side & 1)];
+      }
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ball_out_over_goal_line(13520.0f, z, 20, kSituationCorner);
+      bool at_flag = false;
+      for (int i = 0; i < 40 * g_sim_rate.sim_fps && !at_flag; ++i) {
+        kvtest::run_scenario_frames(1);
+        const std::uint8_t t = g_match_flow.restart_taker;
+        at_flag = is_player_id(t) && player_by_id(t).action_state == kActCorner && player_by_id(t).sub_state == 1;
+      }
+      ASSERT_TRUE(at_flag) << "the taker never stood at the flag";
+      const float sz = z < 0.0f ? -1.0f : 1.0f;
+      std::uint8_t wide = 0, post = 0;
+      corner_post_defenders(wide, post);
+      ASSERT_TRUE(is_player_id(wide) && is_player_id(post));
+      EXPECT_EQ(side_of_id(wide), 1);
+      EXPECT_EQ(side_of_id(post), 1);
+      const MatchPlayer& w = player_by_id(wide);
+      const MatchPlayer& p = player_by_id(post);
+      EXPECT_EQ(w.target_x, 11033.0f);
+      EXPECT_EQ(w.target_z, 5416.0f * sz);
+      EXPECT_EQ(p.target_x, 13369.0f);
+      EXPECT_EQ(p.target_z, 835.0f * sz);
+      int box_roles = 0;
+      for (int id = 2; id <= 11; ++id) {
+        const MatchPlayer& a = g_match_players.slots[id];
+        if (set_piece_fields::assignment_of(a) != set_piece_fields::kBoxSlot) continue;
+        ++box_roles;
+        EXPECT_GT(a.target_x, kBoxLineX - 1.0f) << "box role " << id << " placed outside the box";
+        EXPECT_LT(std::fabs(a.target_z), kBoxHalfWidth) << "box role " << id << " placed outside the box";
+      }
+      EXPECT_GE(box_roles, 3);
+      run_restart(kActCorner);
+      kvtest::reset_motion_world();
+      ASSERT_TRUE(in_open_play()) << "the corner was not taken";
+      EXPECT_EQ(g_ball.state, kBallPassedIntoBox);
     }
   }
 }

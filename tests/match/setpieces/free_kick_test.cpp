@@ -378,6 +378,36 @@ TEST(FreeKick, AFoulInTheOffendersOwnBoxIsAPenalty) {
   }
 }
 
+// The kick set-up sets the goal rules of the kick: no goal straight from an
+// indirect kick, no own goal from a direct one; the next player's touch ends
+// both (the taker's own strike is no new touch: he is the newest toucher).
+TEST(FreeKick, TheKickSetsItsGoalRulesUntilTheNextTouch) {
+  struct Case {
+    std::uint8_t indirect;
+    std::uint8_t no_direct_goal, no_own_goal;
+  } cases[] = {{1, 1, 0}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("indirect " + std::to_string(c.indirect));
+    reset_restart_world(0);
+    foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, c.indirect);
+    g_match_flow.no_direct_goal = g_match_flow.no_own_goal = 7;
+    bool set_up = false;
+    for (int i = 0; i < 40 * g_sim_rate.sim_fps && !set_up; ++i) {
+      kvtest::run_scenario_frames(1);
+      const std::uint8_t t = g_match_flow.restart_taker;
+      set_up = is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+               player_by_id(t).sub_state == kSetPieceSubChoice;
+    }
+    ASSERT_TRUE(set_up) << "the kick was never set up";
+    EXPECT_EQ(g_match_flow.no_direct_goal, c.no_direct_goal);
+    EXPECT_EQ(g_match_flow.no_own_goal, c.no_own_goal);
+    EXPECT_EQ(g_ball_play.touch_ids[0], g_match_flow.restart_taker);
+    record_ball_touch(4);
+    EXPECT_EQ(g_match_flow.no_direct_goal, 0);
+    EXPECT_EQ(g_match_flow.no_own_goal, 0);
+  }
+}
+
 // A defender's foul in his own box: the penalty is taken from the spot of
 // the fouled side's attacking end by one of that side, with the keeper on
 // his line, and the ball goes toward the goal that side attacks (side 1's
