@@ -13,6 +13,7 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/actions/shared/opponent_queries.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -31,9 +32,11 @@
 #include "match/core/team_data.h"
 #include "match/motion/head_look.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/motion_table.h"
 #include "match/setpieces/free_kick.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/restarts.h"
@@ -428,6 +431,95 @@ std::uint8_t choose_box_receiver(const MatchPlayer* taker) {
   return is_player_id(best) && best != taker->id ? best : kNoPlayer;
 }
 
+namespace {
+// The run-up kind and its turn (degrees over the motion) by the kick style,
+// the plain styles by the situation.
+struct RunUpMotion {
+  int kind;
+  int degrees;
+};
+
+RunUpMotion simulated_run_up(std::int32_t style, std::uint8_t s) {
+  switch (style) {
+    case 2: return {21, 0};
+    case 3: return {24, 45};
+    case 4: return {6, 45};
+    case 5: return {17, 45};
+    case 6: return {8, 45};
+    case 7: return {19, 0};
+    case 8: return {22, 60};
+    default: break;
+  }
+  if (s == kSituationFreeKick) return {kKindShotRunUp, 45};
+  if (s == kSituationCorner) return {kKindCornerPass, 27};
+  if (s == kSituationGoalKick) return {kKindGoalKickShort, 42};
+  return {kKindOtherPass, 0};
+}
+
+// The run-up's own switches on the way to the ball.
+constexpr int kKindRunUpBend = 19, kKindRunUpBendOn = 18;
+constexpr int kKindDrivenRunUp = 21, kKindPlainRunUp = 33;
+constexpr int kBendOnDegrees = 23, kPlainRunUpDegrees = 45;
+constexpr float kDrivenSwitchFrame = 140.0f, kPlainSwitchFrame = 40.0f;
+constexpr std::uint16_t kDrivenStrikeMotion = 238;
+// The simulation plays at most this many frames.
+constexpr int kRunUpSimulationFrames = 255;
+}  // namespace
+
+void simulate_run_up(MatchPlayer* taker) {
+  MatchPlayer& t = *taker;
+  MotionPlayer* mp = motion_player_of(t);
+  const RunUpMotion run = simulated_run_up(t.action_param_a, situation());
+  const std::uint16_t motion = motion_for_kind(run.kind);
+  // Without the run-up motion the start of the table stands.
+  if (!mp || motion == kNoPackMotion) return;
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  const std::uint16_t facing = t.facing;
+  const bool left_foot = (squad_player_of(t).foot & 1) != 0;
+  t.x = bx;
+  t.z = bz;
+  mp->mirror = left_foot ? 1 : 0;
+  set_motion(mp, motion, 0);
+  t.turn_step = run.degrees ? turn_step_for_motion(&t, run.degrees) : 0;
+  for (int f = 0; f < kRunUpSimulationFrames; ++f) {
+    player_motion_step(&t);
+    move_player_by_speed(&t);
+    const std::uint16_t kind = kind_for_motion(mp->motion_id);
+    // A pack without the motion a run-up goes on into ends the run there.
+    if (kind == kKindRunUpBend) {
+      if (motion_finished(mp)) {
+        const std::uint16_t on = motion_for_kind(kKindRunUpBendOn);
+        if (on == kNoPackMotion) break;
+        set_motion(mp, on, 0);
+        t.turn_step = turn_step_for_motion(&t, kBendOnDegrees);
+      }
+    } else if (kind == kKindDrivenRunUp) {
+      if (mp->frame >= kDrivenSwitchFrame) {
+        set_motion(mp, kDrivenStrikeMotion, 0);
+        t.move_speed = t.speed;
+      }
+    } else if (kind == kKindPlainRunUp) {
+      if (mp->frame >= kPlainSwitchFrame) {
+        const std::uint16_t on = motion_for_kind(0);
+        if (on == kNoPackMotion) break;
+        set_motion(mp, on, 0);
+        t.move_speed = t.speed;
+        t.turn_step = turn_step_for_motion(&t, kPlainRunUpDegrees);
+      }
+    } else if (mp->frame >= static_cast<float>(motion_key_frame(mp->motion_id))) {
+      break;
+    }
+    advance_motion(mp);
+    t.facing = static_cast<std::uint16_t>(t.facing + (left_foot ? -t.turn_step : t.turn_step));
+  }
+  // Where the foot meets the ball, for the facing the run has left: the run
+  // starts that far back, so that the foot lands on the ball.
+  motion_contact_point(&t, mp->motion_id, 0, t.facing, left_foot ? 1 : 0);
+  t.facing = facing;
+  t.x = 2.0f * bx - g_bone_world_position.x;
+  t.z = 2.0f * bz - g_bone_world_position.z;
+}
+
 void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim) {
   MatchPlayer& t = *taker;
   FreeKickRecord& f = g_free_kick;
@@ -502,6 +594,9 @@ void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim) {
         break;
     }
   } else {
+    // The run-up simulated from the ball back puts him where his run meets
+    // it (the two-man routine's taker strikes from his table place).
+    if (style >= 0 && style <= 8 && f.run_up_flag != 0) simulate_run_up(&t);
     switch (style) {
       case 0:
       case 1: kind = corner ? 4 : 15; break;

@@ -83,6 +83,12 @@ void release_players_at_kick(MatchPlayer* taker);
 // ball at the start of his run-up (by his kick style and the situation), his
 // first motion chosen, the touch history his, his side in possession.
 
+// The taker's start for his run-up: the run-up motion of his style played
+// from the ball until its contact frame (at most 255 frames), the start put
+// back so that the motion's contact point meets the ball; his facing is
+// kept. Without the motion in the loaded pack he keeps his place.
+void simulate_run_up(MatchPlayer* taker);
+
 // Which zone of the taker's restart a point lies in, for that player: 3 in
 // the corridor 768 either side of the line from the taker to the ball, 1
 // near the ball (768 for a pad-driven team-mate of the taker, 2560 for

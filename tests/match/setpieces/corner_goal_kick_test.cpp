@@ -14,7 +14,9 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/out_of_play.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
@@ -22,7 +24,12 @@
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/corner.h"
 #include "match/setpieces/goal_kick.h"
@@ -277,6 +284,64 @@ TEST(SetPieceKick, TheTakerStartsHisRunUpBehindTheBallByTheSituation) {
     EXPECT_EQ(g_ball_play.touch_ids[0], 9);
     EXPECT_EQ(g_ball_play.out_of_possession[t.team & 1], 0);
     EXPECT_EQ(g_ball_play.out_of_possession[(t.team & 1) ^ 1], 1);
+  }
+}
+
+
+// The run-up of the taker's style, simulated from the ball back, puts him
+// where that run meets the ball: played from his start (the pack of the
+// situation loaded), the run-up motion's contact point lands on the ball on
+// its key frame. Without the pack he keeps the start of the table.
+TEST(SetPieceKick, TheSimulatedRunUpMeetsTheBallOnItsKeyFrame) {
+  struct Case {
+    std::uint8_t situation;
+    int pack;
+    std::int32_t style;
+    int kind, degrees;  // the run-up and the turn over it
+  } cases[] = {{kSituationFreeKick, 87, 0, 7, 45},
+               {kSituationFreeKick, 88, 4, 6, 45},
+               {kSituationCorner, 84, 0, 1, 27},
+               {kSituationGoalKick, 97, 0, 28, 42}};
+  for (int fps_kind : kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " pack " + std::to_string(c.pack));
+      reset_restart_world(fps_kind);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ASSERT_TRUE(kvtest::register_motion_pack(c.pack));
+      set_game_state(1, c.situation);
+      const float bx = 8000.0f, bz = 1000.0f;
+      kvtest::place_ball(bx, kBallRestHeight, bz);
+      MatchPlayer& t = kvtest::place_player(9, 0.0f, 0.0f);
+      t.action_param_a = c.style;
+      place_taker_at_ball(&t, 0);
+      const float start = std::hypot(t.x - bx, t.z - bz);
+      EXPECT_GT(start, 256.0f) << "he starts back from the ball";
+      EXPECT_LT(t.x, bx) << "he starts behind the ball";
+      // His run, played from there.
+      MotionPlayer* mp = motion_player_of(t);
+      ASSERT_NE(mp, nullptr);
+      const std::uint16_t run = motion_for_kind(c.kind);
+      ASSERT_NE(run, kNoPackMotion);
+      const bool left_foot = (squad_player_of(t).foot & 1) != 0;
+      mp->mirror = left_foot ? 1 : 0;
+      set_motion(mp, run, 0);
+      t.speed = 0;
+      t.turn_step = turn_step_for_motion(&t, c.degrees);
+      int frames = 0;
+      for (; frames < 255; ++frames) {
+        player_motion_step(&t);
+        move_player_by_speed(&t);
+        if (mp->frame >= static_cast<float>(motion_key_frame(run))) break;
+        advance_motion(mp);
+        t.facing = static_cast<std::uint16_t>(t.facing + (left_foot ? -t.turn_step : t.turn_step));
+      }
+      EXPECT_LT(frames, 255);
+      motion_contact_point(&t, run, 0, t.facing, left_foot ? 1 : 0);
+      EXPECT_LT(std::hypot(g_bone_world_position.x - bx, g_bone_world_position.z - bz), 64.0f)
+          << "the foot misses the ball from " << start;
+      kvtest::reset_motion_world();
+    }
   }
 }
 
