@@ -13,6 +13,8 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/actions/shared/opponent_queries.h"
+#include "match/actions/shared/player_services.h"
+#include "match/actions/shared/second_family_services.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -41,6 +43,7 @@
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/restart_walk_fields.h"
+#include "match/setpieces/set_piece_fields.h"
 #include "match/setpieces/set_piece_resume.h"
 
 using restart_walk_fields::power;
@@ -81,6 +84,19 @@ float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f;
 // The computer's buttons and the pad's.
 constexpr std::int32_t kPressShort = 0x4000, kPressShortB = 0x1000, kPressShot = 0x8000, kPressPass = 0x2000;
 constexpr std::uint32_t kRoutineModifier = 0x400;
+// The kick kind of the tap to the second player.
+constexpr std::uint8_t kTapKind = 13;
+// A short kick without a receiver goes this far along the aim.
+constexpr std::int32_t kShortKickLength = 4096;
+// A chosen receiver is kept while his readiness for a pass is at least this.
+constexpr std::uint8_t kReadyReceiver = 50;
+// The computer's short-kick search: its cone and range.
+constexpr std::uint8_t kShortSearchWidth = 50;
+constexpr std::uint32_t kShortSearchRange = 6144;
+// A person's pad direction turns the short kick at most this far from his
+// side's attacking direction, and only when within a quarter turn of it.
+constexpr std::uint32_t kShortAimTurn = 12743;
+constexpr std::uint32_t kShortAimReach = 0x4000;
 // The computer taker waits this long (in 1/2 seconds of the rate).
 constexpr std::int32_t kCpuWaitHalfSeconds = 3;
 // Release of the players around the box, kick markers.
@@ -210,6 +226,7 @@ void choice_step(MatchPlayer& t) {
   switch (read_set_piece_choice(&t)) {
     case 0:
     case 1:
+      set_short_kick_aim(&t, 0);
       t.gauge_kick_kind = static_cast<std::uint8_t>(read_set_piece_choice(&t));
       t.action_flags = kKickClassShort;
       break;
@@ -257,6 +274,21 @@ void commit_step(MatchPlayer& t) {
   }
   if (!computer_taker(t)) aim_point_on_goal_line(&t);
   g_match_frame.replay_record = 1;
+  // The two-man routine: a person holding the modifier gives the kick to
+  // the second player and steps aside.
+  const std::uint8_t second = g_match_flow.restart_second;
+  if (free_kick_mode_active() && t.gauge_kick_kind != kTapKind && (t.command_bits & kRoutineModifier) &&
+      is_player_id(second) && second != t.id && player_by_id(second).action_state == kActFreeKick) {
+    f.kick_prepared = 0;
+    hand_kick_to_second_player(&player_by_id(second));
+    f.run_up_flag = 0;
+    if (MotionPlayer* mp = motion_player_of(t)) {
+      set_motion(mp, kStandingMotion, 0);
+      reblend_motion(mp, 4);
+    }
+    t.speed = 0;
+    return;
+  }
   t.sub_state = kSetPieceSubRunUpStart;
 }
 
@@ -271,18 +303,6 @@ void run_up_start(MatchPlayer& t) {
   play_kind(t, run_up_kind(t, next));
   t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
   t.sub_state = next;
-}
-
-// The receiver of a short kick: the second focus player at a corner and a
-// goal kick, else the chosen receiver, else the nearest team-mate.
-std::uint8_t short_kick_receiver(const MatchPlayer& t) {
-  const std::uint8_t s = situation();
-  const std::uint8_t second = g_match_flow.restart_second;
-  if ((s == kSituationCorner || s == kSituationGoalKick) && is_player_id(second) && second != t.id &&
-      side_of_id(second) == (t.side & 1))
-    return second;
-  if (is_player_id(t.receiver) && t.receiver != t.id && side_of_id(t.receiver) == (t.side & 1)) return t.receiver;
-  return nearest_outfield_player(t.side & 1, g_ball.m.x, g_ball.m.z, t.id);
 }
 
 void hand_over_to_receiver(std::uint8_t receiver) {
@@ -318,10 +338,11 @@ void strike(MatchPlayer& t) {
   if (t.action_flags == kKickClassShot) {
     strike_shot(t);
   } else if (t.action_flags == kKickClassShort) {
-    receiver = short_kick_receiver(t);
+    choose_short_kick_receiver(&t);
+    receiver = t.receiver;
     const MatchPlayer* r = is_player_id(receiver) ? &player_by_id(receiver) : nullptr;
-    const std::uint16_t direction = r ? angle_to_point(bx, bz, r->x, r->z) : static_cast<std::uint16_t>(t.action_param_d);
-    const float distance = r ? std::hypot(r->x - bx, r->z - bz) : 1024.0f;
+    const std::uint16_t direction = r ? angle_to_point(bx, bz, r->x, r->z) : t.stored_aim;
+    const float distance = r ? std::hypot(r->x - bx, r->z - bz) : static_cast<float>(t.kick_distance);
     t.facing = t.move_angle = direction;
     launch_ball(&t, direction, restart_pass_power(distance, false), 0, 0);
     post_pass_event(&t, receiver, kPassEventKind, 0);
@@ -908,6 +929,78 @@ void set_shot_power(MatchPlayer* player) {
     power = v * (100 + match_random_spread((99 - a) / 10 + 2)) / 100;
   }
   f.shot_power = static_cast<std::int16_t>(std::min(power, style == 2 ? kShotPowerCapDriven : kShotPowerCap));
+}
+
+void set_short_kick_aim(MatchPlayer* player, int use_stick) {
+  MatchPlayer& t = *player;
+  std::uint16_t& aim = set_piece_fields::short_kick_aim(t);
+  aim = static_cast<std::uint16_t>(t.action_param_d);
+  if (computer_taker(t)) return;
+  if (use_stick) {
+    aim = t.stick_angle;
+    return;
+  }
+  if (g_match_pads.current_direction == 0) return;
+  const std::uint16_t guide = (t.side & 1) == 0 ? 0 : 0x8000;
+  const std::uint16_t d =
+      static_cast<std::uint16_t>(pad_bits_to_angle(g_match_pads.current_direction) + (guide == 0 ? 0xC000 : 0x4000));
+  if (angle_distance(guide, d) <= kShortAimReach) aim = turn_angle_toward(d, guide, kShortAimTurn);
+}
+
+void choose_short_kick_receiver(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  const std::uint8_t s = situation();
+  std::uint8_t r = kNoPlayer;
+  if (s == kSituationCorner || s == kSituationGoalKick) {
+    r = g_match_flow.restart_second;
+  } else if (computer_taker(t)) {
+    scan_opponents_around_player(&t);
+    if (is_player_id(t.receiver) && player_by_id(t.receiver).pass_readiness >= kReadyReceiver) r = t.receiver;
+    else r = choose_pass_receiver(&t, set_piece_fields::short_kick_aim_of(t), kShortSearchWidth, kShortSearchRange);
+  }
+  // A person's receiver would be the one along his aim; without that choice
+  // his short kick goes along the aim.
+  if (!is_player_id(r) || r == t.id || side_of_id(r) != (t.side & 1)) r = kNoPlayer;
+  if (r == kNoPlayer) {
+    t.gauge_kick_kind = kShortKickNoReceiver;
+    t.stored_aim = set_piece_fields::short_kick_aim_of(t);
+    t.kick_distance = kShortKickLength;
+  } else {
+    set_piece_fields::short_kick_aim(t) = angle_to_point(t.x, t.z, player_by_id(r).x, player_by_id(r).z);
+  }
+  if (mode5_variant1()) {
+    t.gauge_kick_kind = kShortKickDrillPass;
+    r = g_match_flow.restart_second;
+  }
+  t.receiver = r;
+  clear_player_ball_view(&t);
+  t.entry_speed = static_cast<std::uint16_t>(t.speed);
+  t.action_param_b = 0;
+  t.wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps * 2);
+}
+
+void hand_kick_to_second_player(MatchPlayer* second) {
+  MatchPlayer* tp = restart_taker_or_null();
+  if (!tp) return;
+  MatchPlayer& t = *tp;
+  MatchPlayer& s = *second;
+  if (t.action_flags == kKickClassShort) {
+    set_piece_fields::short_kick_aim(s) = set_piece_fields::short_kick_aim_of(t);
+    s.gauge_kick_kind = t.gauge_kick_kind;
+  } else if (t.action_flags == 2 || t.action_flags == kKickClassShot) {
+    power(s) = power(t);
+  }
+  s.action_param_d = t.action_param_d;
+  s.action_flags = t.action_flags;
+  aim_point_on_goal_line(&s);
+  s.sub_state = kSetPieceSubRunUpStart;
+  g_ball_play.ball_owner = s.id;
+  g_active_player_pair[s.side & 1].active = s.id;
+  g_match_flow.restart_taker = s.id;
+  g_match_flow.restart_second = t.id;
+  clear_touch_history();
+  record_ball_touch(s.id);
+  t.sub_state = kSetPieceSubAside;
 }
 
 void release_players_at_kick(MatchPlayer* taker) {
