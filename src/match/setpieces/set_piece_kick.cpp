@@ -9,6 +9,7 @@
 #include "match/ai/decisions/pass_receiver_choice.h"
 #include "match/core/abilities.h"
 #include "match/actions/kick/pass_kick.h"
+#include "match/actions/receive/loose_ball_chase.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
@@ -393,8 +394,7 @@ void run_up(MatchPlayer& t) {
       release_players_at_kick(&t);
     }
   }
-  t.speed = 0;
-  if (mp) player_motion_step(&t);
+  approach_ball_for_kick(&t);
   // A person steers his shot until six frames before the strike.
   if (!computer_taker(t) && mp && mp->frame <= static_cast<float>(motion_key_frame(mp->motion_id) - kSteerEndFrames))
     steer_kick_aim(&t);
@@ -929,6 +929,71 @@ void set_shot_power(MatchPlayer* player) {
     power = v * (100 + match_random_spread((99 - a) / 10 + 2)) / 100;
   }
   f.shot_power = static_cast<std::int16_t>(std::min(power, style == 2 ? kShotPowerCapDriven : kShotPowerCap));
+}
+
+namespace {
+// The run-up's own turn toward the ball: at most this much a frame, aimed
+// this far off the ball to the kicking foot's side (the short-kick runs the
+// lesser, the plain runs the greater).
+constexpr std::uint32_t kApproachTurn = 2048;
+constexpr std::int32_t kShortRunOffset = 256, kPlainRunOffset = 1024;
+// The run at the ball of a motion that does not carry him: the driven style
+// at its own pace, the others this much under their top speed.
+constexpr std::int32_t kDrivenApproachSpeed = 3840, kApproachSpeedMargin = 1536;
+constexpr std::int32_t kDrivenStyle = 6;
+
+void turn_run_toward_ball(MatchPlayer& t, std::int32_t offset) {
+  const MotionPlayer* mp = motion_player_of(t);
+  const bool left_foot = mp && mp->mirror != 0;
+  const auto want = static_cast<std::uint16_t>(t.ball_angle + (left_foot ? offset : -offset));
+  t.facing = t.move_angle = turn_angle_toward(want, t.facing, kApproachTurn);
+}
+}  // namespace
+
+void approach_ball_for_kick(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  MotionPlayer* mp = motion_player_of(t);
+  if (!mp) return;
+  const int ahead = prediction_frame(scaled_frames(8));
+  if (g_ball.m.speed != 0)
+    t.ball_angle = angle_to_point(t.x, t.z, g_ball.prediction.x[ahead], g_ball.prediction.z[ahead]);
+  else
+    t.ball_angle = angle_to_point(t.x, t.z, g_ball.m.x, g_ball.m.z);
+  const std::uint16_t kind = kind_for_motion(mp->motion_id);
+  switch (kind) {
+    // Runs that carry him onto the ball.
+    case 1: case 2: case 3: case 6: case 7: case 8: case 17: case 18: case 19: case 20: case 21: case 22: case 23:
+    case 24: case 28: case 64:
+      player_motion_update(&t);
+      return;
+    case 10:
+      wrap_motion_end(mp);
+      player_motion_step(&t);
+      break;
+    case 30:
+    case 31:
+      turn_run_toward_ball(t, kShortRunOffset);
+      player_motion_step(&t);
+      break;
+    case 33: case 34: case 61: case 62: case 66:
+      if (situation() == kSituationCorner) t.facing = t.move_angle = t.ball_angle;
+      else turn_run_toward_ball(t, kPlainRunOffset);
+      player_motion_step(&t);
+      return;
+    default: {
+      // A motion that does not carry him: he runs at the ball's point ahead.
+      g_ball.sim.x = g_ball.prediction.x[ahead];
+      g_ball.sim.z = g_ball.prediction.z[ahead];
+      const std::int32_t speed =
+          t.action_param_a == kDrivenStyle ? kDrivenApproachSpeed : t.top_speed - kApproachSpeedMargin;
+      const int hold = free_kick_mode_active() && g_free_kick.routine_variant == 0 ? 1 : 0;
+      const std::uint16_t before = mp->motion_id;
+      approach_ball_step(&t, speed, hold, 0);
+      if (mp->motion_id != before && mp->rate != 0.0f) reblend_motion(mp, 4);
+      return;
+    }
+  }
+  if (motion_finished(mp)) play_next_motion(mp);
 }
 
 void set_short_kick_aim(MatchPlayer* player, int use_stick) {

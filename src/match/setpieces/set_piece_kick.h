@@ -91,6 +91,11 @@ void choose_short_kick_receiver(MatchPlayer* player);
 // the kick to the second player: his class, aim and gauge, the ball and the
 // focus go over, and the taker steps aside (sub-state 57).
 void hand_kick_to_second_player(MatchPlayer* second);
+// The taker's run onto the ball, by the kind of his run-up motion: the
+// runs that carry him only play on, the short and plain runs turn toward
+// the ball (to the foot's side) as they go, any other motion runs at the
+// ball's point eight frames ahead.
+void approach_ball_for_kick(MatchPlayer* player);
 // The players in and around the box run in as the kick comes (action state
 // 21), and those whose marked man runs in follow him.
 void release_players_at_kick(MatchPlayer* taker);

@@ -288,6 +288,55 @@ TEST(SetPieceKick, TheTakerStartsHisRunUpBehindTheBallByTheSituation) {
 }
 
 
+// The taker's run onto the ball by his run-up's kind: a short run turns
+// toward the ball at most 2048 a frame, a plain run at a corner faces it at
+// once, a run that carries him plays on, and a motion that does not carry
+// him runs at the ball.
+TEST(SetPieceKick, TheApproachFollowsTheKindOfTheRunUp) {
+  reset_restart_world(0);
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  ASSERT_TRUE(kvtest::register_motion_pack(87));
+  set_game_state(1, kSituationFreeKick);
+  kvtest::place_ball(6000.0f, kBallRestHeight, 0.0f);
+  simulate_ball_frames(kPredictionFrames);
+  auto taker_with = [](std::uint16_t motion, std::uint16_t facing) -> MatchPlayer& {
+    MatchPlayer& t = kvtest::place_player(9, 5000.0f, 0.0f, facing);
+    t.turn_step = 0;
+    MotionPlayer* mp = motion_player_of(t);
+    set_motion(mp, motion, 0);
+    mp->mirror = 0;
+    t.move_angle = facing;
+    return t;
+  };
+  // The short run: 2048 a frame toward the ball, 256 off it.
+  MatchPlayer& a = taker_with(motion_for_kind(30), 0x4000);
+  approach_ball_for_kick(&a);
+  EXPECT_EQ(a.facing, 0x4000 - 2048);
+  EXPECT_EQ(a.move_angle, a.facing);
+  for (int i = 0; i < 20; ++i) approach_ball_for_kick(&a);
+  EXPECT_LE(angle_distance(a.facing, static_cast<std::uint16_t>(a.ball_angle - 256)), 2048u);
+  // The plain run faces the ball at once at a corner.
+  set_game_state(1, kSituationCorner);
+  MatchPlayer& b = taker_with(motion_for_kind(33), 0x4000);
+  approach_ball_for_kick(&b);
+  EXPECT_EQ(b.facing, b.ball_angle);
+  set_game_state(1, kSituationFreeKick);
+  // A carrying run plays on: no turn to the ball of its own.
+  MatchPlayer& c = taker_with(motion_for_kind(7), 0x3000);
+  approach_ball_for_kick(&c);
+  EXPECT_GT(angle_distance(c.facing, c.ball_angle), 0x2000u);
+  // Standing: he runs at the ball.
+  MatchPlayer& d = taker_with(kStandingMotion, 0);
+  d.top_speed = 6400;
+  for (int i = 0; i < 30; ++i) {
+    approach_ball_for_kick(&d);
+    move_player_by_speed(&d);
+  }
+  EXPECT_LT(std::hypot(d.x - 6000.0f, d.z), 900.0f) << "he did not run at the ball";
+  kvtest::reset_motion_world();
+}
+
 // The run-up of the taker's style, simulated from the ball back, puts him
 // where that run meets the ball: played from his start (the pack of the
 // situation loaded), the run-up motion's contact point lands on the ball on
