@@ -642,6 +642,8 @@ void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim) {
   clear_touch_history();
   record_ball_touch(t.id);
   g_ball_play.ball_owner = t.id;
+  // He stands: the simulated run-up leaves no speed on him.
+  t.speed = 0;
   power(t) = 0;
   t.wait_timer = 0;
   g_ball_play.out_of_possession[t.team & 1] = 0;
