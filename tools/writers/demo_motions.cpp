@@ -421,14 +421,58 @@ std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&) {
   return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);
 }
 
-std::vector<std::uint8_t> write_motion_set_file(int position) {
-  if (position >= kFirstPackKey && position <= kLastPackKey) {
-    const auto kinds = motion_pack_kinds(position - kFirstPackKey);
-    const auto catalogue = motion_catalogue().subspan(static_cast<std::size_t>(kFirstPackMotion), kinds.size());
-    std::vector<MotionCatalogueRow> rows(catalogue.begin(), catalogue.end());
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
-      if (kinds[k] != kNearPostWalkInKind) continue;
-      MotionCatalogueRow& row = rows[k];
+namespace {
+
+// The set-piece kick packs: the corner's (84, 85), the free kick's (87 to
+// 96) and the goal kick's (97, 98). Their run-up kinds are runs that end in
+// the strike; everything else in a pack is the restart walk.
+bool set_piece_kick_pack(int position) {
+  return position == 84 || position == 85 || (position >= 87 && position <= 98);
+}
+
+// A run-up: a run onto the ball that strikes it on the key frame (twice the
+// key half) and stands after it. Kinds 20, 23, 25 and 28 plant the standing
+// foot from their window's start to the strike (they move before it only);
+// kind 21 is the long driven approach that the strike motion takes over at
+// frame 140; kind 19 bends the run until it ends, kind 18 strikes out of it.
+struct RunUpShape {
+  int kind;
+  std::uint16_t length;
+  std::uint8_t window_start_half;
+  std::uint16_t key_half;
+};
+constexpr RunUpShape kRunUps[] = {
+    {0, 48, 0, 8},    {1, 60, 0, 20},   {2, 48, 0, 14},   {3, 48, 0, 14},  {6, 60, 0, 20},   {7, 60, 0, 20},
+    {8, 60, 0, 20},   {17, 60, 0, 20},  {18, 48, 0, 12},  {19, 40, 0, 0},  {20, 60, 14, 20}, {21, 160, 0, 76},
+    {22, 60, 0, 20},  {23, 60, 14, 20}, {24, 60, 0, 20},  {25, 60, 14, 20}, {28, 60, 14, 20}, {30, 40, 0, 12},
+    {31, 40, 0, 12},  {34, 60, 0, 20},
+};
+
+}  // namespace
+
+std::vector<MotionCatalogueRow> motion_pack_rows(int position) {
+  if (position < kFirstPackKey || position > kLastPackKey) return {};
+  const auto kinds = motion_pack_kinds(position - kFirstPackKey);
+  std::vector<MotionCatalogueRow> rows;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    MotionCatalogueRow row = motion_catalogue()[static_cast<std::size_t>(kFirstPackMotion) + k];
+    if (set_piece_kick_pack(position)) {
+      for (const RunUpShape& r : kRunUps) {
+        if (r.kind != kinds[k]) continue;
+        row.family = MotionFamily::Shot;
+        row.length = r.length;
+        row.window_start_half = r.window_start_half;
+        row.window_end_half = 0;
+        row.break_half = 0;
+        row.follow = kStandingMotion;
+        row.follow_position = 0;
+        row.key_half = r.key_half;
+        row.travel = TravelPattern::Kick;
+        row.loops = 0;
+        row.note = "run-up of a set-piece kick, striking the ball on its key frame";
+      }
+    }
+    if (kinds[k] == kNearPostWalkInKind) {
       row.length = kNearPostWalkInFrames;
       row.window_start_half = 0;
       row.window_end_half = kNearPostStrideEndHalf;
@@ -437,8 +481,13 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
       row.follow = kNearPostStandMotion;
       row.loops = 0;
     }
-    return write_motion_bank(rows);
+    rows.push_back(row);
   }
+  return rows;
+}
+
+std::vector<std::uint8_t> write_motion_set_file(int position) {
+  if (position >= kFirstPackKey && position <= kLastPackKey) return write_motion_bank(motion_pack_rows(position));
   // A scene set: composite k plays the base motion it stands for.
   const std::span<const std::uint16_t> bases = motion_variant_list(position);
   if (bases.empty()) return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);

@@ -35,6 +35,10 @@ std::vector<std::uint8_t> demo_scene_motion_bank(const DemoContext&);
 std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&);
 template <int Position>
 std::vector<std::uint8_t> demo_motion_set(const DemoContext&);
+// The rows of a motion pack (key positions 84 to 105) in pack order: the
+// restart walk, and in the set-piece kick packs the run-ups that strike the
+// ball on their key frames.
+std::vector<MotionCatalogueRow> motion_pack_rows(int position);
 // The pack or scene-set file of a key position.
 std::vector<std::uint8_t> write_motion_set_file(int position);
 

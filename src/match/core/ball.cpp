@@ -155,6 +155,9 @@ void record_ball_touch(std::uint8_t id) {
   play.touch_ids[0] = id;
   play.touch_frames[0] = 0;
   play.restart_touch_flags[0] = play.restart_touch_flags[1] = 0;
+  // The touch ends the restart's goal rules.
+  g_match_flow.no_own_goal = 0;
+  g_match_flow.no_direct_goal = 0;
   // A touch gives the ball back to the players.
   g_ball.runaway_mark = 0;
 }

@@ -20,6 +20,7 @@
 #include "match/core/match_shorthands.h"
 #include "match/core/net_cloth.h"
 #include "match/core/pitch.h"
+#include "match/core/pitch_condition.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
@@ -472,8 +473,12 @@ void free_kick_start_kick(int direct) {
     r.panel_shown = 1;
     match_output().hud_event_banner_post();
   }
-  // 16.
-  f.restart_kind = kRestartKindFreeKick;
+  // 16. The touch rules until the next touch: no goal straight from an
+  // indirect kick, none into the taker's own goal from a direct one.
+  const bool indirect = f.indirect_free_kick != 0;
+  f.no_direct_goal = indirect ? 1 : 0;
+  f.no_own_goal = indirect ? 0 : 1;
+  save_ball_position_marks();
 }
 
 void post_free_kick_distance(const MatchPlayer* taker) {

@@ -22,4 +22,12 @@ inline std::int32_t assignment_of(const MatchPlayer& p) { return p.ai_word; }
 // The box slot (0..6) of assignment 253.
 inline std::int32_t& box_slot(MatchPlayer& p) { return p.ai_timer; }
 inline std::int32_t box_slot_of(const MatchPlayer& p) { return p.ai_timer; }
+
+// The set-piece taker's short-kick aim: the same bytes as the ball actions'
+// play angle (shared_fields.h), which the kick states write afresh when the
+// taker hands over to them, and as the restart walk's look-at angle
+// (restart_walk_fields.h), which only walkers read. His short-kick direction and length are the
+// stored aim and the kick distance of his record.
+inline std::uint16_t& short_kick_aim(MatchPlayer& p) { return p.aim_angle_b; }
+inline std::uint16_t short_kick_aim_of(const MatchPlayer& p) { return p.aim_angle_b; }
 }  // namespace set_piece_fields

@@ -9,10 +9,14 @@
 #include "match/ai/decisions/pass_receiver_choice.h"
 #include "match/core/abilities.h"
 #include "match/actions/kick/pass_kick.h"
+#include "match/actions/receive/loose_ball_chase.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/actions/shared/opponent_queries.h"
+#include "match/actions/shared/player_services.h"
+#include "match/actions/shared/second_family_services.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -31,13 +35,16 @@
 #include "match/core/team_data.h"
 #include "match/motion/head_look.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/motion_table.h"
 #include "match/setpieces/free_kick.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/restart_walk_fields.h"
+#include "match/setpieces/set_piece_fields.h"
 #include "match/setpieces/set_piece_resume.h"
 
 using restart_walk_fields::power;
@@ -78,6 +85,19 @@ float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f;
 // The computer's buttons and the pad's.
 constexpr std::int32_t kPressShort = 0x4000, kPressShortB = 0x1000, kPressShot = 0x8000, kPressPass = 0x2000;
 constexpr std::uint32_t kRoutineModifier = 0x400;
+// The kick kind of the tap to the second player.
+constexpr std::uint8_t kTapKind = 13;
+// A short kick without a receiver goes this far along the aim.
+constexpr std::int32_t kShortKickLength = 4096;
+// A chosen receiver is kept while his readiness for a pass is at least this.
+constexpr std::uint8_t kReadyReceiver = 50;
+// The computer's short-kick search: its cone and range.
+constexpr std::uint8_t kShortSearchWidth = 50;
+constexpr std::uint32_t kShortSearchRange = 6144;
+// A person's pad direction turns the short kick at most this far from his
+// side's attacking direction, and only when within a quarter turn of it.
+constexpr std::uint32_t kShortAimTurn = 12743;
+constexpr std::uint32_t kShortAimReach = 0x4000;
 // The computer taker waits this long (in 1/2 seconds of the rate).
 constexpr std::int32_t kCpuWaitHalfSeconds = 3;
 // Release of the players around the box, kick markers.
@@ -207,6 +227,7 @@ void choice_step(MatchPlayer& t) {
   switch (read_set_piece_choice(&t)) {
     case 0:
     case 1:
+      set_short_kick_aim(&t, 0);
       t.gauge_kick_kind = static_cast<std::uint8_t>(read_set_piece_choice(&t));
       t.action_flags = kKickClassShort;
       break;
@@ -254,6 +275,21 @@ void commit_step(MatchPlayer& t) {
   }
   if (!computer_taker(t)) aim_point_on_goal_line(&t);
   g_match_frame.replay_record = 1;
+  // The two-man routine: a person holding the modifier gives the kick to
+  // the second player and steps aside.
+  const std::uint8_t second = g_match_flow.restart_second;
+  if (free_kick_mode_active() && t.gauge_kick_kind != kTapKind && (t.command_bits & kRoutineModifier) &&
+      is_player_id(second) && second != t.id && player_by_id(second).action_state == kActFreeKick) {
+    f.kick_prepared = 0;
+    hand_kick_to_second_player(&player_by_id(second));
+    f.run_up_flag = 0;
+    if (MotionPlayer* mp = motion_player_of(t)) {
+      set_motion(mp, kStandingMotion, 0);
+      reblend_motion(mp, 4);
+    }
+    t.speed = 0;
+    return;
+  }
   t.sub_state = kSetPieceSubRunUpStart;
 }
 
@@ -268,18 +304,6 @@ void run_up_start(MatchPlayer& t) {
   play_kind(t, run_up_kind(t, next));
   t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
   t.sub_state = next;
-}
-
-// The receiver of a short kick: the second focus player at a corner and a
-// goal kick, else the chosen receiver, else the nearest team-mate.
-std::uint8_t short_kick_receiver(const MatchPlayer& t) {
-  const std::uint8_t s = situation();
-  const std::uint8_t second = g_match_flow.restart_second;
-  if ((s == kSituationCorner || s == kSituationGoalKick) && is_player_id(second) && second != t.id &&
-      side_of_id(second) == (t.side & 1))
-    return second;
-  if (is_player_id(t.receiver) && t.receiver != t.id && side_of_id(t.receiver) == (t.side & 1)) return t.receiver;
-  return nearest_outfield_player(t.side & 1, g_ball.m.x, g_ball.m.z, t.id);
 }
 
 void hand_over_to_receiver(std::uint8_t receiver) {
@@ -315,10 +339,11 @@ void strike(MatchPlayer& t) {
   if (t.action_flags == kKickClassShot) {
     strike_shot(t);
   } else if (t.action_flags == kKickClassShort) {
-    receiver = short_kick_receiver(t);
+    choose_short_kick_receiver(&t);
+    receiver = t.receiver;
     const MatchPlayer* r = is_player_id(receiver) ? &player_by_id(receiver) : nullptr;
-    const std::uint16_t direction = r ? angle_to_point(bx, bz, r->x, r->z) : static_cast<std::uint16_t>(t.action_param_d);
-    const float distance = r ? std::hypot(r->x - bx, r->z - bz) : 1024.0f;
+    const std::uint16_t direction = r ? angle_to_point(bx, bz, r->x, r->z) : t.stored_aim;
+    const float distance = r ? std::hypot(r->x - bx, r->z - bz) : static_cast<float>(t.kick_distance);
     t.facing = t.move_angle = direction;
     launch_ball(&t, direction, restart_pass_power(distance, false), 0, 0);
     post_pass_event(&t, receiver, kPassEventKind, 0);
@@ -369,8 +394,7 @@ void run_up(MatchPlayer& t) {
       release_players_at_kick(&t);
     }
   }
-  t.speed = 0;
-  if (mp) player_motion_step(&t);
+  approach_ball_for_kick(&t);
   // A person steers his shot until six frames before the strike.
   if (!computer_taker(t) && mp && mp->frame <= static_cast<float>(motion_key_frame(mp->motion_id) - kSteerEndFrames))
     steer_kick_aim(&t);
@@ -426,6 +450,95 @@ std::uint8_t choose_box_receiver(const MatchPlayer* taker) {
   if (is_player_id(r) && r != taker->id && in_box(player_by_id(r), o)) return r;
   if (best == kNoPlayer) best = pressing_partner(taker);
   return is_player_id(best) && best != taker->id ? best : kNoPlayer;
+}
+
+namespace {
+// The run-up kind and its turn (degrees over the motion) by the kick style,
+// the plain styles by the situation.
+struct RunUpMotion {
+  int kind;
+  int degrees;
+};
+
+RunUpMotion simulated_run_up(std::int32_t style, std::uint8_t s) {
+  switch (style) {
+    case 2: return {21, 0};
+    case 3: return {24, 45};
+    case 4: return {6, 45};
+    case 5: return {17, 45};
+    case 6: return {8, 45};
+    case 7: return {19, 0};
+    case 8: return {22, 60};
+    default: break;
+  }
+  if (s == kSituationFreeKick) return {kKindShotRunUp, 45};
+  if (s == kSituationCorner) return {kKindCornerPass, 27};
+  if (s == kSituationGoalKick) return {kKindGoalKickShort, 42};
+  return {kKindOtherPass, 0};
+}
+
+// The run-up's own switches on the way to the ball.
+constexpr int kKindRunUpBend = 19, kKindRunUpBendOn = 18;
+constexpr int kKindDrivenRunUp = 21, kKindPlainRunUp = 33;
+constexpr int kBendOnDegrees = 23, kPlainRunUpDegrees = 45;
+constexpr float kDrivenSwitchFrame = 140.0f, kPlainSwitchFrame = 40.0f;
+constexpr std::uint16_t kDrivenStrikeMotion = 238;
+// The simulation plays at most this many frames.
+constexpr int kRunUpSimulationFrames = 255;
+}  // namespace
+
+void simulate_run_up(MatchPlayer* taker) {
+  MatchPlayer& t = *taker;
+  MotionPlayer* mp = motion_player_of(t);
+  const RunUpMotion run = simulated_run_up(t.action_param_a, situation());
+  const std::uint16_t motion = motion_for_kind(run.kind);
+  // Without the run-up motion the start of the table stands.
+  if (!mp || motion == kNoPackMotion) return;
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  const std::uint16_t facing = t.facing;
+  const bool left_foot = (squad_player_of(t).foot & 1) != 0;
+  t.x = bx;
+  t.z = bz;
+  mp->mirror = left_foot ? 1 : 0;
+  set_motion(mp, motion, 0);
+  t.turn_step = run.degrees ? turn_step_for_motion(&t, run.degrees) : 0;
+  for (int f = 0; f < kRunUpSimulationFrames; ++f) {
+    player_motion_step(&t);
+    move_player_by_speed(&t);
+    const std::uint16_t kind = kind_for_motion(mp->motion_id);
+    // A pack without the motion a run-up goes on into ends the run there.
+    if (kind == kKindRunUpBend) {
+      if (motion_finished(mp)) {
+        const std::uint16_t on = motion_for_kind(kKindRunUpBendOn);
+        if (on == kNoPackMotion) break;
+        set_motion(mp, on, 0);
+        t.turn_step = turn_step_for_motion(&t, kBendOnDegrees);
+      }
+    } else if (kind == kKindDrivenRunUp) {
+      if (mp->frame >= kDrivenSwitchFrame) {
+        set_motion(mp, kDrivenStrikeMotion, 0);
+        t.move_speed = t.speed;
+      }
+    } else if (kind == kKindPlainRunUp) {
+      if (mp->frame >= kPlainSwitchFrame) {
+        const std::uint16_t on = motion_for_kind(0);
+        if (on == kNoPackMotion) break;
+        set_motion(mp, on, 0);
+        t.move_speed = t.speed;
+        t.turn_step = turn_step_for_motion(&t, kPlainRunUpDegrees);
+      }
+    } else if (mp->frame >= static_cast<float>(motion_key_frame(mp->motion_id))) {
+      break;
+    }
+    advance_motion(mp);
+    t.facing = static_cast<std::uint16_t>(t.facing + (left_foot ? -t.turn_step : t.turn_step));
+  }
+  // Where the foot meets the ball, for the facing the run has left: the run
+  // starts that far back, so that the foot lands on the ball.
+  motion_contact_point(&t, mp->motion_id, 0, t.facing, left_foot ? 1 : 0);
+  t.facing = facing;
+  t.x = 2.0f * bx - g_bone_world_position.x;
+  t.z = 2.0f * bz - g_bone_world_position.z;
 }
 
 void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim) {
@@ -502,6 +615,9 @@ void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim) {
         break;
     }
   } else {
+    // The run-up simulated from the ball back puts him where his run meets
+    // it (the two-man routine's taker strikes from his table place).
+    if (style >= 0 && style <= 8 && f.run_up_flag != 0) simulate_run_up(&t);
     switch (style) {
       case 0:
       case 1: kind = corner ? 4 : 15; break;
@@ -526,6 +642,8 @@ void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim) {
   clear_touch_history();
   record_ball_touch(t.id);
   g_ball_play.ball_owner = t.id;
+  // He stands: the simulated run-up leaves no speed on him.
+  t.speed = 0;
   power(t) = 0;
   t.wait_timer = 0;
   g_ball_play.out_of_possession[t.team & 1] = 0;
@@ -813,6 +931,143 @@ void set_shot_power(MatchPlayer* player) {
     power = v * (100 + match_random_spread((99 - a) / 10 + 2)) / 100;
   }
   f.shot_power = static_cast<std::int16_t>(std::min(power, style == 2 ? kShotPowerCapDriven : kShotPowerCap));
+}
+
+namespace {
+// The run-up's own turn toward the ball: at most this much a frame, aimed
+// this far off the ball to the kicking foot's side (the short-kick runs the
+// lesser, the plain runs the greater).
+constexpr std::uint32_t kApproachTurn = 2048;
+constexpr std::int32_t kShortRunOffset = 256, kPlainRunOffset = 1024;
+// The run at the ball of a motion that does not carry him: the driven style
+// at its own pace, the others this much under their top speed.
+constexpr std::int32_t kDrivenApproachSpeed = 3840, kApproachSpeedMargin = 1536;
+constexpr std::int32_t kDrivenStyle = 6;
+
+void turn_run_toward_ball(MatchPlayer& t, std::int32_t offset) {
+  const MotionPlayer* mp = motion_player_of(t);
+  const bool left_foot = mp && mp->mirror != 0;
+  const auto want = static_cast<std::uint16_t>(t.ball_angle + (left_foot ? offset : -offset));
+  t.facing = t.move_angle = turn_angle_toward(want, t.facing, kApproachTurn);
+}
+}  // namespace
+
+void approach_ball_for_kick(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  MotionPlayer* mp = motion_player_of(t);
+  if (!mp) return;
+  const int ahead = prediction_frame(scaled_frames(8));
+  if (g_ball.m.speed != 0)
+    t.ball_angle = angle_to_point(t.x, t.z, g_ball.prediction.x[ahead], g_ball.prediction.z[ahead]);
+  else
+    t.ball_angle = angle_to_point(t.x, t.z, g_ball.m.x, g_ball.m.z);
+  const std::uint16_t kind = kind_for_motion(mp->motion_id);
+  switch (kind) {
+    // Runs that carry him onto the ball.
+    case 1: case 2: case 3: case 6: case 7: case 8: case 17: case 18: case 19: case 20: case 21: case 22: case 23:
+    case 24: case 28: case 64:
+      player_motion_update(&t);
+      return;
+    case 10:
+      wrap_motion_end(mp);
+      player_motion_step(&t);
+      break;
+    case 30:
+    case 31:
+      turn_run_toward_ball(t, kShortRunOffset);
+      player_motion_step(&t);
+      break;
+    case 33: case 34: case 61: case 62: case 66:
+      if (situation() == kSituationCorner) t.facing = t.move_angle = t.ball_angle;
+      else turn_run_toward_ball(t, kPlainRunOffset);
+      player_motion_step(&t);
+      return;
+    default: {
+      // A motion that does not carry him: he runs at the ball's point ahead.
+      g_ball.sim.x = g_ball.prediction.x[ahead];
+      g_ball.sim.z = g_ball.prediction.z[ahead];
+      const std::int32_t speed =
+          t.action_param_a == kDrivenStyle ? kDrivenApproachSpeed : t.top_speed - kApproachSpeedMargin;
+      const int hold = free_kick_mode_active() && g_free_kick.routine_variant == 0 ? 1 : 0;
+      const std::uint16_t before = mp->motion_id;
+      approach_ball_step(&t, speed, hold, 0);
+      if (mp->motion_id != before && mp->rate != 0.0f) reblend_motion(mp, 4);
+      return;
+    }
+  }
+  if (motion_finished(mp)) play_next_motion(mp);
+}
+
+void set_short_kick_aim(MatchPlayer* player, int use_stick) {
+  MatchPlayer& t = *player;
+  std::uint16_t& aim = set_piece_fields::short_kick_aim(t);
+  aim = static_cast<std::uint16_t>(t.action_param_d);
+  if (computer_taker(t)) return;
+  if (use_stick) {
+    aim = t.stick_angle;
+    return;
+  }
+  if (g_match_pads.current_direction == 0) return;
+  const std::uint16_t guide = (t.side & 1) == 0 ? 0 : 0x8000;
+  const std::uint16_t d =
+      static_cast<std::uint16_t>(pad_bits_to_angle(g_match_pads.current_direction) + (guide == 0 ? 0xC000 : 0x4000));
+  if (angle_distance(guide, d) <= kShortAimReach) aim = turn_angle_toward(d, guide, kShortAimTurn);
+}
+
+void choose_short_kick_receiver(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  const std::uint8_t s = situation();
+  std::uint8_t r = kNoPlayer;
+  if (s == kSituationCorner || s == kSituationGoalKick) {
+    r = g_match_flow.restart_second;
+  } else if (computer_taker(t)) {
+    scan_opponents_around_player(&t);
+    if (is_player_id(t.receiver) && player_by_id(t.receiver).pass_readiness >= kReadyReceiver) r = t.receiver;
+    else r = choose_pass_receiver(&t, set_piece_fields::short_kick_aim_of(t), kShortSearchWidth, kShortSearchRange);
+  }
+  // A person's receiver would be the one along his aim; without that choice
+  // his short kick goes along the aim.
+  if (!is_player_id(r) || r == t.id || side_of_id(r) != (t.side & 1)) r = kNoPlayer;
+  if (r == kNoPlayer) {
+    t.gauge_kick_kind = kShortKickNoReceiver;
+    t.stored_aim = set_piece_fields::short_kick_aim_of(t);
+    t.kick_distance = kShortKickLength;
+  } else {
+    set_piece_fields::short_kick_aim(t) = angle_to_point(t.x, t.z, player_by_id(r).x, player_by_id(r).z);
+  }
+  if (mode5_variant1()) {
+    t.gauge_kick_kind = kShortKickDrillPass;
+    r = g_match_flow.restart_second;
+  }
+  t.receiver = r;
+  clear_player_ball_view(&t);
+  t.entry_speed = static_cast<std::uint16_t>(t.speed);
+  t.action_param_b = 0;
+  t.wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps * 2);
+}
+
+void hand_kick_to_second_player(MatchPlayer* second) {
+  MatchPlayer* tp = restart_taker_or_null();
+  if (!tp) return;
+  MatchPlayer& t = *tp;
+  MatchPlayer& s = *second;
+  if (t.action_flags == kKickClassShort) {
+    set_piece_fields::short_kick_aim(s) = set_piece_fields::short_kick_aim_of(t);
+    s.gauge_kick_kind = t.gauge_kick_kind;
+  } else if (t.action_flags == 2 || t.action_flags == kKickClassShot) {
+    power(s) = power(t);
+  }
+  s.action_param_d = t.action_param_d;
+  s.action_flags = t.action_flags;
+  aim_point_on_goal_line(&s);
+  s.sub_state = kSetPieceSubRunUpStart;
+  g_ball_play.ball_owner = s.id;
+  g_active_player_pair[s.side & 1].active = s.id;
+  g_match_flow.restart_taker = s.id;
+  g_match_flow.restart_second = t.id;
+  clear_touch_history();
+  record_ball_touch(s.id);
+  t.sub_state = kSetPieceSubAside;
 }
 
 void release_players_at_kick(MatchPlayer* taker) {

@@ -44,6 +44,8 @@ constexpr std::uint16_t kSetPieceSubShortRunUp = 32;
 constexpr std::uint16_t kSetPieceSubShortKick = 33;
 constexpr std::uint16_t kSetPieceSubCommit = 55;
 constexpr std::uint16_t kSetPieceSubAside = 57;
+// Kick kinds (the taker's kick kind byte) of the short kicks.
+constexpr std::uint8_t kShortKickNoReceiver = 8, kShortKickDrillPass = 9;
 
 void set_piece_kick_state(MatchPlayer* player);
 
@@ -75,6 +77,25 @@ void adjust_shot_power(MatchPlayer* player);
 bool routine_toggle_held(const MatchPlayer* player);
 // A person taking a free kick in the attacking half gets the aim help.
 bool aim_help_allowed(const MatchPlayer* player);
+// The short kick's aim (short-kick aim angle): the aim; a person's stick,
+// or his pad direction turned from his side's attacking direction by at
+// most 12743, when he pushes within a quarter turn of it.
+void set_short_kick_aim(MatchPlayer* player, int use_stick);
+// The receiver of a short kick (his chosen receiver): the second focus
+// player at a corner and a goal kick; elsewhere the computer keeps a ready
+// chosen receiver or looks along the short-kick aim, a person's goes along
+// his aim. With nobody the kick (kind 8) goes along the aim 4096 units,
+// with somebody the aim turns to him.
+void choose_short_kick_receiver(MatchPlayer* player);
+// A person holding the modifier as he commits in the two-man routine gives
+// the kick to the second player: his class, aim and gauge, the ball and the
+// focus go over, and the taker steps aside (sub-state 57).
+void hand_kick_to_second_player(MatchPlayer* second);
+// The taker's run onto the ball, by the kind of his run-up motion: the
+// runs that carry him only play on, the short and plain runs turn toward
+// the ball (to the foot's side) as they go, any other motion runs at the
+// ball's point eight frames ahead.
+void approach_ball_for_kick(MatchPlayer* player);
 // The players in and around the box run in as the kick comes (action state
 // 21), and those whose marked man runs in follow him.
 void release_players_at_kick(MatchPlayer* taker);
@@ -82,6 +103,12 @@ void release_players_at_kick(MatchPlayer* taker);
 // place_taker_at_ball (declared in restarts.h) puts the taker behind the
 // ball at the start of his run-up (by his kick style and the situation), his
 // first motion chosen, the touch history his, his side in possession.
+
+// The taker's start for his run-up: the run-up motion of his style played
+// from the ball until its contact frame (at most 255 frames), the start put
+// back so that the motion's contact point meets the ball; his facing is
+// kept. Without the motion in the loaded pack he keeps his place.
+void simulate_run_up(MatchPlayer* taker);
 
 // Which zone of the taker's restart a point lies in, for that player: 3 in
 // the corridor 768 either side of the line from the taker to the ball, 1

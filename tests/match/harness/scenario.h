@@ -76,6 +76,9 @@ void register_catalogue_base_banks();
 // The motion set of a key position in scene bank 5 (or the given bank, 4
 // for a motion pack), registered as if its load had arrived.
 bool register_scene_motion_set(int key, int bank = 5);
+// The motion pack of a key position (84 to 105) in the motion-pack bank,
+// registered as if its load had arrived.
+bool register_motion_pack(int key);
 // The foul code's part: the card booked, the focus pair and spot written
 // (the offender 200 beyond the victim), the referee taking part, and
 // situation 6 entered.

@@ -53,8 +53,9 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 86 at 60 Hz and seed 23 at 50 Hz each bring a dive within five
-// minutes; of seeds 1 to 90 at 60 Hz and 1 to 40 at 50 Hz only these do
+// Seed 92 at 60 Hz and seed 23 at 50 Hz each bring a dive within five
+// minutes; of seeds 1 to 45 and 87 to 130 at 60 Hz only 92 and 116 do, of
+// 1 to 40 at 50 Hz only 23
 // (shots at goal are few in a short computer match, and most near the keeper
 // are gathered or met without a dive). The matches play through with every
 // keeper state bounded. Every dive is over, landing and get-up included,
@@ -66,7 +67,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 86u}, Match{50, 23u}}) {
+  for (const Match m : {Match{60, 92u}, Match{50, 23u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);

@@ -81,15 +81,55 @@ TEST_F(MotionCatalogueTest, EveryIdHasARowAndLoads) {
   set_motion_bank_file(4, motion_key(87));  // the largest pack: 17 motions
   register_bytes(4, writers::write_motion_set_file(87));
   EXPECT_EQ(g_motion_banks.refused, 0);
+  // The pack's motions are its own rows (the run-ups of the set-piece kick
+  // packs differ from the catalogue's restart walk).
+  const std::vector<MotionCatalogueRow> pack = writers::motion_pack_rows(87);
   for (int id = 0; id < kMotionIdCount; ++id) {
     const MotionCatalogueRow& r = rows[static_cast<std::size_t>(id)];
     ASSERT_EQ(r.id, id);
     EXPECT_NE(std::strlen(r.note), 0u) << id;
     if (id >= kFirstPackMotion + 17 && id < kFirstPackMotion + 24) continue;  // no pack is that long
+    const bool in_pack = id >= kFirstPackMotion && id < kFirstPackMotion + static_cast<int>(pack.size());
+    const MotionCatalogueRow& want = in_pack ? pack[static_cast<std::size_t>(id - kFirstPackMotion)] : r;
     ASSERT_NE(motion_record(static_cast<MotionId>(id)), nullptr) << id;
-    EXPECT_EQ(motion_length(static_cast<MotionId>(id)), r.length) << id;
-    EXPECT_EQ(motion_key_frame(static_cast<MotionId>(id)), 2 * r.key_half) << id;
+    EXPECT_EQ(motion_length(static_cast<MotionId>(id)), want.length) << id;
+    EXPECT_EQ(motion_key_frame(static_cast<MotionId>(id)), 2 * want.key_half) << id;
   }
+}
+
+// The run-ups of the set-piece kick packs (corner, free kick, goal kick)
+// play once and strike inside their length; the bend (19) ends by running
+// out, the driven approach (21) is taken over at frame 140 before its own
+// strike. The other packs keep the restart walk.
+TEST_F(MotionCatalogueTest, TheSetPieceKickPacksRunUpToAStrikeInsideTheirLength) {
+  constexpr int kRunUpKinds[] = {0, 1, 2, 3, 6, 7, 8, 17, 18, 20, 22, 23, 24, 25, 28, 30, 31, 34};
+  int run_ups = 0;
+  for (int position = kFirstPackKey; position <= kLastPackKey; ++position) {
+    SCOPED_TRACE(position);
+    const auto kinds = motion_pack_kinds(position - kFirstPackKey);
+    const std::vector<MotionCatalogueRow> pack = writers::motion_pack_rows(position);
+    ASSERT_EQ(pack.size(), kinds.size());
+    const bool kick_pack = position == 84 || position == 85 || (position >= 87 && position <= 98);
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      const MotionCatalogueRow& r = pack[k];
+      EXPECT_EQ(r.id, kFirstPackMotion + static_cast<int>(k));
+      const bool run_up = std::find(std::begin(kRunUpKinds), std::end(kRunUpKinds), kinds[k]) != std::end(kRunUpKinds);
+      if (!kick_pack || !(run_up || kinds[k] == 19 || kinds[k] == 21)) {
+        EXPECT_EQ(r.family, writers::MotionFamily::SetPieceWalk) << "kind " << int(kinds[k]);
+        continue;
+      }
+      EXPECT_EQ(r.loops, 0) << "kind " << int(kinds[k]);
+      if (kinds[k] == 21) {
+        EXPECT_GT(r.length, 140);
+      }
+      if (!run_up) continue;
+      ++run_ups;
+      EXPECT_GT(r.key_half, 0) << "kind " << int(kinds[k]);
+      EXPECT_LT(2 * r.key_half, r.length) << "kind " << int(kinds[k]);
+      EXPECT_LT(2 * r.window_start_half, 2 * r.key_half) << "kind " << int(kinds[k]);
+    }
+  }
+  EXPECT_GT(run_ups, 0);
 }
 
 TEST_F(MotionCatalogueTest, FollowUpChainsEndInALoop) {

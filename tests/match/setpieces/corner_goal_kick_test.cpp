@@ -14,18 +14,28 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/out_of_play.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/corner.h"
 #include "match/setpieces/goal_kick.h"
+#include "match/setpieces/set_piece_fields.h"
 #include "match/setpieces/set_piece_kick.h"
+#include "match/setpieces/set_piece_roles.h"
 
 namespace {
 
@@ -100,6 +110,62 @@ TEST(Corner, TheComputerCrossesTheCornerIntoTheBoxAtBothRates) {
       EXPECT_LT(std::fabs(lz), kBoxHalfWidth + 600.0f);
       ASSERT_TRUE(is_player_id(player_by_id(t).receiver));
       EXPECT_EQ(side_of_id(player_by_id(t).receiver), 0);
+    }
+  }
+}
+
+// When the taker stands at the flag the defending side's two post men have
+// their places (the wide man at the edge of the box on the corner's side,
+// the post man on the near post) and the attacking side its box roles,
+// placed in the box; the cross then goes in. A team's 4-4-2 and motions
+// that carry the walkers.
+TEST(Corner, ThePostMenAndTheBoxRolesArePlacedForTheCrossAtBothRates) {
+  for (int fps_kind : kRates) {
+    for (float z : {-4000.0f, 4000.0f}) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " z " + std::to_string(z));
+      reset_restart_world(fps_kind);
+      kvtest::give_sides_default_formation_cells();
+      kvtest::give_sides_default_formation_roles();
+      for (int id = 1; id <= 22; ++id) {
+        MatchPlayer& q = g_match_players.slots[id];
+        const SideMatchSetup& setup = g_team_data.setups[q.team & 1];
+        q.role = setup.roles[setup.formation % kFormationCount][id - first_id_of_side(q.side & 1)];
+      }
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ball_out_over_goal_line(13520.0f, z, 20, kSituationCorner);
+      bool at_flag = false;
+      for (int i = 0; i < 40 * g_sim_rate.sim_fps && !at_flag; ++i) {
+        kvtest::run_scenario_frames(1);
+        const std::uint8_t t = g_match_flow.restart_taker;
+        at_flag = is_player_id(t) && player_by_id(t).action_state == kActCorner && player_by_id(t).sub_state == 1;
+      }
+      ASSERT_TRUE(at_flag) << "the taker never stood at the flag";
+      const float sz = z < 0.0f ? -1.0f : 1.0f;
+      std::uint8_t wide = 0, post = 0;
+      corner_post_defenders(wide, post);
+      ASSERT_TRUE(is_player_id(wide) && is_player_id(post));
+      EXPECT_EQ(side_of_id(wide), 1);
+      EXPECT_EQ(side_of_id(post), 1);
+      const MatchPlayer& w = player_by_id(wide);
+      const MatchPlayer& p = player_by_id(post);
+      EXPECT_EQ(w.target_x, 11033.0f);
+      EXPECT_EQ(w.target_z, 5416.0f * sz);
+      EXPECT_EQ(p.target_x, 13369.0f);
+      EXPECT_EQ(p.target_z, 835.0f * sz);
+      int box_roles = 0;
+      for (int id = 2; id <= 11; ++id) {
+        const MatchPlayer& a = g_match_players.slots[id];
+        if (set_piece_fields::assignment_of(a) != set_piece_fields::kBoxSlot) continue;
+        ++box_roles;
+        EXPECT_GT(a.target_x, kBoxLineX - 1.0f) << "box role " << id << " placed outside the box";
+        EXPECT_LT(std::fabs(a.target_z), kBoxHalfWidth) << "box role " << id << " placed outside the box";
+      }
+      EXPECT_GE(box_roles, 3);
+      run_restart(kActCorner);
+      kvtest::reset_motion_world();
+      ASSERT_TRUE(in_open_play()) << "the corner was not taken";
+      EXPECT_EQ(g_ball.state, kBallPassedIntoBox);
     }
   }
 }
@@ -218,6 +284,113 @@ TEST(SetPieceKick, TheTakerStartsHisRunUpBehindTheBallByTheSituation) {
     EXPECT_EQ(g_ball_play.touch_ids[0], 9);
     EXPECT_EQ(g_ball_play.out_of_possession[t.team & 1], 0);
     EXPECT_EQ(g_ball_play.out_of_possession[(t.team & 1) ^ 1], 1);
+  }
+}
+
+
+// The taker's run onto the ball by his run-up's kind: a short run turns
+// toward the ball at most 2048 a frame, a plain run at a corner faces it at
+// once, a run that carries him plays on, and a motion that does not carry
+// him runs at the ball.
+TEST(SetPieceKick, TheApproachFollowsTheKindOfTheRunUp) {
+  reset_restart_world(0);
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  ASSERT_TRUE(kvtest::register_motion_pack(87));
+  set_game_state(1, kSituationFreeKick);
+  kvtest::place_ball(6000.0f, kBallRestHeight, 0.0f);
+  simulate_ball_frames(kPredictionFrames);
+  auto taker_with = [](std::uint16_t motion, std::uint16_t facing) -> MatchPlayer& {
+    MatchPlayer& t = kvtest::place_player(9, 5000.0f, 0.0f, facing);
+    t.turn_step = 0;
+    MotionPlayer* mp = motion_player_of(t);
+    set_motion(mp, motion, 0);
+    mp->mirror = 0;
+    t.move_angle = facing;
+    return t;
+  };
+  // The short run: 2048 a frame toward the ball, 256 off it.
+  MatchPlayer& a = taker_with(motion_for_kind(30), 0x4000);
+  approach_ball_for_kick(&a);
+  EXPECT_EQ(a.facing, 0x4000 - 2048);
+  EXPECT_EQ(a.move_angle, a.facing);
+  for (int i = 0; i < 20; ++i) approach_ball_for_kick(&a);
+  EXPECT_LE(angle_distance(a.facing, static_cast<std::uint16_t>(a.ball_angle - 256)), 2048u);
+  // The plain run faces the ball at once at a corner.
+  set_game_state(1, kSituationCorner);
+  MatchPlayer& b = taker_with(motion_for_kind(33), 0x4000);
+  approach_ball_for_kick(&b);
+  EXPECT_EQ(b.facing, b.ball_angle);
+  set_game_state(1, kSituationFreeKick);
+  // A carrying run plays on: no turn to the ball of its own.
+  MatchPlayer& c = taker_with(motion_for_kind(7), 0x3000);
+  approach_ball_for_kick(&c);
+  EXPECT_GT(angle_distance(c.facing, c.ball_angle), 0x2000u);
+  // Standing: he runs at the ball.
+  MatchPlayer& d = taker_with(kStandingMotion, 0);
+  d.top_speed = 6400;
+  for (int i = 0; i < 30; ++i) {
+    approach_ball_for_kick(&d);
+    move_player_by_speed(&d);
+  }
+  EXPECT_LT(std::hypot(d.x - 6000.0f, d.z), 900.0f) << "he did not run at the ball";
+  kvtest::reset_motion_world();
+}
+
+// The run-up of the taker's style, simulated from the ball back, puts him
+// where that run meets the ball: played from his start (the pack of the
+// situation loaded), the run-up motion's contact point lands on the ball on
+// its key frame. Without the pack he keeps the start of the table.
+TEST(SetPieceKick, TheSimulatedRunUpMeetsTheBallOnItsKeyFrame) {
+  struct Case {
+    std::uint8_t situation;
+    int pack;
+    std::int32_t style;
+    int kind, degrees;  // the run-up and the turn over it
+  } cases[] = {{kSituationFreeKick, 87, 0, 7, 45},
+               {kSituationFreeKick, 88, 4, 6, 45},
+               {kSituationCorner, 84, 0, 1, 27},
+               {kSituationGoalKick, 97, 0, 28, 42}};
+  for (int fps_kind : kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " pack " + std::to_string(c.pack));
+      reset_restart_world(fps_kind);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ASSERT_TRUE(kvtest::register_motion_pack(c.pack));
+      set_game_state(1, c.situation);
+      const float bx = 8000.0f, bz = 1000.0f;
+      kvtest::place_ball(bx, kBallRestHeight, bz);
+      MatchPlayer& t = kvtest::place_player(9, 0.0f, 0.0f);
+      t.action_param_a = c.style;
+      place_taker_at_ball(&t, 0);
+      const float start = std::hypot(t.x - bx, t.z - bz);
+      EXPECT_GT(start, 256.0f) << "he starts back from the ball";
+      EXPECT_LT(t.x, bx) << "he starts behind the ball";
+      // His run, played from there.
+      MotionPlayer* mp = motion_player_of(t);
+      ASSERT_NE(mp, nullptr);
+      const std::uint16_t run = motion_for_kind(c.kind);
+      ASSERT_NE(run, kNoPackMotion);
+      const bool left_foot = (squad_player_of(t).foot & 1) != 0;
+      mp->mirror = left_foot ? 1 : 0;
+      set_motion(mp, run, 0);
+      t.speed = 0;
+      t.turn_step = turn_step_for_motion(&t, c.degrees);
+      int frames = 0;
+      for (; frames < 255; ++frames) {
+        player_motion_step(&t);
+        move_player_by_speed(&t);
+        if (mp->frame >= static_cast<float>(motion_key_frame(run))) break;
+        advance_motion(mp);
+        t.facing = static_cast<std::uint16_t>(t.facing + (left_foot ? -t.turn_step : t.turn_step));
+      }
+      EXPECT_LT(frames, 255);
+      motion_contact_point(&t, run, 0, t.facing, left_foot ? 1 : 0);
+      EXPECT_LT(std::hypot(g_bone_world_position.x - bx, g_bone_world_position.z - bz), 64.0f)
+          << "the foot misses the ball from " << start;
+      kvtest::reset_motion_world();
+    }
   }
 }
 

@@ -31,6 +31,8 @@
 #include "match/setpieces/free_kick.h"
 #include "match/setpieces/free_kick_wall.h"
 #include "match/setpieces/restarts.h"
+#include "match/setpieces/restart_walk_fields.h"
+#include "match/setpieces/set_piece_fields.h"
 #include "match/setpieces/set_piece_kick.h"
 
 namespace {
@@ -376,6 +378,155 @@ TEST(FreeKick, AFoulInTheOffendersOwnBoxIsAPenalty) {
     kvtest::run_scenario_frames(1);
     EXPECT_EQ(get_game_state(1), c.expected);
   }
+}
+
+// The kick set-up sets the goal rules of the kick: no goal straight from an
+// indirect kick, no own goal from a direct one; the next player's touch ends
+// both (the taker's own strike is no new touch: he is the newest toucher).
+TEST(FreeKick, TheKickSetsItsGoalRulesUntilTheNextTouch) {
+  struct Case {
+    std::uint8_t indirect;
+    std::uint8_t no_direct_goal, no_own_goal;
+  } cases[] = {{1, 1, 0}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("indirect " + std::to_string(c.indirect));
+    reset_restart_world(0);
+    foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, c.indirect);
+    g_match_flow.no_direct_goal = g_match_flow.no_own_goal = 7;
+    bool set_up = false;
+    for (int i = 0; i < 40 * g_sim_rate.sim_fps && !set_up; ++i) {
+      kvtest::run_scenario_frames(1);
+      const std::uint8_t t = g_match_flow.restart_taker;
+      set_up = is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+               player_by_id(t).sub_state == kSetPieceSubChoice;
+    }
+    ASSERT_TRUE(set_up) << "the kick was never set up";
+    EXPECT_EQ(g_match_flow.no_direct_goal, c.no_direct_goal);
+    EXPECT_EQ(g_match_flow.no_own_goal, c.no_own_goal);
+    EXPECT_EQ(g_ball_play.touch_ids[0], g_match_flow.restart_taker);
+    record_ball_touch(4);
+    EXPECT_EQ(g_match_flow.no_direct_goal, 0);
+    EXPECT_EQ(g_match_flow.no_own_goal, 0);
+  }
+}
+
+// A person's short kick goes along his aim, or along his pad direction when
+// he pushes within a quarter turn of his side's attacking direction, turned
+// from it by at most 12743; the computer keeps the aim.
+TEST(FreeKickShortKick, APersonsPadTurnsTheShortAimOnlyWithinReachOfHisAttack) {
+  reset_restart_world(0);
+  kvtest::clear_pads();
+  ControllerSlot& row = g_controller_slots.rows[0];
+  row.controller_index = 0;
+  row.team_index = player_by_id(9).team;
+  row.mode = 1;
+  row.driven_player_id = 9;
+  refresh_controller_rows();
+  link_controller_rows();
+  find_team_next_rows();
+  refresh_control_kinds();
+  MatchPlayer& t = player_by_id(9);
+  ASSERT_TRUE(is_pad_controlled(&t));
+  t.action_param_d = 0x0400;
+  for (std::uint32_t bits : {0x10u, 0x20u, 0x40u, 0x80u, 0x30u, 0x50u, 0x90u, 0xA0u, 0xC0u, 0x60u}) {
+    const std::uint16_t raw = pad_bits_to_angle(bits);
+    if (raw == 0xffff) continue;
+    SCOPED_TRACE(bits);
+    g_match_pads.current_direction = bits;
+    set_short_kick_aim(&t, 0);
+    const std::uint16_t d = static_cast<std::uint16_t>(raw + 0xC000);
+    const std::uint16_t aim = set_piece_fields::short_kick_aim_of(t);
+    if (angle_distance(0, d) > 0x4000) {
+      EXPECT_EQ(aim, 0x0400) << "a push away from his attack keeps the aim";
+    } else {
+      EXPECT_LE(angle_distance(0, aim), 12743u);
+      EXPECT_LE(angle_distance(aim, d), angle_distance(0, d)) << "the aim turns toward the push";
+    }
+  }
+  g_match_pads.current_direction = 0;
+  set_short_kick_aim(&t, 0);
+  EXPECT_EQ(set_piece_fields::short_kick_aim_of(t), 0x0400);
+  kvtest::clear_pads();
+}
+
+// The short kick's receiver: the second focus player at a corner; at a free
+// kick a person with nobody along his aim kicks along it 4096 units (kind
+// 8), and the computer keeps a chosen receiver ready for the ball, the aim
+// turned to him.
+TEST(FreeKickShortKick, TheReceiverByTheSituationAndTheTaker) {
+  reset_restart_world(0);
+  MatchPlayer& t = player_by_id(9);
+  kvtest::place_ball(5000.0f, kBallRestHeight, 0.0f);
+  kvtest::place_player(9, 4800.0f, 0.0f);
+  kvtest::place_player(7, 6000.0f, 1500.0f);
+  set_game_state(1, kSituationCorner);
+  g_match_flow.restart_second = 7;
+  choose_short_kick_receiver(&t);
+  EXPECT_EQ(t.receiver, 7);
+  EXPECT_EQ(set_piece_fields::short_kick_aim_of(t), angle_to_point(t.x, t.z, 6000.0f, 1500.0f));
+  EXPECT_EQ(t.wait_timer, 2 * g_sim_rate.sim_fps);
+
+  // The computer's ready receiver.
+  set_game_state(1, kSituationFreeKick);
+  g_match_flow.restart_second = kNoPlayer;
+  t.receiver = 7;
+  player_by_id(7).pass_readiness = 60;
+  choose_short_kick_receiver(&t);
+  EXPECT_EQ(t.receiver, 7);
+  EXPECT_EQ(set_piece_fields::short_kick_aim_of(t), angle_to_point(t.x, t.z, 6000.0f, 1500.0f));
+
+  // Nobody: along the aim.
+  t.receiver = kNoPlayer;
+  set_piece_fields::short_kick_aim(t) = 0x2000;
+  g_match_flow.restart_second = 20;  // an opponent is never the receiver
+  set_game_state(1, kSituationGoalKick);
+  choose_short_kick_receiver(&t);
+  EXPECT_EQ(t.receiver, kNoPlayer);
+  EXPECT_EQ(t.gauge_kick_kind, kShortKickNoReceiver);
+  EXPECT_EQ(t.stored_aim, 0x2000);
+  EXPECT_EQ(t.kick_distance, 4096);
+}
+
+// In the two-man routine the taker who holds the modifier as he commits
+// gives the kick to the second player: the class, aim and gauge go over,
+// the ball, the touch and the focus are his, and the taker steps aside.
+TEST(FreeKickRoutine, TheModifierAtTheCommitHandsTheKickToTheSecondPlayer) {
+  reset_restart_world(0);
+  set_game_state(1, kSituationFreeKick);
+  kvtest::place_ball(kGoalLineX - 6400.0f, kBallRestHeight, 0.0f);
+  MatchPlayer& t = kvtest::place_player(9, kGoalLineX - 7000.0f, 0.0f);
+  MatchPlayer& s = kvtest::place_player(8, kGoalLineX - 6400.0f, 640.0f);
+  g_free_kick.mode = 2;
+  g_match_flow.restart_taker = 9;
+  g_match_flow.restart_second = 8;
+  s.action_state = kActFreeKick;
+  s.sub_state = kSetPieceSubSecondWaits;
+  t.action_state = kActFreeKick;
+  t.sub_state = kSetPieceSubCommit;
+  t.action_flags = kKickClassShot;
+  t.action_param_d = 0x0200;
+  restart_walk_fields::power(t) = 40;
+  t.command_bits = 0x400;
+  set_piece_kick_state(&t);
+  EXPECT_EQ(t.sub_state, kSetPieceSubAside);
+  EXPECT_EQ(s.sub_state, kSetPieceSubRunUpStart);
+  EXPECT_EQ(s.action_flags, kKickClassShot);
+  EXPECT_EQ(s.action_param_d, 0x0200);
+  EXPECT_EQ(restart_walk_fields::power(s), 40);
+  EXPECT_EQ(g_match_flow.restart_taker, 8);
+  EXPECT_EQ(g_match_flow.restart_second, 9);
+  EXPECT_EQ(g_ball_play.touch_ids[0], 8);
+  EXPECT_EQ(g_ball_play.ball_owner, 8);
+  EXPECT_EQ(s.target_x, kGoalLineX) << "his aim carried to the goal line";
+  EXPECT_EQ(g_free_kick.run_up_flag, 0);
+  // Without the modifier the taker runs up himself.
+  t.sub_state = kSetPieceSubCommit;
+  t.command_bits = 0;
+  g_match_flow.restart_taker = 9;
+  g_match_flow.restart_second = 8;
+  set_piece_kick_state(&t);
+  EXPECT_EQ(t.sub_state, kSetPieceSubRunUpStart);
+  EXPECT_EQ(g_match_flow.restart_taker, 9);
 }
 
 // A defender's foul in his own box: the penalty is taken from the spot of
