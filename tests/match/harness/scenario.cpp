@@ -192,12 +192,8 @@ bool register_scene_motion_set(int key, int bank) {
 }
 
 bool register_motion_pack(int key) {
-  const std::vector<std::uint8_t> bytes = writers::write_motion_set_file(key);
-  void* block = heap_malloc_in(1, bytes.size());
-  std::memcpy(block, bytes.data(), bytes.size());
   set_motion_key_table(kMotionSetKeyTable.data());
-  set_motion_bank_file(4, motion_key(key));
-  return motion_bank_register(4, block, static_cast<std::uint32_t>(bytes.size()));
+  return register_scene_motion_set(key, 4);
 }
 
 void call_foul_at(std::uint8_t offender, std::uint8_t victim, float x, float z, std::uint8_t card_level) {

@@ -288,7 +288,7 @@ TEST(SetPieceRoles, TheNearPostManWalksInOnTheGeneratedPackMotion) {
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
   set_motion_key_table(kMotionSetKeyTable.data());
-  ASSERT_TRUE(kvtest::register_scene_motion_set(kFirstPackKey, 4));
+  ASSERT_TRUE(kvtest::register_motion_pack(kFirstPackKey));
   const std::uint16_t walk_in = motion_for_kind(68);
   ASSERT_NE(walk_in, kNoPackMotion);
   ASSERT_GE(motion_length(walk_in), 140);
