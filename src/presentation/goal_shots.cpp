@@ -10,8 +10,10 @@
 // eases by 2048 until something is found.
 #include "presentation/goal_shots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "graphics/data/view_params.h"
 #include "match/core/ball.h"
@@ -23,6 +25,7 @@
 #include "match/core/stat_queries.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/motion_player.h"
 #include "match/scenes/celebration_records.h"
 #include "presentation/camera_kinds.h"
@@ -46,6 +49,15 @@ constexpr int kAngleEase = 2048;
 constexpr std::uint8_t kNoSubject = 23;
 // The choreographed celebration routines.
 constexpr int kFirstRoutineKind = 106, kLastRoutineKind = 109;
+// The goal situation's level-2 step in which the celebration runs (after the
+// whistle's half second, before the fade-out).
+constexpr int kGoalSceneRunning = 2;
+// The celebrations in which the scorer leaps, and the height (up) both his
+// feet must be off the ground for the camera to close in.
+constexpr int kLeapKinds[] = {16, 17, 18, 19, 28, 48, 70, 78};
+constexpr float kLeapHeight = 128.0f;
+constexpr int kLeftFootBone = 12, kRightFootBone = 13;
+constexpr float kZoomInDistance = 2000.0f;
 // The statistics period selector of the whole match.
 constexpr int kWholeMatch = 10;
 
@@ -560,6 +572,28 @@ void pick_goal_players() {
   g.second = static_cast<std::uint8_t>(scene_player(second) ? second : 0);
 }
 
+// The step of the goal's scene; 0 outside the goal situation.
+int goal_scene_state() { return get_game_state(1) == kSituationGoal ? get_game_state(2) : 0; }
+
+bool feet_off_ground(int id) {
+  const MatchPlayer& p = fig(id);
+  // Heights are negative upward.
+  return -figure_bone_position(p, kLeftFootBone).y > kLeapHeight &&
+         -figure_bone_position(p, kRightFootBone).y > kLeapHeight;
+}
+
+void goal_zoom_check() {
+  GoalScenePlayers& g = g_goal_scene_players;
+  if (g_match_flow.goal_credit_own || g.zoomed_in || dir().zoom_mode != 0) return;
+  if (goal_scene_state() != kGoalSceneRunning || !valid_player(g.shot_player)) return;
+  const int kind = g_event_scene.scene_kind;
+  if (std::find(std::begin(kLeapKinds), std::end(kLeapKinds), kind) == std::end(kLeapKinds)) return;
+  if (!feet_off_ground(g.shot_player)) return;
+  if (random(fps() / 2) != 0) return;
+  if (camera_view_distance() < kZoomInDistance) start_zoom_ramp(kZoomInDistance, fps() / 3);
+  g.zoomed_in = 1;
+}
+
 void choose_goal_shot() {
   GoalScenePlayers& g = g_goal_scene_players;
   int player = g.scorer;
@@ -648,6 +682,7 @@ void goal_celebration_camera() {
     s.step = 2;
   }
   if (s.step != 2) return;
+  goal_zoom_check();
   director_frame();
   if (goal_shot_over()) s.step = 1;
 }

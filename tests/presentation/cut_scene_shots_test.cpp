@@ -295,6 +295,73 @@ TEST_F(CutSceneShots, TheGoalScenePicksItsSecondPlayerByTheDraw) {
   EXPECT_EQ(g_goal_scene_players.scorer, 0);
 }
 
+// The close-in of the celebration shots: with every condition met, one
+// draw of fps / 2 decides; a zero ramps the view distance (the lens: more
+// is closer) up to 2000 over fps / 3 frames when it is wider, and marks the
+// shot as zoomed in. Any missing condition draws nothing.
+TEST_F(CutSceneShots, TheCelebrationShotClosesInOnALeapingScorer) {
+  struct Case {
+    const char* what;
+    bool own_goal, zoomed, following, whistle, on_ground, close_lens;
+    int kind;
+    bool draw_zero;
+    bool drawn, ramp, zoomed_after;
+  };
+  const Case cases[] = {
+      {"the leap, a zero drawn", false, false, false, false, false, false, 17, true, true, true, true},
+      {"the leap, a miss drawn", false, false, false, false, false, false, 78, false, true, false, false},
+      {"lens already closer: marked, no ramp", false, false, false, false, false, true, 48, true, true, false, true},
+      {"own goal", true, false, false, false, false, false, 17, true, false, false, false},
+      {"already zoomed in this shot", false, true, false, false, false, false, 17, true, false, false, true},
+      {"the distance follows the subject", false, false, true, false, false, false, 17, true, false, false, false},
+      {"still in the whistle's step", false, false, false, true, false, false, 17, true, false, false, false},
+      {"a celebration without a leap", false, false, false, false, false, false, 20, true, false, false, false},
+      {"feet on the ground", false, false, false, false, true, false, 17, true, false, false, false},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      at_rate(fps_kind);
+      const int fps = g_sim_rate.sim_fps;
+      g_motion_players.players[9].active = 0;  // no pose: his bones stand at his position
+      kvtest::place_player(9, 9000.0f, 500.0f).y = c.on_ground ? 0.0f : -300.0f;
+      g_goal_scene_players = GoalScenePlayers{};
+      g_goal_scene_players.shot_player = 9;
+      g_goal_scene_players.zoomed_in = c.zoomed ? 1 : 0;
+      g_shot_director.zoom_mode = c.following ? 2 : 0;
+      g_match_flow.goal_credit_own = c.own_goal ? 1 : 0;
+      g_event_scene.scene_kind = static_cast<std::uint8_t>(c.kind);
+      set_game_state(1, kSituationGoal);
+      set_game_state(2, c.whistle ? 1 : 2);
+      set_camera_view_distance(c.close_lens ? 4000.0f : 1500.0f);
+      std::uint32_t seed = 1;
+      for (;; ++seed) {
+        set_match_random_state(seed);
+        if ((match_random_below(fps / 2) == 0) == c.draw_zero) break;
+      }
+      set_match_random_state(seed);
+      match_random_below(fps / 2);
+      const std::uint32_t after_draw = match_random_state();
+      set_match_random_state(seed);
+      goal_zoom_check();
+      EXPECT_EQ(match_random_state(), c.drawn ? after_draw : seed);
+      EXPECT_EQ(g_goal_scene_players.zoomed_in, c.zoomed_after ? 1 : 0);
+      if (c.ramp) {
+        EXPECT_EQ(g_shot_director.zoom_mode, 1);
+        EXPECT_FLOAT_EQ(g_shot_director.zoom_target, 2000.0f);
+        // A whole-unit rate: at most one frame more than fps / 3.
+        for (int i = 0; i < fps / 3; ++i) director_frame();
+        EXPECT_NEAR(camera_view_distance(), 2000.0f, 2000.0f / (fps / 3));
+        director_frame();
+        EXPECT_FLOAT_EQ(camera_view_distance(), 2000.0f);
+        EXPECT_EQ(g_shot_director.zoom_mode, 0);
+      } else {
+        EXPECT_EQ(g_shot_director.zoom_mode, c.following ? 2 : 0);
+      }
+    }
+  }
+}
+
 TEST_F(CutSceneShots, SpotChoicesKeepTheirRules) {
   // Spot distances are kept to 700..15000.
   kvtest::place_player(5, 0.0f, 0.0f);
