@@ -10,8 +10,10 @@
 // eases by 2048 until something is found.
 #include "presentation/goal_shots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "graphics/data/view_params.h"
 #include "match/core/ball.h"
@@ -19,8 +21,12 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/match_scores.h"
+#include "match/core/stat_queries.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/bone_query.h"
+#include "match/motion/motion_player.h"
 #include "match/scenes/celebration_records.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"
@@ -43,6 +49,17 @@ constexpr int kAngleEase = 2048;
 constexpr std::uint8_t kNoSubject = 23;
 // The choreographed celebration routines.
 constexpr int kFirstRoutineKind = 106, kLastRoutineKind = 109;
+// The goal situation's level-2 step in which the celebration runs (after the
+// whistle's half second, before the fade-out).
+constexpr int kGoalSceneRunning = 2;
+// The celebrations in which the scorer leaps, and the height (up) both his
+// feet must be off the ground for the camera to close in.
+constexpr int kLeapKinds[] = {16, 17, 18, 19, 28, 48, 70, 78};
+constexpr float kLeapHeight = 128.0f;
+constexpr int kLeftFootBone = 12, kRightFootBone = 13;
+constexpr float kZoomInDistance = 2000.0f;
+// The statistics period selector of the whole match.
+constexpr int kWholeMatch = 10;
 
 ShotDirector& dir() { return g_shot_director; }
 int fps() { return g_sim_rate.sim_fps ? g_sim_rate.sim_fps : 60; }
@@ -507,36 +524,74 @@ bool shot_finished() {
 
 // ------------------------------------------------------------- goal shots
 
+// A player of the goal scene: one of the 22 with his model on the pitch.
+bool scene_player(int id) {
+  if (!valid_player(id)) return false;
+  const MotionPlayer* m = motion_player_of(fig(id));
+  return m && m->active;
+}
+
+// The last player of the side who has scored in this match while his team
+// is level or ahead of the scoring team; 0 when there is none.
+int side_scorer_still_level(int side, int scoring_team) {
+  int found = 0;
+  for (int id = first_id_of_side(side); id <= last_id_of_side(side); ++id) {
+    const MatchPlayer& p = fig(id);
+    const int team = p.team & 1;
+    if (player_stat_count(kGoalSum, team, p.squad_slot, 0, kWholeMatch) != 0 &&
+        team_score(team, 0) >= team_score(scoring_team, 0))
+      found = id;
+  }
+  return found;
+}
+
 void pick_goal_players() {
   GoalScenePlayers& g = g_goal_scene_players;
   g = GoalScenePlayers{};
   const int focus = g_match_flow.restart_taker;
-  g.scorer = static_cast<std::uint8_t>(valid_player(focus) ? focus : 0);
-  if (!g.scorer) return;
+  g.scorer = static_cast<std::uint8_t>(scene_player(focus) ? focus : 0);
   const int scorer_side = g.scorer < 12 ? 0 : 1;
   const int conceding = 1 - scorer_side;
   int second = 0;
-  switch (random(4)) {
-    case 0: second = conceding == 0 ? 1 : 12; break;
-    case 1: {
-      // The conceding side's player nearest to the scorer.
-      float best = 1e30f;
-      const MatchPlayer& s = fig(g.scorer);
-      for (int id = conceding == 0 ? 1 : 12, last = id + 10; id <= last; ++id) {
-        const MatchPlayer& p = fig(id);
-        const float dd = horizontal(p.x - s.x, p.z - s.z);
-        if (dd < best) best = dd, second = id;
-      }
-      break;
+  if (g_match_flow.goal_credit_own) {
+    // The scorer's own keeper.
+    second = first_id_of_side(scorer_side);
+  } else {
+    switch (random(4)) {
+      case 0: second = first_id_of_side(conceding); break;
+      case 1: second = fig(g.scorer).near_ids[conceding][0]; break;
+      case 2:
+        for (int id = first_id_of_side(conceding); id <= last_id_of_side(conceding); ++id) {
+          const MatchPlayer& p = fig(id);
+          if (std::fabs(p.x) < kGoalLineX && std::fabs(p.z) < kTouchLineZ) second = id;
+        }
+        break;
+      default: second = side_scorer_still_level(conceding, fig(g.scorer).team & 1); break;
     }
-    default:
-      for (int id = conceding == 0 ? 1 : 12, last = id + 10; id <= last; ++id) {
-        const MatchPlayer& p = fig(id);
-        if (std::fabs(p.x) < kGoalLineX && std::fabs(p.z) < kTouchLineZ) second = id;
-      }
-      break;
   }
-  g.second = static_cast<std::uint8_t>(valid_player(second) ? second : 0);
+  g.second = static_cast<std::uint8_t>(scene_player(second) ? second : 0);
+}
+
+// The step of the goal's scene; 0 outside the goal situation.
+int goal_scene_state() { return get_game_state(1) == kSituationGoal ? get_game_state(2) : 0; }
+
+bool feet_off_ground(int id) {
+  const MatchPlayer& p = fig(id);
+  // Heights are negative upward.
+  return -figure_bone_position(p, kLeftFootBone).y > kLeapHeight &&
+         -figure_bone_position(p, kRightFootBone).y > kLeapHeight;
+}
+
+void goal_zoom_check() {
+  GoalScenePlayers& g = g_goal_scene_players;
+  if (g_match_flow.goal_credit_own || g.zoomed_in || dir().zoom_mode != 0) return;
+  if (goal_scene_state() != kGoalSceneRunning || !valid_player(g.shot_player)) return;
+  const int kind = g_event_scene.scene_kind;
+  if (std::find(std::begin(kLeapKinds), std::end(kLeapKinds), kind) == std::end(kLeapKinds)) return;
+  if (!feet_off_ground(g.shot_player)) return;
+  if (random(fps() / 2) != 0) return;
+  if (camera_view_distance() < kZoomInDistance) start_zoom_ramp(kZoomInDistance, fps() / 3);
+  g.zoomed_in = 1;
 }
 
 void choose_goal_shot() {
@@ -627,6 +682,7 @@ void goal_celebration_camera() {
     s.step = 2;
   }
   if (s.step != 2) return;
+  goal_zoom_check();
   director_frame();
   if (goal_shot_over()) s.step = 1;
 }

@@ -81,6 +81,10 @@ int angle_distance(int a, int b);
 // Goal scene shots.
 void pick_goal_players();
 void choose_goal_shot();
+// Once in a shot, while the scorer of a leaping celebration is in the air
+// in the running scene, the camera may close in: a wider view distance
+// ramps to 2000 (never after an own goal, and not again in the same shot).
+void goal_zoom_check();
 void start_goal_fly_shot();
 // The bank shot of a choreographed routine's celebration round the scorer
 // (one of three per routine; 0, no shot, for any other celebration). The

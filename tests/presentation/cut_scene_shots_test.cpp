@@ -12,9 +12,13 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_random.h"
+#include "match/core/match_statistics.h"
+#include "match/core/player_match_records.h"
+#include "match/core/statistics_entries.h"
 #include "match/core/sim_rate.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/celebration_records.h"
+#include "match/motion/motion_player.h"
 #include "presentation/foul_shots.h"
 #include "presentation/goal_shots.h"
 
@@ -201,6 +205,159 @@ TEST_F(CutSceneShots, RoutinesDrawTheirOwnThreeBankShots) {
     }
     if (c.first != 0) {
       EXPECT_EQ(seen, 7u) << "each of the routine's three shots is drawn";
+    }
+  }
+}
+
+// The second player of the goal scene: the scorer's own keeper after an own
+// goal (no draw), else the draw of four picks the conceding keeper, the
+// nearest opponent, the last opponent inside the pitch or the last opponent
+// who has scored while his team is level; a pick without a model on the
+// pitch, or with no such player, leaves no second player.
+TEST_F(CutSceneShots, TheGoalScenePicksItsSecondPlayerByTheDraw) {
+  enum Setup { kPlain, kOwnGoal, kSideAhead, kSideBehind, kNoModel };
+  struct Case {
+    const char* what;
+    int scorer;
+    Setup setup;
+    int draw;  // -1: no draw
+    int second;
+  };
+  const Case cases[] = {
+      {"own goal: his own keeper", 9, kOwnGoal, -1, 1},
+      {"own goal of side 1", 16, kOwnGoal, -1, 12},
+      {"conceding keeper", 9, kPlain, 0, 12},
+      {"conceding keeper of side 0", 16, kPlain, 0, 1},
+      {"nearest opponent from his list", 9, kPlain, 1, 15},
+      {"last opponent inside the pitch", 9, kPlain, 2, 18},
+      {"opponent who scored, his team level", 9, kSideAhead, 3, 20},
+      {"opponent who scored, his team behind", 9, kSideBehind, 3, 0},
+      {"the pick has no model", 9, kNoModel, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_match_world(12345, 0);
+    setup_match_players();
+    init_player_match_records();
+    for (int id = 1; id <= 22; ++id) {
+      MatchPlayer& p = kvtest::place_player(static_cast<std::uint8_t>(id), 20000.0f, 0.0f);
+      p.team = id < 12 ? 0 : 1;
+      p.squad_slot = static_cast<std::uint8_t>(id < 12 ? id - 1 : id - 12);
+    }
+    const int scorer_side = c.scorer < 12 ? 0 : 1;
+    const int conceding = 1 - scorer_side;
+    const int base = conceding == 0 ? 0 : 11;  // id = base + 1..11
+    kvtest::place_player(static_cast<std::uint8_t>(c.scorer), 9000.0f, 500.0f);
+    // Two of the conceding side inside the pitch; the later one is picked.
+    kvtest::place_player(static_cast<std::uint8_t>(base + 3), 8000.0f, 8000.0f);
+    kvtest::place_player(static_cast<std::uint8_t>(base + 7), -13000.0f, -8600.0f);
+    g_match_players.slots[c.scorer].near_ids[conceding][0] = static_cast<std::uint8_t>(base + 4);
+    g_match_flow.restart_taker = static_cast<std::uint8_t>(c.scorer);
+    g_match_flow.goal_credit_own = c.setup == kOwnGoal ? 1 : 0;
+    if (c.setup == kSideAhead || c.setup == kSideBehind) {
+      // Two of the conceding side have scored; the last of them is picked.
+      // (A goal record is two cells: the goal, then the score.)
+      for (int slot : {6, 8}) {
+        kvtest::append_log_cell(12, player_code(conceding, slot), 14, 255);
+        kvtest::append_log_cell(1, 0, 0, 0);
+      }
+      side_match_record(conceding).goals = 2;
+      side_match_record(scorer_side).goals = c.setup == kSideAhead ? 2 : 3;
+    }
+    if (c.setup == kNoModel) g_motion_players.players[base + 1].active = 0;
+    // A seed whose first draw of four is the case's.
+    std::uint32_t seed = 1;
+    if (c.draw >= 0) {
+      for (;; ++seed) {
+        set_match_random_state(seed);
+        if (match_random_below(4) == c.draw) break;
+      }
+    }
+    set_match_random_state(seed);
+    pick_goal_players();
+    EXPECT_EQ(g_goal_scene_players.scorer, c.scorer);
+    EXPECT_EQ(g_goal_scene_players.second, c.second);
+    if (c.draw < 0) {
+      EXPECT_EQ(match_random_state(), seed) << "no draw after an own goal";
+    } else {
+      set_match_random_state(seed);
+      match_random_below(4);
+      const std::uint32_t after_one = match_random_state();
+      set_match_random_state(seed);
+      pick_goal_players();
+      EXPECT_EQ(match_random_state(), after_one) << "one draw";
+    }
+  }
+  // A scorer without a model on the pitch is no scorer.
+  g_motion_players.players[9].active = 0;
+  g_match_flow.restart_taker = 9;
+  pick_goal_players();
+  EXPECT_EQ(g_goal_scene_players.scorer, 0);
+}
+
+// The close-in of the celebration shots: with every condition met, one
+// draw of fps / 2 decides; a zero ramps the view distance (the lens: more
+// is closer) up to 2000 over fps / 3 frames when it is wider, and marks the
+// shot as zoomed in. Any missing condition draws nothing.
+TEST_F(CutSceneShots, TheCelebrationShotClosesInOnALeapingScorer) {
+  struct Case {
+    const char* what;
+    bool own_goal, zoomed, following, whistle, on_ground, close_lens;
+    int kind;
+    bool draw_zero;
+    bool drawn, ramp, zoomed_after;
+  };
+  const Case cases[] = {
+      {"the leap, a zero drawn", false, false, false, false, false, false, 17, true, true, true, true},
+      {"the leap, a miss drawn", false, false, false, false, false, false, 78, false, true, false, false},
+      {"lens already closer: marked, no ramp", false, false, false, false, false, true, 48, true, true, false, true},
+      {"own goal", true, false, false, false, false, false, 17, true, false, false, false},
+      {"already zoomed in this shot", false, true, false, false, false, false, 17, true, false, false, true},
+      {"the distance follows the subject", false, false, true, false, false, false, 17, true, false, false, false},
+      {"still in the whistle's step", false, false, false, true, false, false, 17, true, false, false, false},
+      {"a celebration without a leap", false, false, false, false, false, false, 20, true, false, false, false},
+      {"feet on the ground", false, false, false, false, true, false, 17, true, false, false, false},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      at_rate(fps_kind);
+      const int fps = g_sim_rate.sim_fps;
+      g_motion_players.players[9].active = 0;  // no pose: his bones stand at his position
+      kvtest::place_player(9, 9000.0f, 500.0f).y = c.on_ground ? 0.0f : -300.0f;
+      g_goal_scene_players = GoalScenePlayers{};
+      g_goal_scene_players.shot_player = 9;
+      g_goal_scene_players.zoomed_in = c.zoomed ? 1 : 0;
+      g_shot_director.zoom_mode = c.following ? 2 : 0;
+      g_match_flow.goal_credit_own = c.own_goal ? 1 : 0;
+      g_event_scene.scene_kind = static_cast<std::uint8_t>(c.kind);
+      set_game_state(1, kSituationGoal);
+      set_game_state(2, c.whistle ? 1 : 2);
+      set_camera_view_distance(c.close_lens ? 4000.0f : 1500.0f);
+      std::uint32_t seed = 1;
+      for (;; ++seed) {
+        set_match_random_state(seed);
+        if ((match_random_below(fps / 2) == 0) == c.draw_zero) break;
+      }
+      set_match_random_state(seed);
+      match_random_below(fps / 2);
+      const std::uint32_t after_draw = match_random_state();
+      set_match_random_state(seed);
+      goal_zoom_check();
+      EXPECT_EQ(match_random_state(), c.drawn ? after_draw : seed);
+      EXPECT_EQ(g_goal_scene_players.zoomed_in, c.zoomed_after ? 1 : 0);
+      if (c.ramp) {
+        EXPECT_EQ(g_shot_director.zoom_mode, 1);
+        EXPECT_FLOAT_EQ(g_shot_director.zoom_target, 2000.0f);
+        // A whole-unit rate: at most one frame more than fps / 3.
+        for (int i = 0; i < fps / 3; ++i) director_frame();
+        EXPECT_NEAR(camera_view_distance(), 2000.0f, 2000.0f / (fps / 3));
+        director_frame();
+        EXPECT_FLOAT_EQ(camera_view_distance(), 2000.0f);
+        EXPECT_EQ(g_shot_director.zoom_mode, 0);
+      } else {
+        EXPECT_EQ(g_shot_director.zoom_mode, c.following ? 2 : 0);
+      }
     }
   }
 }
