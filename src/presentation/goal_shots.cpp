@@ -58,8 +58,6 @@ constexpr int kLeapKinds[] = {16, 17, 18, 19, 28, 48, 70, 78};
 constexpr float kLeapHeight = 128.0f;
 constexpr int kLeftFootBone = 12, kRightFootBone = 13;
 constexpr float kZoomInDistance = 2000.0f;
-// The statistics period selector of the whole match.
-constexpr int kWholeMatch = 10;
 
 ShotDirector& dir() { return g_shot_director; }
 int fps() { return g_sim_rate.sim_fps ? g_sim_rate.sim_fps : 60; }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kWholeMatch = 10;
-
 void at_least(std::uint8_t& code, int n) {
   if (code < n) code = static_cast<std::uint8_t>(n);
 }

@@ -18,6 +18,9 @@ constexpr int kWingSum = 6;        // 0x6000000..0x6000002
 constexpr int kPossessionSum = 7;  // kinds 0..2
 constexpr int kKeeperSum = 8;      // 0x8000000..0x800000C
 
+// The period selector of the whole match (the others are the periods 0..9).
+constexpr int kWholeMatch = 10;
+
 // The count of one member for one player (team 0/1, squad slot 0..31) over a
 // period selector; 0 for a player without a line-up index or an unknown type.
 int player_stat_count(int member, int team, int slot, std::uint32_t type, int selector);

@@ -17,7 +17,6 @@ MatchSummary g_match_summary;
 
 namespace {
 
-constexpr int kWholeMatch = 10;
 constexpr int kFirstFigure = 1;
 constexpr int kLastFigure = 22;
 constexpr int kPitchRows = 6;
