@@ -41,6 +41,7 @@ inline std::uint8_t claim_allowed_of(const MatchPlayer* p) { return p->state_byt
 inline std::uint8_t& keeper_timer(MatchPlayer* p) { return p->state_bytes[3]; }
 // ball_heading_for_goal of this frame.
 inline std::uint16_t& keeper_shot_alert(MatchPlayer* p) { return p->aim_angle_c; }
+inline std::uint16_t keeper_shot_alert_of(const MatchPlayer* p) { return p->aim_angle_c; }
 // Counted down by one per frame in the positioning states.
 inline std::uint32_t& keeper_countdown(MatchPlayer* p) { return p->loose_ball_word; }
 // The angle the keeper is to face (action parameter word 6).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/actions/shared/action_local.h"
+#include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
@@ -273,4 +274,33 @@ bool back_pass_to_keeper(const MatchPlayer* k) {
 int keeper_drill_hook(MatchPlayer*) {
   note_neighbour_call("keeper_drill_hook");
   return 1;
+}
+
+namespace {
+
+// Frames until the player's view meets the ball, as the keeper sees it;
+// -1 when the view cannot be loaded.
+int view_frames(const MatchPlayer* p, const MatchPlayer* keeper) {
+  if (!load_player_ball_view(p, keeper)) return -1;
+  return g_ball.target_frame;
+}
+
+}  // namespace
+
+MatchPlayer* earliest_opponent_to_ball(MatchPlayer* cand, const MatchPlayer* keeper) {
+  if (!cand) return nullptr;
+  const int f = view_frames(cand, keeper);
+  if (f < 0) return cand;
+  const int other = (keeper->side & 1) ^ 1;
+  MatchPlayer* o2 = player_if_any(g_team_positions.pressing_pair[other][1]);
+  if (o2 && o2 != cand && o2->action_state != kActMoveToTarget) {
+    const int f2 = view_frames(o2, keeper);
+    if (f2 >= 0 && f2 < f) return o2;
+  }
+  MatchPlayer* o1 = player_if_any(g_active_player_pair[other].active);
+  if (o1 && o1 != cand && o1->action_state != kActMoveToTarget) {
+    const int f1 = view_frames(o1, keeper);
+    if (f1 >= 0 && f1 < f) return o1;
+  }
+  return cand;
 }

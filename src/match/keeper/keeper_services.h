@@ -69,4 +69,8 @@ bool keeper_react_again(MatchPlayer* keeper, int frame_a, int frame_b);
 // The opposing player the keeper measures himself against (never null).
 MatchPlayer* pick_keeper_threat(std::uint8_t first_pressing, const MatchPlayer* keeper);
 bool back_pass_to_keeper(const MatchPlayer* keeper);
+// Of the candidate, the other side's second pressing player and its first
+// active player, the one whose ball view meets the ball in fewest frames
+// (the candidate on ties or when his view cannot be loaded).
+MatchPlayer* earliest_opponent_to_ball(MatchPlayer* candidate, const MatchPlayer* keeper);
 int keeper_drill_hook(MatchPlayer* keeper);
