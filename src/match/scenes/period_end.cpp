@@ -216,6 +216,16 @@ void walk_off_step() {
   }
 }
 
+// The score display of the end: opened three seconds in when the match has
+// its result, faded and closed at eight; an abandoned match shows none.
+void end_panel_cues(const PeriodEndState& e, int f) {
+  if (match_abandoned()) return;
+  const int c = e.end_frames;
+  if (c == 3 * f && e.end_code <= kEndDraw) match_output().score_display(kScoreDisplayOpenPeriodEnd, 0);
+  else if (c == 8 * f - 16) match_output().score_display(kScoreDisplayFade, 0);
+  else if (c == 8 * f) match_output().score_display(kScoreDisplayClose, 0);
+}
+
 void end_scene_step() {
   PeriodEndState& e = g_period_end;
   const int f = fps();
@@ -239,6 +249,7 @@ void end_scene_step() {
       if (!in_shootout) walk_off_step();
       update_all_players();
       update_ball();
+      end_panel_cues(e, f);
       const bool skipped = e.end_frames > 3 * f && pad_skip_requested();
       if ((!(e.end_flags & kEndKeepRunning) && e.end_duration < e.end_frames) || skipped)
         e.end_substep = e.end_type == kStarScene ? 3 : 5;
@@ -254,6 +265,7 @@ void end_scene_step() {
       update_all_players();
       if (!request_screen_fade(kFadeKindOut, 3840 / f)) return;
       match_output().camera_kind(0);
+      match_output().score_display(kScoreDisplayClose, 0);
       for (int id = 1; id <= 22; ++id) {
         MatchPlayer& p = g_match_players.slots[id];
         if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kStandMotion, 0);

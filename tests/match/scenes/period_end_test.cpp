@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "match/core/ball.h"
 #include "match/core/match_abandon.h"
@@ -22,6 +23,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/scenario.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
@@ -275,6 +277,58 @@ TEST(PeriodEnd, HalfTimeLeadsToTheSecondHalfKickOffAndFullTimeEndsTheMatch) {
   }
 }
 
+
+// The score display of a period end, by the scene's own frame: (frame,
+// request) in order, from the whistle to the period change.
+std::vector<std::pair<int, int>> end_panel_requests(int period, int goals0, int goals1) {
+  set_match_period(static_cast<std::uint8_t>(period));
+  set_score(goals0, goals1);
+  g_ball_play.ball_owner = 2;
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, kSituationPeriodEnd);
+  set_game_state(2, 0);
+  const kvtest::OutputRecorder rec;
+  std::vector<std::pair<int, int>> out;
+  std::size_t seen = 0;
+  kvtest::run_match_frames_until(
+      [&] {
+        const std::vector<kvtest::RecordedOutput> shown = rec.of(kvtest::Out::kScoreDisplay);
+        for (; seen < shown.size(); ++seen) out.emplace_back(g_period_end.end_frames, static_cast<int>(shown[seen].a));
+        return get_game_state(1) != kSituationPeriodEnd;
+      },
+      60 * g_sim_rate.sim_fps);
+  EXPECT_NE(get_game_state(1), kSituationPeriodEnd) << "the end scene never handed over";
+  return out;
+}
+
+TEST(PeriodEnd, TheScoreDisplayShowsTheResultAtFullTimeOnly) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(77, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    const int f = g_sim_rate.sim_fps;
+    // Full time, 2-1: opened three seconds in, faded and closed at eight
+    // (or closed with the scene when it ends sooner).
+    const std::vector<std::pair<int, int>> full = end_panel_requests(1, 2, 1);
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full.front(), std::make_pair(3 * f, static_cast<int>(kScoreDisplayOpenPeriodEnd)));
+    EXPECT_EQ(full.back().second, kScoreDisplayClose);
+    for (const auto& [frame, request] : full) {
+      if (request == kScoreDisplayFade) {
+        EXPECT_EQ(frame, 8 * f - 16);
+      } else if (request == kScoreDisplayOpenPeriodEnd) {
+        EXPECT_EQ(frame, 3 * f);
+      }
+    }
+    // Half-time shows no result.
+    kvtest::reset_scenario(77, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    for (const auto& [frame, request] : end_panel_requests(0, 1, 0))
+      EXPECT_NE(request, kScoreDisplayOpenPeriodEnd) << "at frame " << frame;
+  }
+}
 
 // Extra time ends level in a cup match: the shoot-out follows, plays to a
 // winner (the side kicking first scores every kick, the other misses wide)
