@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/ball.h"
 #include "match/core/match_abandon.h"
 #include "match/core/action_codes.h"
@@ -278,9 +279,9 @@ TEST(PeriodEnd, HalfTimeLeadsToTheSecondHalfKickOffAndFullTimeEndsTheMatch) {
 }
 
 
-// The score display of a period end, by the scene's own frame: (frame,
-// request) in order, from the whistle to the period change.
-std::vector<std::pair<int, int>> end_panel_requests(int period, int goals0, int goals1) {
+// Runs a period end from the whistle to the period change; gives the score
+// display's requests by the scene's own frame: (frame, request) in order.
+std::vector<std::pair<int, int>> run_period_end(int period, int goals0, int goals1) {
   set_match_period(static_cast<std::uint8_t>(period));
   set_score(goals0, goals1);
   g_ball_play.ball_owner = 2;
@@ -310,7 +311,7 @@ TEST(PeriodEnd, TheScoreDisplayShowsTheResultAtFullTimeOnly) {
     const int f = g_sim_rate.sim_fps;
     // Full time, 2-1: opened three seconds in, faded and closed at eight
     // (or closed with the scene when it ends sooner).
-    const std::vector<std::pair<int, int>> full = end_panel_requests(1, 2, 1);
+    const std::vector<std::pair<int, int>> full = run_period_end(1, 2, 1);
     ASSERT_FALSE(full.empty());
     EXPECT_EQ(full.front(), std::make_pair(3 * f, static_cast<int>(kScoreDisplayOpenPeriodEnd)));
     EXPECT_EQ(full.back().second, kScoreDisplayClose);
@@ -325,8 +326,49 @@ TEST(PeriodEnd, TheScoreDisplayShowsTheResultAtFullTimeOnly) {
     kvtest::reset_scenario(77, fps_kind);
     prepare_ball_for_pitch();
     install_stoppage_handlers();
-    for (const auto& [frame, request] : end_panel_requests(0, 1, 0))
+    for (const auto& [frame, request] : run_period_end(0, 1, 0))
       EXPECT_NE(request, kScoreDisplayOpenPeriodEnd) << "at frame " << frame;
+  }
+}
+
+SquadPlayer& squad_entry(int id) {
+  const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+  return g_team_data.squads[p.team & 1][p.squad_slot];
+}
+
+// An injury record of the given class as received (the recovery is not
+// counted).
+void give_injury_of_class(SquadPlayer& q, int cls) {
+  for (int grade = 0; grade < 8; ++grade)
+    for (int level = 0; level < 4; ++level) {
+      q.injury_kind = 0;
+      q.injury_grade = grade;
+      q.injury_level = static_cast<std::uint8_t>(level);
+      q.injury_recovery = 3;
+      if (injury_class(q, false) == cls) return;
+    }
+  FAIL() << "no injury record of class " << cls;
+}
+
+TEST(PeriodEnd, ABlockedPlayerIsBackOnTheSheetAfterALightInjuryOnly) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(78, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    SquadPlayer& light = squad_entry(5);
+    SquadPlayer& heavy = squad_entry(16);
+    give_injury_of_class(light, 1);
+    give_injury_of_class(heavy, 2);
+    for (SquadPlayer* q : {&light, &heavy}) {
+      q->blocked = 1;
+      q->on_sheet = 0;
+    }
+    squad_entry(7).on_sheet = 0;  // sent off: stays off
+    run_period_end(0, 1, 0);
+    EXPECT_EQ(light.on_sheet, 1);
+    EXPECT_EQ(heavy.on_sheet, 0);
+    EXPECT_EQ(squad_entry(7).on_sheet, 0);
   }
 }
 
