@@ -8,7 +8,9 @@
 #include "match/core/match_frame.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/play_modes.h"
+#include "match/core/shootout.h"
 #include "match/core/team_data.h"
+#include "match/scenes/shootout_scenes.h"
 #include "modes/match_modes.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/pause/lineup_rules.h"
@@ -249,6 +251,19 @@ void teardown_pause_objects() {
   set_pause_phase(0);
 }
 
+namespace {
+// The shoot-out's opening scene: its step on level 2.
+constexpr std::uint8_t kShootoutOpeningStep = 1;
+
+// While the shoot-out opens, a skip press on any pad asks it to jump to the
+// end of its opening scene.
+void watch_shootout_skip() {
+  if (get_game_state(1) != kSituationShootout || get_game_state(2) != kShootoutOpeningStep) return;
+  scene_skip_pads_all();
+  if (scene_skip_pressed() & kSceneSkipButtons) request_shootout_skip(1);
+}
+}  // namespace
+
 int pause_watch_update(void* work) {
   PauseControl& p = g_pause_control;
   if (!still_current(work, p.watch)) return 1;
@@ -260,6 +275,7 @@ int pause_watch_update(void* work) {
     p.pause_allowed = allows;
   }
   if (!p.pause_allowed || pause_phase() != 0 || p.match_ending) return 0;
+  watch_shootout_skip();
   std::uint32_t missing = p.active_pad_mask & ~connected_port_bits() & 0xFF;
   if (missing == 0) {
     p.pad_missing = 0;

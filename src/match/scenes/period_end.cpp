@@ -6,6 +6,7 @@
 
 #include "core/fade.h"
 #include "match/actions/shared/all_players.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -21,6 +22,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
 #include "match/scenes/end_behaviour.h"
 #include "match/scenes/phase_handlers.h"
@@ -216,6 +218,28 @@ void walk_off_step() {
   }
 }
 
+// The score display of the end: opened three seconds in when the match has
+// its result, faded and closed at eight; an abandoned match shows none.
+void end_panel_cues(const PeriodEndState& e, int f) {
+  if (match_abandoned()) return;
+  const int c = e.end_frames;
+  if (c == 3 * f && e.end_code <= kEndDraw) match_output().score_display(kScoreDisplayOpenPeriodEnd, 0);
+  else if (c == 8 * f - 16) match_output().score_display(kScoreDisplayFade, 0);
+  else if (c == 8 * f) match_output().score_display(kScoreDisplayClose, 0);
+}
+
+// A player held off the sheet during the period (blocked) is back on it for
+// the next when his injury, as he received it, is light, and off it when it
+// is not; a side short of players keeps its sheet as it is.
+void settle_blocked_players() {
+  if (side_player_shortage()) return;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    SquadPlayer& q = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+    if (q.blocked == 1) q.on_sheet = injury_class(q, false) <= 1 ? 1 : 0;
+  }
+}
+
 void end_scene_step() {
   PeriodEndState& e = g_period_end;
   const int f = fps();
@@ -239,6 +263,7 @@ void end_scene_step() {
       if (!in_shootout) walk_off_step();
       update_all_players();
       update_ball();
+      end_panel_cues(e, f);
       const bool skipped = e.end_frames > 3 * f && pad_skip_requested();
       if ((!(e.end_flags & kEndKeepRunning) && e.end_duration < e.end_frames) || skipped)
         e.end_substep = e.end_type == kStarScene ? 3 : 5;
@@ -254,10 +279,12 @@ void end_scene_step() {
       update_all_players();
       if (!request_screen_fade(kFadeKindOut, 3840 / f)) return;
       match_output().camera_kind(0);
-      for (int id = 1; id <= 22; ++id) {
+      match_output().score_display(kScoreDisplayClose, 0);
+      for (int id = 0; id <= 22; ++id) {
         MatchPlayer& p = g_match_players.slots[id];
         if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kStandMotion, 0);
       }
+      settle_blocked_players();
       e.end_substep = 0;
       // The period change runs its programme in situation 14, which hands
       // back to the hand-over step.

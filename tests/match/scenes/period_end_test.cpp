@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/ball.h"
 #include "match/core/match_abandon.h"
 #include "match/core/action_codes.h"
@@ -22,6 +24,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/scenario.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
@@ -275,6 +278,99 @@ TEST(PeriodEnd, HalfTimeLeadsToTheSecondHalfKickOffAndFullTimeEndsTheMatch) {
   }
 }
 
+
+// Runs a period end from the whistle to the period change; gives the score
+// display's requests by the scene's own frame: (frame, request) in order.
+std::vector<std::pair<int, int>> run_period_end(int period, int goals0, int goals1) {
+  set_match_period(static_cast<std::uint8_t>(period));
+  set_score(goals0, goals1);
+  g_ball_play.ball_owner = 2;
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, kSituationPeriodEnd);
+  set_game_state(2, 0);
+  const kvtest::OutputRecorder rec;
+  std::vector<std::pair<int, int>> out;
+  std::size_t seen = 0;
+  kvtest::run_match_frames_until(
+      [&] {
+        const std::vector<kvtest::RecordedOutput> shown = rec.of(kvtest::Out::kScoreDisplay);
+        for (; seen < shown.size(); ++seen) out.emplace_back(g_period_end.end_frames, static_cast<int>(shown[seen].a));
+        return get_game_state(1) != kSituationPeriodEnd;
+      },
+      60 * g_sim_rate.sim_fps);
+  EXPECT_NE(get_game_state(1), kSituationPeriodEnd) << "the end scene never handed over";
+  return out;
+}
+
+TEST(PeriodEnd, TheScoreDisplayShowsTheResultAtFullTimeOnly) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(77, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    const int f = g_sim_rate.sim_fps;
+    // Full time, 2-1: opened three seconds in, faded and closed at eight
+    // (or closed with the scene when it ends sooner).
+    const std::vector<std::pair<int, int>> full = run_period_end(1, 2, 1);
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full.front(), std::make_pair(3 * f, static_cast<int>(kScoreDisplayOpenPeriodEnd)));
+    EXPECT_EQ(full.back().second, kScoreDisplayClose);
+    for (const auto& [frame, request] : full) {
+      if (request == kScoreDisplayFade) {
+        EXPECT_EQ(frame, 8 * f - 16);
+      } else if (request == kScoreDisplayOpenPeriodEnd) {
+        EXPECT_EQ(frame, 3 * f);
+      }
+    }
+    // Half-time shows no result.
+    kvtest::reset_scenario(77, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    for (const auto& [frame, request] : run_period_end(0, 1, 0))
+      EXPECT_NE(request, kScoreDisplayOpenPeriodEnd) << "at frame " << frame;
+  }
+}
+
+SquadPlayer& squad_entry(int id) {
+  const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+  return g_team_data.squads[p.team & 1][p.squad_slot];
+}
+
+// An injury record of the given class as received (the recovery is not
+// counted).
+void give_injury_of_class(SquadPlayer& q, int cls) {
+  for (int grade = 0; grade < 8; ++grade)
+    for (int level = 0; level < 4; ++level) {
+      q.injury_kind = 0;
+      q.injury_grade = grade;
+      q.injury_level = static_cast<std::uint8_t>(level);
+      q.injury_recovery = 3;
+      if (injury_class(q, false) == cls) return;
+    }
+  FAIL() << "no injury record of class " << cls;
+}
+
+TEST(PeriodEnd, ABlockedPlayerIsBackOnTheSheetAfterALightInjuryOnly) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(78, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    SquadPlayer& light = squad_entry(5);
+    SquadPlayer& heavy = squad_entry(16);
+    give_injury_of_class(light, 1);
+    give_injury_of_class(heavy, 2);
+    for (SquadPlayer* q : {&light, &heavy}) {
+      q->blocked = 1;
+      q->on_sheet = 0;
+    }
+    squad_entry(7).on_sheet = 0;  // sent off: stays off
+    run_period_end(0, 1, 0);
+    EXPECT_EQ(light.on_sheet, 1);
+    EXPECT_EQ(heavy.on_sheet, 0);
+    EXPECT_EQ(squad_entry(7).on_sheet, 0);
+  }
+}
 
 // Extra time ends level in a cup match: the shoot-out follows, plays to a
 // winner (the side kicking first scores every kick, the other misses wide)

@@ -6,8 +6,11 @@
 #include "core/fade.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_frame.h"
+#include "match/core/shootout.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/motion/match_pad_records.h"
+#include "match/scenes/shootout_scenes.h"
 #include "modes/match_modes.h"
 #include "presentation/menu_list.h"
 #include "presentation/pause/pause_menu.h"
@@ -123,6 +126,45 @@ TEST_F(PauseControlTest, TheMatchFlowAllowsAndForbidsPauses) {
     g_match_frame.stack.level[1] = kSituationCorner;
     watch_frame();
     EXPECT_EQ(g_pause_control.pause_allowed, 1) << int{s};
+  }
+}
+
+// The shoot-out's opening scene is skipped by a new press of the skip or
+// start button on any pad, even one a scene before kept for one player;
+// nothing else asks the shoot-out to skip, and a paused match does not.
+TEST_F(PauseControlTest, ASkipPressDuringTheShootoutsOpeningAsksItToSkip) {
+  row(0, 0, 0);
+  row(1, 2, 1);
+  struct Case {
+    const char* name;
+    std::uint8_t level2;
+    int pad;
+    std::uint32_t pressed, held;
+    std::uint8_t pause;
+    std::uint8_t expect;
+  };
+  const Case cases[] = {
+      {"skip on the second side's pad", 1, 2, 0x1000, 0, 0, 1},
+      {"start on the first side's pad", 1, 0, 0x8, 0, 0, 1},
+      {"a button that does not skip", 1, 0, 0x40, 0, 0, 0},
+      {"held from before, not pressed", 1, 0, 0, 0x1008, 0, 0},
+      {"during a kick", 5, 0, 0x1000, 0, 0, 0},
+      {"while paused", 1, 0, 0x1000, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_match_frame.stack.level[0] = kPhasePlay;
+    g_match_frame.stack.level[1] = kSituationShootout;
+    g_match_frame.stack.level[2] = c.level2;
+    g_shootout = ShootoutState{};
+    scene_skip_pads_for_player(1);
+    g_match_pads.records[c.pad].pressed = c.pressed;
+    g_match_pads.records[c.pad].held = c.held;
+    set_pause_phase(c.pause);
+    watch_frame();
+    EXPECT_EQ(g_shootout.skip_request, c.expect);
+    g_match_pads.records[c.pad] = {};
+    set_pause_phase(0);
   }
 }
 
