@@ -91,6 +91,10 @@ struct SubstitutionSituation {
   std::uint16_t official_facing = 0, official_move_angle = 0, official_sub_state = 0;
   std::uint8_t official_state = 0;
   std::int32_t official_speed = 0;
+  // The ball is lifted out of view while the scene runs; its height before
+  // (ball_hidden 1 until it is put back).
+  std::uint8_t ball_hidden = 0;
+  float ball_saved_y = 0;
   bool operator==(const SubstitutionSituation&) const = default;
 };
 extern SubstitutionSituation& g_substitution_situation;  // in g_match_state

@@ -6,6 +6,7 @@
 #include "core/fade.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/action_codes.h"
+#include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -507,6 +508,10 @@ void reset_substitution_scene() {
   SubstitutionSituation& s = g_substitution_situation;
   // However the scene ended, the lenders have their places back.
   if (restore_lenders()) rebuild_player_models();
+  if (s.ball_hidden) {
+    g_ball.m.y = s.ball_saved_y;
+    s.ball_hidden = 0;
+  }
   s.summary_present = 0;
   s.summary = SubstitutionSummary{};
   s.scene_visible = 0;
@@ -588,6 +593,8 @@ constexpr std::uint16_t kOutgoingFacing[kKindCount] = {0x8000, 0x8000, 0x8000, 0
 constexpr float kSide1OutgoingDx[kKindCount] = {0, -35, -10, -10, -18, -10, -20, 0, 0};
 constexpr float kSide1OutgoingDz[kKindCount] = {10, 5, 0, 5, -10, 0, -5, 0, 0};
 constexpr int kTurnSteps = 65536;
+// The ball's height while the scene hides it.
+constexpr float kBallHiddenHeight = -50000.0f;
 
 bool leads(int side) { return team_score(side, 1) > team_score(side ^ 1, 1); }
 
@@ -753,6 +760,12 @@ void place_scene_figures() {
     anchored(in.x, in.z, in.facing, ox, oz, qx, qz);
     stand(out, qx, qz, static_cast<std::uint16_t>(in.facing + ofacing));
   }
+  // The ball goes up out of view (negative is up) until the scene ends.
+  if (!s.ball_hidden) {
+    s.ball_saved_y = g_ball.m.y;
+    s.ball_hidden = 1;
+  }
+  g_ball.m.y = kBallHiddenHeight;
 }
 
 void step_board() {

@@ -58,12 +58,25 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   const MatchPlayer referee_before = g_match_players.slots[0];
   bool stopped = false;
   int scene_frames = 0, board_in = 100, board_out = 100;
+  // The ball's height before the scene, and once it has ended.
+  float ball_y_before = 0.0f, ball_y_after = 0.0f;
+  bool was_in_scene = false;
   for (int i = 0; i < 30 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+    const float ball_y = g_ball.m.y;
     kvtest::run_scenario_frames(1);
     stopped = stopped || get_game_state(1) == kSituationSubstitution;
-    if (get_game_state(1) == kSituationSubstitution && get_game_state(2) == 2 && g_substitution_situation.run_step) {
+    const bool in_scene =
+        get_game_state(1) == kSituationSubstitution && get_game_state(2) == 2 && g_substitution_situation.run_step;
+    if (in_scene && !was_in_scene) ball_y_before = ball_y;
+    if (was_in_scene && get_game_state(1) != kSituationSubstitution) {
+      ball_y_after = g_ball.m.y;
+      was_in_scene = false;
+    }
+    was_in_scene = was_in_scene || in_scene;
+    if (in_scene) {
       scene_frames += 1;
       const SubstitutionSituation& s = g_substitution_situation;
+      EXPECT_LT(g_ball.m.y, -10000.0f) << "the ball is in view during the scene";
       if (s.board_shown[0] != 100) board_in = s.board_shown[0], board_out = s.board_shown[1];
       // The official holds the board on the near touchline, the incoming
       // player beside him; the first team-mate on the pitch (squad member
@@ -85,6 +98,7 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   EXPECT_EQ(board_in, g_team_data.squads[0][14].number + 1);
   EXPECT_EQ(board_out, g_team_data.squads[0][5].number + 1);
   EXPECT_EQ(g_match_players.slots[0].z, referee_before.z) << "the official was not put back";
+  EXPECT_EQ(ball_y_after, ball_y_before) << "the ball was not brought back into view";
   ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the substitution";
   EXPECT_EQ(g_ball.state, kBallThrownIn);
   // Applied and marked shown; the incoming player stands in the outgoing
@@ -146,6 +160,8 @@ TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   for (int pos = 0; pos < kLineupSize; ++pos)
     EXPECT_EQ(figure_at(0, pos).squad_slot, g_team_data.sheets[0].line_up[pos]) << "position " << pos;
   EXPECT_EQ(g_match_players.slots[0].z, referee_z);
+  EXPECT_EQ(g_substitution_situation.ball_hidden, 0);
+  EXPECT_GT(g_ball.m.y, -1000.0f) << "the ball stayed out of view after the skipped scene";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SubstitutionAtThrowIn, ::testing::ValuesIn(kvtest::kRates),
