@@ -95,6 +95,13 @@ struct SubstitutionSituation {
   // (ball_hidden 1 until it is put back).
   std::uint8_t ball_hidden = 0;
   float ball_saved_y = 0;
+  // The loop counts of the scene's figures (the official, incoming 1,
+  // outgoing 1, incoming 2, outgoing 2) as their steps loop their motions.
+  std::uint8_t figure_loops[5] = {};
+  // The incoming and outgoing figures' contact kinds before the scene (the
+  // scene's figures take no part in the body contacts); 255: nothing to
+  // put back.
+  std::uint8_t in_saved_contact[2] = {255, 255}, out_saved_contact[2] = {255, 255};
   bool operator==(const SubstitutionSituation&) const = default;
 };
 extern SubstitutionSituation& g_substitution_situation;  // in g_match_state

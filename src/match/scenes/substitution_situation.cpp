@@ -5,6 +5,7 @@
 
 #include "core/fade.h"
 #include "graphics/characters/model_instance.h"
+#include "match/actions/shared/all_players.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
@@ -19,6 +20,8 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/injury_stoppage.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/scene_hook.h"
@@ -49,6 +52,8 @@ constexpr std::uint8_t kNoKind = 255;
 constexpr std::uint8_t kNoVariant = 160;
 // The scene's figure states start at their first phase.
 constexpr std::uint16_t kFirstSubState = 0;
+// A scene figure's step, once his placement's motion is through.
+constexpr std::uint16_t kFigureFollowUp = 1;
 
 SquadPlayer& squad_of(int side, std::uint8_t value) { return g_team_data.squads[side & 1][value % kSquadSize]; }
 
@@ -155,6 +160,9 @@ void start_substitution_scene() {
   advance_game_state(2);
 }
 
+// The contact kind of a figure that takes no part in the body contacts.
+constexpr std::uint8_t kNoContactKind = 255;
+
 std::uint8_t fps() { return g_sim_rate.sim_fps; }
 std::int32_t scene_end_frame() { return fps() * kSubstitutionSceneSeconds; }
 // The fade-in runs over the scene's first frames only.
@@ -199,6 +207,8 @@ void run_substitution_scene() {
     case 1: {
       if (s.scene_frames < kFadeInFrames && request_screen_fade(kFadeKindIn, fps() * 16 / 60)) s.scene_visible = 1;
       if (scene_skip_pressed() & kSceneSkipButtons) s.scene_frames = std::max(s.scene_frames, scene_end_frame() + 1);
+      update_all_players();
+      step_scene_figures();
       step_board();
       s.scene_frames += 1;
       if (scene_end_frame() - 9 < s.scene_frames &&
@@ -238,6 +248,15 @@ void restore_scene_figures() {
     p.y = 0;
     p.action_state = kActWalkToRestart;
     p.sub_state = kFirstSubState;
+  }
+  // Back into the body contacts as they were.
+  auto contact_back = [](std::uint8_t id, std::uint8_t& saved) {
+    if (id < kMatchPlayerSlots && saved != kNoContactKind) g_match_players.slots[id].contact_kind = saved;
+    saved = kNoContactKind;
+  };
+  for (int i = 0; i < 2; ++i) {
+    contact_back(s.in_figure[i], s.in_saved_contact[i]);
+    contact_back(s.out_figure[i], s.out_saved_contact[i]);
   }
   // The lenders stand where they stood, as they stood.
   for (int i = 0; i < 2; ++i) {
@@ -595,6 +614,80 @@ constexpr float kSide1OutgoingDz[kKindCount] = {10, 5, 0, 5, -10, 0, -5, 0, 0};
 constexpr int kTurnSteps = 65536;
 // The ball's height while the scene hides it.
 constexpr float kBallHiddenHeight = -50000.0f;
+// The scene's motion bank is not in our data: the outgoing players start in
+// the scene walk their own walk-off motion runs into, the other figures in
+// the scene stand.
+constexpr std::uint16_t kSceneWalk = 1166, kSceneStand = 1161;
+// The walk-off's and run-on's speeds and the walk-off's step a frame.
+constexpr std::int32_t kWalkOffSpeed = 1280, kWalkOffStep = 32;
+constexpr std::int32_t kRunOnSpeed = 4352, kRunOnJogSpeed = 3328, kRunOnStepExtra = 32;
+constexpr std::uint16_t kRunOnMotion = 701, kRunOnJog = 1033, kRunOnFirst = 1034, kRunOnLast = 1036;
+// Loops of a held motion (counted up to this, then the count starts again).
+constexpr int kHoldLoops = 255;
+// Figure steps, by kind: incoming and outgoing.
+enum class FigureStep : std::uint8_t { kNone, kRunOn, kWalkOff, kHoldLoop };
+constexpr FigureStep kIncomingStep[kKindCount] = {FigureStep::kRunOn, FigureStep::kRunOn, FigureStep::kRunOn,
+                                                  FigureStep::kRunOn, FigureStep::kHoldLoop, FigureStep::kRunOn,
+                                                  FigureStep::kRunOn, FigureStep::kRunOn, FigureStep::kRunOn};
+constexpr FigureStep kOutgoingStep[kKindCount] = {FigureStep::kWalkOff, FigureStep::kWalkOff, FigureStep::kWalkOff,
+                                                  FigureStep::kWalkOff, FigureStep::kWalkOff, FigureStep::kWalkOff,
+                                                  FigureStep::kHoldLoop, FigureStep::kNone, FigureStep::kNone};
+
+void start_scene_motion(MatchPlayer& p, std::uint16_t motion) {
+  if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, motion, 0);
+}
+
+std::uint16_t current_motion(const MatchPlayer& p) {
+  const MotionPlayer* mp = motion_player_of(p);
+  return mp ? mp->motion_id : 0;
+}
+
+// Moves the speed toward a target by a step a 60 Hz frame.
+void approach_by_step(MatchPlayer& p, std::int32_t target, std::int32_t step) {
+  const std::int32_t d = std::max(1, scale_by_sim_rate(step));
+  if (p.speed < target) p.speed = std::min(target, p.speed + d);
+  else if (p.speed > target) p.speed = std::max(target, p.speed - d);
+}
+
+// Sub-state 0: once the placement's motion is through, its follow-up (the
+// scene walk or stand plays on as itself).
+void start_follow_up(MatchPlayer& p) {
+  MotionPlayer* mp = motion_player_of(p);
+  if (!mp || !motion_finished(mp)) return;
+  const std::uint16_t next = record_follow_motion(motion_record(mp->motion_id));
+  set_motion(mp, next != 0 ? next : mp->motion_id, 0);
+  p.sub_state = kFigureFollowUp;
+}
+
+void run_on_step(MatchPlayer& p, std::uint8_t& loops) {
+  if (p.sub_state == kFirstSubState) {
+    start_follow_up(p);
+    return;
+  }
+  loop_motion_window(p, loops, -1, -1, kHoldLoops);
+  const std::uint16_t m = current_motion(p);
+  const std::int32_t step = p.speed_cap + kRunOnStepExtra;
+  if (m == kRunOnMotion || (m >= kRunOnFirst && m <= kRunOnLast)) approach_by_step(p, kRunOnSpeed, step);
+  else if (m == kRunOnJog) approach_by_step(p, kRunOnJogSpeed, step);
+}
+
+void walk_off_step(MatchPlayer& p, std::uint8_t& loops) {
+  if (p.sub_state == kFirstSubState) {
+    start_follow_up(p);
+    return;
+  }
+  loop_motion_window(p, loops, -1, -1, kHoldLoops);
+  if (current_motion(p) == kSceneWalk) approach_by_step(p, kWalkOffSpeed, kWalkOffStep);
+}
+
+void run_figure_step(FigureStep step, MatchPlayer& p, std::uint8_t& loops) {
+  switch (step) {
+    case FigureStep::kRunOn: run_on_step(p, loops); return;
+    case FigureStep::kWalkOff: walk_off_step(p, loops); return;
+    case FigureStep::kHoldLoop: loop_motion_window(p, loops, -1, -1, kHoldLoops); return;
+    default: return;
+  }
+}
 
 bool leads(int side) { return team_score(side, 1) > team_score(side ^ 1, 1); }
 
@@ -745,6 +838,9 @@ void place_scene_figures() {
     anchored(kOfficialX, kOfficialZ, kOfficialFacing, x, kIncomingZ, px, pz);
     MatchPlayer& in = g_match_players.slots[id];
     stand(in, px, pz, static_cast<std::uint16_t>(kOfficialFacing + facing));
+    start_scene_motion(in, kSceneStand);
+    s.in_saved_contact[i] = in.contact_kind;
+    in.contact_kind = kNoContactKind;
     // The outgoing figure (the lender's) beside his entry's incoming player.
     const std::uint8_t out_id = s.out_figure[i];
     if (out_id == kNoPlayer || out_id >= kMatchPlayerSlots || out_id == id) continue;
@@ -759,7 +855,11 @@ void place_scene_figures() {
     float qx = 0, qz = 0;
     anchored(in.x, in.z, in.facing, ox, oz, qx, qz);
     stand(out, qx, qz, static_cast<std::uint16_t>(in.facing + ofacing));
+    start_scene_motion(out, kOutgoingStep[kind] == FigureStep::kWalkOff ? kSceneWalk : kSceneStand);
+    s.out_saved_contact[i] = out.contact_kind;
+    out.contact_kind = kNoContactKind;
   }
+  for (std::uint8_t& n : s.figure_loops) n = 0;
   // The ball goes up out of view (negative is up) until the scene ends.
   if (!s.ball_hidden) {
     s.ball_saved_y = g_ball.m.y;
@@ -794,6 +894,36 @@ void step_board() {
       s.board_phase = 4;
       return;
     default: return;
+  }
+}
+
+int loop_motion_window(MatchPlayer& p, std::uint8_t& loops, int end, int start, int count) {
+  MotionPlayer* mp = motion_player_of(p);
+  if (!mp) return 0;
+  const MotionRecord* r = motion_record(mp->motion_id);
+  if (end < 0) end = 2 * record_window_end_half(r);
+  if (start < 0) start = 2 * record_window_start_half(r);
+  const bool through = (end > 0 && mp->frame >= static_cast<float>(end)) || motion_finished(mp);
+  if (!through) return 0;
+  loops = static_cast<std::uint8_t>(loops + 1);
+  if (loops >= count) {
+    loops = 0;
+    return 1;
+  }
+  set_motion_at_frame(mp, mp->motion_id, static_cast<float>(start));
+  return 0;
+}
+
+void step_scene_figures() {
+  SubstitutionSituation& s = g_substitution_situation;
+  for (int i = 0; i < 2; ++i) {
+    const std::uint8_t kind = s.kinds[i];
+    if (kind >= kKindCount) continue;
+    const std::uint8_t in_id = s.in_figure[i], out_id = s.out_figure[i];
+    if (in_id != kNoPlayer && in_id < kMatchPlayerSlots)
+      run_figure_step(kIncomingStep[kind], g_match_players.slots[in_id], s.figure_loops[1 + 2 * i]);
+    if (out_id != kNoPlayer && out_id < kMatchPlayerSlots && out_id != in_id)
+      run_figure_step(kOutgoingStep[kind], g_match_players.slots[out_id], s.figure_loops[2 + 2 * i]);
   }
 }
 

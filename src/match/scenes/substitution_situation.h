@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "match/core/substitution_scene_records.h"
+
+struct MatchPlayer;
 #include "match/scenes/phase_handlers.h"
 
 // build_substitution_summary (phase_handlers.h) fills the summary.
@@ -60,5 +62,11 @@ int choose_scene_kinds();
 void place_scene_figures();
 // The board's step, once a scene frame.
 void step_board();
+// The per-frame step of the scene's figures: the incoming players run on,
+// the outgoing players walk off, held motions loop.
+void step_scene_figures();
+// Plays the figure's motion between start and end frames (-1: the motion's
+// own loop window) count times; 1 once the count is reached.
+int loop_motion_window(MatchPlayer& p, std::uint8_t& loops, int end, int start, int count);
 // The scene length in seconds.
 inline constexpr int kSubstitutionSceneSeconds = 15;

@@ -60,6 +60,8 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   int scene_frames = 0, board_in = 100, board_out = 100;
   // The ball's height before the scene, and once it has ended.
   float ball_y_before = 0.0f, ball_y_after = 0.0f;
+  // Where the outgoing figure stands in the scene, first and last.
+  float out_start_z = 0.0f, out_end_z = 0.0f;
   bool was_in_scene = false;
   for (int i = 0; i < 30 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
     const float ball_y = g_ball.m.y;
@@ -81,7 +83,7 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
       // The official holds the board on the near touchline, the incoming
       // player beside him; the first team-mate on the pitch (squad member
       // 1) lends his figure to the outgoing player, who walks off from the
-      // pitch toward the incoming one.
+      // pitch toward the touchline.
       EXPECT_LT(s.kinds[0], 7) << int(s.kinds[0]);
       EXPECT_EQ(g_match_players.slots[0].z, 8990.0f);
       EXPECT_NEAR(figure_at(0, 5).x, -350.0f, 0.01f);
@@ -89,9 +91,13 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
       EXPECT_EQ(s.out_figure[0], figure_at(0, 1).id);
       EXPECT_EQ(figure_at(0, 1).squad_slot, 5);
       EXPECT_EQ(line_up_position(0, 5), 1);
-      EXPECT_LT(figure_at(0, 1).z, 9010.0f - 1000.0f);
+      if (scene_frames == 1) out_start_z = figure_at(0, 1).z;
+      out_end_z = figure_at(0, 1).z;
+      EXPECT_EQ(figure_at(0, 1).action_state, kActSceneIdle);
     }
   }
+  EXPECT_LT(out_start_z, 9010.0f - 1000.0f) << "the outgoing player did not start on the pitch";
+  EXPECT_GT(out_end_z - out_start_z, 2000.0f) << "the outgoing player did not walk off";
   EXPECT_TRUE(stopped) << "the substitution stoppage was not entered";
   // The scene is staged and runs its full length (nobody skips it).
   EXPECT_GE(scene_frames, kSubstitutionSceneSeconds * g_sim_rate.sim_fps - 9);
