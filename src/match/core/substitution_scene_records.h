@@ -102,6 +102,11 @@ struct SubstitutionSituation {
   // scene's figures take no part in the body contacts); 255: nothing to
   // put back.
   std::uint8_t in_saved_contact[2] = {255, 255}, out_saved_contact[2] = {255, 255};
+  // The scene camera: its step (0 idle, 1 choose, 2 start a shot, 3 run
+  // it), the shot running and the three shots of the chosen list.
+  std::uint8_t camera_step = 0;
+  std::uint8_t shot_index = 0;
+  std::uint16_t shots[3] = {};
   bool operator==(const SubstitutionSituation&) const = default;
 };
 extern SubstitutionSituation& g_substitution_situation;  // in g_match_state

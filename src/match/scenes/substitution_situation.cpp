@@ -26,6 +26,7 @@
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/shootout_scenes.h"
+#include "match/setpieces/restarts.h"
 #include "platform/math_constants.h"
 
 void reset_substitution_situation() { g_substitution_situation = SubstitutionSituation{}; }
@@ -202,6 +203,7 @@ void run_substitution_scene() {
       st.board_step = 0;
       s.scene_frames = 0;
       s.board_phase += 1;
+      s.camera_step += 1;
       s.run_step = 1;
       [[fallthrough]];
     case 1: {
@@ -210,6 +212,7 @@ void run_substitution_scene() {
       update_all_players();
       step_scene_figures();
       step_board();
+      substitution_camera_step();
       s.scene_frames += 1;
       if (scene_end_frame() - 9 < s.scene_frames &&
           (request_screen_fade(kFadeKindOut, 960 / fps()) ||
@@ -283,6 +286,12 @@ void end_substitution_scene() {
   if (s.loader_step == 0) {
     restore_scene_figures();
     s.loader_step = 1;
+  }
+  // The match camera takes over again from the scene's shots.
+  if (g_substitution_situation.camera_step != 0) {
+    match_output().camera_kind(0);
+    match_output().clear_camera_cues();
+    end_scene_shot();
   }
   match_output().match_sound_cue(kEndSoundCue);
   reset_substitution_scene();
@@ -538,6 +547,8 @@ void reset_substitution_scene() {
   s.bank_variant = kNoVariant;
   s.shot_code = 0;
   s.board_phase = 0;
+  s.camera_step = 0;
+  s.shot_index = 0;
 }
 
 ResumePoint substitution_resume_point(std::uint8_t restart_kind, std::uint8_t saved_situation) {
@@ -924,6 +935,124 @@ void step_scene_figures() {
       run_figure_step(kIncomingStep[kind], g_match_players.slots[in_id], s.figure_loops[1 + 2 * i]);
     if (out_id != kNoPlayer && out_id < kMatchPlayerSlots && out_id != in_id)
       run_figure_step(kOutgoingStep[kind], g_match_players.slots[out_id], s.figure_loops[2 + 2 * i]);
+  }
+}
+
+namespace {
+// The scene's shot lists: a camera sequence, then a follow shot.
+struct ShotList {
+  std::uint8_t sequence;
+  std::uint8_t follow;
+};
+constexpr ShotList kShotLists[35] = {
+    {1, 104}, {2, 108}, {1, 104}, {2, 108}, {3, 104}, {4, 104}, {5, 108}, {6, 104}, {1, 108},
+    {2, 104}, {3, 108}, {4, 108}, {5, 104}, {6, 108}, {1, 104}, {2, 108}, {3, 104}, {4, 108},
+    {5, 104}, {6, 108}, {7, 104}, {8, 108}, {1, 104}, {2, 108}, {3, 104}, {4, 108}, {1, 104},
+    {2, 108}, {3, 108}, {1, 104}, {2, 108}, {1, 104}, {2, 108}, {1, 104}, {2, 108}};
+constexpr std::uint8_t kFreshShotCode = 120;
+// The shot that ends a list: nothing more starts, the follow shot holds.
+constexpr std::uint16_t kShotListEnd = 100;
+constexpr std::uint16_t kFollowNear = 104, kFollowFar = 108;
+constexpr std::uint16_t kLastSequenceShot = 8;
+// The follow shots: the fixed spot, its view distance and draw range, zoom.
+struct FollowShot {
+  std::uint8_t spot;
+  float distance;
+  std::int32_t range;
+  float zoom;
+};
+constexpr FollowShot kNearFollow{11, 1000.0f, 400, 0.8f}, kFarFollow{10, 1200.0f, 200, 0.5f};
+constexpr int kFixedSpotCameraKind = 15;
+constexpr std::uint8_t kZoomShotFlags = 1;
+// The limit bit the follow shots clear.
+constexpr std::uint16_t kFollowClearedLimit = 4;
+// Whether the second flag of the side's request record is set; the record
+// has no such flag in our data.
+constexpr bool kRequestFlagB = false;
+
+enum CameraStep : std::uint8_t { kCameraIdle, kCameraChoose, kCameraStart, kCameraRun };
+
+// Starts shot `code`; the camera sequences of the scene's camera table are
+// not in our data, so those shots end at once and the follow shot runs.
+void start_scene_shot(std::uint16_t code) {
+  const SubstitutionSituation& s = g_substitution_situation;
+  if (code != kFollowNear && code != kFollowFar) return;
+  const FollowShot& f = code == kFollowNear ? kNearFollow : kFarFollow;
+  FixedSpotShot shot;
+  const std::uint8_t lead = s.shown[0].interest >= 0 ? 0 : 1;
+  shot.subject = s.in_figure[lead] < kMatchPlayerSlots ? s.in_figure[lead] : kOfficialSlot;
+  shot.spot = f.spot;
+  shot.cleared_limits = kFollowClearedLimit;
+  shot.zoom = f.zoom;
+  shot.view_distance = f.distance + static_cast<float>(match_random_below(f.range));
+  shot.flags = kZoomShotFlags;
+  match_output().camera_kind(kFixedSpotCameraKind);
+  request_fixed_spot_shot(shot);
+}
+
+// 1 when a camera sequence shot is through; a follow shot and the list's
+// end hold until the scene ends.
+int scene_shot_done(std::uint16_t code) { return code >= 1 && code <= kLastSequenceShot ? 1 : 0; }
+}  // namespace
+
+int choose_shot_list(std::uint8_t kind, int side, bool same_side, std::uint8_t& c) {
+  const bool fresh = c >= kFreshShotCode;
+  const int draw = fresh ? match_random_below(100) : c / 8;
+  const int side1 = (side & 1) != 0 ? 1 : 0;
+  switch (kind) {
+    case 0: return draw % 3 + 2 + 3 * side1;
+    case 1: return draw % 3 + 8 + 3 * side1;
+    case 2:
+    case 3: {
+      const int low = kind == 2 ? 14 : 22, high = kind == 2 ? 16 : 24;
+      int list = fresh ? (kRequestFlagB ? low + draw % 2 : high + draw % 2) : (c / 8) % 4 + low;
+      if (same_side && list == low) {
+        list = low + 1;
+        if (!fresh) c = static_cast<std::uint8_t>(c % 8 + 8);
+      }
+      return kind == 2 ? list + 4 * side1 : list;
+    }
+    case 4: return fresh ? (kRequestFlagB ? 26 : 27 + draw % 2) : (c / 8) % 3 + 26;
+    case 5:
+    case 7:
+    case 8: {
+      const int first = kind == 5 ? 29 : kind == 7 ? 31 : 33;
+      int list = draw % 2 + first;
+      if (same_side && list == first + 1) {
+        list = first;
+        if (kind == 5 && !fresh) c = static_cast<std::uint8_t>(c % 8);
+      }
+      return list;
+    }
+    case 6: return draw % 2;
+    default: return 0;
+  }
+}
+
+void substitution_camera_step() {
+  SubstitutionSituation& s = g_substitution_situation;
+  switch (s.camera_step) {
+    case kCameraChoose: {
+      const bool same_side = s.shown[1].interest >= 0 && s.shown[0].interest >= 0 && s.shown[1].side == s.shown[0].side;
+      const int list = choose_shot_list(s.kinds[0], s.shown[0].side, same_side, s.shot_code);
+      s.shots[0] = kShotLists[list].sequence;
+      s.shots[1] = kShotLists[list].follow;
+      s.shots[2] = kShotListEnd;
+      s.shot_index = 0;
+      s.camera_step = kCameraStart;
+      [[fallthrough]];
+    }
+    case kCameraStart:
+      start_scene_shot(s.shots[s.shot_index]);
+      s.camera_step = kCameraRun;
+      [[fallthrough]];
+    case kCameraRun:
+      if (scene_shot_done(s.shots[s.shot_index]) && s.shot_index < 2) {
+        s.shot_index += 1;
+        s.camera_step = kCameraStart;
+      }
+      return;
+    default: return;
   }
 }
 

@@ -94,6 +94,10 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
       if (scene_frames == 1) out_start_z = figure_at(0, 1).z;
       out_end_z = figure_at(0, 1).z;
       EXPECT_EQ(figure_at(0, 1).action_state, kActSceneIdle);
+      // The camera follows the incoming player from a fixed spot.
+      if (scene_frames > 2) {
+        EXPECT_EQ(scene_shot_subject(), figure_at(0, 5).id);
+      }
     }
   }
   EXPECT_LT(out_start_z, 9010.0f - 1000.0f) << "the outgoing player did not start on the pitch";
@@ -456,5 +460,40 @@ TEST(SubstitutionStaging, OutgoingFigureStandsBehindItsIncomingPlayer) {
     EXPECT_EQ(lender.squad_slot, g_team_data.sheets[c.side].line_up[line_up_position(c.side, lender.squad_slot)]);
     EXPECT_LT(line_up_position(c.side, lender.squad_slot), kLineupSize);
     EXPECT_GE(line_up_position(c.side, 4), kLineupSize);
+  }
+}
+
+// The shot lists by the first shown kind and side: kept codes choose without
+// a draw, a second substitution of the same side moves a few lists and
+// rewrites a kept code; a fresh code draws and stays in its kind's lists.
+TEST(SubstitutionCamera, ShotListsByKindSideAndPairing) {
+  struct Case {
+    std::uint8_t kind;
+    int side;
+    bool same_side;
+    std::uint8_t code, list, code_after;
+  };
+  const Case cases[] = {
+      {0, 0, false, 8, 3, 8},      {0, 1, false, 8, 6, 8},     {1, 0, false, 16, 10, 16},
+      {2, 0, false, 0, 14, 0},     {2, 0, true, 3, 15, 11},    {2, 1, true, 3, 19, 11},
+      {2, 1, false, 24, 21, 24},   {3, 1, true, 5, 23, 13},    {3, 0, false, 8, 23, 8},
+      {4, 0, false, 16, 28, 16},   {5, 0, false, 9, 30, 9},    {5, 0, true, 9, 29, 1},
+      {7, 0, true, 8, 31, 8},      {8, 1, false, 8, 34, 8},    {6, 0, false, 8, 1, 8},
+      {9, 0, false, 8, 0, 8},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t code = c.code;
+    EXPECT_EQ(choose_shot_list(c.kind, c.side, c.same_side, code), c.list) << "kind " << int(c.kind) << " code "
+                                                                           << int(c.code);
+    EXPECT_EQ(code, c.code_after) << "kind " << int(c.kind);
+  }
+  kvtest::reset_stoppage_world(0);
+  for (int i = 0; i < 20; ++i) {
+    std::uint8_t code = 124;
+    const int list = choose_shot_list(2, 1, false, code);
+    EXPECT_TRUE(list == 20 || list == 21) << list;
+    code = 120;
+    const int k4 = choose_shot_list(4, 0, false, code);
+    EXPECT_TRUE(k4 == 27 || k4 == 28) << k4;
   }
 }
