@@ -652,7 +652,8 @@ KV_RECORD_FIELDS(SubstitutionSituation, summary_present, summary, scene_visible,
   lender_side, out_saved_x, out_saved_z, out_saved_vx, out_saved_vz, out_saved_facing, out_saved_move_angle,
   out_saved_sub_state, out_saved_state, out_saved_speed, kinds, bank_variant, shot_code,
   board_phase, board_numbers, board_shown, official_x, official_z, official_vx, official_vz, official_facing,
-  official_move_angle, official_sub_state, official_state, official_speed)
+  official_move_angle, official_sub_state, official_state, official_speed, ball_hidden, ball_saved_y, figure_loops,
+  in_saved_contact, out_saved_contact, camera_step, shot_index, shots)
 KV_RECORD_FIELDS(MatchEvent, frame, minute, code, x, z, team, slot, category, aux, score)
 KV_RECORD_FIELDS(CaptureState,
   rotation, minute, direction_index, current_slice, holder_zone, last_carry_zone, capture_state, depth_width_frames, last_situation, saved_offender, saved_victim, ring_head, last_capture_code, open_flag, new_slice, frame_unit, last_category, last_team, shootout_state, last_shootout_result, period_change_minute, saved_control_frames, follow_up, control_frames, period_start, ball_out, lineup_changed, active)

@@ -91,6 +91,22 @@ struct SubstitutionSituation {
   std::uint16_t official_facing = 0, official_move_angle = 0, official_sub_state = 0;
   std::uint8_t official_state = 0;
   std::int32_t official_speed = 0;
+  // The ball is lifted out of view while the scene runs; its height before
+  // (ball_hidden 1 until it is put back).
+  std::uint8_t ball_hidden = 0;
+  float ball_saved_y = 0;
+  // The loop counts of the scene's figures (the official, incoming 1,
+  // outgoing 1, incoming 2, outgoing 2) as their steps loop their motions.
+  std::uint8_t figure_loops[5] = {};
+  // The incoming and outgoing figures' contact kinds before the scene (the
+  // scene's figures take no part in the body contacts); 255: nothing to
+  // put back.
+  std::uint8_t in_saved_contact[2] = {255, 255}, out_saved_contact[2] = {255, 255};
+  // The scene camera: its step (0 idle, 1 choose, 2 start a shot, 3 run
+  // it), the shot running and the three shots of the chosen list.
+  std::uint8_t camera_step = 0;
+  std::uint8_t shot_index = 0;
+  std::uint16_t shots[3] = {};
   bool operator==(const SubstitutionSituation&) const = default;
 };
 extern SubstitutionSituation& g_substitution_situation;  // in g_match_state

@@ -5,7 +5,9 @@
 
 #include "core/fade.h"
 #include "graphics/characters/model_instance.h"
+#include "match/actions/shared/all_players.h"
 #include "match/core/action_codes.h"
+#include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -18,10 +20,13 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/injury_stoppage.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/shootout_scenes.h"
+#include "match/setpieces/restarts.h"
 #include "platform/math_constants.h"
 
 void reset_substitution_situation() { g_substitution_situation = SubstitutionSituation{}; }
@@ -48,6 +53,8 @@ constexpr std::uint8_t kNoKind = 255;
 constexpr std::uint8_t kNoVariant = 160;
 // The scene's figure states start at their first phase.
 constexpr std::uint16_t kFirstSubState = 0;
+// A scene figure's step, once his placement's motion is through.
+constexpr std::uint16_t kFigureFollowUp = 1;
 
 SquadPlayer& squad_of(int side, std::uint8_t value) { return g_team_data.squads[side & 1][value % kSquadSize]; }
 
@@ -154,6 +161,9 @@ void start_substitution_scene() {
   advance_game_state(2);
 }
 
+// The contact kind of a figure that takes no part in the body contacts.
+constexpr std::uint8_t kNoContactKind = 255;
+
 std::uint8_t fps() { return g_sim_rate.sim_fps; }
 std::int32_t scene_end_frame() { return fps() * kSubstitutionSceneSeconds; }
 // The fade-in runs over the scene's first frames only.
@@ -193,12 +203,16 @@ void run_substitution_scene() {
       st.board_step = 0;
       s.scene_frames = 0;
       s.board_phase += 1;
+      s.camera_step += 1;
       s.run_step = 1;
       [[fallthrough]];
     case 1: {
       if (s.scene_frames < kFadeInFrames && request_screen_fade(kFadeKindIn, fps() * 16 / 60)) s.scene_visible = 1;
       if (scene_skip_pressed() & kSceneSkipButtons) s.scene_frames = std::max(s.scene_frames, scene_end_frame() + 1);
+      update_all_players();
+      step_scene_figures();
       step_board();
+      substitution_camera_step();
       s.scene_frames += 1;
       if (scene_end_frame() - 9 < s.scene_frames &&
           (request_screen_fade(kFadeKindOut, 960 / fps()) ||
@@ -238,6 +252,15 @@ void restore_scene_figures() {
     p.action_state = kActWalkToRestart;
     p.sub_state = kFirstSubState;
   }
+  // Back into the body contacts as they were.
+  auto contact_back = [](std::uint8_t id, std::uint8_t& saved) {
+    if (id < kMatchPlayerSlots && saved != kNoContactKind) g_match_players.slots[id].contact_kind = saved;
+    saved = kNoContactKind;
+  };
+  for (int i = 0; i < 2; ++i) {
+    contact_back(s.in_figure[i], s.in_saved_contact[i]);
+    contact_back(s.out_figure[i], s.out_saved_contact[i]);
+  }
   // The lenders stand where they stood, as they stood.
   for (int i = 0; i < 2; ++i) {
     const std::uint8_t id = s.out_figure[i];
@@ -263,6 +286,12 @@ void end_substitution_scene() {
   if (s.loader_step == 0) {
     restore_scene_figures();
     s.loader_step = 1;
+  }
+  // The match camera takes over again from the scene's shots.
+  if (g_substitution_situation.camera_step != 0) {
+    match_output().camera_kind(0);
+    match_output().clear_camera_cues();
+    end_scene_shot();
   }
   match_output().match_sound_cue(kEndSoundCue);
   reset_substitution_scene();
@@ -507,6 +536,10 @@ void reset_substitution_scene() {
   SubstitutionSituation& s = g_substitution_situation;
   // However the scene ended, the lenders have their places back.
   if (restore_lenders()) rebuild_player_models();
+  if (s.ball_hidden) {
+    g_ball.m.y = s.ball_saved_y;
+    s.ball_hidden = 0;
+  }
   s.summary_present = 0;
   s.summary = SubstitutionSummary{};
   s.scene_visible = 0;
@@ -514,6 +547,8 @@ void reset_substitution_scene() {
   s.bank_variant = kNoVariant;
   s.shot_code = 0;
   s.board_phase = 0;
+  s.camera_step = 0;
+  s.shot_index = 0;
 }
 
 ResumePoint substitution_resume_point(std::uint8_t restart_kind, std::uint8_t saved_situation) {
@@ -588,6 +623,82 @@ constexpr std::uint16_t kOutgoingFacing[kKindCount] = {0x8000, 0x8000, 0x8000, 0
 constexpr float kSide1OutgoingDx[kKindCount] = {0, -35, -10, -10, -18, -10, -20, 0, 0};
 constexpr float kSide1OutgoingDz[kKindCount] = {10, 5, 0, 5, -10, 0, -5, 0, 0};
 constexpr int kTurnSteps = 65536;
+// The ball's height while the scene hides it.
+constexpr float kBallHiddenHeight = -50000.0f;
+// The scene's motion bank is not in our data: the outgoing players start in
+// the scene walk their own walk-off motion runs into, the other figures in
+// the scene stand.
+constexpr std::uint16_t kSceneWalk = 1166, kSceneStand = 1161;
+// The walk-off's and run-on's speeds and the walk-off's step a frame.
+constexpr std::int32_t kWalkOffSpeed = 1280, kWalkOffStep = 32;
+constexpr std::int32_t kRunOnSpeed = 4352, kRunOnJogSpeed = 3328, kRunOnStepExtra = 32;
+constexpr std::uint16_t kRunOnMotion = 701, kRunOnJog = 1033, kRunOnFirst = 1034, kRunOnLast = 1036;
+// Loops of a held motion (counted up to this, then the count starts again).
+constexpr int kHoldLoops = 255;
+// Figure steps, by kind: incoming and outgoing.
+enum class FigureStep : std::uint8_t { kNone, kRunOn, kWalkOff, kHoldLoop };
+constexpr FigureStep kIncomingStep[kKindCount] = {FigureStep::kRunOn, FigureStep::kRunOn, FigureStep::kRunOn,
+                                                  FigureStep::kRunOn, FigureStep::kHoldLoop, FigureStep::kRunOn,
+                                                  FigureStep::kRunOn, FigureStep::kRunOn, FigureStep::kRunOn};
+constexpr FigureStep kOutgoingStep[kKindCount] = {FigureStep::kWalkOff, FigureStep::kWalkOff, FigureStep::kWalkOff,
+                                                  FigureStep::kWalkOff, FigureStep::kWalkOff, FigureStep::kWalkOff,
+                                                  FigureStep::kHoldLoop, FigureStep::kNone, FigureStep::kNone};
+
+void start_scene_motion(MatchPlayer& p, std::uint16_t motion) {
+  if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, motion, 0);
+}
+
+std::uint16_t current_motion(const MatchPlayer& p) {
+  const MotionPlayer* mp = motion_player_of(p);
+  return mp ? mp->motion_id : 0;
+}
+
+// Moves the speed toward a target by a step a 60 Hz frame.
+void approach_by_step(MatchPlayer& p, std::int32_t target, std::int32_t step) {
+  const std::int32_t d = std::max(1, scale_by_sim_rate(step));
+  if (p.speed < target) p.speed = std::min(target, p.speed + d);
+  else if (p.speed > target) p.speed = std::max(target, p.speed - d);
+}
+
+// Sub-state 0: once the placement's motion is through, its follow-up (the
+// scene walk or stand plays on as itself).
+void start_follow_up(MatchPlayer& p) {
+  MotionPlayer* mp = motion_player_of(p);
+  if (!mp || !motion_finished(mp)) return;
+  const std::uint16_t next = record_follow_motion(motion_record(mp->motion_id));
+  set_motion(mp, next != 0 ? next : mp->motion_id, 0);
+  p.sub_state = kFigureFollowUp;
+}
+
+void run_on_step(MatchPlayer& p, std::uint8_t& loops) {
+  if (p.sub_state == kFirstSubState) {
+    start_follow_up(p);
+    return;
+  }
+  loop_motion_window(p, loops, -1, -1, kHoldLoops);
+  const std::uint16_t m = current_motion(p);
+  const std::int32_t step = p.speed_cap + kRunOnStepExtra;
+  if (m == kRunOnMotion || (m >= kRunOnFirst && m <= kRunOnLast)) approach_by_step(p, kRunOnSpeed, step);
+  else if (m == kRunOnJog) approach_by_step(p, kRunOnJogSpeed, step);
+}
+
+void walk_off_step(MatchPlayer& p, std::uint8_t& loops) {
+  if (p.sub_state == kFirstSubState) {
+    start_follow_up(p);
+    return;
+  }
+  loop_motion_window(p, loops, -1, -1, kHoldLoops);
+  if (current_motion(p) == kSceneWalk) approach_by_step(p, kWalkOffSpeed, kWalkOffStep);
+}
+
+void run_figure_step(FigureStep step, MatchPlayer& p, std::uint8_t& loops) {
+  switch (step) {
+    case FigureStep::kRunOn: run_on_step(p, loops); return;
+    case FigureStep::kWalkOff: walk_off_step(p, loops); return;
+    case FigureStep::kHoldLoop: loop_motion_window(p, loops, -1, -1, kHoldLoops); return;
+    default: return;
+  }
+}
 
 bool leads(int side) { return team_score(side, 1) > team_score(side ^ 1, 1); }
 
@@ -738,6 +849,9 @@ void place_scene_figures() {
     anchored(kOfficialX, kOfficialZ, kOfficialFacing, x, kIncomingZ, px, pz);
     MatchPlayer& in = g_match_players.slots[id];
     stand(in, px, pz, static_cast<std::uint16_t>(kOfficialFacing + facing));
+    start_scene_motion(in, kSceneStand);
+    s.in_saved_contact[i] = in.contact_kind;
+    in.contact_kind = kNoContactKind;
     // The outgoing figure (the lender's) beside his entry's incoming player.
     const std::uint8_t out_id = s.out_figure[i];
     if (out_id == kNoPlayer || out_id >= kMatchPlayerSlots || out_id == id) continue;
@@ -752,7 +866,17 @@ void place_scene_figures() {
     float qx = 0, qz = 0;
     anchored(in.x, in.z, in.facing, ox, oz, qx, qz);
     stand(out, qx, qz, static_cast<std::uint16_t>(in.facing + ofacing));
+    start_scene_motion(out, kOutgoingStep[kind] == FigureStep::kWalkOff ? kSceneWalk : kSceneStand);
+    s.out_saved_contact[i] = out.contact_kind;
+    out.contact_kind = kNoContactKind;
   }
+  for (std::uint8_t& n : s.figure_loops) n = 0;
+  // The ball goes up out of view (negative is up) until the scene ends.
+  if (!s.ball_hidden) {
+    s.ball_saved_y = g_ball.m.y;
+    s.ball_hidden = 1;
+  }
+  g_ball.m.y = kBallHiddenHeight;
 }
 
 void step_board() {
@@ -779,6 +903,154 @@ void step_board() {
       if (f < scene_end_frame() - 9) return;
       show_board_numbers_blank();
       s.board_phase = 4;
+      return;
+    default: return;
+  }
+}
+
+int loop_motion_window(MatchPlayer& p, std::uint8_t& loops, int end, int start, int count) {
+  MotionPlayer* mp = motion_player_of(p);
+  if (!mp) return 0;
+  const MotionRecord* r = motion_record(mp->motion_id);
+  if (end < 0) end = 2 * record_window_end_half(r);
+  if (start < 0) start = 2 * record_window_start_half(r);
+  const bool through = (end > 0 && mp->frame >= static_cast<float>(end)) || motion_finished(mp);
+  if (!through) return 0;
+  loops = static_cast<std::uint8_t>(loops + 1);
+  if (loops >= count) {
+    loops = 0;
+    return 1;
+  }
+  set_motion_at_frame(mp, mp->motion_id, static_cast<float>(start));
+  return 0;
+}
+
+void step_scene_figures() {
+  SubstitutionSituation& s = g_substitution_situation;
+  for (int i = 0; i < 2; ++i) {
+    const std::uint8_t kind = s.kinds[i];
+    if (kind >= kKindCount) continue;
+    const std::uint8_t in_id = s.in_figure[i], out_id = s.out_figure[i];
+    if (in_id != kNoPlayer && in_id < kMatchPlayerSlots)
+      run_figure_step(kIncomingStep[kind], g_match_players.slots[in_id], s.figure_loops[1 + 2 * i]);
+    if (out_id != kNoPlayer && out_id < kMatchPlayerSlots && out_id != in_id)
+      run_figure_step(kOutgoingStep[kind], g_match_players.slots[out_id], s.figure_loops[2 + 2 * i]);
+  }
+}
+
+namespace {
+// The scene's shot lists: a camera sequence, then a follow shot.
+struct ShotList {
+  std::uint8_t sequence;
+  std::uint8_t follow;
+};
+constexpr ShotList kShotLists[35] = {
+    {1, 104}, {2, 108}, {1, 104}, {2, 108}, {3, 104}, {4, 104}, {5, 108}, {6, 104}, {1, 108},
+    {2, 104}, {3, 108}, {4, 108}, {5, 104}, {6, 108}, {1, 104}, {2, 108}, {3, 104}, {4, 108},
+    {5, 104}, {6, 108}, {7, 104}, {8, 108}, {1, 104}, {2, 108}, {3, 104}, {4, 108}, {1, 104},
+    {2, 108}, {3, 108}, {1, 104}, {2, 108}, {1, 104}, {2, 108}, {1, 104}, {2, 108}};
+constexpr std::uint8_t kFreshShotCode = 120;
+// The shot that ends a list: nothing more starts, the follow shot holds.
+constexpr std::uint16_t kShotListEnd = 100;
+constexpr std::uint16_t kFollowNear = 104, kFollowFar = 108;
+constexpr std::uint16_t kLastSequenceShot = 8;
+// The follow shots: the fixed spot, its view distance and draw range, zoom.
+struct FollowShot {
+  std::uint8_t spot;
+  float distance;
+  std::int32_t range;
+  float zoom;
+};
+constexpr FollowShot kNearFollow{11, 1000.0f, 400, 0.8f}, kFarFollow{10, 1200.0f, 200, 0.5f};
+constexpr int kFixedSpotCameraKind = 15;
+constexpr std::uint8_t kZoomShotFlags = 1;
+// The limit bit the follow shots clear.
+constexpr std::uint16_t kFollowClearedLimit = 4;
+// Whether the second flag of the side's request record is set; the record
+// has no such flag in our data.
+constexpr bool kRequestFlagB = false;
+
+enum CameraStep : std::uint8_t { kCameraIdle, kCameraChoose, kCameraStart, kCameraRun };
+
+// Starts shot `code`; the camera sequences of the scene's camera table are
+// not in our data, so those shots end at once and the follow shot runs.
+void start_scene_shot(std::uint16_t code) {
+  const SubstitutionSituation& s = g_substitution_situation;
+  if (code != kFollowNear && code != kFollowFar) return;
+  const FollowShot& f = code == kFollowNear ? kNearFollow : kFarFollow;
+  FixedSpotShot shot;
+  const std::uint8_t lead = s.shown[0].interest >= 0 ? 0 : 1;
+  shot.subject = s.in_figure[lead] < kMatchPlayerSlots ? s.in_figure[lead] : kOfficialSlot;
+  shot.spot = f.spot;
+  shot.cleared_limits = kFollowClearedLimit;
+  shot.zoom = f.zoom;
+  shot.view_distance = f.distance + static_cast<float>(match_random_below(f.range));
+  shot.flags = kZoomShotFlags;
+  match_output().camera_kind(kFixedSpotCameraKind);
+  request_fixed_spot_shot(shot);
+}
+
+// 1 when a camera sequence shot is through; a follow shot and the list's
+// end hold until the scene ends.
+int scene_shot_done(std::uint16_t code) { return code >= 1 && code <= kLastSequenceShot ? 1 : 0; }
+}  // namespace
+
+int choose_shot_list(std::uint8_t kind, int side, bool same_side, std::uint8_t& c) {
+  const bool fresh = c >= kFreshShotCode;
+  const int draw = fresh ? match_random_below(100) : c / 8;
+  const int side1 = (side & 1) != 0 ? 1 : 0;
+  switch (kind) {
+    case 0: return draw % 3 + 2 + 3 * side1;
+    case 1: return draw % 3 + 8 + 3 * side1;
+    case 2:
+    case 3: {
+      const int low = kind == 2 ? 14 : 22, high = kind == 2 ? 16 : 24;
+      int list = fresh ? (kRequestFlagB ? low + draw % 2 : high + draw % 2) : (c / 8) % 4 + low;
+      if (same_side && list == low) {
+        list = low + 1;
+        if (!fresh) c = static_cast<std::uint8_t>(c % 8 + 8);
+      }
+      return kind == 2 ? list + 4 * side1 : list;
+    }
+    case 4: return fresh ? (kRequestFlagB ? 26 : 27 + draw % 2) : (c / 8) % 3 + 26;
+    case 5:
+    case 7:
+    case 8: {
+      const int first = kind == 5 ? 29 : kind == 7 ? 31 : 33;
+      int list = draw % 2 + first;
+      if (same_side && list == first + 1) {
+        list = first;
+        if (kind == 5 && !fresh) c = static_cast<std::uint8_t>(c % 8);
+      }
+      return list;
+    }
+    case 6: return draw % 2;
+    default: return 0;
+  }
+}
+
+void substitution_camera_step() {
+  SubstitutionSituation& s = g_substitution_situation;
+  switch (s.camera_step) {
+    case kCameraChoose: {
+      const bool same_side = s.shown[1].interest >= 0 && s.shown[0].interest >= 0 && s.shown[1].side == s.shown[0].side;
+      const int list = choose_shot_list(s.kinds[0], s.shown[0].side, same_side, s.shot_code);
+      s.shots[0] = kShotLists[list].sequence;
+      s.shots[1] = kShotLists[list].follow;
+      s.shots[2] = kShotListEnd;
+      s.shot_index = 0;
+      s.camera_step = kCameraStart;
+      [[fallthrough]];
+    }
+    case kCameraStart:
+      start_scene_shot(s.shots[s.shot_index]);
+      s.camera_step = kCameraRun;
+      [[fallthrough]];
+    case kCameraRun:
+      if (scene_shot_done(s.shots[s.shot_index]) && s.shot_index < 2) {
+        s.shot_index += 1;
+        s.camera_step = kCameraStart;
+      }
       return;
     default: return;
   }

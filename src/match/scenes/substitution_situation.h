@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "match/core/substitution_scene_records.h"
+
+struct MatchPlayer;
 #include "match/scenes/phase_handlers.h"
 
 // build_substitution_summary (phase_handlers.h) fills the summary.
@@ -60,5 +62,17 @@ int choose_scene_kinds();
 void place_scene_figures();
 // The board's step, once a scene frame.
 void step_board();
+// The per-frame step of the scene's figures: the incoming players run on,
+// the outgoing players walk off, held motions loop.
+void step_scene_figures();
+// Plays the figure's motion between start and end frames (-1: the motion's
+// own loop window) count times; 1 once the count is reached.
+int loop_motion_window(MatchPlayer& p, std::uint8_t& loops, int end, int start, int count);
+// The camera's shot list (0..34) for the first shown substitution's kind and
+// side, whether a second one of the same side is shown, and the shot code (a
+// code of 120 or more is fresh and draws; a kept code may be rewritten).
+int choose_shot_list(std::uint8_t kind, int side, bool same_side, std::uint8_t& shot_code);
+// The scene camera's step, once a scene frame.
+void substitution_camera_step();
 // The scene length in seconds.
 inline constexpr int kSubstitutionSceneSeconds = 15;

@@ -58,17 +58,32 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   const MatchPlayer referee_before = g_match_players.slots[0];
   bool stopped = false;
   int scene_frames = 0, board_in = 100, board_out = 100;
+  // The ball's height before the scene, and once it has ended.
+  float ball_y_before = 0.0f, ball_y_after = 0.0f;
+  // Where the outgoing figure stands in the scene, first and last.
+  float out_start_z = 0.0f, out_end_z = 0.0f;
+  bool was_in_scene = false;
   for (int i = 0; i < 30 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+    const float ball_y = g_ball.m.y;
     kvtest::run_scenario_frames(1);
     stopped = stopped || get_game_state(1) == kSituationSubstitution;
-    if (get_game_state(1) == kSituationSubstitution && get_game_state(2) == 2 && g_substitution_situation.run_step) {
+    const bool in_scene =
+        get_game_state(1) == kSituationSubstitution && get_game_state(2) == 2 && g_substitution_situation.run_step;
+    if (in_scene && !was_in_scene) ball_y_before = ball_y;
+    if (was_in_scene && get_game_state(1) != kSituationSubstitution) {
+      ball_y_after = g_ball.m.y;
+      was_in_scene = false;
+    }
+    was_in_scene = was_in_scene || in_scene;
+    if (in_scene) {
       scene_frames += 1;
       const SubstitutionSituation& s = g_substitution_situation;
+      EXPECT_LT(g_ball.m.y, -10000.0f) << "the ball is in view during the scene";
       if (s.board_shown[0] != 100) board_in = s.board_shown[0], board_out = s.board_shown[1];
       // The official holds the board on the near touchline, the incoming
       // player beside him; the first team-mate on the pitch (squad member
       // 1) lends his figure to the outgoing player, who walks off from the
-      // pitch toward the incoming one.
+      // pitch toward the touchline.
       EXPECT_LT(s.kinds[0], 7) << int(s.kinds[0]);
       EXPECT_EQ(g_match_players.slots[0].z, 8990.0f);
       EXPECT_NEAR(figure_at(0, 5).x, -350.0f, 0.01f);
@@ -76,15 +91,24 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
       EXPECT_EQ(s.out_figure[0], figure_at(0, 1).id);
       EXPECT_EQ(figure_at(0, 1).squad_slot, 5);
       EXPECT_EQ(line_up_position(0, 5), 1);
-      EXPECT_LT(figure_at(0, 1).z, 9010.0f - 1000.0f);
+      if (scene_frames == 1) out_start_z = figure_at(0, 1).z;
+      out_end_z = figure_at(0, 1).z;
+      EXPECT_EQ(figure_at(0, 1).action_state, kActSceneIdle);
+      // The camera follows the incoming player from a fixed spot.
+      if (scene_frames > 2) {
+        EXPECT_EQ(scene_shot_subject(), figure_at(0, 5).id);
+      }
     }
   }
+  EXPECT_LT(out_start_z, 9010.0f - 1000.0f) << "the outgoing player did not start on the pitch";
+  EXPECT_GT(out_end_z - out_start_z, 2000.0f) << "the outgoing player did not walk off";
   EXPECT_TRUE(stopped) << "the substitution stoppage was not entered";
   // The scene is staged and runs its full length (nobody skips it).
   EXPECT_GE(scene_frames, kSubstitutionSceneSeconds * g_sim_rate.sim_fps - 9);
   EXPECT_EQ(board_in, g_team_data.squads[0][14].number + 1);
   EXPECT_EQ(board_out, g_team_data.squads[0][5].number + 1);
   EXPECT_EQ(g_match_players.slots[0].z, referee_before.z) << "the official was not put back";
+  EXPECT_EQ(ball_y_after, ball_y_before) << "the ball was not brought back into view";
   ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the substitution";
   EXPECT_EQ(g_ball.state, kBallThrownIn);
   // Applied and marked shown; the incoming player stands in the outgoing
@@ -146,6 +170,8 @@ TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   for (int pos = 0; pos < kLineupSize; ++pos)
     EXPECT_EQ(figure_at(0, pos).squad_slot, g_team_data.sheets[0].line_up[pos]) << "position " << pos;
   EXPECT_EQ(g_match_players.slots[0].z, referee_z);
+  EXPECT_EQ(g_substitution_situation.ball_hidden, 0);
+  EXPECT_GT(g_ball.m.y, -1000.0f) << "the ball stayed out of view after the skipped scene";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SubstitutionAtThrowIn, ::testing::ValuesIn(kvtest::kRates),
@@ -434,5 +460,40 @@ TEST(SubstitutionStaging, OutgoingFigureStandsBehindItsIncomingPlayer) {
     EXPECT_EQ(lender.squad_slot, g_team_data.sheets[c.side].line_up[line_up_position(c.side, lender.squad_slot)]);
     EXPECT_LT(line_up_position(c.side, lender.squad_slot), kLineupSize);
     EXPECT_GE(line_up_position(c.side, 4), kLineupSize);
+  }
+}
+
+// The shot lists by the first shown kind and side: kept codes choose without
+// a draw, a second substitution of the same side moves a few lists and
+// rewrites a kept code; a fresh code draws and stays in its kind's lists.
+TEST(SubstitutionCamera, ShotListsByKindSideAndPairing) {
+  struct Case {
+    std::uint8_t kind;
+    int side;
+    bool same_side;
+    std::uint8_t code, list, code_after;
+  };
+  const Case cases[] = {
+      {0, 0, false, 8, 3, 8},      {0, 1, false, 8, 6, 8},     {1, 0, false, 16, 10, 16},
+      {2, 0, false, 0, 14, 0},     {2, 0, true, 3, 15, 11},    {2, 1, true, 3, 19, 11},
+      {2, 1, false, 24, 21, 24},   {3, 1, true, 5, 23, 13},    {3, 0, false, 8, 23, 8},
+      {4, 0, false, 16, 28, 16},   {5, 0, false, 9, 30, 9},    {5, 0, true, 9, 29, 1},
+      {7, 0, true, 8, 31, 8},      {8, 1, false, 8, 34, 8},    {6, 0, false, 8, 1, 8},
+      {9, 0, false, 8, 0, 8},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t code = c.code;
+    EXPECT_EQ(choose_shot_list(c.kind, c.side, c.same_side, code), c.list) << "kind " << int(c.kind) << " code "
+                                                                           << int(c.code);
+    EXPECT_EQ(code, c.code_after) << "kind " << int(c.kind);
+  }
+  kvtest::reset_stoppage_world(0);
+  for (int i = 0; i < 20; ++i) {
+    std::uint8_t code = 124;
+    const int list = choose_shot_list(2, 1, false, code);
+    EXPECT_TRUE(list == 20 || list == 21) << list;
+    code = 120;
+    const int k4 = choose_shot_list(4, 0, false, code);
+    EXPECT_TRUE(k4 == 27 || k4 == 28) << k4;
   }
 }
