@@ -255,7 +255,7 @@ TEST_P(CelebrationPropScene, TheSpotActShowsTheFlagOnTheScorerAndPutsItAway) {
   reset_resource_slots();
   reset_model_lists();
   reset_main_scene_props();
-  goal_with_kind(GetParam().fps_kind, 77, 69);
+  goal_with_kind(GetParam().fps_kind, 4242, 69);
   g_scene_flags.celebration_prop_set = 0;
   charmodel_create(g_match_players.slots[g_match_flow.restart_taker].motion_slot);
   const writers::DemoContext ctx;

@@ -14,6 +14,7 @@
 #include "frontend/team_settings/team_settings.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_frame.h"
+#include "match/core/substitution_scene_records.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "modes/game_data.h"
@@ -206,6 +207,11 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   ASSERT_TRUE(play_until(shell, 15000, [] { return g_substitution_state.subs_done[0] == 1; }))
       << "no restart came; the match stands at " << int(get_game_state(0)) << " " << int(get_game_state(1)) << " "
       << int(get_game_state(2));
+  // While the scene shows the outgoing player in a team-mate's figure the
+  // two stand swapped on the sheet; it is read once the scene is over.
+  ASSERT_TRUE(play_until(shell, 3000, [] {
+    return g_substitution_situation.lender_value[0] == 255 && g_substitution_situation.lender_value[1] == 255;
+  }));
   EXPECT_EQ(sheet.line_up[5], coming_on);
   EXPECT_EQ(sheet.line_up[16], going_off);
   EXPECT_TRUE(g_substitution_stoppage) << "the substitution stoppage runs for it";
