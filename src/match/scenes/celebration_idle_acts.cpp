@@ -618,6 +618,16 @@ MatchPlayer* pair_partner_of(const MatchPlayer* p) {
   return is_player_id(id) && id <= 22 ? &fig(id) : nullptr;
 }
 
+// A pair act's end for one of the two: back into the body contacts, his act
+// closed and the next one chosen.
+void leave_pair_act(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  collision_class(p) = 0;
+  finish_act_motion(p);
+  set_act(e, kReactionNone);
+  choose_next_act(e);
+}
+
 // 110: he waits for his partner in the pair's waiting motion; a partner
 // who is no longer coming ends the wait.
 void pair_wait(PlayerTableEntry e) {
@@ -626,20 +636,13 @@ void pair_wait(PlayerTableEntry e) {
   if (MotionPlayer* mp = mp_of(p)) wrap_motion_end(mp);
   const MatchPlayer* q = pair_partner_of(p);
   if (q && q->action_state == kActScripted && (q->sub_state == kPairWalk || q->sub_state == kPairApproach)) return;
-  collision_class(p) = 0;
-  finish_act_motion(p);
-  set_act(e, kReactionNone);
-  choose_next_act(e);
+  leave_pair_act(e);
 }
 
 // 111 and 114: the pair's motions to their ends.
 void pair_plays(PlayerTableEntry e) {
-  MatchPlayer* p = e.player;
-  if (!finished(p)) return;
-  collision_class(p) = 0;
-  finish_act_motion(p);
-  set_act(e, kReactionNone);
-  choose_next_act(e);
+  if (!finished(e.player)) return;
+  leave_pair_act(e);
 }
 
 // 112: the player walks over to his partner; near him he takes the place
