@@ -26,8 +26,8 @@
 
 #include "match/core/match_player.h"
 #include "match/core/match_shorthands.h"
-#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_hold.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/scripted_motion.h"
 #include "match/scenes/celebration_local.h"
@@ -803,7 +803,7 @@ void sample_slot_pose(int a, bool predict, MatchPlayer* leader, int b, int c) {
   } else {
     mp->frame = static_cast<float>(a);
   }
-  motion_contact_point_at(leader, mp->motion_id, static_cast<float>(a), leader->facing, mp->mirror);
+  motion_hold_point(leader, mp->motion_id, static_cast<float>(a), leader->facing, mp->mirror);
   group().slot_point_x[b] = g_bone_world_position.x;
   group().slot_point_y[b] = g_bone_world_position.y;
   group().slot_point_z[b] = g_bone_world_position.z;
@@ -967,7 +967,7 @@ void celebration_local::sample_lead_poses(PlayerTableEntry e) {
   SceneGroup& g = group();
   const std::uint32_t n = g.group_size < kSceneGroupSlots ? g.group_size : kSceneGroupSlots;
   for (std::uint32_t i = 0; i < n; ++i) {
-    motion_contact_point_at(p, mp->motion_id, 2.0f * static_cast<float>(i), p->facing, mp->mirror);
+    motion_hold_point(p, mp->motion_id, 2.0f * static_cast<float>(i), p->facing, mp->mirror);
     g.slot_point_x[i] = g_bone_world_position.x;
     g.slot_point_y[i] = g_bone_world_position.y;
     g.slot_point_z[i] = g_bone_world_position.z;

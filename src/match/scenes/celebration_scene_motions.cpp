@@ -42,8 +42,8 @@
 #include "match/core/match_shorthands.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
-#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_hold.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
@@ -922,6 +922,7 @@ void kind1_run(PlayerTableEntry e) {
     const int slot = g_scene_group.current_slot < 3 ? g_scene_group.current_slot : 0;
     start_motion_blend(mp, kBySlot[slot], 0, 10);
     mp->mirror = g_scene_group.pair_mirror;
+    sample_lead_poses(e);
     pair_phase() = 2;
     g_event_scene.scene_cue = kCueStarted;
     p->sub_state = kKind1Motion;
@@ -931,10 +932,29 @@ void kind1_run(PlayerTableEntry e) {
   else if (e.control->request.gait == kGaitRun && dsq_meeting(p) < 0x1E40000) request_motion(e, kGaitTrot);
 }
 
+// The scorer's hold point one frame on, from the chosen slot's contact
+// frame, is the point his partner closes in on (slot point 0); his place
+// and frame are put back.
+void hold_point_ahead_to_slot(MatchPlayer* p) {
+  MotionPlayer* mp = mp_of(p);
+  const int slot = g_scene_group.current_slot < 3 ? g_scene_group.current_slot : 0;
+  if (!mp || mp->frame < static_cast<float>(contact_frame(slot))) return;
+  const float sx = p->x, sz = p->z;
+  p->x += p->vx;
+  p->z += p->vz;
+  motion_hold_point(p, mp->motion_id, mp->frame + g_motion_table.base_rate, p->facing, mp->mirror);
+  g_scene_group.slot_point_x[0] = g_bone_world_position.x;
+  g_scene_group.slot_point_y[0] = g_bone_world_position.y;
+  g_scene_group.slot_point_z[0] = g_bone_world_position.z;
+  p->x = sx;
+  p->z = sz;
+}
+
 // 209 and 211: the pair's motions, then their follow-ups to the end.
 void kind1_motion(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   motion_params(p);
+  if (p->sub_state == kKind1Motion) hold_point_ahead_to_slot(p);
   close_in_on_slot(p);
   if (!finished(p)) return;
   play_follow_up(e);
@@ -1000,7 +1020,7 @@ void ball_point(int n, float& x, float& y, float& z) {
 void celebration_local::ball_to_motion_point(const MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);
   if (!mp) return;
-  motion_contact_point_at(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
+  motion_hold_point(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
   g_ball.m.x = g_bone_world_position.x;
   g_ball.m.y = g_bone_world_position.y;
   g_ball.m.z = g_bone_world_position.z;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "match/harness/rate_cases.h"
-#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_hold.h"
 #include "match/scenes/celebration_scene_harness.h"
 
 namespace {
@@ -176,9 +176,9 @@ TEST_P(GroupStunts, TheLeaderSamplesHisPosesAsHeStarts) {
       ASSERT_GT(g_scene_group.group_size, 0u);
       for (std::uint32_t i = 0; i < g_scene_group.group_size && i < 8; ++i) {
         SCOPED_TRACE("place " + std::to_string(i));
-        // The pose at frame 2i lies where the motion's point would be for
-        // him at his place as the stunt started (he stands still in it).
-        motion_contact_point_at(&f, 1434, 2.0f * static_cast<float>(i), f.facing, mp->mirror);
+        // The pose at frame 2i lies where the motion's hold point would be
+        // for him at his place as the stunt started (he stands still in it).
+        motion_hold_point(&f, 1434, 2.0f * static_cast<float>(i), f.facing, mp->mirror);
         EXPECT_NEAR(g_scene_group.slot_point_x[i], g_bone_world_position.x, 2.0f);
         EXPECT_NEAR(g_scene_group.slot_point_z[i], g_bone_world_position.z, 2.0f);
         EXPECT_FLOAT_EQ(g_scene_group.slot_point_y[i], g_bone_world_position.y);

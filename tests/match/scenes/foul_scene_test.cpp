@@ -3,6 +3,7 @@
 // the referee's card on the frames of his card motion, and the fallback
 // when the scene's motion set cannot be had.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -753,7 +754,8 @@ TEST_P(FoulScene, WarningTalkStartsOnTheWalksLoopPoints) {
       if (k.offender_next) {
         offender_next = offender_next || motion_player_of(o)->motion_id == pick_motion_variant(k.offender_next);
         ball_at_hands = ball_at_hands || (motion_player_of(o)->motion_id == om && motion_player_of(o)->frame >= 57.0f &&
-                                          std::hypot(g_ball.m.x - o.x, g_ball.m.z - o.z) < 64.0f);
+                                          std::hypot(g_ball.m.x - o.x, g_ball.m.z - o.z) < 160.0f &&
+                                          g_ball.m.y < -200.0f);
       }
       if (!offender_talked && motion_player_of(o)->motion_id == om) {
         offender_talked = true;
@@ -1230,6 +1232,12 @@ TEST_P(FoulScene, ActorStepsFollowTheirFrames) {
     g_stoppage_scene.flags |= stoppage_flag::kOffenderHoldsBall;
     player_state_50_update(&o);
     EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) << "held up to his frame";
+    // At his hands: a short way ahead of him, over the ground until a
+    // putting-down motion has lowered it.
+    EXPECT_LT(std::hypot(g_ball.m.x - o.x, g_ball.m.z - o.z), 200.0f);
+    if (!k.kicked) {
+      EXPECT_LT(g_ball.m.y, -200.0f);
+    }
     motion_player_of(o)->frame += 1.0f;
     player_state_50_update(&o);
     EXPECT_FALSE(g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) << "let go on his frame";
