@@ -889,8 +889,28 @@ void actor_choose(MatchPlayer* p) {
     p->sub_state = kActBall;
     return;
   }
-  collision_class(p) = kCollisionReacting;
   const std::uint8_t level = g_foul_watch.called.card_level;
+  if (p->id == foul_offender() && offender_tackle_in_window(p)) {
+    // Still in his tackle: he replies straight out of it.
+    if (foul_gives_penalty()) {
+      if ((level == kCardYellow || level == kCardRed) && squad_player_of(*p).yellow_count != 2) {
+        code(p) = 39;
+      } else {
+        target_facing(p) = toward(p, r);
+        code(p) = 16;
+      }
+    } else if (!(s.flags & stoppage_flag::kConfrontation)) {
+      target_facing(p) = toward(p, r);
+      code(p) = 38;
+    } else {
+      code(p) = 21;
+      reaction_countdown(p) = 0;
+      target_facing(p) = angle_to_point(v->x, v->z, p->x, p->z);
+    }
+    actor_react(p);
+    return;
+  }
+  collision_class(p) = kCollisionReacting;
   const bool within_90 = angle_distance(p->facing, toward(p, r)) <= 0x4000;
   if (p->speed < kRunningSpeed || m == 106 || m == 0) {
     if (level == kCardNone || s.step_frames >= 100 || dist_sq(p, v) <= 256.0f * 256.0f) {

@@ -1199,6 +1199,74 @@ TEST_P(FoulScene, OffenderReactsToTheWhistleByHisRunAndTheCall) {
   }
 }
 
+// The offender still inside his tackle's window when the whistle goes
+// replies straight out of it: a protest to the referee (38), squaring up to
+// the victim with a confrontation (21), and at a penalty his booking's
+// protest (39) or the appeal to the referee (16); past the window he takes
+// the ordinary replies.
+TEST_P(FoulScene, OffenderStillInHisTackleRepliesStraightOutOfIt) {
+  struct Case {
+    const char* name;
+    bool penalty;
+    bool confrontation;
+    std::uint8_t card;
+    float frame;
+    std::uint8_t code;  // 0: any code but the tackle's replies
+    bool faces_referee;
+  };
+  const Case cases[] = {
+      {"protest", false, false, kCardNone, 36.0f, 38, true},
+      {"confrontation", false, true, kCardNone, 36.0f, 21, false},
+      {"penalty without a card", true, false, kCardNone, 36.0f, 16, true},
+      {"penalty with a booking", true, false, kCardYellow, 36.0f, 39, false},
+      {"past the window", false, false, kCardNone, 60.0f, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    // A foul in the box the offender's side defends gives the penalty.
+    float x = -1500.0f;
+    if (k.penalty) {
+      for (const float end : {-11500.0f, 11500.0f}) {
+        reset_foul_world(GetParam().fps_kind);
+        call_foul_at(end, 0.0f, k.card);
+        if (foul_gives_penalty()) {
+          x = end;
+          break;
+        }
+      }
+      ASSERT_TRUE(foul_gives_penalty());
+    } else {
+      call_foul_at(x, 1200.0f, k.card);
+    }
+    if (k.confrontation) g_stoppage_scene.flags |= stoppage_flag::kConfrontation;
+    MatchPlayer& o = g_match_players.slots[kOffender];
+    const MatchPlayer& r = g_match_players.slots[0];
+    const MatchPlayer& v = g_match_players.slots[kVictim];
+    g_match_flow.restart_taker = kOffender;
+    o.action_state = 50;
+    o.sub_state = 0;
+    o.speed = 3000;
+    set_motion_at_frame(motion_player_of(o), 725, k.frame);
+    // Facing away from the referee, so a reply facing him has turned.
+    o.facing = o.move_angle = static_cast<std::uint16_t>(angle_to_point(o.x, o.z, r.x, r.z) + 0x8000);
+    player_state_50_update(&o);
+    const std::uint8_t code = player_entry(&o).control->reaction_code;
+    if (k.code == 0) {
+      EXPECT_TRUE(code != 38 && code != 21 && code != 16 && code != 39) << static_cast<int>(code);
+      continue;
+    }
+    EXPECT_EQ(code, k.code);
+    const std::uint16_t want = o.wanted_angle;
+    if (k.faces_referee) {
+      EXPECT_EQ(want, angle_to_point(o.x, o.z, r.x, r.z));
+    }
+    if (k.confrontation) {
+      EXPECT_EQ(want, angle_to_point(v.x, v.z, o.x, o.z));
+    }
+  }
+}
+
 // An actor's steps by his own frames: the ball he puts down (71) is knocked
 // off to his side at frame 144 and the one he hands over (195) drops at
 // 156; walking on after step 1 his next gesture steps through the pairs of
