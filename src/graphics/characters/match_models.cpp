@@ -38,8 +38,14 @@ void pose_player_from_motion(std::uint8_t id) {
 }
 void apply_player_model_params() { note_neighbour_call("apply_player_model_params"); }
 
-void start_motion_bank_load(int, int) { note_neighbour_call("start_motion_bank_load"); }
-int motion_bank_slot_loaded(int) { return 1; }
+void start_motion_bank_load(int slot, int motion_key_index) {
+  free_motion_bank(slot);
+  const std::uint32_t file =
+      motion_key_index >= 0 && motion_key_index < kNoExtraMotionKey ? motion_key(motion_key_index) : 0;
+  set_motion_bank_file(slot, file);
+  load_motion_bank(slot);
+}
+int motion_bank_slot_loaded(int slot) { return motion_bank_loaded(slot) || motion_bank_given_up(slot) ? 1 : 0; }
 void load_extra_motion_bank(int key) {
   g_motion_banks.extra_key = key >= 0 && key < kNoExtraMotionKey ? static_cast<std::uint8_t>(key) : kNoExtraMotionKey;
   start_motion_bank_load(kExtraMotionBankSlot, key);

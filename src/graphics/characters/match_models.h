@@ -22,10 +22,14 @@ void pose_model_from_motions(CharacterModel* model, const MotionRecord* current,
                              const MotionRecord* previous, float previous_frame, bool previous_mirror,
                              float progress);
 void apply_player_model_params();
-// Motion bank slots loaded by motion key, and the level of detail of a
-// figure's model. Least behaviour so far: a load completes at once.
+// A motion bank slot loaded by motion key: the slot is freed and the bank
+// file of that key position is queued into it (a key with no file, or one
+// the queue refuses, gives the load up at once). The slot counts as loaded
+// once it holds the bank or its load has been given up, so a caller never
+// waits for a bank that cannot come and goes on without it.
 void start_motion_bank_load(int slot, int motion_key);
 int motion_bank_slot_loaded(int slot);
+// The level of detail of a figure's model.
 void set_model_detail_level(std::uint8_t id, int level, int locked);
 
 // The extra motion bank slot: the motion set a restart taker or a scene
@@ -34,7 +38,7 @@ inline constexpr int kExtraMotionBankSlot = 4;
 inline constexpr std::uint8_t kNoExtraMotionKey = 160;
 // Frees the extra slot and starts loading the bank of that key into it.
 void load_extra_motion_bank(int key);
-// True when the extra slot holds its data.
+// True when the extra slot holds its data, or its load has been given up.
 bool extra_motion_bank_ready();
 // The key of the bank in the extra slot, kNoExtraMotionKey for none.
 int extra_motion_key();

@@ -31,6 +31,12 @@ void report(int slot, const char* what) {
   ++g_motion_banks.refused;
 }
 
+// The slot's load ends here without data.
+void give_up(int slot, const char* what) {
+  report(slot, what);
+  g_motion_banks.given_up = static_cast<std::uint16_t>(g_motion_banks.given_up | (1u << slot));
+}
+
 
 void on_bank_loaded(LoadCompletionRecord* record) {
   int slot = static_cast<int>(record->words[0]);
@@ -39,7 +45,7 @@ void on_bank_loaded(LoadCompletionRecord* record) {
   if (!valid(slot) || record->words[kCompletionFileIdWord] != g_motion_banks.slots[slot].file) return;
   void* block = data ? arena_ptr(data, size ? size : 1) : nullptr;
   if (!block) {
-    report(slot, "the bank did not load");
+    give_up(slot, "the bank did not load");
     return;
   }
   MotionBankSlot& s = g_motion_banks.slots[slot];
@@ -50,6 +56,7 @@ void on_bank_loaded(LoadCompletionRecord* record) {
   }
   if (!motion_bank_register(slot, block, size)) {
     heap_free_if_managed(block);
+    g_motion_banks.given_up = static_cast<std::uint16_t>(g_motion_banks.given_up | (1u << slot));
     return;
   }
   if (g_motion_banks.loaded_hook) g_motion_banks.loaded_hook(static_cast<int>(s.group));
@@ -82,6 +89,8 @@ FileId motion_bank_file(int slot) {
 
 int motion_bank_loaded(int slot) { return valid(slot) && g_motion_banks.slots[slot].data ? 1 : 0; }
 
+bool motion_bank_given_up(int slot) { return valid(slot) && (g_motion_banks.given_up >> slot & 1u) != 0; }
+
 void free_motion_bank(int slot) {
   if (!valid(slot)) return;
   MotionBankSlot& s = g_motion_banks.slots[slot];
@@ -108,13 +117,14 @@ int load_motion_bank(int slot) {
   MotionBankSlot& s = g_motion_banks.slots[slot];
   if (slot <= 3 && s.data) return 0;
   free_motion_bank(slot);
+  g_motion_banks.given_up = static_cast<std::uint16_t>(g_motion_banks.given_up & ~(1u << slot));
   if (!s.file) {
-    report(slot, "no bank file set");
+    give_up(slot, "no bank file set");
     return 0;
   }
   std::uint32_t file_size = data_file_size(s.file);
   if (file_size == 0) {
-    report(slot, "the bank file is empty");
+    give_up(slot, "the bank file is empty");
     return 0;
   }
   LoadOptions options;
@@ -125,7 +135,7 @@ int load_motion_bank(int slot) {
     // The bank takes the whole area: it must fit.
     std::uint32_t room = area_size(area);
     if (file_size > room) {
-      report(slot, "the bank file is larger than its memory area");
+      give_up(slot, "the bank file is larger than its memory area");
       return 0;
     }
     ArenaAddr at = slot == kMotionBankStaging ? ((base + room - file_size) & ~15u) : base;
@@ -134,13 +144,13 @@ int load_motion_bank(int slot) {
   } else if (slot == kMotionBankStaging) {
     options.data_buffer = heap_malloc(file_size);
     if (!options.data_buffer) {
-      report(slot, "no room to stage the bank");
+      give_up(slot, "no room to stage the bank");
       return 0;
     }
   }
   std::uint32_t record = static_cast<std::uint32_t>(slot);
   if (!request_file_load(s.file, on_bank_loaded, &record, sizeof record, &options)) {
-    report(slot, "the load queue is full");
+    give_up(slot, "the load queue is full");
     return 0;
   }
   return 1;

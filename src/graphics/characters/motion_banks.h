@@ -34,6 +34,10 @@ struct MotionBankState {
   std::uint8_t extra_key = 160;
   void (*loaded_hook)(int group) = nullptr;
   int refused = 0;
+  // One bit per slot whose last load ended without data (the file could
+  // not be queued, did not arrive or was refused); cleared when the slot's
+  // next load starts.
+  std::uint16_t given_up = 0;
 };
 extern MotionBankState g_motion_banks;
 void reset_motion_banks();
@@ -43,6 +47,9 @@ int motion_bank_area(int slot);
 void set_motion_bank_file(int slot, FileId file);
 FileId motion_bank_file(int slot);
 int motion_bank_loaded(int slot);
+// True when the slot's last load has ended without its data: nothing more
+// will arrive, and a caller waiting for it goes on without the bank.
+bool motion_bank_given_up(int slot);
 void free_motion_bank(int slot);
 // Returns 1 when a load was queued; 0 when the slot is kept, unknown, or its
 // file is larger than the slot's memory area (reported).

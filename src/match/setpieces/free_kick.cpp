@@ -198,11 +198,13 @@ void walk_in() {
   clear_pad_records();
   MatchPlayer* tp = restart_taker_or_null();
   if (!tp) return;
+  // The waits for the taker's motion pack are bounded: past the bound the
+  // kick goes on with the motions there are.
   if (tp->action_state == kActFreeKick || g_set_piece_frame.models_reloaded) {
-    if (ready) free_kick_start_kick(1);
+    if (motion_bank_wait_over(ready)) free_kick_start_kick(1);
     return;
   }
-  if (ready && fast_forward_overdue()) {
+  if (fast_forward_overdue() && motion_bank_wait_over(ready)) {
     free_kick_start_kick(1);
     return;
   }
@@ -211,7 +213,7 @@ void walk_in() {
     wind_down_players();
     if (tp->action_state == kActWalkToRestart && tp->sub_state == kSubArrivedAtPlace && !restart_area_occupied()) {
       set_fast_forward_limit(1);
-      if (ready) {
+      if (motion_bank_wait_over(ready)) {
         free_kick_start_kick(0);
         return;
       }

@@ -51,6 +51,14 @@ using restart_walk_fields::power;
 
 namespace {
 
+// The second player's runs of the two-man routine: past the ball and over
+// it; their turns spread over the motion, the frame of the run over the
+// ball that frees the taker, and his waits (60 Hz frames) before the run.
+constexpr int kKindDummyRun = 9, kKindRunOverBall = 12;
+constexpr std::int32_t kDummyRunTurnDegrees = 45, kRunOverTurnDegrees = 202;
+constexpr float kRunOverReleaseFrame = 28.0f;
+constexpr std::int32_t kDrivenSecondWait = 40, kDummyRunExtraWait = 10;
+
 // The run-up may take at most this many frames (at 60 Hz) to reach its
 // contact frame; a motion that has not got there by then strikes at once.
 constexpr std::int32_t kRunUpCapFrames = 90;
@@ -79,6 +87,11 @@ constexpr int kKindGoalKickPass = 25;
 constexpr int kKindOtherPass = 33;
 constexpr int kKindShotRunUp = 7;
 constexpr int kKindShotRunUpStraight = 20;
+// The style of the long driven approach, and its run.
+constexpr std::int32_t kDrivenApproachStyle = 2;
+constexpr int kKindDrivenApproach = 21;
+// The driven approach runs up to its strike frame (160 frames at most).
+constexpr std::int32_t kDrivenApproachCapFrames = 200;
 
 float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
@@ -252,6 +265,118 @@ void choice_step(MatchPlayer& t) {
   f.aim_help = 0;
 }
 
+// The second player's run of the two-man routine by the taker's style and
+// the routine's variant: over the ball (kind 12, the taker waits for it) or
+// past it (kind 9, the taker runs up at once).
+bool second_runs_over_ball(std::int32_t style, std::uint8_t variant) {
+  if (style == 2) return false;
+  if (style == 7) return variant == 1;
+  if (style == 0 || style == 1) return true;
+  return variant == 0;
+}
+
+// An angle of whole degrees, turned out over a motion's frames.
+std::uint16_t turn_step_over(std::int32_t degrees, std::int32_t frames) {
+  return static_cast<std::uint16_t>(degrees * 65536 / 360 / std::max<std::int32_t>(1, frames));
+}
+
+// The commit of a two-man routine without the hand-over: the second player
+// sets off on his run, held at its first frame for his wait, and the taker
+// runs up now or waits for the run to pass the ball (sub-state 59). A pack
+// without the run leaves him standing aside and the taker runs up at once.
+void send_second_player_on_his_run(MatchPlayer& t, MatchPlayer& s) {
+  FreeKickRecord& f = g_free_kick;
+  const std::int32_t style = t.action_param_a;
+  const bool over = second_runs_over_ball(style, f.routine_variant);
+  const std::uint16_t id = motion_for_kind(over ? kKindRunOverBall : kKindDummyRun);
+  MotionPlayer* mp = motion_player_of(s);
+  f.run_up_flag = 1;
+  if (!mp || id == kNoPackMotion || motion_record(id) == nullptr) {
+    s.speed = 0;
+    s.sub_state = kSetPieceSubAside;
+    t.sub_state = kSetPieceSubRunUpStart;
+    return;
+  }
+  const std::int32_t length = std::max<std::int32_t>(1, motion_length(id));
+  if (over) {
+    const std::uint16_t guide = (s.side & 1) == 0 ? 0 : 0x8000;
+    mp->mirror = static_cast<std::uint8_t>(static_cast<std::uint16_t>(s.facing - guide) < 0x8000 ? 1 : 0);
+    s.turn_step = turn_step_over(kRunOverTurnDegrees, length);
+    t.sub_state = kSetPieceSubTakerWaits;
+  } else {
+    s.turn_step = turn_step_over(kDummyRunTurnDegrees, length);
+    t.sub_state = kSetPieceSubRunUpStart;
+  }
+  set_motion(mp, id, 0);
+  reblend_motion(mp, 4);
+  mp->rate = 0.0f;
+  s.speed = 0;
+  const std::int32_t wait = (style == 2 ? kDrivenSecondWait : 0) + (over ? 0 : kDummyRunExtraWait);
+  s.wait_timer = static_cast<std::uint8_t>(std::min<std::int32_t>(255, frames_for_sim_rate(wait)));
+  s.sub_state = kSetPieceSubSecondRuns;
+}
+
+// The taker waiting for the run over the ball runs up.
+void free_waiting_taker() {
+  MatchPlayer* tp = restart_taker_or_null();
+  if (tp && tp->action_state == kActFreeKick && tp->sub_state == kSetPieceSubTakerWaits)
+    tp->sub_state = kSetPieceSubRunUpStart;
+}
+
+// Sub-state 59: the taker waits for the second player's run over the ball,
+// which moves him on; a run that has ended another way frees him too.
+void taker_waits_for_run(MatchPlayer& t) {
+  set_head_look_mode(&t, 1);
+  player_motion_step(&t);
+  const std::uint8_t second = g_match_flow.restart_second;
+  if (!is_player_id(second) || player_by_id(second).action_state != kActFreeKick ||
+      player_by_id(second).sub_state != kSetPieceSubSecondRuns)
+    t.sub_state = kSetPieceSubRunUpStart;
+}
+
+// Sub-state 62: the second player's run, once his wait is over. The run
+// over the ball frees the waiting taker at its frame 28 and ends standing
+// aside; the dummy run ends in the standing state.
+void second_player_run(MatchPlayer& s) {
+  MotionPlayer* mp = motion_player_of(s);
+  if (!mp) {
+    s.sub_state = kSetPieceSubAside;
+    return;
+  }
+  if (s.wait_timer != 0) return;
+  mp->rate = g_motion_table.base_rate;
+  const bool over = kind_for_motion(mp->motion_id) == kKindRunOverBall;
+  const std::int32_t sign = mp->mirror ? -1 : 1;
+  s.facing = s.move_angle = static_cast<std::uint16_t>(s.facing + sign * s.turn_step);
+  s.speed = static_cast<std::int32_t>(record_travel_speed(motion_record(mp->motion_id)));
+  player_motion_step(&s);
+  if (over && mp->frame >= kRunOverReleaseFrame) free_waiting_taker();
+  if (!motion_finished(mp)) return;
+  // A run shorter than the release frame frees him at its end.
+  free_waiting_taker();
+  play_next_motion_blended(mp);
+  if (over) {
+    s.speed = 0;
+    s.sub_state = kSetPieceSubSecondStands;
+  } else {
+    s.speed = 0;
+    s.action_state = kActStand;
+    s.sub_state = kSubEntry;
+  }
+}
+
+// Sub-state 56: he stops and stands (the standing motion once his run has
+// ended), then stands aside.
+void second_player_stops(MatchPlayer& s) {
+  MotionPlayer* mp = motion_player_of(s);
+  s.speed = 0;
+  if (mp && mp->motion_id != kStandingMotion) {
+    set_motion(mp, kStandingMotion, 0);
+    reblend_motion(mp, 4);
+  }
+  s.sub_state = kSetPieceSubAside;
+}
+
 void commit_step(MatchPlayer& t) {
   set_head_look_mode(&t, 1);
   if (MotionPlayer* mp = motion_player_of(t)) wrap_motion_end(mp);
@@ -290,6 +415,12 @@ void commit_step(MatchPlayer& t) {
     t.speed = 0;
     return;
   }
+  if (free_kick_mode_active() && t.gauge_kick_kind != kTapKind && is_player_id(second) && second != t.id &&
+      player_by_id(second).action_state == kActFreeKick) {
+    f.kick_prepared = 0;
+    send_second_player_on_his_run(t, player_by_id(second));
+    return;
+  }
   t.sub_state = kSetPieceSubRunUpStart;
 }
 
@@ -300,10 +431,78 @@ void run_up_start(MatchPlayer& t) {
   t.speed = 0;
   MotionPlayer* mp = motion_player_of(t);
   if (mp) mp->mirror = static_cast<std::uint8_t>(squad_player_of(t).foot & 1);
+  // The driven style runs its long approach when the pack carries it.
+  if (t.action_param_a == kDrivenApproachStyle && motion_for_kind(kKindDrivenApproach) != kNoPackMotion) {
+    start_driven_approach(&t);
+    return;
+  }
   std::uint16_t next = kSetPieceSubPassRunUp;
   play_kind(t, run_up_kind(t, next));
   t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
   t.sub_state = next;
+}
+
+// The driven approach's strike motions: the shot, the pass to a receiver
+// and the short kick (played from its frame 20).
+constexpr MotionId kDrivenShotMotion = 238, kDrivenPassMotion = 201, kDrivenShortMotion = 704;
+constexpr std::uint8_t kDrivenShortStartFrame = 20;
+// The approach's strike motion takes over at this frame; within this
+// distance of the ball a taker who has not chosen runs onto it.
+constexpr float kDrivenStrikeFrame = 140.0f;
+constexpr float kDrivenChaseDistanceSq = 0x90000;
+
+// The strike motion of the driven approach takes over: the strike comes at
+// its key frame (sub-states 8, 17 and 32), within the run-up's cap.
+void driven_strike(MatchPlayer& t, MotionId id, std::uint8_t start_frame, std::uint8_t blend, std::uint16_t sub) {
+  MotionPlayer* mp = motion_player_of(t);
+  if (mp && motion_record(id) && mp->motion_id != id) start_motion_blended(id, mp, start_frame, blend);
+  t.kick_direction = t.facing;
+  t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+  t.sub_state = sub;
+}
+
+// Sub-state 6: the driven approach (style 2). The long run carries the
+// taker; from its frame 140 (the shot and the pass) or its break frame (the
+// short kicks) the strike motion takes over. A taker who has not chosen
+// runs onto the ball once near it. The approach is capped like a run-up.
+void driven_approach(MatchPlayer& t) {
+  if (set_piece_kick_interrupted()) {
+    t.action_state = kActEaseOff;
+    t.sub_state = kSubEntry;
+    resume_play_from_set_piece();
+    return;
+  }
+  load_player_pad_input(&t);
+  if (!computer_taker(t)) steer_kick_aim(&t);
+  approach_ball_for_kick(&t);
+  MotionPlayer* mp = motion_player_of(t);
+  const bool overdue = !mp || motion_finished(mp) || t.wait_timer <= 1;
+  const bool due = overdue || mp->frame >= kDrivenStrikeFrame;
+  switch (t.action_flags) {
+    case 0: {
+      const float dx = g_ball.m.x - t.x, dz = g_ball.m.z - t.z;
+      if (dx * dx + dz * dz < kDrivenChaseDistanceSq || overdue) {
+        t.action_state = kActRunToBall;
+        t.sub_state = kSubEntry;
+      }
+      return;
+    }
+    case 2:
+      if (!due) return;
+      if (computer_taker(t) && is_player_id(t.receiver)) {
+        const MatchPlayer& r = player_by_id(t.receiver);
+        power(t) = static_cast<std::uint8_t>(std::min(128.0f, std::hypot(r.x - t.x, r.z - t.z) / 112.0f));
+      }
+      driven_strike(t, kDrivenPassMotion, 0, 8, kSetPieceSubPassContact);
+      return;
+    case kKickClassShot:
+      if (due) driven_strike(t, kDrivenShotMotion, 0, 4, kSetPieceSubShotContact);
+      return;
+    default:
+      if (overdue || (mp && mp->frame >= static_cast<float>(motion_break_frame(mp->motion_id))))
+        driven_strike(t, kDrivenShortMotion, kDrivenShortStartFrame, 4, kSetPieceSubShortRunUp);
+      return;
+  }
 }
 
 void hand_over_to_receiver(std::uint8_t receiver) {
@@ -662,7 +861,13 @@ void set_piece_kick_state(MatchPlayer* player) {
     case kSetPieceSubShotRunUp:
     case kSetPieceSubPassRunUp:
     case kSetPieceSubShortRunUp:
-    case kSetPieceSubShortKick: run_up(t); break;
+    case kSetPieceSubShortKick:
+    case kSetPieceSubShotContact:
+    case kSetPieceSubPassContact: run_up(t); break;
+    case kSetPieceSubDriven: driven_approach(t); break;
+    case kSetPieceSubSecondRuns: second_player_run(t); break;
+    case kSetPieceSubSecondStands: second_player_stops(t); break;
+    case kSetPieceSubTakerWaits: taker_waits_for_run(t); break;
     case kSetPieceSubAside:
       if (MotionPlayer* mp = motion_player_of(t)) wrap_motion_end(mp);
       if (situation() != kSituationFreeKick) {
@@ -951,6 +1156,21 @@ void turn_run_toward_ball(MatchPlayer& t, std::int32_t offset) {
   t.facing = t.move_angle = turn_angle_toward(want, t.facing, kApproachTurn);
 }
 }  // namespace
+
+void start_driven_approach(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  MotionPlayer* mp = motion_player_of(t);
+  const std::uint16_t id = motion_for_kind(kKindDrivenApproach);
+  if (mp && id != kNoPackMotion) {
+    set_motion(mp, id, 0);
+    reblend_motion(mp, 4);
+    mp->mirror = static_cast<std::uint8_t>(squad_player_of(t).foot & 1);
+  }
+  t.move_angle = t.facing;
+  t.kick_direction = t.facing;
+  t.wait_timer = static_cast<std::uint8_t>(std::min<std::int32_t>(255, frames_for_sim_rate(kDrivenApproachCapFrames)));
+  t.sub_state = kSetPieceSubDriven;
+}
 
 void approach_ball_for_kick(MatchPlayer* player) {
   MatchPlayer& t = *player;

@@ -15,8 +15,11 @@
 // presses, the computer's after 1.5 seconds (a shot, a ball into the box or
 // a short pass); a shot runs up in sub-state 7 and is struck at the contact
 // frame toward the target on the goal line with the prepared power. The
-// second player of the two-man routine waits beside the ball in sub-state
-// 54.
+// driven style (2) runs its long approach (sub-state 6) when the pack
+// carries it, and the strike motion takes over near its end (sub-states 8,
+// 17, 32). The second player of the two-man routine waits beside the ball in
+// sub-state 54; at the commit he runs past the ball or over it (62, then
+// 56 and 57 aside), the taker waiting for the run over it in 59.
 //
 // Taker fields (ActionParams words): 0 the kick style, 3 the kick class
 // (1 short kick, 2 and 3 ball to a receiver, 4 shot), 4 the kick direction;
@@ -44,6 +47,15 @@ constexpr std::uint16_t kSetPieceSubShortRunUp = 32;
 constexpr std::uint16_t kSetPieceSubShortKick = 33;
 constexpr std::uint16_t kSetPieceSubCommit = 55;
 constexpr std::uint16_t kSetPieceSubAside = 57;
+// The two-man routine's run: the second player stopping after his run over
+// the ball, the taker waiting for that run, the second player's run.
+constexpr std::uint16_t kSetPieceSubSecondStands = 56;
+constexpr std::uint16_t kSetPieceSubTakerWaits = 59;
+constexpr std::uint16_t kSetPieceSubSecondRuns = 62;
+// The driven approach (style 2) and the contacts of its strike motions.
+constexpr std::uint16_t kSetPieceSubDriven = 6;
+constexpr std::uint16_t kSetPieceSubShotContact = 8;
+constexpr std::uint16_t kSetPieceSubPassContact = 17;
 // Kick kinds (the taker's kick kind byte) of the short kicks.
 constexpr std::uint8_t kShortKickNoReceiver = 8, kShortKickDrillPass = 9;
 
@@ -96,6 +108,10 @@ void hand_kick_to_second_player(MatchPlayer* second);
 // the ball (to the foot's side) as they go, any other motion runs at the
 // ball's point eight frames ahead.
 void approach_ball_for_kick(MatchPlayer* player);
+// The driven approach of style 2: the long run of kind 21 from its first
+// frame, the run and the kick along the facing, the mirror by the foot;
+// sub-state 6.
+void start_driven_approach(MatchPlayer* player);
 // The players in and around the box run in as the kick comes (action state
 // 21), and those whose marked man runs in follow him.
 void release_players_at_kick(MatchPlayer* taker);

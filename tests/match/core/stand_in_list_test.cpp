@@ -76,7 +76,7 @@ const std::set<std::string> kStandIns = {
     "situation_19_update", "situation_20_update", "situation_21_update", "situation_22_update",
     "situation_25_update", "situation_29_update", "situation_30_update", "situation_31_update",
     "sound_layer_hook", "speed_to_dropping_ball", "squad_halving_flag", "stadium_net_kind",
-    "start_motion_bank_load", "start_press_chase", "start_running_challenge", "start_tackle_kind", "state11_aim_step",
+    "start_press_chase", "start_running_challenge", "start_tackle_kind", "state11_aim_step",
     "stick_mode_option", "switch_controlled_player", "tackle_from_behind_test",
     "team_pressure_value", "team_standing_class", "trot_blocked_b",
     "try_ball_meeting_motion", "try_body_push", "try_meet_arriving_ball",

@@ -18,14 +18,22 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "graphics/characters/match_models.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
 #include "match/harness/pad_script.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/free_kick.h"
@@ -34,6 +42,7 @@
 #include "match/setpieces/restart_walk_fields.h"
 #include "match/setpieces/set_piece_fields.h"
 #include "match/setpieces/set_piece_kick.h"
+#include "support/stuck_loads.h"
 
 namespace {
 
@@ -527,6 +536,150 @@ TEST(FreeKickRoutine, TheModifierAtTheCommitHandsTheKickToTheSecondPlayer) {
   set_piece_kick_state(&t);
   EXPECT_EQ(t.sub_state, kSetPieceSubRunUpStart);
   EXPECT_EQ(g_match_flow.restart_taker, 9);
+}
+
+// Without the modifier the second player of the routine sets off on his
+// run at the commit, held for his wait: over the ball (styles 0 and 1, the
+// taker waiting until the run's frame 28 frees him, the runner stopping
+// beside the ball and standing aside) or past it (the driven style, the
+// taker running up at once, the runner walking off in the standing state).
+// A pack without the runs leaves him standing aside at once.
+TEST(FreeKickRoutine, TheSecondPlayerRunsAtTheCommitAndFreesTheTaker) {
+  struct Case {
+    int pack;
+    std::int32_t style;
+    bool runs, over;
+  } cases[] = {{87, 0, true, true}, {90, 2, true, false}, {84, 0, false, false}};
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(rate.name) + " pack " + std::to_string(c.pack));
+      reset_restart_world(rate.fps_kind);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ASSERT_TRUE(kvtest::register_motion_pack(c.pack));
+      set_game_state(1, kSituationFreeKick);
+      kvtest::place_ball(kGoalLineX - 6400.0f, kBallRestHeight, 0.0f);
+      MatchPlayer& t = kvtest::place_player(9, kGoalLineX - 7000.0f, 0.0f);
+      MatchPlayer& s = kvtest::place_player(8, kGoalLineX - 6400.0f, 640.0f);
+      g_free_kick.mode = 2;
+      g_free_kick.routine_variant = 0;
+      g_match_flow.restart_taker = 9;
+      g_match_flow.restart_second = 8;
+      s.action_state = kActFreeKick;
+      s.sub_state = kSetPieceSubSecondWaits;
+      t.action_state = kActFreeKick;
+      t.sub_state = kSetPieceSubCommit;
+      t.action_flags = kKickClassShot;
+      t.action_param_a = c.style;
+      t.command_bits = 0;
+      set_piece_kick_state(&t);
+      if (!c.runs) {
+        EXPECT_EQ(s.sub_state, kSetPieceSubAside);
+        EXPECT_EQ(t.sub_state, kSetPieceSubRunUpStart);
+        continue;
+      }
+      ASSERT_EQ(s.sub_state, kSetPieceSubSecondRuns);
+      const MotionPlayer* mp = motion_player_of(s);
+      EXPECT_EQ(kind_for_motion(mp->motion_id), c.over ? 12 : 9);
+      EXPECT_EQ(t.sub_state, c.over ? kSetPieceSubTakerWaits : kSetPieceSubRunUpStart);
+      EXPECT_EQ(s.wait_timer, c.over ? 0 : frames_for_sim_rate(50));
+      // One frame of his, as the player update runs it: the motion
+      // advances, the state runs, the timers count down.
+      auto frame_of_second = [&s] {
+        advance_motion(motion_player_of(s));
+        set_piece_kick_state(&s);
+        move_player_by_speed(&s);
+        if (s.wait_timer != 0) s.wait_timer = static_cast<std::uint8_t>(s.wait_timer - 1);
+      };
+      // His wait holds the run at its first frame.
+      const int waited = s.wait_timer;
+      for (int i = 0; i < waited; ++i) frame_of_second();
+      EXPECT_EQ(mp->frame, 0.0f);
+      const float sx = s.x, sz = s.z;
+      float freed_at = -1.0f;
+      for (int i = 0; i < 400 && s.action_state == kActFreeKick && s.sub_state == kSetPieceSubSecondRuns; ++i) {
+        frame_of_second();
+        if (freed_at < 0.0f && t.sub_state == kSetPieceSubRunUpStart) freed_at = mp->frame;
+      }
+      EXPECT_GT(std::hypot(s.x - sx, s.z - sz), 0.0f) << "the run did not move him";
+      if (c.over) {
+        EXPECT_GE(freed_at, 28.0f);
+        EXPECT_LT(freed_at, 28.0f + 2.0f * g_motion_table.base_rate) << "the taker was not freed at frame 28";
+        EXPECT_EQ(s.sub_state, kSetPieceSubSecondStands);
+        set_piece_kick_state(&s);
+        EXPECT_EQ(s.sub_state, kSetPieceSubAside);
+        EXPECT_EQ(s.speed, 0);
+        // Once play runs he leaves the set piece.
+        set_game_state(1, kSituationOpenPlay);
+        set_piece_kick_state(&s);
+        EXPECT_NE(s.action_state, kActFreeKick);
+      } else {
+        EXPECT_EQ(s.action_state, kActStand);
+      }
+    }
+  }
+  reset_motion_banks();
+}
+
+// The driven style runs its long approach when its pack is in: a central
+// free kick 25 m out by a taker of style 2 goes through the driven approach
+// (sub-state 6) into the shot's strike motion (sub-state 8), struck after
+// the computer's 1.5 s toward the goal, and the wall still jumps.
+TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    reset_restart_world(rate.fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    ASSERT_TRUE(kvtest::register_motion_pack(90));
+    g_motion_banks.extra_key = 90;
+    for (SquadPlayer& p : g_team_data.squads[0]) p.ability[0] = (p.ability[0] & ~0x1eu) | (2u << 1);
+    const float sx = kGoalLineX - 6400.0f, sz = 0.0f;
+    foul_given_at(sx, sz, 15, 9, 0);
+    bool driven = false, strike_motion = false, long_run = false;
+    const int fps = g_sim_rate.sim_fps;
+    for (int i = 0; i < 40 * fps && !in_open_play(); ++i) {
+      kvtest::run_scenario_frames(1);
+      const std::uint8_t id = g_match_flow.restart_taker;
+      if (!is_player_id(id)) continue;
+      const MatchPlayer& t = player_by_id(id);
+      if (t.action_state != kActFreeKick) continue;
+      const MotionPlayer* mp = motion_player_of(t);
+      if (t.sub_state == kSetPieceSubDriven) {
+        driven = true;
+        if (kind_for_motion(mp->motion_id) == 21 && mp->frame > 100.0f) long_run = true;
+      }
+      if (t.sub_state == kSetPieceSubShotContact && mp->motion_id == 238) strike_motion = true;
+    }
+    ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
+    EXPECT_EQ(player_by_id(g_match_flow.restart_taker).action_param_a, 2);
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(long_run) << "the long run was cut short";
+    EXPECT_TRUE(strike_motion);
+    EXPECT_EQ(g_ball.state, kBallShot);
+    EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
+    EXPECT_TRUE(wall_jumps_after_strike(fps)) << "the wall never jumped";
+  }
+  reset_motion_banks();
+}
+
+// A taker's motion pack that never arrives holds the free kick no longer
+// than its bound: the kick goes on without the pack and play runs again.
+TEST(FreeKick, APackThatNeverArrivesHoldsTheKickOnlyToItsBound) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    reset_restart_world(rate.fps_kind);
+    kvtest::StuckLoadQueue stuck(false);
+    const float sx = kGoalLineX - 6400.0f, sz = 0.0f;
+    foul_given_at(sx, sz, 15, 9, 0);
+    const FreeKickRun r = run_free_kick(sx, sz);
+    ASSERT_TRUE(in_open_play()) << "the free kick waited for its pack";
+    EXPECT_TRUE(r.taker_state_seen);
+    EXPECT_NE(extra_motion_key(), kNoExtraMotionKey) << "no pack was asked for";
+    EXPECT_FALSE(extra_motion_bank_ready()) << "the pack arrived";
+    EXPECT_EQ(g_ball_play.touch_ids[0], g_match_flow.restart_taker);
+  }
+  reset_motion_banks();
 }
 
 // A defender's foul in his own box: the penalty is taken from the spot of
