@@ -259,6 +259,19 @@ void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a,
   p->z = at[1];
 }
 
+double distance_covered_in(PlayerTableEntry e, double frames) {
+  const MotionPlayer* mp = mp_of(e);
+  const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
+  return frames / rate * e.player->speed / (match_shorthands::fps() * 256.0 / 60.0);
+}
+
+void back_off_along_move(PlayerTableEntry e, double frames) {
+  MatchPlayer* p = e.player;
+  const double way = distance_covered_in(e, frames);
+  p->x -= static_cast<float>(dir_step_x(p->move_angle, static_cast<std::int32_t>(way)));
+  p->z -= static_cast<float>(dir_step_z(p->move_angle, static_cast<std::int32_t>(way)));
+}
+
 void place_camera_target_near(PlayerTableEntry e, float a, float height, float b) {
   const MatchPlayer* p = e.player;
   const MotionPlayer* mp = mp_of(e);
