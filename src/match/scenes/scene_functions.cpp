@@ -169,7 +169,8 @@ std::uint8_t pick_side_player_for_scene(PlayerTableEntry e, int side) {
       case kSituationPlayerDownScene:
       case kSituationPlayersDown: {
         const std::uint8_t own = situation == kSituationPlayerDownScene ? 77 : 78;
-        if (o.action_state == own && o.sub_state <= kLastDownSub) continue;
+        // The player down heads his own side's list; he does not attend himself.
+        if (o.id == p->id || (o.action_state == own && o.sub_state <= kLastDownSub)) continue;
         if (fit) return id;
         continue;
       }
