@@ -118,6 +118,7 @@ void install_game_match_outputs() {
   o.hud_tally_mark = hud_request_tally_mark;
   o.hud_tally_clear = hud_request_tally_clear;
   o.hud_substitution_notice = hud_request_pairs;
+  o.hud_substitution_notice_show = hud_request_pairs_restart;
   o.shootout_order_open = request_shootout_order_open;
   o.shootout_order_waiting = shootout_order_waiting;
   o.shootout_order_close = request_shootout_order_close;

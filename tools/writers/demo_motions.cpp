@@ -504,6 +504,11 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
     }
     if (position >= kFirstFoulSceneKey && position <= kLastFoulSceneKey && foul_scene_motion_length(bases[k]) > row.length)
       row.length = foul_scene_motion_length(bases[k]);
+    if (scene_motions_on_the_spot(position)) {
+      row.family = MotionFamily::SceneAction;
+      row.travel = TravelPattern::None;
+      row.speed = 0;
+    }
     // A celebration scene motion plays once to its end, which hands the figure on.
     if (const std::uint16_t scene_length = celebration_scene_motion_length(position, row.id); scene_length != 0) {
       row.length = std::max(row.length, scene_length);

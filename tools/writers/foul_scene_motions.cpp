@@ -37,6 +37,7 @@ constexpr SceneLength kLengths[] = {
     {192, 90},  {193, 90},  {195, 180},  {196, 90}, {201, 90},  // ball handed over at 156; 196 from 56
     {220, 70},  {221, 90},  {414, 70},
     {300, 170},                                      // the carded penalty's keeper cued at 148
+    {116, 330}, {155, 330}, {156, 330},              // player down: the second attendant cued at 152
 };
 
 }  // namespace

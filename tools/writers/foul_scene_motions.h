@@ -26,6 +26,13 @@ constexpr bool foul_scene_victim_fall(int position, int base) {
   return position == kVictimDownSceneKey && (base == 55 || base == 57 || base == 59 || base == 61);
 }
 
+// The player-down scenes' set (key position 79): the first attendant
+// kneels by the player down past frame 152, where the second attendant
+// stops walking in and takes up his own motion, and both and the referee
+// standing by play their motions on the spot.
+inline constexpr int kPlayerDownSceneKey = 79;
+constexpr bool scene_motions_on_the_spot(int position) { return position == kPlayerDownSceneKey; }
+
 // The assistant's flag motion, the first of the offside-flag set at key
 // position 142, plays to frame 140, where the flag scene ends it: the length
 // that set's scene motion `slot` needs, 0 when its catalogue row serves.

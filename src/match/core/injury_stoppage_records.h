@@ -18,8 +18,17 @@ struct InjuryStoppage {
   // when it ends (255: none saved).
   std::uint8_t return_situation = 255;
   std::uint8_t return_step = 0;
-  // The step frame counter of the running stoppage.
+  // The step frame counter of the running stoppage (also of the
+  // player-down scenes before it).
   std::uint16_t frames = 0;
+  // The player-down scenes: the loader's sub-step, 1 once the scene's
+  // motions and scene file are in, the frames a load or fade has been
+  // waited for, and the focus pair that situation 32 saves and restores.
+  std::uint8_t scene_load_step = 0;
+  std::uint8_t scene_loaded = 0;
+  std::uint16_t scene_wait_frames = 0;
+  std::uint8_t saved_taker = 255;
+  std::uint8_t saved_second = 255;
   // Per figure slot: seconds of treatment left and the frames to the next
   // treatment second.
   std::uint8_t treatment_seconds[kMatchPlayerSlots] = {};

@@ -96,6 +96,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.hud_tally_mark = nothing_int;
   o.hud_tally_clear = nothing;
   o.hud_substitution_notice = no_notice;
+  o.hud_substitution_notice_show = nothing;
   o.shootout_order_open = nothing;
   o.shootout_order_waiting = no;
   o.shootout_order_close = nothing;
@@ -113,7 +114,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 71 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 72 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -186,6 +187,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.hud_tally_mark, in.hud_tally_mark);
   take(o.hud_tally_clear, in.hud_tally_clear);
   take(o.hud_substitution_notice, in.hud_substitution_notice);
+  take(o.hud_substitution_notice_show, in.hud_substitution_notice_show);
   take(o.shootout_order_open, in.shootout_order_open);
   take(o.shootout_order_waiting, in.shootout_order_waiting);
   take(o.shootout_order_close, in.shootout_order_close);

@@ -227,8 +227,11 @@ struct MatchOutputs {
   void (*hud_tally_clear)() = nullptr;
   // The substitution notice of up to two substitutions: each one's side,
   // the squad slot taken off and the squad slot brought on.
+  // A count of 0 takes the notice off; the substitution scene shows the
+  // notice it posted once its board is up.
   void (*hud_substitution_notice)(int count, const std::int32_t* sides, const std::int32_t* out_slots,
                                   const std::int32_t* in_slots) = nullptr;
+  void (*hud_substitution_notice_show)() = nullptr;
   // The kicking-order panel before a shoot-out: asked for, still being
   // ordered (neutral: false, the shoot-out starts at once), closed.
   void (*shootout_order_open)() = nullptr;

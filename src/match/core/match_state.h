@@ -644,7 +644,8 @@ KV_RECORD_FIELDS(TeamManagerState, last_turn_minute, last_added_time, plan_minut
                  fatigue_average, planned_count, planned_in, planned_out, reference, working)
 KV_RECORD_FIELDS(TeamManagers, side, start_roles)
 KV_RECORD_FIELDS(InjuryStoppage, taken_off, collapsing_player, restart_setup, return_situation, return_step, frames,
-                 treatment_seconds, treatment_countdown)
+                 scene_load_step, scene_loaded, scene_wait_frames, saved_taker, saved_second, treatment_seconds,
+                 treatment_countdown)
 KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)
 KV_RECORD_FIELDS(ShownSubstitution, interest, side, request, focus_hint)
 KV_RECORD_FIELDS(SubstitutionSituation, summary_present, summary, scene_visible, saved_situation, loader_step, run_step,

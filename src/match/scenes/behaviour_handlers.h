@@ -10,6 +10,7 @@
 #include "match/scenes/end_behaviour.h"
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/player_down.h"
+#include "match/scenes/player_down_scenes.h"
 #include "match/scenes/shootout_scenes.h"
 
 struct MatchPlayer;
@@ -29,7 +30,11 @@ struct PlayerBehaviourHandlers {
                                                         player_state_70_update,
                                                         nullptr,
                                                         nullptr,
-                                                        player_state_225_update};
+                                                        player_state_225_update,
+                                                        nullptr,
+                                                        player_state_77_update,
+                                                        nullptr,
+                                                        player_state_78_update};
 };
 extern PlayerBehaviourHandlers g_player_behaviour_handlers;
 

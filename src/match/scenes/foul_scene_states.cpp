@@ -1308,20 +1308,7 @@ void set_mirror(MatchPlayer* p, int on) {
 }
 
 // The way his speed covers in the given frames at his motion's rate.
-double covered_in(MatchPlayer* p, double frames) {
-  const MotionPlayer* mp = mp_of(p);
-  const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
-  return frames / rate * p->speed / (fps() * 256.0 / 60.0);
-}
-// Moves an actor placed for a walk-in back along his way by the distance
-// his speed covers in 2n / rate frames, so that walking on he arrives at
-// the placed spot.
-void back_off_frames(MatchPlayer* p, double frames) {
-  const double way = covered_in(p, frames);
-  p->x -= static_cast<float>(dir_step_x(p->move_angle, static_cast<std::int32_t>(way)));
-  p->z -= static_cast<float>(dir_step_z(p->move_angle, static_cast<std::int32_t>(way)));
-}
-void back_off(MatchPlayer* p, int n) { back_off_frames(p, 2.0 * n); }
+void back_off(MatchPlayer* p, int n) { back_off_along_move(player_entry(p), 2.0 * n); }
 
 // A walk-in: the walking motion from frame f, at the placed offset from
 // the reference figure, backed off n.
@@ -1370,7 +1357,7 @@ float offender_walk_part(MatchPlayer* o, bool ball, std::uint16_t scene_motion, 
   }
   g_stoppage_scene.flags |= stoppage_flag::kWalkAway;
   o->sub_state = kActCue;
-  return static_cast<float>(covered_in(o, 64.0)) + 384.0f;
+  return static_cast<float>(distance_covered_in(player_entry(o), 64.0)) + 384.0f;
 }
 
 // Kind 1's offender: he faces inward and reacts to the card by the
@@ -1499,13 +1486,13 @@ float stage_referee_card(MatchPlayer* r, MatchPlayer* o) {
       control(r).scene_motion = 112;
       r->speed = kSceneWalkSpeed;
       start(r, kWalk, 64);
-      return static_cast<float>(covered_in(r, 64.0)) + 404.0f;
+      return static_cast<float>(distance_covered_in(player_entry(r), 64.0)) + 404.0f;
     }
     control(r).scene_motion = 111;
     r->speed = kSceneRunSpeed;
     reaction_countdown(r) = 1;
     start(r, kRun, 34);
-    return static_cast<float>(covered_in(r, 64.0)) + 1510.0f;
+    return static_cast<float>(distance_covered_in(player_entry(r), 64.0)) + 1510.0f;
   }
   const bool second_yellow = s.card_level == kCardYellow && squad_player_of(*o).yellow_count >= 2;
   int base;
@@ -1842,7 +1829,7 @@ void stage_extra(MatchPlayer* e, const MatchPlayer* reference, const ExtraPart& 
   // The quick walk-in of the sending-off's team-mates leads in by 24 frames
   // more and at its own pace.
   if (x.lead > 0 && x.motion == kQuickWalkIn && g_stoppage_scene.scene_kind == kSceneSendingOff)
-    back_off_frames(e, x.lead + 24.0);
+    back_off_along_move(player_entry(e), x.lead + 24.0);
   else if (x.lead > 0) back_off(e, x.lead);
 }
 

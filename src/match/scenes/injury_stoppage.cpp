@@ -18,6 +18,7 @@
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/player_down.h"
+#include "match/scenes/player_down_scenes.h"
 
 void reset_injury_stoppage() { g_injury_stoppage = InjuryStoppage{}; }
 
@@ -33,7 +34,6 @@ namespace {
 // Slots of the situation handler table (see MatchPhaseHandlers).
 constexpr int kInjurySlot = 3;
 constexpr int kReturningSlot = 11;
-constexpr int kPlayersDownSlot = 18;
 
 constexpr std::uint8_t kStateWalkToRestart = 253;
 constexpr std::uint8_t kStateRefereeWalk = 224;
@@ -279,35 +279,6 @@ void situation_16_update() {
   }
 }
 
-void situation_32_update() {
-  MatchStateRecord& r = g_match_players.state;
-  switch (get_game_state(2)) {
-    case 0: {
-      // The player down is the one the record names, else the first lying.
-      if (!is_player_id(r.injured_player) || !player_lying_injured(&g_match_players.slots[r.injured_player % kMatchPlayerSlots])) {
-        r.injured_player = 0;
-        for (int id = 1; id <= 22 && r.injured_player == 0; ++id) {
-          const MatchPlayer& p = g_match_players.slots[id];
-          if (!player_lying_injured(&p)) continue;
-          r.injured_player = p.id;
-          r.injured_team = p.team;
-          r.injured_slot = p.squad_slot;
-        }
-      }
-      g_injury_stoppage.restart_setup = 1;
-      advance_game_state(2);
-      return;
-    }
-    default: {
-      if (!fade(kFadeKindOut)) return;
-      if (is_player_id(r.injured_player) && r.injured_player <= 22)
-        squad_of(g_match_players.slots[r.injured_player]).treatment_pending = 0;
-      set_game_state(1, kSituationInjury);
-      return;
-    }
-  }
-}
-
 void situation_15_update() {
   MatchStateRecord& r = g_match_players.state;
   switch (get_game_state(2)) {
@@ -346,5 +317,5 @@ void install_injury_stoppage_handlers() {
   reset_injury_stoppage();
   g_match_phase_handlers.slot[kInjurySlot] = situation_16_update;
   g_match_phase_handlers.slot[kReturningSlot] = situation_15_update;
-  g_match_phase_handlers.slot[kPlayersDownSlot] = situation_32_update;
+  install_player_down_scenes();
 }

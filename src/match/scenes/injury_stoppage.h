@@ -1,17 +1,18 @@
 // The stoppages for an injured player.
 //
-// Situation 32 stops a restart while a player lies injured; situation 16
-// stops play for the injured player, takes him off the sheet for treatment
-// when his injury needs it and sends him to the side of the pitch (state
-// 70, treatment); situation 15 brings a treated player back on at the touch
-// line. Each ends by resuming the restart step that stopped for it (saved in
-// InjuryStoppage by the restart checks); a stoppage entered from a foul goes
-// on to the free kick or the referee's restart.
+// Situation 16 stops play for the injured player, takes him off the sheet
+// for treatment when his injury needs it and sends him to the side of the
+// pitch (state 70, treatment); situation 15 brings a treated player back on
+// at the touch line. Each ends by resuming the restart step that stopped for
+// it (saved in InjuryStoppage by the restart checks); a stoppage entered
+// from a foul goes on to the free kick or the referee's restart.
 //
-// The staged pictures of these scenes (the attendants, the stretcher and its
-// staff, the scene motions and the captions) are not loaded: where a scene
-// would be shown, play goes on after the fade with everything the scene
-// would have decided applied.
+// The scenes before it, around a player who stays down, are in
+// player_down_scenes.h.
+//
+// The stretcher and its staff, the treatment scene's motions and the
+// captions are not loaded: where such a scene would be shown, play goes on
+// after the fade with everything the scene would have decided applied.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,6 @@ struct MatchPlayer;
 enum class InjuryStoppageStep : std::uint8_t { kStart = 0, kFadeOut = 1, kEnd = 2 };
 
 void situation_16_update();
-void situation_32_update();
 void situation_15_update();
 // Treatment beside the pitch: the player taken off in this stoppage goes to
 // state 70 (treatment) with seconds by the match length and his injury
@@ -40,5 +40,5 @@ void set_injury_scene_byte(std::uint8_t value);
 std::uint8_t injury_scene_byte();
 // Clears the stoppage state.
 void reset_injury_stoppage();
-// Puts the three handlers into their slots of the situation handler table.
+// Puts the handlers (and the player-down scenes) into their slots of the situation handler table.
 void install_injury_stoppage_handlers();

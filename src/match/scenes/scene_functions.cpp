@@ -169,7 +169,8 @@ std::uint8_t pick_side_player_for_scene(PlayerTableEntry e, int side) {
       case kSituationPlayerDownScene:
       case kSituationPlayersDown: {
         const std::uint8_t own = situation == kSituationPlayerDownScene ? 77 : 78;
-        if (o.action_state == own && o.sub_state <= kLastDownSub) continue;
+        // The player down heads his own side's list; he does not attend himself.
+        if (o.id == p->id || (o.action_state == own && o.sub_state <= kLastDownSub)) continue;
         if (fit) return id;
         continue;
       }
@@ -257,6 +258,19 @@ void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a,
   turn_offset_with_facing(o, x, z, ox, oz, at);
   p->x = at[0];
   p->z = at[1];
+}
+
+double distance_covered_in(PlayerTableEntry e, double frames) {
+  const MotionPlayer* mp = mp_of(e);
+  const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
+  return frames / rate * e.player->speed / (match_shorthands::fps() * 256.0 / 60.0);
+}
+
+void back_off_along_move(PlayerTableEntry e, double frames) {
+  MatchPlayer* p = e.player;
+  const double way = distance_covered_in(e, frames);
+  p->x -= static_cast<float>(dir_step_x(p->move_angle, static_cast<std::int32_t>(way)));
+  p->z -= static_cast<float>(dir_step_z(p->move_angle, static_cast<std::int32_t>(way)));
 }
 
 void place_camera_target_near(PlayerTableEntry e, float a, float height, float b) {

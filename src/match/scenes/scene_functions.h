@@ -56,6 +56,11 @@ void turn_offset_with_facing(const MatchPlayer* other, float x, float z, float o
 // point with the flag.
 void place_relative_to_player(PlayerTableEntry entry, const MatchPlayer* other, float a, float b, float t,
                               int from_target);
+// The way the figure's speed covers in the frames of his motion at its
+// rate; moves a figure placed for a walk-in back along his move direction by
+// that way, so that walking on he arrives at the placed spot.
+double distance_covered_in(PlayerTableEntry entry, double frames);
+void back_off_along_move(PlayerTableEntry entry, double frames);
 // Points the scene camera at an offset (across a, along b, in hundreds,
 // a negated when mirrored) from the figure, turned by his own facing, at
 // the height -100 x height.

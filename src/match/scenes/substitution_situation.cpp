@@ -148,6 +148,27 @@ struct Pick {
   int interest = -1;
 };
 
+// The caption of the substitutions shown: per entry the side, the squad
+// slot of the outgoing figure (without one, the outgoing player's when he is
+// off the sheet or blocked, else 0) and that of the incoming figure.
+void post_substitution_caption() {
+  const SubstitutionSituation& s = g_substitution_situation;
+  const SubstitutionState& st = g_substitution_state;
+  std::int32_t sides[2] = {}, outs[2] = {}, ins[2] = {};
+  int n = 0;
+  for (int i = 0; i < 2; ++i) {
+    const ShownSubstitution& e = s.shown[i];
+    if (e.interest < 0 || e.side > 1) continue;
+    const SubstitutionRequest& r = g_team_data.sheets[e.side].requests[(st.subs_shown[e.side] + e.request) % kRequestEntries];
+    sides[n] = e.side;
+    ins[n] = s.in_figure[i] < kMatchPlayerSlots ? g_match_players.slots[s.in_figure[i]].squad_slot : r.in_slot;
+    if (s.out_figure[i] < kMatchPlayerSlots) outs[n] = g_match_players.slots[s.out_figure[i]].squad_slot;
+    else outs[n] = unavailable(squad_of(e.side, r.out_slot)) ? r.out_slot : 0;
+    ++n;
+  }
+  match_output().hud_substitution_notice(n, sides, outs, ins);
+}
+
 void start_substitution_scene() {
   SubstitutionSituation& s = g_substitution_situation;
   request_screen_fade(kFadeKindOut, kStartFadeSpeed);
@@ -168,6 +189,8 @@ std::uint8_t fps() { return g_sim_rate.sim_fps; }
 std::int32_t scene_end_frame() { return fps() * kSubstitutionSceneSeconds; }
 // The fade-in runs over the scene's first frames only.
 constexpr std::int32_t kFadeInFrames = 39;
+// The caption comes up this far into the scene.
+constexpr int kCaptionSeconds = 3;
 // The closing fade is waited for at most two seconds (a screen that draws
 // no fade never reports it done).
 constexpr int kFadeWaitSeconds = 2;
@@ -198,6 +221,7 @@ void run_substitution_scene() {
   switch (s.run_step) {
     case 0:
       place_scene_figures();
+      post_substitution_caption();
       st.subs_shown[0] = st.subs_done[0];
       st.subs_shown[1] = st.subs_done[1];
       st.board_step = 0;
@@ -213,6 +237,7 @@ void run_substitution_scene() {
       step_scene_figures();
       step_board();
       substitution_camera_step();
+      if (s.scene_frames == fps() * kCaptionSeconds) match_output().hud_substitution_notice_show();
       s.scene_frames += 1;
       if (scene_end_frame() - 9 < s.scene_frames &&
           (request_screen_fade(kFadeKindOut, 960 / fps()) ||
@@ -222,6 +247,7 @@ void run_substitution_scene() {
     }
     default:
       set_model_rendering(0);
+      match_output().hud_substitution_notice(0, nullptr, nullptr, nullptr);
       s.loader_step = 0;
       s.run_step = 0;
       set_game_state(2, kStepEnd);

@@ -66,6 +66,7 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
     const std::uint8_t situation = g_match_frame.stack.level[1];
     if (situation != last_situation) {
       if (situation == kSituationInjury) ++r.stoppages;
+      if (situation == kSituationPlayerDownScene || situation == kSituationPlayersDown) ++r.down_scenes;
       if (situation == kSituationReturning) ++r.returned;
       last_situation = situation;
     }
@@ -119,10 +120,10 @@ std::string format_injury_report(const InjuryReport& r) {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "%-22s %d made, %d stay-downs, %d taken back, %d on the record at full time\n"
-                "%-22s %d stoppages, %d treated, %d ruled out, %d back on\n"
+                "%-22s %d stoppages (%d player-down scenes), %d treated, %d ruled out, %d back on\n"
                 "%-22s %d / %d (injured replaced %d, fewest on the sheet %d / %d, starters moved %d)\n"
                 "%-22s %s\n",
-                "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "treatment", r.stoppages, r.treated,
+                "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "treatment", r.stoppages, r.down_scenes, r.treated,
                 r.ruled_out, r.returned, "substitutions", r.substitutions[0],
                 r.substitutions[1], r.injured_replaced, r.fewest_on_sheet[0], r.fewest_on_sheet[1], r.moved_places, "team sheets",
                 r.sheets_true ? "before + changes" : "DIFFER");

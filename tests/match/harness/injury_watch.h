@@ -17,6 +17,7 @@ struct InjuryReport {
   int taken_back = 0;     // injuries taken back when the player got up
   int committed = 0;      // injuries still on the record at full time
   int stoppages = 0;      // injury stoppages (play stopped for the injured)
+  int down_scenes = 0;    // player-down scenes played before them
   int treated = 0;        // players sent beside the pitch for treatment
   int ruled_out = 0;      // treated players who could not go on
   int returned = 0;       // treated players who came back on

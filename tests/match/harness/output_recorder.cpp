@@ -82,6 +82,11 @@ MatchOutputs recording_table() {
   o.hud_caption_fade = [] { keep(Out::kHudCaptionFade); };
   o.hud_caption_off = [] { keep(Out::kHudCaptionOff); };
   o.hud_elements = [](int on) { keep(Out::kHudElements, on); };
+  o.hud_substitution_notice = [](int count, const std::int32_t* sides, const std::int32_t* outs,
+                                 const std::int32_t* ins) {
+    keep(Out::kHudSubstitutionNotice, count, count > 0 ? sides[0] * 10000 + outs[0] * 100 + ins[0] : 0);
+  };
+  o.hud_substitution_notice_show = [] { keep(Out::kHudSubstitutionNoticeShow); };
   o.cut_scene_focus = [] { return g_before.cut_scene_focus(); };
   o.hud_value_pending = [] { return g_before.hud_value_pending(); };
   o.score_display_pending = [] { return g_before.score_display_pending(); };

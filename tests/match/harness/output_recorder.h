@@ -53,6 +53,9 @@ enum class Out : std::uint8_t {
   kHudCaptionOff,
   kHudElements,
   kFixedSpotShot,  // a: the spot, b: the player framed
+  // a: the count; b: the first entry's side x 10000 + slot off x 100 + slot on.
+  kHudSubstitutionNotice,
+  kHudSubstitutionNoticeShow,
 };
 
 // One output: its kind and up to two whole arguments (a splash keeps its

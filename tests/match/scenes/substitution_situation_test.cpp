@@ -20,6 +20,7 @@
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
 #include "match/harness/rate_cases.h"
@@ -63,7 +64,11 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   // Where the outgoing figure stands in the scene, first and last.
   float out_start_z = 0.0f, out_end_z = 0.0f;
   bool was_in_scene = false;
+  const kvtest::OutputRecorder rec;
+  // The frame of the scene the caption was shown on.
+  int caption_frame = -1;
   for (int i = 0; i < 30 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+    const std::size_t shows = rec.of(kvtest::Out::kHudSubstitutionNoticeShow).size();
     const float ball_y = g_ball.m.y;
     kvtest::run_scenario_frames(1);
     stopped = stopped || get_game_state(1) == kSituationSubstitution;
@@ -77,6 +82,7 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
     was_in_scene = was_in_scene || in_scene;
     if (in_scene) {
       scene_frames += 1;
+      if (rec.of(kvtest::Out::kHudSubstitutionNoticeShow).size() > shows) caption_frame = scene_frames;
       const SubstitutionSituation& s = g_substitution_situation;
       EXPECT_LT(g_ball.m.y, -10000.0f) << "the ball is in view during the scene";
       if (s.board_shown[0] != 100) board_in = s.board_shown[0], board_out = s.board_shown[1];
@@ -107,6 +113,14 @@ TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
   EXPECT_GE(scene_frames, kSubstitutionSceneSeconds * g_sim_rate.sim_fps - 9);
   EXPECT_EQ(board_in, g_team_data.squads[0][14].number + 1);
   EXPECT_EQ(board_out, g_team_data.squads[0][5].number + 1);
+  // The caption names both players from the scene's start (side 0, squad
+  // member 5 off, 14 on), comes up three seconds in and goes with the scene.
+  const std::vector<kvtest::RecordedOutput> notices = rec.of(kvtest::Out::kHudSubstitutionNotice);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0], (kvtest::RecordedOutput{kvtest::Out::kHudSubstitutionNotice, 1, 5 * 100 + 14}));
+  EXPECT_EQ(notices[1].a, 0) << "the caption stayed up after the scene";
+  EXPECT_EQ(rec.of(kvtest::Out::kHudSubstitutionNoticeShow).size(), 1u);
+  EXPECT_EQ(caption_frame, 3 * g_sim_rate.sim_fps + 1);
   EXPECT_EQ(g_match_players.slots[0].z, referee_before.z) << "the official was not put back";
   EXPECT_EQ(ball_y_after, ball_y_before) << "the ball was not brought back into view";
   ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the substitution";
@@ -146,6 +160,7 @@ TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   const int fps = g_sim_rate.sim_fps;
   int scene_frames = 0;
   bool skipped = false;
+  const kvtest::OutputRecorder rec;
   for (int i = 0; i < 30 * fps && !in_open_play(); ++i) {
     const bool in_scene = get_game_state(1) == kSituationSubstitution && get_game_state(2) == 2 &&
                           g_substitution_situation.run_step == 1;
@@ -170,6 +185,11 @@ TEST_P(SubstitutionAtThrowIn, ASkipPressEndsTheSceneAndTheThrowInIsTaken) {
   for (int pos = 0; pos < kLineupSize; ++pos)
     EXPECT_EQ(figure_at(0, pos).squad_slot, g_team_data.sheets[0].line_up[pos]) << "position " << pos;
   EXPECT_EQ(g_match_players.slots[0].z, referee_z);
+  // Skipped before it came up, the caption is never shown, and it goes.
+  EXPECT_TRUE(rec.of(kvtest::Out::kHudSubstitutionNoticeShow).empty());
+  const std::vector<kvtest::RecordedOutput> notices = rec.of(kvtest::Out::kHudSubstitutionNotice);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back().a, 0);
   EXPECT_EQ(g_substitution_situation.ball_hidden, 0);
   EXPECT_GT(g_ball.m.y, -1000.0f) << "the ball stayed out of view after the skipped scene";
 }

@@ -301,7 +301,7 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
       {"none", {0, 149}},  {"carry", {6, 6}},     {"kick", {25, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
-      {"off_ball", {4, 4}}, {"keeper", {28, 31}}, {"setpieces", {12, 12}}, {"scenes", {4, 17}},
+      {"off_ball", {4, 4}}, {"keeper", {28, 31}}, {"setpieces", {12, 12}}, {"scenes", {6, 17}},
   };
   EXPECT_EQ(by_family, pinned);
 }
@@ -312,7 +312,7 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
   EXPECT_STREQ(action_state_entry(kActLinedUp).name, "kActLinedUp");
   EXPECT_EQ(action_state_entry(kActKeeperPosition).handler, &keeper_state_130_update);
   EXPECT_TRUE(action_state_built(kActKeeperKickOut));
-  EXPECT_TRUE(action_state_built(kActPlayerDown));  // the one scene slot filled from the start
+  EXPECT_TRUE(action_state_built(kActPlayerDown));  // a scene slot filled from the start
   EXPECT_TRUE(action_state_built(kActKeeperDiveLow));
   EXPECT_TRUE(action_state_built(kActKeeperBodySave));
   EXPECT_FALSE(action_state_built(kActKeeper139));
@@ -359,7 +359,7 @@ TEST_F(ActionStateDispatch, SceneStatesRunTheirSlot) {
   run_action_state(&p);
   EXPECT_EQ(p.speed, 5000);
   // Another empty slot stands the figure.
-  p.action_state = 77;
+  p.action_state = 71;
   run_action_state(&p);
   EXPECT_EQ(p.speed, 0);
 }
