@@ -15,9 +15,20 @@
 #include "platform/byte_order.h"
 #include "presentation/scenes/event_scenes.h"
 #include "writers/demo_manifest.h"
+#include "writers/demo_motions.h"
+#include "writers/motion_catalogue.h"
 #include "writers/scene_shot_writer.h"
 
 namespace {
+
+constexpr FileId kWalkOutFile = 0x100A6;  // 65702
+
+std::vector<std::uint8_t> demo_bytes_of(const std::vector<std::uint8_t>& file) {
+  const std::uint32_t size = file.empty() ? 0 : packed_block_output_size(file.data(), file.size());
+  std::vector<std::uint8_t> out(size);
+  if (size == 0 || !unpack_block_into(file.data(), file.size(), out.data(), out.size())) return {};
+  return out;
+}
 
 std::vector<std::uint8_t> demo_bytes(FileId id) {
   const writers::DemoFileRow* row = writers::find_demo_file(id);
@@ -71,8 +82,12 @@ TEST(SceneData, TheShotTableFitsTheScenes) {
     int shot;
     float x, z;
   };
+  // The walk-out: the end-on column (shots 17, 33, 37) and the tunnel at the
+  // corner (23, 35, 39).
   const Staged staged[] = {{76, -1280, 2304}, {78, -1280, 2304}, {80, -1280, 2304}, {83, 1280, 2304},
-                           {85, -4488, 4364}, {56, 0, 4364},     {89, 0, 0},         {96, 0, 0}};
+                           {85, -4488, 4364}, {56, 0, 4364},     {89, 0, 0},         {96, 0, 0},
+                           {17, 0, 8300},     {33, 0, 8300},     {37, 0, 8300},      {23, -8300, 5500},
+                           {35, -8300, 5500}, {39, -8300, 5500}};
   for (const Staged& s : staged) {
     SCOPED_TRACE(s.shot);
     const SceneShotEntry& e = t.shots[s.shot];
@@ -122,8 +137,45 @@ TEST(SceneData, EverySceneMotionFileHoldsTheSceneMotions) {
     SCOPED_TRACE(f);
     EXPECT_GE(f, 0x100A1u);
     EXPECT_LE(f, 0x100B5u);
+    if (f == kWalkOutFile) continue;
     EXPECT_EQ(demo_bytes(f), scene_set) << "written by the generator";
   }
+  EXPECT_TRUE(files.count(kWalkOutFile));
+}
+
+// The walk-out's file: its motions are long enough for the loop windows and
+// cues the walk-out's scripts use, its walks travel and its lines stand.
+TEST(SceneData, TheWalkOutFileFitsItsScripts) {
+  const std::vector<std::uint8_t> file = writers::demo_walk_out_motion_bank(writers::DemoContext{});
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(demo_bytes(kWalkOutFile), demo_bytes_of(file));
+  const auto rows = writers::motion_catalogue();
+  // Frames the scripts cue on or loop at: a motion must be longer.
+  struct Cue {
+    MotionId motion;
+    int frame;
+  };
+  const Cue cues[] = {{1434, 64}, {1435, 64}, {1436, 64}, {1437, 200}, {1438, 64}, {1459, 64},
+                      {1442, 93}, {1448, 85}, {1450, 63}, {1446, 43}};
+  for (const Cue& c : cues) {
+    int length = 0;
+    for (const writers::SceneMotionLength& l : writers::walk_out_motion_lengths())
+      if (l.motion == c.motion) length = l.length;
+    if (!length) length = rows[c.motion].length;
+    EXPECT_GT(length, c.frame) << c.motion;
+  }
+  // A walk of the lines lasts most of its five-second scene.
+  for (MotionId walk : {1436, 1437, 1438, 1459}) {
+    int length = 0;
+    for (const writers::SceneMotionLength& l : writers::walk_out_motion_lengths())
+      if (l.motion == walk) length = l.length;
+    EXPECT_GE(length, 4 * 60) << walk;
+  }
+  // The stops of the walk to the spots slow to nothing; the idle of the
+  // kick-off groups stands in place.
+  for (MotionId stop : {1040, 1041, 1117, 1119, 1121, 1163})
+    EXPECT_EQ(rows[stop].travel, writers::TravelPattern::RampDown) << stop;
+  EXPECT_EQ(rows[1090].travel, writers::TravelPattern::None);
 }
 
 }  // namespace

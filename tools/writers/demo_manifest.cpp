@@ -272,7 +272,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x100a3, "event-scene motion file 65699 (motions 1434-1481)", demo_scene_set_bank},
     {0x100a4, "event-scene motion file 65700 (motions 1434-1481)", demo_scene_set_bank},
     {0x100a5, "event-scene motion file 65701 (motions 1434-1481)", demo_scene_set_bank},
-    {0x100a6, "event-scene motion file 65702 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a6, "event-scene motion file 65702 (the walk-out, motions 1434-1481)", demo_walk_out_motion_bank},
     {0x100a7, "event-scene motion file 65703 (motions 1434-1481)", demo_scene_set_bank},
     {0x100a8, "event-scene motion file 65704 (motions 1434-1481)", demo_scene_set_bank},
     {0x100a9, "event-scene motion file 65705 (motions 1434-1481)", demo_scene_set_bank},

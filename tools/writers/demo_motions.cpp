@@ -421,6 +421,32 @@ std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&) {
   return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);
 }
 
+std::span<const SceneMotionLength> walk_out_motion_lengths() {
+  // The lead walk loops at frame 64, the line walks run four seconds (1437
+  // loops 154..200 when it is not held), 1442 loops at 93, 1448 at 85 and
+  // the officials' walk 1450 at 63.
+  static constexpr SceneMotionLength kLengths[] = {
+      {1434, 96}, {1435, 96}, {1436, 240}, {1437, 240}, {1438, 240}, {1459, 240},
+      {1442, 120}, {1448, 100}, {1450, 80},
+  };
+  return kLengths;
+}
+
+std::vector<std::uint8_t> demo_walk_out_motion_bank(const DemoContext&) {
+  const auto all = motion_catalogue().subspan(static_cast<std::size_t>(kFirstCompositeMotion), kSceneSetMotions);
+  std::vector<MotionCatalogueRow> rows(all.begin(), all.end());
+  for (MotionCatalogueRow& row : rows) {
+    for (const SceneMotionLength& l : walk_out_motion_lengths())
+      if (l.motion == row.id) row.length = l.length;
+    // The lines stand: 1446 and its variations do not travel.
+    if (row.id >= 1446 && row.id <= 1458 && row.id != 1450) {
+      row.travel = TravelPattern::None;
+      row.speed = 0;
+    }
+  }
+  return write_motion_bank(rows);
+}
+
 namespace {
 
 // The set-piece kick packs: the corner's (84, 85), the free kick's (87 to

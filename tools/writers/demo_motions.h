@@ -33,6 +33,14 @@ std::vector<std::uint8_t> demo_motion_bank_2(const DemoContext&);
 std::vector<std::uint8_t> demo_motion_bank_3(const DemoContext&);
 std::vector<std::uint8_t> demo_scene_motion_bank(const DemoContext&);
 std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&);
+// The walk-out's scene motion file (65702): the general scene set with the
+// lengths the walk-out's scripts cue on (the walks long enough to come out
+// of the tunnel, the loop windows inside their motions).
+std::vector<std::uint8_t> demo_walk_out_motion_bank(const DemoContext&);
+struct SceneMotionLength {
+  std::uint16_t motion, length;
+};
+std::span<const SceneMotionLength> walk_out_motion_lengths();
 template <int Position>
 std::vector<std::uint8_t> demo_motion_set(const DemoContext&);
 // The rows of a motion pack (key positions 84 to 105) in pack order: the

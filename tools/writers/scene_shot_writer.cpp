@@ -109,7 +109,18 @@ SceneShotRowSpec make_row(int shot, int row) {
 void demo_scene_shot_focus(int shot, float* x, float* z) {
   float fx = 0.0f, fz = 0.0f;
   if (shot == 16) fz = 2000.0f;                       // the prop rows
-  else if (shot >= 17 && shot <= 41) fz = 6500.0f;    // the entry lines from the tunnel
+  else if (shot >= 17 && shot <= 41) {               // the walk-out
+    // End-on staging: a column coming out behind the halfway line toward
+    // the pitch; otherwise the lines from the tunnel at the corner along
+    // its diagonal.
+    const bool end_on = (shot >= 17 && shot <= 22) || (shot >= 29 && shot <= 34) || shot == 37 || shot == 38;
+    if (end_on) {
+      fz = 8300.0f;
+    } else {
+      fx = -8300.0f;
+      fz = 5500.0f;
+    }
+  }
   else if (shot >= 42 && shot <= 75) fz = 4364.5f;    // the team lines
   else if (shot >= 76 && shot <= 81) {                // the team rows of side 0
     fx = -1280.0f;

@@ -43,6 +43,19 @@ inline constexpr std::uint8_t kResourceLoading = 1;
 inline constexpr std::uint8_t kResourceReady = 2;
 inline constexpr std::uint8_t kResourceMissing = 3;
 
+// The script state of one scene figure (figure slots 0..22): the motion a
+// script asked for next, whether the script drives the motion (hold 1) or
+// the motion loops in its file's windows (0), the facing it turns toward,
+// and the walk bookkeeping of the walking scripts.
+inline constexpr int kSceneFigureSlots = 23;
+struct SceneFigureState {
+  MotionId requested = 0;
+  std::uint8_t hold = 0;
+  std::uint16_t target_facing = 0;
+  std::uint8_t walk_state = 0, walk_kind = 0;
+  std::int16_t walk_timer = 0;
+};
+
 // Lifetime: one presentation sequence; reset_event_scenes at its start
 // (the sequence's own record, SequenceState, holds the list, the pending
 // mask, the scene flags and the frame counter).
@@ -60,6 +73,15 @@ struct EventSceneRecord {
   std::uint8_t present[2] = {};
   // The team line's step-out counters, per side.
   std::int32_t line_steps[2] = {};
+  SceneFigureState figures[kSceneFigureSlots];
+  // The entry lines' words: per side the distance along the column so far
+  // and the variants a side has used.
+  std::int32_t entry_z[2] = {};
+  std::uint32_t entry_used[2] = {};
+  // The kick-off groups' placement words, carried from one kick-off groups
+  // scene into the next when they follow each other: the players placed
+  // (bit = player id) and the groups formed.
+  std::uint32_t placed_mask = 0, group_flags = 0;
   // The scene motion file wanted for the current scene and its state.
   FileId motion_file = 0;
   std::uint8_t motion_state = kResourceNone;
@@ -146,3 +168,50 @@ OfficialSpot official_spot_b(int index);
 // percent, accumulated in order) holds r, 0 when none. The list ends at
 // `count`, at a weight of 100 or more or at a value 0.
 MotionId pick_weighted(const std::uint8_t* weights, const MotionId* values, int count);
+
+// Shared functions of the scene scripts.
+// The figure of SceneCast entry i (0..21), null when the entry is empty.
+MatchPlayer* scene_cast_player(int i);
+// First and end cast entries a scene shows per side, by p0.
+struct SceneCastRange {
+  int first, end;
+};
+void scene_cast_ranges(int p0, SceneCastRange out[2]);
+// The facing moves toward the figure's target facing by at most 32 a frame
+// (not for motions 1447, 1449 and 1451); the move angle follows.
+void turn_toward_heading(MatchPlayer* player);
+// The angle from the figure to (x, z).
+std::uint16_t angle_to_target(const MatchPlayer* player, float x, float z);
+// The player's walk target from his side's formation; `state` counts the
+// kick-off places handed out (see the function). Speed and velocity cleared.
+void formation_spot(MatchPlayer* player, std::uint8_t* state, bool first_set);
+// A walk target inside the centre circle (radius 2408) moved onto it: its
+// direction from the centre turned half way toward a direction of the
+// player's own (his id and facing); a target at the centre goes out along
+// that direction.
+void move_out_of_centre_circle(MatchPlayer* player);
+// Pushes the figure away from other active figures within 192 units.
+void separate_scene_players(MatchPlayer* player);
+// The root motion of a figure's locomotion: its speed from the motion's
+// speed reference and the frame's travel step; standing stops it.
+void drive_scene_motion(MatchPlayer* player);
+// The kick-off scenes (slot 15 groups, slot 16 takers).
+void setup_kickoff_groups();
+void update_kickoff_groups(int a);
+void setup_kickoff_takers(int a, int b);
+// The walk to the spots (slots 2 and 11).
+void setup_walk_to_spots(int a);
+void update_walk_to_spots(int a);
+// The walk-out's entry lines (slots 4, 5 and 6), the cast of the item shown
+// again, and the switch between the walk and its variations.
+void setup_entry_lines(int a, int b);
+void update_entry_lines(int a, int b);
+void setup_entry_lines_b(int a, int b);
+void update_entry_lines_b(int a, int b);
+void setup_entry_lines_c(int a, int b);
+void update_entry_lines_c(int a, int b);
+void refresh_cast_players(int a);
+void step_walkout_motion(MatchPlayer* player);
+// The stadium scene's pairs (slot 1; p0 3 both sides, 1 one side).
+void setup_scene_pairs(int a);
+void update_scene_pairs(int a);

@@ -15,14 +15,13 @@
 #include "modes/team_records.h"
 #include "core/random.h"
 #include "presentation/scenes/event_scenes.h"
+#include "presentation/scenes/scene_figures_local.h"
+
+using namespace scenefig;
 
 namespace {
 
-constexpr MotionId kStanding = 447;
-constexpr MotionId kIdle = 1090;
 constexpr MotionId kFirstSceneMotion = 1434;
-constexpr int kSideFigures = 11;
-constexpr int kReferee = 0;
 // Facings (Angle16): toward -z (the camera side of the scene shots), -x.
 constexpr std::uint16_t kFacingCamera = 0x8000;
 constexpr std::uint16_t kFacingMinusX = 0xC000;
@@ -34,20 +33,7 @@ constexpr float kRowsFrontZ = 2176.0f, kRowsBackZ = 2432.0f;
 constexpr float kRingZ = 2304.0f;
 constexpr float kFeaturedX = 4488.3335f;
 constexpr float kGroupZ = 5819.3335f;
-constexpr float kEntryZ = 6500.0f;
 constexpr float kRefereeCentreZ = -3421.6667f;
-constexpr float kCentreCircle = 2408.0f;
-// Kick-off taker rows: x, z, facing.
-struct TakerRow {
-  float x, z;
-  std::uint16_t facing;
-  MotionId motion;
-};
-constexpr TakerRow kTakers[2] = {{-101.5f, -28.5f, 0, 1434}, {0.0f, -400.0f, 57330, 1435}};
-// The first players of each side the kick-off scenes show.
-constexpr int kKickOffShown = 7;
-
-MatchPlayer& figure(int slot) { return g_match_players.slots[slot]; }
 
 // --- loop windows of the scene motions, by the file in bank slot 5 ---
 
@@ -140,7 +126,7 @@ void loop_scene_motion(MatchPlayer* player) {
   }
   // A scene motion of ours that has no window of its own and has played
   // to its end starts again, rather than freeze the figure in its last pose.
-  if (!windowed && mp->played == kMotionPlayedToEnd) restart_motion(mp, 0);
+  if (!windowed && id >= kFirstSceneMotion && mp->played == kMotionPlayedToEnd) restart_motion(mp, 0);
 }
 
 void scale_scene_motion_rate(MotionPlayer* mp) {
@@ -158,7 +144,11 @@ void scale_scene_motion_rate(MotionPlayer* mp) {
   }
 }
 
-namespace {
+namespace scenefig {
+
+MatchPlayer& figure(int slot) { return g_match_players.slots[slot]; }
+
+SceneFigureState& state_of(int slot) { return g_event_scenes.figures[slot >= 0 && slot < kSceneFigureSlots ? slot : 0]; }
 
 bool present(int id) {
   if (id < 1 || id > 2 * kSideFigures) return false;
@@ -186,11 +176,20 @@ void pose(int slot, float x, float z, std::uint16_t facing, MotionId motion, int
   mp->active = 1;
   mp->model_visible = 1;
   mp->mirror = 0;
+  state_of(slot).hold = 0;
+  play(slot, motion, frame);
+}
+
+void play(int slot, MotionId motion, int frame) {
+  MotionPlayer* mp = motion_player_of(figure(slot));
+  if (!mp) return;
   const MotionId id = motion_length(motion) > 0 ? motion : kIdle;
   set_motion(mp, id, 0);
   if (frame > 0 && frame <= motion_length(id)) mp->frame = static_cast<float>(frame);
   scale_scene_motion_rate(mp);
 }
+
+bool half_rate() { return g_sequence.flags & seqflag::kHalfWindow; }
 
 // The present players of a side, in id order.
 int present_of(int side, int* ids) {
@@ -203,18 +202,9 @@ int present_of(int side, int* ids) {
 // Sides the item names: p0 1 side 0, 2 side 1, otherwise both.
 bool side_shown(int a, int side) { return a == 1 ? side == 0 : a == 2 ? side == 1 : true; }
 
-void setup_line(int a, float z, std::uint16_t facing) {
-  for (int side = 0; side < 2; ++side) {
-    if (!side_shown(a, side)) continue;
-    int ids[kSideFigures];
-    const int n = present_of(side, ids);
-    // Both sides: side 0 on the left half of the line.
-    const float centre = a == 1 || a == 2 ? 0.0f : (side == 0 ? -1.0f : 1.0f) * kLineSpacing * 6.0f;
-    for (int q = 0; q < n; ++q)
-      pose(ids[q], centre + kLineSpacing * (static_cast<float>(q) - 0.5f * static_cast<float>(n - 1)), z, facing,
-           kIdle, random_below(40));
-  }
-}
+}  // namespace scenefig
+
+namespace {
 
 // --- the team lines of slots 7 and 8 ---
 
@@ -430,37 +420,6 @@ void setup_team_group(int b) {
   }
 }
 
-// Kick-off places: the first seven of each side outside the centre circle
-// in their half, the rest hidden; with takers, the two takers stand at the
-// centre spot in their rows and count among side 0's seven.
-void setup_kickoff(bool with_takers) {
-  // The takers: the two side-0 players with the highest role codes.
-  std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
-  if (with_takers) highest_role_figures(1, kSideFigures, best);
-  const int takers[2] = {best[0] != kNoPlayer ? best[0] : 0, best[1] != kNoPlayer ? best[1] : 0};
-  for (int t = 0; t < 2; ++t)
-    if (takers[t]) pose(takers[t], kTakers[t].x, kTakers[t].z, kTakers[t].facing, kTakers[t].motion, 0);
-  for (int side = 0; side < 2; ++side) {
-    int ids[kSideFigures];
-    const int n = present_of(side, ids);
-    const float sign = side == 0 ? -1.0f : 1.0f;
-    int shown = side == 0 ? (takers[0] != 0) + (takers[1] != 0) : 0;
-    int q = 0;
-    for (int k = 0; k < n; ++k) {
-      if (ids[k] == takers[0] || ids[k] == takers[1]) continue;
-      if (shown >= kKickOffShown) {
-        hide(ids[k]);
-        continue;
-      }
-      ++shown;
-      const float x = sign * (kCentreCircle + 1200.0f * static_cast<float>(q / 3));
-      const float z = 2400.0f * static_cast<float>(q % 3 - 1);
-      pose(ids[k], x, z, side == 0 ? 0x4000 : kFacingMinusX, kIdle, 2 * random_below(50));
-      ++q;
-    }
-  }
-}
-
 // The featured player of scenes 21 and 22 (slot 13) at the end of the
 // line; with p2 other than 1 his neighbours stand beside him.
 constexpr MotionId kFeaturedJog = 908;
@@ -544,8 +503,6 @@ constexpr std::int32_t kRefereeWalkSpeed = 1504;
 constexpr float kRefereeLineZ = 4364.5f;
 constexpr FileId kTeamLineFileA = 0x100A1, kTeamLineFileB = 0x100A9;  // 65697, 65705
 
-bool half_rate() { return g_sequence.flags & seqflag::kHalfWindow; }
-
 // The referee placed and shown with a motion; the rate follows the scene's.
 void pose_referee(float x, float z, std::uint16_t facing, MotionId motion, int frame) {
   pose(kReferee, x, z, facing, motion, frame);
@@ -599,6 +556,7 @@ void reset_scene_players() {
     if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kStanding, 0);
   }
   if (MotionPlayer* mp = motion_player_of(figure(kReferee))) mp->active = 0;
+  for (SceneFigureState& st : g_event_scenes.figures) st = SceneFigureState{};
 }
 
 void scene_players_reset() { reset_scene_players(); }
@@ -620,17 +578,19 @@ int scene_side_count(int side) {
 
 void scene_script_setup(int slot, int a, int b) {
   switch (slot) {
-    case 1: setup_rows(a == 1 || a == 2 ? a : 3); break;
-    case 2: case 11: setup_kickoff(false); break;
-    case 4: case 5: case 6: setup_line(a, kEntryZ, kFacingCamera); break;
+    case 1: setup_scene_pairs(a == 1 ? 1 : 3); break;
+    case 2: case 11: setup_walk_to_spots(a); break;
+    case 4: setup_entry_lines(a, b); break;
+    case 5: setup_entry_lines_b(a, b); break;
+    case 6: setup_entry_lines_c(a, b); break;
     case 7: setup_team_line(a); break;
     case 8: setup_team_line_b(a, b); break;
     case 9: setup_rows(a); break;
     case 10: setup_team_ring(a); break;
     case 13: setup_featured_player(b); break;
     case 14: setup_team_group(b); break;
-    case 15: setup_kickoff(false); break;
-    case 16: setup_kickoff(true); break;
+    case 15: setup_kickoff_groups(); break;
+    case 16: setup_kickoff_takers(a, b); break;
     default: break;
   }
   // Absent players stay out of every scene.
@@ -642,19 +602,62 @@ void scene_script_setup(int slot, int a, int b) {
 }
 
 void scene_script_update(int slot, int a, int b) {
-  if (slot == 8) update_team_line_b(a, b);
-  if (slot == 13) update_featured_player();
+  switch (slot) {
+    case 1: update_scene_pairs(a == 1 ? 1 : 3); break;
+    case 2: case 11: update_walk_to_spots(a); break;
+    case 4: update_entry_lines(a, b); break;
+    case 5: update_entry_lines_b(a, b); break;
+    case 6: update_entry_lines_c(a, b); break;
+    case 8: update_team_line_b(a, b); break;
+    case 13: update_featured_player(); break;
+    case 15: update_kickoff_groups(a); break;
+    default: break;
+  }
 }
 
 void update_scene_figures() {
+  // The motions step (a motion no script holds loops in its file's
+  // windows), the locomotion moves its figure, and figures with a speed
+  // walk along their move angle.
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) {
     MotionPlayer* mp = motion_player_of(figure(slot));
     if (!mp || !mp->active) continue;
     advance_motion(mp);
-    loop_scene_motion(&figure(slot));
+    if (!state_of(slot).hold) loop_scene_motion(&figure(slot));
   }
-  // Figures with a speed walk along their move angle.
+  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) drive_scene_motion(&figure(slot));
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) move_player_by_speed(&figure(slot));
+}
+
+MatchPlayer* scene_cast_player(int i) {
+  if (i < 0 || i >= 2 * kSideFigures) return nullptr;
+  const int id = g_sequence.lineup[i / kSideFigures][i % kSideFigures];
+  return id >= 1 && id <= 2 * kSideFigures ? &figure(id) : nullptr;
+}
+
+void scene_cast_ranges(int p0, SceneCastRange out[2]) {
+  for (int side = 0; side < 2; ++side) {
+    const int base = side * kSideFigures;
+    if (!(p0 & (1 << side))) {
+      out[side] = {base, base};
+    } else if (p0 & 8) {
+      out[side] = {base, base + (p0 & 16 ? 7 : 3)};
+    } else {
+      out[side] = p0 & 16 ? SceneCastRange{base + 3, base + 7} : SceneCastRange{base, base + kSideFigures};
+    }
+  }
+}
+
+void turn_toward_heading(MatchPlayer* player) {
+  if (!player) return;
+  constexpr std::uint32_t kTurnStep = 32;
+  const MotionPlayer* mp = motion_player_of(*player);
+  const MotionId m = mp ? mp->motion_id : 0;
+  if (m != 1447 && m != 1449 && m != 1451) {
+    const int slot = player->id < kSceneFigureSlots ? player->id : 0;
+    player->facing = static_cast<std::uint16_t>(turn_angle_toward(state_of(slot).target_facing, player->facing, kTurnStep));
+  }
+  player->move_angle = player->facing;
 }
 
 MotionId pick_weighted(const std::uint8_t* weights, const MotionId* values, int count) {

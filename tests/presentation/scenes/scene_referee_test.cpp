@@ -118,6 +118,13 @@ TEST_F(SceneReferee, TheKickOffTakersAreTheSideZeroPlayersOfHighestRole) {
       g_team_data.squads[side][slot].on_sheet = 1;
       g_team_data.squads[side][slot].absent = 0;
     }
+  // The line-up order presents the two highest roles second and third.
+  const std::uint8_t cast0[11] = {1, 4, 9, 2, 3, 5, 6, 7, 8, 10, 11};
+  for (int i = 0; i < 11; ++i) {
+    g_sequence.lineup[0][i] = cast0[i];
+    g_sequence.lineup[1][i] = static_cast<std::uint8_t>(12 + i);
+  }
+  reset_scene_players();  // as the scene's gate does
   scene_script_setup(16, 27, 0);
   EXPECT_FLOAT_EQ(g_match_players.slots[4].x, -101.5f);
   EXPECT_FLOAT_EQ(g_match_players.slots[4].z, -28.5f);

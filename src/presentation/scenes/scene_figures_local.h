@@ -1,0 +1,37 @@
+// The scene scripts' private helpers, shared by the script files of this
+// folder: the figures by slot, who is present, and showing, hiding and
+// posing a figure.
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/match_player.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "presentation/scenes/event_scenes.h"
+
+namespace scenefig {
+
+inline constexpr int kSideFigures = 11;
+inline constexpr int kReferee = 0;
+inline constexpr MotionId kStanding = 447;
+inline constexpr MotionId kIdle = 1090;
+
+MatchPlayer& figure(int slot);
+// The figure's script state (slots 0..22).
+SceneFigureState& state_of(int slot);
+// Player id 1..22 whose squad entry is present.
+bool present(int id);
+void hide(int slot);
+// Placed at (x, 0, z) with the facing and move angle, shown, unmirrored,
+// the motion at the frame (its rate scaled for the scene), hold 0.
+void pose(int slot, float x, float z, std::uint16_t facing, MotionId motion, int frame);
+// The motion at the frame, its rate scaled for the scene.
+void play(int slot, MotionId motion, int frame);
+// The present players of a side, in id order; their count.
+int present_of(int side, int* ids);
+// Sides the item names: p0 1 side 0, 2 side 1, otherwise both.
+bool side_shown(int a, int side);
+bool half_rate();
+
+}  // namespace scenefig
