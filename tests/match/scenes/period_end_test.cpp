@@ -384,9 +384,15 @@ struct CupRun {
   std::uint32_t kicks = 0;
 };
 
-CupRun run_cup_match_to_its_end(int fps_kind) {
-  kvtest::reset_scenario(2026, fps_kind);
-  reset_motion_banks();
+// Scripted: the side kicking first scores every kick and the other misses
+// wide; else the takers and keepers play the kicks themselves.
+CupRun run_cup_match_to_its_end(int fps_kind, bool scripted = true, std::uint32_t seed = 2026) {
+  if (!scripted) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+  }
+  kvtest::reset_scenario(seed, fps_kind);
+  if (scripted) reset_motion_banks();
   prepare_ball_for_pitch();
   install_stoppage_handlers();
   const int fps = g_sim_rate.sim_fps;
@@ -404,7 +410,7 @@ CupRun run_cup_match_to_its_end(int fps_kind) {
   const bool ended = run.until(
       [&] {
         ShootoutState& s = g_shootout;
-        if (get_game_state(1) == kSituationShootout) {
+        if (scripted && get_game_state(1) == kSituationShootout) {
           if (get_game_state(2) == 5 && s.sub_step == 3 && !s.kick_taken) {
             const bool score = (s.kick_index & 1u) == 0;
             kvtest::place_ball(-13600.0f, kBallRestHeight, score ? 0.0f : 2000.0f);
@@ -423,7 +429,8 @@ CupRun run_cup_match_to_its_end(int fps_kind) {
   out.end_code = g_period_end.end_code;
   out.kicks = g_shootout.kick_index;
   out.hash = match_state_hash();
-  reset_motion_banks();
+  if (scripted) reset_motion_banks();
+  else kvtest::reset_motion_world();
   return out;
 }
 
@@ -438,6 +445,24 @@ TEST(PeriodEnd, ACupMatchLevelAfterExtraTimeIsDecidedByTheShootout) {
     EXPECT_EQ(a.end_code, static_cast<std::uint8_t>(a.winner));
     EXPECT_EQ(team_shootout_goals(a.winner), 3);
     const CupRun b = run_cup_match_to_its_end(fps_kind);
+    EXPECT_EQ(a.hash, b.hash) << "the same seed played a different match";
+  }
+}
+
+// The same with the kicks played: the takers run up and strike, the keepers
+// dive, and the shoot-out goes on, into sudden death if need be, until one
+// side is ahead after an equal number of kicks.
+TEST(PeriodEnd, ACupShootoutWithItsKicksPlayedRunsToAWinner) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    const CupRun a = run_cup_match_to_its_end(fps_kind, false);
+    EXPECT_EQ(a.result, kMatchHasEnded);
+    EXPECT_EQ(a.period, 4);
+    ASSERT_NE(a.winner, 2);
+    EXPECT_EQ(a.end_code, static_cast<std::uint8_t>(a.winner));
+    EXPECT_GT(team_shootout_goals(a.winner), team_shootout_goals(a.winner ^ 1));
+    EXPECT_GE(a.kicks, 5u) << "decided before three kicks each";
+    const CupRun b = run_cup_match_to_its_end(fps_kind, false);
     EXPECT_EQ(a.hash, b.hash) << "the same seed played a different match";
   }
 }
