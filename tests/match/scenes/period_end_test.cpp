@@ -26,6 +26,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/player_table.h"
@@ -157,6 +158,65 @@ TEST(PeriodEnd, ReactionsAndSceneLengthByTheEnd) {
       EXPECT_EQ(e.end_duration, c.seconds * g_sim_rate.sim_fps);
     }
   }
+}
+
+// The end bank by the reactions: the focus side's, or the other side's when
+// only that one is a rule outcome (6..11); a scene with no focus side (a
+// period change, a result between two computer teams) takes side 0's.
+// Golden goals and abandoned matches have no bank and go on without one.
+TEST(PeriodEnd, TheEndBankFollowsTheShownReaction) {
+  const struct {
+    const char* name;
+    std::uint8_t react0, react1, focus;
+    std::uint32_t golden;
+    int bank_key;  // -1: none asked for, the bank counts as in
+    std::uint32_t params[3];
+  } cases[] = {
+      {"period change", kReactPeriodChange, kReactPeriodChange, kNoSide, 0, 149, {0, 7680, 0}},
+      {"plain result", kReactWin, kReactLoss, kNoSide, 0, 148, {0, 7743, 0}},
+      {"a draw shown for side 1", kReactDraw, kReactDraw, 1, 0, 148, {0, 7743, 0}},
+      {"second outcome", 6, kReactLoss, 0, 0, 153, {0, 8576, 48}},
+      {"the other side's rule result", 7, kReactLoss, 1, 0, 159, {0, 8352, 48}},
+      {"abandoned", kReactAbandoned, kReactAbandoned, kNoSide, 0, -1, {0, 0, 0}},
+      {"golden goal", kReactWin, kReactLoss, 0, kEndGoldenGoal, -1, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_scenario(99, 0);
+    reset_motion_banks();
+    set_motion_key_table(kMotionSetKeyTable.data());
+    PeriodEndState& e = g_period_end;
+    e.side_reaction[0] = c.react0;
+    e.side_reaction[1] = c.react1;
+    e.focus_side = c.focus;
+    e.end_flags = c.golden;
+    load_end_of_match_bank();
+    if (c.bank_key < 0) {
+      EXPECT_NE(e.end_flags & kEndBankLoaded, 0u);
+      EXPECT_EQ(g_motion_banks.slots[5].file, 0u) << "a bank asked for";
+    } else {
+      EXPECT_EQ(e.end_flags & kEndBankLoaded, 0u) << "the flag before the bank is in";
+      EXPECT_EQ(g_motion_banks.slots[5].file, motion_key(c.bank_key));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(e.scene_params[i], c.params[i]) << i;
+  }
+  // A side's cup result draws one of three banks, each with its own masks.
+  constexpr std::uint32_t kCheer[3][3] = {{0, 344128, 15}, {0x40000, 426048, 15}, {0, 180288, 15}};
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    kvtest::reset_scenario(seed, 0);
+    reset_motion_banks();
+    set_motion_key_table(kMotionSetKeyTable.data());
+    PeriodEndState& e = g_period_end;
+    e.side_reaction[0] = 8;
+    e.side_reaction[1] = kReactLoss;
+    e.focus_side = 0;
+    load_end_of_match_bank();
+    const int key = find_motion_key(g_motion_banks.slots[5].file);
+    ASSERT_GE(key, 150);
+    ASSERT_LE(key, 152);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(e.scene_params[i], kCheer[key - 150][i]) << "bank " << key;
+  }
+  reset_motion_banks();
 }
 
 // A side runs short of players in open play: the match ends at once, the
