@@ -291,6 +291,9 @@ const DemoFileRow kDemoManifest[] = {
     {kSceneShotFile, "event-scene camera shot table", demo_scene_shot_file},
     {kSceneScriptFile, "scene-camera script set", demo_scene_script_file},
     // the cut-scene camera banks, scene files read into resource slot 5
+    {kSceneFileIdTable[134], "scene file 134: period-end scene camera bank", demo_scene_camera_file<134>},
+    {kSceneFileIdTable[135], "scene file 135: period-end scene camera bank (a rule result)", demo_scene_camera_file<135>},
+    {kSceneFileIdTable[136], "scene file 136: period-end scene camera bank (a rule's other outcomes)", demo_scene_camera_file<136>},
     {kSceneFileIdTable[140], "scene file 140: goal scene camera bank", demo_scene_camera_file<140>},
     {kSceneFileIdTable[151], "scene file 151: foul scene camera bank", demo_scene_camera_file<151>},
     {kSceneFileIdTable[153], "scene file 153: shoot-out camera bank", demo_scene_camera_file<153>},

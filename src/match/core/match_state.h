@@ -588,7 +588,7 @@ KV_RECORD_FIELDS(MatchAbandon, abandoned, side)
 KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
 KV_RECORD_FIELDS(EndSceneSlot, state, participants, contact_x, contact_z, kind, mirror)
 KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, end_flags, end_type, end_side, result_state, human_teams, star_player,
-  other_type, side_reaction, side_scene_kind, focus_side, scene_params, side_centre_x, side_centre_z, end_frames, end_duration, slots, director_kinds, director_frames, match_over)
+  other_type, side_reaction, side_scene_kind, focus_side, scene_params, bank_file, side_centre_x, side_centre_z, end_frames, end_duration, fade_frames, slots, director_kinds, director_frames, match_over)
 KV_RECORD_FIELDS(OffsideWatch, watched_side, mask, passer, offender, scan_side, previous_scan_side, whistle_timer, restart_line_x, call_ball_state, pass_replay_frame, margins, pass_line_x, frames_since_pass, masks)
 KV_RECORD_FIELDS(FoulWatch, called, advantage, deferred, contact_cooldown, sign_shown)
 KV_RECORD_FIELDS(CalledFoul, advantage_timer, decided, foul_type, card_level, offender, victim, victim_controller, display_countdown, sign_countdown, touched_since)

@@ -39,6 +39,9 @@ void reset_shootout_state() { g_shootout = ShootoutState{}; }
 
 namespace {
 constexpr int kFadeSpeed = 16;
+// The taker's close-up before a kick ends after a second or on a skip; it
+// is given up after this many seconds.
+constexpr std::uint32_t kCloseUpBoundSeconds = 5;
 constexpr int kSceneMotionSlot = 5;
 // The renderer's clip distances after a scene.
 constexpr float kSceneNearClip = 50.0f;
@@ -438,9 +441,25 @@ void shootout_step_next_kicker() {
 
 void shootout_step_after_scene() {
   ShootoutState& s = g_shootout;
-  if (!s.scene_done || !request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
+  // The taker's close-up is his state-74 behaviour, which ends the scene;
+  // a close-up that never ends, or a fade that never finishes, is given up.
+  const std::uint32_t f = static_cast<std::uint32_t>(fps());
+  if (!s.scene_done) {
+    update_players_and_ball();
+    if (g_match_frame.frame_counter >= kCloseUpBoundSeconds * f) s.scene_done = 1;
+    return;
+  }
+  if (!request_screen_fade(kFadeKindOut, kFadeSpeed) && g_match_frame.frame_counter < (kCloseUpBoundSeconds + 2) * f)
+    return;
   place_ball_on_spot();
-  if (is_player_id(s.kicker_id)) place_taker_at_ball(&player_by_id(s.kicker_id), kFacingGoal);
+  if (is_player_id(s.kicker_id)) {
+    // Back from his close-up (state 74) to the kick, as the set-up left him.
+    MatchPlayer& kicker = player_by_id(s.kicker_id);
+    kicker.action_state = kActPenaltyKick;
+    kicker.sub_state = kSubEntry;
+    kicker.job = kJobKick;
+    place_taker_at_ball(&kicker, kFacingGoal);
+  }
   if (is_player_id(s.keeper_id)) place_keeper(player_by_id(s.keeper_id), kKeeperSceneX);
   set_render_near_clip(kSceneNearClip);
   set_render_far_clip(kSceneFarClip);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/fade.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/actions/shared/all_players.h"
 #include "match/ai/tactics/match_injuries.h"
 #include "match/core/action_codes.h"
@@ -24,6 +26,7 @@
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/end_behaviour.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/player_down.h"
@@ -45,6 +48,40 @@ constexpr std::uint16_t kSubWalkOff = 0, kSubLyingInjured = 3;
 constexpr std::int32_t kFastWalkOff = 2048;
 constexpr float kLookAhead = 1024.0f;
 constexpr std::uint16_t kStandMotion = 447;
+// The scenes' resource slot and motion bank slot.
+constexpr int kSceneSlot = 5;
+// The end scene's files: scene files (camera banks) and motion keys.
+constexpr int kEndSceneFileCalm = 134, kEndSceneFileCheer = 135, kEndSceneFileRule = 136;
+constexpr int kEndBankResult = 148, kEndBankPeriodChange = 149, kEndBankRuleSecond = 153, kEndBankRuleThird = 159;
+// The closing fade is given up after this many seconds.
+constexpr int kFadeBoundSeconds = 2;
+constexpr int kFadeStepSlow = 960;
+
+// The end scene's files and its three mask words.
+struct EndBank {
+  int scene_file;
+  int bank_key;
+  std::uint32_t params[3];
+};
+
+// The camera file goes into resource slot 5 and the bank into motion bank
+// slot 5. Nothing waits for them: the scene runs on its own clock, the
+// bank's actions and scenes join once the bank is in, and a bank that never
+// arrives leaves them out.
+void start_end_scene_loads(const EndBank& bank) {
+  PeriodEndState& e = g_period_end;
+  if (const FileId file = scene_file_id(bank.scene_file)) resource_slot_load(file, kSceneSlot);
+  const FileId file = motion_key(bank.bank_key);
+  if (file == 0) return;
+  e.bank_file = file;
+  if (motion_bank_loaded(kSceneSlot) && motion_bank_file(kSceneSlot) == file) return;
+  set_motion_bank_file(kSceneSlot, file);
+  if (!load_motion_bank(kSceneSlot)) e.bank_file = 0;
+}
+
+bool end_bank_arrived(const PeriodEndState& e) {
+  return e.bank_file != 0 && motion_bank_loaded(kSceneSlot) && motion_bank_file(kSceneSlot) == e.bank_file;
+}
 
 int fps() { return g_sim_rate.sim_fps > 0 ? g_sim_rate.sim_fps : 60; }
 
@@ -240,6 +277,13 @@ void settle_blocked_players() {
   }
 }
 
+// The camera back to play before its file goes, so no path of the file is
+// still playing; then the scene's resource slot.
+void release_scene_resources() {
+  match_output().camera_kind(0);
+  resource_slot_release(kSceneSlot);
+}
+
 void end_scene_step() {
   PeriodEndState& e = g_period_end;
   const int f = fps();
@@ -253,10 +297,13 @@ void end_scene_step() {
       load_end_of_match_bank();
       set_end_duration();
       draw_walk_off_delays();
+      match_output().hud_show(0);
+      request_screen_fade(kFadeKindIn, kFadeStepSlow / f);
       e.end_substep = 2;
       return;
     case 2: {
       e.end_frames = static_cast<std::uint16_t>(e.end_frames + 1);
+      if (end_bank_arrived(e)) e.end_flags |= kEndBankLoaded;
       const bool in_shootout = g_match_frame.period == kShootoutPeriod;
       if (!in_shootout && (e.end_frames > f + 62 || (e.end_flags & kEndGoldenGoal) || match_abandoned()))
         match_output().camera_kind(kSceneCamera);
@@ -265,8 +312,10 @@ void end_scene_step() {
       update_ball();
       end_panel_cues(e, f);
       const bool skipped = e.end_frames > 3 * f && pad_skip_requested();
-      if ((!(e.end_flags & kEndKeepRunning) && e.end_duration < e.end_frames) || skipped)
+      if ((!(e.end_flags & kEndKeepRunning) && e.end_duration < e.end_frames) || skipped) {
         e.end_substep = e.end_type == kStarScene ? 3 : 5;
+        e.fade_frames = 0;
+      }
       return;
     }
     case 3:
@@ -277,8 +326,10 @@ void end_scene_step() {
       return;
     default:
       update_all_players();
-      if (!request_screen_fade(kFadeKindOut, 3840 / f)) return;
-      match_output().camera_kind(0);
+      // A fade that never finishes is given up.
+      e.fade_frames = static_cast<std::uint16_t>(e.fade_frames + 1);
+      if (!request_screen_fade(kFadeKindOut, kFadeStepSlow / f) && e.fade_frames <= kFadeBoundSeconds * f) return;
+      release_scene_resources();
       match_output().score_display(kScoreDisplayClose, 0);
       for (int id = 0; id <= 22; ++id) {
         MatchPlayer& p = g_match_players.slots[id];
@@ -380,36 +431,46 @@ void choose_end_of_match_scene() {
 
 void load_end_of_match_bank() {
   PeriodEndState& e = g_period_end;
+  e.bank_file = 0;
+  for (std::uint32_t& w : e.scene_params) w = 0;
   if (e.end_flags & kEndGoldenGoal) {
     e.end_flags |= kEndBankLoaded;
     return;
   }
-  struct Row {
-    std::uint32_t params[3];
-  };
-  std::uint8_t r = e.focus_side < 2 ? e.side_reaction[e.focus_side] : kReactDraw;
-  if ((r < 6 || r > 11) && e.focus_side < 2) {
-    const std::uint8_t other = e.side_reaction[e.focus_side ^ 1];
+  // A scene without a side of its own (a period change, a plain result
+  // between two computer teams) shows side 0's reaction: both sides react
+  // alike at a period change, and a win or loss selects the same bank as
+  // a draw.
+  const int focus = e.focus_side < 2 ? e.focus_side : 0;
+  std::uint8_t r = e.side_reaction[focus];
+  if (r < 6 || r > 11) {
+    const std::uint8_t other = e.side_reaction[focus ^ 1];
     if (other >= 6 && other <= 11) r = other;
   }
-  Row row{};
-  if (r <= 2) row = {{0, 7680, 0}};
-  else if (r <= 5) row = {{0, 7743, 0}};
-  else if (r == 6) row = {{0, 8576, 48}};
-  else if (r == 7) row = {{0, 8352, 48}};
+  EndBank bank{};
+  if (r <= 2) bank = {kEndSceneFileCalm, kEndBankPeriodChange, {0, 7680, 0}};
+  else if (r <= 5) bank = {kEndSceneFileCalm, kEndBankResult, {0, 7743, 0}};
+  else if (r == 6) bank = {kEndSceneFileRule, kEndBankRuleSecond, {0, 8576, 48}};
+  else if (r == 7) bank = {kEndSceneFileRule, kEndBankRuleThird, {0, 8352, 48}};
   else if (r <= 9) {
-    static constexpr Row kRows[3] = {{{0, 344128, 15}}, {{0x40000, 426048, 15}}, {{0, 180288, 15}}};
-    row = kRows[(match_random_below(1000) >> 4) % 3];
+    static constexpr EndBank kBanks[3] = {{kEndSceneFileCheer, 150, {0, 344128, 15}},
+                                          {kEndSceneFileCheer, 151, {0x40000, 426048, 15}},
+                                          {kEndSceneFileCheer, 152, {0, 180288, 15}}};
+    bank = kBanks[(match_random_below(1000) >> 4) % 3];
   } else if (r == 10) {
-    static constexpr Row kRows[2] = {{{0, 344192, 204}}, {{24, 32920, 204}}};
-    row = kRows[(match_random_below(1000) >> 4) % 2];
+    static constexpr EndBank kBanks[2] = {{kEndSceneFileCheer, 155, {0, 344192, 204}},
+                                          {kEndSceneFileCheer, 156, {24, 32920, 204}}};
+    bank = kBanks[(match_random_below(1000) >> 4) % 2];
   } else if (r == 11) {
-    static constexpr Row kRows[2] = {{{0, 0x28000, 271}}, {{16640, 82176, 271}}};
-    row = kRows[(match_random_below(1000) >> 4) % 2];
+    static constexpr EndBank kBanks[2] = {{kEndSceneFileCheer, 157, {0, 0x28000, 271}},
+                                          {kEndSceneFileCheer, 158, {16640, 82176, 271}}};
+    bank = kBanks[(match_random_below(1000) >> 4) % 2];
   } else {
     e.end_flags |= kEndBankLoaded;
+    return;
   }
-  for (int i = 0; i < 3; ++i) e.scene_params[i] = row.params[i];
+  for (int i = 0; i < 3; ++i) e.scene_params[i] = bank.params[i];
+  start_end_scene_loads(bank);
 }
 
 void set_end_duration() {
@@ -448,6 +509,7 @@ void situation_10_update() {
       match_output().match_sound_cue(kMatchCueArmPeriodEnd);
       // The highlight music stops at a change of period.
       match_output().match_sound_cue(kMatchCueHighlightStop);
+      match_output().hud_elements(0);
       for (int id = 1; id <= 22; ++id) g_match_players.slots[id].job = kJobScripted;
       [[fallthrough]];
     case kStepScene:

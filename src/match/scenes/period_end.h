@@ -76,9 +76,14 @@ struct PeriodEndState {
   // The end bank's interaction motion-shift mask, interaction mask and
   // action mask.
   std::uint32_t scene_params[3] = {};
+  // The file of the end bank asked for motion bank slot 5 (0 none): the bank
+  // counts as loaded once the slot holds this file.
+  std::uint32_t bank_file = 0;
   float side_centre_x[2] = {}, side_centre_z[2] = {};
   std::uint16_t end_frames = 0;
   std::uint16_t end_duration = 0;
+  // Frames the closing fade has run (it is given up after two seconds).
+  std::uint16_t fade_frames = 0;
   // Slots 1..4 of the pair and group scenes (a player's scene_slot).
   EndSceneSlot slots[kEndSceneSlots] = {};
   // The scene director: the interaction kinds it has started (bit k for

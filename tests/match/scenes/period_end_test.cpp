@@ -26,6 +26,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/player_table.h"
@@ -157,6 +158,65 @@ TEST(PeriodEnd, ReactionsAndSceneLengthByTheEnd) {
       EXPECT_EQ(e.end_duration, c.seconds * g_sim_rate.sim_fps);
     }
   }
+}
+
+// The end bank by the reactions: the focus side's, or the other side's when
+// only that one is a rule outcome (6..11); a scene with no focus side (a
+// period change, a result between two computer teams) takes side 0's.
+// Golden goals and abandoned matches have no bank and go on without one.
+TEST(PeriodEnd, TheEndBankFollowsTheShownReaction) {
+  const struct {
+    const char* name;
+    std::uint8_t react0, react1, focus;
+    std::uint32_t golden;
+    int bank_key;  // -1: none asked for, the bank counts as in
+    std::uint32_t params[3];
+  } cases[] = {
+      {"period change", kReactPeriodChange, kReactPeriodChange, kNoSide, 0, 149, {0, 7680, 0}},
+      {"plain result", kReactWin, kReactLoss, kNoSide, 0, 148, {0, 7743, 0}},
+      {"a draw shown for side 1", kReactDraw, kReactDraw, 1, 0, 148, {0, 7743, 0}},
+      {"second outcome", 6, kReactLoss, 0, 0, 153, {0, 8576, 48}},
+      {"the other side's rule result", 7, kReactLoss, 1, 0, 159, {0, 8352, 48}},
+      {"abandoned", kReactAbandoned, kReactAbandoned, kNoSide, 0, -1, {0, 0, 0}},
+      {"golden goal", kReactWin, kReactLoss, 0, kEndGoldenGoal, -1, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_scenario(99, 0);
+    reset_motion_banks();
+    set_motion_key_table(kMotionSetKeyTable.data());
+    PeriodEndState& e = g_period_end;
+    e.side_reaction[0] = c.react0;
+    e.side_reaction[1] = c.react1;
+    e.focus_side = c.focus;
+    e.end_flags = c.golden;
+    load_end_of_match_bank();
+    if (c.bank_key < 0) {
+      EXPECT_NE(e.end_flags & kEndBankLoaded, 0u);
+      EXPECT_EQ(g_motion_banks.slots[5].file, 0u) << "a bank asked for";
+    } else {
+      EXPECT_EQ(e.end_flags & kEndBankLoaded, 0u) << "the flag before the bank is in";
+      EXPECT_EQ(g_motion_banks.slots[5].file, motion_key(c.bank_key));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(e.scene_params[i], c.params[i]) << i;
+  }
+  // A side's cup result draws one of three banks, each with its own masks.
+  constexpr std::uint32_t kCheer[3][3] = {{0, 344128, 15}, {0x40000, 426048, 15}, {0, 180288, 15}};
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    kvtest::reset_scenario(seed, 0);
+    reset_motion_banks();
+    set_motion_key_table(kMotionSetKeyTable.data());
+    PeriodEndState& e = g_period_end;
+    e.side_reaction[0] = 8;
+    e.side_reaction[1] = kReactLoss;
+    e.focus_side = 0;
+    load_end_of_match_bank();
+    const int key = find_motion_key(g_motion_banks.slots[5].file);
+    ASSERT_GE(key, 150);
+    ASSERT_LE(key, 152);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(e.scene_params[i], kCheer[key - 150][i]) << "bank " << key;
+  }
+  reset_motion_banks();
 }
 
 // A side runs short of players in open play: the match ends at once, the
@@ -384,9 +444,15 @@ struct CupRun {
   std::uint32_t kicks = 0;
 };
 
-CupRun run_cup_match_to_its_end(int fps_kind) {
-  kvtest::reset_scenario(2026, fps_kind);
-  reset_motion_banks();
+// Scripted: the side kicking first scores every kick and the other misses
+// wide; else the takers and keepers play the kicks themselves.
+CupRun run_cup_match_to_its_end(int fps_kind, bool scripted = true, std::uint32_t seed = 2026) {
+  if (!scripted) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+  }
+  kvtest::reset_scenario(seed, fps_kind);
+  if (scripted) reset_motion_banks();
   prepare_ball_for_pitch();
   install_stoppage_handlers();
   const int fps = g_sim_rate.sim_fps;
@@ -404,7 +470,7 @@ CupRun run_cup_match_to_its_end(int fps_kind) {
   const bool ended = run.until(
       [&] {
         ShootoutState& s = g_shootout;
-        if (get_game_state(1) == kSituationShootout) {
+        if (scripted && get_game_state(1) == kSituationShootout) {
           if (get_game_state(2) == 5 && s.sub_step == 3 && !s.kick_taken) {
             const bool score = (s.kick_index & 1u) == 0;
             kvtest::place_ball(-13600.0f, kBallRestHeight, score ? 0.0f : 2000.0f);
@@ -423,7 +489,8 @@ CupRun run_cup_match_to_its_end(int fps_kind) {
   out.end_code = g_period_end.end_code;
   out.kicks = g_shootout.kick_index;
   out.hash = match_state_hash();
-  reset_motion_banks();
+  if (scripted) reset_motion_banks();
+  else kvtest::reset_motion_world();
   return out;
 }
 
@@ -438,6 +505,24 @@ TEST(PeriodEnd, ACupMatchLevelAfterExtraTimeIsDecidedByTheShootout) {
     EXPECT_EQ(a.end_code, static_cast<std::uint8_t>(a.winner));
     EXPECT_EQ(team_shootout_goals(a.winner), 3);
     const CupRun b = run_cup_match_to_its_end(fps_kind);
+    EXPECT_EQ(a.hash, b.hash) << "the same seed played a different match";
+  }
+}
+
+// The same with the kicks played: the takers run up and strike, the keepers
+// dive, and the shoot-out goes on, into sudden death if need be, until one
+// side is ahead after an equal number of kicks.
+TEST(PeriodEnd, ACupShootoutWithItsKicksPlayedRunsToAWinner) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    const CupRun a = run_cup_match_to_its_end(fps_kind, false);
+    EXPECT_EQ(a.result, kMatchHasEnded);
+    EXPECT_EQ(a.period, 4);
+    ASSERT_NE(a.winner, 2);
+    EXPECT_EQ(a.end_code, static_cast<std::uint8_t>(a.winner));
+    EXPECT_GT(team_shootout_goals(a.winner), team_shootout_goals(a.winner ^ 1));
+    EXPECT_GE(a.kicks, 5u) << "decided before three kicks each";
+    const CupRun b = run_cup_match_to_its_end(fps_kind, false);
     EXPECT_EQ(a.hash, b.hash) << "the same seed played a different match";
   }
 }
