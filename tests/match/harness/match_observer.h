@@ -110,6 +110,8 @@ struct TeamCounts {
   int yellow_cards = 0;
   int red_cards = 0;
   int offsides = 0;
+  // Substitutions made (players sent on).
+  int substitutions = 0;
   std::uint64_t possession_frames = 0;
 };
 
