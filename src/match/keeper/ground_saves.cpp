@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/actions/contest/ball_claim.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/receive/meeting_rules.h"
 #include "match/actions/shared/ability_scaling.h"
@@ -25,6 +26,7 @@
 #include "match/keeper/near_ball_save.h"
 #include "match/keeper/shot_stopping.h"
 #include "match/keeper/spring_smother.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
@@ -340,6 +342,11 @@ void keeper_state_135_update(MatchPlayer* k) {
     default:
       meet_after(k);
       break;
+  }
+  // A punch carries the keeper into whoever stands at his fist.
+  if (k->action_state == kActKeeperMeet && is_punch(motion_of(k))) {
+    g_bone_world_position = figure_bone_position(*k, 18);
+    check_body_contacts(k);
   }
   if (k->action_state != kActKeeperMeet) return;
   const bool recent = ball_in_play() && fsince() <= static_cast<float>(st(20));

@@ -16,6 +16,7 @@
 #include "match/core/match_statistics.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "core/random.h"
@@ -167,6 +168,7 @@ bool MatchObserver::step() {
     t.offsides = r.offsides;
     t.yellow_cards = r.yellow_cards;
     t.red_cards = r.red_cards;
+    t.substitutions = g_substitution_state.subs_done[team];
   }
   report_.faulty_ids = g_bad_ids;
   report_.end_hash = match_state_hash();
@@ -177,7 +179,15 @@ bool MatchObserver::step() {
 void MatchObserver::count_situation() {
   const GameStateStack& s = g_match_frame.stack;
   const std::uint8_t situation = s.level[0] == kPhasePlay ? s.level[1] : 255;
-  if (situation != last_situation_ && situation != 255 && is_restart(situation)) report_.restarts[situation] += 1;
+  // A restart interrupted by a stoppage scene (a substitution, an injury)
+  // comes back to the same situation: it is still the one restart.
+  if (situation == kSituationOpenPlay) open_play_since_restart_ = true;
+  if (situation != last_situation_ && situation != 255 && is_restart(situation) &&
+      (open_play_since_restart_ || situation != last_restart_)) {
+    report_.restarts[situation] += 1;
+    last_restart_ = situation;
+    open_play_since_restart_ = false;
+  }
   if (situation != last_situation_ && situation == kSituationGoal && g_match_flow.goal_credit_own)
     report_.teams[g_match_flow.scoring_team & 1].own_goals += 1;
   last_situation_ = situation;
@@ -593,6 +603,7 @@ std::string format_report(const MatchReport& r) {
   row("yellow cards", a.yellow_cards, b.yellow_cards);
   row("red cards", a.red_cards, b.red_cards);
   row("offsides", a.offsides, b.offsides);
+  row("substitutions", a.substitutions, b.substitutions);
   const double total = static_cast<double>(a.possession_frames + b.possession_frames);
   const auto percent = [&](std::uint64_t f) { return total > 0 ? static_cast<long long>(std::lround(100.0 * static_cast<double>(f) / total)) : 0LL; };
   row("possession %", percent(a.possession_frames), percent(b.possession_frames));

@@ -110,6 +110,8 @@ struct TeamCounts {
   int yellow_cards = 0;
   int red_cards = 0;
   int offsides = 0;
+  // Substitutions made (players sent on).
+  int substitutions = 0;
   std::uint64_t possession_frames = 0;
 };
 
@@ -227,6 +229,9 @@ class MatchObserver {
   std::uint64_t frame_bound_ = 0;
   int lineup_rating_ = 0;
   std::uint8_t last_situation_ = 255;
+  // The restart last counted and whether open play has run since.
+  std::uint8_t last_restart_ = 255;
+  bool open_play_since_restart_ = true;
   std::uint8_t last_toucher_ = 255;
   std::int32_t last_touch_frames_ = 0;
   float touch_x_ = 0.0f, touch_z_ = 0.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/actions/contest/contact_reactions.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
@@ -27,6 +28,8 @@
 #include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_table.h"
 
 namespace {
 
@@ -311,4 +314,54 @@ int try_win_ball_from_holder(MatchPlayer* p) {
   }
   const std::uint32_t u = other_last && l < g ? kNearRaceSq : kFarRaceSq;
   return race_for_ball(p, g, l, u) ? win(memo) : 0;
+}
+
+namespace {
+
+using action_local::dist_sq_int;
+using action_local::gap;
+using action_local::motion_frame_of;
+using action_local::motion_of;
+using action_local::pace_limit;
+
+constexpr std::int32_t kBumpSpeed = 1024;
+constexpr std::uint32_t kBumpGap = 64;
+constexpr std::int32_t kBumpReach = 128;
+constexpr std::int32_t kFallSpeed = 4352;
+// A plain collision: no foul judgement, the reaction by angle only.
+constexpr int kCollision = 2;
+
+// The side's nearest figure to the player (its first pressing player)
+// when it stands in front of him within reach of his contact point.
+MatchPlayer* bump_partner(const MatchPlayer* p, int side) {
+  set_pressing_pair_near_player(side, p, 1);
+  const std::uint8_t id = g_team_positions.pressing_pair[side][0];
+  if (!is_player_id(id) || id == p->id) return nullptr;
+  MatchPlayer& q = player_by_id(id);
+  if (gap(p->facing, angle_to_point(p->x, p->z, q.x, q.z)) > kBumpGap || player_is_busy(&q)) return nullptr;
+  const BoneWorldPosition& c = g_bone_world_position;
+  const auto d = static_cast<std::int32_t>(std::sqrt(static_cast<double>(dist_sq_int(q.x, q.z, c.x, c.z))));
+  return d < kBumpReach ? &q : nullptr;
+}
+
+// The keeper's punches and, before their interrupt frame, his dives at the
+// feet: the opponent he meets does not bring him down.
+bool keeper_body_motion(const MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  if (m == 614 || m == 615 || m == 616) return true;
+  if (m != 633 && m != 635 && m != 636) return false;
+  const std::uint32_t interrupt = record_break_frame_half(motion_record(m));
+  return interrupt == 0 || motion_frame_of(p) < 2.0f * static_cast<float>(interrupt);
+}
+
+}  // namespace
+
+void check_body_contacts(MatchPlayer* p) {
+  if (p->speed < kBumpSpeed) return;
+  const int own = p->side & 1;
+  if (MatchPlayer* mate = bump_partner(p, own)) put_opponent_in_contact_state(p, mate, kCollision);
+  MatchPlayer* q = bump_partner(p, own ^ 1);
+  if (!q) return;
+  put_opponent_in_contact_state(p, q, kCollision);
+  if (q->speed > pace_limit(p, kFallSpeed) && !keeper_body_motion(p)) contact_fall_check(q, p, kCollision);
 }

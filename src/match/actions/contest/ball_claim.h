@@ -4,7 +4,8 @@
 // ball (update_ball_claim; the ball_claim timer holds a claim while it runs)
 // and whether he wins the ball from the player holding it
 // (try_win_ball_from_holder, run once per player update: a second call in
-// the same update returns the first answer).
+// the same update returns the first answer). A running player also bumps
+// into the nearest figure of each side (check_body_contacts).
 #pragma once
 
 struct MatchPlayer;
@@ -15,3 +16,10 @@ int update_ball_claim(MatchPlayer* player);
 // 1 when the player gets the ball (the holder loses it, or he is the
 // holder), 0 otherwise.
 int try_win_ball_from_holder(MatchPlayer* player);
+// The body contacts of a running player (speed 1024 or more) with the
+// nearest team-mate and the nearest opponent in front of him: each within
+// 128 of his contact point (the caller leaves it in g_bone_world_position)
+// is put into a plain collision, and an opponent running fast may bring the
+// player down (the fall test) unless he is in a keeper's punch or a
+// keeper's dive that has not reached its interrupt frame.
+void check_body_contacts(MatchPlayer* player);

@@ -29,6 +29,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/receive/ball_meeting.h"
+#include "match/actions/contest/ball_claim.h"
 #include "match/actions/contest/blocking.h"
 #include "match/actions/kick/first_time_shot.h"
 #include "match/actions/kick/kick_against_ball.h"
@@ -332,6 +333,9 @@ void player_state_42_update(MatchPlayer* p) {
       touch_step(p);
       break;
     case 3:
+      motion_contact_point(p, motion_of(p), static_cast<int>(motion_frame_of(p)), p->facing,
+                           static_cast<std::uint8_t>(meeting_fields::mirror_of(p)));
+      check_body_contacts(p);
       player_motion_update(p);
       finish_motion_and_resume(p);
       if (p->action_state == kActWaitFirstTime && player_can_play_ball(p)) start_ball_chase(p);

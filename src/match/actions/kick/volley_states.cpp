@@ -29,6 +29,7 @@
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
+#include "match/actions/contest/ball_claim.h"
 #include "match/actions/contest/contact_reactions.h"
 #include "match/actions/kick/gauge_kick_start.h"
 #include "match/actions/kick/kick_figures.h"
@@ -549,6 +550,8 @@ void player_state_33_update(MatchPlayer* p) {
     if (ball_contact_check(p, 24, rebound_direction(p), p->speed, -match_random_below(4) - 4, 0, 0))
       check_foul_call(p);
   }
+  contact_height_now(p);
+  check_body_contacts(p);
   if (p->x * side_sign_of(p) < 0.0f && now > 7.0f && !newest &&
       g_active_player_pair[p->side & 1].active == p->id)
     update_active_pair(p);

@@ -961,6 +961,14 @@ void turning_control_speed(MatchPlayer* p, std::int32_t target) {
   approach_speed(p, target, p->speed_cap - q / 10 + 28);
 }
 
+// After the touch the running control carries him on: his contact point
+// at the frame (rounded) meets whoever stands in his way.
+void bump_on_the_run(MatchPlayer* p) {
+  motion_contact_point(p, motion_of(p), static_cast<int>(motion_frame_of(p) + 0.5f), p->facing,
+                       static_cast<std::uint8_t>(mirror_of(p)));
+  check_body_contacts(p);
+}
+
 void sub_state_160(const Frame& f) {
   MatchPlayer* p = f.p;
   if ((f.motion == 820 || f.motion == 821) && f.frame <= f.key + 8) set_head_look_mode(p, 0);
@@ -990,8 +998,13 @@ void sub_state_160(const Frame& f) {
       case 820: case 875:
         p->facing = toward_scaled(a, p->facing, 0x100);
         player_motion_step(p);
+        bump_on_the_run(p);
         break;
-      case 160: case 455: case 867: player_motion_step(p); break;
+      case 160:
+        player_motion_step(p);
+        bump_on_the_run(p);
+        break;
+      case 455: case 867: player_motion_step(p); break;
       case 823: case 824: case 830:
         if (f.fframe > 30.0f) p->facing = toward_scaled(p->ball_angle, p->facing, 0x80);
         player_motion_step(p);

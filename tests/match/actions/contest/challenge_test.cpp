@@ -11,6 +11,7 @@
 #include "match/actions/contest/challenge_state.h"
 #include "match/motion/motion_geometry.h"
 #include "match/core/ball.h"
+#include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -136,6 +137,37 @@ TEST(Challenge, PokerPlaysHisMotionOutThenRunsOn) {
   Duel d = place_duel(0, 3000, 10);
   for (int f = 0; f < 200 && d.c->action_state == 12; ++f) player_state_12_update(d.c);
   EXPECT_EQ(d.c->action_state, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A challenge beside the carrier that wins the ball is judged at once: over
+// a man it has brought down it is a foul, over a man still on his feet the
+// ball came first.
+TEST(Challenge, BallWonBesideTheCarrierIsJudgedForTheFoul) {
+  for (bool fallen : {true, false}) {
+    SCOPED_TRACE(fallen);
+    Duel d = place_duel(0, 3000, 8);
+    d.c->speed = 6000;
+    d.c->action_flags = 1;  // the alongside rules: no body test of its own
+    d.o->x = -120.0f;
+    d.o->facing = 0;  // the challenger comes from straight behind
+    d.o->action_state = fallen ? 20 : 1;
+    g_ball_play.ball_owner = 0;
+    kvtest::place_moving_ball(-180.0f, kBallRestHeight, 0.0f, 0, 0);
+    kvtest::refresh_player_geometry();
+    challenge_contact_step(d.c, 1);
+    ASSERT_EQ(g_ball_play.touch_ids[0], kChallenger);  // the ball was won
+    if (fallen) {
+      EXPECT_NE(g_foul_watch.called.advantage_timer, kNoFoulWatch);
+      EXPECT_EQ(g_foul_watch.called.offender, kChallenger);
+      EXPECT_EQ(g_foul_watch.called.victim, kOpponent);
+    } else {
+      EXPECT_EQ(g_foul_watch.called.advantage_timer, kNoFoulWatch);
+    }
+  }
 }
 
 }  // namespace

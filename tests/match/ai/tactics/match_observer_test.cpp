@@ -40,7 +40,7 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_LE(r.aerial_duels, r.jumps_for_ball);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
-                            "longest stall", "aerial duels", "end hash"})
+                            "substitutions", "longest stall", "aerial duels", "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
 }

@@ -229,6 +229,8 @@ TEST(TeamManager, ShortMatchWithInjuriesKeepsTheSheetTrue) {
     EXPECT_TRUE(r.sheets_true);
     for (int team = 0; team < 2; ++team) {
       EXPECT_LE(r.substitutions[team], g_substitution_state.substitution_limit);
+      // kvmatch's table counts the same substitutions.
+      EXPECT_EQ(r.match.teams[team].substitutions, r.substitutions[team]);
       EXPECT_GE(r.fewest_on_sheet[team], kFewestPlayersOnSheet);
     }
   }
