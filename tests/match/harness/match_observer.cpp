@@ -174,10 +174,23 @@ bool MatchObserver::step() {
   return !report_.ended && report_.frames < frame_bound_;
 }
 
+bool RestartEntries::enter(std::uint8_t situation) {
+  const std::uint8_t previous = last;
+  last = situation;
+  if (situation == previous) return false;
+  if (situation == kSituationReplay) {
+    before_replay = previous;
+    return false;
+  }
+  const bool back_from_replay = previous == kSituationReplay && situation == before_replay;
+  if (previous != kSituationReplay) before_replay = 255;
+  return situation != 255 && !back_from_replay && is_restart(situation);
+}
+
 void MatchObserver::count_situation() {
   const GameStateStack& s = g_match_frame.stack;
   const std::uint8_t situation = s.level[0] == kPhasePlay ? s.level[1] : 255;
-  if (situation != last_situation_ && situation != 255 && is_restart(situation)) report_.restarts[situation] += 1;
+  if (restart_entries_.enter(situation)) report_.restarts[situation] += 1;
   if (situation != last_situation_ && situation == kSituationGoal && g_match_flow.goal_credit_own)
     report_.teams[g_match_flow.scoring_team & 1].own_goals += 1;
   last_situation_ = situation;
