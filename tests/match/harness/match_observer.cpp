@@ -176,18 +176,21 @@ bool MatchObserver::step() {
   return !report_.ended && report_.frames < frame_bound_;
 }
 
+bool RestartEntries::enter(std::uint8_t situation) {
+  const std::uint8_t previous = last;
+  last = situation;
+  if (situation == kSituationOpenPlay) open_play_since = true;
+  if (situation == previous || situation == 255 || !is_restart(situation)) return false;
+  if (!open_play_since && situation == last_restart) return false;
+  last_restart = situation;
+  open_play_since = false;
+  return true;
+}
+
 void MatchObserver::count_situation() {
   const GameStateStack& s = g_match_frame.stack;
   const std::uint8_t situation = s.level[0] == kPhasePlay ? s.level[1] : 255;
-  // A restart interrupted by a stoppage scene (a substitution, an injury)
-  // comes back to the same situation: it is still the one restart.
-  if (situation == kSituationOpenPlay) open_play_since_restart_ = true;
-  if (situation != last_situation_ && situation != 255 && is_restart(situation) &&
-      (open_play_since_restart_ || situation != last_restart_)) {
-    report_.restarts[situation] += 1;
-    last_restart_ = situation;
-    open_play_since_restart_ = false;
-  }
+  if (restart_entries_.enter(situation)) report_.restarts[situation] += 1;
   if (situation != last_situation_ && situation == kSituationGoal && g_match_flow.goal_credit_own)
     report_.teams[g_match_flow.scoring_team & 1].own_goals += 1;
   last_situation_ = situation;

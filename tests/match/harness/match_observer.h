@@ -197,6 +197,21 @@ struct MatchReport {
 
 inline constexpr float kPassTravel = 1000.0f;
 
+// Entries into the restart situations. The action replay (situation 11)
+// runs in the middle of a restart (an offside's pause) and hands back to it:
+// that return is the same restart, not a new one.
+// A restart is entered once: one interrupted by a replay or a stoppage
+// scene (a substitution, an injury) comes back to the same situation before
+// open play runs again, and that is still the one restart.
+struct RestartEntries {
+  std::uint8_t last = 255;          // the situation as of the last frame (255 none)
+  std::uint8_t last_restart = 255;  // the restart last counted
+  bool open_play_since = true;      // open play has run since it
+  // Takes this frame's situation (255 outside play); true when it enters a
+  // restart.
+  bool enter(std::uint8_t situation);
+};
+
 // Sets the match world up for a computer-against-computer match with the
 // options' seed, rate, length and squads, in its start phase, with the
 // game's own outputs installed (the same match in kvmatch and in a test).
@@ -229,9 +244,7 @@ class MatchObserver {
   std::uint64_t frame_bound_ = 0;
   int lineup_rating_ = 0;
   std::uint8_t last_situation_ = 255;
-  // The restart last counted and whether open play has run since.
-  std::uint8_t last_restart_ = 255;
-  bool open_play_since_restart_ = true;
+  RestartEntries restart_entries_;
   std::uint8_t last_toucher_ = 255;
   std::int32_t last_touch_frames_ = 0;
   float touch_x_ = 0.0f, touch_z_ = 0.0f;

@@ -50,6 +50,7 @@ constexpr std::uint8_t kJobSupport = 8;
 constexpr std::uint8_t kJobFlankA = 9, kJobFlankB = 10, kJobLineRun = 11;
 constexpr std::uint8_t kJobBallPlayer = 12, kJobActiveSupport = 14;
 constexpr std::uint8_t kJobRunInBehind = 18;
+constexpr std::uint8_t kJobChannelRun = 21, kJobLineDrift = 22, kJobWaitOnLine = 23;
 constexpr std::uint8_t kJobWideRun = 24, kJobCentreRun = 25, kJobFarSide = 26;
 constexpr std::uint8_t kJobDropToBall = 31, kJobRoundMarker = 33;
 constexpr std::uint8_t kJobPress = 37, kJobMarking = 39, kJobSecondCover = 41, kJob45 = 45, kJobPaused = 55;
@@ -126,6 +127,9 @@ bool holds_entry(const MatchPlayer* p, std::uint8_t job) {
     case kJobFlankB: return h.holder_10 == p->id;
     case kJobLineRun: return h.holder_11 == p->id;
     case kJobDropToBall: return h.holder_31 == p->id;
+    case kJobChannelRun: return h.holder_21 == p->id;
+    case kJobLineDrift: return h.holder_22 == p->id;
+    case kJobWaitOnLine: return h.holder_23 == p->id;
     default: return false;
   }
 }
@@ -466,6 +470,277 @@ void job_line_run(MatchPlayer* p) {
     default: break;
   }
   t.x = their_line_ahead(p) - 128.0f * s;
+  set_defending_target(p, t.x, t.z);
+}
+
+// ---------------------------------------------------------------- jobs 21-23
+
+namespace {
+
+// L(n) of the runs on the line, truncated as the line it stands for.
+float their_line_in(const MatchPlayer* p, int frames) {
+  return static_cast<float>(trunc_i(projected_offside_line((p->side & 1) ^ 1, frames)));
+}
+
+// Turns the point toward 1024 ahead of the player along his movement,
+// turned by at most a twelfth of a turn toward the reverse of his run (mode
+// 0 always, mode 1 only while he stands beyond the opponents' line).
+void turn_back_point(const MatchPlayer* p, int mode, Point& t) {
+  if (mode == 1 && !(p->x * side_sign(p) > their_off(p) * side_sign(p))) return;
+  if (mode != 0 && mode != 1) return;
+  const auto reverse = static_cast<std::uint16_t>(p->wanted_angle + 0x8000);
+  std::int32_t turn = static_cast<std::int16_t>(static_cast<std::uint16_t>(reverse - p->move_angle));
+  turn = std::clamp(turn, -0x2000, 0x2000);
+  const auto dir = static_cast<std::uint16_t>(p->move_angle + turn);
+  t.x = p->x + static_cast<float>(dir_step_x(dir, 1024));
+  t.z = p->z + static_cast<float>(dir_step_z(dir, 1024));
+}
+
+// Own outfield players inside the square of half-size r around a point.
+int own_near(const MatchPlayer* p, float r, float x, float z) {
+  return count_outfield_near_point(p->team & 1, r, x, z);
+}
+int their_near(const MatchPlayer* p, float r, float x, float z) {
+  return count_outfield_near_point((p->team & 1) ^ 1, r, x, z);
+}
+
+// The run ends as the other exclusive runs end, or once his entry names
+// somebody else.
+bool line_run_ends(MatchPlayer* p) {
+  if (!holds_entry(p, p->job)) {
+    end_positioning_job(p);
+    return true;
+  }
+  return exclusive_run_exit_test(p);
+}
+
+}  // namespace
+
+std::uint8_t channel_run_test(const MatchPlayer* p, int k) {
+  const float s = side_sign(p);
+  const float bx = ball_x(), bz = ball_z();
+  switch (k) {
+    case 2:
+      if (own_near(p, 1536.0f, p->x, p->z) >= 2) return 1;
+      return their_near(p, 1536.0f, p->x, p->z) >= 1 ? 2 : 0;
+    case 3: {
+      const float h = p->job_phase == 3 ? 1.0f : 0.0f;
+      const float f = std::max(their_off(p) * s, bx * s);
+      return p->x * s > f + 128.0f - 512.0f * h ? 1 : 0;
+    }
+    case 4: {
+      const std::uint32_t h = p->job_phase == 4 ? 1u : 0u;
+      const bool toward = angle_distance(static_cast<std::uint16_t>(p->ball_angle + 0x8000), g_ball.m.direction) <
+                          (h + 2) * 0x1000u;
+      return toward && tabs(bz - p->z) < static_cast<float>((h + 4) * 1024) && !player_has_open_run_to_goal(p) ? 1
+                                                                                                              : 0;
+    }
+    default: return 0;
+  }
+}
+
+bool wait_on_line_test(const MatchPlayer* p) {
+  return player_has_open_run_to_goal(p) && defending_fields::threat_class_of(p) == 3 &&
+         tabs(p->x - ball_x()) < 3072.0f;
+}
+
+void job_channel_run(MatchPlayer* p) {
+  if (line_run_ends(p)) return;
+  const float s = side_sign(p);
+  const float bx = ball_x(), bz = ball_z();
+  // 1.
+  Point t = attack_target(p);
+  std::uint8_t& phase = p->job_phase;
+  auto& escapes = p->ai_task;
+  std::int32_t& d = df::job_target(p);
+  // 2.
+  if (phase == 0) {
+    escapes = 0;
+    df::ai_saved_commands(p) = 0;
+    phase = 1;
+  }
+  // Picks the side to run in, away from the players counted.
+  const auto pick_side = [&](int (*count)(const MatchPlayer*, float, float, float)) {
+    escapes += 1;
+    phase = 2;
+    d = 0;
+    const float ax = p->x + 512.0f * s;
+    if (count(p, 1536.0f, ax, p->z) > 0) {
+      if (count(p, 1280.0f, ax, p->z - 1536.0f) == 0) d = 1;
+      else if (count(p, 1280.0f, ax, p->z + 1536.0f) == 0) d = 2;
+    }
+  };
+  const auto off_ball_z = [&](float z) {
+    if (tabs(z - bz) < 1536.0f) return bz + 1280.0f * sgn(z - bz);
+    return z;
+  };
+  switch (phase) {
+    case 1:
+      // 3.
+      t.x = their_off(p) + 1024.0f * s;
+      t.z = blend_tenths(t.z, p->z, 5.0f);
+      d = p->z > 0.0f ? 1 : 2;
+      if (channel_run_test(p, 2) == 1) pick_side(own_near);
+      if (channel_run_test(p, 2) == 2) pick_side(their_near);
+      if (channel_run_test(p, 3) != 0) phase = 3;
+      break;
+    case 2: {
+      // 4.
+      t.x = their_off(p) + 1024.0f * s;
+      if (d == 1 || d == 2) {
+        const float side_step = d == 1 ? -1024.0f : 1024.0f;
+        t.z = player_has_open_run_to_goal(p) ? p->z : p->z + side_step;
+        t.z = off_ball_z(t.z);
+        if (tabs(p->z - bz) > 2909.6667f || tabs(p->x - bx) < 2048.0f) d = 0;
+      } else {
+        t.z = off_ball_z(p->z);
+      }
+      if (channel_run_test(p, 4) != 0) {
+        phase = 4;
+      } else if (channel_run_test(p, 3) != 0) {
+        phase = 3;
+      } else {
+        const std::uint8_t marker = defending_fields::marked_by_of(p);
+        if (zone_of(p) == 4 && is_player_id(marker) && tabs(p->z - player_by_id(marker).z) < 256.0f)
+          d = d == 1 ? 2 : d == 2 ? 1 : (p->z <= 0.0f ? 2 : 1);
+      }
+      break;
+    }
+    case 3:
+      // 5.
+      turn_back_point(p, 0, t);
+      if (channel_run_test(p, 3) == 0) phase = 1;
+      break;
+    case 4:
+      // 6.
+      t.x = their_off(p) + 1024.0f * s;
+      t.z = tabs(p->z - bz) < 3584.0f ? p->z + 1024.0f * sgn(p->z - bz) : p->z;
+      if (channel_run_test(p, 4) == 0) phase = 1;
+      break;
+    default:
+      // 7.
+      end_positioning_job(p);
+      return;
+  }
+  // 8. (The spacing from the nearest team-mate is left to the formation
+  // target.)
+  if (tabs(t.x) > 12057.0f) t.x = 12057.0f * sgn(t.x);
+  set_defending_target(p, t.x, t.z);
+  if (static_cast<std::int32_t>(escapes) > rated_g(p) / 20 + 1) phase = 5;
+}
+
+void job_line_drift_run(MatchPlayer* p) {
+  if (line_run_ends(p)) return;
+  const float s = side_sign(p);
+  const float bz = ball_z();
+  std::uint8_t& phase = p->job_phase;
+  auto& onside = p->ai_task;
+  // 1.
+  if (phase == 0) {
+    phase = 1;
+    onside = 1;
+    p->ai_subtask = 0;
+  }
+  // 2.
+  const std::uint8_t byte = player_position_byte(p);
+  std::int32_t o = 0;
+  if (byte >= 2 && byte <= 4) o = 0x2000;
+  else if (byte >= 6 && byte <= 8) o = -0x2000;
+  else o = static_cast<std::int32_t>(-0x2000 * s * sgn(p->z));
+  // 3, 4.
+  Point t;
+  compute_base_role_position(p, t.x, t.z);
+  const float l44 = their_line_in(p, 44);
+  t.x = l44 - 128.0f * s;
+  // 5.
+  if (onside == 1) {
+    if (p->x * s > l44 * s + 256.0f) onside = 0;
+    if (tabs(p->x - t.x) < 1536.0f) t.x = p->x + 1536.0f * s;
+  } else {
+    if (p->x * s < l44 * s - 256.0f) onside = 1;
+    if (tabs(p->x) > kBoxLineX && angle_distance(g_ball.m.direction, p->wanted_angle) > 0x5000) t.x = l44 - 512.0f * s;
+  }
+  // 6, 7.
+  const auto lane = [&](std::int32_t turn) {
+    return lane_is_clear(p, static_cast<std::uint16_t>(p->wanted_angle + turn), 24, 2048u * 2048u);
+  };
+  const auto mate_in_cone = [&](std::int32_t turn) {
+    return count_players_in_cone(p, static_cast<std::uint16_t>(p->wanted_angle + turn), 32, 2048u * 2048u, 2) > 0;
+  };
+  const auto crowd_check = [&](std::int32_t first, std::uint8_t first_phase, std::uint8_t second_phase) {
+    if (own_near(p, 1536.0f, p->x, p->z) <= 1) return;
+    if (mate_in_cone(first)) phase = first_phase;
+    else if (mate_in_cone(-first)) phase = second_phase;
+  };
+  const bool marked = defending_fields::marked_by_of(p) != 0;
+  switch (phase) {
+    case 1:
+      if (lane(o) || lane(-o)) phase = o == 0x2000 ? 3 : 2;
+      break;
+    case 2:
+      t.z = lane(0) ? p->z : p->z + 1024.0f * s;
+      crowd_check(-0x2000, 4, 5);
+      break;
+    case 3:
+      t.z = lane(0) ? p->z : p->z - 1024.0f * s;
+      crowd_check(0x2000, 5, 4);
+      break;
+    case 4:
+    case 5: {
+      t.x = their_line_in(p, 22) - 128.0f * s;
+      if (phase == 4) {
+        t.z = p->z + 1024.0f * s;
+        if (zone_of(p) == 5 && p->z * s < bz * s && marked) phase = 5;
+      } else {
+        t.z = p->z - 1024.0f * s;
+        if (zone_of(p) == 5 && p->z * s > bz * s && marked) phase = 4;
+      }
+      const float q = step_toward(t.x, p->x, 1535.0f);
+      if (own_near(p, 1536.0f, q, p->z) <= 1) t.z = p->z;
+      break;
+    }
+    default: break;
+  }
+  // 10.
+  turn_back_point(p, 1, t);
+  set_defending_target(p, t.x, t.z);
+}
+
+void job_wait_on_line(MatchPlayer* p) {
+  // 1. The guard of job 8.
+  if (p->stay_forward == 0 && side_out(p)) {
+    if (is_side_active(p) || !support_stay_up_test(p)) {
+      end_positioning_job(p);
+      return;
+    }
+  }
+  if (line_run_ends(p)) return;
+  const float s = side_sign(p);
+  const float bz = ball_z();
+  // 2.
+  Point t = attack_target(p);
+  std::uint8_t& phase = p->job_phase;
+  // 3.
+  if (phase == 0) {
+    p->ai_task = 0;
+    df::job_target(p) = 0;
+    df::ai_saved_commands(p) = 0;
+    phase = 1;
+  }
+  if (phase == 1) {
+    // 4.
+    t.x = their_off(p) - 1024.0f * s;
+    if (tabs(t.z - bz) > 1792.0f) t.z = bz + 1792.0f * sgn(t.z - bz);
+    if (tabs(t.z) > kBoxHalfWidth) t.z = kBoxHalfWidth * sgn(t.z);
+    if (wait_on_line_test(p)) phase = 3;
+  } else {
+    // 5.
+    t.x = their_line_in(p, 22) - 128.0f * s;
+    t.z = p->z;
+    if (tabs(p->z - bz) > 1536.0f) t.z = bz + 1664.0f * sgn(p->z - bz);
+    if (!wait_on_line_test(p)) phase = 1;
+  }
+  // 6.
   set_defending_target(p, t.x, t.z);
 }
 

@@ -34,6 +34,16 @@ void job_support(MatchPlayer* player);
 void job_flank_run_a(MatchPlayer* player);
 void job_flank_run_b(MatchPlayer* player);
 void job_line_run(MatchPlayer* player);
+// The runs on the opponents' line: 21 beyond it in a free channel, 22
+// holding its projection and drifting into an open lane, 23 waiting onside
+// near the ball and stepping onto it while his run to goal is open.
+void job_channel_run(MatchPlayer* player);
+void job_line_drift_run(MatchPlayer* player);
+void job_wait_on_line(MatchPlayer* player);
+// The job-21 run's tests: k 2 the crowd (1 own, 2 opponents, 0 none), 3
+// beyond the line, 4 the ball coming.
+std::uint8_t channel_run_test(const MatchPlayer* player, int k);
+bool wait_on_line_test(const MatchPlayer* player);
 void job_ai_on_ball(MatchPlayer* player);
 void job_active_support(MatchPlayer* player);
 void job_line_wide_run(MatchPlayer* player);

@@ -42,11 +42,6 @@ float trunc_abs(float v) { return std::fabs(std::trunc(v)); }
 bool valid_id(std::int32_t id) { return id >= 1 && id <= 22; }
 bool open_way_of(int side) { return g_rule_event.open_lane[side & 1] != 0; }
 std::uint8_t active_of(int side) { return g_active_player_pair[side & 1].active; }
-// target moved from current toward it by at most step.
-float step_toward(float target, float current, float step) {
-  if (current < target) return std::min(target, current + step);
-  return std::max(target, current - step);
-}
 std::int32_t marking_ability(const MatchPlayer* p) {
   return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), kAbilityMWord, kAbilityMBit), 20));
 }

@@ -244,6 +244,9 @@ void run_job_handler(MatchPlayer* p) {
     case 9: job_flank_run_a(p); return;
     case 10: job_flank_run_b(p); return;
     case 11: job_line_run(p); return;
+    case 21: job_channel_run(p); return;
+    case 22: job_line_drift_run(p); return;
+    case 23: job_wait_on_line(p); return;
     case 24: job_line_wide_run(p); return;
     case 25: job_line_centre_run(p); return;
     case 26: job_far_side_run(p); return;

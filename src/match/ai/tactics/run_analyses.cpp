@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "match/actions/contest/ball_hunt.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -13,7 +14,13 @@
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
+#include "match/ai/tactics/defending_fields.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/controlled_players.h"
+#include "match/core/proximity.h"
+#include "match/core/rule_event.h"
+#include "match/motion/motion_geometry.h"
 #include "match/core/ball.h"
 #include "match/core/defending_records.h"
 #include "match/core/match_player.h"
@@ -30,7 +37,7 @@ namespace {
 
 // The always cycle (in 60 Hz frames) and the slots of the analyses here.
 constexpr int kAlwaysPeriod = 10;
-constexpr int kRunnersSlot = 3, kDropSlot = 6;
+constexpr int kRunnersSlot = 3, kWaitOnLineSlot = 4, kLineRunsSlot = 5, kDropSlot = 6;
 constexpr std::uint8_t kJobSupport = 8, kJobFlankA = 9, kJobFlankB = 10, kJobHoldLine = 36;
 constexpr std::uint8_t kJobWideRun = 24, kJobDropToBall = 31;
 // A flank runner is not chosen from deeper than this (by the attack sign).
@@ -153,6 +160,8 @@ int job_run_class(const MatchPlayer* p) {
 
 void run_attack_analyses() {
   if (slot_runs(kAlwaysPeriod, kRunnersSlot)) choose_jobs_9_to_11();
+  if (slot_runs(kAlwaysPeriod, kWaitOnLineSlot)) choose_job23_holder();
+  if (slot_runs(kAlwaysPeriod, kLineRunsSlot)) choose_jobs_21_22();
   if (slot_runs(kAlwaysPeriod, kDropSlot)) choose_job31_holder();
 }
 
@@ -288,4 +297,174 @@ void choose_job31_holder() {
     if (chosen == 0 || match_random_chance(df::lineup_rating(&q))) chosen = q.id;
   }
   if (chosen != 0) h.holder_31 = chosen;
+}
+
+// ---------------------------------------------------------------- runs on the line
+
+namespace {
+
+constexpr std::uint8_t kJobChannelRun = 21, kJobLineDrift = 22, kJobWaitOnLine = 23, kJobLineFollow = 28;
+// Half the width of the box and of the pitch's middle third, where a man
+// near the ball's z counts as level with it.
+constexpr float kNearBallZ = 2182.25f, kLevelZ = 4364.5f, kWideOfBallZ = kTouchLineZ, kMidOppZ = 5819.33f;
+
+std::uint32_t abs_u(float v) { return static_cast<std::uint32_t>(std::abs(static_cast<std::int32_t>(v))); }
+float abs_t(float v) { return static_cast<float>(abs_u(v)); }
+
+int side_in_job(int side, std::uint8_t job) { return count_side_in_job(side, job); }
+
+// The other full-back (role 9 for 8, 8 for 9) of the side is on a run.
+bool other_full_back_running(const MatchPlayer* x) {
+  const std::uint8_t other = x->role == 8 ? 9 : 8;
+  const int first = first_id_of_side(x->side & 1);
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (player_is_active(&q) && q.role == other && job_run_class(&q) != 0) return true;
+  }
+  return false;
+}
+
+// The ball holder faces x within width, with the holder when there is one.
+const MatchPlayer* holder_facing(const MatchPlayer* x, std::uint32_t width) {
+  const std::uint8_t h = g_ball_play.ball_owner;
+  if (!is_player_id(h)) return nullptr;
+  const MatchPlayer& holder = player_by_id(h);
+  if (angle_distance(holder.facing, match_shorthands::bearing_to(&holder, x)) >= width) return nullptr;
+  return &holder;
+}
+
+bool in_roles(int role, std::initializer_list<int> roles) {
+  for (int r : roles)
+    if (r == role) return true;
+  return false;
+}
+
+void name_last_candidate(std::uint8_t& entry, int side, std::uint8_t job) {
+  std::uint8_t chosen = 0;
+  const int first = first_id_of_side(side) + 1;
+  for (int id = first; id < first_id_of_side(side) + kPlayersPerSide; ++id)
+    if (run_candidate_test(&g_match_players.slots[id], job)) chosen = static_cast<std::uint8_t>(id);
+  entry = chosen;
+}
+
+}  // namespace
+
+bool run_candidate_test(const MatchPlayer* x, std::uint8_t job) {
+  // 1.
+  if (!player_is_active(x) || g_active_player_pair[x->side & 1].active == x->id) return false;
+  if (!lineup_rating_roll(x) || is_pad_controlled(x)) return false;
+  if ((x->role == 8 || x->role == 9) && other_full_back_running(x)) return false;
+  // 2.
+  const int side = x->side & 1;
+  const int c21 = side_in_job(side, kJobChannelRun), c22 = side_in_job(side, kJobLineDrift);
+  const int c23 = side_in_job(side, kJobWaitOnLine), c28 = side_in_job(side, kJobLineFollow);
+  const float s = side_sign(x);
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  const int line = player_position_line(x);
+  const std::uint8_t b = player_position_byte(x);
+  const int role = x->role;
+  const std::int32_t rating = df::lineup_rating(x);
+  const std::int32_t g = df::rated(x, df::kAbilityG, 40), k = df::rated(x, df::kAbilityK, 20);
+  const bool fq = df::flag(x, df::kFlagQ) != 0, fr = df::flag(x, df::kFlagR) != 0, fs = df::flag(x, df::kFlagS) != 0;
+  const bool fn28 = df::flag(x, df::kFlagN28) != 0, fw = df::flag(x, df::kFlagW) != 0, fx = df::flag(x, df::kFlagX) != 0;
+  const int level = team_attack_level(x->team & 1);
+  const float dz = abs_t(x->z - bz), dx = abs_t(x->x - bx);
+  // 3. Flag C.
+  bool c = false;
+  if (role > 28 && g_computer_players.play_ticks > static_cast<std::uint32_t>(frames_for_sim_rate(64))) {
+    c = play_midpoint_opp_half(x) && dz < kMidOppZ;
+    if (g_rule_event.open_lane[side] != 0) c = false;
+    if ((!fn28 || line > 1) && !match_random_chance(rating / 10)) c = false;
+  }
+  // 4. Flag A.
+  bool a = false;
+  const auto pass_test = [&] {
+    const MatchPlayer* h = holder_facing(x, static_cast<std::uint32_t>((k + 224) * 32));
+    if (h == nullptr || !fq) return;
+    if (line == 1) {
+      const auto reach = static_cast<std::uint32_t>(5 * g + 2816);
+      if (match_shorthands::dist_sq_to(x, h) < reach * reach) a = true;
+    } else if (line == 2) {
+      a = true;
+    }
+  };
+  const bool deep_roles = in_roles(role, {29, 30, 31, 33, 35, 36, 38, 40});
+  if (in_roles(role, {15, 16, 22, 23})) {
+    if (x->job != 9 && x->job != 10) {
+      const bool own_flank = s * x->z >= 0.0f ? (b >= 6 && b <= 8) : (b >= 2 && b <= 4);
+      if (!own_flank) pass_test();
+    }
+  } else if (role >= 24 && role <= 28) {
+    pass_test();
+  } else if (deep_roles && s * x->x <= s * g_team_positions.lines.offside_x[side ^ 1]) {
+    const float reach = static_cast<float>(5 * g + 768 * line + 512 - (fq ? 2048 : 0));
+    if (holder_facing(x, 0x2000) != nullptr && dx < reach) {
+      if (fq) a = dz < kWideOfBallZ;
+      else if (!fx) a = dz < kNearBallZ && match_random_chance(g);
+      else a = dz < kLevelZ;
+    }
+  }
+  // 5. Flag B.
+  bool bflag = false, d_blocked = false;
+  if (deep_roles) {
+    std::int32_t u = rating / 2;
+    if (fw) u += 30;
+    else if (fn28 || fx) u += 10;
+    if (match_random_chance(u) && dz < kNearBallZ && dx < 3072.0f && s * bx < s * x->x + 512.0f) bflag = true;
+  }
+  if (c22 > 0 || c28 > 0) {
+    bflag = false;
+    d_blocked = true;
+  }
+  // 6. The extra A.
+  if ((line != 0 || level > 2) && level != 0 &&
+      (defending_fields::threat_class_of(x) > 2 || player_has_open_run_to_goal(x))) {
+    if (!(role < 8 && line < 2 && level < 4) && (role > 16 || line > 1 || level > 2)) {
+      const std::int32_t v = line == 0 ? g / 20 : line == 1 ? g / 4 : g / 2;
+      if (s * x->x < s * bx && match_random_chance(v) &&
+          count_players_in_cone(x, x->wanted_angle, 16, 76195440u, 1) == 0)
+        a = true;
+    }
+  }
+  // 7. Flag D.
+  bool d = false;
+  if (!d_blocked) {
+    const float from_front = abs_t(x->x - g_team_positions.lines.front_x[side]);
+    std::int32_t u = 0;
+    if (from_front >= 1536.0f && from_front <= 4096.0f) u = rating / 5 + (fr ? 30 : fs ? 15 : 0);
+    if (role >= 31 && role <= 35) u += 15;
+    d = line < 2 && a && match_random_chance(u);
+  }
+  // 8.
+  if (dx > static_cast<float>(32 * k) + 6732.5f) a = bflag = d = false;
+  // 9.
+  const bool in_line_run = x->job == kJobChannelRun || x->job == kJobLineDrift;
+  switch (job) {
+    case kJobChannelRun: return a && c21 < level / 2 + 1 && !in_line_run;
+    case kJobLineDrift: return player_zone_code(x->id) != 4 && bflag && c22 < level / 2 && !in_line_run;
+    case kJobWaitOnLine: return c && c23 == 0;
+    case kJobLineFollow: return d && c28 == 0 && fr && !in_line_run && x->job != kJobLineFollow;
+    default: return false;
+  }
+}
+
+void choose_jobs_21_22() {
+  JobHolderSlots& h = g_defending.holders;
+  if (!analysis_ready()) {
+    h.holder_21 = h.holder_22 = 0;
+    return;
+  }
+  const int side = player_by_id(side_outfield_players(0)).side & 1;
+  if (count_side_in_job(side, kJobChannelRun) == 0) name_last_candidate(h.holder_21, side, kJobChannelRun);
+  if (count_side_in_job(side, kJobLineDrift) == 0) name_last_candidate(h.holder_22, side, kJobLineDrift);
+}
+
+void choose_job23_holder() {
+  JobHolderSlots& h = g_defending.holders;
+  if (!analysis_ready()) {
+    h.holder_23 = 0;
+    return;
+  }
+  const int side = player_by_id(side_outfield_players(0)).side & 1;
+  if (count_side_in_job(side, kJobWaitOnLine) == 0) name_last_candidate(h.holder_23, side, kJobWaitOnLine);
 }

@@ -6,6 +6,8 @@
 //                        attack sign) and the line runner (11)
 //   choose_job31_holder  a midfielder who drops toward the ball while play
 //                        is deep in his own half
+//   choose_jobs_21_22    the runners on the opponents' line: 21 beyond it,
+//   choose_job23_holder  22 holding its projection, 23 waiting to step on it
 // Each first asks the common gate (analysis_ready) and clears its entries
 // when it fails. Their random draws come from the match stream.
 #pragma once
@@ -15,11 +17,18 @@
 struct MatchPlayer;
 
 // The always cycle's share of the attacking side: slot T[3] the flank and
-// line runners, slot T[6] the drop to the ball.
+// line runners, T[4] the wait on the line, T[5] the runs on the line, slot
+// T[6] the drop to the ball.
 void run_attack_analyses();
 
 void choose_jobs_9_to_11();
 void choose_job31_holder();
+void choose_jobs_21_22();
+void choose_job23_holder();
+
+// Whether the player may take the run of job 21, 22, 23 or 28 (false for any
+// other job). Draws from the match stream for every flag it weighs.
+bool run_candidate_test(const MatchPlayer* player, std::uint8_t job);
 
 // 2 for the runs of jobs 1, 2, 6, 13, 15-26, 28 and 32, 1 for the
 // exclusive runs 9-11, 0 for the other jobs.

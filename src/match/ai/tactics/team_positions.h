@@ -138,6 +138,8 @@ std::uint8_t team_attack_level(int team);
 // a + (b - a) x w / 100 and a + (b - a) x w / 10.
 float blend_percent(float a, float b, float w);
 float blend_tenths(float a, float b, float w);
+// current moved toward target by at most step (target itself when nearer).
+float step_toward(float target, float current, float step);
 // Keeps the z of the restart target point at least d from a nearby player
 // it picks and remembers in the slot word. Least behaviour so far: none.
 void keep_apart_in_z(MatchPlayer* player, float d, std::int32_t* slot_word);

@@ -20,6 +20,7 @@
 #include "match/core/defending_records.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 
@@ -238,6 +239,146 @@ TEST_P(AttackingJobs, FlankRunnerChoiceKeepsHoldersAndClosesAFlankOnTheLine) {
   choose_jobs_9_to_11();
   EXPECT_EQ(h.holder_9, 0);
   EXPECT_EQ(h.holder_10, 0);
+}
+
+// Job 21 runs for a point 1024 beyond the opponents' line; a team-mate
+// beside him makes him escape into the channel, beyond the line he turns
+// back, and once his escapes pass his ability's limit the job ends on the
+// next frame.
+TEST_P(AttackingJobs, ChannelRunnerRunsBeyondTheLineEscapesCrowdsAndStopsAtHisLimit) {
+  JobHolderSlots& h = g_defending.holders;
+  const auto runner = [&](float x, float z) -> MatchPlayer& {
+    MatchPlayer& p = player_by_id(7);
+    p.x = x;
+    p.z = z;
+    p.job = 21;
+    h.holder_21 = 7;
+    return p;
+  };
+  {
+    MatchPlayer& p = runner(0.0f, 3000.0f);
+    run_job_handler(&p);
+    EXPECT_EQ(p.job, 21);
+    EXPECT_EQ(p.job_phase, 1);
+    EXPECT_FLOAT_EQ(p.target_x, kLine + 1024.0f);
+  }
+  {
+    SetUp();
+    MatchPlayer& p = runner(0.0f, 3000.0f);
+    player_by_id(8).x = 300.0f;
+    player_by_id(8).z = 3000.0f;
+    EXPECT_EQ(channel_run_test(&p, 2), 1);
+    run_job_handler(&p);
+    EXPECT_EQ(p.job_phase, 2) << "crowded by a team-mate";
+    EXPECT_EQ(p.ai_task, 1) << "one escape";
+  }
+  {
+    SetUp();
+    MatchPlayer& p = runner(kLine + 600.0f, 3000.0f);
+    EXPECT_EQ(channel_run_test(&p, 3), 1);
+    p.job_phase = 3;
+    p.move_angle = 0;  // running up-field
+    p.wanted_angle = 0;
+    run_job_handler(&p);
+    EXPECT_EQ(p.job_phase, 3);
+    const float dx = p.target_x - p.x, dz = p.target_z - p.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 1024.0f, 2.0f) << "a point 1024 from him";
+    EXPECT_LT(std::fabs(dz), 1024.0f) << "turned by at most an eighth of a turn";
+  }
+  {
+    SetUp();
+    MatchPlayer& p = runner(0.0f, 3000.0f);
+    p.job_phase = 1;
+    p.ai_task = 40;  // far past any ability's limit
+    run_job_handler(&p);
+    EXPECT_EQ(p.job_phase, 5);
+    EXPECT_EQ(p.job, 21) << "the target of this frame still stands";
+    run_job_handler(&p);
+    EXPECT_NE(p.job, 21);
+    EXPECT_EQ(h.holder_21, 0);
+  }
+  // Without his entry the run ends at once.
+  SetUp();
+  MatchPlayer& p = runner(0.0f, 3000.0f);
+  h.holder_21 = 8;
+  run_job_handler(&p);
+  EXPECT_NE(p.job, 21);
+}
+
+// Job 22 holds the line as it will stand: onside he goes for 128 short of
+// it; a man 200 beyond it still counts as onside (the 256 margin) and, near
+// his line point, is sent 1536 on; 300 beyond, he counts as offside from
+// this frame (the branch of the flag as it stood still sends him on).
+TEST_P(AttackingJobs, LineDriftRunnerHoldsTheProjectedLineWithAMargin) {
+  struct Case {
+    float x;
+    std::int32_t flag_after;
+    float want_x;
+  };
+  const Case cases[] = {
+      {kLine - 3000.0f, 1, kLine - 128.0f},
+      {kLine + 200.0f, 1, kLine + 200.0f + 1536.0f},
+      {kLine + 300.0f, 0, kLine + 300.0f + 1536.0f},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    // The opponents' own line figure stands deeper than their players, so
+    // no turn back applies here.
+    g_team_positions.lines.offside_x[1] = kLine + 2000.0f;
+    MatchPlayer& p = player_by_id(7);
+    p.x = c.x;
+    p.z = 0.0f;
+    p.job = 22;
+    g_defending.holders.holder_22 = 7;
+    run_job_handler(&p);
+    EXPECT_EQ(p.job, 22) << c.x;
+    EXPECT_EQ(p.ai_task, c.flag_after) << c.x;
+    EXPECT_FLOAT_EQ(p.target_x, c.want_x) << c.x;
+  }
+}
+
+// Job 23 waits 1024 onside of the line near the ball's width; with no
+// danger in him (threat class below 3) he never steps onto the line.
+TEST_P(AttackingJobs, LineWaiterWaitsOnsideNearTheBallUntilHeIsDangerous) {
+  MatchPlayer& p = player_by_id(7);
+  p.x = 0.0f;
+  p.z = -4000.0f;
+  p.job = 23;
+  g_defending.holders.holder_23 = 7;
+  defending_fields::threat_class(&p) = 2;
+  g_ball.m.x = 500.0f;
+  g_ball.m.z = 2000.0f;
+  for (int frame = 0; frame < 3; ++frame) run_job_handler(&p);
+  EXPECT_EQ(p.job, 23);
+  EXPECT_EQ(p.job_phase, 1);
+  EXPECT_FALSE(wait_on_line_test(&p));
+  EXPECT_FLOAT_EQ(p.target_x, kLine - 1024.0f);
+  EXPECT_LE(std::fabs(p.target_z - g_ball.m.z), 1792.0f);
+}
+
+// The line runs go only to rated men: an unrated side names nobody and
+// draws nothing from the match stream; without the common gate the entries
+// are cleared.
+TEST_P(AttackingJobs, LineRunChoiceNamesNobodyUnratedAndClearsWithoutTheGate) {
+  JobHolderSlots& h = g_defending.holders;
+  for (std::uint8_t id = 2; id <= 11; ++id) player_by_id(id).role_fitness = 0;
+  const std::uint32_t before = match_random_state();
+  choose_jobs_21_22();
+  choose_job23_holder();
+  EXPECT_EQ(h.holder_21, 0);
+  EXPECT_EQ(h.holder_22, 0);
+  EXPECT_EQ(h.holder_23, 0);
+  EXPECT_EQ(match_random_state(), before);
+  for (std::uint8_t id = 2; id <= 11; ++id) EXPECT_FALSE(run_candidate_test(&player_by_id(id), 21));
+  h.holder_21 = 7;
+  h.holder_22 = 8;
+  h.holder_23 = 9;
+  g_ball_play.out_of_possession[1] = 0;
+  choose_jobs_21_22();
+  choose_job23_holder();
+  EXPECT_EQ(h.holder_21, 0);
+  EXPECT_EQ(h.holder_22, 0);
+  EXPECT_EQ(h.holder_23, 0);
 }
 
 TEST_P(AttackingJobs, BallPlayerJobEndsTheFrameHeIsNoLongerTheBallPlayer) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "match/harness/match_observer.h"
 
@@ -42,6 +43,45 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
                             "substitutions", "longest stall", "aerial duels", "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
+  }
+}
+
+// The restart counts: an offside's free kick is one restart though the
+// action replay interrupts its pause and hands back to it; a replay between
+// two different situations, or the same restart entered again after open
+// play, does not hide an entry.
+TEST(MatchObserver, RestartEntriesCountAReplayedOffsideOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> situations;
+    int offside_entries;
+    int entries;
+  };
+  const Case cases[] = {
+      {"offside, replay, back to the offside",
+       {kSituationOpenPlay, kSituationOffside, kSituationReplay, kSituationOffside, kSituationOpenPlay}, 1, 1},
+      {"two offsides apart",
+       {kSituationOpenPlay, kSituationOffside, kSituationReplay, kSituationOffside, kSituationOpenPlay,
+        kSituationOffside, kSituationOpenPlay},
+       2, 2},
+      {"a goal's replay then the kick-off",
+       {kSituationOpenPlay, kSituationGoal, kSituationReplay, kSituationKickOff, kSituationOpenPlay}, 0, 1},
+      {"a throw-in, the substitution scene, back to the throw-in",
+       {kSituationOpenPlay, kSituationThrowIn, kSituationSubstitution, kSituationThrowIn, kSituationOpenPlay}, 0, 1},
+      {"a replay from open play, then an offside",
+       {kSituationOpenPlay, kSituationReplay, kSituationOpenPlay, kSituationOffside, kSituationOpenPlay}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::RestartEntries entries;
+    int offside = 0, all = 0;
+    for (std::uint8_t s : c.situations)
+      if (entries.enter(s)) {
+        ++all;
+        if (s == kSituationOffside) ++offside;
+      }
+    EXPECT_EQ(offside, c.offside_entries);
+    EXPECT_EQ(all, c.entries);
   }
 }
 
