@@ -24,7 +24,6 @@
 #include "match/actions/kick/clearance_direction.h"
 #include "match/actions/kick/first_time_kick.h"
 #include "match/actions/kick/first_time_plays.h"
-#include "match/actions/kick/first_time_touch.h"
 #include "match/actions/kick/gauge_kick.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/kick_figures.h"
@@ -49,6 +48,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_output.h"
 #include "match/core/mode5_queries.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
 #include "match/core/rule_event.h"
@@ -308,8 +308,9 @@ std::uint16_t clearance_kick_direction(MatchPlayer* p) {
 }
 
 int start_clearance_kick(MatchPlayer* p) {
-  // 1. A high ball is kicked on in the air, or played on first time.
-  if (start_kick_at_receiver(p) || start_first_time_touch(p)) return 1;
+  // 1. A high ball is kicked on in the air.
+  if (start_kick_at_receiver(p)) return 1;
+  note_neighbour_call("try_start_header_play");
   // 2. A diving header in his own third.
   if (side_sign_of(p) * p->x < kOwnThirdX && abs_trunc(p->z) < kBoxHalfWidth &&
       (dist_sq_to_opposing_active(p) < kPressedSq || gap(p->ball_angle, ball_dir()) < 81 ||

@@ -39,7 +39,6 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/drill_and_direction.h"
 #include "match/actions/kick/first_time_shot.h"
-#include "match/actions/kick/first_time_touch.h"
 #include "match/actions/kick/kick_against_ball.h"
 #include "match/actions/kick/kick_flight.h"
 #include "match/actions/kick/kick_frame_searches.h"
@@ -670,13 +669,9 @@ void start_pass_kick(MatchPlayer* p) {
     dir = angle_to_point(pred_x(st(16)), pred_z(st(16)), tx, R.z);
     K = dist_sq_int(p->x, p->z, tx, R.z);
   }
-  // 3. The meetings below aim along the pass; a ball in the air is played on
-  // first time (state 42), the pass kept to be played at the touch.
-  g_player_frame.meet_direction = dir;
-  if (start_first_time_touch(p)) {
-    p->return_state = kActFirstTimePass;
-    return;
-  }
+  // The header play of a high ball is not built yet; the pass is met on the
+  // ground.
+  note_neighbour_call("try_start_header_play");
   start_pass_motion_for(p, dir, K);
 }
 

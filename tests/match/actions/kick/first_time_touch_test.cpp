@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "match/actions/kick/clearance_kick.h"
 #include "match/actions/kick/first_time_touch.h"
 #include "match/core/action_codes.h"
 #include "match/ai/tactics/team_positions.h"
@@ -77,9 +76,7 @@ class HeaderPlay : public ::testing::TestWithParam<int> {
     float ball_y = 0.0f;       // the ball's height when he played it
   };
   // The ball flies along -x at the player running at it from x = -2000,
-  // from `ahead` in front of him at height y with vertical speed vy. The
-  // touch is tried by itself, or (with clearance_) as the start of a
-  // clearance out of the first-time kick state.
+  // from `ahead` in front of him at height y with vertical speed vy.
   Play try_at(float ahead, float y, float vy, std::int32_t speed) {
     SetUp();
     constexpr float kX = -2000.0f;
@@ -96,12 +93,7 @@ class HeaderPlay : public ::testing::TestWithParam<int> {
     g_team_positions.pressing_pair[0][1] = kMate;
     kvtest::refresh_player_geometry();
     Play r;
-    if (clearance_) {
-      p.action_state = kActFirstTimeKick;
-      if (start_clearance_kick(&p) != 1 || p.action_state != kActWaitFirstTime) return r;
-    } else if (start_first_time_touch(&p) != 1) {
-      return r;
-    }
+    if (start_first_time_touch(&p) != 1) return r;
     EXPECT_EQ(p.action_state, kActWaitFirstTime);
     EXPECT_EQ(p.sub_state, 2);
     r.motion = motion_player_of(p)->motion_id;
@@ -125,7 +117,6 @@ class HeaderPlay : public ::testing::TestWithParam<int> {
         }
     return {};
   }
-  bool clearance_ = false;
 };
 
 INSTANTIATE_TEST_SUITE_P(Rates, HeaderPlay, ::testing::Values(0, 1), [](const auto& info) {
@@ -133,16 +124,6 @@ INSTANTIATE_TEST_SUITE_P(Rates, HeaderPlay, ::testing::Values(0, 1), [](const au
 });
 
 TEST_P(HeaderPlay, VolleysABallAtTheThighOnFirstTime) {
-  const Play r = find(237, -190.0f);
-  ASSERT_EQ(r.motion, 237) << "no spot started the volley";
-  EXPECT_TRUE(r.touched);
-  EXPECT_LT(r.ball_y, -88.0f) << "played on the ground";
-}
-
-// The clearance's start plays the same ball on first time before it looks
-// for a kick on the ground.
-TEST_P(HeaderPlay, AClearanceStartedUnderTheBallVolleysItOnFirstTime) {
-  clearance_ = true;
   const Play r = find(237, -190.0f);
   ASSERT_EQ(r.motion, 237) << "no spot started the volley";
   EXPECT_TRUE(r.touched);
