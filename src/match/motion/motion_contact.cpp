@@ -74,7 +74,11 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
     switch (spec.shape) {
       case TrackShape::kFoot: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, 60 - 170 * before - 40 * after); break;
       case TrackShape::kStrike: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, -110 - 40 * after); break;
-      case TrackShape::kVolley: e = key(24, kThighHeight + (-10 - kThighHeight) * after, -110 - 40 * after); break;
+      case TrackShape::kVolley: {
+        const double raised = spec.height != 0 ? -spec.height : kThighHeight;
+        e = key(24, raised + (-10 - raised) * after, -110 - 40 * after);
+        break;
+      }
       case TrackShape::kChest: e = key(20 * before, kChestHeight + 230 * after, -40 - 20 * before); break;
       case TrackShape::kHeldChest: e = key(20, kChestHeight + 230 * after, -60); break;
       case TrackShape::kHead: e = key(0, kHeadHeight - 40 * arc, -30 - 20 * before); break;
@@ -83,6 +87,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
         e = key(0, kHeadHeight + (kJumpingHead - kHeadHeight) * rise * (1 - after) + 160 * after, -40 - 60 * after);
         break;
       }
+      case TrackShape::kNod: e = key(0, kHeadHeight + 160 * after, -40 - 60 * after); break;
       case TrackShape::kLeap: e = key(0, kHeadHeight - kLeapRise * (before - after), -30 - 20 * before); break;
       case TrackShape::kTackle: e = key(30, -6, -40 - 110 * before + 30 * after); break;
       case TrackShape::kHands:

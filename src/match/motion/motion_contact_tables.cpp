@@ -92,6 +92,14 @@ const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs = {{
     // motion frame 12 to the key frame 16.
     {TrackShape::kHeldHead, 8, 0},
     {TrackShape::kHeldHead, 8, 1},
+    // The plays of a ball in the air met on frame 16 by the first-time touch
+    // and the turning kick: the turning volley at the thigh with the left
+    // foot (256), the standing and turning headers (253, 255), and the flick
+    // of a ball at the knee (263), which the meeting rules take only between
+    // 88 and 96 over the ground.
+    {TrackShape::kVolley, 8, 1},          // 80
+    {TrackShape::kNod, 8, 0},             // 81
+    {TrackShape::kVolley, 8, 0, 0, 92},   // 82
 }};
 
 const std::array<std::uint8_t, 1000> kBaseContactChoice = {
@@ -104,8 +112,8 @@ const std::array<std::uint8_t, 1000> kBaseContactChoice = {
     79, 78, 23, 12, 10, 11, 10, 11, 10,  6,  7,  6,  7,  6,  7,  6,  7,  6,  7,  6,  7,  6,  7,  6,  7,
      6,  7,  6,  7,  6,  7,  6,  0,  0,  8,  9,  8,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0, 26, 27, 26, 27, 10, 31, 32, 23, 32, 31, 32, 23, 32, 31, 24, 31, 24, 23, 32, 31, 24, 31, 24, 31,
-    32, 25, 32, 31,  4,  5, 24, 25, 26, 27, 26, 27, 10, 27, 26, 27, 26, 27, 26, 27, 26, 27, 26, 23, 26,
-    27, 26, 27, 10, 11, 26, 27, 10, 27, 26, 27, 26, 27, 14, 14, 14, 14, 15, 16, 15, 16, 12, 13, 12,  0,
+    32, 25, 32, 31,  4,  5, 24, 25, 26, 27, 26, 27, 34, 27, 26, 27, 26, 27, 26, 27, 26, 27, 26, 23, 26,
+    27, 26, 27, 81, 11, 81, 80, 10, 27, 26, 27, 26, 27, 82, 14, 14, 14, 15, 16, 15, 16, 12, 13, 12,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      1,  0, 17,  0, 24, 34, 17, 17, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
     54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 17, 17, 17, 17, 17, 14, 17, 17, 17, 17, 17,

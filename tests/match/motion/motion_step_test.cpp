@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x05f53a99a61d1ecc, 0x21b926d094170b6c};
-  const std::uint64_t pinned_update[2] = {0x5fcd43288b87cb89, 0xaae9b2cf241ddc96};
+  const std::uint64_t pinned_step[2] = {0x79e30b348aa42bec, 0xf60449f30b3c8bdc};
+  const std::uint64_t pinned_update[2] = {0x28abf918bbb70d59, 0x4d759cba14e32826};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;

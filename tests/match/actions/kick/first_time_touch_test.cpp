@@ -1,16 +1,24 @@
 // Action state 42: waiting for the ball and playing it first time.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "match/actions/kick/first_time_touch.h"
+#include "match/core/action_codes.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
 constexpr std::uint8_t kWaiter = 8;
 constexpr std::uint8_t kOther = 15;
+constexpr std::uint8_t kMate = 10;
 
 class FirstTimeTouch : public ::testing::Test {
  protected:
@@ -47,6 +55,79 @@ TEST_F(FirstTimeTouch, NoTouchOnAFreshBall) {
   const MatchPlayer before = p;
   EXPECT_EQ(start_first_time_touch(&p), 0);
   EXPECT_TRUE(p == before);
+}
+
+// A ball in the air coming at a player in his own half, played on first
+// time up the pitch: for one at the thigh he volleys it (motion 237); the
+// touch is timed to the motion's frame 16 and plays the ball there, in the
+// air.
+class HeaderPlay : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::open_play_with_players_on_wings(4242, GetParam());
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  struct Play {
+    std::uint16_t motion = 0;  // the touch motion started, 0 none
+    bool touched = false;      // he played the ball
+    float ball_y = 0.0f;       // the ball's height when he played it
+  };
+  // The ball flies along -x at the player running at it from x = -2000,
+  // from `ahead` in front of him at height y with vertical speed vy.
+  Play try_at(float ahead, float y, float vy, std::int32_t speed) {
+    SetUp();
+    constexpr float kX = -2000.0f;
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kWaiter, .x = kX, .z = 0.0f, .speed = 4000, .action_state = 7});
+    kvtest::place_moving_ball(kX + ahead, y, 0.0f, 0x8000, speed);
+    g_ball.m.vertical_speed = vy;
+    simulate_ball_frames(prediction_length());
+    g_loose_ball.frames_since_touch = 100.0f;
+    g_active_player_pair[0] = {.active = kWaiter, .second = 255};
+    g_active_player_pair[1] = {.active = 255, .second = 255};
+    // His pressing partner, a team-mate well behind him.
+    kvtest::place_scenario_player({.id = kMate, .x = kX - 3000.0f, .z = 0.0f});
+    g_team_positions.pressing_pair[0][0] = kWaiter;
+    g_team_positions.pressing_pair[0][1] = kMate;
+    kvtest::refresh_player_geometry();
+    Play r;
+    if (start_first_time_touch(&p) != 1) return r;
+    EXPECT_EQ(p.action_state, kActWaitFirstTime);
+    EXPECT_EQ(p.sub_state, 2);
+    r.motion = motion_player_of(p)->motion_id;
+    for (int f = 0; f < 60 && !r.touched; ++f) {
+      const float y_before = g_ball.m.y;
+      kvtest::run_scenario_frames(1);
+      if (g_ball_play.touch_ids[0] == kWaiter) {
+        r.touched = true;
+        r.ball_y = y_before;
+      }
+    }
+    return r;
+  }
+  // The first distance and flight (of a few) whose touch starts motion m.
+  Play find(std::uint16_t m, float y) {
+    for (std::int32_t speed : {7000, 4500, 3000})
+      for (float vy : {0.0f, 600.0f, -600.0f})
+        for (float ahead = 300.0f; ahead <= 2000.0f; ahead += 25.0f) {
+          const Play r = try_at(ahead, y, vy, speed);
+          if (r.motion == m) return r;
+        }
+    return {};
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rates, HeaderPlay, ::testing::Values(0, 1), [](const auto& info) {
+  return info.param == 0 ? std::string("At60") : std::string("At50");
+});
+
+TEST_P(HeaderPlay, VolleysABallAtTheThighOnFirstTime) {
+  const Play r = find(237, -190.0f);
+  ASSERT_EQ(r.motion, 237) << "no spot started the volley";
+  EXPECT_TRUE(r.touched);
+  EXPECT_LT(r.ball_y, -88.0f) << "played on the ground";
 }
 
 }  // namespace

@@ -170,14 +170,14 @@ TEST_F(MeetAtFrame, OpponentAtThePointRefusesTheVolleys) {
 }
 
 TEST_F(MeetAtFrame, ContestedPointAnswersTheKeeperFirst) {
-  // The ball waits ahead of the cross 237.
+  // The ball waits ahead of the cross 257.
   MatchPlayer& p = runner();
-  ball_waiting_ahead(p, 237, 4.0f);
+  ball_waiting_ahead(p, 257, 4.0f);
   EXPECT_EQ(ball_point_contested(&p, 10, 4096), 0);
   // The ball in his attacking half: the opposing keeper at the point, an
   // outfield opponent on it too.
   p = kvtest::place_scenario_player({.id = 5, .x = 8000.0f, .facing = 0, .speed = kSpeed, .motion = 0});
-  ball_waiting_ahead(p, 237, 4.0f);
+  ball_waiting_ahead(p, 257, 4.0f);
   kvtest::place_scenario_player({.id = 15, .x = g_ball.prediction.x[10] + 20.0f, .z = g_ball.prediction.z[10]});
   EXPECT_EQ(ball_point_contested(&p, 10, 4096), 1);
   kvtest::place_scenario_player({.id = 12, .x = g_ball.prediction.x[10] + 40.0f, .z = g_ball.prediction.z[10]});

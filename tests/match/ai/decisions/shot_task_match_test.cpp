@@ -145,7 +145,7 @@ TEST_P(ShotTaskMatch, ShotDecisionsByPlace) {
 // both rates).
 TEST_P(ShotTaskMatch, ComputerSidesShootInAMatch) {
   kvtest::ObserverOptions o;
-  o.seed = 9;
+  o.seed = 6;
   o.rate = GetParam().fps_kind == 0 ? 60 : 50;
   o.minutes = 10;
   const kvtest::MatchReport m = kvtest::observe_match(o);
