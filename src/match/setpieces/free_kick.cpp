@@ -410,7 +410,7 @@ void free_kick_start_kick(int direct) {
     if (id == t.id) continue;
     if (is_in_set_piece_list(&p)) {
       choose_wall_stance(&p, 1);
-      stand_at_target(p);
+      stand_at_wall_place(&p);
       p.facing = angle_to_point(p.x, p.z, bx, bz);
       if (mp) end_motion_blend(mp);
       p.action_state = kActWall;

@@ -85,9 +85,14 @@ void play(MatchPlayer& p, std::uint16_t id, int frame, int blend) {
   else set_motion(mp, id, static_cast<std::uint8_t>(frame));
 }
 
+void set_wall_spot(MatchPlayer& p, float x, float z) {
+  spot_x(p) = static_cast<std::int32_t>(x);
+  spot_z_bits(p) = static_cast<std::uint32_t>(static_cast<std::int32_t>(z));
+}
+
 void hold_on_spot(MatchPlayer& p) {
   p.x = static_cast<float>(spot_x(p));
-  p.z = static_cast<float>(spot_z(p));
+  p.z = static_cast<float>(static_cast<std::int32_t>(spot_z_bits(p)));
 }
 
 int count_wall_players_in_sub_state(std::uint16_t sub) {
@@ -461,11 +466,17 @@ void place_free_kick_wall() {
     const float x = fx + static_cast<float>(dir_step_x(across, i * kWallSpacing));
     const float z = fz + static_cast<float>(dir_step_z(across, i * kWallSpacing));
     store_place_target(&p, x, z);
-    spot_x(p) = static_cast<std::int32_t>(p.target_x);
-    spot_z(p) = static_cast<std::int32_t>(p.target_z);
+    set_wall_spot(p, p.target_x, p.target_z);
     p.marked_index = 0;
     p.pressure_mode = 6;
   }
+}
+
+void stand_at_wall_place(MatchPlayer* player) {
+  MatchPlayer& p = *player;
+  hold_on_spot(p);
+  p.y = 0.0f;
+  p.speed = 0;
 }
 
 void place_free_kick_keeper() {
@@ -560,8 +571,7 @@ void player_state_53_update(MatchPlayer* player) {
       f.wall_code = 1;
       f.wall_kind = 1;
       f.wall_decided = 0;
-      spot_x(p) = static_cast<std::int32_t>(p.x);
-      spot_z(p) = static_cast<std::int32_t>(p.z);
+      set_wall_spot(p, p.x, p.z);
       decided(p) = 0;
       code(p) = kCodeNone;
       kick_direction(p) = p.facing;

@@ -25,6 +25,9 @@ struct MatchPlayer;
 int free_kick_wall_size(int taking_side);
 // WallCount and WallPlayers, and the wall players' places.
 void place_free_kick_wall();
+// A wall player stands on his wall place (kept by the wall placement apart
+// from his place target, which the walk-in recomputes), height and speed 0.
+void stand_at_wall_place(MatchPlayer* player);
 // The defending keeper's place on his line behind the wall.
 void place_free_kick_keeper();
 // In a free kick, a man of the wall list.

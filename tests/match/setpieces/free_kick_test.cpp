@@ -72,6 +72,7 @@ void foul_given_at(float x, float z, std::uint8_t offender, std::uint8_t victim,
 struct FreeKickRun {
   int wall_size = 0;             // men in the wall state at the kick set-up
   float wall_distance = 0.0f;    // the nearest wall man's distance to the spot
+  float wall_width = 0.0f;       // the widest gap between two wall men
   bool wall_jumped = false;      // a wall man left the ground
   int strike_frames = -1;        // situation frames when the taker chose
   int longest_step = 0;          // most frames simulated in one logic frame
@@ -95,17 +96,22 @@ FreeKickRun run_free_kick(float sx, float sz) {
     const std::uint8_t t = g_match_flow.restart_taker;
     if (is_player_id(t) && player_by_id(t).action_state == kActFreeKick) r.taker_state_seen = true;
     int n = 0;
-    float nearest = 1e9f;
+    float nearest = 1e9f, width = 0.0f;
     for (int id = 1; id <= 22; ++id) {
       const MatchPlayer& p = g_match_players.slots[id];
       if (p.action_state != kActWall) continue;
       ++n;
       nearest = std::min(nearest, std::hypot(p.x - sx, p.z - sz));
+      for (int other = 1; other < id; ++other) {
+        const MatchPlayer& q = g_match_players.slots[other];
+        if (q.action_state == kActWall) width = std::max(width, std::hypot(p.x - q.x, p.z - q.z));
+      }
       if (p.y < -16.0f) r.wall_jumped = true;
     }
     if (n > 0 && !counted) {
       r.wall_size = n;
       r.wall_distance = nearest;
+      r.wall_width = width;
       counted = true;
     }
   }
@@ -126,10 +132,22 @@ bool wall_jumps_after_strike(int frames) {
 }
 
 // A central free kick 25 m out: a wall of five 2344 units from the spot
-// that jumps at the strike; the computer strikes after 1.5 seconds.
+// that jumps at the strike; the computer strikes after 1.5 seconds. With
+// the base motions the players walk in and the walk completes, so the wall
+// men are put on their wall place rather than on the place target the walk
+// recomputed; without motions the walk runs out its time and everybody is
+// placed afresh.
 TEST(FreeKick, ACentralKickTwentyFiveMetresOutGetsAFiveManWallThatJumpsAtBothRates) {
-  for (int fps_kind : kRates) {
-    SCOPED_TRACE("rate kind " + std::to_string(fps_kind));
+  struct World {
+    bool base_motions;
+    int fps_kind;
+  };
+  for (const World& w : {World{false, 0}, World{false, 1}, World{true, 0}, World{true, 1}}) {
+    const bool base_motions = w.base_motions;
+    const int fps_kind = w.fps_kind;
+    SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + (base_motions ? ", base motions" : ", no motions"));
+    kvtest::reset_motion_world();
+    if (base_motions) kvtest::register_catalogue_base_banks();
     reset_restart_world(fps_kind);
     const float sx = kGoalLineX - 6400.0f, sz = 0.0f;
     // Side 1's player 15 fouled side 0's player 9.
@@ -140,6 +158,8 @@ TEST(FreeKick, ACentralKickTwentyFiveMetresOutGetsAFiveManWallThatJumpsAtBothRat
     EXPECT_EQ(g_free_kick.wall_count, 5);
     EXPECT_EQ(r.wall_size, 5);
     EXPECT_NEAR(r.wall_distance, 2344.0f, 96.0f);
+    // Five men 168 apart across the line, each stepped up to 48 along his facing.
+    EXPECT_NEAR(r.wall_width, 4.0f * 168.0f, 112.0f) << "the wall does not stand across its line";
     EXPECT_LE(r.longest_step, 128);
     const std::uint8_t t = g_match_flow.restart_taker;
     ASSERT_TRUE(is_player_id(t));
@@ -148,6 +168,7 @@ TEST(FreeKick, ACentralKickTwentyFiveMetresOutGetsAFiveManWallThatJumpsAtBothRat
     EXPECT_GE(r.strike_frames, g_sim_rate.sim_fps * 3 / 2) << "the computer struck before 1.5 s";
     EXPECT_TRUE(r.wall_jumped || wall_jumps_after_strike(g_sim_rate.sim_fps)) << "the wall never jumped";
   }
+  kvtest::reset_motion_world();
 }
 
 // The free-kick panel names the kind (3 direct, 4 indirect) and is shown at
