@@ -64,7 +64,9 @@ TEST(AirTouchMotions, EachMeetsTheBallInTheAirOnFrameSixteenFromItsFirstFramesCo
     EXPECT_GE(y, t.highest);
     EXPECT_LE(y, t.lowest);
     // A ball the touch tries (above 88) lies inside the meeting window.
-    if (t.id != 263) EXPECT_LT(y - kHeightWindow, kLowestTriedBall);
+    if (t.id != 263) {
+      EXPECT_LT(y - kHeightWindow, kLowestTriedBall);
+    }
     // After the touch the body part follows through.
     EXPECT_LT(motion_contact_table(t.id, r.key_half + 2, nullptr)->z, first.z);
   }
