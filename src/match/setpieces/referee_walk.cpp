@@ -58,6 +58,8 @@ enum : std::uint16_t {
   kSubStop = 48,
   kSubTurnToPlay = 49,
   kSubHeld = 50,
+  // The kick-off's signal: he turns with it, then walks to his place.
+  kSubKickOffSignal = 52,
   // The referee's restart (situation 28): the drop, then the wait for the
   // ball's first bounce.
   kSubDropBall = 53,
@@ -458,6 +460,23 @@ void referee_restart_setup(int put_in_place) {
   show_referee_model(mp->active != 0);
 }
 
+namespace {
+
+// The kick-off signal's turn: the motion's turn step each frame (the
+// signal's mirror is set toward the taker's attack), and once the motion has
+// played, the next one, a three-second wait and the walk to his place.
+void kick_off_signal_step(MatchPlayer& r, MotionPlayer* mp) {
+  const std::int32_t turn = static_cast<std::int32_t>(r.turn_step) * (mp->mirror ? 1 : -1);
+  r.facing = static_cast<std::uint16_t>(r.facing + turn);
+  if (!motion_finished(mp)) return;
+  play_next_motion(mp);
+  r.wait_timer = static_cast<std::uint8_t>(3 * g_sim_rate.sim_fps);
+  referee_restart_target(&r, 1);
+  r.sub_state = kSubWalk;
+}
+
+}  // namespace
+
 void walk_to_restart_state(MatchPlayer* referee) {
   MatchPlayer& r = *referee;
   MotionPlayer* mp = motion_player_of(r);
@@ -484,6 +503,7 @@ void walk_to_restart_state(MatchPlayer* referee) {
       break;
     case kSubTurnToPlay: turn_to_play_step(r, mp); break;
     case kSubHeld: held_step(r); break;
+    case kSubKickOffSignal: kick_off_signal_step(r, mp); break;
     case kSubDropBall: drop_ball_step(r, mp); break;
     case kSubBallDropped: wait_for_bounce(r, mp); break;
     default: break;
