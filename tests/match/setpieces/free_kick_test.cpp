@@ -697,7 +697,9 @@ TEST(FreeKick, APackThatNeverArrivesHoldsTheKickOnlyToItsBound) {
     ASSERT_TRUE(in_open_play()) << "the free kick waited for its pack";
     EXPECT_TRUE(r.taker_state_seen);
     EXPECT_NE(extra_motion_key(), kNoExtraMotionKey) << "no pack was asked for";
-    EXPECT_FALSE(extra_motion_bank_ready()) << "the pack arrived";
+    // The pack's data never came (the load may have been given up, which
+    // also lets the restart go on).
+    EXPECT_FALSE(motion_bank_loaded(kExtraMotionBankSlot)) << "the pack arrived";
     EXPECT_EQ(g_ball_play.touch_ids[0], g_match_flow.restart_taker);
   }
   reset_motion_banks();
