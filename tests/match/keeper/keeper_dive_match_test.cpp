@@ -53,9 +53,8 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 48 at 60 Hz and seed 13 at 50 Hz each bring a dive within five
-// minutes; of seeds 1 to 15 and 41 to 55 at 60 Hz only 48 does, of 1 to 14
-// and 41 to 54 at 50 Hz only 13
+// Seed 37 at 60 Hz and seed 33 at 50 Hz each bring a dive within five
+// minutes; of seeds 1 to 40 at either rate only these do
 // (shots at goal are few in a short computer match, and most near the keeper
 // are gathered or met without a dive). The matches play through with every
 // keeper state bounded. Every dive is over, landing and get-up included,
@@ -67,7 +66,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     std::uint32_t seed;
   };
   int dives = 0;
-  for (const Match m : {Match{60, 48u}, Match{50, 13u}}) {
+  for (const Match m : {Match{60, 37u}, Match{50, 33u}}) {
     SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
     const DiveFigures a = play(m.seed, m.rate, 5);
     std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);
