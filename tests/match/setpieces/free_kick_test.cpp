@@ -517,11 +517,13 @@ TEST(FreeKickShortKick, TheReceiverByTheSituationAndTheTaker) {
   EXPECT_EQ(t.kick_distance, 4096);
 }
 
-// In the two-man routine the taker who holds the modifier as he commits
-// gives the kick to the second player: the class, aim and gauge go over,
-// the ball, the touch and the focus are his, and the taker steps aside.
-TEST(FreeKickRoutine, TheModifierAtTheCommitHandsTheKickToTheSecondPlayer) {
-  reset_restart_world(0);
+// The two-man routine 6400 before the goal at the taker's commit: taker 9
+// on his run-up line with a shot, the second player 8 waiting beside the ball.
+struct TwoManRoutine {
+  MatchPlayer& taker;
+  MatchPlayer& second;
+};
+TwoManRoutine routine_at_the_commit() {
   set_game_state(1, kSituationFreeKick);
   kvtest::place_ball(kGoalLineX - 6400.0f, kBallRestHeight, 0.0f);
   MatchPlayer& t = kvtest::place_player(9, kGoalLineX - 7000.0f, 0.0f);
@@ -534,6 +536,17 @@ TEST(FreeKickRoutine, TheModifierAtTheCommitHandsTheKickToTheSecondPlayer) {
   t.action_state = kActFreeKick;
   t.sub_state = kSetPieceSubCommit;
   t.action_flags = kKickClassShot;
+  return {t, s};
+}
+
+// In the two-man routine the taker who holds the modifier as he commits
+// gives the kick to the second player: the class, aim and gauge go over,
+// the ball, the touch and the focus are his, and the taker steps aside.
+TEST(FreeKickRoutine, TheModifierAtTheCommitHandsTheKickToTheSecondPlayer) {
+  reset_restart_world(0);
+  const TwoManRoutine r = routine_at_the_commit();
+  MatchPlayer& t = r.taker;
+  MatchPlayer& s = r.second;
   t.action_param_d = 0x0200;
   restart_walk_fields::power(t) = 40;
   t.command_bits = 0x400;
@@ -578,19 +591,10 @@ TEST(FreeKickRoutine, TheSecondPlayerRunsAtTheCommitAndFreesTheTaker) {
       kvtest::reset_motion_world();
       kvtest::register_catalogue_base_banks();
       ASSERT_TRUE(kvtest::register_motion_pack(c.pack));
-      set_game_state(1, kSituationFreeKick);
-      kvtest::place_ball(kGoalLineX - 6400.0f, kBallRestHeight, 0.0f);
-      MatchPlayer& t = kvtest::place_player(9, kGoalLineX - 7000.0f, 0.0f);
-      MatchPlayer& s = kvtest::place_player(8, kGoalLineX - 6400.0f, 640.0f);
-      g_free_kick.mode = 2;
+      const TwoManRoutine r = routine_at_the_commit();
+      MatchPlayer& t = r.taker;
+      MatchPlayer& s = r.second;
       g_free_kick.routine_variant = 0;
-      g_match_flow.restart_taker = 9;
-      g_match_flow.restart_second = 8;
-      s.action_state = kActFreeKick;
-      s.sub_state = kSetPieceSubSecondWaits;
-      t.action_state = kActFreeKick;
-      t.sub_state = kSetPieceSubCommit;
-      t.action_flags = kKickClassShot;
       t.action_param_a = c.style;
       t.command_bits = 0;
       set_piece_kick_state(&t);
