@@ -183,14 +183,8 @@ void motion_contact_point(const MatchPlayer* player, std::uint16_t motion, int f
   q.key_a = motion_contact_table(motion, frame / 2, &part);
   q.key_b = (frame & 1) && frame < motion_length(motion) - 2 ? motion_contact_table(motion, frame / 2 + 1, nullptr) : nullptr;
   q.bone = static_cast<std::uint16_t>(part);
-  const float root[3] = {player->x, player->y, player->z};
-  q.root = root;
   // The figures carry no model link here, so the body scale is 1.
-  float out[3];
-  contact_point_to_pitch(out, q);
-  g_bone_world_position.x = out[0];
-  g_bone_world_position.y = out[1];
-  g_bone_world_position.z = out[2];
+  contact_point_at_figure(player, q);
 }
 
 void motion_contact_point_at(const MatchPlayer* player, std::uint16_t motion, float frame, std::uint16_t facing,

@@ -131,6 +131,17 @@ void contact_point_to_pitch(float* out, const ContactPointQuery& q) {
   offset_to_pitch(out, x, y, z, q.mirror, body_scale(q.model, q.bone), q.facing, q.root);
 }
 
+void contact_point_at_figure(const MatchPlayer* player, ContactPointQuery& q) {
+  const float root[3] = {player->x, player->y, player->z};
+  q.root = root;
+  float out[3];
+  contact_point_to_pitch(out, q);
+  g_bone_world_position.x = out[0];
+  g_bone_world_position.y = out[1];
+  g_bone_world_position.z = out[2];
+  q.root = nullptr;
+}
+
 void scene_contact_point(const MatchPlayer* player, std::uint16_t motion, float frame, std::uint16_t facing,
                          std::uint8_t mirror, std::uint8_t use_scale) {
   if (!(frame >= 0.0f)) frame = 0.0f;

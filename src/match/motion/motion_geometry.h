@@ -44,6 +44,9 @@ struct ContactPointQuery {
 // The pitch position of a body point of a motion for a figure with the
 // query's facing, mirror flag and build.
 void contact_point_to_pitch(float* out, const ContactPointQuery& q);
+// The same for a figure at his own position, into BoneWorldPosition (the
+// query's root is set here).
+void contact_point_at_figure(const MatchPlayer* player, ContactPointQuery& q);
 
 // The contact point of a scene motion at a fractional frame for the figure
 // at its own position, into BoneWorldPosition: the keys around the frame

@@ -85,11 +85,5 @@ void motion_hold_point(const MatchPlayer* player, std::uint16_t motion, float fr
   q.frame = whole;
   q.facing = facing;
   q.key_a = &k;
-  const float root[3] = {player->x, player->y, player->z};
-  q.root = root;
-  float out[3];
-  contact_point_to_pitch(out, q);
-  g_bone_world_position.x = out[0];
-  g_bone_world_position.y = out[1];
-  g_bone_world_position.z = out[2];
+  contact_point_at_figure(player, q);
 }

@@ -1018,12 +1018,8 @@ void ball_point(int n, float& x, float& y, float& z) {
 }  // namespace
 
 void celebration_local::ball_to_motion_point(const MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  if (!mp) return;
-  motion_hold_point(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
-  g_ball.m.x = g_bone_world_position.x;
-  g_ball.m.y = g_bone_world_position.y;
-  g_ball.m.z = g_bone_world_position.z;
+  if (!mp_of(p)) return;
+  ball_to_hold_point(p);
   g_ball.m.speed = 0;
   g_ball.m.vertical_speed = 0.0f;
 }

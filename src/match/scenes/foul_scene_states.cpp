@@ -23,7 +23,6 @@
 #include "match/core/team_data.h"
 #include "match/motion/head_look.h"
 #include "match/motion/motion_geometry.h"
-#include "match/motion/motion_hold.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
@@ -1149,16 +1148,6 @@ void actor_plays_then_next(MatchPlayer* p) {
   actor_next_reaction(p);
 }
 
-// The ball at the hold point of the player's motion at its frame.
-void ball_at_hands(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  if (!mp) return;
-  motion_hold_point(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
-  g_ball.m.x = g_bone_world_position.x;
-  g_ball.m.y = g_bone_world_position.y;
-  g_ball.m.z = g_bone_world_position.z;
-}
-
 // The ball in the offender's hands follows his hold point until he lets it
 // go: put down (71) it is knocked off to his side at frame 144, handed over
 // (195) it drops from his hands at frame 156.
@@ -1186,7 +1175,7 @@ void actor_ball_in_hands(MatchPlayer* p) {
     g_ball.prev_x = b.x, g_ball.prev_y = b.y, g_ball.prev_z = b.z;
     s.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
   }
-  if (s.flags & stoppage_flag::kOffenderHoldsBall) ball_at_hands(p);
+  if (s.flags & stoppage_flag::kOffenderHoldsBall) ball_to_hold_point(p);
   play_frame(p);
   if (!finished(p)) return;
   g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
@@ -1215,7 +1204,7 @@ void actor_brings_ball(MatchPlayer* p, int end_base) {
   }
   play_frame(p);
   if (motion_of(p) == hand_over && frame_of(p) >= 56.0f && (g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall))
-    ball_at_hands(p);
+    ball_to_hold_point(p);
   if (motion_of(p) != hand_over || !finished(p)) return;
   start(p, pick_motion_variant(end_base), 0);
   p->sub_state = kActBallHands;

@@ -18,7 +18,6 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_geometry.h"
-#include "match/motion/motion_hold.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
@@ -386,10 +385,7 @@ void placing_actor(MatchPlayer* p) {
   const bool holding = (mp->motion_id == kPlacingLong && mp->frame < kPlacingLongHold) ||
                        (mp->motion_id == kPlacingShort && mp->frame < kPlacingShortHold);
   if (!holding) return;
-  motion_hold_point(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
-  g_ball.m.x = g_bone_world_position.x;
-  g_ball.m.y = g_bone_world_position.y;
-  g_ball.m.z = g_bone_world_position.z;
+  ball_to_hold_point(p);
 }
 
 // Kind 2: the lead goes on into its end motion; each mate jogging in

@@ -4,6 +4,7 @@
 
 #include "graphics/characters/character_model.h"
 #include "match/core/action_codes.h"
+#include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
@@ -11,6 +12,7 @@
 #include "match/core/match_shorthands.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_hold.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
@@ -307,4 +309,13 @@ void local_offset_to_pitch(float origin_x, float origin_z, std::uint16_t facing,
   const float scale = static_cast<float>(s) / 100.0f / 100.0f;
   out[0] = origin_x + rx * scale;
   out[1] = origin_z + rz * scale;
+}
+
+void ball_to_hold_point(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return;
+  motion_hold_point(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
+  g_ball.m.x = g_bone_world_position.x;
+  g_ball.m.y = g_bone_world_position.y;
+  g_ball.m.z = g_bone_world_position.z;
 }

@@ -60,6 +60,8 @@ void place_relative_to_player(PlayerTableEntry entry, const MatchPlayer* other, 
 // a negated when mirrored) from the figure, turned by his own facing, at
 // the height -100 x height.
 void place_camera_target_near(PlayerTableEntry entry, float a, float height, float b);
+// Puts the ball at the hold point of the figure's motion at its frame.
+void ball_to_hold_point(const MatchPlayer* player);
 
 // Model parts a figure holds: 1, 2 the confrontation card pair, 3 the red
 // card, 4 the yellow card, 9 the notebook, 10 the pencil. The drawing reads
