@@ -27,6 +27,7 @@
 #include "modes/match_modes.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
+#include "presentation/pause/pause_menu.h"
 #include "presentation/result/result_flow.h"
 #include "platform/audio.h"
 #include "platform/byte_order.h"
@@ -257,16 +258,26 @@ void scripted_run_start() {
   set_limiter_sleep_override([](std::uint32_t ms) { plat::advance_clock(ms ? ms * kMs : kSpin); });
 }
 
+namespace {
+constexpr std::uint32_t kPauseMenuStage = 9;
+}  // namespace
+
 void scripted_frame_start() {
   if (!plat::input_script_active()) return;
   g_measure.frame_start = Measure::Clock::now();
   // The stage: the top-level mode times ten, plus in the front end the step
   // of the road to a match (1 teams, 4 kits, 5 match settings) and in the
-  // match the result screen after the final whistle.
+  // match the result screen after the final whistle, or 9 while the pause
+  // menu is open (a script waits for it, since a pause asked for during a
+  // fade or a replay is refused).
   const std::uint32_t mode = get_system_mode(0);
-  const std::uint32_t step = mode == kModeFrontEnd ? g_front_end.flow_step
-                             : mode == kModeInMatch ? static_cast<std::uint32_t>(result_screen_stage())
-                                                    : 0;
+  std::uint32_t step = 0;
+  if (mode == kModeFrontEnd) {
+    step = g_front_end.flow_step;
+  } else if (mode == kModeInMatch) {
+    step = static_cast<std::uint32_t>(result_screen_stage());
+    if (step == 0 && g_pause_menu) step = kPauseMenuStage;
+  }
   plat::input_script_frame(mode * 10 + step);
 }
 

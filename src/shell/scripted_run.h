@@ -7,7 +7,7 @@
 // menu and side select, 41 the team selection, 44 the kits, 45 the match
 // settings, 50 the match set-up, 80 the match; after the final whistle 81 the
 // result menu, 82 the statistics pages, 83 the ratings, 84 the rematch, 85 a
-// message on a player's condition.
+// message on a player's condition; 89 while the pause menu is open.
 //
 // The script's run options the game reads:
 //   seed N                  the game's random streams start from N instead

@@ -38,18 +38,20 @@ $(e2e_keys_to_kickoff)
 # Escape at once, while the match's first fade-in still runs: no pause.
 press Escape
 frames 240
-# Play on (the keyboard's side takes its kick-off), then pause.
+# Play on (the keyboard's side takes its kick-off), then pause. A pause is
+# refused while the screen fades (a restart's cut) or a replay runs, so
+# Escape is pressed until the pause menu is open (stage 89).
 press D
 frames 60
 press D
 frames 240
-press Escape
+tap Escape 30 until 89
 frames 60
 # Escape in the menu resumes.
 press Escape
 frames 240
 # Pause again and quit the match: Up wraps to the last entry.
-press Escape
+tap Escape 30 until 89
 frames 60
 press Up
 frames 20
@@ -83,7 +85,7 @@ press D
 frames 60
 press D
 frames 240
-press Escape
+tap Escape 30 until 89
 frames 60
 press Down
 frames 10
