@@ -26,6 +26,7 @@
 #include "match/setpieces/referee_walk.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
+#include "modes/team_styles.h"
 #include "presentation/hud_overlay_panels.h"
 #include "presentation/presentation.h"
 #include "presentation/scenes/event_scenes.h"
@@ -456,7 +457,7 @@ void build_scene_list() {
       if (short_form) continue;
       TeamId away = g_match_teams.ids[1];
       if (g_match_settings.play_mode == 14) away = resolve_team_id(away);
-      if (is_national(away) && !(kTeamTable[away].flags & 0xc)) {
+      if (is_national(away) && !team_rows_shown(team_style_word(away))) {
         id = 18;
         s.flags |= seqflag::kAnthemReplaced;
       }
@@ -466,6 +467,7 @@ void build_scene_list() {
   }
   for (int i = n; i < kSceneListEntries; ++i) s.list[i] = SceneListEntry{};
   s.position = 0;
+  s.entered = 0;
   s.count = 0;
   s.scene_mask = 0;
   for (int i = 0; i < kSceneListEntries; ++i)
@@ -481,17 +483,21 @@ void advance_scene() {
     if (s.position >= s.count || s.position >= kSceneListEntries) {
       s.scene_mask = 0;
       s.scene_frames = 0;
+      s.entered = 0;
       s.kind = s.next_kind = 0;
       return;
     }
     const SceneListEntry& e = s.list[s.position];
     if (e.id == 0) {
       s.scene_frames = 0;
+      s.entered = 0;
       ++s.position;
       continue;
     }
     if (s.scene_mask & (1u << (e.id - 1))) {
-      if (s.scene_frames == 0) {
+      if (!s.entered) {
+        s.entered = 1;
+        s.scene_frames = 0;
         const SceneRow& row = kScenes[e.id - 1];
         s.kind = row.kind;
         s.duration = row.duration;
@@ -510,6 +516,7 @@ void advance_scene() {
       break;
     }
     s.scene_frames = 0;
+    s.entered = 0;
     if (s.flags & seqflag::kSkipAll) {
       s.scene_mask = 0;
       s.flags &= ~seqflag::kSkipAll;

@@ -15,6 +15,9 @@ inline constexpr int kAutomaticKind = 12;
 namespace seqflag {
 inline constexpr std::uint32_t kNoSceneEvent = 0x4;
 inline constexpr std::uint32_t kAnthemReplaced = 0x8;
+// The scene figures move: every figure's motion and place is stepped, also
+// the figures not marked active (the walk-out's players not yet shown).
+inline constexpr std::uint32_t kFiguresMove = 0x10;
 inline constexpr std::uint32_t kNoCrowdUpdate = 0x20;
 inline constexpr std::uint32_t kDaylight = 0x800;
 inline constexpr std::uint32_t kSkipAll = 0x1000;
@@ -38,6 +41,9 @@ struct SequenceState {
   std::uint32_t scene_mask = 0;
   SceneListEntry list[kSceneListEntries];
   std::uint8_t count = 0, position = 0;
+  // 1 once the item at `position` has been entered (its slot, time and
+  // parameters copied); a scene that restarts its frame counter stays in.
+  std::uint8_t entered = 0;
   std::uint32_t scene_frames = 0;
   std::uint8_t kind = 0, duration = 0, extra = 0;
   std::uint8_t params[4] = {};

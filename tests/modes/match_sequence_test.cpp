@@ -120,18 +120,24 @@ TEST_F(Sequence, BuiltListsByKindAndFlags) {
     for (int id : c.ids) mask |= 1u << (id - 1);
     EXPECT_EQ(g_sequence.scene_mask, mask);
   }
-  // Kind 10 in the first set: the away national team without an anthem
-  // scene of its own turns 16 into 18 and keeps the listed 18.
-  g_sequence = SequenceState{};
-  g_sequence.sequence_kind = 10;
-  g_sequence.control[1] = 1;
-  g_environment_setup.crowd_levels[0] = 3;
-  g_match_teams.ids[0] = 3;
-  g_match_teams.ids[1] = 20;
-  g_match_settings.play_mode = 14;  // no control-byte variant bits
-  build_scene_list();
-  EXPECT_EQ(built_ids(), (V{3, 1, 5, 6, 7, 10, 11, 13, 14, 15, 18, 17, 18, 19, 20}));
-  EXPECT_TRUE(g_sequence.flags & seqflag::kAnthemReplaced);
+  // Kind 10 in the first set: an away national team whose style word does
+  // not show its rows (team 6) turns 16 into 18 and keeps the listed 18;
+  // one whose word does (team 20) keeps 16 and drops the listed 18.
+  for (const TeamId away : {TeamId{6}, TeamId{20}}) {
+    SCOPED_TRACE(away);
+    g_sequence = SequenceState{};
+    g_sequence.sequence_kind = 10;
+    g_sequence.control[1] = 1;
+    g_environment_setup.crowd_levels[0] = 3;
+    g_match_teams.ids[0] = 3;
+    g_match_teams.ids[1] = away;
+    g_match_settings.play_mode = 14;  // no control-byte variant bits
+    build_scene_list();
+    const bool ring = away == 6;
+    EXPECT_EQ(built_ids(), ring ? (V{3, 1, 5, 6, 7, 10, 11, 13, 14, 15, 18, 17, 18, 19, 20})
+                                : (V{3, 1, 5, 6, 7, 10, 11, 13, 14, 15, 16, 17, 19, 20}));
+    EXPECT_EQ((g_sequence.flags & seqflag::kAnthemReplaced) != 0, ring);
+  }
 }
 
 TEST_F(Sequence, ScenesPlayInOrderAndASkipAllEndsTheSequence) {

@@ -5,6 +5,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/math_constants.h"
+#include "presentation/match_camera.h"
 #include "presentation/scenes/scene_shot_file.h"
 #include "writers/packed_block_writer.h"
 
@@ -104,6 +105,55 @@ SceneShotRowSpec make_row(int shot, int row) {
   return spec;
 }
 
+// The kick-off groups' shots 92..95 follow the group the scene formed: each
+// locks on the cast entry the group's first player was put in (92 the
+// leader, entry 0; 93 the first of the facing pair, entry 5; 94 the keeper,
+// entry 1; 95 the lone player, entry 2). Their keys lie in the subject's
+// own frame: +x along his facing, so the eye stands in front of him.
+struct GroupShot {
+  int shot;
+  std::uint8_t cast_entry;
+  float ahead, aside, height;  // the eye at the start
+  float look_ahead;            // the target: along his facing from him
+};
+constexpr GroupShot kGroupShots[] = {
+    {92, 0, 820.0f, 260.0f, -190.0f, 0.0f},
+    {93, 5, 580.0f, 1500.0f, -260.0f, 580.0f},  // from the side: both of the pair
+    {94, 1, 900.0f, 300.0f, -210.0f, 0.0f},
+    {95, 2, 760.0f, -280.0f, -180.0f, 0.0f},
+};
+constexpr float kGroupTargetHeight = -110.0f;
+constexpr float kGroupProjection = 1100.0f;
+
+const GroupShot* group_shot(int shot) {
+  for (const GroupShot& g : kGroupShots)
+    if (g.shot == shot) return &g;
+  return nullptr;
+}
+
+SceneShotRowSpec make_group_row(const GroupShot& g, int row) {
+  SceneShotRowSpec spec;
+  spec.lock_mode = kLockHeading;
+  spec.subject = g.cast_entry;
+  // Rows swing the eye a little round him, one to each side of the middle.
+  const float swing = 1.0f + 0.18f * (static_cast<float>(row) - 1.0f);
+  auto key = [&](float pull, float time) {
+    SceneShotKeySpec k;
+    k.eye[0] = static_cast<std::int16_t>(g.ahead * pull);
+    k.eye[1] = static_cast<std::int16_t>(g.height);
+    k.eye[2] = static_cast<std::int16_t>(g.aside * swing * pull);
+    k.target[0] = static_cast<std::int16_t>(g.look_ahead);
+    k.target[1] = static_cast<std::int16_t>(kGroupTargetHeight);
+    k.target[2] = 0;
+    k.projection = kGroupProjection;
+    k.time = time;
+    return k;
+  };
+  // A slow pull back from him.
+  spec.keys = {key(1.0f, 0.0f), key(1.08f, 0.5f), key(1.16f, 1.0f)};
+  return spec;
+}
+
 }  // namespace
 
 void demo_scene_shot_focus(int shot, float* x, float* z) {
@@ -186,7 +236,9 @@ SceneShotTableSpec demo_scene_shot_spec() {
     const int owner = owner_of(shot, &mirror);
     if (owner_first[static_cast<std::size_t>(owner)] < 0) {
       owner_first[static_cast<std::size_t>(owner)] = static_cast<int>(spec.rows.size());
-      for (int r = 0; r < row_count_of(owner); ++r) spec.rows.push_back(make_row(owner, r));
+      const GroupShot* group = group_shot(owner);
+      for (int r = 0; r < row_count_of(owner); ++r)
+        spec.rows.push_back(group ? make_group_row(*group, r) : make_row(owner, r));
     }
     SceneShotSpec& s = spec.shots[static_cast<std::size_t>(shot)];
     s.first_row = static_cast<std::uint32_t>(owner_first[static_cast<std::size_t>(owner)]);

@@ -124,6 +124,10 @@ std::int32_t dir_step_x(std::uint32_t angle, std::int32_t length) {
 void move_player_by_speed(MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   if (!mp || !mp->active) return;
+  step_player_by_speed(p);
+}
+
+void step_player_by_speed(MatchPlayer* p) {
   const std::int32_t s = p->speed;
   if (s != 0) {
     p->vx = static_cast<float>(dir_step_x(p->move_angle, s)) / g_sim_rate.speed_divisor;

@@ -42,6 +42,9 @@ std::int32_t dir_step_z(std::uint32_t angle, std::int32_t length);
 std::int32_t dir_step_x(std::uint32_t angle, std::int32_t length);
 
 void move_player_by_speed(MatchPlayer* player);
+// The same step for a figure whether or not it is active (the scenes move
+// figures that are not shown).
+void step_player_by_speed(MatchPlayer* player);
 void set_speed_along_facing(MatchPlayer* player, std::int32_t speed);
 bool player_is_active(const MatchPlayer* player);
 bool player_is_fielded(const MatchPlayer* player);

@@ -18,3 +18,6 @@ inline constexpr std::uint32_t kPlayModeShootout = 7;
 inline constexpr std::uint32_t kPlayModeSpecial = 8;
 // The run that plays a recorded match back.
 inline constexpr std::uint32_t kPlayModeReplayRun = 10;
+// The mode whose teams are edited teams: their base teams stand for them
+// where a team's own data is looked up.
+inline constexpr std::uint32_t kPlayModeTeamEdit = 14;

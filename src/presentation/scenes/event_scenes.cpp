@@ -9,6 +9,7 @@
 #include "graphics/device/frame_layer.h"
 #include "match/core/sim_rate.h"
 #include "modes/match_sequence.h"
+#include "modes/team_styles.h"
 #include "core/random.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_overlay_panels.h"
@@ -35,7 +36,6 @@ struct SlotRow {
   Rate rate;
   Camera camera;
   std::uint8_t fade_out_speed;
-  bool more_shots;          // starts its shot again (next row) when time is up
   bool needs_full_side;     // left out unless the side has eleven players
 };
 
@@ -43,28 +43,28 @@ constexpr std::uint8_t kFadeSpeed = 32;
 constexpr std::uint8_t kSlowFadeSpeed = 5;
 
 constexpr SlotRow kSlots[kEventSceneSlots] = {
-    {Rate::kKeep, Camera::kNone, kFadeSpeed, false, false},        // 0: nothing
-    {Rate::kHalf, Camera::kShot, kFadeSpeed, false, false},        // 1: stadium and pairs
-    {Rate::kKeep, Camera::kShowList, kFadeSpeed, false, false},    // 2: stadium show
-    {Rate::kHalf, Camera::kShot, kFadeSpeed, false, false},        // 3: prop rows
-    {Rate::kLogicOne, Camera::kShot, kFadeSpeed, true, false},     // 4: entry lines
-    {Rate::kLogicOne, Camera::kShot, kFadeSpeed, true, false},     // 5: entry lines b
-    {Rate::kLogicOne, Camera::kNone, kFadeSpeed, false, false},    // 6: entry lines c
-    {Rate::kFull, Camera::kShot, kFadeSpeed, false, false},        // 7: team line
-    {Rate::kLogicOne, Camera::kShot, kFadeSpeed, false, false},    // 8: team line b
-    {Rate::kHalf, Camera::kShot, kFadeSpeed, false, true},         // 9: team rows
-    {Rate::kHalf, Camera::kShot, kFadeSpeed, false, true},         // 10: team ring
-    {Rate::kHalf, Camera::kShowList, kFadeSpeed, false, false},    // 11: walks to spots
-    {Rate::kFull, Camera::kCloseShot, kSlowFadeSpeed, false, false},  // 12: the referee
-    {Rate::kFull, Camera::kShot, kFadeSpeed, false, false},        // 13: featured player
-    {Rate::kFull, Camera::kShot, kFadeSpeed, false, false},        // 14: team group
-    {Rate::kFull, Camera::kShot, kFadeSpeed, false, false},        // 15: kick-off groups
-    {Rate::kFull, Camera::kShot, kSlowFadeSpeed, false, false},    // 16: kick-off takers
+    {Rate::kKeep, Camera::kNone, kFadeSpeed, false},        // 0: nothing
+    {Rate::kHalf, Camera::kShot, kFadeSpeed, false},        // 1: stadium and pairs
+    {Rate::kKeep, Camera::kShowList, kFadeSpeed, false},    // 2: stadium show
+    {Rate::kHalf, Camera::kShot, kFadeSpeed, false},        // 3: prop rows
+    {Rate::kLogicOne, Camera::kShot, kFadeSpeed, false},     // 4: entry lines
+    {Rate::kLogicOne, Camera::kShot, kFadeSpeed, false},     // 5: entry lines b
+    {Rate::kLogicOne, Camera::kNone, kFadeSpeed, false},    // 6: entry lines c
+    {Rate::kFull, Camera::kShot, kFadeSpeed, false},        // 7: team line
+    {Rate::kLogicOne, Camera::kShot, kFadeSpeed, false},    // 8: team line b
+    {Rate::kHalf, Camera::kShot, kFadeSpeed, true},         // 9: team rows
+    {Rate::kHalf, Camera::kShot, kFadeSpeed, true},         // 10: team ring
+    {Rate::kHalf, Camera::kShowList, kFadeSpeed, false},    // 11: walks to spots
+    {Rate::kFull, Camera::kCloseShot, kSlowFadeSpeed, false},  // 12: the referee
+    {Rate::kFull, Camera::kShot, kFadeSpeed, false},        // 13: featured player
+    {Rate::kFull, Camera::kShot, kFadeSpeed, false},        // 14: team group
+    {Rate::kFull, Camera::kShot, kFadeSpeed, false},        // 15: kick-off groups
+    {Rate::kFull, Camera::kShot, kSlowFadeSpeed, false},    // 16: kick-off takers
 };
 
-// Style of a side's team for the team-line shots: clubs and teams without a
-// style word of their own use style 7.
-constexpr int kClubStyle = 7;
+// The team line's shots: a pair per style (side 0, side 1), and the pair of
+// the turned line.
+constexpr int kTeamLineShots = 42, kTurnedLineShots = 58;
 // Camera kinds of the scenes: the stadium show list and "leave the camera
 // to the shot".
 constexpr int kShowListKind = 24;
@@ -135,7 +135,9 @@ void poll_scene_motion_file() {
 
 // --- shots by slot ---
 
-int first_shot(int slot) {
+}  // namespace
+
+int first_scene_shot(int slot) {
   const std::uint32_t flags = g_sequence.flags;
   const bool end_on = flags & seqflag::kDaylight;  // the end-on staging bit
   const bool long_lists = !(flags & seqflag::kSecondSet);
@@ -162,7 +164,11 @@ int first_shot(int slot) {
       return bit0 || !bit1 ? 27 : 25;
     }
     case 5: return end_on ? 33 : 35;
-    case 7: return 42 + 2 * kClubStyle + side1;
+    case 7: {
+      const TeamStyleWord w = scene_side_style(side1);
+      if (team_line_flag(w) == 1) return kTurnedLineShots + side1;
+      return kTeamLineShots + 2 * team_style(w) + side1;
+    }
     case 8: {
       const int v = p2();
       if (v == 0) return (end_on ? 60 : 62) + side1;
@@ -191,6 +197,8 @@ int first_shot(int slot) {
   }
 }
 
+namespace {
+
 // The featured player of scenes 21 and 22: a present side-0 player, at
 // random; scene 22 falls back on one of ids 8..11 and 19..22.
 std::uint8_t choose_featured_player() {
@@ -205,7 +213,7 @@ void start_slot_camera(int slot) {
   EventSceneRecord& e = g_event_scenes;
   switch (kSlots[slot].camera) {
     case Camera::kShot: {
-      const int shot = first_shot(slot);
+      const int shot = first_scene_shot(slot);
       if (shot >= 0) {
         enter_camera_kind(kShotKind);
         start_scene_shot(shot, static_cast<float>(g_sequence.duration), kRandomVariant);
@@ -250,6 +258,131 @@ void referee_setup(int slot) {
   }
   if (setup) scene_event_setup(slot, p1());
   else hide_scene_referee();
+}
+
+// --- the walk-out's shots (slots 4 and 5) ---
+//
+// The walk-out films its lines shot after shot while the next scene loads
+// (the preloader still has kinds it wants), so its end waits on nothing.
+// Slot 4's steps:
+//    3 first shot   at its time: the long lists go on to the next shot
+//                   number; while loading 4, else 6 (the short lists take
+//                   the next number only on the way to 6)
+//    4 again        the shot with its next row, then 5
+//    5 again runs   at its time: while loading 4 (short lists: 11), else 6
+//                   (short lists with the next shot number)
+//    6 whole cast   the item's sides shown in full (p0), the next scene's
+//                   resources asked for, the figures stop moving unseen,
+//                   the shot with its next row, then 7
+//    7 last run     at its time the fade out
+//   11 crowd shot   shot 41, then 12
+//   12 crowd runs   at its time: while loading 11, else 13
+//   13 crowd again  the next scene's resources asked for, shot 41's next
+//                   row, then 14
+//   14 last run     at its time the fade out
+// A skip-one press does not end a shot of the walk-out (the press is
+// dropped); a skip-all press goes to the fade out. Slot 5 runs steps 3, 6
+// and 7: while loading, each time up starts the next shot number.
+enum ShotStep : std::uint8_t {
+  kFirstShot = 3, kShotAgain, kShotAgainRuns, kWholeCast, kLastRun,
+  kCrowdShot = 11, kCrowdRuns, kCrowdAgain, kCrowdLastRun,
+};
+constexpr int kCrowdShotNumber = 41;
+
+enum class TimeUp : std::uint8_t { kNo, kDropped, kSkipAll, kYes };
+TimeUp walk_out_time_up() {
+  SequenceState& s = g_sequence;
+  if (!scene_may_end()) return TimeUp::kNo;
+  if (s.flags & seqflag::kSkipScene) {
+    s.flags &= ~seqflag::kSkipScene;
+    return TimeUp::kDropped;
+  }
+  return s.flags & seqflag::kSkipAll ? TimeUp::kSkipAll : TimeUp::kYes;
+}
+
+void restart_shot(int shot, int variant) {
+  start_scene_shot(shot, static_cast<float>(g_sequence.duration), variant);
+  g_sequence.scene_frames = 0;
+}
+
+// Step 6: both sides named by p0 show their whole cast, one side its first.
+void show_whole_cast(int slot) {
+  EventSceneRecord& e = g_event_scenes;
+  std::uint8_t& a = g_sequence.params[0];
+  if ((a & 3) == 3) a |= 0x10;
+  else if ((a & 3) != 0) a &= static_cast<std::uint8_t>(~0x18);
+  request_next_scene_resources();
+  recount_scene_cast(slot, a, p2());
+  g_sequence.flags &= ~seqflag::kFiguresMove;
+  reset_scene_motions();
+  restart_shot(e.shot_number, e.shot_variant + 1);
+  e.shot_step = kLastRun;
+}
+
+// One frame of the run: true when the fade out follows.
+bool run_walk_out_shots(int slot) {
+  EventSceneRecord& e = g_event_scenes;
+  const bool long_lists = !(g_sequence.flags & seqflag::kSecondSet);
+  const bool loading = scene_resources_pending();
+  switch (e.shot_step) {
+    case kFirstShot: {
+      const TimeUp t = walk_out_time_up();
+      if (t == TimeUp::kNo || t == TimeUp::kDropped) return false;
+      if (t == TimeUp::kSkipAll) return true;
+      if (slot == 5) {
+        if (!loading) {
+          show_whole_cast(slot);
+          return false;
+        }
+        restart_shot(e.shot_number + 1, e.shot_variant + 1);
+        return false;
+      }
+      if (long_lists || !loading) ++e.shot_number;
+      e.shot_step = loading ? kShotAgain : kWholeCast;
+      return false;
+    }
+    case kShotAgain:
+      restart_shot(e.shot_number, e.shot_variant + 1);
+      e.shot_step = kShotAgainRuns;
+      return false;
+    case kShotAgainRuns: {
+      const TimeUp t = walk_out_time_up();
+      if (t == TimeUp::kNo || t == TimeUp::kDropped) return false;
+      if (t == TimeUp::kSkipAll) return true;
+      if (loading) {
+        e.shot_step = long_lists ? kShotAgain : kCrowdShot;
+        return false;
+      }
+      if (!long_lists) ++e.shot_number;
+      e.shot_step = kWholeCast;
+      return false;
+    }
+    case kWholeCast:
+      show_whole_cast(slot);
+      return false;
+    case kLastRun:
+      return scene_may_end() != 0;
+    case kCrowdShot:
+      restart_shot(kCrowdShotNumber, kRandomVariant);
+      e.shot_step = kCrowdRuns;
+      return false;
+    case kCrowdRuns: {
+      const TimeUp t = walk_out_time_up();
+      if (t == TimeUp::kNo || t == TimeUp::kDropped) return false;
+      if (t == TimeUp::kSkipAll) return true;
+      e.shot_step = loading ? kCrowdShot : kCrowdAgain;
+      return false;
+    }
+    case kCrowdAgain:
+      request_next_scene_resources();
+      restart_shot(kCrowdShotNumber, e.shot_variant + 1);
+      e.shot_step = kCrowdLastRun;
+      return false;
+    default: {
+      const TimeUp t = walk_out_time_up();
+      return t == TimeUp::kSkipAll || t == TimeUp::kYes;
+    }
+  }
 }
 
 // Nothing to stage a scene with: it is left out, unseen, and the next
@@ -311,8 +444,10 @@ bool run_slot(int slot) {
     case kSetUp:
       if (slot == 1 || slot == 3 || slot == 4) place_scene_props();
       scene_script_setup(slot, a, b);
+      if (slot == 4 || slot == 5) g_sequence.flags |= seqflag::kFiguresMove;
       referee_setup(slot);
-      e.shots_played = 0;
+      if (slot == 4 || slot == 5) reset_scene_motions();
+      e.shot_step = kFirstShot;
       start_slot_camera(slot);
       open_scene_panels(1);
       s.scene_frames = 0;
@@ -324,24 +459,19 @@ bool run_slot(int slot) {
       scene_event_update(slot, p1());
       if (waited(fade_done(0, kFadeSpeed))) e.step = kRun;
       return false;
-    case kRun:
+    case kRun: {
       if (slot == 3 || slot == 4) update_prop_rows();
-      scene_script_update(slot, a, b);
-      scene_event_update(slot, p1());
-      update_scene_panels();
-      if (!scene_may_end()) return false;
-      if (row.more_shots && (e.shots_played == 0 || scene_resources_pending()) &&
-          !(s.flags & (seqflag::kSkipScene | seqflag::kSkipAll))) {
-        // One more shot, the next row: at least once, and again while the
-        // next scene's resources are loading.
-        const int shot = e.shots_played == 0 ? e.shot_number + 1 : e.shot_number;
-        if (e.shots_played < 255) ++e.shots_played;
-        start_scene_shot(shot, static_cast<float>(s.duration), e.shot_variant + 1);
-        s.scene_frames = 0;
-        return false;
+      // The crowd shots of the walk-out film no script.
+      const bool crowd = slot == 4 && e.shot_step >= kCrowdShot;
+      if (!crowd) {
+        scene_script_update(slot, a, b);
+        scene_event_update(slot, p1());
+        update_scene_panels();
       }
-      e.step = kFadeOut;
+      const bool ended = slot == 4 || slot == 5 ? run_walk_out_shots(slot) : scene_may_end() != 0;
+      if (ended) e.step = kFadeOut;
       return false;
+    }
     case kFadeOut:
       if (!waited(fade_done(1, row.fade_out_speed))) return false;
       open_scene_panels(0);
@@ -359,6 +489,9 @@ bool run_slot(int slot) {
       scene_players_reset();
       if (slot == 1 || slot == 4 || slot == 7 || slot >= 14) scene_referee_hide(slot);
       s.flags &= ~seqflag::kSkipScene;
+      // A walk-out left before it showed its whole cast: figures that are
+      // not shown stop moving.
+      if (slot == 4 || slot == 5) s.flags &= ~seqflag::kFiguresMove;
       e.motion_state = kResourceNone;
       e.chosen_player = 0;
       clear_pending_bit();
@@ -436,18 +569,30 @@ void set_scene_full_rate() {
 FileId scene_motion_file(int slot, int p0_value, int* p2) {
   constexpr FileId kFirst = 0x100A1;  // 65697
   auto file = [](int n) { return static_cast<FileId>(kFirst + (n - 65697)); };
+  const int side = p0_value == 2 ? 1 : 0;
   switch (slot) {
     case 1: return file(65709);
     case 2: return p0_value == 1 || p0_value == 2 ? file(65708) : 0;
     case 4: case 5: case 6: return file(65702);
-    case 7: return file(65705);  // every team plays as a club: style 7
+    case 7:
+      switch (team_style(scene_side_style(side))) {
+        case 2: case 3: case 6: case 7: return file(65705);
+        case 0: case 1: case 4: case 5: return file(65697);
+        default: return 0;
+      }
     case 8: return *p2 == 1 || *p2 == 2 ? file(65706) : file(65707);
-    case 9:
-      switch (random_below(1000) % 3) {
+    case 9: {
+      // Clubs draw their kind. Kind 0 takes 65699 for a side of uneven
+      // ratings; the squads here carry no ratings to compare, so it draws.
+      const TeamStyleWord w = scene_side_style(side);
+      switch (is_club_style(w) ? random_below(1000) % 3 : team_row_kind(w)) {
         case 0: return random_below(100) & 1 ? file(65698) : file(65699);
         case 1: return file(65699);
-        default: return file(65698);
+        case 2: return file(65698);
+        case 3: return file(65700);
+        default: return 0;
       }
+    }
     case 10: return file(65701);
     case 11: return file(65708);
     case 12: return file(65704);

@@ -67,7 +67,9 @@ struct EventSceneRecord {
   float shot_frames = 0.0f;
   std::uint8_t driver = kDriverNone;
   std::uint8_t camera_result = 0;
-  std::uint8_t shots_played = 0;  // shots a many-shot scene has started
+  // The walk-out's shot steps (slots 4 and 5): which shot runs and what
+  // follows it (see run_walk_out_shots).
+  std::uint8_t shot_step = 0;
   std::uint8_t chosen_player = 0;  // the featured player of scenes 21 and 22
   // Players present per side, recounted by every script set-up.
   std::uint8_t present[2] = {};
@@ -124,6 +126,8 @@ void leave_scene_rate();
 void set_scene_half_rate();
 void set_scene_full_rate();
 
+// The first shot of a slot's scene by the current item (-1 none).
+int first_scene_shot(int slot);
 // Camera shots: shot 0..96 for `seconds` (variant 255 = random row).
 int start_scene_shot(int shot, float seconds, int variant);
 void start_scene_close_shot(int focus, int spot);
@@ -136,6 +140,12 @@ FileId scene_motion_file(int slot, int p0, int* p2);
 void reset_scene_players();
 void scene_players_reset();
 void hide_scene_referee();
+// Every figure's motion blend ended; the models marked in view and the
+// head looks snapped.
+void reset_scene_motions();
+// The cast of the item shown again after p0 changed (slots 4..6), then the
+// present players counted per side and the absent ones hidden.
+void recount_scene_cast(int slot, int a, int b);
 void scene_script_setup(int slot, int a, int b);
 void scene_script_update(int slot, int a, int b);
 void update_scene_figures();
@@ -149,6 +159,9 @@ void loop_scene_motion(MatchPlayer* player);
 void scale_scene_motion_rate(MotionPlayer* mp);
 // True when every player of side `side` (0 or 1) is present.
 int scene_side_count(int side);
+// The team style word of a side (0 or 1): its team resolved in play mode
+// 14.
+std::uint16_t scene_side_style(int side);
 
 // The referee's part in a scene by EventSceneTable slot: set-up (flags = the
 // item's p1), per-frame update, and out of view again.

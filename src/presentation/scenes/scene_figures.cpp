@@ -3,16 +3,23 @@
 // stepped every frame of the sequence. Outside the match they run no
 // action states.
 #include <cmath>
+#include <utility>
 
 
 #include "match/core/match_player.h"
+#include "match/core/play_modes.h"
+#include "match/core/team_data.h"
 #include "match/core/match_random.h"
 #include "match/core/referee_model.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "graphics/characters/character_model.h"
 #include "graphics/characters/motion_banks.h"
+#include "match/motion/head_look.h"
 #include "modes/match_sequence.h"
+#include "modes/team_database.h"
 #include "modes/team_records.h"
+#include "modes/team_styles.h"
 #include "core/random.h"
 #include "presentation/scenes/event_scenes.h"
 #include "presentation/scenes/scene_figures_local.h"
@@ -22,8 +29,7 @@ using namespace scenefig;
 namespace {
 
 constexpr MotionId kFirstSceneMotion = 1434;
-// Facings (Angle16): toward -z (the camera side of the scene shots), -x.
-constexpr std::uint16_t kFacingCamera = 0x8000;
+// The facing (Angle16) of the team lines and rows.
 constexpr std::uint16_t kFacingMinusX = 0xC000;
 // Places of the scripts (pitch units).
 constexpr float kTeamLineZ = 4364.5f;
@@ -191,6 +197,19 @@ void play(int slot, MotionId motion, int frame) {
 
 bool half_rate() { return g_sequence.flags & seqflag::kHalfWindow; }
 
+bool scene_figure_steps(const MotionPlayer* mp) {
+  return mp && (mp->active || (g_sequence.flags & seqflag::kFiguresMove));
+}
+
+void recount_present_players() {
+  // Absent players stay out of every scene.
+  for (int side = 0; side < 2; ++side) {
+    g_event_scenes.present[side] = static_cast<std::uint8_t>(scene_side_count(side));
+    for (int i = 1; i <= kSideFigures; ++i)
+      if (!present(side * kSideFigures + i)) hide(side * kSideFigures + i);
+  }
+}
+
 // The present players of a side, in id order.
 int present_of(int side, int* ids) {
   int n = 0;
@@ -209,30 +228,125 @@ namespace {
 // --- the team lines of slots 7 and 8 ---
 
 constexpr float kLineStart = 512.0f;
-// Slot 7: every team here plays as a club (style 7): motions fixed by the
-// player's place in his side's cast, a little out of line.
+constexpr int kLineJitter = 8;
+constexpr int kPickRedraws = 16;
+
+// Slot 7: the line of a side by its team's style. Styles 0, 1, 4, 5 and 6
+// draw each player's motion with the sub-style's weights (never the one the
+// player before drew); 2 and 3 stand fixed motions along the line; clubs
+// (style 7) fixed motions by cast place, a little out of line.
+struct StylePick {
+  const MotionId* values;
+  int count;
+  std::uint8_t weights[6][24];  // by sub-style
+};
+constexpr MotionId kStyleValuesA[16] = {1436, 1440, 1444, 1448, 1437, 1441, 1445, 1449,
+                                        1434, 1438, 1442, 1446, 1435, 1439, 1443, 1447};
+constexpr MotionId kStyleValuesB[12] = {1451, 1456, 1460, 1453, 1457, 1461, 1450, 1454, 1458, 1452, 1455, 1459};
+constexpr MotionId kStyleValuesC[24] = {1436, 1440, 1444, 1451, 1456, 1460, 1437, 1441, 1445, 1453, 1457, 1461,
+                                        1434, 1438, 1442, 1450, 1454, 1458, 1435, 1439, 1443, 1452, 1455, 1459};
+constexpr MotionId kStyleValuesD[3] = {1441, 1442, 1443};
+constexpr StylePick kStyle0 = {kStyleValuesA, 16, {
+    {25, 25, 25, 25},
+    {18, 18, 18, 18, 7, 7, 7, 7},
+    {10, 10, 10, 10, 10, 10, 10, 10, 3, 3, 3, 3, 2, 2, 2, 2},
+    {3, 3, 3, 3, 10, 10, 10, 10, 10, 10, 10, 10, 2, 2, 2, 2},
+    {0, 0, 0, 0, 10, 10, 10, 10, 10, 10, 10, 10, 5, 5, 5, 5},
+    {}}};
+constexpr StylePick kStyle1 = {kStyleValuesB, 12, {
+    {33, 33, 34},
+    {24, 24, 24, 9, 9, 10},
+    {13, 13, 14, 13, 13, 14, 4, 4, 4, 3, 3, 2},
+    {4, 4, 4, 13, 14, 13, 13, 14, 13, 2, 3, 3},
+    {0, 0, 0, 14, 13, 13, 14, 13, 13, 7, 7, 6},
+    {0, 0, 0, 0, 0, 0, 24, 24, 24, 9, 9, 10}}};
+constexpr StylePick kStyle45 = {kStyleValuesC, 24, {
+    {17, 17, 17, 17, 16, 16},
+    {},
+    {7, 7, 7, 7, 6, 6, 7, 7, 7, 7, 6, 6, 2, 2, 2, 2, 1, 1, 2, 2, 2, 2, 1, 1},
+    {2, 2, 2, 2, 1, 1, 7, 7, 7, 7, 6, 6, 7, 7, 7, 7, 6, 6, 2, 2, 2, 2, 1, 1},
+    {},
+    {}}};
+constexpr StylePick kStyle6 = {kStyleValuesD, 3, {{}, {}, {}, {}, {}, {33, 33, 34}}};
+constexpr MotionId kStyle2Line[kSideFigures] = {1453, 1450, 1451, 1452, 1451, 1450, 1451, 1452, 1451, 1452, 1453};
+constexpr MotionId kStyle3Lines[2][kSideFigures] = {
+    {1445, 1447, 1449, 1447, 1449, 1447, 1449, 1447, 1449, 1447, 1445},
+    {1444, 1447, 1448, 1447, 1449, 1447, 1449, 1446, 1449, 1446, 1445},
+};
 constexpr MotionId kClubLineMotions[2][kSideFigures] = {
     {1456, 1438, 1459, 1436, 1439, 1457, 1458, 1438, 1459, 1456, 1439},
     {1439, 1458, 1438, 1456, 1459, 1436, 1458, 1439, 1457, 1438, 1439},
 };
-constexpr float kClubLineSpacing = 208.0f;
-constexpr int kLineJitter = 8;
+constexpr std::uint16_t kTurnedLineFacing[2] = {40950, 57330};
+constexpr std::uint16_t kStyle3Facing = 50232;
+
+const StylePick* style_pick(int style) {
+  switch (style) {
+    case 0: return &kStyle0;
+    case 1: return &kStyle1;
+    case 4: case 5: return &kStyle45;
+    case 6: return &kStyle6;
+    default: return nullptr;
+  }
+}
+
+// A weighted motion of the style; a sub-style without weights of its own
+// takes the first that has some.
+MotionId pick_style_motion(const StylePick& pick, int sub) {
+  int u = sub >= 0 && sub < 6 ? sub : 0;
+  for (int tries = 0; tries < 6; ++tries, u = (u + 1) % 6) {
+    int sum = 0;
+    for (int i = 0; i < pick.count; ++i) sum += pick.weights[u][i];
+    if (sum > 0) break;
+  }
+  const MotionId m = pick_weighted(pick.weights[u], pick.values, pick.count);
+  return m ? m : pick.values[0];
+}
 
 void setup_team_line(int a) {
   for (int side = 0; side < 2; ++side) {
     if (!side_shown(a, side)) continue;
+    const TeamStyleWord w = scene_side_style(side);
+    const int style = team_style(w), sub = team_sub_style(w);
+    const bool turned = team_line_flag(w) == 1;
     int ids[kSideFigures];
     const int n = present_of(side, ids);
+    MotionId previous = 0;
     for (int j = 0; j < n; ++j) {
-      random_below(kLineJitter);  // the offset other styles keep; style 7 draws its own
-      const float l = static_cast<float>(random_below(kLineJitter));
-      const float m = kClubLineSpacing * static_cast<float>(j);
+      std::uint16_t facing = kFacingMinusX;
+      if (turned) facing = kTurnedLineFacing[side];
+      if (style == 3) facing = kStyle3Facing;
+      float l = static_cast<float>(random_below(kLineJitter));
+      float m;
+      switch (style) {
+        case 2: m = 144.0f * static_cast<float>(j); break;
+        case 3: l = 0.0f, m = 192.0f * static_cast<float>(j); break;
+        case 7: l = static_cast<float>(random_below(kLineJitter)), m = 208.0f * static_cast<float>(j); break;
+        default:
+          m = 176.0f * static_cast<float>(j);
+          if (turned) l = 0.0f;
+          break;
+      }
       const float x = side == 1 ? m + l + kLineStart : l - m - kLineStart;
       const float z = random_below(2) & 1 ? kTeamLineZ - l : kTeamLineZ + l;
-      const MotionId motion = kClubLineMotions[side][j];
+      if (style == 2 || style == 3) {
+        const int at = side == 0 ? j : kSideFigures - 1 - j;
+        const MotionId motion = style == 2 ? kStyle2Line[at] : kStyle3Lines[sub == 3 ? 1 : 0][at];
+        pose(ids[j], x, z, facing, motion, 0);
+        if (MotionPlayer* mp = motion_player_of(figure(ids[j]))) mp->mirror = at == 0;
+        continue;
+      }
+      MotionId motion;
+      if (const StylePick* pick = style_pick(style)) {
+        motion = pick_style_motion(*pick, sub);
+        for (int r = 0; r < kPickRedraws && motion == previous; ++r) motion = pick_style_motion(*pick, sub);
+        previous = motion;
+      } else {
+        motion = kClubLineMotions[side][j];
+      }
       const std::int32_t half = motion_length(motion) / 2;
       const int frame = half > 0 ? random_below(1000) % half : 0;
-      pose(ids[j], x, z, kFacingMinusX, motion, frame);
+      pose(ids[j], x, z, facing, motion, frame);
     }
   }
 }
@@ -319,18 +433,76 @@ void update_team_line_b(int a, int b) {
   }
 }
 
-void setup_rows(int a) {
-  for (int side = 0; side < 2; ++side) {
-    if (!side_shown(a, side)) continue;
-    int ids[kSideFigures];
-    const int n = present_of(side, ids);
-    const float base = side == 0 ? -kRowsBaseX : kRowsBaseX;
-    for (int q = 0; q < n; ++q) {
-      const bool front = q < 5;
-      const int in_row = front ? q : q - 5;
-      const int row_size = front ? 5 : n - 5;
-      pose(ids[q], base + kLineSpacing * (static_cast<float>(in_row) - 0.5f * static_cast<float>(row_size - 1)),
-           front ? kRowsFrontZ : kRowsBackZ, kFacingCamera, kFirstSceneMotion, 0);
+// The team rows of a side (slot 9): the front five and the back six of the
+// side's cast, each with the motion of his place by the scene's file. File
+// 65700 stands each motion at its own offset from the rows' base; the
+// other two files' motions stand every player on the base of his row and
+// carry the place in the motion, which our motions do not: there the
+// players stand side by side along the row.
+constexpr float kMetres = 100.0f;
+constexpr int kRowPlaces = 11, kFrontRow = 5;
+constexpr FileId kRowsFileA = 65698, kRowsFileB = 65699, kRowsFileC = 65700;
+constexpr MotionId kRowMotions[3][2][kRowPlaces] = {
+    {{1435, 1436, 1434, 1438, 1437, 1443, 1444, 1441, 1442, 1443, 1444},
+     {1437, 1438, 1434, 1436, 1435, 1444, 1443, 1442, 1441, 1444, 1443}},
+    {{1435, 1436, 1434, 1438, 1437, 1439, 1440, 1441, 1442, 1443, 1444},
+     {1437, 1438, 1434, 1436, 1435, 1444, 1443, 1442, 1441, 1440, 1439}},
+    {{1437, 1436, 1438, 1434, 1435, 1444, 1443, 1442, 1441, 1440, 1439},
+     {1435, 1434, 1438, 1436, 1437, 1439, 1440, 1441, 1442, 1443, 1444}},
+};
+// File 65700: the place of each motion 1434..1444 from the base, metres.
+constexpr float kRowOffsets[kRowPlaces][2] = {
+    {1.502f, -1.764f}, {2.97f, -1.764f},  {-1.504f, -1.764f}, {-2.941f, -1.764f}, {0.0f, -1.764f}, {3.915f, -0.339f},
+    {1.986f, 0.186f},  {0.446f, 0.107f},  {-1.304f, -0.312f}, {-2.755f, -0.616f}, {-4.061f, 0.0f},
+};
+constexpr float kRowsRate = 0.34f;
+constexpr int kRowsSwapPlace = 4;
+
+void setup_team_rows(int a) {
+  if (a != 1 && a != 2) return;
+  const int side = a - 1;
+  const int base_entry = side * kSideFigures;
+  hide_scene_referee();
+  // A keeper who does not lead the side's cast (the first entry leads)
+  // stands in the middle of the front row.
+  std::uint8_t* cast = g_sequence.lineup[side];
+  for (int q = 1; q < kSideFigures; ++q)
+    if (cast[q] == 1 || cast[q] == 12) {
+      std::swap(cast[q], cast[kRowsSwapPlace]);
+      break;
+    }
+  const FileId file = g_event_scenes.motion_file;
+  const int table = file == kRowsFileA ? 0 : file == kRowsFileB ? 1 : file == kRowsFileC ? 2 : -1;
+  const float base = side == 0 ? -kRowsBaseX : kRowsBaseX;
+  for (int q = 0; q < kRowPlaces; ++q) {
+    const MatchPlayer* p = scene_cast_player(base_entry + q);
+    if (!p || !present(p->id)) continue;
+    const int id = p->id;
+    MotionPlayer* mp = motion_player_of(figure(id));
+    if (table < 0) {
+      // Another file: the players are shown where they stand.
+      pose(id, figure(id).x, figure(id).z, kFacingMinusX, mp ? mp->motion_id : kStanding, 0);
+      continue;
+    }
+    const MotionId motion = kRowMotions[table][side][q];
+    std::uint8_t mirror = side == 1;
+    float x = base, z = q < kFrontRow ? kRowsFrontZ : kRowsBackZ;
+    float rate = kRowsRate;
+    if (table == 2) {
+      const float* off = kRowOffsets[motion - kFirstSceneMotion];
+      x = base + kMetres * (mirror ? -off[0] : off[0]);
+      z = kMetres * off[1] + kRowsFrontZ;
+      rate = 1.0f;
+    } else {
+      if (table == 0 && q > 8) mirror = !mirror;
+      const int in_row = q < kFrontRow ? q : q - kFrontRow;
+      const int row_size = q < kFrontRow ? kFrontRow : kRowPlaces - kFrontRow;
+      x += kLineSpacing * (static_cast<float>(in_row) - 0.5f * static_cast<float>(row_size - 1));
+    }
+    pose(id, x, z, kFacingMinusX, motion, 0);
+    if (mp) {
+      mp->mirror = mirror;
+      mp->rate *= rate;
     }
   }
 }
@@ -342,7 +514,6 @@ struct PoseRow {
   std::int16_t degrees;
   float x, z;
 };
-constexpr float kMetres = 100.0f;
 constexpr int kDegreeUnits = 182;  // Angle16 units a degree, as the tables take them
 
 // Degrees (after the table's turn) to a facing: into 0..360, then units.
@@ -570,6 +741,12 @@ void hide_scene_referee() {
   show_referee_model(false);
 }
 
+std::uint16_t scene_side_style(int side) {
+  TeamId team = match_team_ids()[side == 1 ? 1 : 0];
+  if (g_match_settings.play_mode == kPlayModeTeamEdit) team = resolve_team_id(team);
+  return team_style_word(team);
+}
+
 int scene_side_count(int side) {
   if (side < 0 || side > 1) return 0;
   int ids[kSideFigures];
@@ -585,7 +762,7 @@ void scene_script_setup(int slot, int a, int b) {
     case 6: setup_entry_lines_c(a, b); break;
     case 7: setup_team_line(a); break;
     case 8: setup_team_line_b(a, b); break;
-    case 9: setup_rows(a); break;
+    case 9: setup_team_rows(a); break;
     case 10: setup_team_ring(a); break;
     case 13: setup_featured_player(b); break;
     case 14: setup_team_group(b); break;
@@ -593,12 +770,12 @@ void scene_script_setup(int slot, int a, int b) {
     case 16: setup_kickoff_takers(a, b); break;
     default: break;
   }
-  // Absent players stay out of every scene.
-  for (int side = 0; side < 2; ++side) {
-    g_event_scenes.present[side] = static_cast<std::uint8_t>(scene_side_count(side));
-    for (int i = 1; i <= kSideFigures; ++i)
-      if (!present(side * kSideFigures + i)) hide(side * kSideFigures + i);
-  }
+  recount_present_players();
+}
+
+void recount_scene_cast(int slot, int a, int) {
+  if (slot >= 4 && slot <= 6) refresh_cast_players(a);
+  recount_present_players();
 }
 
 void scene_script_update(int slot, int a, int b) {
@@ -618,15 +795,24 @@ void scene_script_update(int slot, int a, int b) {
 void update_scene_figures() {
   // The motions step (a motion no script holds loops in its file's
   // windows), the locomotion moves its figure, and figures with a speed
-  // walk along their move angle.
+  // walk along their move angle: the active figures, or all of them while
+  // the scene's figures move.
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) {
     MotionPlayer* mp = motion_player_of(figure(slot));
-    if (!mp || !mp->active) continue;
+    if (!scene_figure_steps(mp)) continue;
     advance_motion(mp);
     if (!state_of(slot).hold) loop_scene_motion(&figure(slot));
   }
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) drive_scene_motion(&figure(slot));
-  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) move_player_by_speed(&figure(slot));
+  for (int slot = 0; slot <= 2 * kSideFigures; ++slot)
+    if (scene_figure_steps(motion_player_of(figure(slot)))) step_player_by_speed(&figure(slot));
+}
+
+void reset_scene_motions() {
+  for (int slot = 0; slot <= 2 * kSideFigures; ++slot)
+    if (MotionPlayer* mp = motion_player_of(figure(slot))) end_motion_blend(mp);
+  mark_all_charmodels_in_view();
+  snap_head_look();
 }
 
 MatchPlayer* scene_cast_player(int i) {

@@ -33,5 +33,10 @@ int present_of(int side, int* ids);
 // Sides the item names: p0 1 side 0, 2 side 1, otherwise both.
 bool side_shown(int a, int side);
 bool half_rate();
+// The figure's motion and place are stepped this frame: it is active, or
+// the scene's figures move.
+bool scene_figure_steps(const MotionPlayer* mp);
+// Present players counted per side; the absent ones hidden.
+void recount_present_players();
 
 }  // namespace scenefig

@@ -4,6 +4,7 @@
 
 #include "core/memory_area.h"
 #include "core/random.h"
+#include "match/core/match_player.h"
 #include "modes/match_sequence.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/match_camera.h"
@@ -20,7 +21,7 @@ constexpr int kPathKindFourKeys = 3;
 constexpr float kDefaultShakeSpeed = 0.31f;
 constexpr float kCloseShotResponse = 0.7f;
 constexpr std::uint16_t kCueSectionsA = 4, kCueSectionsB = 8;
-constexpr int kCastEntries = 22;
+constexpr int kCastSubjects = 23;
 
 void shot_table_loaded(LoadCompletionRecord* record) {
   SceneShotTableState& t = g_scene_shot_table;
@@ -68,10 +69,14 @@ int start_scene_shot(int shot, float seconds, int variant) {
   e.shot_frames = seconds * 60.0f / (half ? 2.0f : 1.0f);
   set_camera_view_distance(0.0f);
   if (row.lock_mode != 0) {
-    // Subjects below 23 name a cast entry: side 0's players in entries
-    // 0..10, side 1's in 11..21.
+    // Subjects below 23 name a cast entry (side 0's players in entries
+    // 0..10, side 1's in 11..21); the camera follows the player the scene
+    // put there, the referee's figure when the entry is empty.
     int subject = row.subject;
-    if (subject < kCastEntries) subject += 1;
+    if (subject < kCastSubjects) {
+      const MatchPlayer* p = scene_cast_player(subject);
+      subject = p ? p->id : 0;
+    }
     set_camera_mode(subject);
   }
   set_camera_lock(row.lock_mode);

@@ -150,7 +150,7 @@ void arrive(int id, MotionId wide, MotionId narrow, MotionId straight, std::uint
 void drive_scene_motion(MatchPlayer* player) {
   if (!player) return;
   MotionPlayer* mp = motion_player_of(*player);
-  if (!mp || !mp->active) return;
+  if (!scene_figure_steps(mp)) return;
   // A motion without travel data has no root motion to drive.
   if (!motion_header(mp->motion_id)) return;
   const int k = half_rate() ? 2 : 1;

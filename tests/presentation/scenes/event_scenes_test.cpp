@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "match/core/controller_rows.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "modes/match_sequence.h"
 #include "presentation/camera_kinds.h"
@@ -226,15 +229,59 @@ TEST_F(Director, MirroredShotsExchangeTheirSectionCues) {
     EXPECT_EQ(scene_fx_mask(), c.shown);
   }
   // A row with lock mode 0 leaves the camera subject as it was; one with a
-  // lock names a cast entry (entry 3: player 4).
+  // lock names a cast entry: the player the scene put there (player 9 in
+  // entry 3), the referee's figure for an empty entry.
   set_camera_mode(7);
   start_scene_shot(76, 1.0f, 0);
   EXPECT_EQ(camera_subject0(), 7);
   t.rows[t.shots[76].first_row].lock_mode = 1;
   t.rows[t.shots[76].first_row].subject = 3;
   install_scene_shot_table(t);
+  g_sequence.lineup[0][3] = 9;
+  g_match_players.slots[9].id = 9;
   start_scene_shot(76, 1.0f, 0);
-  EXPECT_EQ(camera_subject0(), 4);
+  EXPECT_EQ(camera_subject0(), 9);
+  g_sequence.lineup[0][3] = 0;
+  start_scene_shot(76, 1.0f, 0);
+  EXPECT_EQ(camera_subject0(), 0);
+}
+
+// The kick-off groups' shots film the group the scene formed: each follows
+// the player put in its cast entry (92 the leader, 93 the facing pair, 94
+// the keeper, 95 the lone player) from in front of him, wherever he stands
+// and whichever way he faces.
+TEST_F(Director, TheKickOffGroupShotsFollowThePlayerInTheirCastEntry) {
+  struct Case {
+    int shot, entry;
+    float x, z;
+    std::uint16_t facing;
+  };
+  const Case cases[] = {{92, 0, -4000.0f, 2500.0f, 0x1000},
+                        {93, 5, 3000.0f, -2000.0f, 0x9000},
+                        {94, 1, -12057.0f, 0.0f, 0x0000},
+                        {95, 2, 1500.0f, 6000.0f, 0xC000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    constexpr int kId = 9;
+    g_sequence.lineup[c.entry / 11][c.entry % 11] = kId;
+    MatchPlayer& p = g_match_players.slots[kId];
+    p.id = kId;
+    p.x = c.x;
+    p.y = 0.0f;
+    p.z = c.z;
+    p.facing = c.facing;
+    start_scene_shot(c.shot, 4.0f, 255);
+    EXPECT_EQ(camera_subject0(), kId);
+    for (int i = 0; i < 60; ++i) drive_scene_camera();
+    const CamVec eye = g_match_camera.eye, target = g_match_camera.target;
+    const float ex = eye.x - c.x, ez = eye.z - c.z;
+    const float fx = static_cast<float>(dir_step_x(c.facing, 4096)) / 4096.0f;
+    const float fz = static_cast<float>(dir_step_z(c.facing, 4096)) / 4096.0f;
+    EXPECT_GT(ex * fx + ez * fz, 300.0f) << "the eye stands in front of him";
+    EXPECT_LT(std::hypot(ex, ez), 2500.0f) << "close to him";
+    EXPECT_LT(std::hypot(target.x - c.x, target.z - c.z), 800.0f) << "looking at him";
+    g_sequence.lineup[c.entry / 11][c.entry % 11] = 0;
+  }
 }
 
 TEST_F(Director, TheCameraFollowsItsShotWhileTheDriverRuns) {

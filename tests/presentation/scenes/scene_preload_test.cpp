@@ -178,6 +178,90 @@ TEST_F(Preload, TwoScenesWithOneMotionFileLoadItOnce) {
   EXPECT_TRUE(next_scene_resources_ready() || !(g_scene_preload.wanted & scenekind::kMotionFile));
 }
 
+// The walk-out (scene 6, slot 4) films shot after shot while the next
+// scene loads. The preloader is stopped once the scene runs; whether the
+// next scene is still loading is set per shot. Each case lists, in order,
+// the shots started (the first at the set-up) and the item's p0 at the end.
+TEST_F(Preload, TheWalkOutFilmsShotAfterShotWhileTheNextSceneLoads) {
+  constexpr std::uint32_t kShort = seqflag::kSecondSet, kEndOn = seqflag::kDaylight;
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    std::uint8_t p0;
+    std::vector<bool> loading;  // at the end of each shot before the last
+    std::vector<int> shots;
+    std::uint8_t p0_after;
+  };
+  const Case cases[] = {
+      // Short lists: the first shot once more, then the crowd shot while
+      // loading; the walk-out's lines are not shown again in full.
+      {"short, loading", kShort | kEndOn, 11, {true, true, true, false}, {37, 37, 41, 41, 41}, 11},
+      // Short lists, nothing loading: the next shot number with the whole
+      // cast of both sides.
+      {"short, loaded", kShort | kEndOn, 11, {false}, {37, 38}, 27},
+      // Long lists: the next shot number while loading and once more.
+      {"long, loading once", 0, 27, {true, false}, {23, 24, 24}, 27},
+      {"long, side 0", kEndOn, 25, {false}, {17, 18}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::uint32_t size = 0;
+    void* block = bank_block(&size);
+    set_motion_bank_file(kSceneFileBankSlot, kFile65702);
+    ASSERT_TRUE(motion_bank_register(kSceneFileBankSlot, block, size));
+    g_sequence.flags = c.flags;
+    list({{6, {c.p0, 0, 1, 0}}, {5, {}}});
+    int f = 0;
+    while (g_event_scenes.step != 3 && f++ < 400) frame();
+    ASSERT_EQ(g_event_scenes.step, 3);
+    EXPECT_TRUE(g_sequence.flags & seqflag::kFiguresMove) << "the lines not yet shown walk too";
+    std::vector<int> shots{g_event_scenes.shot_number};
+    std::size_t ended = 0;
+    for (f = 0; f < 6000 && g_event_scenes.step == 3; ++f) {
+      // The next scene loads for as long as the case says.
+      const bool loading = ended < c.loading.size() && c.loading[ended];
+      if (loading) g_scene_preload.flags &= static_cast<std::uint8_t>(~kPreloadNothingWanted);
+      else g_scene_preload.flags |= kPreloadNothingWanted;
+      const std::uint32_t before = g_sequence.scene_frames;
+      advance_scene();
+      run_event_scene();
+      drive_scene_camera();
+      draw_screen_fade();
+      if (g_event_scenes.step == 3 && g_sequence.scene_frames == 0) shots.push_back(g_event_scenes.shot_number);
+      if (g_sequence.scene_frames + 1 < before) ++ended;
+    }
+    EXPECT_EQ(g_event_scenes.step, 4) << "it fades out";
+    EXPECT_EQ(shots, c.shots);
+    EXPECT_EQ(g_sequence.params[0], c.p0_after);
+  }
+}
+
+TEST_F(Preload, ASkipOnePressDoesNotEndTheWalkOutButASkipAllDoes) {
+  std::uint32_t size = 0;
+  void* block = bank_block(&size);
+  set_motion_bank_file(kSceneFileBankSlot, kFile65702);
+  ASSERT_TRUE(motion_bank_register(kSceneFileBankSlot, block, size));
+  list({{6, {27, 0, 1, 0}}, {5, {}}});
+  int f = 0;
+  while (g_event_scenes.step != 3 && f++ < 400) frame();
+  ASSERT_EQ(g_event_scenes.step, 3);
+  g_pad_library.states[0].pressed = 0x4000;
+  frame();
+  g_pad_library.states[0].pressed = 0;
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(g_event_scenes.step, 3) << "the shot runs on";
+  EXPECT_FALSE(g_sequence.flags & seqflag::kSkipScene) << "the press is dropped";
+  EXPECT_GT(g_sequence.scene_frames, 30u);
+  g_pad_library.states[0].pressed = 0x8;
+  frame();
+  g_pad_library.states[0].pressed = 0;
+  EXPECT_EQ(g_event_scenes.step, 4) << "skip-all fades it out";
+  for (int i = 0; i < 400 && g_sequence.scene_mask; ++i) frame();
+  EXPECT_EQ(g_sequence.scene_mask, 0u);
+  EXPECT_FALSE(g_sequence.flags & seqflag::kFiguresMove) << "figures left unseen stop";
+}
+
 TEST_F(Preload, AStagedMotionFileIsCommittedAtTheGateAndTheScenePlaysThrough) {
   // Scene 12 (four seconds, logic interval 1) plays file 65707, staged in
   // bank slot 6 as the preloader's read leaves it; at both rates.

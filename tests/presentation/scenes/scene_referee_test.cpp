@@ -3,12 +3,14 @@
 // slots put him out of view again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/characters/motion_banks.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
 #include "modes/team_records.h"
+#include "modes/team_styles.h"
 #include "core/memory_area.h"
 #include "writers/demo_motions.h"
 #include <cstring>
@@ -271,6 +273,61 @@ TEST_F(SceneReferee, RingAndGroupTablesPoseTheirPlayers) {
   free_motion_bank(5);
 }
 
+// The team rows of slot 9 by their file: each place's motion, the mirrored
+// places, the slow rate of the first two files, 65700's own offsets, and a
+// keeper who does not lead the cast swapped into the front row's middle.
+TEST_F(SceneReferee, TeamRowsPoseEachPlaceByTheScenesFile) {
+  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
+  init_memory_areas();
+  switch_current_area(1);
+  void* block = heap_malloc_in(1, bank.size());
+  std::memcpy(block, bank.data(), bank.size());
+  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  auto cast = [](int side, int q) -> MatchPlayer& { return g_match_players.slots[g_sequence.lineup[side][q]]; };
+  auto motion = [](const MatchPlayer& p) { return motion_player_of(p)->motion_id; };
+  auto mirror = [](const MatchPlayer& p) { return motion_player_of(p)->mirror; };
+  for (int side = 0; side < 2; ++side)
+    for (int q = 0; q < 11; ++q) g_sequence.lineup[side][q] = static_cast<std::uint8_t>(side * 11 + q + 1);
+  // Side 0's keeper stands sixth in the cast.
+  g_sequence.lineup[0][0] = 7;
+  g_sequence.lineup[0][6] = 1;
+
+  set_motion_bank_file(5, 65698);
+  g_event_scenes.motion_file = 65698;
+  reset_scene_players();
+  scene_script_setup(9, 1, 0);
+  EXPECT_EQ(g_sequence.lineup[0][4], 1) << "the keeper in the front row's middle";
+  EXPECT_EQ(g_sequence.lineup[0][6], 5);
+  EXPECT_EQ(motion(cast(0, 0)), 1435);
+  EXPECT_EQ(motion(cast(0, 5)), 1443);
+  EXPECT_EQ(mirror(cast(0, 0)), 0);
+  EXPECT_EQ(mirror(cast(0, 9)), 1) << "the back row's last two turn the other way";
+  EXPECT_EQ(mirror(cast(0, 10)), 1);
+  EXPECT_FLOAT_EQ(cast(0, 0).z, 2176.0f);
+  EXPECT_FLOAT_EQ(cast(0, 7).z, 2432.0f);
+  EXPECT_LT(cast(0, 0).x, cast(0, 1).x) << "side by side along the row";
+  EXPECT_EQ(cast(0, 0).facing, 0xC000);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[12])->active, 0) << "side 1 is not in side 0's rows";
+  EXPECT_EQ(motion_player_of(ref())->model_visible, 0);
+  const float slow = motion_player_of(cast(0, 0))->rate;
+
+  // File 65700, side 1: every place mirrored at its motion's own offset
+  // (1435: 2.97, -1.764 m) from (1280, 2176), at the motion's own rate.
+  set_motion_bank_file(5, 65700);
+  g_event_scenes.motion_file = 65700;
+  reset_scene_players();
+  scene_script_setup(9, 2, 0);
+  const MatchPlayer& first = cast(1, 0);
+  EXPECT_EQ(motion(first), 1435);
+  EXPECT_EQ(mirror(first), 1);
+  EXPECT_FLOAT_EQ(first.x, 1280.0f - 297.0f);
+  EXPECT_FLOAT_EQ(first.z, 2176.0f - 176.4f);
+  EXPECT_EQ(motion(cast(1, 10)), 1444);
+  EXPECT_FLOAT_EQ(cast(1, 10).x, 1280.0f + 406.1f);
+  EXPECT_NEAR(motion_player_of(first)->rate * 0.34f, slow * 0.35f, 1e-4f) << "0.35 of the file, not 0.34 of the rows";
+  free_motion_bank(5);
+}
+
 // The team lines: the club line (slot 7) with its fixed motions along the
 // line, and the line with a player stepping out (slot 8), which with a
 // player missing still sends the last present player out.
@@ -281,6 +338,7 @@ TEST_F(SceneReferee, TeamLinesPlaceTheirPlayersAndStepOneOut) {
   void* block = heap_malloc_in(1, bank.size());
   std::memcpy(block, bank.data(), bank.size());
   ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  match_team_ids()[0] = 64;  // a club: style 7
   reset_scene_players();
   scene_script_setup(7, 1, 0);
   const MotionId club_line[3] = {1456, 1438, 1459};
@@ -322,6 +380,92 @@ TEST_F(SceneReferee, TeamLinesPlaceTheirPlayersAndStepOneOut) {
   EXPECT_FLOAT_EQ(out.x, spot_x);
   EXPECT_EQ(g_event_scenes.line_steps[0], 2);
   EXPECT_FLOAT_EQ(motion_player_of(out)->frame, 0.0f);
+  free_motion_bank(5);
+}
+
+// A national team lines up in its own style: its motions, spacing and
+// facing, the motion file and the shot of its line, and the file of its
+// rows; the edited national teams take team 16's word.
+TEST_F(SceneReferee, NationalTeamsLineUpInTheirStyle) {
+  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
+  init_memory_areas();
+  switch_current_area(1);
+  void* block = heap_malloc_in(1, bank.size());
+  std::memcpy(block, bank.data(), bank.size());
+  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  // Every word has weights or a fixed line for its style and sub-style, and
+  // a row kind with a file.
+  for (TeamId id = 0; id < kStyledTeams; ++id) {
+    SCOPED_TRACE(id);
+    const TeamStyleWord w = team_style_word(id);
+    const int style = team_style(w), sub = team_sub_style(w);
+    EXPECT_LE(style, 6);
+    EXPECT_LE(team_row_kind(w), 3);
+    if (style == 0) {
+      EXPECT_LE(sub, 4);
+    } else if (style == 3) {
+      EXPECT_TRUE(sub == 2 || sub == 3);
+    } else if (style == 4 || style == 5) {
+      EXPECT_TRUE(sub == 0 || sub == 2 || sub == 3);
+    } else if (style == 6) {
+      EXPECT_EQ(sub, 5);
+    }
+  }
+  EXPECT_EQ(team_style_word(kSpecialNationalIdA), team_style_word(16));
+  EXPECT_EQ(team_style_word(64), kClubStyleWord);
+
+  struct Case {
+    TeamId team;
+    float spacing;
+    std::uint16_t facing;
+    MotionId first;  // 0: drawn
+    FileId file;
+    int shot;
+  };
+  const Case cases[] = {
+      {4, 144.0f, 0xC000, 1453, 65705, 46},   // style 2: fixed, the first mirrored
+      {0, 192.0f, 50232, 1444, 65705, 48},    // style 3, sub 3
+      {5, 176.0f, 0xC000, 0, 65697, 42},      // style 0, sub 1: the first eight of its list
+      {1, 176.0f, 40950, 0, 65697, 58},       // style 1, the turned line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.team);
+    match_team_ids()[0] = c.team;
+    reset_random_streams();
+    int p2 = 0;
+    EXPECT_EQ(scene_motion_file(7, 1, &p2), c.file);
+    reset_scene_players();
+    scene_script_setup(7, 1, 0);
+    MotionId previous = 0;
+    for (int j = 0; j < 11; ++j) {
+      const MatchPlayer& p = g_match_players.slots[1 + j];
+      const MotionId m = motion_player_of(p)->motion_id;
+      EXPECT_NEAR(p.x, -c.spacing * static_cast<float>(j) - 512.0f, 8.0f) << j;
+      EXPECT_EQ(p.facing, c.facing) << j;
+      if (c.team == 5) {
+        const MotionId sub1[8] = {1436, 1440, 1444, 1448, 1437, 1441, 1445, 1449};
+        EXPECT_NE(std::find(sub1, sub1 + 8, m), sub1 + 8) << j;
+        EXPECT_NE(m, previous) << "never the motion of the player before";
+      }
+      previous = m;
+    }
+    if (c.first) {
+      EXPECT_EQ(motion_player_of(g_match_players.slots[1])->motion_id, c.first);
+      EXPECT_EQ(motion_player_of(g_match_players.slots[1])->mirror, 1);
+      EXPECT_EQ(motion_player_of(g_match_players.slots[2])->mirror, 0);
+    }
+    g_sequence.params[0] = 1;
+    g_sequence.list[0].id = 10;
+    g_sequence.count = 1;
+    g_sequence.kind = 7;
+    EXPECT_EQ(first_scene_shot(7), c.shot);
+  }
+  // The rows' file by the row kind: team 3 kind 3, team 5 kind 1.
+  int p2 = 0;
+  match_team_ids()[0] = 3;
+  EXPECT_EQ(scene_motion_file(9, 1, &p2), 65700u);
+  match_team_ids()[0] = 5;
+  EXPECT_EQ(scene_motion_file(9, 1, &p2), 65699u);
   free_motion_bank(5);
 }
 

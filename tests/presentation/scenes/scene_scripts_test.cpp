@@ -383,6 +383,34 @@ TEST_P(SceneScripts, TheWalkOutComesOutOfTheTunnelAndStops) {
   EXPECT_GT(waved[0].size() + waved[1].size() + turned[0].size() + turned[1].size(), 0u) << "some vary their walk";
 }
 
+TEST_P(SceneScripts, TheWalkOutsUnseenPlayersWalkAndShowWithTheWholeCast) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  register_scene_file(65702, writers::demo_walk_out_motion_bank(writers::DemoContext{}));
+  // End-on, the short list's first item: three players a side shown, the
+  // rest of the column walking out of view while the figures move.
+  g_sequence.flags = seqflag::kDaylight | seqflag::kFiguresMove;
+  scene_script_setup(4, 11, 1);
+  const int unseen = g_sequence.lineup[0][4];
+  EXPECT_TRUE(shown(g_sequence.lineup[0][0]));
+  EXPECT_FALSE(shown(unseen));
+  const float z0 = fig(unseen).z;
+  run(4, 11, 2 * fps(), 1);
+  EXPECT_LT(fig(unseen).z, z0 - 600.0f) << "he walks with the column";
+  // The whole cast: seven a side shown where they walked to, the others not.
+  g_sequence.flags &= ~seqflag::kFiguresMove;
+  recount_scene_cast(4, 27, 1);
+  for (int k = 0; k < 22; ++k) EXPECT_EQ(shown(g_sequence.lineup[k / 11][k % 11]), k % 11 < 7) << k;
+  EXPECT_LT(fig(unseen).z, z0 - 600.0f);
+  EXPECT_EQ(g_event_scenes.present[0], 11);
+  // Without the figures moving, a player not shown stands.
+  const int last = g_sequence.lineup[1][9];
+  const float x9 = fig(last).x, z9 = fig(last).z;
+  run(4, 27, fps(), 1);
+  EXPECT_FLOAT_EQ(fig(last).x, x9);
+  EXPECT_FLOAT_EQ(fig(last).z, z9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, SceneScripts, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& i) { return i.param == 0 ? "At60" : "At50"; });
 
