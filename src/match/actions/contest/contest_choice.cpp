@@ -14,11 +14,11 @@
 //   13-19 by commitment mode (from the match level): the hunt near his goal,
 //      else the challenge
 //
-// Team settings the tactics do not keep yet read as the ordinary ones: the
-// press setting 1, the defence setting and formation shift 0 (the hunt
-// radius of mode 2 its smallest), the defending ticks 0; the rule-event test
-// of the last word reads as false. The state-13 start is the interception
-// run of the first-time plays.
+// The hunt radius of mode 2 grows with the side's back-line percentage (its
+// back-line setting at the level of its formation). Team settings the
+// tactics do not keep yet read as the ordinary ones: the press setting 1 and
+// the defending ticks 0. The state-13 start is the interception run of the
+// first-time plays.
 #include "match/core/match_shorthands.h"
 #include "match/actions/contest/contest_choice.h"
 
@@ -38,12 +38,14 @@
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/back_line.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_scores.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
+#include "match/core/rule_event.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_services.h"
 
@@ -72,17 +74,9 @@ std::uint8_t press_setting(const MatchPlayer*) {
   note_neighbour_call("press_setting");
   return 1;
 }
-std::int32_t mode2_hunt_percent(const MatchPlayer*) {
-  note_neighbour_call("mode2_hunt_percent");
-  return 0;
-}
 std::uint8_t defending_ticks(int) {
   note_neighbour_call("defending_ticks");
   return 0;
-}
-bool last_side_event_was_his(const MatchPlayer*) {
-  note_neighbour_call("last_side_event_was_his");
-  return false;
 }
 
 int hunt(MatchPlayer* p) {
@@ -104,7 +98,7 @@ int commitment_mode(const MatchPlayer* p) {
 }
 
 int last_word(MatchPlayer* p) {
-  if ((squad_word(p, 120) & 1) && last_side_event_was_his(p)) return hunt(p);
+  if ((squad_word(p, 120) & 1) && last_own_side_touch_was_player(p)) return hunt(p);
   if (motion_of(p) == 718 || motion_of(p) == 719) return 0;
   return try_start_challenge(p) ? 1 : 0;
 }
@@ -206,7 +200,7 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
       if (xs > -6732.5f && gap(g_ball.ball_goal_angle, p->facing) <= 56) return 0;
       return last_word(p);
     case 2: {
-      const std::int32_t v = mode2_hunt_percent(p);
+      const std::int32_t v = side_back_line_percent(p->team & 1);
       const std::int32_t r = 4224 + 160 * (v / 14);
       if (xs < -10265 && zb < 4648) return hunt(p);
       if (g_team_analysis.open_run_flag[(p->side & 1) ^ 1]) {

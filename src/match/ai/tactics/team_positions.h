@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "match/ai/tactics/match_injuries.h"
+#include "match/core/back_line.h"
 
 struct MatchPlayer;
 
@@ -180,12 +181,6 @@ void update_line_depth();
 // Id of the first player of id's side (from its keeper) with the role; 0
 // when none.
 std::uint8_t find_role_player(std::uint8_t id, std::uint8_t role);
-// level 0: value + 50 below 50, else 99; level 2: value - 50 from 50 on,
-// else 0; other levels the value; never above 99.
-std::int32_t adjust_percent_by_level(std::int32_t value, std::int32_t level);
-// The back-line percentage of a team: adjust_percent_by_level(33 + 4 x its
-// back-line setting, its back-line level).
-std::int32_t side_back_line_percent(int team);
 // The run tests of the side analyses: his id holds the job-9, 10 or 11
 // entry of the holders; the controller row that drives him (0 none, 1 a
 // row locked on him, 2 a row that switches); the end of a kick run (action

@@ -12,6 +12,8 @@
 #include "match/actions/receive/contest_point.h"
 #include "match/actions/receive/run_to_ball_decisions.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/tactics/team_analysis.h"
+#include "match/core/team_data.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -20,6 +22,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
+#include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
@@ -165,6 +168,78 @@ TEST_P(ClosingDownFixture, LeavesWhenPlayStopsOrTheBallIsHis) {
   g_ball_play.keeper_ball_flag = 1;
   player_state_22_update(&d);
   EXPECT_EQ(d.action_state, 24);
+}
+
+// The commitment choice of a computer defender at the middle commitment
+// mode: near his own goal he goes into the hunt within a radius that grows
+// with his side's back-line percentage (setting 0: 83, 33 and 0 percent at
+// the formation levels 0, 1 and 2, so 5024, 4544 and 4224 units).
+TEST_P(ClosingDownFixture, MiddleModeHuntRadiusFollowsTheBackLineLevel) {
+  struct Case {
+    std::uint8_t level;
+    float from_goal;  // the ball's distance from the defender's goal centre
+    bool hunts;
+  };
+  const Case cases[] = {{0, 4900.0f, true}, {1, 4900.0f, false}, {1, 4400.0f, true},
+                        {2, 4400.0f, false}, {2, 4150.0f, true}};
+  for (const Case& k : cases) {
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    g_computer_players.skill_setting = 2;  // mode 2 for a reader below 70
+    g_team_analysis.marking_analysis_result = 1;
+    // A still ball held by side 0's carrier, 2900 off the axis and goal-side
+    // of nobody, the defender 600 behind it toward his goal.
+    const float bz = 2900.0f;
+    const float bx = kSide1GoalX - std::sqrt(k.from_goal * k.from_goal - bz * bz);
+    kvtest::place_scenario_player({.id = kCarrier, .x = bx - 60.0f, .z = bz});
+    kvtest::place_moving_ball(bx, kBallRestHeight, bz, 0, 0);
+    g_ball_play.ball_owner = kCarrier;
+    g_ball_play.touch_ids[0] = kCarrier;
+    g_active_player_pair[0].active = kCarrier;
+    MatchPlayer& d = kvtest::place_scenario_player(
+        {.id = kDefender, .x = bx + 600.0f, .z = bz, .facing = 0x8000, .action_state = 22, .sub_state = 2});
+    d.control_kind = 2;
+    d.zone_code = 4;  // deep and wide: the challenge with little cover is ruled out
+    g_active_player_pair[1].active = kDefender;
+    g_team_data.setups[d.team & 1].back_line_level = k.level;
+    kvtest::refresh_player_geometry();
+    choose_contest_action(&d, d.ball_angle);
+    EXPECT_EQ(d.action_state == 15, k.hunts) << "level " << int{k.level} << " at " << k.from_goal;
+  }
+}
+
+// The last word of the middle mode, away from the goal: a defender with
+// the trait goes into the hunt when the newest rule event is the other
+// side's and his own side's newest one is his; otherwise he does not.
+TEST_P(ClosingDownFixture, MiddleModeLastWordHuntsAfterHisOwnEvent) {
+  struct Case {
+    bool trait;
+    std::uint8_t own_side_event;  // the player of side 1's newest event
+    bool hunts;
+  };
+  const Case cases[] = {{true, kDefender, true}, {true, 15, false}, {false, kDefender, false}};
+  for (const Case& k : cases) {
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    g_computer_players.skill_setting = 2;
+    g_team_analysis.marking_analysis_result = 1;
+    const float bx = 2000.0f, bz = 2900.0f;
+    kvtest::place_scenario_player({.id = kCarrier, .x = bx - 60.0f, .z = bz});
+    kvtest::place_moving_ball(bx, kBallRestHeight, bz, 0, 0);
+    g_ball_play.ball_owner = kCarrier;
+    g_ball_play.touch_ids[0] = kCarrier;
+    g_active_player_pair[0].active = kCarrier;
+    MatchPlayer& d = kvtest::place_scenario_player(
+        {.id = kDefender, .x = bx + 600.0f, .z = bz, .facing = 0x8000, .action_state = 22, .sub_state = 2});
+    d.control_kind = 2;
+    d.zone_code = 4;
+    g_active_player_pair[1].active = kDefender;
+    SquadPlayer& squad = const_cast<SquadPlayer&>(squad_player_of(d));
+    squad.ability[9] = k.trait ? (squad.ability[9] | 1u) : (squad.ability[9] & ~1u);
+    g_rule_event.history[0].player = kCarrier;
+    g_rule_event.history[1].player = k.own_side_event;
+    kvtest::refresh_player_geometry();
+    choose_contest_action(&d, d.ball_angle);
+    EXPECT_EQ(d.action_state == 15, k.hunts) << "trait " << k.trait << " event " << int{k.own_side_event};
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ClosingDownFixture, ::testing::ValuesIn(kRates),
