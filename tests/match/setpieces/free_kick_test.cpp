@@ -171,6 +171,38 @@ TEST(FreeKick, ACentralKickTwentyFiveMetresOutGetsAFiveManWallThatJumpsAtBothRat
   kvtest::reset_motion_world();
 }
 
+// With the base motions the wall's men walk in running and, once at their
+// places, stand there in the standing motion until the kick is set up; none
+// is handed to the off-ball moves on the way.
+TEST(FreeKickWall, TheWallMenRunToTheirPlacesAndStandThereUntilTheKickAtBothRates) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    reset_restart_world(rate.fps_kind);
+    foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
+    int standing = 0, walking_slow = 0, sent_off_ball = 0;
+    for (int i = 0; i < 40 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+      kvtest::run_scenario_frames(1);
+      if (get_game_state(1) != kSituationFreeKick) continue;
+      for (const std::uint8_t id : g_free_kick.wall_players) {
+        if (!is_player_id(id)) continue;
+        const MatchPlayer& p = player_by_id(id);
+        if (p.action_state == kActMoveToTarget) ++sent_off_ball;
+        if (p.action_state != kActWalkToRestart) continue;
+        if (p.pressure_mode != 6) ++walking_slow;
+        const MotionPlayer* mp = motion_player_of(p);
+        if (p.sub_state == 25 && mp && mp->motion_id == kStandingMotion) ++standing;
+      }
+    }
+    ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
+    EXPECT_GT(standing, 0) << "no wall man stood at his place";
+    EXPECT_EQ(sent_off_ball, 0) << "a wall man was handed to the off-ball moves";
+    EXPECT_EQ(walking_slow, 0);
+  }
+  kvtest::reset_motion_world();
+}
+
 // The free-kick panel names the kind (3 direct, 4 indirect) and is shown at
 // the kick set-up; the distance display shows the metres to the goal only in
 // the attacking half; both go when the taker commits (the panel by 7). A
