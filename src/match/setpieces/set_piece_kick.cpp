@@ -164,6 +164,12 @@ void play_kind(MatchPlayer& p, int kind) {
 
 bool computer_taker(const MatchPlayer& t) { return !is_pad_controlled(&t); }
 
+// Style 3's shot run: the curling run (24) when the shot curls and his
+// ability allows it, else the run that plants his standing foot (23).
+int curling_run_up_kind(const MatchPlayer& t) {
+  return g_free_kick.curl_flag != 0 && (squad_player_of(t).ability[9] >> 31) ? 24 : 23;
+}
+
 // The run-up motion by the class and the situation (styles other than the
 // special ones).
 int run_up_kind(const MatchPlayer& t, std::uint16_t& next_sub) {
@@ -187,7 +193,7 @@ int run_up_kind(const MatchPlayer& t, std::uint16_t& next_sub) {
     switch (t.action_param_a) {
       case 1: return kKindShotRunUp;
       case 2: return curl ? kKindShotRunUp : kKindShotRunUpStraight;
-      case 3: return curl && (squad_player_of(t).ability[9] >> 31) ? 24 : 23;
+      case 3: return curling_run_up_kind(t);
       case 4: return 6;
       case 5: return 17;
       case 6: return 8;
@@ -659,10 +665,10 @@ struct RunUpMotion {
   int degrees;
 };
 
-RunUpMotion simulated_run_up(std::int32_t style, std::uint8_t s) {
-  switch (style) {
+RunUpMotion simulated_run_up(const MatchPlayer& t, std::uint8_t s) {
+  switch (t.action_param_a) {
     case 2: return {21, 0};
-    case 3: return {24, 45};
+    case 3: return {curling_run_up_kind(t), 45};
     case 4: return {6, 45};
     case 5: return {17, 45};
     case 6: return {8, 45};
@@ -689,7 +695,7 @@ constexpr int kRunUpSimulationFrames = 255;
 void simulate_run_up(MatchPlayer* taker) {
   MatchPlayer& t = *taker;
   MotionPlayer* mp = motion_player_of(t);
-  const RunUpMotion run = simulated_run_up(t.action_param_a, situation());
+  const RunUpMotion run = simulated_run_up(t, situation());
   const std::uint16_t motion = motion_for_kind(run.kind);
   // Without the run-up motion the start of the table stands.
   if (!mp || motion == kNoPackMotion) return;
@@ -732,9 +738,9 @@ void simulate_run_up(MatchPlayer* taker) {
     advance_motion(mp);
     t.facing = static_cast<std::uint16_t>(t.facing + (left_foot ? -t.turn_step : t.turn_step));
   }
-  // Where the foot meets the ball, for the facing the run has left: the run
-  // starts that far back, so that the foot lands on the ball.
-  motion_contact_point(&t, mp->motion_id, 0, t.facing, left_foot ? 1 : 0);
+  // Where the foot is at the run's contact frame, for the facing the run has
+  // left: the run starts that far back, so that the foot lands on the ball.
+  motion_contact_point(&t, mp->motion_id, static_cast<int>(mp->frame), t.facing, left_foot ? 1 : 0);
   t.facing = facing;
   t.x = 2.0f * bx - g_bone_world_position.x;
   t.z = 2.0f * bz - g_bone_world_position.z;
