@@ -14,7 +14,10 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/actions/shared/opponent_queries.h"
+#include "match/actions/receive/ball_meeting.h"
+#include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/player_services.h"
+#include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/shared/second_family_services.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
@@ -40,6 +43,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/movement_routines.h"
 #include "match/setpieces/free_kick.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/restarts.h"
@@ -467,6 +471,20 @@ void driven_strike(MatchPlayer& t, MotionId id, std::uint8_t start_frame, std::u
   t.sub_state = sub;
 }
 
+// The shot and the pass of the driven approach run their strike motion onto
+// the ball along the facing: the pass over 16 frames, the shot over the
+// frames left to its contact.
+constexpr std::int32_t kDrivenPassFrames = 16;
+void plan_driven_strike(MatchPlayer& t, bool shot) {
+  MotionPlayer* mp = motion_player_of(t);
+  if (!mp || motion_record(mp->motion_id) == nullptr) return;
+  const int frames = shot ? frames_to_cover(static_cast<float>(motion_key_frame(mp->motion_id)) - mp->frame,
+                                            player_motion_rate(&t))
+                          : frames_for_sim_rate(kDrivenPassFrames);
+  const auto v = aim_motion_at_ball_point(&t, t.facing, 0, std::max(1, frames), 0);
+  t.speed = v;
+}
+
 // Sub-state 6: the driven approach (style 2). The long run carries the
 // taker; from its frame 140 (the shot and the pass) or its break frame (the
 // short kicks) the strike motion takes over. A taker who has not chosen
@@ -500,9 +518,13 @@ void driven_approach(MatchPlayer& t) {
         power(t) = static_cast<std::uint8_t>(std::min(128.0f, std::hypot(r.x - t.x, r.z - t.z) / 112.0f));
       }
       driven_strike(t, kDrivenPassMotion, 0, 8, kSetPieceSubPassContact);
+      plan_driven_strike(t, false);
       return;
     case kKickClassShot:
-      if (due) driven_strike(t, kDrivenShotMotion, 0, 4, kSetPieceSubShotContact);
+      if (!due) return;
+      driven_strike(t, kDrivenShotMotion, 0, 4, kSetPieceSubShotContact);
+      plan_driven_strike(t, true);
+      t.move_speed = t.speed;
       return;
     default:
       if (overdue || (mp && mp->frame >= static_cast<float>(motion_break_frame(mp->motion_id))))
@@ -536,6 +558,22 @@ void strike_shot(MatchPlayer& t) {
   if (g_ball.m.speed == 0 && g_ball.m.x == bx && g_ball.m.z == bz) launch_ball(&t, v, shot_power(&t), 4, 0);
   set_ball_state(kBallShot);
   g_ball_play.last_kick_kind = 8;
+}
+
+// The shot's contact frame: the kick is played only when the motion's
+// contact point is near the ball and meets it this frame; otherwise the ball
+// stays where it lies. Either way play resumes.
+constexpr std::uint32_t kShotContactReachSq = 0x10000;
+
+void shot_at_contact(MatchPlayer& t, const MotionPlayer& mp) {
+  motion_contact_point(&t, mp.motion_id, static_cast<int>(mp.frame), t.facing, mp.mirror);
+  const float dx = g_bone_world_position.x - g_ball.m.x, dz = g_bone_world_position.z - g_ball.m.z;
+  if (static_cast<std::uint32_t>(dx * dx + dz * dz) <= kShotContactReachSq && ball_contact_this_frame(&t, 1)) {
+    strike_shot(t);
+    match_output().match_sound_cue(kMatchCueKick);
+  }
+  g_ball_play.last_kick_kind = 8;
+  resume_play_from_set_piece();
 }
 
 void strike(MatchPlayer& t) {
@@ -583,14 +621,16 @@ void strike(MatchPlayer& t) {
   resume_play_from_set_piece();
 }
 
-void run_up(MatchPlayer& t) {
+// The frame shared by the run-ups: false when an interruption ended the
+// state (play resumes, the taker eases off).
+bool run_up_frame(MatchPlayer& t) {
   set_head_look_mode(&t, 1);
   MotionPlayer* mp = motion_player_of(t);
   if (set_piece_kick_interrupted()) {
     t.action_state = kActEaseOff;
     t.sub_state = kSubEntry;
     resume_play_from_set_piece();
-    return;
+    return false;
   }
   if ((t.sub_state == kSetPieceSubShotRunUp || t.sub_state == kSetPieceSubPassRunUp) && g_free_kick.kick_markers[1]) {
     const float dx = g_ball.m.x - t.x, dz = g_ball.m.z - t.z;
@@ -607,8 +647,93 @@ void run_up(MatchPlayer& t) {
   if (!computer_taker(t) && (t.command_bits & static_cast<std::int32_t>(class_button(t.action_flags))) &&
       power(t) < kGaugeFull)
     power(t) = static_cast<std::uint8_t>(std::min<int>(kGaugeFull, power(t) + kGaugeStep));
-  const bool has_motion = mp && mp->motion_id != 0 && kind_for_motion(mp->motion_id) != 0xffff;
-  if (!has_motion || motion_at_key_frame(mp) || motion_finished(mp) || t.wait_timer <= 1) strike(t);
+  return true;
+}
+
+bool has_pack_motion(const MotionPlayer* mp) {
+  return mp && mp->motion_id != 0 && kind_for_motion(mp->motion_id) != 0xffff;
+}
+
+void run_up(MatchPlayer& t) {
+  if (!run_up_frame(t)) return;
+  MotionPlayer* mp = motion_player_of(t);
+  if (!has_pack_motion(mp) || motion_at_key_frame(mp) || motion_finished(mp) || t.wait_timer <= 1) strike(t);
+}
+
+// Run-up kinds of the shot: those that carry the strike themselves, the
+// bending run that goes on into its second half, the straight runs.
+constexpr int kKindBendRun = 19, kKindBendRunOn = 18;
+bool run_up_carries_strike(int kind) {
+  return kind == 6 || kind == 7 || kind == 8 || kind == 17 || kind == 18 || kind == 22 || kind == 24 ||
+         kind == kKindShotRunUpStraight || kind == 23;
+}
+
+// Sub-state 7: the shot's run-up. A run that carries the strike hands over
+// to the contact (sub-state 8) at once; the bending run first plays into
+// its second half. A run-up the pack lacks strikes at once.
+void shot_run_up(MatchPlayer& t) {
+  if (!run_up_frame(t)) return;
+  MotionPlayer* mp = motion_player_of(t);
+  if (!has_pack_motion(mp) || t.wait_timer <= 1) {
+    strike(t);
+    return;
+  }
+  const int kind = kind_for_motion(mp->motion_id);
+  if (kind == kKindBendRun) {
+    if (!motion_finished(mp)) return;
+    const std::uint16_t on = motion_for_kind(kKindBendRunOn);
+    if (on == kNoPackMotion) {
+      strike(t);
+      return;
+    }
+    start_motion_blended(on, mp, 0, 4);
+    t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+    t.sub_state = kSetPieceSubShotContact;
+    return;
+  }
+  if (run_up_carries_strike(kind)) {
+    t.sub_state = kSetPieceSubShotContact;
+    return;
+  }
+  // Any other motion has no strike of its own: it strikes at its key frame.
+  if (motion_at_key_frame(mp) || motion_finished(mp)) strike(t);
+}
+
+// Sub-state 8: the shot's strike motion up to its contact frame. A person
+// steers until six frames before it; the contact plays the ball when the
+// foot meets it, and the taker plays his motion out before he moves on.
+void shot_contact(MatchPlayer& t) {
+  MotionPlayer* mp = motion_player_of(t);
+  load_player_pad_input(&t);
+  if (!mp || mp->motion_id == 0 || motion_record(mp->motion_id) == nullptr) {
+    strike(t);
+    return;
+  }
+  const std::int32_t key = motion_key_frame(mp->motion_id);
+  const bool before_contact = mp->frame < static_cast<float>(key);
+  if (before_contact) {
+    if (mp->frame <= static_cast<float>(key - kSteerEndFrames)) {
+      if (!computer_taker(t)) steer_kick_aim(&t);
+      if (set_piece_kick_interrupted()) {
+        t.action_state = kActEaseOff;
+        t.sub_state = kSubEntry;
+        resume_play_from_set_piece();
+        return;
+      }
+    }
+    // A strike motion that cannot reach its contact frame in time strikes.
+    if (t.wait_timer <= 1 || motion_finished(mp)) {
+      strike(t);
+      return;
+    }
+  }
+  // A strike motion that does not carry him keeps its run onto the ball.
+  if (before_contact && kind_for_motion(mp->motion_id) == kNoPackMotion) plan_driven_strike(t, true);
+  player_motion_update(&t);
+  if (t.action_state != kActFreeKick) return;
+  if (mp->frame >= static_cast<float>(key + kSteerEndFrames)) set_head_look_mode(&t, 1);
+  if (motion_at_key_frame(mp)) shot_at_contact(t, *mp);
+  finish_motion_and_resume(&t);
 }
 }  // namespace
 
@@ -864,11 +989,11 @@ void set_piece_kick_state(MatchPlayer* player) {
     case kSetPieceSubSecondWaits: player_motion_step(&t); break;
     case kSetPieceSubCommit: commit_step(t); break;
     case kSetPieceSubRunUpStart: run_up_start(t); break;
-    case kSetPieceSubShotRunUp:
+    case kSetPieceSubShotRunUp: shot_run_up(t); break;
+    case kSetPieceSubShotContact: shot_contact(t); break;
     case kSetPieceSubPassRunUp:
     case kSetPieceSubShortRunUp:
     case kSetPieceSubShortKick:
-    case kSetPieceSubShotContact:
     case kSetPieceSubPassContact: run_up(t); break;
     case kSetPieceSubDriven: driven_approach(t); break;
     case kSetPieceSubSecondRuns: second_player_run(t); break;

@@ -680,8 +680,9 @@ TEST(FreeKickRoutine, TheSecondPlayerRunsAtTheCommitAndFreesTheTaker) {
 
 // The driven style runs its long approach when its pack is in: a central
 // free kick 25 m out by a taker of style 2 goes through the driven approach
-// (sub-state 6) into the shot's strike motion (sub-state 8), struck after
-// the computer's 1.5 s toward the goal, and the wall still jumps.
+// (sub-state 6) into the shot's strike motion (sub-state 8), which runs him
+// onto the ball and strikes it at its contact frame after the computer's
+// 1.5 s, toward the goal, and the wall still jumps.
 TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
   for (const kvtest::RateCase& rate : kvtest::kRates) {
     SCOPED_TRACE(rate.name);
@@ -694,12 +695,15 @@ TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
     const float sx = kGoalLineX - 6400.0f, sz = 0.0f;
     foul_given_at(sx, sz, 15, 9, 0);
     bool driven = false, strike_motion = false, long_run = false;
+    float strike_reach = -1.0f;  // the taker's distance to the ball as it was struck
     const int fps = g_sim_rate.sim_fps;
     for (int i = 0; i < 40 * fps && !in_open_play(); ++i) {
+      const float bx = g_ball.m.x, bz = g_ball.m.z;
       kvtest::run_scenario_frames(1);
       const std::uint8_t id = g_match_flow.restart_taker;
       if (!is_player_id(id)) continue;
       const MatchPlayer& t = player_by_id(id);
+      if (strike_reach < 0.0f && g_ball.state == kBallShot) strike_reach = std::hypot(t.x - bx, t.z - bz);
       if (t.action_state != kActFreeKick) continue;
       const MotionPlayer* mp = motion_player_of(t);
       if (t.sub_state == kSetPieceSubDriven) {
@@ -714,8 +718,93 @@ TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
     EXPECT_TRUE(long_run) << "the long run was cut short";
     EXPECT_TRUE(strike_motion);
     EXPECT_EQ(g_ball.state, kBallShot);
+    // The foot meets the ball at the strike motion's contact frame: the
+    // ball is not sent off from where the long run left him.
+    EXPECT_GE(strike_reach, 0.0f);
+    EXPECT_LT(strike_reach, 512.0f) << "struck from afar";
     EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
     EXPECT_TRUE(wall_jumps_after_strike(fps)) << "the wall never jumped";
+  }
+  reset_motion_banks();
+}
+
+// A central free kick 25 m out by a taker whose style always shoots there,
+// with his style's pack: the run-up that carries the strike hands over to
+// the contact (sub-state 8) in its own motion, and the foot meets the ball
+// at the contact frame (the ball struck from beside him, toward the goal).
+TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRates) {
+  struct Case {
+    std::uint32_t style;
+    std::uint16_t pack;
+  } cases[] = {{3, 91}, {4, 88}, {5, 89}};
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(rate.name) + ", style " + std::to_string(c.style));
+      reset_restart_world(rate.fps_kind);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ASSERT_TRUE(kvtest::register_motion_pack(c.pack));
+      g_motion_banks.extra_key = c.pack;
+      for (SquadPlayer& p : g_team_data.squads[0]) p.ability[0] = (p.ability[0] & ~0x1eu) | (c.style << 1);
+      foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
+      bool contact_in_run_up = false;
+      float strike_reach = -1.0f;
+      for (int i = 0; i < 40 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+        const float bx = g_ball.m.x, bz = g_ball.m.z;
+        kvtest::run_scenario_frames(1);
+        const std::uint8_t id = g_match_flow.restart_taker;
+        if (!is_player_id(id)) continue;
+        const MatchPlayer& t = player_by_id(id);
+        if (strike_reach < 0.0f && g_ball.state == kBallShot) strike_reach = std::hypot(t.x - bx, t.z - bz);
+        const MotionPlayer* mp = motion_player_of(t);
+        if (t.action_state == kActFreeKick && t.sub_state == kSetPieceSubShotContact && mp &&
+            kind_for_motion(mp->motion_id) != kNoPackMotion)
+          contact_in_run_up = true;
+      }
+      ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
+      EXPECT_EQ(player_by_id(g_match_flow.restart_taker).action_param_a, static_cast<std::int32_t>(c.style));
+      EXPECT_TRUE(contact_in_run_up);
+      EXPECT_EQ(g_ball.state, kBallShot);
+      EXPECT_GE(strike_reach, 0.0f) << "never struck";
+      EXPECT_LT(strike_reach, 512.0f) << "struck from afar";
+      EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
+    }
+  }
+  reset_motion_banks();
+}
+
+// A strike whose foot misses the ball plays no ball: the ball, moved aside
+// once the run is under way, lies where it was put; play resumes at the
+// contact frame all the same.
+TEST(FreeKick, AStrikeThatMissesTheBallLeavesItWhereItLiesAndPlayResumes) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    reset_restart_world(rate.fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    ASSERT_TRUE(kvtest::register_motion_pack(88));
+    g_motion_banks.extra_key = 88;
+    for (SquadPlayer& p : g_team_data.squads[0]) p.ability[0] = (p.ability[0] & ~0x1eu) | (4u << 1);
+    foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
+    float mx = 0.0f, mz = 0.0f;
+    bool moved = false;
+    for (int i = 0; i < 40 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+      kvtest::run_scenario_frames(1);
+      const std::uint8_t id = g_match_flow.restart_taker;
+      if (moved || !is_player_id(id)) continue;
+      const MatchPlayer& t = player_by_id(id);
+      if (t.action_state != kActFreeKick || t.sub_state != kSetPieceSubShotContact) continue;
+      mx = g_ball.m.x;
+      mz = g_ball.m.z + 480.0f;
+      kvtest::place_ball(mx, kBallRestHeight, mz);
+      moved = true;
+    }
+    ASSERT_TRUE(moved) << "the run never reached its contact";
+    ASSERT_TRUE(in_open_play()) << "play did not resume";
+    EXPECT_NE(g_ball.state, kBallShot);
+    EXPECT_EQ(g_ball.m.speed, 0);
+    EXPECT_FLOAT_EQ(g_ball.m.x, mx);
+    EXPECT_FLOAT_EQ(g_ball.m.z, mz);
   }
   reset_motion_banks();
 }
