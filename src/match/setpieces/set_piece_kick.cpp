@@ -15,10 +15,12 @@
 #include "match/ai/tactics/team_positions.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/receive/ball_meeting.h"
+#include "match/actions/receive/meet_at_frame.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/shared/second_family_services.h"
+#include "match/actions/shared/touch_terms.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -668,6 +670,75 @@ bool run_up_carries_strike(int kind) {
          kind == kKindShotRunUpStraight || kind == 23;
 }
 
+// The striking motions of a run without a strike of its own, by the gap
+// between his facing and the aim: turned strikes for the wider gaps, the
+// plain shot for a strong or far shot, else the placed shot (style 1 his
+// own run, the others the side-foot shot aimed off the facing by the foot).
+constexpr MotionId kStrikeWide = 236, kStrikeTurned = 248, kStrikeHalfTurned = 202, kStrikeHalfTurnedOther = 247;
+constexpr MotionId kStrikeDriven = 238, kStrikePlaced = 244;
+constexpr int kKindPlacedShot = 29;
+constexpr std::uint16_t kPlacedShotTurn = 4550;
+// Start frames tried each frame: 0, 2, ... 8.
+constexpr int kStrikeStartStep = 2, kStrikeLastStart = 8;
+
+struct StrikeChoice {
+  MotionId motion;
+  std::int32_t speed;
+};
+
+StrikeChoice choose_striking_motion(MatchPlayer& t, std::uint16_t aim) {
+  const std::uint32_t g = angle_gap(t.facing, aim);
+  const std::int32_t style = t.action_param_a;
+  if (g >= 58) return {kStrikeWide, t.speed};
+  if (g >= 42) return {kStrikeTurned, t.speed};
+  if (g >= 32) return {style == 1 ? kStrikeHalfTurned : kStrikeHalfTurnedOther, t.speed};
+  if (g_free_kick.shot_power > 256 || ball_goal_sq(t) >= 0x6400000u) return {kStrikeDriven, t.speed};
+  const std::int32_t slower = t.speed * 9 / 10;
+  if (style == 1 && motion_for_kind(kKindPlacedShot) != kNoPackMotion) return {motion_for_kind(kKindPlacedShot), slower};
+  const bool left_foot = (squad_player_of(t).foot & 1) != 0;
+  t.kick_direction = static_cast<std::uint16_t>(left_foot ? t.facing - kPlacedShotTurn : t.facing + kPlacedShotTurn);
+  return {kStrikePlaced, slower};
+}
+
+void start_striking_motion(MatchPlayer& t, MotionPlayer& mp, MotionId id, int start, int frames, std::uint16_t aim) {
+  start_motion_blended(id, &mp, static_cast<std::uint16_t>(start), 4);
+  mp.mirror = static_cast<std::uint8_t>(squad_player_of(t).foot & 1);
+  aim_motion_at_ball_point(&t, t.facing, 0, std::max(1, frames), 0);
+  t.turn_step = static_cast<std::uint16_t>(
+      divide_if_positive(static_cast<std::int32_t>(angle_distance(aim, t.facing)), frames));
+  t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+  t.sub_state = kSetPieceSubShotContact;
+}
+
+// The search: the first start frame from which the striking motion meets the
+// ball at its contact frame starts it. It is tried again each frame until the
+// run-up's cap, which starts the motion from its first frame (the contact
+// then runs it onto the ball).
+void strike_motion_search(MatchPlayer& t, MotionPlayer& mp) {
+  std::uint16_t aim = static_cast<std::uint16_t>(t.action_param_d);
+  if (free_kick_mode_active()) {
+    const int p = prediction_frame(scaled_frames(16));
+    aim = angle_to_point(g_ball.prediction.x[p], g_ball.prediction.z[p], t.target_x, t.target_z);
+  }
+  const StrikeChoice c = choose_striking_motion(t, aim);
+  if (motion_record(c.motion) == nullptr) {
+    strike(t);
+    return;
+  }
+  const int foot = squad_player_of(t).foot & 1;
+  const std::int32_t key = motion_key_frame(c.motion);
+  // (A meeting test by the ball's controller would knock the ball on.)
+  const bool may_meet = g_ball_play.ball_controller != t.id;
+  for (int i = 0; may_meet && i <= kStrikeLastStart; i += kStrikeStartStep) {
+    const int frames = frames_for_sim_rate(std::max<std::int32_t>(1, key - i));
+    if (try_meet_ball_at_frame(&t, c.motion, foot, i, frames, t.facing, c.speed, g_motion_table.base_rate, 0)) {
+      start_striking_motion(t, mp, c.motion, i, frames, aim);
+      return;
+    }
+  }
+  if (t.wait_timer <= 2) start_striking_motion(t, mp, c.motion, 0, frames_for_sim_rate(std::max(1, key)), aim);
+}
+
 // Sub-state 7: the shot's run-up. A run that carries the strike hands over
 // to the contact (sub-state 8) at once; the bending run first plays into
 // its second half. A run-up the pack lacks strikes at once.
@@ -695,8 +766,9 @@ void shot_run_up(MatchPlayer& t) {
     t.sub_state = kSetPieceSubShotContact;
     return;
   }
-  // Any other motion has no strike of its own: it strikes at its key frame.
-  if (motion_at_key_frame(mp) || motion_finished(mp)) strike(t);
+  // Any other motion has no strike of its own: a striking motion is looked
+  // for that meets the ball, for as long as the run-up's cap allows.
+  strike_motion_search(t, *mp);
 }
 
 // Sub-state 8: the shot's strike motion up to its contact frame. A person

@@ -14,7 +14,9 @@
 // At a free kick the taker waits in sub-state 1 for the choice: a person's
 // presses, the computer's after 1.5 seconds (a shot, a ball into the box or
 // a short pass); a shot runs up in sub-state 7, whose run hands over to the
-// contact (sub-state 8): at the contact frame the ball is struck toward the
+// contact (sub-state 8), a run without a strike of its own through a
+// striking motion found to meet the ball (started anyway at the run-up's
+// cap): at the contact frame the ball is struck toward the
 // target on the goal line with the prepared power when the foot meets it,
 // and stays where it lies when it does not; play resumes either way and the
 // taker plays his motion out. The driven style (2) runs its long approach

@@ -9,11 +9,14 @@
 #include <cmath>
 #include <string>
 
+#include "match/actions/shared/all_players.h"
+#include "match/actions/shared/player_geometry.h"
 #include "match/core/action_codes.h"
 #include "core/fade.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -805,6 +808,67 @@ TEST(FreeKick, AStrikeThatMissesTheBallLeavesItWhereItLiesAndPlayResumes) {
     EXPECT_EQ(g_ball.m.speed, 0);
     EXPECT_FLOAT_EQ(g_ball.m.x, mx);
     EXPECT_FLOAT_EQ(g_ball.m.z, mz);
+  }
+  reset_motion_banks();
+}
+
+// A shot's run that has no strike of its own (here the pass run) looks for a
+// striking motion that meets the ball: from just behind the ball the strong
+// shot is found and struck at its contact frame; from far behind nothing
+// fits, and the run-up's cap starts the striking motion anyway.
+TEST(FreeKick, ARunWithoutAStrikeFindsAStrikingMotionWithinTheCapAtBothRates) {
+  struct Case {
+    const char* what;
+    float behind;
+    bool found;  // the search fits before the cap
+  } cases[] = {{"just behind the ball", 360.0f, true}, {"far behind the ball", 3000.0f, false}};
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(rate.name) + ", " + c.what);
+      reset_restart_world(rate.fps_kind);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ASSERT_TRUE(kvtest::register_motion_pack(88));
+      g_motion_banks.extra_key = 88;
+      set_game_state(1, kSituationFreeKick);
+      const float bx = kGoalLineX - 6400.0f;
+      kvtest::place_ball(bx, kBallRestHeight, 0.0f);
+      simulate_ball_frames(frames_for_sim_rate(224));
+      MatchPlayer& t = kvtest::place_player(9, bx - c.behind, -40.0f, 0);
+      g_match_flow.restart_taker = t.id;
+      clear_touch_history();
+      record_ball_touch(t.id);
+      // As the kick's set-up leaves it: the ball long untouched.
+      g_loose_ball.frames_since_touch = 128.0f;
+      MotionPlayer* mp = motion_player_of(t);
+      ASSERT_NE(mp, nullptr);
+      set_motion(mp, motion_for_kind(34), 0);
+      t.action_state = kActFreeKick;
+      t.sub_state = kSetPieceSubShotRunUp;
+      t.action_flags = kKickClassShot;
+      t.action_param_a = 0;
+      t.action_param_d = 0;
+      g_free_kick.shot_power = 300;
+      const int cap = frames_for_sim_rate(90);
+      t.wait_timer = static_cast<std::uint8_t>(cap);
+      int frames = 0;
+      for (; frames < cap && t.sub_state == kSetPieceSubShotRunUp; ++frames) {
+        update_player_ball_geometry(&t, 0);
+        update_player_action(&t);
+        move_player_by_speed(&t);
+      }
+      ASSERT_EQ(t.sub_state, kSetPieceSubShotContact) << "the search never ended";
+      EXPECT_EQ(mp->motion_id, 238);
+      if (c.found) EXPECT_LT(frames, cap / 2) << "found only at the cap";
+      else EXPECT_GE(frames, cap - 3) << "a strike was found from afar";
+      if (!c.found) continue;
+      for (int i = 0; i < cap && g_ball.state != kBallShot; ++i) {
+        update_player_ball_geometry(&t, 0);
+        update_player_action(&t);
+        move_player_by_speed(&t);
+      }
+      EXPECT_EQ(g_ball.state, kBallShot) << "the found strike missed the ball";
+    }
   }
   reset_motion_banks();
 }
