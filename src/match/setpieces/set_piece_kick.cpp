@@ -436,6 +436,43 @@ void commit_step(MatchPlayer& t) {
   t.sub_state = kSetPieceSubRunUpStart;
 }
 
+// The kick without a run-up (the second player of the routine, handed the
+// kick): a standing kick, by how far the kick turns from his facing and by
+// its power, run onto the ball over the frames to its contact.
+constexpr MotionId kStandKickStraight = 582, kStandKickSoft = 262, kStandKickHard = 583;
+constexpr std::uint32_t kStandKickStraightGap = 48;
+constexpr std::uint8_t kStandKickSoftPower = 64;
+constexpr int kKindStandingRun = 11, kKindStandingRunOn = 10;
+
+void standing_kick(MatchPlayer& t, MotionPlayer& mp, std::uint16_t sub) {
+  const auto a = static_cast<std::int32_t>(rescale_percent(ability_of(t, 4, 21), 50));
+  const auto d =
+      static_cast<std::uint16_t>(t.action_param_d + match_random_spread(std::max<std::int32_t>(0, 2038 - 18 * a)));
+  t.kick_direction = d;
+  const MotionId id = angle_gap(t.facing, d) < kStandKickStraightGap ? kStandKickStraight
+                      : power(t) < kStandKickSoftPower                ? kStandKickSoft
+                                                                      : kStandKickHard;
+  t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+  t.sub_state = sub;
+  // Without the motion the contact strikes at once.
+  if (motion_record(id) == nullptr) return;
+  start_motion_blended(id, &mp, 0, 6);
+  const std::uint16_t to_goal = angle_to_point(t.x, t.z, attacked_goal_x(t), 0.0f);
+  mp.mirror = static_cast<std::uint8_t>(static_cast<std::uint16_t>(to_goal - t.facing) < 0x8000 ? 1 : 0);
+  const int frames = std::max(1, frames_for_sim_rate(motion_key_frame(id)));
+  const auto turn = static_cast<std::int32_t>(angle_distance(d, t.facing));
+  if (id == kStandKickSoft) {
+    t.turn_step = static_cast<std::uint16_t>(turn / frames);
+    aim_motion_at_ball_point(&t, d, 0, frames, 0);
+    return;
+  }
+  const int cover =
+      std::max(1, frames_to_cover(static_cast<float>(motion_key_frame(id)), player_motion_rate(&t)));
+  t.turn_step = static_cast<std::uint16_t>(turn / cover);
+  const std::int32_t sign = mp.mirror ? -1 : 1;
+  aim_motion_at_ball_point(&t, static_cast<std::uint16_t>(t.facing + sign * t.turn_step * frames), 0, frames, 0);
+}
+
 void run_up_start(MatchPlayer& t) {
   set_head_look_mode(&t, 1);
   g_match_frame.replay_record = 1;
@@ -446,6 +483,23 @@ void run_up_start(MatchPlayer& t) {
   // The driven style runs its long approach when the pack carries it.
   if (t.action_param_a == kDrivenApproachStyle && motion_for_kind(kKindDrivenApproach) != kNoPackMotion) {
     start_driven_approach(&t);
+    return;
+  }
+  // Without a run-up: the short kick keeps his motion, the others go on
+  // from the standing run or kick from where he stands.
+  if (g_free_kick.run_up_flag == 0 && mp && t.action_flags != 0) {
+    const bool shot = t.action_flags == kKickClassShot;
+    if (t.action_flags == kKickClassShort) {
+      t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+      t.sub_state = kSetPieceSubShortRunUp;
+    } else if (kind_for_motion(mp->motion_id) == kKindStandingRun &&
+               motion_for_kind(kKindStandingRunOn) != kNoPackMotion) {
+      play_kind(t, kKindStandingRunOn);
+      t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+      t.sub_state = shot ? kSetPieceSubShotRunUp : kSetPieceSubPassRunUp;
+    } else {
+      standing_kick(t, *mp, shot ? kSetPieceSubShotContact : kSetPieceSubPassContact);
+    }
     return;
   }
   std::uint16_t next = kSetPieceSubPassRunUp;
@@ -545,6 +599,11 @@ void hand_over_to_receiver(std::uint8_t receiver) {
 // the kicking ability unless the computer plays at its two highest skills.
 void strike_shot(MatchPlayer& t) {
   std::uint16_t v = static_cast<std::uint16_t>(t.action_param_d);
+  // The standing kicks go the way they were set.
+  if (const MotionPlayer* mp = motion_player_of(t)) {
+    const MotionId m = mp->motion_id;
+    if (m == kStandKickStraight || m == kStandKickSoft || m == kStandKickHard) v = t.kick_direction;
+  }
   if (g_ball.m.speed == 0) g_ball.m.direction = v;
   if (is_pad_controlled(&t) || g_match_settings.computer_skill < 4) {
     const auto a = static_cast<std::int32_t>(rescale_percent(ability_of(t, 4, 21), 50));

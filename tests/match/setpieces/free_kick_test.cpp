@@ -607,6 +607,39 @@ TEST(FreeKickRoutine, TheModifierAtTheCommitHandsTheKickToTheSecondPlayer) {
   EXPECT_EQ(g_match_flow.restart_taker, 9);
 }
 
+// The second player handed the shot kicks it without a run-up: a standing
+// kick from beside the ball, run onto it and struck at its contact toward
+// the goal, at both rates.
+TEST(FreeKickRoutine, TheSecondPlayerHandedTheShotStrikesItWithAStandingKick) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    reset_restart_world(rate.fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    const TwoManRoutine r = routine_at_the_commit();
+    simulate_ball_frames(frames_for_sim_rate(224));
+    MatchPlayer& t = r.taker;
+    MatchPlayer& s = r.second;
+    t.action_param_d = 0;
+    restart_walk_fields::power(t) = 40;
+    t.command_bits = 0x400;
+    set_piece_kick_state(&t);
+    ASSERT_EQ(s.sub_state, kSetPieceSubRunUpStart);
+    bool standing = false;
+    for (int i = 0; i < 3 * g_sim_rate.sim_fps && g_ball.state != kBallShot; ++i) {
+      update_player_ball_geometry(&s, 0);
+      update_player_action(&s);
+      move_player_by_speed(&s);
+      const MotionId m = motion_player_of(s)->motion_id;
+      if (s.sub_state == kSetPieceSubShotContact && (m == 582 || m == 262 || m == 583)) standing = true;
+    }
+    EXPECT_TRUE(standing) << "no standing kick";
+    EXPECT_EQ(g_ball.state, kBallShot) << "the standing kick missed the ball";
+    EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
+  }
+  kvtest::reset_motion_world();
+}
+
 // Without the modifier the second player of the routine sets off on his
 // run at the commit, held for his wait: over the ball (styles 0 and 1, the
 // taker waiting until the run's frame 28 frees him, the runner stopping
