@@ -93,10 +93,15 @@ std::int32_t player_intercept_frame(MatchPlayer* p) {
   return g_ball.target_frame;
 }
 
+// A motion whose key frame is already reached (or that has none) cannot be
+// timed to it: it plays on at the normal pace, so it still runs to its end
+// and hands its player back, where a rate of zero or below would hold him
+// in it for good.
 float frames_to_key_frame(MatchPlayer* p, int step) {
   const MotionPlayer* mp = motion_of_player(p);
-  return (2.0f * static_cast<float>(record_key_frame_half(motion_record(mp->motion_id))) - mp->frame) /
-         static_cast<float>(safe_divisor(step));
+  const float ahead = 2.0f * static_cast<float>(record_key_frame_half(motion_record(mp->motion_id))) - mp->frame;
+  if (ahead <= 0.0f) return g_motion_table.base_rate;
+  return ahead / static_cast<float>(safe_divisor(step));
 }
 
 std::int32_t turn_steps_to_angle(const MatchPlayer* p, std::uint16_t angle, std::int32_t step) {

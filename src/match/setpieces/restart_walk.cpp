@@ -31,6 +31,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "match/setpieces/free_kick_wall.h"
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restart_walk_fields.h"
@@ -86,6 +87,9 @@ float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 std::int32_t handicap(const MatchPlayer& p) { return 12 * p.speed_cap; }
 bool is_taker(const MatchPlayer& p) { return p.id == g_match_flow.restart_taker; }
 bool is_set_piece_situation(std::uint8_t s) { return s == kSituationThrowIn || s == kSituationCorner || s == kSituationGoalKick; }
+// The taker, and at a free kick the men of the wall, run to their places and
+// stand there for the kick.
+bool is_set_piece_man(const MatchPlayer& p) { return is_taker(p) || is_in_set_piece_list(&p); }
 
 std::uint32_t dist_sq_to_target(const MatchPlayer& p) { return squared_distance(p.x, p.z, p.target_x, p.target_z); }
 std::int32_t distance_of(std::uint32_t d2) { return static_cast<std::int32_t>(std::sqrt(static_cast<double>(d2))); }
@@ -324,7 +328,7 @@ void arrived_step(MatchPlayer& p) {
     second_restart_mark(p) = 0;
     update_restart_place(&p, 1);
   }
-  if (is_taker(p)) {
+  if (is_set_piece_man(p)) {
     if (mp) start_motion_blend(mp, kStandMotion, 0, 8);
     p.sub_state = kSubAtSpot;
     return;
@@ -518,7 +522,7 @@ void walk_to_restart_positions(MatchPlayer* player) {
   const std::uint32_t d2 = dist_sq_to_target(p);
   if (leave_restart_walk(p)) return;
   const std::uint8_t s = situation();
-  if (is_taker(p)) p.pressure_mode = 6;
+  if (is_set_piece_man(p)) p.pressure_mode = 6;
   else if ((is_set_piece_situation(s) || s == kSituationRestartKind9) && d2 >= 2560u * 2560u) p.pressure_mode = 6;
   else p.pressure_mode = 4;
   const MotionId before = mp ? mp->motion_id : 0;

@@ -14,8 +14,13 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/actions/shared/opponent_queries.h"
+#include "match/actions/receive/ball_meeting.h"
+#include "match/actions/receive/meet_at_frame.h"
+#include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/player_services.h"
+#include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/shared/second_family_services.h"
+#include "match/actions/shared/touch_terms.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -40,6 +45,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/movement_routines.h"
 #include "match/setpieces/free_kick.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/restarts.h"
@@ -164,6 +170,12 @@ void play_kind(MatchPlayer& p, int kind) {
 
 bool computer_taker(const MatchPlayer& t) { return !is_pad_controlled(&t); }
 
+// Style 3's shot run: the curling run (24) when the shot curls and his
+// ability allows it, else the run that plants his standing foot (23).
+int curling_run_up_kind(const MatchPlayer& t) {
+  return g_free_kick.curl_flag != 0 && (squad_player_of(t).ability[9] >> 31) ? 24 : 23;
+}
+
 // The run-up motion by the class and the situation (styles other than the
 // special ones).
 int run_up_kind(const MatchPlayer& t, std::uint16_t& next_sub) {
@@ -187,7 +199,7 @@ int run_up_kind(const MatchPlayer& t, std::uint16_t& next_sub) {
     switch (t.action_param_a) {
       case 1: return kKindShotRunUp;
       case 2: return curl ? kKindShotRunUp : kKindShotRunUpStraight;
-      case 3: return curl && (squad_player_of(t).ability[9] >> 31) ? 24 : 23;
+      case 3: return curling_run_up_kind(t);
       case 4: return 6;
       case 5: return 17;
       case 6: return 8;
@@ -424,6 +436,43 @@ void commit_step(MatchPlayer& t) {
   t.sub_state = kSetPieceSubRunUpStart;
 }
 
+// The kick without a run-up (the second player of the routine, handed the
+// kick): a standing kick, by how far the kick turns from his facing and by
+// its power, run onto the ball over the frames to its contact.
+constexpr MotionId kStandKickStraight = 582, kStandKickSoft = 262, kStandKickHard = 583;
+constexpr std::uint32_t kStandKickStraightGap = 48;
+constexpr std::uint8_t kStandKickSoftPower = 64;
+constexpr int kKindStandingRun = 11, kKindStandingRunOn = 10;
+
+void standing_kick(MatchPlayer& t, MotionPlayer& mp, std::uint16_t sub) {
+  const auto a = static_cast<std::int32_t>(rescale_percent(ability_of(t, 4, 21), 50));
+  const auto d =
+      static_cast<std::uint16_t>(t.action_param_d + match_random_spread(std::max<std::int32_t>(0, 2038 - 18 * a)));
+  t.kick_direction = d;
+  const MotionId id = angle_gap(t.facing, d) < kStandKickStraightGap ? kStandKickStraight
+                      : power(t) < kStandKickSoftPower                ? kStandKickSoft
+                                                                      : kStandKickHard;
+  t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+  t.sub_state = sub;
+  // Without the motion the contact strikes at once.
+  if (motion_record(id) == nullptr) return;
+  start_motion_blended(id, &mp, 0, 6);
+  const std::uint16_t to_goal = angle_to_point(t.x, t.z, attacked_goal_x(t), 0.0f);
+  mp.mirror = static_cast<std::uint8_t>(static_cast<std::uint16_t>(to_goal - t.facing) < 0x8000 ? 1 : 0);
+  const int frames = std::max(1, frames_for_sim_rate(motion_key_frame(id)));
+  const auto turn = static_cast<std::int32_t>(angle_distance(d, t.facing));
+  if (id == kStandKickSoft) {
+    t.turn_step = static_cast<std::uint16_t>(turn / frames);
+    aim_motion_at_ball_point(&t, d, 0, frames, 0);
+    return;
+  }
+  const int cover =
+      std::max(1, frames_to_cover(static_cast<float>(motion_key_frame(id)), player_motion_rate(&t)));
+  t.turn_step = static_cast<std::uint16_t>(turn / cover);
+  const std::int32_t sign = mp.mirror ? -1 : 1;
+  aim_motion_at_ball_point(&t, static_cast<std::uint16_t>(t.facing + sign * t.turn_step * frames), 0, frames, 0);
+}
+
 void run_up_start(MatchPlayer& t) {
   set_head_look_mode(&t, 1);
   g_match_frame.replay_record = 1;
@@ -434,6 +483,23 @@ void run_up_start(MatchPlayer& t) {
   // The driven style runs its long approach when the pack carries it.
   if (t.action_param_a == kDrivenApproachStyle && motion_for_kind(kKindDrivenApproach) != kNoPackMotion) {
     start_driven_approach(&t);
+    return;
+  }
+  // Without a run-up: the short kick keeps his motion, the others go on
+  // from the standing run or kick from where he stands.
+  if (g_free_kick.run_up_flag == 0 && mp && t.action_flags != 0) {
+    const bool shot = t.action_flags == kKickClassShot;
+    if (t.action_flags == kKickClassShort) {
+      t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+      t.sub_state = kSetPieceSubShortRunUp;
+    } else if (kind_for_motion(mp->motion_id) == kKindStandingRun &&
+               motion_for_kind(kKindStandingRunOn) != kNoPackMotion) {
+      play_kind(t, kKindStandingRunOn);
+      t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+      t.sub_state = shot ? kSetPieceSubShotRunUp : kSetPieceSubPassRunUp;
+    } else {
+      standing_kick(t, *mp, shot ? kSetPieceSubShotContact : kSetPieceSubPassContact);
+    }
     return;
   }
   std::uint16_t next = kSetPieceSubPassRunUp;
@@ -459,6 +525,20 @@ void driven_strike(MatchPlayer& t, MotionId id, std::uint8_t start_frame, std::u
   t.kick_direction = t.facing;
   t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
   t.sub_state = sub;
+}
+
+// The shot and the pass of the driven approach run their strike motion onto
+// the ball along the facing: the pass over 16 frames, the shot over the
+// frames left to its contact.
+constexpr std::int32_t kDrivenPassFrames = 16;
+void plan_driven_strike(MatchPlayer& t, bool shot) {
+  MotionPlayer* mp = motion_player_of(t);
+  if (!mp || motion_record(mp->motion_id) == nullptr) return;
+  const int frames = shot ? frames_to_cover(static_cast<float>(motion_key_frame(mp->motion_id)) - mp->frame,
+                                            player_motion_rate(&t))
+                          : frames_for_sim_rate(kDrivenPassFrames);
+  const auto v = aim_motion_at_ball_point(&t, t.facing, 0, std::max(1, frames), 0);
+  t.speed = v;
 }
 
 // Sub-state 6: the driven approach (style 2). The long run carries the
@@ -494,9 +574,13 @@ void driven_approach(MatchPlayer& t) {
         power(t) = static_cast<std::uint8_t>(std::min(128.0f, std::hypot(r.x - t.x, r.z - t.z) / 112.0f));
       }
       driven_strike(t, kDrivenPassMotion, 0, 8, kSetPieceSubPassContact);
+      plan_driven_strike(t, false);
       return;
     case kKickClassShot:
-      if (due) driven_strike(t, kDrivenShotMotion, 0, 4, kSetPieceSubShotContact);
+      if (!due) return;
+      driven_strike(t, kDrivenShotMotion, 0, 4, kSetPieceSubShotContact);
+      plan_driven_strike(t, true);
+      t.move_speed = t.speed;
       return;
     default:
       if (overdue || (mp && mp->frame >= static_cast<float>(motion_break_frame(mp->motion_id))))
@@ -515,6 +599,11 @@ void hand_over_to_receiver(std::uint8_t receiver) {
 // the kicking ability unless the computer plays at its two highest skills.
 void strike_shot(MatchPlayer& t) {
   std::uint16_t v = static_cast<std::uint16_t>(t.action_param_d);
+  // The standing kicks go the way they were set.
+  if (const MotionPlayer* mp = motion_player_of(t)) {
+    const MotionId m = mp->motion_id;
+    if (m == kStandKickStraight || m == kStandKickSoft || m == kStandKickHard) v = t.kick_direction;
+  }
   if (g_ball.m.speed == 0) g_ball.m.direction = v;
   if (is_pad_controlled(&t) || g_match_settings.computer_skill < 4) {
     const auto a = static_cast<std::int32_t>(rescale_percent(ability_of(t, 4, 21), 50));
@@ -530,6 +619,22 @@ void strike_shot(MatchPlayer& t) {
   if (g_ball.m.speed == 0 && g_ball.m.x == bx && g_ball.m.z == bz) launch_ball(&t, v, shot_power(&t), 4, 0);
   set_ball_state(kBallShot);
   g_ball_play.last_kick_kind = 8;
+}
+
+// The shot's contact frame: the kick is played only when the motion's
+// contact point is near the ball and meets it this frame; otherwise the ball
+// stays where it lies. Either way play resumes.
+constexpr std::uint32_t kShotContactReachSq = 0x10000;
+
+void shot_at_contact(MatchPlayer& t, const MotionPlayer& mp) {
+  motion_contact_point(&t, mp.motion_id, static_cast<int>(mp.frame), t.facing, mp.mirror);
+  const float dx = g_bone_world_position.x - g_ball.m.x, dz = g_bone_world_position.z - g_ball.m.z;
+  if (static_cast<std::uint32_t>(dx * dx + dz * dz) <= kShotContactReachSq && ball_contact_this_frame(&t, 1)) {
+    strike_shot(t);
+    match_output().match_sound_cue(kMatchCueKick);
+  }
+  g_ball_play.last_kick_kind = 8;
+  resume_play_from_set_piece();
 }
 
 void strike(MatchPlayer& t) {
@@ -577,14 +682,16 @@ void strike(MatchPlayer& t) {
   resume_play_from_set_piece();
 }
 
-void run_up(MatchPlayer& t) {
+// The frame shared by the run-ups: false when an interruption ended the
+// state (play resumes, the taker eases off).
+bool run_up_frame(MatchPlayer& t) {
   set_head_look_mode(&t, 1);
   MotionPlayer* mp = motion_player_of(t);
   if (set_piece_kick_interrupted()) {
     t.action_state = kActEaseOff;
     t.sub_state = kSubEntry;
     resume_play_from_set_piece();
-    return;
+    return false;
   }
   if ((t.sub_state == kSetPieceSubShotRunUp || t.sub_state == kSetPieceSubPassRunUp) && g_free_kick.kick_markers[1]) {
     const float dx = g_ball.m.x - t.x, dz = g_ball.m.z - t.z;
@@ -601,8 +708,163 @@ void run_up(MatchPlayer& t) {
   if (!computer_taker(t) && (t.command_bits & static_cast<std::int32_t>(class_button(t.action_flags))) &&
       power(t) < kGaugeFull)
     power(t) = static_cast<std::uint8_t>(std::min<int>(kGaugeFull, power(t) + kGaugeStep));
-  const bool has_motion = mp && mp->motion_id != 0 && kind_for_motion(mp->motion_id) != 0xffff;
-  if (!has_motion || motion_at_key_frame(mp) || motion_finished(mp) || t.wait_timer <= 1) strike(t);
+  return true;
+}
+
+bool has_pack_motion(const MotionPlayer* mp) {
+  return mp && mp->motion_id != 0 && kind_for_motion(mp->motion_id) != 0xffff;
+}
+
+void run_up(MatchPlayer& t) {
+  if (!run_up_frame(t)) return;
+  MotionPlayer* mp = motion_player_of(t);
+  if (!has_pack_motion(mp) || motion_at_key_frame(mp) || motion_finished(mp) || t.wait_timer <= 1) strike(t);
+}
+
+// Run-up kinds of the shot: those that carry the strike themselves, the
+// bending run that goes on into its second half, the straight runs.
+constexpr int kKindBendRun = 19, kKindBendRunOn = 18;
+bool run_up_carries_strike(int kind) {
+  return kind == 6 || kind == 7 || kind == 8 || kind == 17 || kind == 18 || kind == 22 || kind == 24 ||
+         kind == kKindShotRunUpStraight || kind == 23;
+}
+
+// The striking motions of a run without a strike of its own, by the gap
+// between his facing and the aim: turned strikes for the wider gaps, the
+// plain shot for a strong or far shot, else the placed shot (style 1 his
+// own run, the others the side-foot shot aimed off the facing by the foot).
+constexpr MotionId kStrikeWide = 236, kStrikeTurned = 248, kStrikeHalfTurned = 202, kStrikeHalfTurnedOther = 247;
+constexpr MotionId kStrikeDriven = 238, kStrikePlaced = 244;
+constexpr int kKindPlacedShot = 29;
+constexpr std::uint16_t kPlacedShotTurn = 4550;
+// Start frames tried each frame: 0, 2, ... 8.
+constexpr int kStrikeStartStep = 2, kStrikeLastStart = 8;
+
+struct StrikeChoice {
+  MotionId motion;
+  std::int32_t speed;
+};
+
+StrikeChoice choose_striking_motion(MatchPlayer& t, std::uint16_t aim) {
+  const std::uint32_t g = angle_gap(t.facing, aim);
+  const std::int32_t style = t.action_param_a;
+  if (g >= 58) return {kStrikeWide, t.speed};
+  if (g >= 42) return {kStrikeTurned, t.speed};
+  if (g >= 32) return {style == 1 ? kStrikeHalfTurned : kStrikeHalfTurnedOther, t.speed};
+  if (g_free_kick.shot_power > 256 || ball_goal_sq(t) >= 0x6400000u) return {kStrikeDriven, t.speed};
+  const std::int32_t slower = t.speed * 9 / 10;
+  if (style == 1 && motion_for_kind(kKindPlacedShot) != kNoPackMotion) return {motion_for_kind(kKindPlacedShot), slower};
+  const bool left_foot = (squad_player_of(t).foot & 1) != 0;
+  t.kick_direction = static_cast<std::uint16_t>(left_foot ? t.facing - kPlacedShotTurn : t.facing + kPlacedShotTurn);
+  return {kStrikePlaced, slower};
+}
+
+void start_striking_motion(MatchPlayer& t, MotionPlayer& mp, MotionId id, int start, int frames, std::uint16_t aim) {
+  start_motion_blended(id, &mp, static_cast<std::uint16_t>(start), 4);
+  mp.mirror = static_cast<std::uint8_t>(squad_player_of(t).foot & 1);
+  aim_motion_at_ball_point(&t, t.facing, 0, std::max(1, frames), 0);
+  t.turn_step = static_cast<std::uint16_t>(
+      divide_if_positive(static_cast<std::int32_t>(angle_distance(aim, t.facing)), frames));
+  t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+  t.sub_state = kSetPieceSubShotContact;
+}
+
+// The search: the first start frame from which the striking motion meets the
+// ball at its contact frame starts it. It is tried again each frame until the
+// run-up's cap, which starts the motion from its first frame (the contact
+// then runs it onto the ball).
+void strike_motion_search(MatchPlayer& t, MotionPlayer& mp) {
+  std::uint16_t aim = static_cast<std::uint16_t>(t.action_param_d);
+  if (free_kick_mode_active()) {
+    const int p = prediction_frame(scaled_frames(16));
+    aim = angle_to_point(g_ball.prediction.x[p], g_ball.prediction.z[p], t.target_x, t.target_z);
+  }
+  const StrikeChoice c = choose_striking_motion(t, aim);
+  if (motion_record(c.motion) == nullptr) {
+    strike(t);
+    return;
+  }
+  const int foot = squad_player_of(t).foot & 1;
+  const std::int32_t key = motion_key_frame(c.motion);
+  // (A meeting test by the ball's controller would knock the ball on.)
+  const bool may_meet = g_ball_play.ball_controller != t.id;
+  for (int i = 0; may_meet && i <= kStrikeLastStart; i += kStrikeStartStep) {
+    const int frames = frames_for_sim_rate(std::max<std::int32_t>(1, key - i));
+    if (try_meet_ball_at_frame(&t, c.motion, foot, i, frames, t.facing, c.speed, g_motion_table.base_rate, 0)) {
+      start_striking_motion(t, mp, c.motion, i, frames, aim);
+      return;
+    }
+  }
+  if (t.wait_timer <= 2) start_striking_motion(t, mp, c.motion, 0, frames_for_sim_rate(std::max(1, key)), aim);
+}
+
+// Sub-state 7: the shot's run-up. A run that carries the strike hands over
+// to the contact (sub-state 8) at once; the bending run first plays into
+// its second half. A run-up the pack lacks strikes at once.
+void shot_run_up(MatchPlayer& t) {
+  if (!run_up_frame(t)) return;
+  MotionPlayer* mp = motion_player_of(t);
+  if (!has_pack_motion(mp) || t.wait_timer <= 1) {
+    strike(t);
+    return;
+  }
+  const int kind = kind_for_motion(mp->motion_id);
+  if (kind == kKindBendRun) {
+    if (!motion_finished(mp)) return;
+    const std::uint16_t on = motion_for_kind(kKindBendRunOn);
+    if (on == kNoPackMotion) {
+      strike(t);
+      return;
+    }
+    start_motion_blended(on, mp, 0, 4);
+    t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+    t.sub_state = kSetPieceSubShotContact;
+    return;
+  }
+  if (run_up_carries_strike(kind)) {
+    t.sub_state = kSetPieceSubShotContact;
+    return;
+  }
+  // Any other motion has no strike of its own: a striking motion is looked
+  // for that meets the ball, for as long as the run-up's cap allows.
+  strike_motion_search(t, *mp);
+}
+
+// Sub-state 8: the shot's strike motion up to its contact frame. A person
+// steers until six frames before it; the contact plays the ball when the
+// foot meets it, and the taker plays his motion out before he moves on.
+void shot_contact(MatchPlayer& t) {
+  MotionPlayer* mp = motion_player_of(t);
+  load_player_pad_input(&t);
+  if (!mp || mp->motion_id == 0 || motion_record(mp->motion_id) == nullptr) {
+    strike(t);
+    return;
+  }
+  const std::int32_t key = motion_key_frame(mp->motion_id);
+  const bool before_contact = mp->frame < static_cast<float>(key);
+  if (before_contact) {
+    if (mp->frame <= static_cast<float>(key - kSteerEndFrames)) {
+      if (!computer_taker(t)) steer_kick_aim(&t);
+      if (set_piece_kick_interrupted()) {
+        t.action_state = kActEaseOff;
+        t.sub_state = kSubEntry;
+        resume_play_from_set_piece();
+        return;
+      }
+    }
+    // A strike motion that cannot reach its contact frame in time strikes.
+    if (t.wait_timer <= 1 || motion_finished(mp)) {
+      strike(t);
+      return;
+    }
+  }
+  // A strike motion that does not carry him keeps its run onto the ball.
+  if (before_contact && kind_for_motion(mp->motion_id) == kNoPackMotion) plan_driven_strike(t, true);
+  player_motion_update(&t);
+  if (t.action_state != kActFreeKick) return;
+  if (mp->frame >= static_cast<float>(key + kSteerEndFrames)) set_head_look_mode(&t, 1);
+  if (motion_at_key_frame(mp)) shot_at_contact(t, *mp);
+  finish_motion_and_resume(&t);
 }
 }  // namespace
 
@@ -659,10 +921,10 @@ struct RunUpMotion {
   int degrees;
 };
 
-RunUpMotion simulated_run_up(std::int32_t style, std::uint8_t s) {
-  switch (style) {
+RunUpMotion simulated_run_up(const MatchPlayer& t, std::uint8_t s) {
+  switch (t.action_param_a) {
     case 2: return {21, 0};
-    case 3: return {24, 45};
+    case 3: return {curling_run_up_kind(t), 45};
     case 4: return {6, 45};
     case 5: return {17, 45};
     case 6: return {8, 45};
@@ -689,7 +951,7 @@ constexpr int kRunUpSimulationFrames = 255;
 void simulate_run_up(MatchPlayer* taker) {
   MatchPlayer& t = *taker;
   MotionPlayer* mp = motion_player_of(t);
-  const RunUpMotion run = simulated_run_up(t.action_param_a, situation());
+  const RunUpMotion run = simulated_run_up(t, situation());
   const std::uint16_t motion = motion_for_kind(run.kind);
   // Without the run-up motion the start of the table stands.
   if (!mp || motion == kNoPackMotion) return;
@@ -732,9 +994,9 @@ void simulate_run_up(MatchPlayer* taker) {
     advance_motion(mp);
     t.facing = static_cast<std::uint16_t>(t.facing + (left_foot ? -t.turn_step : t.turn_step));
   }
-  // Where the foot meets the ball, for the facing the run has left: the run
-  // starts that far back, so that the foot lands on the ball.
-  motion_contact_point(&t, mp->motion_id, 0, t.facing, left_foot ? 1 : 0);
+  // Where the foot is at the run's contact frame, for the facing the run has
+  // left: the run starts that far back, so that the foot lands on the ball.
+  motion_contact_point(&t, mp->motion_id, static_cast<int>(mp->frame), t.facing, left_foot ? 1 : 0);
   t.facing = facing;
   t.x = 2.0f * bx - g_bone_world_position.x;
   t.z = 2.0f * bz - g_bone_world_position.z;
@@ -858,11 +1120,11 @@ void set_piece_kick_state(MatchPlayer* player) {
     case kSetPieceSubSecondWaits: player_motion_step(&t); break;
     case kSetPieceSubCommit: commit_step(t); break;
     case kSetPieceSubRunUpStart: run_up_start(t); break;
-    case kSetPieceSubShotRunUp:
+    case kSetPieceSubShotRunUp: shot_run_up(t); break;
+    case kSetPieceSubShotContact: shot_contact(t); break;
     case kSetPieceSubPassRunUp:
     case kSetPieceSubShortRunUp:
     case kSetPieceSubShortKick:
-    case kSetPieceSubShotContact:
     case kSetPieceSubPassContact: run_up(t); break;
     case kSetPieceSubDriven: driven_approach(t); break;
     case kSetPieceSubSecondRuns: second_player_run(t); break;

@@ -13,11 +13,15 @@
 //
 // At a free kick the taker waits in sub-state 1 for the choice: a person's
 // presses, the computer's after 1.5 seconds (a shot, a ball into the box or
-// a short pass); a shot runs up in sub-state 7 and is struck at the contact
-// frame toward the target on the goal line with the prepared power. The
-// driven style (2) runs its long approach (sub-state 6) when the pack
-// carries it, and the strike motion takes over near its end (sub-states 8,
-// 17, 32). The second player of the two-man routine waits beside the ball in
+// a short pass); a shot runs up in sub-state 7, whose run hands over to the
+// contact (sub-state 8), a run without a strike of its own through a
+// striking motion found to meet the ball (started anyway at the run-up's
+// cap): at the contact frame the ball is struck toward the
+// target on the goal line with the prepared power when the foot meets it,
+// and stays where it lies when it does not; play resumes either way and the
+// taker plays his motion out. The driven style (2) runs its long approach
+// (sub-state 6) when the pack carries it, and the strike motion takes over
+// near its end (sub-states 8, 17, 32), run onto the ball. The second player of the two-man routine waits beside the ball in
 // sub-state 54; at the commit he runs past the ball or over it (62, then
 // 56 and 57 aside), the taker waiting for the run over it in 59.
 //

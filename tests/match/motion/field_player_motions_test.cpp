@@ -63,6 +63,9 @@ const std::vector<FieldMotion>& field_motions() {
       {464, "turn-about first touch of a higher ball", Meets::kChest, 10},
       {465, "wide running turn", Meets::kNothing, 0},
       {470, "volley of the air shot", Meets::kFoot, 0},
+      {507, "step across a raised ball of the step turn", Meets::kFoot, 6},
+      {516, "kick against a ball that meets the foot, right", Meets::kFoot, 10},
+      {517, "kick against a ball that meets the foot, left", Meets::kFoot, 10},
   };
   return kMotions;
 }
@@ -174,6 +177,33 @@ TEST_P(FieldPlayerMotionPlay, TurnedKicksStrikeOnTheFrameTheSearchTimed) {
       EXPECT_EQ(struck->x, aimed->x);
       EXPECT_EQ(struck->z, aimed->z);
     }
+  }
+}
+
+// A start timed to a key frame the motion has already reached (a motion
+// with none, or one started past it) cannot be brought to it: the motion
+// plays on at the normal pace and ends, instead of standing still (rate 0)
+// or running backwards while its player is moved on by his speed. The step
+// turn over a raised ball is timed to its touch on frame 6.
+TEST_P(FieldPlayerMotionPlay, StartsTimedPastTheKeyFramePlayOnToTheEnd) {
+  struct Case {
+    std::uint16_t motion;
+    std::uint8_t start;
+  };
+  for (const Case c : {Case{396, 0}, Case{13, 20}, Case{507, 6}, Case{507, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "motion " << c.motion << " from frame " << int{c.start});
+    MatchPlayer& p = runner(c.motion, 0);
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    set_motion(mp, c.motion, c.start);
+    mp->rate = frames_to_key_frame(&p, frames_to_cover(6.0f, player_motion_rate(&p)));
+    EXPECT_GT(mp->rate, 0.0f);
+    int ticks = 0;
+    while (!motion_finished(mp) && ticks < 600) {
+      advance_motion(mp);
+      ++ticks;
+    }
+    EXPECT_TRUE(motion_finished(mp));
   }
 }
 

@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x79e30b348aa42bec, 0xf60449f30b3c8bdc};
-  const std::uint64_t pinned_update[2] = {0x28abf918bbb70d59, 0x4d759cba14e32826};
+  const std::uint64_t pinned_step[2] = {0x125163c7e1a64ab8, 0x5c12565de659a910};
+  const std::uint64_t pinned_update[2] = {0x77613653613145b5, 0x3bf92bb6797ef13a};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;

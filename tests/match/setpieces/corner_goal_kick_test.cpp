@@ -386,7 +386,7 @@ TEST(SetPieceKick, TheSimulatedRunUpMeetsTheBallOnItsKeyFrame) {
         t.facing = static_cast<std::uint16_t>(t.facing + (left_foot ? -t.turn_step : t.turn_step));
       }
       EXPECT_LT(frames, 255);
-      motion_contact_point(&t, run, 0, t.facing, left_foot ? 1 : 0);
+      motion_contact_point(&t, run, static_cast<int>(mp->frame), t.facing, left_foot ? 1 : 0);
       EXPECT_LT(std::hypot(g_bone_world_position.x - bx, g_bone_world_position.z - bz), 64.0f)
           << "the foot misses the ball from " << start;
       kvtest::reset_motion_world();

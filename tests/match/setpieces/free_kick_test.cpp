@@ -9,11 +9,14 @@
 #include <cmath>
 #include <string>
 
+#include "match/actions/shared/all_players.h"
+#include "match/actions/shared/player_geometry.h"
 #include "match/core/action_codes.h"
 #include "core/fade.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -167,6 +170,38 @@ TEST(FreeKick, ACentralKickTwentyFiveMetresOutGetsAFiveManWallThatJumpsAtBothRat
     EXPECT_EQ(g_ball_play.touch_ids[0], t);
     EXPECT_GE(r.strike_frames, g_sim_rate.sim_fps * 3 / 2) << "the computer struck before 1.5 s";
     EXPECT_TRUE(r.wall_jumped || wall_jumps_after_strike(g_sim_rate.sim_fps)) << "the wall never jumped";
+  }
+  kvtest::reset_motion_world();
+}
+
+// With the base motions the wall's men walk in running and, once at their
+// places, stand there in the standing motion until the kick is set up; none
+// is handed to the off-ball moves on the way.
+TEST(FreeKickWall, TheWallMenRunToTheirPlacesAndStandThereUntilTheKickAtBothRates) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    reset_restart_world(rate.fps_kind);
+    foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
+    int standing = 0, walking_slow = 0, sent_off_ball = 0;
+    for (int i = 0; i < 40 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+      kvtest::run_scenario_frames(1);
+      if (get_game_state(1) != kSituationFreeKick) continue;
+      for (const std::uint8_t id : g_free_kick.wall_players) {
+        if (!is_player_id(id)) continue;
+        const MatchPlayer& p = player_by_id(id);
+        if (p.action_state == kActMoveToTarget) ++sent_off_ball;
+        if (p.action_state != kActWalkToRestart) continue;
+        if (p.pressure_mode != 6) ++walking_slow;
+        const MotionPlayer* mp = motion_player_of(p);
+        if (p.sub_state == 25 && mp && mp->motion_id == kStandingMotion) ++standing;
+      }
+    }
+    ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
+    EXPECT_GT(standing, 0) << "no wall man stood at his place";
+    EXPECT_EQ(sent_off_ball, 0) << "a wall man was handed to the off-ball moves";
+    EXPECT_EQ(walking_slow, 0);
   }
   kvtest::reset_motion_world();
 }
@@ -572,6 +607,39 @@ TEST(FreeKickRoutine, TheModifierAtTheCommitHandsTheKickToTheSecondPlayer) {
   EXPECT_EQ(g_match_flow.restart_taker, 9);
 }
 
+// The second player handed the shot kicks it without a run-up: a standing
+// kick from beside the ball, run onto it and struck at its contact toward
+// the goal, at both rates.
+TEST(FreeKickRoutine, TheSecondPlayerHandedTheShotStrikesItWithAStandingKick) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    reset_restart_world(rate.fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    const TwoManRoutine r = routine_at_the_commit();
+    simulate_ball_frames(frames_for_sim_rate(224));
+    MatchPlayer& t = r.taker;
+    MatchPlayer& s = r.second;
+    t.action_param_d = 0;
+    restart_walk_fields::power(t) = 40;
+    t.command_bits = 0x400;
+    set_piece_kick_state(&t);
+    ASSERT_EQ(s.sub_state, kSetPieceSubRunUpStart);
+    bool standing = false;
+    for (int i = 0; i < 3 * g_sim_rate.sim_fps && g_ball.state != kBallShot; ++i) {
+      update_player_ball_geometry(&s, 0);
+      update_player_action(&s);
+      move_player_by_speed(&s);
+      const MotionId m = motion_player_of(s)->motion_id;
+      if (s.sub_state == kSetPieceSubShotContact && (m == 582 || m == 262 || m == 583)) standing = true;
+    }
+    EXPECT_TRUE(standing) << "no standing kick";
+    EXPECT_EQ(g_ball.state, kBallShot) << "the standing kick missed the ball";
+    EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
+  }
+  kvtest::reset_motion_world();
+}
+
 // Without the modifier the second player of the routine sets off on his
 // run at the commit, held for his wait: over the ball (styles 0 and 1, the
 // taker waiting until the run's frame 28 frees him, the runner stopping
@@ -648,8 +716,9 @@ TEST(FreeKickRoutine, TheSecondPlayerRunsAtTheCommitAndFreesTheTaker) {
 
 // The driven style runs its long approach when its pack is in: a central
 // free kick 25 m out by a taker of style 2 goes through the driven approach
-// (sub-state 6) into the shot's strike motion (sub-state 8), struck after
-// the computer's 1.5 s toward the goal, and the wall still jumps.
+// (sub-state 6) into the shot's strike motion (sub-state 8), which runs him
+// onto the ball and strikes it at its contact frame after the computer's
+// 1.5 s, toward the goal, and the wall still jumps.
 TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
   for (const kvtest::RateCase& rate : kvtest::kRates) {
     SCOPED_TRACE(rate.name);
@@ -662,12 +731,15 @@ TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
     const float sx = kGoalLineX - 6400.0f, sz = 0.0f;
     foul_given_at(sx, sz, 15, 9, 0);
     bool driven = false, strike_motion = false, long_run = false;
+    float strike_reach = -1.0f;  // the taker's distance to the ball as it was struck
     const int fps = g_sim_rate.sim_fps;
     for (int i = 0; i < 40 * fps && !in_open_play(); ++i) {
+      const float bx = g_ball.m.x, bz = g_ball.m.z;
       kvtest::run_scenario_frames(1);
       const std::uint8_t id = g_match_flow.restart_taker;
       if (!is_player_id(id)) continue;
       const MatchPlayer& t = player_by_id(id);
+      if (strike_reach < 0.0f && g_ball.state == kBallShot) strike_reach = std::hypot(t.x - bx, t.z - bz);
       if (t.action_state != kActFreeKick) continue;
       const MotionPlayer* mp = motion_player_of(t);
       if (t.sub_state == kSetPieceSubDriven) {
@@ -682,8 +754,154 @@ TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
     EXPECT_TRUE(long_run) << "the long run was cut short";
     EXPECT_TRUE(strike_motion);
     EXPECT_EQ(g_ball.state, kBallShot);
+    // The foot meets the ball at the strike motion's contact frame: the
+    // ball is not sent off from where the long run left him.
+    EXPECT_GE(strike_reach, 0.0f);
+    EXPECT_LT(strike_reach, 512.0f) << "struck from afar";
     EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
     EXPECT_TRUE(wall_jumps_after_strike(fps)) << "the wall never jumped";
+  }
+  reset_motion_banks();
+}
+
+// A central free kick 25 m out by a taker whose style always shoots there,
+// with his style's pack: the run-up that carries the strike hands over to
+// the contact (sub-state 8) in its own motion, and the foot meets the ball
+// at the contact frame (the ball struck from beside him, toward the goal).
+TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRates) {
+  struct Case {
+    std::uint32_t style;
+    std::uint16_t pack;
+  } cases[] = {{3, 91}, {4, 88}, {5, 89}};
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(rate.name) + ", style " + std::to_string(c.style));
+      reset_restart_world(rate.fps_kind);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ASSERT_TRUE(kvtest::register_motion_pack(c.pack));
+      g_motion_banks.extra_key = c.pack;
+      for (SquadPlayer& p : g_team_data.squads[0]) p.ability[0] = (p.ability[0] & ~0x1eu) | (c.style << 1);
+      foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
+      bool contact_in_run_up = false;
+      float strike_reach = -1.0f;
+      for (int i = 0; i < 40 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+        const float bx = g_ball.m.x, bz = g_ball.m.z;
+        kvtest::run_scenario_frames(1);
+        const std::uint8_t id = g_match_flow.restart_taker;
+        if (!is_player_id(id)) continue;
+        const MatchPlayer& t = player_by_id(id);
+        if (strike_reach < 0.0f && g_ball.state == kBallShot) strike_reach = std::hypot(t.x - bx, t.z - bz);
+        const MotionPlayer* mp = motion_player_of(t);
+        if (t.action_state == kActFreeKick && t.sub_state == kSetPieceSubShotContact && mp &&
+            kind_for_motion(mp->motion_id) != kNoPackMotion)
+          contact_in_run_up = true;
+      }
+      ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
+      EXPECT_EQ(player_by_id(g_match_flow.restart_taker).action_param_a, static_cast<std::int32_t>(c.style));
+      EXPECT_TRUE(contact_in_run_up);
+      EXPECT_EQ(g_ball.state, kBallShot);
+      EXPECT_GE(strike_reach, 0.0f) << "never struck";
+      EXPECT_LT(strike_reach, 512.0f) << "struck from afar";
+      EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
+    }
+  }
+  reset_motion_banks();
+}
+
+// A strike whose foot misses the ball plays no ball: the ball, moved aside
+// once the run is under way, lies where it was put; play resumes at the
+// contact frame all the same.
+TEST(FreeKick, AStrikeThatMissesTheBallLeavesItWhereItLiesAndPlayResumes) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    reset_restart_world(rate.fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    ASSERT_TRUE(kvtest::register_motion_pack(88));
+    g_motion_banks.extra_key = 88;
+    for (SquadPlayer& p : g_team_data.squads[0]) p.ability[0] = (p.ability[0] & ~0x1eu) | (4u << 1);
+    foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
+    float mx = 0.0f, mz = 0.0f;
+    bool moved = false;
+    for (int i = 0; i < 40 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+      kvtest::run_scenario_frames(1);
+      const std::uint8_t id = g_match_flow.restart_taker;
+      if (moved || !is_player_id(id)) continue;
+      const MatchPlayer& t = player_by_id(id);
+      if (t.action_state != kActFreeKick || t.sub_state != kSetPieceSubShotContact) continue;
+      mx = g_ball.m.x;
+      mz = g_ball.m.z + 480.0f;
+      kvtest::place_ball(mx, kBallRestHeight, mz);
+      moved = true;
+    }
+    ASSERT_TRUE(moved) << "the run never reached its contact";
+    ASSERT_TRUE(in_open_play()) << "play did not resume";
+    EXPECT_NE(g_ball.state, kBallShot);
+    EXPECT_EQ(g_ball.m.speed, 0);
+    EXPECT_FLOAT_EQ(g_ball.m.x, mx);
+    EXPECT_FLOAT_EQ(g_ball.m.z, mz);
+  }
+  reset_motion_banks();
+}
+
+// A shot's run that has no strike of its own (here the pass run) looks for a
+// striking motion that meets the ball: from just behind the ball the strong
+// shot is found and struck at its contact frame; from far behind nothing
+// fits, and the run-up's cap starts the striking motion anyway.
+TEST(FreeKick, ARunWithoutAStrikeFindsAStrikingMotionWithinTheCapAtBothRates) {
+  struct Case {
+    const char* what;
+    float behind;
+    bool found;  // the search fits before the cap
+  } cases[] = {{"just behind the ball", 360.0f, true}, {"far behind the ball", 3000.0f, false}};
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(rate.name) + ", " + c.what);
+      reset_restart_world(rate.fps_kind);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      ASSERT_TRUE(kvtest::register_motion_pack(88));
+      g_motion_banks.extra_key = 88;
+      set_game_state(1, kSituationFreeKick);
+      const float bx = kGoalLineX - 6400.0f;
+      kvtest::place_ball(bx, kBallRestHeight, 0.0f);
+      simulate_ball_frames(frames_for_sim_rate(224));
+      MatchPlayer& t = kvtest::place_player(9, bx - c.behind, -40.0f, 0);
+      g_match_flow.restart_taker = t.id;
+      clear_touch_history();
+      record_ball_touch(t.id);
+      // As the kick's set-up leaves it: the ball long untouched.
+      g_loose_ball.frames_since_touch = 128.0f;
+      MotionPlayer* mp = motion_player_of(t);
+      ASSERT_NE(mp, nullptr);
+      set_motion(mp, motion_for_kind(34), 0);
+      t.action_state = kActFreeKick;
+      t.sub_state = kSetPieceSubShotRunUp;
+      t.action_flags = kKickClassShot;
+      t.action_param_a = 0;
+      t.action_param_d = 0;
+      g_free_kick.shot_power = 300;
+      const int cap = frames_for_sim_rate(90);
+      t.wait_timer = static_cast<std::uint8_t>(cap);
+      int frames = 0;
+      for (; frames < cap && t.sub_state == kSetPieceSubShotRunUp; ++frames) {
+        update_player_ball_geometry(&t, 0);
+        update_player_action(&t);
+        move_player_by_speed(&t);
+      }
+      ASSERT_EQ(t.sub_state, kSetPieceSubShotContact) << "the search never ended";
+      EXPECT_EQ(mp->motion_id, 238);
+      if (c.found) EXPECT_LT(frames, cap / 2) << "found only at the cap";
+      else EXPECT_GE(frames, cap - 3) << "a strike was found from afar";
+      if (!c.found) continue;
+      for (int i = 0; i < cap && g_ball.state != kBallShot; ++i) {
+        update_player_ball_geometry(&t, 0);
+        update_player_action(&t);
+        move_player_by_speed(&t);
+      }
+      EXPECT_EQ(g_ball.state, kBallShot) << "the found strike missed the ball";
+    }
   }
   reset_motion_banks();
 }
