@@ -714,6 +714,23 @@ TEST(FreeKickRoutine, TheSecondPlayerRunsAtTheCommitAndFreesTheTaker) {
   reset_motion_banks();
 }
 
+namespace {
+// The restart world at a rate with the base motions and the taker's pack
+// `pack` in as the extra bank; side 0's takers of style `style` (kept when
+// negative). False when the pack cannot be registered.
+bool set_up_pack_kick(int fps_kind, int pack, int style) {
+  reset_restart_world(fps_kind);
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  if (!kvtest::register_motion_pack(pack)) return false;
+  g_motion_banks.extra_key = pack;
+  if (style >= 0)
+    for (SquadPlayer& p : g_team_data.squads[0])
+      p.ability[0] = (p.ability[0] & ~0x1eu) | (static_cast<std::uint32_t>(style) << 1);
+  return true;
+}
+}  // namespace
+
 // The driven style runs its long approach when its pack is in: a central
 // free kick 25 m out by a taker of style 2 goes through the driven approach
 // (sub-state 6) into the shot's strike motion (sub-state 8), which runs him
@@ -722,12 +739,7 @@ TEST(FreeKickRoutine, TheSecondPlayerRunsAtTheCommitAndFreesTheTaker) {
 TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
   for (const kvtest::RateCase& rate : kvtest::kRates) {
     SCOPED_TRACE(rate.name);
-    reset_restart_world(rate.fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    ASSERT_TRUE(kvtest::register_motion_pack(90));
-    g_motion_banks.extra_key = 90;
-    for (SquadPlayer& p : g_team_data.squads[0]) p.ability[0] = (p.ability[0] & ~0x1eu) | (2u << 1);
+    ASSERT_TRUE(set_up_pack_kick(rate.fps_kind, 90, 2));
     const float sx = kGoalLineX - 6400.0f, sz = 0.0f;
     foul_given_at(sx, sz, 15, 9, 0);
     bool driven = false, strike_motion = false, long_run = false;
@@ -776,12 +788,7 @@ TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRate
   for (const kvtest::RateCase& rate : kvtest::kRates) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(rate.name) + ", style " + std::to_string(c.style));
-      reset_restart_world(rate.fps_kind);
-      kvtest::reset_motion_world();
-      kvtest::register_catalogue_base_banks();
-      ASSERT_TRUE(kvtest::register_motion_pack(c.pack));
-      g_motion_banks.extra_key = c.pack;
-      for (SquadPlayer& p : g_team_data.squads[0]) p.ability[0] = (p.ability[0] & ~0x1eu) | (c.style << 1);
+      ASSERT_TRUE(set_up_pack_kick(rate.fps_kind, c.pack, static_cast<int>(c.style)));
       foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
       bool contact_in_run_up = false;
       float strike_reach = -1.0f;
@@ -815,12 +822,7 @@ TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRate
 TEST(FreeKick, AStrikeThatMissesTheBallLeavesItWhereItLiesAndPlayResumes) {
   for (const kvtest::RateCase& rate : kvtest::kRates) {
     SCOPED_TRACE(rate.name);
-    reset_restart_world(rate.fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    ASSERT_TRUE(kvtest::register_motion_pack(88));
-    g_motion_banks.extra_key = 88;
-    for (SquadPlayer& p : g_team_data.squads[0]) p.ability[0] = (p.ability[0] & ~0x1eu) | (4u << 1);
+    ASSERT_TRUE(set_up_pack_kick(rate.fps_kind, 88, 4));
     foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
     float mx = 0.0f, mz = 0.0f;
     bool moved = false;
@@ -858,11 +860,7 @@ TEST(FreeKick, ARunWithoutAStrikeFindsAStrikingMotionWithinTheCapAtBothRates) {
   for (const kvtest::RateCase& rate : kvtest::kRates) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(rate.name) + ", " + c.what);
-      reset_restart_world(rate.fps_kind);
-      kvtest::reset_motion_world();
-      kvtest::register_catalogue_base_banks();
-      ASSERT_TRUE(kvtest::register_motion_pack(88));
-      g_motion_banks.extra_key = 88;
+      ASSERT_TRUE(set_up_pack_kick(rate.fps_kind, 88, -1));
       set_game_state(1, kSituationFreeKick);
       const float bx = kGoalLineX - 6400.0f;
       kvtest::place_ball(bx, kBallRestHeight, 0.0f);

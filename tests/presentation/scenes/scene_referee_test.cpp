@@ -33,6 +33,16 @@ class SceneReferee : public ::testing::Test {
   }
   MatchPlayer& ref() { return g_match_players.slots[0]; }
   MotionPlayer& mp() { return *motion_player_of(ref()); }
+  // The scene motions 1434 on, in bank slot 5, as a scene's motion file
+  // brings them.
+  static bool register_scene_motions() {
+    const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
+    init_memory_areas();
+    switch_current_area(1);
+    void* block = heap_malloc_in(1, bank.size());
+    std::memcpy(block, bank.data(), bank.size());
+    return motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size()));
+  }
 };
 
 TEST_F(SceneReferee, EachSlotStagesHimInItsPlace) {
@@ -225,13 +235,7 @@ TEST_F(SceneReferee, SceneMotionsLoopInTheirFilesWindowsAndTakeTheirRates) {
 // The ring of one side (slot 10) and the group of both (slot 14): each
 // present player on his table row, at its place, facing and motion.
 TEST_F(SceneReferee, RingAndGroupTablesPoseTheirPlayers) {
-  // The scene motions, as a scene's motion file brings them.
-  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
-  init_memory_areas();
-  switch_current_area(1);
-  void* block = heap_malloc_in(1, bank.size());
-  std::memcpy(block, bank.data(), bank.size());
-  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  ASSERT_TRUE(register_scene_motions());
   struct Case {
     TeamId team;
     MotionId first_motion;
@@ -277,12 +281,7 @@ TEST_F(SceneReferee, RingAndGroupTablesPoseTheirPlayers) {
 // places, the slow rate of the first two files, 65700's own offsets, and a
 // keeper who does not lead the cast swapped into the front row's middle.
 TEST_F(SceneReferee, TeamRowsPoseEachPlaceByTheScenesFile) {
-  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
-  init_memory_areas();
-  switch_current_area(1);
-  void* block = heap_malloc_in(1, bank.size());
-  std::memcpy(block, bank.data(), bank.size());
-  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  ASSERT_TRUE(register_scene_motions());
   auto cast = [](int side, int q) -> MatchPlayer& { return g_match_players.slots[g_sequence.lineup[side][q]]; };
   auto motion = [](const MatchPlayer& p) { return motion_player_of(p)->motion_id; };
   auto mirror = [](const MatchPlayer& p) { return motion_player_of(p)->mirror; };
@@ -332,12 +331,7 @@ TEST_F(SceneReferee, TeamRowsPoseEachPlaceByTheScenesFile) {
 // line, and the line with a player stepping out (slot 8), which with a
 // player missing still sends the last present player out.
 TEST_F(SceneReferee, TeamLinesPlaceTheirPlayersAndStepOneOut) {
-  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
-  init_memory_areas();
-  switch_current_area(1);
-  void* block = heap_malloc_in(1, bank.size());
-  std::memcpy(block, bank.data(), bank.size());
-  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  ASSERT_TRUE(register_scene_motions());
   match_team_ids()[0] = 64;  // a club: style 7
   reset_scene_players();
   scene_script_setup(7, 1, 0);
@@ -387,12 +381,7 @@ TEST_F(SceneReferee, TeamLinesPlaceTheirPlayersAndStepOneOut) {
 // facing, the motion file and the shot of its line, and the file of its
 // rows; the edited national teams take team 16's word.
 TEST_F(SceneReferee, NationalTeamsLineUpInTheirStyle) {
-  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
-  init_memory_areas();
-  switch_current_area(1);
-  void* block = heap_malloc_in(1, bank.size());
-  std::memcpy(block, bank.data(), bank.size());
-  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  ASSERT_TRUE(register_scene_motions());
   // Every word has weights or a fixed line for its style and sub-style, and
   // a row kind with a file.
   for (TeamId id = 0; id < kStyledTeams; ++id) {
@@ -472,12 +461,7 @@ TEST_F(SceneReferee, NationalTeamsLineUpInTheirStyle) {
 // The featured player (slot 13) at the end of the line with his two
 // neighbours beside him; the last of a side has one; the poses loop.
 TEST_F(SceneReferee, TheFeaturedPlayerStandsBetweenHisNeighbours) {
-  const std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1434, 48);
-  init_memory_areas();
-  switch_current_area(1);
-  void* block = heap_malloc_in(1, bank.size());
-  std::memcpy(block, bank.data(), bank.size());
-  ASSERT_TRUE(motion_bank_register(5, block, static_cast<std::uint32_t>(bank.size())));
+  ASSERT_TRUE(register_scene_motions());
   auto shown = [](int id) { return motion_player_of(g_match_players.slots[id])->active != 0; };
   g_event_scenes.chosen_player = 5;
   scene_script_setup(13, 1, 2);

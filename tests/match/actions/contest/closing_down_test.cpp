@@ -170,6 +170,30 @@ TEST_P(ClosingDownFixture, LeavesWhenPlayStopsOrTheBallIsHis) {
   EXPECT_EQ(d.action_state, 24);
 }
 
+
+namespace {
+// The middle mode's set-up at a rate (a reader below 70, the marking analysis done): a
+// still ball at (bx, bz) held by side 0's carrier, and side 1's computer
+// defender closing down 600 behind it toward his goal, deep and wide (the
+// challenge with little cover ruled out).
+MatchPlayer& middle_mode_defender(int fps_kind, float bx, float bz) {
+  kvtest::reset_scenario(12345, fps_kind);
+  g_computer_players.skill_setting = 2;
+  g_team_analysis.marking_analysis_result = 1;
+  kvtest::place_scenario_player({.id = kCarrier, .x = bx - 60.0f, .z = bz});
+  kvtest::place_moving_ball(bx, kBallRestHeight, bz, 0, 0);
+  g_ball_play.ball_owner = kCarrier;
+  g_ball_play.touch_ids[0] = kCarrier;
+  g_active_player_pair[0].active = kCarrier;
+  MatchPlayer& d = kvtest::place_scenario_player(
+      {.id = kDefender, .x = bx + 600.0f, .z = bz, .facing = 0x8000, .action_state = 22, .sub_state = 2});
+  d.control_kind = 2;
+  d.zone_code = 4;
+  g_active_player_pair[1].active = kDefender;
+  return d;
+}
+}  // namespace
+
 // The commitment choice of a computer defender at the middle commitment
 // mode: near his own goal he goes into the hunt within a radius that grows
 // with his side's back-line percentage (setting 0: 83, 33 and 0 percent at
@@ -183,23 +207,9 @@ TEST_P(ClosingDownFixture, MiddleModeHuntRadiusFollowsTheBackLineLevel) {
   const Case cases[] = {{0, 4900.0f, true}, {1, 4900.0f, false}, {1, 4400.0f, true},
                         {2, 4400.0f, false}, {2, 4150.0f, true}};
   for (const Case& k : cases) {
-    kvtest::reset_scenario(12345, GetParam().fps_kind);
-    g_computer_players.skill_setting = 2;  // mode 2 for a reader below 70
-    g_team_analysis.marking_analysis_result = 1;
-    // A still ball held by side 0's carrier, 2900 off the axis and goal-side
-    // of nobody, the defender 600 behind it toward his goal.
+    // 2900 off the axis, at the case's distance from the defender's goal.
     const float bz = 2900.0f;
-    const float bx = kSide1GoalX - std::sqrt(k.from_goal * k.from_goal - bz * bz);
-    kvtest::place_scenario_player({.id = kCarrier, .x = bx - 60.0f, .z = bz});
-    kvtest::place_moving_ball(bx, kBallRestHeight, bz, 0, 0);
-    g_ball_play.ball_owner = kCarrier;
-    g_ball_play.touch_ids[0] = kCarrier;
-    g_active_player_pair[0].active = kCarrier;
-    MatchPlayer& d = kvtest::place_scenario_player(
-        {.id = kDefender, .x = bx + 600.0f, .z = bz, .facing = 0x8000, .action_state = 22, .sub_state = 2});
-    d.control_kind = 2;
-    d.zone_code = 4;  // deep and wide: the challenge with little cover is ruled out
-    g_active_player_pair[1].active = kDefender;
+    MatchPlayer& d = middle_mode_defender(GetParam().fps_kind, kSide1GoalX - std::sqrt(k.from_goal * k.from_goal - bz * bz), bz);
     g_team_data.setups[d.team & 1].back_line_level = k.level;
     kvtest::refresh_player_geometry();
     choose_contest_action(&d, d.ball_angle);
@@ -218,20 +228,7 @@ TEST_P(ClosingDownFixture, MiddleModeLastWordHuntsAfterHisOwnEvent) {
   };
   const Case cases[] = {{true, kDefender, true}, {true, 15, false}, {false, kDefender, false}};
   for (const Case& k : cases) {
-    kvtest::reset_scenario(12345, GetParam().fps_kind);
-    g_computer_players.skill_setting = 2;
-    g_team_analysis.marking_analysis_result = 1;
-    const float bx = 2000.0f, bz = 2900.0f;
-    kvtest::place_scenario_player({.id = kCarrier, .x = bx - 60.0f, .z = bz});
-    kvtest::place_moving_ball(bx, kBallRestHeight, bz, 0, 0);
-    g_ball_play.ball_owner = kCarrier;
-    g_ball_play.touch_ids[0] = kCarrier;
-    g_active_player_pair[0].active = kCarrier;
-    MatchPlayer& d = kvtest::place_scenario_player(
-        {.id = kDefender, .x = bx + 600.0f, .z = bz, .facing = 0x8000, .action_state = 22, .sub_state = 2});
-    d.control_kind = 2;
-    d.zone_code = 4;
-    g_active_player_pair[1].active = kDefender;
+    MatchPlayer& d = middle_mode_defender(GetParam().fps_kind, 2000.0f, 2900.0f);
     SquadPlayer& squad = const_cast<SquadPlayer&>(squad_player_of(d));
     squad.ability[9] = k.trait ? (squad.ability[9] | 1u) : (squad.ability[9] & ~1u);
     g_rule_event.history[0].player = kCarrier;
