@@ -574,6 +574,15 @@ TwoManRoutine routine_at_the_commit() {
   return {t, s};
 }
 
+// The taker commits with the modifier held, aimed at `aim`, at gauge 40:
+// the kick goes over to the second player.
+void hand_over_at_the_commit(MatchPlayer& t, std::int32_t aim) {
+  t.action_param_d = aim;
+  restart_walk_fields::power(t) = 40;
+  t.command_bits = 0x400;
+  set_piece_kick_state(&t);
+}
+
 // In the two-man routine the taker who holds the modifier as he commits
 // gives the kick to the second player: the class, aim and gauge go over,
 // the ball, the touch and the focus are his, and the taker steps aside.
@@ -582,10 +591,7 @@ TEST(FreeKickRoutine, TheModifierAtTheCommitHandsTheKickToTheSecondPlayer) {
   const TwoManRoutine r = routine_at_the_commit();
   MatchPlayer& t = r.taker;
   MatchPlayer& s = r.second;
-  t.action_param_d = 0x0200;
-  restart_walk_fields::power(t) = 40;
-  t.command_bits = 0x400;
-  set_piece_kick_state(&t);
+  hand_over_at_the_commit(t, 0x0200);
   EXPECT_EQ(t.sub_state, kSetPieceSubAside);
   EXPECT_EQ(s.sub_state, kSetPieceSubRunUpStart);
   EXPECT_EQ(s.action_flags, kKickClassShot);
@@ -620,10 +626,7 @@ TEST(FreeKickRoutine, TheSecondPlayerHandedTheShotStrikesItWithAStandingKick) {
     simulate_ball_frames(frames_for_sim_rate(224));
     MatchPlayer& t = r.taker;
     MatchPlayer& s = r.second;
-    t.action_param_d = 0;
-    restart_walk_fields::power(t) = 40;
-    t.command_bits = 0x400;
-    set_piece_kick_state(&t);
+    hand_over_at_the_commit(t, 0);
     ASSERT_EQ(s.sub_state, kSetPieceSubRunUpStart);
     bool standing = false;
     for (int i = 0; i < 3 * g_sim_rate.sim_fps && g_ball.state != kBallShot; ++i) {
