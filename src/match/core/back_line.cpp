@@ -1,6 +1,7 @@
 #include "match/core/back_line.h"
 
 #include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
 
 std::int32_t adjust_percent_by_level(std::int32_t value, std::int32_t level) {
   std::int32_t v = value;
@@ -9,11 +10,22 @@ std::int32_t adjust_percent_by_level(std::int32_t value, std::int32_t level) {
   return v > 99 ? 99 : v;
 }
 
-// The level is the current formation's first level byte, taken into the
-// set-up whenever the side's formation data is reloaded. The set-up carries
-// no back-line setting of its own yet, so every team plays setting 0.
-std::int32_t side_back_line_percent(int team) {
-  constexpr std::int32_t kBackLineSetting = 0;
+namespace {
+
+// The setting is the strategy level byte of the side's current formation set
+// (the team settings' strategy pages edit it; a new set holds 2). The level is
+// the current formation's first level byte, taken into the set-up whenever
+// the side's formation data is reloaded.
+std::int32_t side_back_line_setting(int team) {
   const SideMatchSetup& setup = g_team_data.setups[team & 1];
-  return adjust_percent_by_level(33 + 4 * kBackLineSetting, setup.back_line_level);
+  constexpr int kSets = sizeof setup.formation_blocks / sizeof setup.formation_blocks[0];
+  const int set = setup.formation < kSets ? setup.formation : 0;
+  return setup.formation_blocks[set][formation::kSetByte];
+}
+
+}  // namespace
+
+std::int32_t side_back_line_percent(int team) {
+  const SideMatchSetup& setup = g_team_data.setups[team & 1];
+  return adjust_percent_by_level(33 + 4 * side_back_line_setting(team), setup.back_line_level);
 }

@@ -152,6 +152,7 @@ TEST(TeamLines, BackLineLevelOfTheFormationMovesTheDefendingLine) {
     place_sides();
     SideMatchSetup& setup = g_team_data.setups[0];
     setup.formation = 0;
+    setup.formation_blocks[0][formation::kSetByte] = 0;
     setup.formation_blocks[0][formation::kLevels] = level_byte;
     apply_side_formation_data(0);
     g_ball_play.out_of_possession[0] = 1;
@@ -169,7 +170,37 @@ TEST(TeamLines, BackLineLevelOfTheFormationMovesTheDefendingLine) {
   EXPECT_EQ(side_back_line_percent(0), 83);
   EXPECT_LT(deep, plain);
   EXPECT_LT(plain, high);
-  EXPECT_EQ(side_back_line_percent(1), adjust_percent_by_level(33, g_team_data.setups[1].back_line_level));
+}
+
+// The setting is the strategy level byte of the side's current formation set,
+// not of set 0, and each side reads its own.
+TEST(TeamLines, BackLineSettingIsTheCurrentSetsStrategyLevel) {
+  struct Case {
+    std::uint8_t set, set_byte, level;
+    std::int32_t percent;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 33}, {0, 2, 1, 41}, {0, 3, 1, 45}, {0, 2, 0, 91}, {0, 3, 0, 95},
+      {0, 2, 2, 0},  {1, 1, 1, 37}, {2, 3, 1, 45}, {2, 3, 0, 95},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario(1, 0);
+    for (int side = 0; side < 2; ++side) {
+      SideMatchSetup& setup = g_team_data.setups[side];
+      for (auto& block : setup.formation_blocks) {
+        block[formation::kValid] = 1;
+        block[formation::kSetByte] = 0;
+        block[formation::kLevels] = 1;
+      }
+      setup.formation = c.set;
+      setup.formation_blocks[c.set][formation::kSetByte] = static_cast<std::uint8_t>(c.set_byte + side);
+      setup.formation_blocks[c.set][formation::kLevels] = c.level;
+      apply_side_formation_data(side);
+    }
+    SCOPED_TRACE(testing::Message() << "set " << int(c.set) << " byte " << int(c.set_byte) << " level " << int(c.level));
+    EXPECT_EQ(side_back_line_percent(0), c.percent);
+    EXPECT_EQ(side_back_line_percent(1), adjust_percent_by_level(33 + 4 * (c.set_byte + 1), c.level));
+  }
 }
 
 TEST(AttackLevelButtons, ModifierWithLevelButtonsStepsTheDrivenTeamsLevelWithinZeroToFour) {
