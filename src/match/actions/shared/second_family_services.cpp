@@ -38,32 +38,6 @@ void build_active_player_lists() {
 
 void switch_controlled_player(MatchPlayer*) { note_neighbour_call("switch_controlled_player"); }
 
-// How free each team-mate of the side's active player is to receive: 1 when
-// the lane from him to the team-mate is shut, else 99 less 8 for every
-// opponent near the team-mate (at least 2); the kind of space around him (1
-// nobody within 2048, 4 nobody within 1024, else 0). The player becomes his
-// side's designated player, for whom the receivers are chosen.
-void scan_opponents_around_player(MatchPlayer* p) {
-  constexpr std::uint32_t kLaneHalfWidth = 16;
-  constexpr float kCrowdReach = 2048.0f, kFreeReach = 2048.0f, kSpaceReach = 1024.0f;
-  constexpr int kCrowdStep = 8;
-  constexpr int kFreest = 99, kLeastOpen = 2;
-  const std::uint8_t first = first_id_of_side(p->side & 1);
-  for (int k = 0; k < kPlayersPerSide; ++k) {
-    MatchPlayer& q = player_by_id(static_cast<std::uint8_t>(first + k));
-    if (q.id == p->id) continue;
-    const int slot = player_slot(q.id);
-    int readiness = 1;
-    if (player_is_active(&q) && lane_is_clear(p, p->bearings[slot], kLaneHalfWidth, p->dist_sq[slot])) {
-      readiness = kFreest - kCrowdStep * count_opponents_near(&q, kCrowdReach);
-      if (readiness < kLeastOpen) readiness = kLeastOpen;
-    }
-    q.pass_readiness = static_cast<std::uint8_t>(readiness);
-    q.space_kind = !nearest_opponent_within(&q, kFreeReach) ? 1 : (!nearest_opponent_within(&q, kSpaceReach) ? 4 : 0);
-  }
-  g_computer_players.side[p->side & 1].designated_player = p->id;
-}
-
 int start_tackle_kind(MatchPlayer*, int) {
   note_neighbour_call("start_tackle_kind");
   return 0;
