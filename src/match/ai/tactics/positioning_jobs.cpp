@@ -17,6 +17,7 @@
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/man_marking.h"
+#include "match/ai/tactics/forward_runs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -250,6 +251,8 @@ void run_job_handler(MatchPlayer* p) {
     case 24: job_line_wide_run(p); return;
     case 25: job_line_centre_run(p); return;
     case 26: job_far_side_run(p); return;
+    case 28: job_run_from_deep(p); return;
+    case 30: job_last_line_run(p); return;
     case 31: job_drop_to_ball(p); return;
     case 33: job_round_marker(p); return;
     case kJobDefend: job_hold_line(p); return;

@@ -11,7 +11,9 @@
 #include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
+#include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/forward_runs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/ai/tactics/defending_fields.h"
@@ -29,6 +31,7 @@
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 
 namespace df = decision_fields;
 using match_shorthands::side_sign;
@@ -37,7 +40,7 @@ namespace {
 
 // The always cycle (in 60 Hz frames) and the slots of the analyses here.
 constexpr int kAlwaysPeriod = 10;
-constexpr int kRunnersSlot = 3, kWaitOnLineSlot = 4, kLineRunsSlot = 5, kDropSlot = 6;
+constexpr int kRunFromDeepSlot = 0, kRunnersSlot = 3, kWaitOnLineSlot = 4, kLineRunsSlot = 5, kDropSlot = 6;
 constexpr std::uint8_t kJobSupport = 8, kJobFlankA = 9, kJobFlankB = 10, kJobHoldLine = 36;
 constexpr std::uint8_t kJobWideRun = 24, kJobDropToBall = 31;
 // A flank runner is not chosen from deeper than this (by the attack sign).
@@ -159,10 +162,14 @@ int job_run_class(const MatchPlayer* p) {
 }
 
 void run_attack_analyses() {
+  if (slot_runs(kAlwaysPeriod, kRunFromDeepSlot)) choose_job28_holder();
   if (slot_runs(kAlwaysPeriod, kRunnersSlot)) choose_jobs_9_to_11();
   if (slot_runs(kAlwaysPeriod, kWaitOnLineSlot)) choose_job23_holder();
   if (slot_runs(kAlwaysPeriod, kLineRunsSlot)) choose_jobs_21_22();
-  if (slot_runs(kAlwaysPeriod, kDropSlot)) choose_job31_holder();
+  if (slot_runs(kAlwaysPeriod, kDropSlot)) {
+    choose_job31_holder();
+    choose_job30_holder();
+  }
 }
 
 void choose_jobs_9_to_11() {
@@ -303,7 +310,8 @@ void choose_job31_holder() {
 
 namespace {
 
-constexpr std::uint8_t kJobChannelRun = 21, kJobLineDrift = 22, kJobWaitOnLine = 23, kJobLineFollow = 28;
+constexpr std::uint8_t kJobChannelRun = 21, kJobLineDrift = 22, kJobWaitOnLine = 23, kJobRunFromDeep = 28;
+constexpr std::uint8_t kJobLastLineRun = 30;
 // Half the width of the box and of the pitch's middle third, where a man
 // near the ball's z counts as level with it.
 constexpr float kNearBallZ = 2182.25f, kLevelZ = 4364.5f, kWideOfBallZ = kTouchLineZ, kMidOppZ = 5819.33f;
@@ -357,7 +365,7 @@ bool run_candidate_test(const MatchPlayer* x, std::uint8_t job) {
   // 2.
   const int side = x->side & 1;
   const int c21 = side_in_job(side, kJobChannelRun), c22 = side_in_job(side, kJobLineDrift);
-  const int c23 = side_in_job(side, kJobWaitOnLine), c28 = side_in_job(side, kJobLineFollow);
+  const int c23 = side_in_job(side, kJobWaitOnLine), c28 = side_in_job(side, kJobRunFromDeep);
   const float s = side_sign(x);
   const float bx = g_ball.m.x, bz = g_ball.m.z;
   const int line = player_position_line(x);
@@ -437,13 +445,17 @@ bool run_candidate_test(const MatchPlayer* x, std::uint8_t job) {
   }
   // 8.
   if (dx > static_cast<float>(32 * k) + 6732.5f) a = bflag = d = false;
+  if (team_ai_support_target(x, kJobChannelRun) != 0) a = false;
+  if (team_ai_support_target(x, kJobLineDrift) != 0) bflag = false;
+  if (team_ai_support_target(x, kJobWaitOnLine) != 0) c = false;
+  if (team_ai_support_target(x, kJobRunFromDeep) != 0) d = false;
   // 9.
   const bool in_line_run = x->job == kJobChannelRun || x->job == kJobLineDrift;
   switch (job) {
     case kJobChannelRun: return a && c21 < level / 2 + 1 && !in_line_run;
     case kJobLineDrift: return player_zone_code(x->id) != 4 && bflag && c22 < level / 2 && !in_line_run;
     case kJobWaitOnLine: return c && c23 == 0;
-    case kJobLineFollow: return d && c28 == 0 && fr && !in_line_run && x->job != kJobLineFollow;
+    case kJobRunFromDeep: return d && c28 == 0 && fr && !in_line_run && x->job != kJobRunFromDeep;
     default: return false;
   }
 }
@@ -457,6 +469,61 @@ void choose_jobs_21_22() {
   const int side = player_by_id(side_outfield_players(0)).side & 1;
   if (count_side_in_job(side, kJobChannelRun) == 0) name_last_candidate(h.holder_21, side, kJobChannelRun);
   if (count_side_in_job(side, kJobLineDrift) == 0) name_last_candidate(h.holder_22, side, kJobLineDrift);
+}
+
+void choose_job28_holder() {
+  JobHolderSlots& h = g_defending.holders;
+  if (!analysis_ready()) {
+    h.holder_28 = 0;
+    return;
+  }
+  const int side = player_by_id(side_outfield_players(0)).side & 1;
+  if (count_side_in_job(side, kJobRunFromDeep) == 0) name_last_candidate(h.holder_28, side, kJobRunFromDeep);
+}
+
+void choose_job30_holder() {
+  JobHolderSlots& h = g_defending.holders;
+  const MatchPlayer* p0 = &player_by_id(side_outfield_players(0));
+  const int side = p0->side & 1;
+  if (!analysis_ready() || team_attack_level(p0->team & 1) == 0) {
+    h.holder_30 = 0;
+    return;
+  }
+  // 1.
+  if (is_player_id(h.holder_30) && player_by_id(h.holder_30).job == kJobLastLineRun) return;
+  const MatchPlayer* ref = is_player_id(h.holder_30) ? &player_by_id(h.holder_30) : p0;
+  if (team_out(ref->team) || play_midpoint_own_half(ref)) return;
+  // 2.
+  if (g_rule_event.open_lane[side] == 0) {
+    const std::uint8_t zone = player_zone_code(p0->id);
+    const SideMatchSetup& setup = g_team_data.setups[p0->team & 1];
+    if (zone == 4 || zone == 5) return;
+    const std::int32_t limit = zone == 2 || zone == 3 ? setup.attack_weight
+                                                      : adjust_percent_by_level(setup.tactic[0], setup.tactic_level);
+    if (match_random_below(100) > limit) return;
+  }
+  // 3.
+  const float s = side_sign(side);
+  const float front = g_team_positions.lines.front_x[side];
+  std::uint8_t found = 0;
+  const int first = first_id_of_side(side);
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (!player_is_active(&q) || g_active_player_pair[side].active == q.id || player_on_pad(&q) != 0) continue;
+    if (team_ai_support_target(&q, kJobLastLineRun) != 0 || player_job_reserved(&q)) continue;
+    if (!lineup_rating_roll(&q) || s * q.vx < 0.0f) continue;
+    if (defending_fields::threat_class_of(&q) == 3 && defending_fields::marked_by_of(&q) != 0) continue;
+    if (df::rated(&q, df::kAbilityG, 40) < match_random_below(100) + 20) continue;
+    if (q.job == kJobLastLineRun) {
+      found = q.id;
+      break;
+    }
+    const float from_front = abs_t(q.x - front);
+    if (s * q.x > kBoxLineX || (q.role > 28 && from_front < 2048.0f) || from_front > 4095.0f) continue;
+    if (s * q.x > s * g_ball.m.x) found = q.id;
+  }
+  // 4.
+  if (found != 0) h.holder_30 = found;
 }
 
 void choose_job23_holder() {

@@ -8,6 +8,9 @@
 //                        is deep in his own half
 //   choose_jobs_21_22    the runners on the opponents' line: 21 beyond it,
 //   choose_job23_holder  22 holding its projection, 23 waiting to step on it
+//   choose_job28_holder  the run from deep (a midfielder behind the front
+//                        line who goes forward once the lanes clear)
+//   choose_job30_holder  the run on the opponents' last line
 // Each first asks the common gate (analysis_ready) and clears its entries
 // when it fails. Their random draws come from the match stream.
 #pragma once
@@ -16,15 +19,17 @@
 
 struct MatchPlayer;
 
-// The always cycle's share of the attacking side: slot T[3] the flank and
-// line runners, T[4] the wait on the line, T[5] the runs on the line, slot
-// T[6] the drop to the ball.
+// The always cycle's share of the attacking side: slot T[0] the run from
+// deep, T[3] the flank and line runners, T[4] the wait on the line, T[5] the
+// runs on the line, T[6] the drop to the ball and the run on the last line.
 void run_attack_analyses();
 
 void choose_jobs_9_to_11();
 void choose_job31_holder();
 void choose_jobs_21_22();
 void choose_job23_holder();
+void choose_job28_holder();
+void choose_job30_holder();
 
 // Whether the player may take the run of job 21, 22, 23 or 28 (false for any
 // other job). Draws from the match stream for every flag it weighs.
