@@ -72,13 +72,22 @@ TEST_P(VolleyHandler, StartedVolleyStrikesTheBallUpThePitch) {
 
 // Once the volley has played the ball, both sides send a man after it: the
 // opponent ahead of the striker and the team-mate up the pitch run to the
-// ball (state 27) as their sides' active players.
+// ball (state 27), the opponent as his side's active player. The other side
+// sends the man who reaches the ball's path first, so its other outfield men
+// stand well behind the striker, out of the ball's way (parked up the pitch,
+// one of them meets a fast volley first). On the striker's side the active
+// role passes to the team-mate only for a ball without a landing point: a
+// lofted volley (whether it rises depends on the volley's drawn lift) keeps
+// the pair as it stands while no person's player is locked to the ball.
 TEST_P(VolleyHandler, StruckVolleySendsBothSidesAfterTheBall) {
   constexpr std::uint8_t kMate = 10, kOpponent = 20;
   bool started = false;
   for (float px = 5700.0f; px >= 3500.0f && !started; px -= 16.0f) {
     SetUp();
     MatchPlayer& p = striker_at(px);
+    for (std::uint8_t id = 13; id <= 22; ++id)
+      if (id != kOpponent)
+        kvtest::place_scenario_player({.id = id, .x = -9000.0f, .z = 600.0f * (id - 17), .facing = 0x8000});
     kvtest::place_scenario_player({.id = kMate, .x = px + 2500.0f, .z = 600.0f, .facing = 0x8000});
     kvtest::place_scenario_player({.id = kOpponent, .x = px + 1800.0f, .z = -500.0f, .facing = 0x8000});
     kvtest::refresh_player_geometry();
@@ -93,7 +102,8 @@ TEST_P(VolleyHandler, StruckVolleySendsBothSidesAfterTheBall) {
   EXPECT_EQ(opponent.action_state, kActRunToBall);
   EXPECT_EQ(g_active_player_pair[1].active, kOpponent);
   EXPECT_EQ(mate.action_state, kActRunToBall);
-  EXPECT_EQ(g_active_player_pair[0].active, kMate);
+  const bool lofted = g_ball_play.landing_point_x != kNoPoint;
+  EXPECT_EQ(g_active_player_pair[0].active, lofted ? kStriker : kMate) << "landing point x " << g_ball_play.landing_point_x;
 }
 
 // A fast dropping ball that the air shot cannot take is volleyed at goal:
