@@ -21,8 +21,10 @@ struct DiveFigures {
   bool ended = false;
 };
 
-// Seeds a rate's scan may try.
-constexpr std::uint32_t kDiveSeeds = 40;
+// Seeds a rate's scan may try: a five-minute match costs seconds, and
+// about one seed in forty brings a dive, so a scan that finds none in a
+// dozen fails rather than run into the test's time bound.
+constexpr std::uint32_t kDiveSeeds = 12;
 
 bool diving(std::uint8_t s) {
   return s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh || s == kActKeeperDiveLow;
