@@ -516,8 +516,8 @@ TEST(FreeKickShortKick, APersonsPadTurnsTheShortAimOnlyWithinReachOfHisAttack) {
 
 // The short kick's receiver: the second focus player at a corner; at a free
 // kick a person with nobody along his aim kicks along it 4096 units (kind
-// 8), and the computer keeps a chosen receiver ready for the ball, the aim
-// turned to him.
+// 8), and the computer keeps a chosen receiver while the scan of the scene
+// rates him ready for the ball, the aim turned to him.
 TEST(FreeKickShortKick, TheReceiverByTheSituationAndTheTaker) {
   reset_restart_world(0);
   MatchPlayer& t = player_by_id(9);
@@ -535,10 +535,17 @@ TEST(FreeKickShortKick, TheReceiverByTheSituationAndTheTaker) {
   set_game_state(1, kSituationFreeKick);
   g_match_flow.restart_second = kNoPlayer;
   t.receiver = 7;
-  player_by_id(7).pass_readiness = 60;
+  kvtest::refresh_player_geometry();
   choose_short_kick_receiver(&t);
+  EXPECT_GE(player_by_id(7).pass_readiness, 50) << "the scan rates the open team-mate";
   EXPECT_EQ(t.receiver, 7);
   EXPECT_EQ(set_piece_fields::short_kick_aim_of(t), angle_to_point(t.x, t.z, 6000.0f, 1500.0f));
+  // An opponent in the lane shuts him: the taker no longer keeps him.
+  kvtest::place_player(17, 5400.0f, 750.0f);
+  kvtest::refresh_player_geometry();
+  choose_short_kick_receiver(&t);
+  EXPECT_EQ(player_by_id(7).pass_readiness, 1);
+  EXPECT_NE(t.receiver, 7);
 
   // Nobody: along the aim.
   t.receiver = kNoPlayer;
