@@ -33,6 +33,10 @@ constexpr std::uint32_t kSeed = 2718;
 // world has no stoppage handlers, so nobody moves once the foul's situation
 // begins, and the scene needs a seed whose whistle comes after the tumbled
 // player is up (seed 2718's whistles while he is still in his reaction).
+// Whether the meeting is judged a foul at all turns on the seed's draws as
+// well (the reactions the two draw as they meet, and a challenger already
+// reeling is judged for nothing), so the scan takes a seed that brings a
+// called foul; who is judged for it is checked on that seed.
 constexpr std::uint32_t kHeadOnSeed = 21;
 constexpr std::uint32_t kHeadOnSeeds = 20;
 
@@ -96,10 +100,11 @@ void head_on_collision() {
 TEST_P(ContactPlay, HeadOnRunnersCollideAndTheSlowerGoesDownAndGetsUp) {
   const int limit = 8 * fps();
   const kvtest::SeedScan scan = kvtest::find_seed(
-      kHeadOnSeed, kHeadOnSeeds, g_sim_rate.sim_fps, "a head-on charge whistled only once the tumbled player is up",
-      [&](std::uint32_t seed) {
+      kHeadOnSeed, kHeadOnSeeds, g_sim_rate.sim_fps,
+      "a head-on charge judged and whistled only once the tumbled player is up", [&](std::uint32_t seed) {
         fresh(seed);
         head_on_collision();
+        if (!is_player_id(g_foul_watch.called.offender)) return false;
         const MatchPlayer& a = player_by_id(kRunner);
         for (int f = 0; f < limit && down_or_getting_up(a.action_state); ++f) {
           if (get_game_state(1) != kSituationOpenPlay) return false;
