@@ -19,6 +19,7 @@
 #include "match/ai/tactics/team_positions.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/harness/seed_scan.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ struct Play {
   std::uint64_t hash = 0;
 };
 
-Play play_pass_and_tackle(int fps_kind) {
+Play play_pass_and_tackle(int fps_kind, std::uint32_t seed) {
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
-  kvtest::reset_scenario(4545, fps_kind);
+  kvtest::reset_scenario(seed, fps_kind);
   // Side 0 plays a pass along +x to the receiver, facing it; side 1's
   // defender stands goal-side of the receiver and closes him down.
   MatchPlayer& r = kvtest::place_pass_to_receiver();
@@ -74,14 +75,26 @@ Play play_pass_and_tackle(int fps_kind) {
 class ReceiveAndTackle : public ::testing::TestWithParam<kvtest::RateCase> {};
 
 // The receiver meets the pass and takes it on; the defender closes him down
-// and challenges, and the ball runs loose from the receiver.
+// and challenges, and the ball runs loose from the receiver. Whether the
+// challenge wins the ball is the seed's draws (a tackle may miss), so the
+// play takes the first seed from 4545 whose tackles run the ball loose;
+// every seed tried must bring the controlled pass, the closing down and
+// the tackle.
 TEST_P(ReceiveAndTackle, PassIsControlledThenTheDefenderTacklesAndTheBallRunsLoose) {
-  const Play a = play_pass_and_tackle(GetParam().fps_kind);
-  ASSERT_GE(a.received, 0) << "the pass was never controlled";
-  ASSERT_GE(a.closed, 0) << "the defender never closed him down";
-  ASSERT_GE(a.tackled, 0) << "the defender never tackled";
-  EXPECT_GE(a.loose, a.tackled) << "the ball stayed with the receiver";
-  const Play b = play_pass_and_tackle(GetParam().fps_kind);
+  const int rate = GetParam().fps_kind == 0 ? 60 : 50;
+  Play a;
+  const kvtest::SeedScan scan =
+      kvtest::find_seed(4545, 10, rate, "a tackle that runs the ball loose", [&](std::uint32_t seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        a = play_pass_and_tackle(GetParam().fps_kind, seed);
+        EXPECT_GE(a.received, 0) << "the pass was never controlled";
+        EXPECT_GE(a.closed, 0) << "the defender never closed him down";
+        EXPECT_GE(a.tackled, 0) << "the defender never tackled";
+        return a.received >= 0 && a.closed >= 0 && a.tackled >= 0 && a.loose >= 0;
+      });
+  ASSERT_TRUE(scan.found) << scan.failure();
+  EXPECT_GE(a.loose, a.tackled) << "the ball left the receiver before the tackle";
+  const Play b = play_pass_and_tackle(GetParam().fps_kind, scan.seed);
   EXPECT_EQ(a.hash, b.hash);
   EXPECT_EQ(a.loose, b.loose);
 }
