@@ -75,12 +75,14 @@ bool throw_in_done() { return in_open_play() && g_ball_play.touch_ids[0] == g_ma
 // The tackle: a pass along the ground to a side-0 receiver, whom a side-1
 // defender closes down and challenges until the ball leaves the receiver.
 // Once the receiver has the ball a pad without input drives him, so that he
-// keeps it for the defender to win (the computer would play it on).
+// keeps it for the defender to win (the computer would play it on). A
+// tackle may miss by the draws; the seed is one whose tackle wins the ball
+// at both rates.
 constexpr std::uint8_t kReceiver = 7;
 constexpr std::uint8_t kDefender = 15;
 bool g_tackle_started = false;
 void tackle_set_up(int fps_kind) {
-  reset_play_world(4545, fps_kind);
+  reset_play_world(4546, fps_kind);
   kvtest::place_pass_to_receiver();
   MatchPlayer& d = kvtest::place_scenario_player(
       {.id = kDefender, .x = 2400.0f, .z = 300.0f, .facing = 0x8000, .action_state = 22});
