@@ -22,6 +22,7 @@
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
+#include "match/core/pitch.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/mode5_queries.h"
@@ -169,6 +170,21 @@ TEST_F(ChaseFixture, ChaseEntersTheRightState) {
   EXPECT_EQ(p.action_state, 27);
   EXPECT_EQ(p.work_byte_d, 255);
   EXPECT_GT(p.speed, 0);
+
+  // His target is the cursor's point, kept within the target clamp when
+  // the cursor lies past a line (a ball running out).
+  for (const float side : {1.0f, -1.0f}) {
+    g_ball.sim.x = side * (kGoalLineX + 900.0f);
+    g_ball.sim.z = -side * (kTouchLineZ + 1300.0f);
+    ASSERT_TRUE(start_ball_chase(&p));
+    EXPECT_EQ(p.target_x, side * kTargetLimitX);
+    EXPECT_EQ(p.target_z, -side * kTargetLimitZ);
+  }
+  g_ball.sim.x = -700.0f;
+  g_ball.sim.z = 250.0f;
+  ASSERT_TRUE(start_ball_chase(&p));
+  EXPECT_EQ(p.target_x, -700.0f);
+  EXPECT_EQ(p.target_z, 250.0f);
 
   // Out of a tackle the run starts in the sub-state after the challenge.
   p.action_state = 12;
