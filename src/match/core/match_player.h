@@ -194,9 +194,9 @@ struct MatchPlayer {
   std::uint8_t pass_throttle[6];
   std::uint8_t pass_spare;
   std::uint8_t meet_count, meet_choice;
-  // How free the player is to receive a pass (1 blocked .. 99 free, 0 not
-  // evaluated) and the kind of space around him (0 none, 1 best, 2-4 good),
-  // written by the scan of the side's active player's team-mates.
+  // How free the player is to receive a pass (1 blocked .. 99 free, 0 not a candidate) and the
+  // kind of lane a pass to him takes from the scanned player's heading (1 within 0x3000, 4 within
+  // 0x5000, 0 wider), both written by the pass-option scan of the scanned player's team-mates.
   std::uint8_t pass_readiness, space_kind;
   std::uint8_t pass_work[2];
   std::uint8_t zone_code;
