@@ -7,6 +7,7 @@
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/attacking_jobs.h"
+#include "match/ai/tactics/cover_jobs.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
@@ -29,7 +30,6 @@ using match_shorthands::trunc_i;
 
 namespace {
 
-constexpr std::uint8_t kJobCrowdRun = 17, kJobChannelRun = 21, kJobLineDrift = 22, kJobWaitOnLine = 23;
 constexpr std::uint8_t kJobRunFromDeep = 28, kJobLastLineRun = 30;
 constexpr std::uint8_t kWatching = 1, kBeatingMarker = 2, kAttackingLine = 3, kAsideMinus = 4, kAsidePlus = 5;
 // He keeps no further back than this behind his side's front line.
@@ -47,7 +47,6 @@ constexpr std::uint8_t kZoneGoal = 4, kZoneBox = 5;
 constexpr float kBeyondLine = 2048.0f, kAheadOfBall = 2560.0f, kLastLineLimitX = 11801.0f;
 constexpr float kOffBallWidth = 1536.0f, kBesideBall = 1408.0f, kBackBehindLine = 1024.0f, kHoldMargin = 128.0f;
 constexpr int kLineSoon = 22, kLineLater = 44;
-constexpr float kBoxHalf = kBoxHalfWidth, kNearPostZ = 2344.0f, kMidZ = 5819.33f;
 
 float sgn(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 float tabs(float v) { return static_cast<float>(std::abs(trunc_i(v))); }
@@ -216,28 +215,4 @@ void job_last_line_run(MatchPlayer* p) {
     return;
   }
   set_defending_target(p, x, z);
-}
-
-std::uint8_t team_ai_support_target(const MatchPlayer* p, std::uint8_t job) {
-  const bool defends = team_defends(p);
-  const float s = side_sign(p);
-  switch (job) {
-    case kJobCrowdRun:
-      return (!is_player_id(g_ball_play.ball_owner) || open_way(p) ||
-              (zone_of(p) == kZoneGoal && tabs(p->z) < kNearPostZ) || defends)
-                 ? 1
-                 : 0;
-    case kJobChannelRun:
-      return defends && (player_position_line(p) == 0 || play_midpoint_own_half(p) || s * p->x < s * g_ball.m.x) ? 1
-                                                                                                                : 0;
-    case kJobLineDrift: return (zone_of(p) == kZoneGoal || tabs(p->z) > kBoxHalf || defends) ? 1 : 0;
-    case kJobWaitOnLine: return (tabs(p->z - g_ball.m.z) > kMidZ || zone_of(p) > 3) ? 1 : 0;
-    case kJobRunFromDeep: return defends && (player_position_line(p) == 0 || play_midpoint_own_half(p)) ? 1 : 0;
-    case kJobLastLineRun:
-      return (defends || play_midpoint_own_half(p) ||
-              g_computer_players.play_ticks > static_cast<std::uint32_t>(scaled_frames(32)))
-                 ? 1
-                 : 0;
-    default: return 0;
-  }
 }

@@ -25,7 +25,3 @@ void job_run_from_deep(MatchPlayer* player);
 // crowd on either side).
 bool run_from_deep_test(const MatchPlayer* player, int k);
 void job_last_line_run(MatchPlayer* player);
-
-// Whether a run of the side with the ball should end at once: 0 keep it, 1
-// end it. Rows for the runs 17, 21, 22, 23, 28 and 30; any other job 0.
-std::uint8_t team_ai_support_target(const MatchPlayer* player, std::uint8_t job);

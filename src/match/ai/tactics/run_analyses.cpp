@@ -13,6 +13,7 @@
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/cover_jobs.h"
 #include "match/ai/tactics/forward_runs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
