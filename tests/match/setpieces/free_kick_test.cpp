@@ -783,7 +783,8 @@ TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
 // A central free kick 25 m out by a taker whose style always shoots there,
 // with his style's pack: the run-up that carries the strike hands over to
 // the contact (sub-state 8) in its own motion, and the foot meets the ball
-// at the contact frame (the ball struck from beside him, toward the goal).
+// at the contact frame (the ball struck from beside him, toward the goal);
+// the keeper reacts to the kick.
 TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRates) {
   struct Case {
     std::uint32_t style;
@@ -794,11 +795,15 @@ TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRate
       SCOPED_TRACE(std::string(rate.name) + ", style " + std::to_string(c.style));
       ASSERT_TRUE(set_up_pack_kick(rate.fps_kind, c.pack, static_cast<int>(c.style)));
       foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
-      bool contact_in_run_up = false;
+      bool contact_in_run_up = false, keeper_reacted = false;
       float strike_reach = -1.0f;
       for (int i = 0; i < 40 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
         const float bx = g_ball.m.x, bz = g_ball.m.z;
         kvtest::run_scenario_frames(1);
+        // Side 1's keeper, facing the kick, steps (1000) or dives (419) as it
+        // is struck.
+        const MotionPlayer* kmp = motion_player_of(player_by_id(first_id_of_side(1)));
+        if (kmp && (kmp->motion_id == 1000 || kmp->motion_id == 419)) keeper_reacted = true;
         const std::uint8_t id = g_match_flow.restart_taker;
         if (!is_player_id(id)) continue;
         const MatchPlayer& t = player_by_id(id);
@@ -811,6 +816,8 @@ TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRate
       ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
       EXPECT_EQ(player_by_id(g_match_flow.restart_taker).action_param_a, static_cast<std::int32_t>(c.style));
       EXPECT_TRUE(contact_in_run_up);
+      EXPECT_EQ(g_free_kick.kick_markers[2], 0) << "the keeper's reaction was never started";
+      EXPECT_TRUE(keeper_reacted) << "the keeper did not react to the kick";
       EXPECT_EQ(g_ball.state, kBallShot);
       EXPECT_GE(strike_reach, 0.0f) << "never struck";
       EXPECT_LT(strike_reach, 512.0f) << "struck from afar";
