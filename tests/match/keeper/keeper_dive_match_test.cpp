@@ -21,10 +21,11 @@ struct DiveFigures {
   bool ended = false;
 };
 
-// Seeds a rate's scan may try: a five-minute match costs seconds, and
-// about one seed in forty brings a dive, so a scan that finds none in a
-// dozen fails rather than run into the test's time bound.
-constexpr std::uint32_t kDiveSeeds = 12;
+// Seeds a rate's scan may try: about one seed in forty brings a dive, and
+// where the dives fall moves with any change to match play, so the scan
+// covers forty; a five-minute match costs a few seconds, which keeps a scan
+// that finds none inside the test's time bound.
+constexpr std::uint32_t kDiveSeeds = 40;
 
 bool diving(std::uint8_t s) {
   return s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh || s == kActKeeperDiveLow;
