@@ -7,10 +7,12 @@
 // and hands over to the kick-off at once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <vector>
 
+#include "graphics/characters/character_model.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -55,15 +57,59 @@ void run_to_walk_out(kvtest::ShellRun& shell) {
   ASSERT_EQ(get_system_mode(0), kModeMatchSequence) << "the walk-out follows the set-up";
 }
 
+// Pixels of the figures a scene's shot films: the frame drawn with the
+// figures against the next frame drawn without them and the one after with
+// them again; a pixel counts where the two frames with figures agree and
+// the one without differs (the shot's slow move changes little from frame
+// to frame, and standing figures little more).
+int figure_pixels(kvtest::ShellRun& shell) {
+  auto differ = [](std::uint32_t a, std::uint32_t b) {
+    return std::abs(kvtest::red(a) - kvtest::red(b)) + std::abs(kvtest::green(a) - kvtest::green(b)) +
+               std::abs(kvtest::blue(a) - kvtest::blue(b)) >
+           60;
+  };
+  const kvtest::Picture with = shell.presented_frame();
+  std::uint8_t visible[23] = {};
+  for (int i = 0; i < 23; ++i)
+    if (CharacterModel* m = charmodel_of(i)) {
+      visible[i] = m->visible;
+      charmodel_set_visible(m, 0);
+    }
+  shell.frames(1);
+  const kvtest::Picture without = shell.presented_frame();
+  for (int i = 0; i < 23; ++i)
+    if (CharacterModel* m = charmodel_of(i)) charmodel_set_visible(m, visible[i]);
+  shell.frames(1);
+  const kvtest::Picture again = shell.presented_frame();
+  if (with.pixels.size() != without.pixels.size() || with.pixels.size() != again.pixels.size()) return 0;
+  int n = 0;
+  for (std::size_t i = 0; i < with.pixels.size(); ++i)
+    if (!differ(with.pixels[i], again.pixels[i]) && differ(with.pixels[i], without.pixels[i])) ++n;
+  return n;
+}
+
 // What the walk-out showed, frame by frame, until it handed over.
 struct WalkOutWatch {
   int frames = 0;
   std::set<int> scenes_running;  // scene ids seen in their running step
   int shot_frames = 0;           // frames a scene camera shot drove the view
   int staging_frames = 0;        // frames of the kick-off staging scenes (groups and takers) running
+  int figures_drawn_frames = 0;  // ... of them with a player's figure drawn
+  int taker_pixels = -1;         // figure pixels a second into the takers' scene
 };
+
+constexpr int kTakersScene = 28;
+
+bool a_figure_drawn() {
+  for (int id = 1; id <= 22; ++id) {
+    const CharacterModel* m = charmodel_of(id);
+    if (m && m->state == 2 && !m->culled) return true;
+  }
+  return false;
+}
 WalkOutWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
   WalkOutWatch w;
+  int running_frames = 0, running_id = 0;
   while (get_system_mode(0) == kModeMatchSequence && w.frames < limit) {
     shell.frames(1);
     ++w.frames;
@@ -72,7 +118,16 @@ WalkOutWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
     const bool running = g_event_scenes.step == 3 && id;
     if (running) w.scenes_running.insert(id);
     if (g_event_scenes.driver == kDriverShot || g_event_scenes.driver == kDriverCameraKind) ++w.shot_frames;
-    if (running && id >= 26) ++w.staging_frames;
+    running_frames = running && id == running_id ? running_frames + 1 : 0;
+    running_id = running ? id : 0;
+    if (running && id >= 26) {
+      ++w.staging_frames;
+      if (a_figure_drawn()) ++w.figures_drawn_frames;
+    }
+    if (id == kTakersScene && running_frames == 60) {
+      w.taker_pixels = figure_pixels(shell);
+      w.frames += 2;
+    }
   }
   return w;
 }
@@ -94,6 +149,10 @@ TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
   EXPECT_GT(w.shot_frames, 10 * 60) << "the scenes' shots drove the camera";
   EXPECT_GT(w.frames, 20 * 60) << "the scenes ran their time";
   EXPECT_GT(w.staging_frames, 60) << "a kick-off staging scene ran";
+  // The players are drawn in the staging: the takers at the centre spot
+  // fill a good part of their scene's shot.
+  EXPECT_GT(w.figures_drawn_frames, w.staging_frames / 2);
+  EXPECT_GT(w.taker_pixels, 5000) << "the takers' scene shows them";
 
   for (int i = 0; i < 2400 && !at_kick_off(); ++i) shell.frames(1);
   ASSERT_TRUE(at_kick_off());
