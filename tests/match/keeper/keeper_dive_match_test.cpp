@@ -31,12 +31,7 @@ bool diving(std::uint8_t s) {
 }
 
 DiveFigures play(std::uint32_t seed, int rate, int minutes) {
-  kvtest::ObserverOptions o;
-  o.seed = seed;
-  o.rate = rate;
-  o.minutes = minutes;
-  kvtest::setup_observed_match(o);
-  kvtest::MatchObserver observer(o);
+  kvtest::MatchObserver observer(kvtest::setup_observed_match(seed, rate, minutes));
   DiveFigures f;
   std::uint32_t frames[2] = {};
   bool was_diving[2] = {};

@@ -46,12 +46,7 @@ bool shot_state(std::uint16_t s) { return s == kBallShot || s == kBallStruckFirs
 constexpr float kTwoMetres = 512.0f;
 
 Figures play(std::uint32_t seed, int rate) {
-  kvtest::ObserverOptions o;
-  o.seed = seed;
-  o.rate = rate;
-  o.minutes = 5;
-  kvtest::setup_observed_match(o);
-  kvtest::MatchObserver observer(o);
+  kvtest::MatchObserver observer(kvtest::setup_observed_match(seed, rate, 5));
   Figures f;
   std::uint8_t held_by = 0;
   std::uint32_t held_frames = 0;

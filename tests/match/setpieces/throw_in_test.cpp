@@ -292,12 +292,7 @@ TEST(ThrowInMatch, EveryWalkToTheThrowInPlacesEndsWellInsideItsBound) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     const kvtest::SeedScan scan = kvtest::find_seed(7, 10, rate, "four throw-ins in five minutes", [&](std::uint32_t seed) {
-      kvtest::ObserverOptions o;
-      o.seed = seed;
-      o.rate = rate;
-      o.minutes = 5;
-      kvtest::setup_observed_match(o);
-      kvtest::MatchObserver observer(o);
+      kvtest::MatchObserver observer(kvtest::setup_observed_match(seed, rate, 5));
       int walks = 0;
       std::uint32_t longest = 0;
       bool walking_before = false;

@@ -583,11 +583,7 @@ namespace {
 TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    kvtest::ObserverOptions o;
-    o.seed = 21;
-    o.rate = rate;
-    kvtest::setup_observed_match(o);
-    kvtest::MatchObserver observer(o);
+    kvtest::MatchObserver observer(kvtest::setup_observed_match(21, rate));
     std::uint8_t before[2] = {2, 2};
     int checked = 0;
     // Each player's walk target as the last restart left it: kept into open
