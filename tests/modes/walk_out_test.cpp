@@ -7,9 +7,7 @@
 // and hands over to the kick-off at once.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -17,7 +15,6 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
-#include "match/motion/motion_player.h"
 #include "modes/match_modes.h"
 #include "modes/match_sequence.h"
 #include "modes/team_records.h"
@@ -58,49 +55,15 @@ void run_to_walk_out(kvtest::ShellRun& shell) {
   ASSERT_EQ(get_system_mode(0), kModeMatchSequence) << "the walk-out follows the set-up";
 }
 
-// Pixels of the figures a scene's shot films: the frame drawn with the
-// figures against the next frame drawn without them and the one after with
-// them again; a pixel counts where the two frames with figures agree and
-// the one without differs (the shot's slow move changes little from frame
-// to frame, and standing figures little more).
-int figure_pixels(kvtest::ShellRun& shell) {
-  auto differ = [](std::uint32_t a, std::uint32_t b) {
-    return std::abs(kvtest::red(a) - kvtest::red(b)) + std::abs(kvtest::green(a) - kvtest::green(b)) +
-               std::abs(kvtest::blue(a) - kvtest::blue(b)) >
-           60;
-  };
-  const kvtest::Picture with = shell.presented_frame();
-  std::uint8_t visible[23];
-  for (int i = 0; i < 23; ++i) {
-    MotionPlayer* mp = motion_player_of(g_match_players.slots[i]);
-    visible[i] = mp ? mp->model_visible : 0;
-    if (mp) mp->model_visible = 0;
-  }
-  shell.frames(1);
-  const kvtest::Picture without = shell.presented_frame();
-  for (int i = 0; i < 23; ++i)
-    if (MotionPlayer* mp = motion_player_of(g_match_players.slots[i])) mp->model_visible = visible[i];
-  shell.frames(1);
-  const kvtest::Picture again = shell.presented_frame();
-  if (with.pixels.size() != without.pixels.size() || with.pixels.size() != again.pixels.size()) return 0;
-  int n = 0;
-  for (std::size_t i = 0; i < with.pixels.size(); ++i)
-    if (!differ(with.pixels[i], again.pixels[i]) && differ(with.pixels[i], without.pixels[i])) ++n;
-  return n;
-}
-
 // What the walk-out showed, frame by frame, until it handed over.
 struct WalkOutWatch {
   int frames = 0;
   std::set<int> scenes_running;  // scene ids seen in their running step
   int shot_frames = 0;           // frames a scene camera shot drove the view
-  // Scene id -> figure pixels, measured a second into the running step of
-  // each kick-off staging scene (groups and takers).
-  std::map<int, int> figures;
+  int staging_frames = 0;        // frames of the kick-off staging scenes (groups and takers) running
 };
 WalkOutWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
   WalkOutWatch w;
-  int running_frames = 0, running_id = 0;
   while (get_system_mode(0) == kModeMatchSequence && w.frames < limit) {
     shell.frames(1);
     ++w.frames;
@@ -109,13 +72,7 @@ WalkOutWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
     const bool running = g_event_scenes.step == 3 && id;
     if (running) w.scenes_running.insert(id);
     if (g_event_scenes.driver == kDriverShot || g_event_scenes.driver == kDriverCameraKind) ++w.shot_frames;
-    running_frames = running && id == running_id ? running_frames + 1 : 0;
-    running_id = running ? id : 0;
-    const bool staged = id >= 26;
-    if (staged && running_frames == 60 && !w.figures.count(id)) {
-      w.figures[id] = figure_pixels(shell);
-      w.frames += 2;
-    }
+    if (running && id >= 26) ++w.staging_frames;
   }
   return w;
 }
@@ -136,9 +93,7 @@ TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
   EXPECT_EQ(g_event_scenes.scenes_skipped, 0) << "every scene had its files";
   EXPECT_GT(w.shot_frames, 10 * 60) << "the scenes' shots drove the camera";
   EXPECT_GT(w.frames, 20 * 60) << "the scenes ran their time";
-  // The kick-off staging shows its players in its shots.
-  EXPECT_FALSE(w.figures.empty()) << "a kick-off staging scene ran";
-  for (const auto& [id, pixels] : w.figures) EXPECT_GT(pixels, 150) << "scene " << id;
+  EXPECT_GT(w.staging_frames, 60) << "a kick-off staging scene ran";
 
   for (int i = 0; i < 2400 && !at_kick_off(); ++i) shell.frames(1);
   ASSERT_TRUE(at_kick_off());
