@@ -56,19 +56,17 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
 
 // Dives are few in a short computer match (shots at goal are few, and
 // most near the keeper are gathered or met without a dive): at each rate the
-// test takes the first seed from 45 (60 Hz) or 55 (50 Hz) whose five minutes
-// bring one; since the walk round the restart area and the keeper's
-// free-kick reaction, 55 is the first such seed at 50 Hz from the old 43.
-// Every match played on the way plays through with every keeper state
-// bounded, and every dive in it is over, landing and get-up included, within
-// four seconds; the diving match plays the same twice. The scripted dives at
-// both rates are in the keeper dive tests.
+// test takes the first seed from 92 (60 Hz) or 118 (50 Hz) whose five minutes
+// bring one. Every match played on the way plays through with every keeper
+// state bounded, and every dive in it is over, landing and get-up included,
+// within four seconds; the diving match plays the same twice. The scripted
+// dives at both rates are in the keeper dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   struct Match {
     int rate;
     std::uint32_t first_seed;
   };
-  for (const Match m : {Match{60, 45u}, Match{50, 55u}}) {
+  for (const Match m : {Match{60, 92u}, Match{50, 118u}}) {
     DiveFigures a;
     const kvtest::SeedScan scan =
         kvtest::find_seed(m.first_seed, kDiveSeeds, m.rate, "a keeper's dive within five minutes", [&](std::uint32_t seed) {
