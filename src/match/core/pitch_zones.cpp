@@ -120,7 +120,9 @@ std::uint8_t player_zone_code(std::uint8_t id) {
   return player_by_id(id).zone_code;
 }
 
-bool shot_ruled_out(const MatchPlayer* p) { return play_deep_own_8729(p) || player_zone_code(p->id) == 4; }
+bool shot_ruled_out(const MatchPlayer* p) {
+  return p->goal_dist_sq >= kLongestShotSq || play_deep_own_8729(p) || player_zone_code(p->id) == 4;
+}
 
 std::uint8_t zone_code_of(std::int32_t X, std::int32_t Z, bool midpoint_opp_half) {
   if (X >= kHalfwayBand && midpoint_opp_half) return 0;

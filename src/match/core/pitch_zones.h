@@ -30,9 +30,11 @@ bool play_deep_opp_3008(const MatchPlayer* player);
 bool play_deep_opp_6016(const MatchPlayer* player);
 bool play_deep_opp_8729(const MatchPlayer* player);
 std::uint8_t player_zone_code(std::uint8_t id);
-// No shot is to be taken from where the play is: the play reference point
-// lies deep in his own half, or his zone code is 4 (wide, deep in the
-// opponents' half). The distance-to-goal rule is not kept yet.
+// No shot is to be taken from where the play is: he stands too far from the
+// goal he attacks (kLongestShotSq, the farthest the computer's long shot is
+// taken from), the play reference point lies deep in his own half, or his
+// zone code is 4 (wide, deep in the opponents' half).
+inline constexpr std::uint32_t kLongestShotSq = 8192u * 8192u;
 bool shot_ruled_out(const MatchPlayer* player);
 void update_play_zone_codes();
 // The zone code for a reference record Q with its reference point (X, Z

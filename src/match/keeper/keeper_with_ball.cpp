@@ -391,9 +391,14 @@ void carry_side_step(MatchPlayer* p) {
   set_step(p, KeeperCarryStep::kSideStepStop);
 }
 
+// The stop of a walk with the ball. After a walk back or a side step a pad
+// keeper squares up to the pitch; a computer keeper turns to the way his
+// hold wants him (upfield_angle, 45 degrees toward his goal when he stands
+// wide and deep). Squared up there, his hold would find him off that angle
+// and turn and walk him back once more, again and again.
 void carry_stop(MatchPlayer* p, KeeperCarryStep step) {
   const bool walk = step == KeeperCarryStep::kForwardStop;
-  if (!walk) p->wanted_angle = guard_angle(p);
+  if (!walk) p->wanted_angle = pad_keeper(p) ? guard_angle(p) : upfield_angle(p);
   p->facing = turn_toward(p->facing, p->wanted_angle, walk ? 1024 : 4096);
   advance(p);
   if (bits_held() && p->speed == 0) p->move_angle = pad_direction(p);

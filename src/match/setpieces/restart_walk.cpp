@@ -76,6 +76,8 @@ constexpr std::int32_t kReachMargin = 192;
 constexpr float kKeeperLineX = 13209.0f;
 constexpr float kGoalBandZ = 939.0f;
 constexpr std::uint32_t kRunSteer = 512;
+// The walk looks this far ahead along its aim for the restart area.
+constexpr std::int32_t kDetourLookAhead = 640;
 // At a goal kick the others standing in the goal are sent out as far along
 // x as the touch line lies across.
 constexpr float kGoalKickOthersX = kTouchLineZ;
@@ -108,7 +110,7 @@ std::uint16_t facing_across_goal_band(const MatchPlayer& p, std::uint16_t aim_an
 }
 
 std::uint16_t walk_aim(MatchPlayer& p) {
-  aim(p) = facing_across_goal_band(p, angle_to_target(p));
+  aim(p) = restart_walk_aim(facing_across_goal_band(p, angle_to_target(p)), &p);
   return aim(p);
 }
 
@@ -471,6 +473,22 @@ bool move_leaves_pitch(const MatchPlayer& p, float margin) {
   return out_x || out_z;
 }
 
+
+std::uint16_t restart_walk_aim(std::uint16_t aim_angle, MatchPlayer* player) {
+  MatchPlayer& p = *player;
+  constexpr auto kLookAheadSq = static_cast<std::uint32_t>(kDetourLookAhead * kDetourLookAhead);
+  if (is_set_piece_man(p) || dist_sq_to_target(p) < kLookAheadSq) return aim_angle;
+  // The clearance test is run on a point a short way ahead along the aim:
+  // when it has to move that point aside, the walk would cross the restart
+  // area, and he heads for the moved point instead. His place stays his.
+  const float place_x = p.target_x, place_z = p.target_z;
+  p.target_x = p.x + static_cast<float>(dir_step_x(aim_angle, kDetourLookAhead));
+  p.target_z = p.z + static_cast<float>(dir_step_z(aim_angle, kDetourLookAhead));
+  if (keep_restart_clearance(&p) != 0) aim_angle = angle_to_target(p);
+  p.target_x = place_x;
+  p.target_z = place_z;
+  return aim_angle;
+}
 
 void update_restart_place(MatchPlayer* player, int force) {
   MatchPlayer& p = *player;

@@ -37,3 +37,9 @@ void update_restart_place(MatchPlayer* player, int force);
 // His next move (a frame of his velocity) takes him more than margin beyond
 // a goal line or a touch line.
 bool move_leaves_pitch(const MatchPlayer& player, float margin);
+// The aim of a walk that would cross the restart area (the ball, the taker
+// and the corridor between them, the corner's and the throw's rings): the
+// direction to the point the clearance moves aside, 640 ahead along the
+// aim. The taker and the free kick's set-piece men keep their aim, and so
+// does anyone within 640 of his place.
+std::uint16_t restart_walk_aim(std::uint16_t aim_angle, MatchPlayer* player);

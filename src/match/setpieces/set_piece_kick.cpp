@@ -38,6 +38,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/keeper/free_kick_save.h"
 #include "match/motion/head_look.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_contact.h"
@@ -119,8 +120,12 @@ constexpr std::uint32_t kShortAimTurn = 12743;
 constexpr std::uint32_t kShortAimReach = 0x4000;
 // The computer taker waits this long (in 1/2 seconds of the rate).
 constexpr std::int32_t kCpuWaitHalfSeconds = 3;
-// Release of the players around the box, kick markers.
+// Release of the players around the box and the keeper's reaction: the kick
+// markers that arm them (markers 2 and 3) and the taker's distance to the
+// ball at which they run.
+constexpr int kMarkerRelease = 1, kMarkerKeeper = 2;
 constexpr std::uint32_t kReleaseDistanceSq = 0x40000;
+constexpr std::uint32_t kKeeperReactionDistanceSq = 0x6400;
 constexpr float kGoalCentreX = kGoalLineX;
 // A person's shot aim: each step of the steer, how far it may leave the kick
 // direction, and the frames before the strike at which steering ends.
@@ -682,6 +687,20 @@ void strike(MatchPlayer& t) {
   resume_play_from_set_piece();
 }
 
+// The opposing keeper's reaction to the kick, once per kick (marker 3).
+void start_keeper_reaction(const MatchPlayer& t) {
+  g_free_kick.kick_markers[kMarkerKeeper] = 0;
+  keeper_free_kick_save_start(&t);
+}
+
+// The contact sub-states start the keeper's reaction once past six frames
+// before the contact, when the run-up has not.
+void keeper_reaction_near_contact(const MatchPlayer& t, const MotionPlayer& mp) {
+  if (g_free_kick.kick_markers[kMarkerKeeper] &&
+      mp.frame > static_cast<float>(motion_key_frame(mp.motion_id) - kSteerEndFrames))
+    start_keeper_reaction(t);
+}
+
 // The frame shared by the run-ups: false when an interruption ended the
 // state (play resumes, the taker eases off).
 bool run_up_frame(MatchPlayer& t) {
@@ -693,12 +712,16 @@ bool run_up_frame(MatchPlayer& t) {
     resume_play_from_set_piece();
     return false;
   }
-  if ((t.sub_state == kSetPieceSubShotRunUp || t.sub_state == kSetPieceSubPassRunUp) && g_free_kick.kick_markers[1]) {
+  if (t.sub_state == kSetPieceSubShotRunUp || t.sub_state == kSetPieceSubPassRunUp) {
     const float dx = g_ball.m.x - t.x, dz = g_ball.m.z - t.z;
-    if (static_cast<std::uint32_t>(dx * dx + dz * dz) <= kReleaseDistanceSq) {
-      g_free_kick.kick_markers[1] = 0;
+    const auto d2 = static_cast<std::uint32_t>(dx * dx + dz * dz);
+    if (g_free_kick.kick_markers[kMarkerRelease] && d2 <= kReleaseDistanceSq) {
+      g_free_kick.kick_markers[kMarkerRelease] = 0;
       release_players_at_kick(&t);
     }
+    if (g_free_kick.kick_markers[kMarkerKeeper] &&
+        (d2 <= kKeeperReactionDistanceSq || situation() == kSituationOpenPlay))
+      start_keeper_reaction(t);
   }
   approach_ball_for_kick(&t);
   // A person steers his shot until six frames before the strike.
@@ -718,6 +741,7 @@ bool has_pack_motion(const MotionPlayer* mp) {
 void run_up(MatchPlayer& t) {
   if (!run_up_frame(t)) return;
   MotionPlayer* mp = motion_player_of(t);
+  if (t.sub_state == kSetPieceSubPassContact && has_pack_motion(mp)) keeper_reaction_near_contact(t, *mp);
   if (!has_pack_motion(mp) || motion_at_key_frame(mp) || motion_finished(mp) || t.wait_timer <= 1) strike(t);
 }
 
@@ -842,6 +866,7 @@ void shot_contact(MatchPlayer& t) {
   }
   const std::int32_t key = motion_key_frame(mp->motion_id);
   const bool before_contact = mp->frame < static_cast<float>(key);
+  keeper_reaction_near_contact(t, *mp);
   if (before_contact) {
     if (mp->frame <= static_cast<float>(key - kSteerEndFrames)) {
       if (!computer_taker(t)) steer_kick_aim(&t);

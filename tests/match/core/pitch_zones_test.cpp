@@ -75,4 +75,32 @@ TEST_F(PitchZones, ReferencePointDuringAThrowIn) {
   EXPECT_TRUE(play_deep_own_6016(&player_by_id(15)));
 }
 
+// A shot is ruled out from beyond the longest shot's range, from deep in his
+// own half and from the wide deep zone; inside that range with the play in
+// the middle it stands, for either side.
+TEST_F(PitchZones, ShotRuledOutByRangeDepthAndZone) {
+  set_game_state(1, 1);
+  const struct {
+    std::uint8_t id;
+    std::uint32_t goal_dist_sq;
+    std::int16_t focus_x;
+    std::uint8_t zone;
+    bool ruled_out;
+  } cases[] = {
+      {4, kLongestShotSq - 1, 0, 0, false},      {4, kLongestShotSq, 0, 0, true},
+      {15, kLongestShotSq - 1, 0, 0, false},     {15, kLongestShotSq, 0, 0, true},
+      {4, 0, -8730, 0, true},                    {15, 0, 8730, 0, true},
+      {4, 0, -8729, 0, false},                   {4, 0, 0, 4, true},
+      {4, 0, 0, 5, false},
+  };
+  for (const auto& c : cases) {
+    MatchPlayer& p = player_by_id(c.id);
+    p.goal_dist_sq = c.goal_dist_sq;
+    p.zone_code = c.zone;
+    g_ball_play.focus_point_x = c.focus_x;
+    g_ball_play.focus_point_z = 0;
+    EXPECT_EQ(shot_ruled_out(&p), c.ruled_out) << int(c.id) << " " << c.goal_dist_sq << " " << c.focus_x << " " << int(c.zone);
+  }
+}
+
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/actions/shared/all_players.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/play_modes.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
@@ -20,6 +22,7 @@
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_step.h"
 #include "match/keeper/keeper_with_ball.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -103,6 +106,40 @@ TEST_P(KeeperWithBall, AComputerKeeperReleasesOnceHisHoldLimitHasPassed) {
       keeper_state_129_update(&k);
       EXPECT_EQ(k.action_state, over ? kActKeeperKickOut : kActKeeperHolding);
     }
+  }
+}
+
+// A computer keeper holding the ball wide and deep in his area first faces
+// 45 degrees toward his goal, then up the pitch, and lets the ball go. With
+// his control asking him back toward his goal, he gets there by a step turn
+// and a short walk back with the ball; the walk's stop must leave him facing
+// the way his hold wants. Stopped square to the pitch instead, his hold
+// turned him and walked him back again and again, and the ball stayed in his
+// hands long past his limit. The drill's control hook stands in for the
+// computer's commands, which point him back toward his goal.
+TEST_P(KeeperWithBall, AKeeperHoldingWideAndDeepWithCommandsBackStillReleases) {
+  g_match_settings.play_mode = kPlayModeDrills;
+  g_match_settings.drill_kind = 1;
+  g_drill_control_hooks.control_code = [](std::uint32_t, MatchPlayer* p) {
+    return static_cast<int>(p->id == kKeeper ? kControlDrillHook : kControlOrdinaryRule);
+  };
+  // Back toward his goal, along the pitch (his guard angle is 0).
+  g_drill_control_hooks.control = [](std::uint32_t, MatchPlayer* p) { p->command_bits = angle_to_pad_bits(0x8000); };
+  for (const float z : {4500.0f, -4500.0f}) {
+    SCOPED_TRACE(testing::Message() << "z " << z);
+    MatchPlayer& k = keeper_holding(-10300.0f, z);
+    set_goalkeeping(k, 81);  // six seconds
+    k.sub_state = static_cast<std::uint16_t>(KeeperHoldingStep::kSettle);
+    keeper_fields::hold_frames(&k) = 6 * fps() - fps() / 2;
+    int held = 0;
+    while (held < 10 * fps() && (k.action_state == kActKeeperHolding || k.action_state == kActKeeperCarry ||
+                                 k.action_state == kActKeeperHoldPose)) {
+      kvtest::run_scenario_frames(1);
+      ++held;
+    }
+    EXPECT_TRUE(k.action_state == kActKeeperKickOut || k.action_state == kActKeeperThrow)
+        << "state " << int{k.action_state};
+    EXPECT_LE(held, 3 * fps()) << "he held the ball " << held << " frames";
   }
 }
 

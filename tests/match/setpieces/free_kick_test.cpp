@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_geometry.h"
@@ -262,16 +263,7 @@ TEST(FreeKickDisplays, APersonsTakerGetsTheAimHelpInTheAttackingHalfUntilHeChoos
     for (float x : {kGoalLineX - 6400.0f, -3000.0f}) {
       SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " x " + std::to_string(x));
       reset_restart_world(fps_kind);
-      kvtest::clear_pads();
-      ControllerSlot& row = g_controller_slots.rows[0];
-      row.controller_index = 0;
-      row.team_index = player_by_id(9).team;
-      row.mode = 1;
-      row.driven_player_id = 9;
-      refresh_controller_rows();
-      link_controller_rows();
-      find_team_next_rows();
-      refresh_control_kinds();
+      kvtest::give_pad_0_to(9);
       kvtest::OutputRecorder rec;
       foul_given_at(x, 0.0f, 15, 9, 0);
       auto choosing = [] {
@@ -312,16 +304,7 @@ TEST(FreeKickRoutine, HoldingTheModifierTogglesTheTwoManRoutineInTheAttackingHal
     for (float x : {kGoalLineX - 6400.0f, -3000.0f}) {
       SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " x " + std::to_string(x));
       reset_restart_world(fps_kind);
-      kvtest::clear_pads();
-      ControllerSlot& row = g_controller_slots.rows[0];
-      row.controller_index = 0;
-      row.team_index = player_by_id(9).team;
-      row.mode = 1;
-      row.driven_player_id = 9;
-      refresh_controller_rows();
-      link_controller_rows();
-      find_team_next_rows();
-      refresh_control_kinds();
+      kvtest::give_pad_0_to(9);
       foul_given_at(x, 0.0f, 15, 9, 0);
       auto choosing = [] {
         const std::uint8_t t = g_match_flow.restart_taker;
@@ -480,16 +463,7 @@ TEST(FreeKick, TheKickSetsItsGoalRulesUntilTheNextTouch) {
 // from it by at most 12743; the computer keeps the aim.
 TEST(FreeKickShortKick, APersonsPadTurnsTheShortAimOnlyWithinReachOfHisAttack) {
   reset_restart_world(0);
-  kvtest::clear_pads();
-  ControllerSlot& row = g_controller_slots.rows[0];
-  row.controller_index = 0;
-  row.team_index = player_by_id(9).team;
-  row.mode = 1;
-  row.driven_player_id = 9;
-  refresh_controller_rows();
-  link_controller_rows();
-  find_team_next_rows();
-  refresh_control_kinds();
+  kvtest::give_pad_0_to(9);
   MatchPlayer& t = player_by_id(9);
   ASSERT_TRUE(is_pad_controlled(&t));
   t.action_param_d = 0x0400;
@@ -789,7 +763,8 @@ TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
 // A central free kick 25 m out by a taker whose style always shoots there,
 // with his style's pack: the run-up that carries the strike hands over to
 // the contact (sub-state 8) in its own motion, and the foot meets the ball
-// at the contact frame (the ball struck from beside him, toward the goal).
+// at the contact frame (the ball struck from beside him, toward the goal);
+// the keeper reacts to the kick.
 TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRates) {
   struct Case {
     std::uint32_t style;
@@ -800,11 +775,15 @@ TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRate
       SCOPED_TRACE(std::string(rate.name) + ", style " + std::to_string(c.style));
       ASSERT_TRUE(set_up_pack_kick(rate.fps_kind, c.pack, static_cast<int>(c.style)));
       foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
-      bool contact_in_run_up = false;
+      bool contact_in_run_up = false, keeper_reacted = false;
       float strike_reach = -1.0f;
       for (int i = 0; i < 40 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
         const float bx = g_ball.m.x, bz = g_ball.m.z;
         kvtest::run_scenario_frames(1);
+        // Side 1's keeper, facing the kick, steps (1000) or dives (419) as it
+        // is struck.
+        const MotionPlayer* kmp = motion_player_of(player_by_id(first_id_of_side(1)));
+        if (kmp && (kmp->motion_id == 1000 || kmp->motion_id == 419)) keeper_reacted = true;
         const std::uint8_t id = g_match_flow.restart_taker;
         if (!is_player_id(id)) continue;
         const MatchPlayer& t = player_by_id(id);
@@ -817,6 +796,8 @@ TEST(FreeKick, TheShotsRunUpStrikesTheBallWithTheFootAtItsContactFrameAtBothRate
       ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
       EXPECT_EQ(player_by_id(g_match_flow.restart_taker).action_param_a, static_cast<std::int32_t>(c.style));
       EXPECT_TRUE(contact_in_run_up);
+      EXPECT_EQ(g_free_kick.kick_markers[2], 0) << "the keeper's reaction was never started";
+      EXPECT_TRUE(keeper_reacted) << "the keeper did not react to the kick";
       EXPECT_EQ(g_ball.state, kBallShot);
       EXPECT_GE(strike_reach, 0.0f) << "never struck";
       EXPECT_LT(strike_reach, 512.0f) << "struck from afar";
@@ -1047,3 +1028,86 @@ TEST(FreeKick, TheKicksAreaMustBeClearOfAllButTheExempt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A person's taker at a central free kick 25 m out, held at his choice so
+// that the kick waits while the test walks players about.
+void hold_kick_with_a_persons_taker(int fps_kind) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  reset_restart_world(fps_kind);
+  kvtest::give_sides_default_formation_cells();
+  kvtest::give_sides_default_formation_roles();
+  kvtest::give_pad_0_to(9);
+  foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
+}
+
+}  // namespace
+
+// A player whose place lies across the ball from him walks round the
+// restart area (the ball's ring, the taker's corridor) rather than through
+// it, and still gets to his place. Each walker is put just outside the ring
+// on the far side of the ball from his place, so that the straight walk
+// runs over the ball; at a walk's pace the way round takes some 15 s.
+TEST(FreeKickWalk, WalkersGoRoundTheBallAndTheTakerToTheirPlacesAtBothRates) {
+  constexpr float kBeyondBall = 2800.0f;
+  constexpr int kWalkSeconds = 30;
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    hold_kick_with_a_persons_taker(rate.fps_kind);
+    auto choosing = [] {
+      const std::uint8_t t = g_match_flow.restart_taker;
+      return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+             player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
+    };
+    ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+    const float bx = g_ball.m.x, bz = g_ball.m.z;
+    // One walker of each side: not the taker, not in the wall, no man to
+    // mark (he would leave the walk), his place well clear of the ball.
+    struct Walker {
+      std::uint8_t id;
+      float place_x, place_z;
+      float nearest;
+      int arrived_frame;
+    };
+    std::vector<Walker> walkers;
+    for (int id = 2; id <= 22; ++id) {
+      MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+      if (id == first_id_of_side(1) || id == g_match_flow.restart_taker || id == g_match_flow.restart_second ||
+          is_in_set_piece_list(&p) || is_player_id(p.job_bytes[1]) || !player_is_active(&p))
+        continue;
+      p.action_state = kActWalkToRestart;
+      p.sub_state = 0;
+      kvtest::run_match_frames(1);
+      const float r = std::hypot(p.target_x - bx, p.target_z - bz);
+      if (p.action_state != kActWalkToRestart || r < 3200.0f || r > 5000.0f) continue;
+      // He stands just outside the ring on the line from his place through
+      // the ball.
+      const float ux = (bx - p.target_x) / r, uz = (bz - p.target_z) / r;
+      walkers.push_back({p.id, p.target_x, p.target_z, 1e9f, -1});
+      kvtest::place_scenario_player({.id = p.id, .x = bx + kBeyondBall * ux, .z = bz + kBeyondBall * uz,
+                                     .motion = kStandingMotion, .action_state = kActWalkToRestart});
+    }
+    ASSERT_FALSE(walkers.empty()) << "no walker to send across the ball";
+    const int fps = g_sim_rate.sim_fps;
+    for (int f = 0; f < kWalkSeconds * fps; ++f) {
+      kvtest::run_match_frames(1);
+      for (Walker& w : walkers) {
+        const MatchPlayer& p = player_by_id(w.id);
+        if (w.arrived_frame >= 0) continue;
+        w.nearest = std::min(w.nearest, std::hypot(p.x - bx, p.z - bz));
+        if (p.action_state != kActWalkToRestart && std::hypot(p.x - w.place_x, p.z - w.place_z) < 400.0f)
+          w.arrived_frame = f;
+      }
+    }
+    ASSERT_TRUE(choosing()) << "the kick was taken while the walkers walked";
+    for (const Walker& w : walkers) {
+      SCOPED_TRACE("player " + std::to_string(w.id));
+      EXPECT_GE(w.nearest, 2048.0f) << "the walk crossed the restart area";
+      EXPECT_GE(w.arrived_frame, 0) << "he never got to his place";
+    }
+    kvtest::clear_pads();
+  }
+  kvtest::reset_motion_world();
+}

@@ -6,6 +6,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
+#include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/carry/on_ball_local.h"
@@ -126,8 +127,14 @@ bool active_player_goes_for_ball(MatchPlayer* p) {
   // A ball still booked to himself while he is off it is one he left lying:
   // only a team-mate's ball keeps him from going.
   const bool his_side_has_it = holder != 0 && holder != p->id && side_of_id(holder) == p->side;
-  return ball_in_play() && g_active_player_pair[p->side & 1].active == p->id && !his_side_has_it &&
-         p->chase_timer == 0 && start_ball_chase(p);
+  if (!ball_in_play() || g_active_player_pair[p->side & 1].active != p->id || his_side_has_it || p->chase_timer != 0)
+    return false;
+  // The chase runs at the target cursor, which still holds whatever the last
+  // probe or view left there: a point of another player, or his own view of
+  // an earlier flight of the ball. He chases his own meeting point with this
+  // flight: his fresh view, else a new search.
+  search_player_ball_view(p, p);
+  return start_ball_chase(p);
 }
 
 bool try_meet_arriving_ball(MatchPlayer*, std::uint16_t) {

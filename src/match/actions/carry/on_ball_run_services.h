@@ -43,7 +43,9 @@ bool may_push(MatchPlayer* player);
 // standing or running player without a control level who is his side's
 // active player goes after a ball his side does not hold (start_ball_chase)
 // before he hands over to the walk of state 7; true when he set off. A ball
-// still booked to the caller himself, who is off it, counts as not held.
+// still booked to the caller himself, who is off it, counts as not held. He
+// sets off for his own meeting point with the ball (his fresh view, else a
+// new search), never for a point left in the target cursor.
 bool active_player_goes_for_ball(MatchPlayer* player);
 
 // The runner has room to turn before he plays a ball in the air (no

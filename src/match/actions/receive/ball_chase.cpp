@@ -115,8 +115,6 @@ bool start_ball_chase(MatchPlayer* p) {
     }
     const std::int32_t d = static_cast<std::int32_t>(
         std::sqrt(static_cast<double>(squared_distance(p->x, p->z, cursor_x(), cursor_z()))));
-    // The cursor may hold a point past the lines (a ball running out); the
-    // target, like every target point, stays within the clamp.
     set_target_clamped(p, cursor_x(), cursor_z());
     run_step_toward(p, e, p->ball_angle, pace_cap(p, 6400), d);
     reblend(p, 8);

@@ -6,9 +6,12 @@
 // pass is carried on with every touch within reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/actions/shared/all_players.h"
+#include "match/actions/shared/ball_views.h"
+#include "match/actions/shared/player_services.h"
 #include "match/actions/carry/on_ball_touches.h"
 #include "match/actions/carry/running_with_ball.h"
 #include "match/actions/carry/standing_state.h"
@@ -174,6 +177,44 @@ TEST_F(OnBallStates, ActivePlayerGoesForTheBallHeLeftLying) {
     kvtest::refresh_player_geometry();
     for (int f = 0; f < 4 && p.action_state == 0; ++f) player_state_0_update(&p);
     EXPECT_NE(p.action_state, 0) << "ball booked to " << c.booked;
+  }
+}
+
+// His side's active player sets off after an opponent's pass for his own
+// meeting point with it. His view of an earlier flight, cleared and beyond
+// the touch line, still lies in the target cursor: that is not where he
+// runs, at either rate.
+TEST_F(OnBallStates, ActivePlayerChasesThisFlightNotAnOldView) {
+  for (const kvtest::RateCase rate : kvtest::kRates) {
+    SCOPED_TRACE(rate.name);
+    kvtest::reset_scenario(59, rate.fps_kind);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 11, .x = 2300.0f, .z = -300.0f, .facing = 0, .motion = 0, .action_state = 1, .sub_state = 0});
+    p.control_kind = kControlComputerTeam;
+    kvtest::place_scenario_player({.id = 20, .x = 5600.0f, .z = -5000.0f, .facing = 0x4000, .action_state = 100});
+    kvtest::place_scenario_player({.id = 15, .x = 3500.0f, .z = 6000.0f, .facing = 0xc000, .action_state = 100});
+    kvtest::place_moving_ball(5450.0f, kBallRestHeight, -3200.0f, 0x4000, 6000);
+    predict_ball_path(0.0f, 0);
+    g_ball.state = 2;
+    g_ball_play.touch_ids[0] = 20;
+    g_ball_play.ball_owner = 0;
+    g_ball_play.ball_controller = 0;
+    g_active_player_pair[0] = {.active = 11, .second = 9};
+    g_active_player_pair[1] = {.active = 15, .second = 20};
+    g_loose_ball.frames_since_touch = 30.0f;
+    g_ball.sim.x = 2543.0f;
+    g_ball.sim.y = -55.0f;
+    g_ball.sim.z = -9094.0f;
+    g_ball.target_frame = 186;
+    refresh_player_ball_view(&p);
+    clear_player_ball_view(&p);
+    kvtest::refresh_player_geometry();
+    player_state_1_update(&p);
+    ASSERT_EQ(p.action_state, 27);
+    float nearest = 1e9f;
+    for (int i = 0; i < prediction_length(); ++i)
+      nearest = std::min(nearest, std::hypot(g_ball.prediction.x[i] - p.target_x, g_ball.prediction.z[i] - p.target_z));
+    EXPECT_LT(nearest, 1.0f) << "target (" << p.target_x << ", " << p.target_z << ") is off the ball's path";
   }
 }
 

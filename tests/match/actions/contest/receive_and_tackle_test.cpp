@@ -13,6 +13,7 @@
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/core/sim_rate.h"
@@ -115,6 +116,7 @@ struct Duel {
   int faced = -1;      // within 512 of the carrier's ball and facing it within 16
   int tackled = -1;    // the defender's challenge started
   int won = -1;        // the challenge played the ball away, or his side took it
+  int fouled = -1;     // play stopped for a foul after the challenge
   bool knocked = false;  // won by the challenge's knock, with its power and loft
   std::int32_t power = 0, loft = 0;
   std::uint64_t hash = 0;
@@ -143,7 +145,7 @@ Duel play_carrier_and_defender(int fps_kind, int level) {
   kvtest::refresh_player_geometry();
   Duel duel;
   const int frames = 10 * g_sim_rate.sim_fps;
-  for (int f = 0; f < frames && duel.won < 0; ++f) {
+  for (int f = 0; f < frames && duel.won < 0 && duel.fouled < 0; ++f) {
     if (g_ball_play.ball_owner == kCarrier) {
       if (c.ball_dist < 64) knock_ball_on(&c, 0);
       steer_player_motion(&c, c.ball_dist > 48 && angle_gap(c.ball_angle, 0) > 32 ? c.ball_angle : 0, 0,
@@ -162,9 +164,11 @@ Duel play_carrier_and_defender(int fps_kind, int level) {
       duel.power = g_ball.m.speed;
       duel.loft = static_cast<std::int32_t>(std::lround(g_ball.m.vertical_speed / kLoftUnit));
     } else if (duel.tackled >= 0 && is_player_id(g_ball_play.ball_owner) && side_of_id(g_ball_play.ball_owner) == 1) {
-      // A challenge that knocked the carrier over leaves the ball loose for
-      // the defender to take.
+      // A challenge that blocked the ball or knocked the carrier over leaves
+      // it loose for the defender to take.
       duel.won = f;
+    } else if (duel.tackled >= 0 && g_match_flow.foul_called != 0) {
+      duel.fouled = f;
     }
   }
   duel.hash = match_state_hash();
@@ -175,11 +179,14 @@ Duel play_carrier_and_defender(int fps_kind, int level) {
 class CarrierAndDefender : public ::testing::TestWithParam<kvtest::RateCase> {};
 
 // At every match level the defender gets goal-side of a carrier coming at
-// him, closes him down, commits to a challenge and plays the ball away within
-// the knock's power and loft limits; the same seed gives the same duel.
+// him, closes him down and commits to a challenge that takes the ball off the
+// carrier: knocked away within the knock's power and loft limits, played loose
+// for his side to take, or a foul; the same seed gives the same duel. With his
+// whole side behind him he holds off until the carrier is close, so a late
+// challenge may be a foul, but most duels are his side's ball.
 TEST_P(CarrierAndDefender, DefenderClosesContainsAndWinsTheBall) {
   int committed[6] = {};
-  int knocks = 0;
+  int wins = 0;
   for (int level = 0; level <= 5; ++level) {
     SCOPED_TRACE(testing::Message() << "match level " << level);
     const Duel a = play_carrier_and_defender(GetParam().fps_kind, level);
@@ -188,9 +195,9 @@ TEST_P(CarrierAndDefender, DefenderClosesContainsAndWinsTheBall) {
     // Facing the ball within 16 is what the race for a holder's ball asks.
     EXPECT_GE(a.faced, 0) << "he never faced the carrier's ball";
     ASSERT_GE(a.tackled, 0) << "he never committed to a challenge";
-    ASSERT_GE(a.won, 0) << "the challenge never won the ball";
+    ASSERT_TRUE(a.won >= 0 || a.fouled >= 0) << "the carrier kept the ball through the challenge";
+    if (a.won >= 0) ++wins;
     if (a.knocked) {
-      ++knocks;
       EXPECT_GE(a.power, 4096);
       EXPECT_LE(a.power, 0x5800);
       EXPECT_GE(a.loft, -32);
@@ -200,11 +207,11 @@ TEST_P(CarrierAndDefender, DefenderClosesContainsAndWinsTheBall) {
     const Duel b = play_carrier_and_defender(GetParam().fps_kind, level);
     EXPECT_EQ(a.hash, b.hash);
     EXPECT_EQ(a.won, b.won);
+    EXPECT_EQ(a.fouled, b.fouled);
   }
-  // The strongest computer defender commits sooner than the weakest, and
-  // most duels are won by the challenge's own knock.
+  // The strongest computer defender commits sooner than the weakest.
   EXPECT_LT(committed[5], committed[0]);
-  EXPECT_GE(knocks, 4);
+  EXPECT_GE(wins, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CarrierAndDefender, ::testing::ValuesIn(kvtest::kRates),

@@ -26,6 +26,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/mode5_queries.h"
+#include "match/core/pitch.h"
 #include "match/setpieces/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
@@ -216,6 +217,18 @@ TEST_F(ChaseFixture, ChaseEntersTheRightState) {
   // Only with the ball in play.
   set_game_state(1, 2);
   EXPECT_FALSE(start_ball_chase(&p));
+}
+
+// The chase takes the target cursor as the runner's target, kept inside
+// the lines like every target point.
+TEST_F(ChaseFixture, ChaseTargetStaysInsideTheLines) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 6000);
+  predict_ball_path(0.0f, 0);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .x = -1500.0f, .z = 300.0f, .motion = 20});
+  put_cursor(14000.0f, kBallRestHeight, -9500.0f, 40);
+  ASSERT_TRUE(start_ball_chase(&p));
+  EXPECT_EQ(p.target_x, kTargetLimitX);
+  EXPECT_EQ(p.target_z, -kTargetLimitZ);
 }
 
 TEST_F(ChaseFixture, KnockAheadPower) {
