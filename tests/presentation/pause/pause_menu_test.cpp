@@ -566,7 +566,12 @@ TEST_F(PauseMenuTest, TheCornerTakerNamedInThePauseTakesTheCorner) {
   g_controller_slots.rows[0] = ControllerSlot{};
 
   // Play resumes: the corner is settled again and the named player crosses it.
-  for (int i = 0; i < 40 * fps && get_game_state(1) == kSituationCorner; ++i) kvtest::run_scenario_frames(1);
+  // On the way the corner may roll for its scene, which hands back to the
+  // corner when it does not play.
+  const auto corner_pending = [] {
+    return get_game_state(1) == kSituationCorner || get_game_state(1) == kSituationCornerScene;
+  };
+  for (int i = 0; i < 40 * fps && corner_pending(); ++i) kvtest::run_scenario_frames(1);
   EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
   EXPECT_EQ(g_match_flow.restart_taker, named);
   EXPECT_EQ(g_ball_play.touch_ids[0], named) << "the first taker was " << int(first_taker);
