@@ -9,6 +9,7 @@
 
 #include "match/actions/carry/ball_carry.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -110,6 +111,13 @@ constexpr std::uint16_t kBallKnockedAway = 15;
 constexpr std::int32_t kCarrySpeed = 3000;
 constexpr float kLoftUnit = -188.0f;
 
+// The ball struck on by a kick: a pass, a clearance, a shot or a first-time
+// strike.
+bool struck_on(std::uint16_t state) {
+  return state == kBallPassed || state == kBallPassedIntoBox || state == kBallShot || state == kBallCleared ||
+         state == kBallStruckFirstTime || state == kBallShotOnRun;
+}
+
 struct Duel {
   int closed = -1;     // the defender within 400 of the ball
   int contained = -1;  // within 1200 of the ball and goal-side of it
@@ -167,6 +175,12 @@ Duel play_carrier_and_defender(int fps_kind, int level) {
       // A challenge that blocked the ball or knocked the carrier over leaves
       // it loose for the defender to take.
       duel.won = f;
+    } else if (duel.tackled >= 0 && g_ball_play.ball_owner != kCarrier && is_player_id(g_ball_play.touch_ids[0]) &&
+               side_of_id(g_ball_play.touch_ids[0]) == 1 && struck_on(g_ball.state)) {
+      // ... or his side plays the loose ball on first time, without taking
+      // it under control: with no team-mate ahead to take a pass, the
+      // defender may strike it on at once.
+      duel.won = f;
     } else if (duel.tackled >= 0 && g_match_flow.foul_called != 0) {
       duel.fouled = f;
     }
@@ -181,9 +195,10 @@ class CarrierAndDefender : public ::testing::TestWithParam<kvtest::RateCase> {};
 // At every match level the defender gets goal-side of a carrier coming at
 // him, closes him down and commits to a challenge that takes the ball off the
 // carrier: knocked away within the knock's power and loft limits, played loose
-// for his side to take, or a foul; the same seed gives the same duel. With his
-// whole side behind him he holds off until the carrier is close, so a late
-// challenge may be a foul, but most duels are his side's ball.
+// for his side to take or to strike on first time, or a foul; the same seed
+// gives the same duel. With his whole side behind him he holds off until the
+// carrier is close, so a late challenge may be a foul, but most duels are his
+// side's ball.
 TEST_P(CarrierAndDefender, DefenderClosesContainsAndWinsTheBall) {
   int committed[6] = {};
   int wins = 0;
