@@ -18,8 +18,11 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_rules.h"
+#include "match/core/player_models.h"
+#include "graphics/characters/model_instance.h"
 #include "match/core/sim_rate.h"
 #include "modes/match_environment.h"
+#include "modes/match_rosters.h"
 #include "modes/match_start.h"
 #include "modes/modes.h"
 #include "match/core/team_data.h"
@@ -170,9 +173,19 @@ int step_load() {
     case 17:
       if (!loads_idle()) return 0;
       if (s.scene_files) setup_stadium_scene_textures();
+      s.sub_step = 18;
+      return 0;
+    case 18:
+      // The figures take their players' looks: bodies, heads, faces and kits.
+      reset_figure_model_kinds();
+      setup_all_player_appearance();
+      apply_all_model_marks();
+      rebuild_player_models();
       s.sub_step = 19;
       return 0;
     default:
+      if (finish_player_model_rebuild()) return 0;
+      set_model_rendering(1);
       build_lineup_order();
       clear_scene_player_bytes();
       enter_scene_rate();

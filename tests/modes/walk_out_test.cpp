@@ -9,15 +9,14 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <set>
 #include <vector>
 
+#include "graphics/characters/character_model.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
-#include "match/motion/motion_player.h"
 #include "modes/match_modes.h"
 #include "modes/match_sequence.h"
 #include "modes/team_records.h"
@@ -70,16 +69,16 @@ int figure_pixels(kvtest::ShellRun& shell) {
            60;
   };
   const kvtest::Picture with = shell.presented_frame();
-  std::uint8_t visible[23];
-  for (int i = 0; i < 23; ++i) {
-    MotionPlayer* mp = motion_player_of(g_match_players.slots[i]);
-    visible[i] = mp ? mp->model_visible : 0;
-    if (mp) mp->model_visible = 0;
-  }
+  std::uint8_t visible[23] = {};
+  for (int i = 0; i < 23; ++i)
+    if (CharacterModel* m = charmodel_of(i)) {
+      visible[i] = m->visible;
+      charmodel_set_visible(m, 0);
+    }
   shell.frames(1);
   const kvtest::Picture without = shell.presented_frame();
   for (int i = 0; i < 23; ++i)
-    if (MotionPlayer* mp = motion_player_of(g_match_players.slots[i])) mp->model_visible = visible[i];
+    if (CharacterModel* m = charmodel_of(i)) charmodel_set_visible(m, visible[i]);
   shell.frames(1);
   const kvtest::Picture again = shell.presented_frame();
   if (with.pixels.size() != without.pixels.size() || with.pixels.size() != again.pixels.size()) return 0;
@@ -94,10 +93,20 @@ struct WalkOutWatch {
   int frames = 0;
   std::set<int> scenes_running;  // scene ids seen in their running step
   int shot_frames = 0;           // frames a scene camera shot drove the view
-  // Scene id -> figure pixels, measured a second into the running step of
-  // each kick-off staging scene (groups and takers).
-  std::map<int, int> figures;
+  int staging_frames = 0;        // frames of the kick-off staging scenes (groups and takers) running
+  int figures_drawn_frames = 0;  // ... of them with a player's figure drawn
+  int taker_pixels = -1;         // figure pixels a second into the takers' scene
 };
+
+constexpr int kTakersScene = 28;
+
+bool a_figure_drawn() {
+  for (int id = 1; id <= 22; ++id) {
+    const CharacterModel* m = charmodel_of(id);
+    if (m && m->state == 2 && !m->culled) return true;
+  }
+  return false;
+}
 WalkOutWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
   WalkOutWatch w;
   int running_frames = 0, running_id = 0;
@@ -111,9 +120,12 @@ WalkOutWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
     if (g_event_scenes.driver == kDriverShot || g_event_scenes.driver == kDriverCameraKind) ++w.shot_frames;
     running_frames = running && id == running_id ? running_frames + 1 : 0;
     running_id = running ? id : 0;
-    const bool staged = id >= 26;
-    if (staged && running_frames == 60 && !w.figures.count(id)) {
-      w.figures[id] = figure_pixels(shell);
+    if (running && id >= 26) {
+      ++w.staging_frames;
+      if (a_figure_drawn()) ++w.figures_drawn_frames;
+    }
+    if (id == kTakersScene && running_frames == 60) {
+      w.taker_pixels = figure_pixels(shell);
       w.frames += 2;
     }
   }
@@ -136,9 +148,11 @@ TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
   EXPECT_EQ(g_event_scenes.scenes_skipped, 0) << "every scene had its files";
   EXPECT_GT(w.shot_frames, 10 * 60) << "the scenes' shots drove the camera";
   EXPECT_GT(w.frames, 20 * 60) << "the scenes ran their time";
-  // The kick-off staging shows its players in its shots.
-  EXPECT_FALSE(w.figures.empty()) << "a kick-off staging scene ran";
-  for (const auto& [id, pixels] : w.figures) EXPECT_GT(pixels, 150) << "scene " << id;
+  EXPECT_GT(w.staging_frames, 60) << "a kick-off staging scene ran";
+  // The players are drawn in the staging: the takers at the centre spot
+  // fill a good part of their scene's shot.
+  EXPECT_GT(w.figures_drawn_frames, w.staging_frames / 2);
+  EXPECT_GT(w.taker_pixels, 5000) << "the takers' scene shows them";
 
   for (int i = 0; i < 2400 && !at_kick_off(); ++i) shell.frames(1);
   ASSERT_TRUE(at_kick_off());

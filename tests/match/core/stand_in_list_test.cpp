@@ -79,7 +79,7 @@ const std::set<std::string> kStandIns = {
     "stick_mode_option", "switch_controlled_player", "tackle_from_behind_test",
     "team_pressure_value", "team_standing_class", "trot_blocked_b",
     "try_ball_meeting_motion", "try_body_push", "try_meet_arriving_ball",
-    "try_second_player_chase", "try_start_header_play", "try_turn_against_ball_run",
+    "try_second_player_chase", "try_turn_against_ball_run",
     "turn_can_resume_run", "turn_run_direction", "turn_then_play_motion", "update_all_players",
     "update_control_marks", "update_goal_contact_record", "update_player_match_records",
 };

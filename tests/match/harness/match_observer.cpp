@@ -96,6 +96,15 @@ const char* restart_name(std::uint8_t s) {
 }
 }  // namespace
 
+ObserverOptions setup_observed_match(std::uint32_t seed, int rate, int minutes) {
+  ObserverOptions o;
+  o.seed = seed;
+  o.rate = rate;
+  o.minutes = minutes;
+  setup_observed_match(o);
+  return o;
+}
+
 void setup_observed_match(const ObserverOptions& o) {
   // The match plays with the game's presentation and sound behind its
   // outputs, as the game wires them at start-up: replays, the pitch's

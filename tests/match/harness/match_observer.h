@@ -216,6 +216,9 @@ struct RestartEntries {
 // options' seed, rate, length and squads, in its start phase, with the
 // game's own outputs installed (the same match in kvmatch and in a test).
 void setup_observed_match(const ObserverOptions& options);
+// The same for a match of the observer's own squads with only its seed,
+// rate and length given; returns the options it was set up with.
+ObserverOptions setup_observed_match(std::uint32_t seed, int rate, int minutes = ObserverOptions{}.minutes);
 
 // Counts one displayed frame at a time; setup_observed_match then
 // step() until it returns false (the match has ended or its frame bound is

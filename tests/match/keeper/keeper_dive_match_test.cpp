@@ -10,6 +10,7 @@
 #include "match/core/action_codes.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/seed_scan.h"
 
 namespace {
 
@@ -20,17 +21,17 @@ struct DiveFigures {
   bool ended = false;
 };
 
+// Seeds a rate's scan may try: a five-minute match costs seconds, and
+// about one seed in forty brings a dive, so a scan that finds none in a
+// dozen fails rather than run into the test's time bound.
+constexpr std::uint32_t kDiveSeeds = 12;
+
 bool diving(std::uint8_t s) {
   return s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh || s == kActKeeperDiveLow;
 }
 
 DiveFigures play(std::uint32_t seed, int rate, int minutes) {
-  kvtest::ObserverOptions o;
-  o.seed = seed;
-  o.rate = rate;
-  o.minutes = minutes;
-  kvtest::setup_observed_match(o);
-  kvtest::MatchObserver observer(o);
+  kvtest::MatchObserver observer(kvtest::setup_observed_match(seed, rate, minutes));
   DiveFigures f;
   std::uint32_t frames[2] = {};
   bool was_diving[2] = {};
@@ -53,31 +54,33 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seed 37 at 60 Hz and seed 33 at 50 Hz each bring a dive within five
-// minutes; of seeds 1 to 40 at either rate only these do
-// (shots at goal are few in a short computer match, and most near the keeper
-// are gathered or met without a dive). The matches play through with every
-// keeper state bounded. Every dive is over, landing and get-up included,
-// within four seconds. The scripted dives at both rates are in the keeper
-// dive tests.
+// Dives are few in a short computer match (shots at goal are few, and
+// most near the keeper are gathered or met without a dive): at each rate the
+// test takes the first seed from 37 (60 Hz) or 74 (50 Hz) whose five minutes
+// bring one. Every match played on the way plays through with every keeper
+// state bounded, and every dive in it is over, landing and get-up included,
+// within four seconds; the diving match plays the same twice. The scripted
+// dives at both rates are in the keeper dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   struct Match {
     int rate;
-    std::uint32_t seed;
+    std::uint32_t first_seed;
   };
-  int dives = 0;
-  for (const Match m : {Match{60, 37u}, Match{50, 33u}}) {
-    SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << m.seed);
-    const DiveFigures a = play(m.seed, m.rate, 5);
-    std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, m.seed, a.dives, a.longest_dive_frames);
-    EXPECT_TRUE(a.ended);
-    EXPECT_LE(a.longest_dive_frames, 4u * static_cast<unsigned>(m.rate));
-    dives += a.dives;
-    if (a.dives > 0) {
-      EXPECT_EQ(play(m.seed, m.rate, 5).end_hash, a.end_hash);
-    }
+  for (const Match m : {Match{60, 37u}, Match{50, 74u}}) {
+    DiveFigures a;
+    const kvtest::SeedScan scan =
+        kvtest::find_seed(m.first_seed, kDiveSeeds, m.rate, "a keeper's dive within five minutes", [&](std::uint32_t seed) {
+          SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << seed);
+          a = play(seed, m.rate, 5);
+          EXPECT_TRUE(a.ended);
+          EXPECT_LE(a.longest_dive_frames, 4u * static_cast<unsigned>(m.rate));
+          return a.dives > 0;
+        });
+    ASSERT_TRUE(scan.found) << scan.failure();
+    SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << scan.seed);
+    std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, scan.seed, a.dives, a.longest_dive_frames);
+    EXPECT_EQ(play(scan.seed, m.rate, 5).end_hash, a.end_hash);
   }
-  EXPECT_GE(dives, 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/seed_scan.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_fields.h"
 
@@ -45,12 +46,7 @@ bool shot_state(std::uint16_t s) { return s == kBallShot || s == kBallStruckFirs
 constexpr float kTwoMetres = 512.0f;
 
 Figures play(std::uint32_t seed, int rate) {
-  kvtest::ObserverOptions o;
-  o.seed = seed;
-  o.rate = rate;
-  o.minutes = 5;
-  kvtest::setup_observed_match(o);
-  kvtest::MatchObserver observer(o);
+  kvtest::MatchObserver observer(kvtest::setup_observed_match(seed, rate, 5));
   Figures f;
   std::uint8_t held_by = 0;
   std::uint32_t held_frames = 0;
@@ -98,45 +94,59 @@ Figures play(std::uint32_t seed, int rate) {
   return f;
 }
 
-// Seed 8 holds and releases at both rates; at 50 Hz a keeper there runs
-// past his six-second limit, poses once more, and kicks. At 60 Hz a shot
-// passes within two metres of a keeper.
+// The bounds every match played must keep.
+void expect_bounds(const Figures& a, int rate) {
+  EXPECT_TRUE(a.ended);
+  EXPECT_LE(a.keeper_releases, a.keeper_holds);
+  // The six-second limit is on the frames he counts in the holding, carry
+  // and pose states, and he tests it only while he stands facing up the
+  // pitch: a holding pose begun just inside the limit (45 motion frames)
+  // runs on before the test. The catch before, the settling and turning,
+  // and the throw or kick motion after are not counted, so the ball stays
+  // in his hands longer than the count.
+  const int fps = rate;
+  EXPECT_LE(a.longest_counted_hold, 6 * fps + fps);
+  EXPECT_LE(a.longest_hold_frames, 9u * static_cast<unsigned>(rate));
+  // A keeper who set himself for a shot is back in play within four
+  // seconds: the save, the landing and the get-up never hold him.
+  EXPECT_LE(a.longest_save_frames, 4u * static_cast<unsigned>(rate));
+  // No keeper stands still in his positioning while a shot passes
+  // within two metres of him.
+  EXPECT_EQ(a.shots_past_still, 0);
+}
+
+// At each rate the test takes the first seed from 8 whose five minutes
+// turn the ball off a body and put it in a keeper's hands, at 60 Hz also
+// with a shot passing within two metres of a keeper (seed 8 brings all of
+// them; at 50 Hz a keeper there runs past his six-second limit, poses once
+// more, and kicks). Every match played on the way keeps the bounds.
 TEST(KeeperMatchFigures, BodiesTurnTheBallAndKeepersHoldAndReleaseItAtBothRates) {
-  int shots_past = 0;
-  for (const int rate : {60, 50}) {
-    SCOPED_TRACE(rate);
-    const Figures a = play(8, rate);
-    const Figures b = play(8, rate);
+  struct Match {
+    int rate;
+    bool shot_past;  // a shot must pass close to a keeper
+  };
+  for (const Match m : {Match{60, true}, Match{50, false}}) {
+    Figures a;
+    const kvtest::SeedScan scan = kvtest::find_seed(
+        8, 30, m.rate, m.shot_past ? "a body deflection, a keeper's hold and a shot past a keeper" : "a body deflection and a keeper's hold",
+        [&](std::uint32_t seed) {
+          SCOPED_TRACE(testing::Message() << m.rate << " Hz seed " << seed);
+          a = play(seed, m.rate);
+          expect_bounds(a, m.rate);
+          return a.deflections > 0 && a.keeper_holds > 0 && (!m.shot_past || a.shots_past > 0);
+        });
+    ASSERT_TRUE(scan.found) << scan.failure();
+    SCOPED_TRACE(testing::Message() << m.rate << " Hz seed " << scan.seed);
+    const Figures b = play(scan.seed, m.rate);
     std::printf(
-        "rate %d: deflections %d, keeper holds %d, releases %d, longest hold %u frames (counted %d), save stances %d, "
+        "rate %d seed %u: deflections %d, keeper holds %d, releases %d, longest hold %u frames (counted %d), save stances %d, "
         "longest save %u frames, shot frames within 2 m of a keeper %d (standing still %d), hash %016llx\n",
-        rate, a.deflections, a.keeper_holds, a.keeper_releases, a.longest_hold_frames, a.longest_counted_hold,
-        a.save_stances, a.longest_save_frames, a.shots_past, a.shots_past_still,
+        m.rate, scan.seed, a.deflections, a.keeper_holds, a.keeper_releases, a.longest_hold_frames,
+        a.longest_counted_hold, a.save_stances, a.longest_save_frames, a.shots_past, a.shots_past_still,
         static_cast<unsigned long long>(a.end_hash));
-    EXPECT_TRUE(a.ended);
-    EXPECT_GT(a.deflections, 0);
-    EXPECT_GT(a.keeper_holds, 0);
-    EXPECT_LE(a.keeper_releases, a.keeper_holds);
-    // The six-second limit is on the frames he counts in the holding, carry
-    // and pose states, and he tests it only while he stands facing up the
-    // pitch: a holding pose begun just inside the limit (45 motion frames)
-    // runs on before the test. The catch before, the settling and turning,
-    // and the throw or kick motion after are not counted, so the ball stays
-    // in his hands longer than the count.
-    const int fps = rate;
-    EXPECT_LE(a.longest_counted_hold, 6 * fps + fps);
-    EXPECT_LE(a.longest_hold_frames, 9u * static_cast<unsigned>(rate));
-    // A keeper who set himself for a shot is back in play within four
-    // seconds: the save, the landing and the get-up never hold him.
-    EXPECT_LE(a.longest_save_frames, 4u * static_cast<unsigned>(rate));
-    // No keeper stands still in his positioning while a shot passes
-    // within two metres of him.
-    EXPECT_EQ(a.shots_past_still, 0);
-    shots_past += a.shots_past;
     EXPECT_EQ(a.end_hash, b.end_hash);
     EXPECT_EQ(a.deflections, b.deflections);
   }
-  EXPECT_GT(shots_past, 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "match/harness/output_recorder.h"
 #include "match/harness/pad_script.h"
 #include "match/harness/scenario.h"
+#include "match/harness/seed_scan.h"
 #include "match/harness/rate_cases.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
@@ -121,15 +122,15 @@ TEST_P(GoalCelebration, TheScorerCelebratesTeamMatesJoinAndTheOtherSideKicksOff)
   // The first seed whose goal draws a run to the spot (the draw depends on
   // the seed, not on the rate alone).
   const std::uint8_t shooter = 10;
-  bool found = false;
-  for (std::uint32_t seed = 1; seed <= 20 && !found; ++seed) {
-    start_match(GetParam().fps_kind, seed);
-    score(shooter);
-    ASSERT_TRUE(kvtest::run_match_frames_until(in_goal, 200));
-    kvtest::run_match_frames(1);
-    found = runs_to_spot(g_event_scene.scene_kind);
-  }
-  ASSERT_TRUE(found);
+  const kvtest::SeedScan scan = kvtest::find_seed(
+      1, 20, GetParam().fps_kind == 0 ? 60 : 50, "a goal whose scorer runs to his spot", [&](std::uint32_t seed) {
+        start_match(GetParam().fps_kind, seed);
+        score(shooter);
+        EXPECT_TRUE(kvtest::run_match_frames_until(in_goal, 200)) << "seed " << seed;
+        kvtest::run_match_frames(1);
+        return runs_to_spot(g_event_scene.scene_kind);
+      });
+  ASSERT_TRUE(scan.found) << scan.failure();
   const int scoring_side = side_of_id(shooter);
   const std::uint8_t scorer = g_match_flow.restart_taker;
   const SceneWatch w = watch_goal(scorer, scene_bound() + 10);

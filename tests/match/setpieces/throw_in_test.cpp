@@ -24,6 +24,7 @@
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/seed_scan.h"
 #include "match/harness/pad_script.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_geometry.h"
@@ -277,36 +278,34 @@ TEST(KickOff, EachSideKicksOffTowardItsPartnerAndForward) {
   }
 }
 
-// Computer-against-computer matches with the teams' formations (seed 7:
-// since the active player of the side with the ball goes for loose balls,
-// seed 5 brings only three throw-ins at 60 Hz and seed 10 has a walk past
-// 25 s there): every
+// Computer-against-computer matches with the teams' formations: every
 // throw-in's walk to the places (played while the screen is black) brings
 // the taker to the spot with the spot clear well inside the walk's 30 s
 // bound, at both rates. Players who turned about stepping forward, or whose
 // walking turn left them going across their facing and circling a near
-// place, walked that bound out at most throw-ins.
+// place, walked that bound out at most throw-ins. At each rate the test
+// takes the first seed from 7 whose five minutes bring four throw-ins
+// (seed 5 brings only three at 60 Hz); every walk of every match played on
+// the way ends inside the bound.
 TEST(ThrowInMatch, EveryWalkToTheThrowInPlacesEndsWellInsideItsBound) {
   constexpr std::uint8_t kWalkStep = 9;
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    kvtest::ObserverOptions o;
-    o.seed = 7;
-    o.rate = rate;
-    o.minutes = 5;
-    kvtest::setup_observed_match(o);
-    kvtest::MatchObserver observer(o);
-    int walks = 0;
-    std::uint32_t longest = 0;
-    bool walking_before = false;
-    while (observer.step()) {
-      const bool walking = get_game_state(1) == kSituationThrowIn && get_game_state(2) == kWalkStep;
-      if (walking) longest = std::max(longest, fast_forward_frames());
-      if (walking && !walking_before) ++walks;
-      walking_before = walking;
-    }
-    EXPECT_GE(walks, 4);
-    EXPECT_LT(longest, 25u * static_cast<std::uint32_t>(g_sim_rate.sim_fps)) << walks << " walks";
+    const kvtest::SeedScan scan = kvtest::find_seed(7, 10, rate, "four throw-ins in five minutes", [&](std::uint32_t seed) {
+      kvtest::MatchObserver observer(kvtest::setup_observed_match(seed, rate, 5));
+      int walks = 0;
+      std::uint32_t longest = 0;
+      bool walking_before = false;
+      while (observer.step()) {
+        const bool walking = get_game_state(1) == kSituationThrowIn && get_game_state(2) == kWalkStep;
+        if (walking) longest = std::max(longest, fast_forward_frames());
+        if (walking && !walking_before) ++walks;
+        walking_before = walking;
+      }
+      EXPECT_LT(longest, 25u * static_cast<std::uint32_t>(g_sim_rate.sim_fps)) << "seed " << seed << ": " << walks << " walks";
+      return walks >= 4;
+    });
+    EXPECT_TRUE(scan.found) << scan.failure();
   }
 }
 

@@ -38,15 +38,18 @@ namespace {
 // play runs the keyboard's side takes its kick-offs and restarts on the
 // second action button (D), tapped every second as a person would. A goal's
 // replay, watched by a person, waits for him: he leaves it with the leave
-// button (Space), tapped the same way.
+// button (Space), tapped the same way once it has run a second, so that a
+// replay is always seen to start however the taps fall.
 int g_frames = 0;
+int g_replay_frames = 0;
 // Whether the match went through its substitution stoppage.
 bool g_substitution_stoppage = false;
 void play(kvtest::ShellRun& shell, int n) {
   for (int i = 0; i < n; ++i) {
     if (get_game_state(1) == kSituationSubstitution) g_substitution_stoppage = true;
-    const bool tap = pause_phase() == 0 && g_frames % 60 < 2;
     const bool in_replay = get_game_state(1) == kSituationReplay;
+    g_replay_frames = in_replay ? g_replay_frames + 1 : 0;
+    const bool tap = pause_phase() == 0 && g_frames % 60 < 2 && (!in_replay || g_replay_frames > 60);
     shell.input.set_key(in_replay ? plat::kDikD : plat::kDikSpace, false);
     if (tap || g_frames % 60 == 2) shell.input.set_key(in_replay ? plat::kDikSpace : plat::kDikD, tap);
     ++g_frames;

@@ -10,6 +10,7 @@
 #include "match/core/event_capture.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/seed_scan.h"
 #include "presentation/result/match_report.h"
 #include "presentation/result/match_summary.h"
 #include "presentation/result/result_flow.h"
@@ -76,7 +77,23 @@ TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
   o.minutes = GetParam().minutes;
   o.team_ability[0] = 95;  // a match with goals, shots and fouls on both sides
   o.team_ability[1] = 30;
-  const kvtest::MatchReport observed = kvtest::observe_match(o);
+  // At 60 Hz the pages must show goals and fouls: the test takes the first
+  // seed from the case's whose match brings both (its world is the one the
+  // pages read).
+  kvtest::MatchReport observed;
+  const bool needs_goals_and_fouls = GetParam().rate == 60;
+  const kvtest::SeedScan scan = kvtest::find_seed(
+      GetParam().seed, needs_goals_and_fouls ? 10 : 1, GetParam().rate, "a match with goals and fouls",
+      [&](std::uint32_t seed) {
+        o.seed = seed;
+        observed = kvtest::observe_match(o);
+        if (!needs_goals_and_fouls) return true;
+        int goals = 0, fouls = 0;
+        for (const kvtest::TeamCounts& t : observed.teams) goals += t.goals, fouls += t.fouls;
+        return goals > 0 && fouls > 0;
+      });
+  ASSERT_TRUE(scan.found) << scan.failure();
+  SCOPED_TRACE(testing::Message() << "seed " << scan.seed);
   ASSERT_TRUE(observed.ended);
   reset_result_records();
   end_match_statistics();  // as the result screens' set-up does first
@@ -124,8 +141,8 @@ TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
       }
     }
   }
-  if (GetParam().rate == 60) {
-    EXPECT_GT(goals, 0);  // the seed's match shows what it should
+  if (needs_goals_and_fouls) {
+    EXPECT_GT(goals, 0);  // the pages counted what the scan found
     EXPECT_GT(fouls, 0);
   }
 }

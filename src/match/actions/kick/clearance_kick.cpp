@@ -24,6 +24,7 @@
 #include "match/actions/kick/clearance_direction.h"
 #include "match/actions/kick/first_time_kick.h"
 #include "match/actions/kick/first_time_plays.h"
+#include "match/actions/kick/first_time_touch.h"
 #include "match/actions/kick/gauge_kick.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/kick_figures.h"
@@ -309,8 +310,7 @@ std::uint16_t clearance_kick_direction(MatchPlayer* p) {
 
 int start_clearance_kick(MatchPlayer* p) {
   // 1. A high ball is kicked on in the air.
-  if (start_kick_at_receiver(p)) return 1;
-  note_neighbour_call("try_start_header_play");
+  if (start_kick_at_receiver(p) || start_first_time_touch(p)) return 1;
   // 2. A diving header in his own third.
   if (side_sign_of(p) * p->x < kOwnThirdX && abs_trunc(p->z) < kBoxHalfWidth &&
       (dist_sq_to_opposing_active(p) < kPressedSq || gap(p->ball_angle, ball_dir()) < 81 ||

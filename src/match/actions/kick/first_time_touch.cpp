@@ -262,6 +262,19 @@ void touch_step(MatchPlayer* p) {
 
 int start_first_time_touch(MatchPlayer* p) {
   if (!(ball_free_frames() > static_cast<float>(st(16))) || !ball_point_free_of_opponents(p, 1, 16)) return 0;
+  // Up the pitch the receiver choice writes its target into action words 3
+  // and 4, which the state that called us may be using (the clearance keeps
+  // its low-drive flag and power share there): a start that plays nothing
+  // puts them and the receiver back.
+  const std::uint8_t receiver_before = p->receiver;
+  const std::int32_t target_x_before = pass_fields::target_x(p);
+  const std::int32_t target_z_before = pass_fields::target_z(p);
+  const auto refuse = [&]() {
+    p->receiver = receiver_before;
+    pass_fields::target_x(p) = target_x_before;
+    pass_fields::target_z(p) = target_z_before;
+    return 0;
+  };
   std::uint16_t d;
   if (player_ball_approach_state(p) == kApproachMeeting) {
     d = g_player_frame.meet_direction;
@@ -283,7 +296,7 @@ int start_first_time_touch(MatchPlayer* p) {
     return 1;
   };
   if (gap(f, d) <= 96 && pick_meet_motion_by_ability(p, f, d, p->speed, kMeetAnywhereSq) == 1) return enter();
-  if (ball_point_contested(p, e, 16384)) return 0;
+  if (ball_point_contested(p, e, 16384)) return refuse();
   for (int i = 8; i <= 16; i += 2) {
     const int t = 16 - i;
     const int o = frames_to_cover(static_cast<float>(i), r);
@@ -319,7 +332,7 @@ int start_first_time_touch(MatchPlayer* p) {
     aim_motion_at_ball_point(p, m, 0, o, 0);
     return enter();
   }
-  return 0;
+  return refuse();
 }
 
 void player_state_42_update(MatchPlayer* p) {

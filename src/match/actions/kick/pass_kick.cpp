@@ -39,6 +39,7 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/drill_and_direction.h"
 #include "match/actions/kick/first_time_shot.h"
+#include "match/actions/kick/first_time_touch.h"
 #include "match/actions/kick/kick_against_ball.h"
 #include "match/actions/kick/kick_flight.h"
 #include "match/actions/kick/kick_frame_searches.h"
@@ -669,9 +670,16 @@ void start_pass_kick(MatchPlayer* p) {
     dir = angle_to_point(pred_x(st(16)), pred_z(st(16)), tx, R.z);
     K = dist_sq_int(p->x, p->z, tx, R.z);
   }
-  // The header play of a high ball is not built yet; the pass is met on the
-  // ground.
-  note_neighbour_call("try_start_header_play");
+  // A high ball is played on first time in the air: the touch runs in state
+  // 42 and comes back here to strike the pass at its key frame.
+  g_player_frame.meet_direction = dir;
+  if (start_first_time_touch(p)) {
+    p->return_state = kActFirstTimePass;
+    return;
+  }
+  // The touch's searches leave their own meeting direction; the kick
+  // motions below aim along the pass.
+  g_player_frame.meet_direction = dir;
   start_pass_motion_for(p, dir, K);
 }
 

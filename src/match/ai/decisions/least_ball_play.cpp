@@ -136,7 +136,10 @@ bool start_pass_to(MatchPlayer* p, const MatchPlayer& receiver) {
   prepare_pass_kick(p);
   p->receiver = receiver.id;
   start_pass_kick(p);
-  if (p->action_state == kActFirstTimePass && p->receiver != kNoPassMark &&
+  // A high ball may be played on in the air first (state 42), which strikes
+  // the pass at its touch's key frame.
+  const bool started = p->action_state == kActFirstTimePass || p->action_state == kActWaitFirstTime;
+  if (started && p->receiver != kNoPassMark &&
       (p->action_state != before.action_state || p->sub_state != before.sub_state) && contact_frame_fits(p))
     return true;
   // A start not taken leaves him as he was.

@@ -21,6 +21,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/harness/seed_scan.h"
 #include "match/motion/motion_player.h"
 
 namespace {
@@ -28,12 +29,12 @@ namespace {
 constexpr std::uint8_t kRunner = 6;       // side 0, attacking +x
 constexpr std::uint8_t kOpponent = 17;    // side 1
 constexpr std::uint32_t kSeed = 2718;
-// The head-on scene's seed: with it the charge is called and the tumbled
-// player is up before the whistle stops the play (the scenario world has no
-// stoppage handlers, so nobody moves once the foul's situation begins; with
-// the computer's escape direction on the challenger's pad the scene of seed
-// 2718 now whistles while the tumbled player is still in his reaction).
+// The head-on scene's first seed and how many it may try: the scenario
+// world has no stoppage handlers, so nobody moves once the foul's situation
+// begins, and the scene needs a seed whose whistle comes after the tumbled
+// player is up (seed 2718's whistles while he is still in his reaction).
 constexpr std::uint32_t kHeadOnSeed = 21;
+constexpr std::uint32_t kHeadOnSeeds = 20;
 
 using kvtest::RateCase;
 
@@ -93,7 +94,21 @@ void head_on_collision() {
 }
 
 TEST_P(ContactPlay, HeadOnRunnersCollideAndTheSlowerGoesDownAndGetsUp) {
-  fresh(kHeadOnSeed);
+  const int limit = 8 * fps();
+  const kvtest::SeedScan scan = kvtest::find_seed(
+      kHeadOnSeed, kHeadOnSeeds, g_sim_rate.sim_fps, "a head-on charge whistled only once the tumbled player is up",
+      [&](std::uint32_t seed) {
+        fresh(seed);
+        head_on_collision();
+        const MatchPlayer& a = player_by_id(kRunner);
+        for (int f = 0; f < limit && down_or_getting_up(a.action_state); ++f) {
+          if (get_game_state(1) != kSituationOpenPlay) return false;
+          kvtest::run_scenario_frames(1);
+        }
+        return true;
+      });
+  ASSERT_TRUE(scan.found) << scan.failure();
+  fresh(scan.seed);
   head_on_collision();
   MatchPlayer& a = player_by_id(kRunner);
   MatchPlayer& b = player_by_id(kOpponent);
@@ -104,7 +119,6 @@ TEST_P(ContactPlay, HeadOnRunnersCollideAndTheSlowerGoesDownAndGetsUp) {
   EXPECT_EQ(g_foul_watch.called.card_level, kCardNone);
   bool was_down = a.action_state == 17 || a.action_state == 20 || a.action_state == 70;
   int frames = 0;
-  const int limit = 8 * fps();
   for (; frames < limit && down_or_getting_up(a.action_state); ++frames) {
     kvtest::run_scenario_frames(1);
     was_down = was_down || a.action_state == 17 || a.action_state == 20 || a.action_state == 70;
@@ -114,7 +128,7 @@ TEST_P(ContactPlay, HeadOnRunnersCollideAndTheSlowerGoesDownAndGetsUp) {
   played_twice_alike([] {
     head_on_collision();
     kvtest::run_scenario_frames(4 * g_sim_rate.sim_fps);
-  }, kHeadOnSeed);
+  }, scan.seed);
 }
 
 // A sliding tackle (motion 774 in its hitting frames) from straight behind,

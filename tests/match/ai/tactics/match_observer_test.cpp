@@ -90,11 +90,7 @@ TEST(MatchObserver, RestartEntriesCountAReplayedOffsideOnce) {
 TEST(MatchObserver, SameSeedRepeatsAtBothRates) {
   constexpr int kFrames = 3000;
   auto run = [](int rate) {
-    kvtest::ObserverOptions o;
-    o.seed = 99;
-    o.rate = rate;
-    kvtest::setup_observed_match(o);
-    kvtest::MatchObserver observer(o);
+    kvtest::MatchObserver observer(kvtest::setup_observed_match(99, rate));
     for (int i = 0; i < kFrames && observer.step(); ++i) {
     }
     return observer.report();

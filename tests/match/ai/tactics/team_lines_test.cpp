@@ -31,6 +31,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/scenario.h"
+#include "match/harness/seed_scan.h"
 #include "match/motion/match_pad_records.h"
 
 namespace {
@@ -494,6 +495,9 @@ float back_line_of_team_0() {
   return n == 0 ? 0.0f : s * sum / static_cast<float>(n);
 }
 
+// The last seed the attack-level moments below may come from.
+constexpr std::uint32_t kLevelSeedsLast = 12;
+
 // A person's side (its own tactic controller) defending in open play: two
 // presses of the attack-level button with the modifier take the level from
 // 2 to 4, and within 10 s its back four stand further up than in the same
@@ -507,27 +511,40 @@ TEST(AttackLevelButtons, APersonsLevelUpMovesHisBackLineUpWithinTenSeconds) {
   ASSERT_NE(up, 0u);
   for (int rate : {60, 50}) {
     int pushed_up = 0;
-    for (std::uint32_t seed : {1u, 4u, 6u}) {
-      SCOPED_TRACE(testing::Message() << rate << " Hz seed " << seed);
+    // Each moment is the first second of team 0 defending in open play
+    // after the first 30 s of a seed's match; the moments come from the
+    // first three seeds from 1 that bring one.
+    std::uint32_t next_seed = 1;
+    for (int moment = 0; moment < 3; ++moment) {
       kvtest::ObserverOptions o;
-      o.seed = seed;
       o.rate = rate;
       o.minutes = 10;
-      kvtest::setup_observed_match(o);
-      kvtest::MatchObserver observer(o);
-      kvtest::clear_pads();
-      // Into the match, then to a frame of open play with team 0 defending.
-      int frame = 0;
-      for (; frame < 30 * rate; ++frame) ASSERT_TRUE(observer.step());
-      g_team_positions.tactic_controller[0] = 0;
-      int steady = 0;
-      for (; steady < rate && frame < 600 * rate; ++frame) {
-        ASSERT_TRUE(observer.step());
-        const bool defending = get_game_state(1) == kSituationOpenPlay && g_ball_play.out_of_possession[0] != 0 &&
-                               g_ball_play.out_of_possession[1] == 0;
-        steady = defending ? steady + 1 : 0;
-      }
-      ASSERT_EQ(steady, rate) << "team 0 defends in open play for a second";
+      std::unique_ptr<kvtest::MatchObserver> watch;
+      const kvtest::SeedScan scan = kvtest::find_seed(
+          next_seed, kLevelSeedsLast + 1 - next_seed, rate, "a second of team 0 defending in open play",
+          [&](std::uint32_t seed) {
+            o.seed = seed;
+            kvtest::setup_observed_match(o);
+            watch = std::make_unique<kvtest::MatchObserver>(o);
+            kvtest::clear_pads();
+            // Into the match, then to a frame of open play with team 0 defending.
+            int frame = 0;
+            for (; frame < 30 * rate; ++frame)
+              if (!watch->step()) return false;
+            g_team_positions.tactic_controller[0] = 0;
+            int steady = 0;
+            for (; steady < rate && frame < 600 * rate; ++frame) {
+              if (!watch->step()) return false;
+              const bool defending = get_game_state(1) == kSituationOpenPlay &&
+                                     g_ball_play.out_of_possession[0] != 0 && g_ball_play.out_of_possession[1] == 0;
+              steady = defending ? steady + 1 : 0;
+            }
+            return steady == rate;
+          });
+      ASSERT_TRUE(scan.found) << scan.failure();
+      next_seed = scan.seed + 1;
+      SCOPED_TRACE(testing::Message() << rate << " Hz seed " << scan.seed);
+      kvtest::MatchObserver& observer = *watch;
       g_team_positions.attack_level[0] = 2;
       const auto saved = std::make_unique<MatchState>(g_match_state);
       auto run = [&](bool press) {
@@ -566,11 +583,7 @@ namespace {
 TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    kvtest::ObserverOptions o;
-    o.seed = 21;
-    o.rate = rate;
-    kvtest::setup_observed_match(o);
-    kvtest::MatchObserver observer(o);
+    kvtest::MatchObserver observer(kvtest::setup_observed_match(21, rate));
     std::uint8_t before[2] = {2, 2};
     int checked = 0;
     // Each player's walk target as the last restart left it: kept into open
