@@ -15,9 +15,13 @@ namespace {
 
 enum class Op { Stage, Frames, Press, Tap };
 
+constexpr std::size_t kMaxTapKeys = 4;
+
 struct Command {
   Op op;
   std::uint8_t key = 0;
+  // A tap's keys, pressed in turn (the first is `key`); 0 ends the list.
+  std::uint8_t tap_keys[kMaxTapKeys] = {};
   std::uint32_t a = 0;  // stage, frames, held frames or tap period
   std::uint32_t b = 0;  // the stage that ends a tap
 };
@@ -39,6 +43,20 @@ ScriptState g_script;
 std::uint8_t key_code(const std::string& name) {
   SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
   return sc == SDL_SCANCODE_UNKNOWN ? 0 : dik_from_scancode(sc);
+}
+
+// "D" or "D,Space": every name must be a key, and at most kMaxTapKeys.
+bool parse_tap_keys(const std::string& list, Command& c) {
+  std::size_t n = 0;
+  std::istringstream names(list);
+  std::string name;
+  while (std::getline(names, name, ',')) {
+    const std::uint8_t code = key_code(name);
+    if (code == 0 || n == kMaxTapKeys) return false;
+    c.tap_keys[n++] = code;
+  }
+  c.key = c.tap_keys[0];
+  return n > 0;
 }
 
 void parse(const std::string& text) {
@@ -64,8 +82,7 @@ void parse(const std::string& text) {
       if (c.key == 0) continue;
     } else if (word == "tap" && words >> key >> c.a >> until >> c.b && until == "until" && c.a > kDefaultHeld) {
       c.op = Op::Tap;
-      c.key = key_code(key);
-      if (c.key == 0) continue;
+      if (!parse_tap_keys(key, c)) continue;
     } else if (word != "stage" && word != "frames" && word != "press" && word != "tap") {
       std::string rest;
       std::getline(words >> std::ws, rest);
@@ -136,7 +153,11 @@ void input_script_frame(std::uint32_t stage) {
           advance();
           continue;
         }
-        if (s.counter % c.a < kDefaultHeld) s.held_key = c.key;
+        if (s.counter % c.a < kDefaultHeld) {
+          std::size_t keys = 0;
+          while (keys < kMaxTapKeys && c.tap_keys[keys] != 0) ++keys;
+          s.held_key = c.tap_keys[(s.counter / c.a) % keys];
+        }
         ++s.counter;
         return;
     }

@@ -15,7 +15,9 @@
 //   press KEY [HELD]              hold KEY for HELD frames (default 2), then
 //                                 one frame up
 //   tap KEY EVERY until N         press KEY (held 2) every EVERY frames until
-//                                 the stage is N
+//                                 the stage is N; KEY may be a list
+//                                 ("D,Space", up to four), its keys pressed
+//                                 in turn, one a tap
 //
 // KEY is the SDL key name ("Return", "Right", "Escape" ...). Any other line
 // `NAME VALUE...` is a run option the game reads by name (option()).

@@ -45,8 +45,10 @@ unpaced
 period-seconds 10
 $(e2e_keys_to_kickoff)
 # The whole match: the keyboard's side takes its restarts on an action
-# button until the final whistle brings the result menu (stage 81).
-tap D 60 until 81
+# button (D, every second) until the final whistle brings the result menu
+# (stage 81). Between those taps it taps the replay's leave button (Space):
+# the replay after a goal waits for a person watching it to leave.
+tap D,Space 30 until 81
 frames 30
 KEYS
 }
@@ -103,7 +105,7 @@ press Return
 frames 20
 press Return
 tap Return 12 until 80
-tap D 60 until 81
+tap D,Space 30 until 81
 KEYS
 } > "$work/keys1"
 
@@ -137,7 +139,7 @@ press Return
 frames 20
 press Return
 stage 80
-tap D 60 until 81
+tap D,Space 30 until 81
 KEYS
 } > "$work/keys3"
 

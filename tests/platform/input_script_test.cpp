@@ -45,11 +45,21 @@ TEST_F(InputScript, WaitsForStagesHoldsPressesAndTapsUntilAStage) {
   EXPECT_EQ(plat::input_script_option("seed"), "42");
 }
 
+TEST_F(InputScript, ATapOfSeveralKeysPressesThemInTurn) {
+  plat::set_input_script_text("tap D,Space 3 until 9\n");
+  const std::vector<std::uint32_t> stages(12, 80);
+  EXPECT_EQ(run_frames(stages, plat::kDikD), "xx....xx....");
+  plat::set_input_script_text("tap D,Space 3 until 9\n");
+  EXPECT_EQ(run_frames(stages, plat::kDikSpace), "...xx....xx.");
+}
+
 TEST_F(InputScript, OptionsAndBadLines) {
   plat::set_input_script_text(
       "capture-frame 150 /tmp/a b.ppm\n"
       "press NoSuchKey\n"
       "tap Return 1 until 5\n"  // a period of one frame cannot release
+      "tap D,NoSuchKey 30 until 5\n"
+      "tap D,A,W,S,X 30 until 5\n"  // more keys than a tap takes
       "unpaced\n");
   EXPECT_EQ(plat::input_script_option("capture-frame"), "150 /tmp/a b.ppm");
   EXPECT_EQ(plat::input_script_option("unpaced"), "");

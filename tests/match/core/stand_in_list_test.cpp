@@ -60,7 +60,7 @@ const std::set<std::string> kStandIns = {
     "own_side_possession_test", "pad_play_mode_hook", "pass_assist_option",
     "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count", "player_cpu_step",
     "player_has_open_run_to_goal", "player_position_byte",
-    "player_shooting_at_goal", "player_state_84_update", "positioning_job_handler", "press_setting",
+    "player_shooting_at_goal", "positioning_job_handler", "press_setting",
     "reaction_motion_at_frame", "receive_choice", "recorder_counter_hook",
     "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording",
     "recorder_reports_end", "recorder_step_hook", "recorder_store_frame",
@@ -202,12 +202,17 @@ TEST(StandIns, EveryStandInIsOnTheListAndEveryListedNameIsAStandIn) {
 TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   reset_handler_tables();
   EXPECT_EQ(action_state_stand_in(1), nullptr);  // a built state
-  EXPECT_STREQ(action_state_stand_in(84), "player_state_84_update");
+  EXPECT_EQ(action_state_stand_in(84), nullptr);  // the stand-off, the last state built
   EXPECT_EQ(action_state_stand_in(131), nullptr);  // the keeper's spring, built
   EXPECT_EQ(action_state_stand_in(129), nullptr);
   EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot
   EXPECT_EQ(action_state_stand_in(75), nullptr);  // the slot that never holds a handler
   EXPECT_EQ(action_state_stand_in(73), nullptr);  // the shoot-out's waiting players
+  // Only before the match set-up fills the behaviour slots does a scene
+  // state wait for its handler.
+  g_player_behaviour_handlers = PlayerBehaviourHandlers{};
+  EXPECT_STREQ(action_state_stand_in(71), "player_state_71_update");
+  reset_handler_tables();
   EXPECT_EQ(phase_handler_stand_in(6), nullptr);
   EXPECT_STREQ(phase_handler_stand_in(18), "situation_18_update");
   EXPECT_EQ(phase_handler_stand_in(1), nullptr);  // no slot

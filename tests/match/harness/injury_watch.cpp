@@ -9,6 +9,7 @@
 #include "match/core/action_steps.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_state.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 
@@ -51,6 +52,9 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
   InjuryMarker last_injury, last_down;
   std::uint8_t last_situation = 0;
   std::array<std::uint8_t, 23> down_step{};
+  std::array<std::uint8_t, 23> last_action{};
+  bool watching = false;
+  int frames_since_watch = 0;
   bool more = true;
   while (more) {
     more = observer.step();
@@ -78,6 +82,19 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
         if (step == sub_code(PlayerDownStep::kRuledOut)) ++r.ruled_out;
         down_step[id] = step;
       }
+    }
+    // The stand-off while players lie hurt: it lasts while the watch does,
+    // and everybody is back in play the frame after it ends.
+    const bool watch_now = g_play_on_watch.watch_active != 0 && g_play_on_watch.watch_kind >= 1 &&
+                           g_play_on_watch.watch_kind <= 3;
+    if (watch_now && !watching) ++r.stand_off_watches;
+    watching = watch_now;
+    frames_since_watch = g_play_on_watch.watch_active != 0 ? 0 : frames_since_watch + 1;
+    for (int id = 1; id <= 22; ++id) {
+      const std::uint8_t s = g_match_players.slots[id].action_state;
+      if (s == kActStandOff && last_action[id] != kActStandOff) ++r.stood_off;
+      if (s == kActStandOff && frames_since_watch > 1) ++r.left_standing;
+      last_action[id] = s;
     }
     // While a substitution scene shows an outgoing player in a team-mate's
     // figure, the two stand swapped on the sheet; the sheet is judged again
@@ -117,16 +134,18 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
 }
 
 std::string format_injury_report(const InjuryReport& r) {
-  char buf[512];
+  char buf[640];
   std::snprintf(buf, sizeof buf,
                 "%-22s %d made, %d stay-downs, %d taken back, %d on the record at full time\n"
                 "%-22s %d stoppages (%d player-down scenes), %d treated, %d ruled out, %d back on\n"
                 "%-22s %d / %d (injured replaced %d, fewest on the sheet %d / %d, starters moved %d)\n"
-                "%-22s %s\n",
+                "%-22s %s\n"
+                "%-22s %d watches with players down, %d players stood off, %d frames left standing after\n",
                 "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "treatment", r.stoppages, r.down_scenes, r.treated,
                 r.ruled_out, r.returned, "substitutions", r.substitutions[0],
                 r.substitutions[1], r.injured_replaced, r.fewest_on_sheet[0], r.fewest_on_sheet[1], r.moved_places, "team sheets",
-                r.sheets_true ? "before + changes" : "DIFFER");
+                r.sheets_true ? "before + changes" : "DIFFER", "stand-offs", r.stand_off_watches, r.stood_off,
+                r.left_standing);
   return buf;
 }
 

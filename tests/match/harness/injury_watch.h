@@ -26,6 +26,9 @@ struct InjuryReport {
   int injured_replaced = 0;  // substitutions that took an injured player off
   int moved_places = 0;     // the manager's reorderings of a side's eleven
   bool sheets_true = true;  // after = before + the substitutions applied + the reorderings
+  int stand_off_watches = 0;  // play-on watches with players down
+  int stood_off = 0;          // players who went into the stand-off state
+  int left_standing = 0;      // player frames still standing off a frame after the watch ended
 };
 
 InjuryReport watch_injuries(const ObserverOptions& options);

@@ -22,6 +22,7 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/harness/seed_scan.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/celebration.h"
@@ -128,6 +129,32 @@ inline ActWatch watch(const std::set<int>& follower_acts) {
   }
   w.followers_started = static_cast<int>(started.size());
   return w;
+}
+
+// Kind 69: the scorer runs (sub-state 181) to a spot drawn at random near
+// the goal line and slows to a trot as he comes within 2560 of it; only at
+// speed does that request take, so a spot he reaches while his run is
+// still changing step (the draw and the random stream before it decide
+// which) sees him give the act up. Whether the staged goal's run is at
+// speed as he comes within that reach; the scene is left running.
+inline bool spot_run_at_speed(int fps_kind, std::uint32_t seed) {
+  goal_with_kind(fps_kind, seed, 69);
+  MatchPlayer* f = &g_match_players.slots[g_match_flow.restart_taker];
+  const PlayerTableEntry e = player_entry(f);
+  for (int n = 0; in_goal() && n < 30 * fps(); ++n) {
+    kvtest::run_match_frames(1);
+    if (f->action_state != kActScripted || f->sub_state != 181) continue;
+    const float dx = f->target_x - f->x, dz = f->target_z - f->z;
+    if (dx * dx + dz * dz < 2560.0f * 2560.0f) return e.control->request.request_phase == kPhaseAtSpeed;
+  }
+  return false;
+}
+
+// The first seed from `first` whose kind-69 run is at speed as it nears
+// the spot, at the rate of fps_kind.
+inline kvtest::SeedScan find_spot_run_seed(int fps_kind, std::uint32_t first) {
+  return kvtest::find_seed(first, 12, fps_kind == 0 ? 60 : 50, "a kind-69 run at speed near its spot",
+                           [&](std::uint32_t seed) { return spot_run_at_speed(fps_kind, seed); });
 }
 
 }  // namespace celebration_test

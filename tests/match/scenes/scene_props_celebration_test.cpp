@@ -248,14 +248,17 @@ class CelebrationPropScene : public ::testing::TestWithParam<kvtest::RateCase> {
 
 // Kind 69 with the held flag: the scorer takes the flag up during his act
 // at the spot, it stands on him while he plays it, and it is gone with its
-// slots before the kick-off.
+// slots before the kick-off (on the first seed from 4242 whose run nears
+// the spot at speed).
 TEST_P(CelebrationPropScene, TheSpotActShowsTheFlagOnTheScorerAndPutsItAway) {
   const celebration_test::MotionWorldCleanup cleanup;
   init_memory_areas();
   reset_resource_slots();
   reset_model_lists();
   reset_main_scene_props();
-  goal_with_kind(GetParam().fps_kind, 4242, 69);
+  const kvtest::SeedScan scan = celebration_test::find_spot_run_seed(GetParam().fps_kind, 4242);
+  ASSERT_TRUE(scan.found) << scan.failure();
+  goal_with_kind(GetParam().fps_kind, scan.seed, 69);
   g_scene_flags.celebration_prop_set = 0;
   charmodel_create(g_match_players.slots[g_match_flow.restart_taker].motion_slot);
   const writers::DemoContext ctx;

@@ -1,13 +1,21 @@
 #include "match/actions/off_ball/injured_states.h"
 
+#include <cmath>
+
 #include "match/actions/off_ball/walking.h"
 #include "match/actions/shared/stopping.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/motion/locomotion.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
 
@@ -18,6 +26,13 @@ constexpr int kClutchBlend = 4;
 constexpr int kSinkBlend = 12;
 constexpr int kLyingBlend = 4;
 constexpr std::int32_t kSinkSpeed = 3584;
+// The walk back to the target point in state 84.
+constexpr std::int32_t kStandOffWalkSpeed = 4352;
+// The command bits a receiver gets during the stand-off.
+constexpr std::uint32_t kStandOffRunBits = 0x200 | 0x800;
+constexpr std::uint8_t kFirstController = 8;
+// The watch kinds that name where players lie (own side, other side, both).
+constexpr std::uint8_t kFirstWatchKind = 1, kLastWatchKind = 3;
 
 std::uint16_t step_code(InjuredStep s) { return static_cast<std::uint16_t>(s); }
 
@@ -43,7 +58,77 @@ void record_injury(const MatchPlayer* p) {
   q.injury_recovery = 0;
 }
 
+std::uint16_t stand_off_code(StandOffStep s) { return static_cast<std::uint16_t>(s); }
+
+bool stand_off_watch_running() {
+  const std::uint8_t kind = g_play_on_watch.watch_kind;
+  return open_play_flag() != 0 && kind >= kFirstWatchKind && kind <= kLastWatchKind;
+}
+
+// Back to play: a driven player runs with the ball state, a computer one
+// moves to his target.
+void leave_stand_off(MatchPlayer* p) {
+  p->sub_state = kSubEntry;
+  p->action_state = p->controller_index < kFirstController ? kActRunWithBall : kActMoveToTarget;
+}
+
 }  // namespace
+
+bool stand_off_rules_hold(const MatchPlayer* p) {
+  const int side = p->side & 1;
+  const bool active = g_active_player_pair[side].active == p->id;
+  const bool someone_on_ball = is_player_id(g_ball_play.ball_owner);
+  const std::uint16_t state = g_ball.state;
+  const int last_side = player_by_id(g_ball_play.touch_ids[0]).side & 1;
+  if (side == last_side) return !active || state == kBallPassed || someone_on_ball;
+  if (!active || someone_on_ball) return true;
+  if (state == kBallThrownIn && g_loose_ball.frames_since_touch < static_cast<float>(2 * g_sim_rate.sim_fps))
+    return true;
+  return state == kBallSetPieceKick && ball_heading_away(side == 0 ? 1 : -1);
+}
+
+void check_enter_state_84(MatchPlayer* p) {
+  if (!stand_off_watch_running() || get_game_state(1) != kSituationOpenPlay) return;
+  const std::uint8_t s = p->action_state;
+  if (s == kActStandOff || s == kActPlayerDown || s == kActInjured) return;
+  if (!stand_off_rules_hold(p)) return;
+  p->action_state = kActStandOff;
+  p->sub_state = stand_off_code(StandOffStep::kTurnToStop);
+}
+
+void add_run_bits_in_stand_off(MatchPlayer* p) {
+  if (open_play_flag() == 0 || p->role == 0) return;
+  if (p->action_state != kActReceivePass && p->action_state != kActRunToBall) return;
+  if (g_ball.state == kBallThrownIn) return;
+  p->command_bits |= kStandOffRunBits;
+}
+
+void player_state_84_update(MatchPlayer* p) {
+  if (open_play_flag() == 0 || !stand_off_rules_hold(p)) {
+    leave_stand_off(p);
+    return;
+  }
+  const float dx = p->target_x - p->x, dz = p->target_z - p->z;
+  const float d = std::sqrt(dx * dx + dz * dz);
+  switch (static_cast<StandOffStep>(p->sub_state)) {
+    case StandOffStep::kTurnToStop:
+      turn_and_stop_motion(p, p->facing);
+      p->sub_state = stand_off_code(StandOffStep::kStanding);
+      return;
+    case StandOffStep::kStanding:
+      if (stop_player_motion(p, 0) && d >= kStandOffReach) p->sub_state = stand_off_code(StandOffStep::kWalkBack);
+      return;
+    case StandOffStep::kWalkBack:
+    default:
+      if (d < kStandOffReach) {
+        p->sub_state = stand_off_code(StandOffStep::kTurnToStop);
+        return;
+      }
+      update_locomotion_turning(p, angle_to_point(p->x, p->z, p->target_x, p->target_z), p->ball_angle,
+                                kStandOffWalkSpeed, static_cast<std::int32_t>(d));
+      return;
+  }
+}
 
 void player_state_82_update(MatchPlayer* p) {
   switch (static_cast<InjuredStep>(p->sub_state)) {

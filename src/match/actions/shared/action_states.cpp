@@ -39,7 +39,6 @@
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_player.h"
-#include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/body_saves.h"
 #include "match/keeper/ground_saves.h"
@@ -78,7 +77,6 @@ void run_behaviour_slot(MatchPlayer* player) {
     return;
   }
   if (player->action_state == kActSceneIdle) return;
-  note_neighbour_call(action_state_stand_in(player->action_state));
   stand_in_place_update(player);
 }
 
@@ -281,7 +279,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "the sequence of a player just injured"},
     {83, "kActStandStill", ActionFamily::kScene, ActionStateRoute::kOwnHandler, "player_state_83_update", player_state_83_update, true,
      "standing still"},
-    {84, "kActStandOff", ActionFamily::kScene, ActionStateRoute::kOwnHandler, "player_state_84_update", stand_in_place_update, false,
+    {84, "kActStandOff", ActionFamily::kScene, ActionStateRoute::kOwnHandler, "player_state_84_update", player_state_84_update, true,
      "standing off during a stand-off"},
     {85, nullptr, ActionFamily::kNone, ActionStateRoute::kSpecialDispatch, "none", no_behaviour, false,
      "no behaviour"},
@@ -657,8 +655,6 @@ const char* action_state_stand_in(std::uint8_t code) {
 
 void run_action_state(MatchPlayer* player) {
   const ActionStateEntry& e = kActionStateTable[player->action_state];
-  if (e.route != ActionStateRoute::kBehaviourSlot && action_state_stand_in(player->action_state))
-    note_neighbour_call(action_state_stand_in(player->action_state));
   e.handler(player);
   if (e.route == ActionStateRoute::kSpecialDispatch) count_down_keeper_countdown(player);
 }

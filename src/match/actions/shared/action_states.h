@@ -74,8 +74,9 @@ const ActionStateEntry& action_state_entry(std::uint8_t code);
 bool action_state_built(std::uint8_t code);
 // The name of the handler a code's stand-in stands for (its own handler not
 // built, an empty behaviour slot, a keeper-family state not built), nullptr
-// when the code runs a built handler or has nothing to stand in for. The
-// stand-in reports this name to the neighbour-call hook as it runs.
+// when the code runs a built handler or has nothing to stand in for. With
+// every state built, only an empty behaviour slot (before the match set-up
+// fills the slots) names one now.
 const char* action_state_stand_in(std::uint8_t code);
 // Runs the one handler of the player's action state.
 void run_action_state(MatchPlayer* player);

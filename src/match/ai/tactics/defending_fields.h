@@ -46,6 +46,12 @@ inline std::int32_t& marking_hold(MatchPlayer* p) { return p->ai_word; }
 inline std::int32_t& spacing_mate(MatchPlayer* p) { return p->ai_target; }
 // Job 36: the spacing slot word.
 inline std::int32_t& hold_line_slot(MatchPlayer* p) { return p->ai_task; }
+// Job 48: the dangerous attacker the goal guard follows (0 none).
+inline std::int32_t& guarded_attacker(MatchPlayer* p) { return p->ai_task; }
+inline std::int32_t guarded_attacker_of(const MatchPlayer* p) { return p->ai_task; }
+// Job 50: the loose-ball chaser being shadowed (0 none).
+inline std::int32_t& shadowed_chaser(MatchPlayer* p) { return p->ai_task; }
+inline std::int32_t shadowed_chaser_of(const MatchPlayer* p) { return p->ai_task; }
 // Job 1: the step of the short-corner walk; job 2: the restart role the
 // free-kick set-up writes (0 or 253).
 inline std::int32_t& restart_counter(MatchPlayer* p) { return p->ai_word; }

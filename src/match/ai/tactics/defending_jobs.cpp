@@ -8,6 +8,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
@@ -206,6 +207,7 @@ bool take_defending_job(MatchPlayer* p) {
     return true;
   }
   // 7, 8. The holder entries of jobs 53, 48, 52, 50 and the side's job 16.
+  if (!analysis_ready()) return false;
   const std::uint8_t singles[][2] = {{h.holder_53, 53}, {h.holder_48, 48}, {h.holder_52, 52}, {h.holder_50, 50}};
   for (const auto& e : singles) {
     if (e[0] == p->id) {

@@ -8,15 +8,18 @@
 #include "match/ai/decisions/challenge_decisions.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/player_services.h"
+#include "match/actions/off_ball/injured_states.h"
 #include "match/actions/off_ball/positioning_services.h"
 #include "match/actions/shared/second_family_services.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/least_ball_play.h"
 #include "match/ai/tactics/attacking_jobs.h"
+#include "match/ai/tactics/cover_jobs.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/man_marking.h"
+#include "match/ai/tactics/players_down_job.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -211,12 +214,14 @@ void run_positioning_job(MatchPlayer* p) {
   }
   // 10, 11.
   before_positioning_job(p);
+  check_players_down_job(p);
   if (p->job == 0) end_positioning_job(p);
   run_job_handler(p);
   // 12, 13.
   if (situation == kSituationOpenPlay) update_formation_target(p);
   after_positioning_job(p);
   if (p->action_state == kActMoveToTarget) mark_target_position(p, kNoPlayer);
+  add_run_bits_in_stand_off(p);
 }
 
 void run_job_handler(MatchPlayer* p) {
@@ -257,13 +262,18 @@ void run_job_handler(MatchPlayer* p) {
     case kJobMarking: job_man_mark(p); return;
     case 40: job_marking_pause(p); return;
     case kJobChase: job_second_cover(p); return;
+    case kJobDropOff: job_drop_off(p); return;
     case 46: job_stay_onside(p); return;
+    case kJobGoalGuard: job_goal_guard(p); return;
+    case kJobShadowChaser: job_shadow_chaser(p); return;
+    case kJobCoverGoal: job_cover_goal(p); return;
     case 1: job_corner(p); return;
     case 2: job_free_kick(p); return;
     case 3: job_throw_in(p); return;
     case 4: job_goal_kick(p); return;
     case 6: job_penalty_kick(p); return;
     case 7: job_keeper_has_ball(p); return;
+    case kJobPlayersDown: job_players_down(p); return;
     case 55:
     case 56: return;
     case 0:

@@ -7,6 +7,7 @@
 #include "match/ai/decisions/decision_schedule.h"
 
 #include "match/ai/tactics/active_pair_choice.h"
+#include "match/ai/tactics/cover_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/team_manager.h"
 #include "match/ai/tactics/team_positions.h"
@@ -233,6 +234,7 @@ void team_ai_tick() {
   run_marking_cycle();
   run_decision_schedule();
   run_attack_analyses();
+  run_cover_analyses();
   if (g_loose_ball.frames_since_touch <= kKickAgeHeld) g_loose_ball.frames_since_touch += 1.0f;
   if (run_team_managers()) {
     purge_invalid_requests();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/controller_config.h"
+#include "match/actions/off_ball/injured_states.h"
 #include "match/actions/shared/action_states.h"
 #include "match/actions/shared/all_players.h"
 #include "match/core/action_codes.h"
@@ -301,7 +302,7 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
       {"none", {0, 149}},  {"carry", {6, 6}},     {"kick", {25, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
-      {"off_ball", {4, 4}}, {"keeper", {28, 31}}, {"setpieces", {12, 12}}, {"scenes", {6, 17}},
+      {"off_ball", {4, 4}}, {"keeper", {28, 31}}, {"setpieces", {12, 12}}, {"scenes", {7, 17}},
   };
   EXPECT_EQ(by_family, pinned);
 }
@@ -313,6 +314,7 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
   EXPECT_EQ(action_state_entry(kActKeeperPosition).handler, &keeper_state_130_update);
   EXPECT_TRUE(action_state_built(kActKeeperKickOut));
   EXPECT_TRUE(action_state_built(kActPlayerDown));  // a scene slot filled from the start
+  EXPECT_EQ(action_state_entry(kActStandOff).handler, &player_state_84_update);
   EXPECT_TRUE(action_state_built(kActKeeperDiveLow));
   EXPECT_TRUE(action_state_built(kActKeeperBodySave));
   EXPECT_FALSE(action_state_built(kActKeeper139));
@@ -321,7 +323,7 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {84, 139}) {
+  for (int code : {139, 152}) {
     SCOPED_TRACE(code);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});

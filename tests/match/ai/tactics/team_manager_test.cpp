@@ -227,6 +227,9 @@ TEST(TeamManager, ShortMatchWithInjuriesKeepsTheSheetTrue) {
     const kvtest::InjuryReport r = kvtest::watch_injuries(o);
     EXPECT_TRUE(r.match.ended);
     EXPECT_TRUE(r.sheets_true);
+    // Whoever stood off while players lay hurt is back in play once the
+    // watch is over.
+    EXPECT_EQ(r.left_standing, 0);
     for (int team = 0; team < 2; ++team) {
       EXPECT_LE(r.substitutions[team], g_substitution_state.substitution_limit);
       // kvmatch's table counts the same substitutions.
