@@ -1,5 +1,8 @@
 #include "match/harness/pad_script.h"
 
+#include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
+#include "match/core/match_player.h"
 #include "shell/console/pad_library.h"
 
 namespace kvtest {
@@ -32,6 +35,19 @@ void set_pad(int controller, std::uint32_t held, const PadSticks& sticks) {
 void clear_pads() {
   for (PadState& s : g_pad_library.states) s = PadState{};
   for (PadState& s : g_pad_library.states) s.held = 0;
+}
+
+void give_pad_0_to(std::uint8_t player_id) {
+  clear_pads();
+  ControllerSlot& row = g_controller_slots.rows[0];
+  row.controller_index = 0;
+  row.team_index = player_by_id(player_id).team;
+  row.mode = 1;
+  row.driven_player_id = player_id;
+  refresh_controller_rows();
+  link_controller_rows();
+  find_team_next_rows();
+  refresh_control_kinds();
 }
 
 }  // namespace kvtest

@@ -17,5 +17,8 @@ struct PadSticks {
 void set_pad(int controller, std::uint32_t held, const PadSticks& sticks = {});
 // Every controller back at rest with nothing held.
 void clear_pads();
+// Pads at rest, and controller 0 on controller row 0 driving the player
+// (a person's player on his side), the rows linked as the match links them.
+void give_pad_0_to(std::uint8_t player_id);
 
 }  // namespace kvtest

@@ -100,7 +100,6 @@ class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
     for (int f = 0; f < 10 * rate; ++f) {
       kvtest::run_scenario_frames(1);
       in_state = k.action_state == last_state ? in_state + 1 : 0;
-      if (k.action_state != last_state) fprintf(stderr, " [f%d %d/%d]", f, k.action_state, k.sub_state);
       last_state = k.action_state;
       if (is_save(k.action_state)) o.longest_state_frames = std::max(o.longest_state_frames, in_state);
       if (is_save(k.action_state)) o.save_state = true;
@@ -150,7 +149,6 @@ TEST_P(KeeperDives, ShotsTowardTheCornersBringADiveToTheirSide) {
     const Outcome o = play(s, cm);
     SCOPED_TRACE(testing::Message() << "side " << s.side << " height " << s.height << " speed " << s.speed << " keeper "
                                     << cm);
-    fprintf(stderr, "\n  side %.0f h %.0f sp %d cm %d touched %d goal %d\n", s.side, s.height, s.speed, cm, o.touched, o.goal);
     ++shots;
     dives += o.dive_state != 0 ? 1 : 0;
     met += o.touched ? 1 : 0;

@@ -263,16 +263,7 @@ TEST(FreeKickDisplays, APersonsTakerGetsTheAimHelpInTheAttackingHalfUntilHeChoos
     for (float x : {kGoalLineX - 6400.0f, -3000.0f}) {
       SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " x " + std::to_string(x));
       reset_restart_world(fps_kind);
-      kvtest::clear_pads();
-      ControllerSlot& row = g_controller_slots.rows[0];
-      row.controller_index = 0;
-      row.team_index = player_by_id(9).team;
-      row.mode = 1;
-      row.driven_player_id = 9;
-      refresh_controller_rows();
-      link_controller_rows();
-      find_team_next_rows();
-      refresh_control_kinds();
+      kvtest::give_pad_0_to(9);
       kvtest::OutputRecorder rec;
       foul_given_at(x, 0.0f, 15, 9, 0);
       auto choosing = [] {
@@ -313,16 +304,7 @@ TEST(FreeKickRoutine, HoldingTheModifierTogglesTheTwoManRoutineInTheAttackingHal
     for (float x : {kGoalLineX - 6400.0f, -3000.0f}) {
       SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " x " + std::to_string(x));
       reset_restart_world(fps_kind);
-      kvtest::clear_pads();
-      ControllerSlot& row = g_controller_slots.rows[0];
-      row.controller_index = 0;
-      row.team_index = player_by_id(9).team;
-      row.mode = 1;
-      row.driven_player_id = 9;
-      refresh_controller_rows();
-      link_controller_rows();
-      find_team_next_rows();
-      refresh_control_kinds();
+      kvtest::give_pad_0_to(9);
       foul_given_at(x, 0.0f, 15, 9, 0);
       auto choosing = [] {
         const std::uint8_t t = g_match_flow.restart_taker;
@@ -481,16 +463,7 @@ TEST(FreeKick, TheKickSetsItsGoalRulesUntilTheNextTouch) {
 // from it by at most 12743; the computer keeps the aim.
 TEST(FreeKickShortKick, APersonsPadTurnsTheShortAimOnlyWithinReachOfHisAttack) {
   reset_restart_world(0);
-  kvtest::clear_pads();
-  ControllerSlot& row = g_controller_slots.rows[0];
-  row.controller_index = 0;
-  row.team_index = player_by_id(9).team;
-  row.mode = 1;
-  row.driven_player_id = 9;
-  refresh_controller_rows();
-  link_controller_rows();
-  find_team_next_rows();
-  refresh_control_kinds();
+  kvtest::give_pad_0_to(9);
   MatchPlayer& t = player_by_id(9);
   ASSERT_TRUE(is_pad_controlled(&t));
   t.action_param_d = 0x0400;
@@ -1059,16 +1032,7 @@ void hold_kick_with_a_persons_taker(int fps_kind) {
   reset_restart_world(fps_kind);
   kvtest::give_sides_default_formation_cells();
   kvtest::give_sides_default_formation_roles();
-  kvtest::clear_pads();
-  ControllerSlot& row = g_controller_slots.rows[0];
-  row.controller_index = 0;
-  row.team_index = player_by_id(9).team;
-  row.mode = 1;
-  row.driven_player_id = 9;
-  refresh_controller_rows();
-  link_controller_rows();
-  find_team_next_rows();
-  refresh_control_kinds();
+  kvtest::give_pad_0_to(9);
   foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
 }
 

@@ -160,16 +160,7 @@ TEST(ThrowIn, APersonsTakerHasTheControllerAndThrowsOnHisButton) {
   for (int fps_kind : kRates) {
     SCOPED_TRACE(fps_kind);
     reset_restart_world(fps_kind);
-    kvtest::clear_pads();
-    ControllerSlot& row = g_controller_slots.rows[0];
-    row.controller_index = 0;
-    row.team_index = player_by_id(7).team;
-    row.mode = 1;
-    row.driven_player_id = 7;
-    refresh_controller_rows();
-    link_controller_rows();
-    find_team_next_rows();
-    refresh_control_kinds();
+    kvtest::give_pad_0_to(7);
     ball_out_for_side_0(2500.0f, 8800.0f);
     const std::uint8_t t = g_match_flow.restart_taker;
     ASSERT_TRUE(kvtest::run_match_frames_until(
