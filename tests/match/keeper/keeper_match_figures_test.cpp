@@ -53,6 +53,7 @@ Figures play(std::uint32_t seed, int rate) {
   std::uint8_t keeper_state[2] = {};
   std::uint32_t save_frames[2] = {};
   bool in_stance[2] = {};
+  bool was_at_rest[2] = {};
   for (;;) {
     const std::uint16_t before = g_ball.m.direction;
     const std::uint16_t state_before = g_ball.state;
@@ -80,10 +81,16 @@ Figures play(std::uint32_t seed, int rate) {
       const bool saving = stance || k.action_state == kActKeeperLanding;
       save_frames[side] = saving ? save_frames[side] + 1 : 0;
       f.longest_save_frames = std::max(f.longest_save_frames, save_frames[side]);
+      // Standing still: a second frame at rest in his positioning. A keeper
+      // who turns sharply while running drops to speed 0 for the one frame
+      // of the turn, and that is not standing.
+      const bool at_rest = k.action_state == kActKeeperPosition && k.speed == 0;
+      const bool standing = at_rest && was_at_rest[side];
+      was_at_rest[side] = at_rest;
       const float dx = g_ball.m.x - k.x, dz = g_ball.m.z - k.z;
       if (shot_state(g_ball.state) && dx * dx + dz * dz < kTwoMetres * kTwoMetres) {
         ++f.shots_past;
-        if (k.action_state == kActKeeperPosition && k.speed == 0) ++f.shots_past_still;
+        if (standing) ++f.shots_past_still;
       }
     }
     held_by = keeper_holds ? c : 0;

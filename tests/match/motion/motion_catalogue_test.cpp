@@ -14,6 +14,7 @@
 #include "graphics/data/skeleton_post.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
+#include "match/harness/scenario.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_contact_tables.h"
 #include "match/motion/motion_fixture.h"
@@ -523,6 +524,42 @@ TEST_F(MotionCatalogueTest, EveryBankFitsItsMemoryArea) {
   }
   EXPECT_LE(2 * largest_set, area_size(motion_bank_area(5)));
   EXPECT_LE(largest_pack, area_size(motion_bank_area(4)));
+}
+
+// The sideways rows: their step rules hold the move at a fixed offset from
+// the travel steps (or set it beside the facing), so the steps must travel
+// exactly that far round, or every frame swings the move off its way. A
+// figure playing each row through, mirrored or not, keeps the move he was
+// given (978 is steered with the body a quarter turn off the move).
+TEST_F(MotionCatalogueTest, SidewaysRowsTravelWhereTheirRulesHoldTheMove) {
+  constexpr std::uint16_t kMove = 0x3000;
+  const std::uint16_t held[] = {281, 298, 300, 420, 421};
+  auto play = [&](std::uint16_t id, std::uint8_t mirror, std::uint16_t facing) {
+    kvtest::reset_scenario(5, 0);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .facing = facing, .speed = 2048, .motion = id});
+    MotionPlayer* mp = motion_player_of(p);
+    set_motion(mp, id, 0);
+    mp->mirror = mirror;
+    p.move_angle = kMove;
+    p.move_speed = 2048;
+    std::uint32_t worst = 0;
+    for (int f = 0; f < rows[id].length - 2; ++f) {
+      player_motion_step(&p);
+      const std::uint16_t off = static_cast<std::uint16_t>(p.move_angle - kMove);
+      worst = std::max<std::uint32_t>(worst, std::min<std::uint32_t>(off, 0x10000u - off));
+      advance_motion(mp);
+    }
+    return worst;
+  };
+  for (const std::uint16_t id : held) {
+    for (std::uint8_t mirror = 0; mirror < 2; ++mirror) {
+      SCOPED_TRACE(testing::Message() << "motion " << id << " mirror " << int(mirror));
+      EXPECT_LT(play(id, mirror, kMove), 0x200u);
+    }
+  }
+  EXPECT_LT(play(978, 0, kMove + 0x4000), 0x200u);
+  EXPECT_LT(play(978, 1, kMove - 0x4000), 0x200u);
+  kvtest::reset_motion_world();
 }
 
 class GeneratedPlayer : public MotionCatalogueTest, public ::testing::WithParamInterface<int> {};

@@ -4,11 +4,13 @@
 // are opened as the result flow opens them and their texts are read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 
 #include "match/core/event_capture.h"
 #include "match/core/match_state.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/seed_scan.h"
 #include "presentation/result/match_report.h"
@@ -95,6 +97,12 @@ TEST_P(ObservedMatch, TheStatisticsPagesShowWhatTheObserverCounted) {
   ASSERT_TRUE(scan.found) << scan.failure();
   SCOPED_TRACE(testing::Message() << "seed " << scan.seed);
   ASSERT_TRUE(observed.ended);
+  // The observed match's squads carry no names; the cards page names the
+  // player of each card, so every squad player gets one to show.
+  for (int side = 0; side < 2; ++side)
+    for (int slot = 0; slot < kSquadSize; ++slot)
+      std::snprintf(g_team_data.squads[side][slot].name, sizeof g_team_data.squads[side][slot].name, "Side %d No %d",
+                    side, slot);
   reset_result_records();
   end_match_statistics();  // as the result screens' set-up does first
   ASSERT_EQ(build_match_summary(), 0);

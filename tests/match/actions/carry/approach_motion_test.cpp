@@ -4,11 +4,15 @@
 // steering; at 60 and 50 frames per second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "match/actions/carry/approach_motion.h"
 #include "match/actions/carry/ball_carry.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -98,6 +102,41 @@ TEST_P(ApproachMotion, DiffersFromTheRunningSteeringInTheSharpBand) {
   MatchPlayer& q = place(0, 1000);
   approach_motion_step(&q, wanted(24), kFace, 1000, 1000);
   EXPECT_EQ(motion_player_of(q)->motion_id, 301);
+}
+
+// A keeper stepping aside to a point beside him (the wide band) closes on it
+// with the sideways turns, near and slow (420), further (421) and far and
+// fast (978): each travels beside his facing, so the move holds the way to
+// the point instead of swinging off it frame by frame.
+TEST_P(ApproachMotion, StepsAsideCloseOnAPointBesideHim) {
+  struct Aside {
+    std::int32_t speed;
+    float distance;
+    std::uint16_t first;
+  };
+  const Aside cases[] = {{2000, 200.0f, 420}, {4000, 400.0f, 421}, {5000, 1000.0f, 978}};
+  for (const Aside& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " distance " << c.distance);
+    MatchPlayer& p = place(0, c.speed);
+    p.role = 0;
+    const auto d = static_cast<std::int32_t>(c.distance);
+    const float tx = p.x + static_cast<float>(dir_step_x(wanted(64), d));
+    const float tz = p.z + static_cast<float>(dir_step_z(wanted(64), d));
+    // The point lies a quarter turn off his facing.
+    ASSERT_EQ(angle_to_point(p.x, p.z, tx, tz) >> 8, wanted(64) >> 8);
+    float closest = c.distance;
+    for (int f = 0; f < 2 * g_sim_rate.sim_fps && closest > 64.0f; ++f) {
+      const float left = std::hypot(tx - p.x, tz - p.z);
+      approach_motion_step(&p, angle_to_point(p.x, p.z, tx, tz), kFace, c.speed, static_cast<std::int32_t>(left));
+      if (f == 0) {
+        EXPECT_EQ(motion_player_of(p)->motion_id, c.first);
+      }
+      move_player_by_speed(&p);
+      advance_motion(motion_player_of(p));
+      closest = std::min(closest, std::hypot(tx - p.x, tz - p.z));
+    }
+    EXPECT_LT(closest, 64.0f) << "never reached the point beside him";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ApproachMotion, ::testing::Values(0, 1));
