@@ -33,7 +33,9 @@ struct RunResult {
   std::uint8_t owner_state = 0;  // his action state the frame before
   // Frames in which a player outside his side's active pair ran for the
   // ball (the pair's second man may run with the first when an opponent
-  // closes in, the rest ease off).
+  // closes in, the rest ease off). A player the pair has just left, in the
+  // middle of another team-mate's update, eases off at his next update: the
+  // frame of the hand-over does not count him.
   int crowded_frames = 0;
   // Frames in which some player ran for the ball.
   int chase_frames = 0;
@@ -86,6 +88,7 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
   const int frames = kFrames;
   std::array<std::uint8_t, kMatchPlayerSlots> before{};
   std::array<bool, kMatchPlayerSlots> chased{};
+  ActivePlayerPair last_pair[2] = {g_active_player_pair[0], g_active_player_pair[1]};
   for (int f = 0; f < frames; ++f) {
     for (int id = 1; id <= 22; ++id) before[static_cast<std::size_t>(id)] = g_match_players.slots[id].action_state;
     kvtest::run_scenario_frames(1);
@@ -99,7 +102,9 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
       const MatchPlayer& p = g_match_players.slots[id];
       const int side = side_of_id(static_cast<std::uint8_t>(id));
       const ActivePlayerPair& pair = g_active_player_pair[side];
-      if (p.action_state == 27) {
+      const bool handed_over = (last_pair[side].active == id || last_pair[side].second == id) &&
+                               pair.active != id && pair.second != id;
+      if (p.action_state == 27 && !handed_over) {
         ++chasing[side];
         if (pair.active != id && pair.second != id) ++outsiders[side];
       }
@@ -116,6 +121,8 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
       }
     }
     r.crowded_frames += (outsiders[0] > 0) + (outsiders[1] > 0) + (chasing[0] > 2) + (chasing[1] > 2);
+    last_pair[0] = g_active_player_pair[0];
+    last_pair[1] = g_active_player_pair[1];
     r.chase_frames += chasing[0] + chasing[1] > 0;
     const std::uint8_t owner = g_ball_play.ball_owner ? g_ball_play.ball_owner : g_ball_play.ball_controller;
     if (r.owner_frame < 0 && is_player_id(owner)) {
