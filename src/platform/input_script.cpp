@@ -20,8 +20,9 @@ constexpr std::size_t kMaxTapKeys = 4;
 struct Command {
   Op op;
   std::uint8_t key = 0;
-  // A tap's keys, pressed in turn (the first is `key`); 0 ends the list.
+  // A tap's keys, pressed in turn (the first is `key`).
   std::uint8_t tap_keys[kMaxTapKeys] = {};
+  std::uint8_t tap_key_count = 0;
   std::uint32_t a = 0;  // stage, frames, held frames or tap period
   std::uint32_t b = 0;  // the stage that ends a tap
 };
@@ -56,6 +57,7 @@ bool parse_tap_keys(const std::string& list, Command& c) {
     c.tap_keys[n++] = code;
   }
   c.key = c.tap_keys[0];
+  c.tap_key_count = static_cast<std::uint8_t>(n);
   return n > 0;
 }
 
@@ -153,11 +155,7 @@ void input_script_frame(std::uint32_t stage) {
           advance();
           continue;
         }
-        if (s.counter % c.a < kDefaultHeld) {
-          std::size_t keys = 0;
-          while (keys < kMaxTapKeys && c.tap_keys[keys] != 0) ++keys;
-          s.held_key = c.tap_keys[(s.counter / c.a) % keys];
-        }
+        if (s.counter % c.a < kDefaultHeld) s.held_key = c.tap_keys[(s.counter / c.a) % c.tap_key_count];
         ++s.counter;
         return;
     }
