@@ -4,7 +4,6 @@
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/least_ball_play.h"
 #include "match/core/match_player.h"
-#include "match/core/neighbour_calls.h"
 
 namespace {
 
@@ -16,22 +15,6 @@ bool task_set_play(MatchPlayer* p) {
   ai_task_set_play(p);
   return true;
 }
-// The carry task (ai_task_carry, task_carry.cpp) is built but does not hold
-// its row yet: played whole (seeds 1 to 4 at both rates, ten-minute matches)
-// 59 in a hundred of the computer's passes reach a team-mate first and 45 in
-// a hundred of all passes arrive, against 62 and 63 with the least play; the
-// longest stall lasts under 8 s. The run-up passes now meet the ball (their pace holds to
-// the strike), so few kicks of the kick run (action state 5) miss. About one
-// kick run in six starts with the carrier standing: the pass was pressed
-// during a touch of state 2 with a take-down motion (61, 62, 65, 66), which
-// sends the ball on at about 7000 while it slows him to a stop, and the
-// reaction wait keeps the queued pass from starting until the ball is 300
-// to 600 away; his run onto it then lasts about a second. The row stands in
-// until the passes it plays arrive as often as the least play's.
-bool task_carry_stand_in(MatchPlayer*) {
-  note_neighbour_call("ai_task_carry");
-  return false;
-}
 bool task_none(MatchPlayer* p) {
   ai_set_task(p, kTaskChoose);
   return true;
@@ -39,7 +22,7 @@ bool task_none(MatchPlayer* p) {
 
 const AiTaskRow kTaskTable[] = {
     {kTaskChoose, task_chosen},
-    {kTaskCarry, task_carry_stand_in},
+    {kTaskCarry, ai_task_carry},
     {kTaskPressedCarry, ai_task_pressed_carry},
     {kTaskFlankAttack, ai_task_flank_attack},
     {kTaskTakeOn, ai_task_take_on},

@@ -11,6 +11,7 @@
 #include "match/actions/contest/challenge_state.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -49,12 +50,16 @@ class ChallengeStart : public ::testing::TestWithParam<std::tuple<RateCase, Poke
   static const RateCase& rate() { return std::get<0>(GetParam()); }
   static const PokeCase& poke() { return std::get<1>(GetParam()); }
   // Side 0's player on the ball at the centre, running toward +x at speed:
-  // the computer side's active player, so he keeps his ball (a player with
-  // no control level leaves it for the walk of state 7).
+  // the side's active player, driven by a pad that gives no input, so he
+  // keeps his ball (a player with no control level leaves it for the walk
+  // of state 7, and the computer would play it away from the poke).
   static MatchPlayer& holder(std::int32_t speed) {
     MatchPlayer& h = kvtest::place_scenario_player({.id = kHolder, .speed = speed});
     h.vx = static_cast<float>(speed) / 256.0f;
-    h.control_kind = 1;
+    ControllerSlot& row = g_controller_slots.rows[0];
+    row.controller_index = 0;
+    row.team_index = h.team;
+    row.driven_player_id = kHolder;
     kvtest::place_moving_ball(40.0f, kBallRestHeight, 0.0f, 0, speed);
     g_ball_play.ball_owner = kHolder;
     g_ball_play.touch_ids[0] = kHolder;

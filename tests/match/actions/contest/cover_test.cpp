@@ -84,32 +84,32 @@ TEST_P(CoverFixture, CoverPlayerGetsAndStaysGoalSideOfTheBall) {
   // for lack of cover behind him: he keeps to the cover run.
   g_team_analysis.marking_analysis_result = 0;
   const MatchPlayer& p = cover_at(-300.0f, -1500.0f);
-  // Once the challenger has won the ball and played it on, the cover is
-  // over and the cover player goes for the ball: the frames are judged up
-  // to then.
+  // The duel ends with the challenger's winning touch (the winner may then
+  // carry the ball away or play it on) or when he leaves the cover. Once he
+  // has got goal-side of the ball he stays there up to that end.
   int goal_side_frames = 0, judged = 0;
   bool won = false;
+  float from_ball = 0.0f;
   const int frames = 5 * g_sim_rate.sim_fps;
   for (int i = 0; i < frames; ++i) {
     kvtest::run_scenario_frames(1);
-    if (p.action_state != 23) {
-      won = side_of_id(g_ball_play.touch_ids[0]) == 1 && g_ball_play.ball_owner == 0;
-      break;
-    }
+    won = side_of_id(g_ball_play.touch_ids[0]) == 1;
+    if (won || p.action_state != 23) break;
     const float to_goal = std::hypot(kOwnGoalX - p.x, p.z);
     const float ball_to_goal = std::hypot(kOwnGoalX - g_ball.m.x, g_ball.m.z);
-    if (i < frames / 2) continue;
+    if (judged == 0 && to_goal >= ball_to_goal) continue;
     ++judged;
     if (to_goal < ball_to_goal) ++goal_side_frames;
+    from_ball = std::hypot(p.x - g_ball.m.x, p.z - g_ball.m.z);
   }
   if (!won) {
     EXPECT_EQ(p.action_state, 23) << GetParam().name;
   }
-  // However the duel ends, he covered through the second half of it.
+  // However the duel ends, he got goal-side and stayed there, and at its
+  // end he stood neither on the ball (beyond two reaches) nor far off it.
   EXPECT_GT(judged, 0) << GetParam().name;
   EXPECT_EQ(goal_side_frames, judged) << GetParam().name;
-  const float from_ball = std::hypot(p.x - g_ball.m.x, p.z - g_ball.m.z);
-  EXPECT_GT(from_ball, 600.0f) << GetParam().name;
+  EXPECT_GT(from_ball, 512.0f) << GetParam().name;
   EXPECT_LT(from_ball, 3500.0f) << GetParam().name;
 }
 

@@ -520,6 +520,60 @@ TEST(CarryTask, TheSprintLetsGoOfTheStickUnlessHeRunsAtALineHeIsNear) {
   EXPECT_TRUE(q.command_bits != 0 || q.ai_task != kTaskCarry);
 }
 
+// The carrier standing on the ball at (x, z), facing up the pitch, in the
+// decide step of the carry, some time into open play.
+MatchPlayer& carrier_on_ball(int fps_kind, float x, float z) {
+  MatchPlayer& p = scene(x, z, fps_kind);
+  g_ball.m.x = x + 60.0f;
+  p.ai_task = kTaskCarry;
+  p.ai_subtask = 1;
+  p.ai_timer = g_scaled_frames.entry[16];
+  ai_saved_commands(&p) = 0;
+  g_computer_players.in_play_ticks = 200;
+  return p;
+}
+
+// With nobody near him and his one team-mate behind, he keeps the ball and
+// steers it up the pitch, frame after frame, at both rates.
+TEST(CarryTask, ACarrierWithSpaceKeepsTheBallAndSteersUpThePitch) {
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = carrier_on_ball(fps_kind, -4000.0f, 0.0f);
+    mate(9, -7000.0f, -2500.0f);
+    settle();
+    for (int f = 0; f < 30; ++f) {
+      ai_task_carry(&p);
+      ASSERT_EQ(p.ai_task, kTaskCarry) << fps_kind << " frame " << f;
+      ASSERT_NE(p.command_bits, 0u) << fps_kind << " frame " << f;
+      EXPECT_LE(angle_distance(g_computer_players.side[0].preset_direction, 0), 0x2000u)
+          << fps_kind << " frame " << f;
+    }
+  }
+}
+
+// Two defenders right in front of him in his own half and a free team-mate
+// to his side: within a second he gives the ball up to a release (a pass
+// task or the lay-off) rather than run on into them, at both rates.
+TEST(CarryTask, APressedCarrierReleasesTheBall) {
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = carrier_on_ball(fps_kind, -4000.0f, 0.0f);
+    mate(9, -4500.0f, 2500.0f, 90).space_kind = 1;
+    opponent(15, -3600.0f, 150.0f);
+    opponent(16, -3550.0f, -250.0f);
+    settle();
+    bool released = false;
+    for (int f = 0; f < g_sim_rate.sim_fps && !released; ++f) {
+      ai_task_carry(&p);
+      released = p.ai_task == kTaskPass || p.ai_task == kTaskLayOff || p.ai_task == kTaskPlayToMate;
+      if (p.ai_task != kTaskCarry && !released) ADD_FAILURE() << fps_kind << " task " << p.ai_task;
+      if (p.ai_task != kTaskCarry) break;
+    }
+    EXPECT_TRUE(released) << fps_kind;
+    if (p.ai_task == kTaskPass) {
+      EXPECT_EQ(p.ai_target, 9) << fps_kind;
+    }
+  }
+}
+
 TEST(CarryTask, ACloseOpponentEndsTheSprint) {
   MatchPlayer& p = carry_scene(0);
   p.ai_subtask = 10;

@@ -1,6 +1,7 @@
-// A computer player on the ball passes to a free team-mate ahead of him with
-// a kick motion of the pass state, standing on the ball or running with it,
-// at both rates; from a stand the ball reaches the team-mate.
+// A computer player on the ball whose task leaves his ball to the least ball
+// play passes to a free team-mate ahead of him with a kick motion of the
+// pass state, standing on the ball or running with it, at both rates; from a
+// stand the ball reaches the team-mate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "match/core/pitch.h"
 #include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
+#include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
@@ -67,6 +69,13 @@ class PassStartFixture : public ::testing::TestWithParam<RateCase> {
     g_ball_play.touch_ids[0] = kPasser;
     refresh_control_kinds();
     g_active_player_pair[0].active = kPasser;
+    leave_to_least_play(p);
+  }
+  // A long-ball step with no handler of its own: the task table leaves his
+  // ball to the least ball play.
+  static void leave_to_least_play(MatchPlayer& p) {
+    p.ai_task = kTaskLongBall;
+    p.ai_subtask = 1;
   }
 };
 
@@ -85,12 +94,13 @@ TEST_P(PassStartFixture, StandingAndRunningPasserKicksWithAMotion) {
     std::uint16_t kick_sub_state = 0;
     kvtest::run_match_frames_until(
         [&] {
-          const MatchPlayer& p = player_by_id(kPasser);
+          MatchPlayer& p = player_by_id(kPasser);
           if (!kicked && p.action_state == kPassState) {
             for (std::uint16_t s : kKickSubStates)
               if (p.sub_state == s) kicked = true;
             kick_sub_state = p.sub_state;
           }
+          if (!kicked && p.ai_task == kTaskChoose) leave_to_least_play(p);
           const MatchPlayer& m = player_by_id(kMate);
           reached = g_ball_play.ball_owner == kMate || std::hypot(g_ball.m.x - m.x, g_ball.m.z - m.z) < kReachedRadius;
           return reached;

@@ -107,6 +107,9 @@ TEST(LeastBallPlay, AShotInRangeIsRecordedAsAShot) {
 TEST(LeastBallPlay, AComputerSidesPlayerStandingOnTheBallPlaysIt) {
   for (int fps_kind : {0, 1}) {
     SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
+    // His kick needs a motion, as every match has them.
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
     on_the_ball(79, fps_kind, -3000.0f, 0.0f, 1000.0f, 1200.0f);
     g_ball_play.ball_controller = 0;
     refresh_control_kinds();

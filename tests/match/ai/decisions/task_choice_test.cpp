@@ -170,10 +170,12 @@ TEST(TaskChoice, TheQueuedRequestIsTakenForHimAndEmptiedForAnother) {
 TEST(TaskTable, AHandlerThatDecidesNothingLeavesTheBallToTheLeastBallPlay) {
   MatchPlayer& p = scene();
   for (std::int32_t t = 0; t <= kLastAiTask; ++t) EXPECT_EQ(ai_task_row(t).task, t);
-  // Not in open play: the least ball play does nothing either.
-  p.ai_task = kTaskCarry;
+  // A long-ball step with no handler of its own decides nothing; not in
+  // open play the least ball play does nothing either.
+  p.ai_task = kTaskLongBall;
+  p.ai_subtask = 1;
   EXPECT_FALSE(run_ai_task_handler(&p));
-  EXPECT_EQ(p.ai_task, kTaskCarry);
+  EXPECT_EQ(p.ai_task, kTaskLongBall);
 }
 
 TEST(PassDecision, NoPassUnderLockoutAtSkillZeroOrForTheTakeOnPlans) {
