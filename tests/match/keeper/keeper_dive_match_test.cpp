@@ -56,7 +56,7 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
 
 // Dives are few in a short computer match (shots at goal are few, and
 // most near the keeper are gathered or met without a dive): at each rate the
-// test takes the first seed from 192 (60 Hz) or 173 (50 Hz) whose five minutes
+// test takes the first seed from 197 (60 Hz) or 184 (50 Hz) whose five minutes
 // bring one. Every match played on the way plays through with every keeper
 // state bounded, and every dive in it is over, landing and get-up included,
 // within four seconds; the diving match plays the same twice. The scripted
@@ -66,7 +66,7 @@ TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
     int rate;
     std::uint32_t first_seed;
   };
-  for (const Match m : {Match{60, 192u}, Match{50, 173u}}) {
+  for (const Match m : {Match{60, 197u}, Match{50, 184u}}) {
     DiveFigures a;
     const kvtest::SeedScan scan =
         kvtest::find_seed(m.first_seed, kDiveSeeds, m.rate, "a keeper's dive within five minutes", [&](std::uint32_t seed) {
