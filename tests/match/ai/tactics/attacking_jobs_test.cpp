@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "attack_line_scene.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
@@ -33,20 +34,7 @@ class AttackingJobs : public ::testing::TestWithParam<int> {
   // keeper deep at 12000 and its outfield men in a line at x = line_x.
   void SetUp() override {
     kvtest::reset_scenario(7, GetParam());
-    g_ball_play.out_of_possession[0] = 0;
-    g_ball_play.out_of_possession[1] = 1;
-    g_computer_players.in_play_ticks = 255;
-    for (std::uint8_t id = 2; id <= 11; ++id)
-      kvtest::place_scenario_player({.id = id, .x = -4000.0f, .z = -6000.0f + 1200.0f * (id - 2),
-                                     .action_state = kActMoveToTarget});
-    kvtest::place_scenario_player({.id = 12, .x = 12000.0f, .z = 0.0f, .action_state = kActMoveToTarget});
-    for (std::uint8_t id = 13; id <= 22; ++id)
-      kvtest::place_scenario_player({.id = id, .x = kLine, .z = -7000.0f + 1400.0f * (id - 13),
-                                     .action_state = kActMoveToTarget});
-    g_team_positions.lines.offside_x[1] = kLine;
-    g_active_player_pair[0].active = 2;
-    g_ball.m.x = 0.0f;
-    g_ball.m.z = 0.0f;
+    kvtest::stand_attack_against_line(kLine);
   }
   static constexpr float kLine = 2200.0f;
 };

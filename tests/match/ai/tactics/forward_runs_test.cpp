@@ -14,6 +14,7 @@
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/run_analyses.h"
 #include "match/ai/tactics/forward_runs.h"
+#include "attack_line_scene.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -35,23 +36,10 @@ class RunFromDeep : public ::testing::TestWithParam<int> {
   // deep; side 0's front line at kFront; the runner (7) deep on the left.
   void SetUp() override {
     kvtest::reset_scenario(19, GetParam());
-    g_ball_play.out_of_possession[0] = 0;
-    g_ball_play.out_of_possession[1] = 1;
-    g_computer_players.in_play_ticks = 255;
-    for (std::uint8_t id = 2; id <= 11; ++id)
-      kvtest::place_scenario_player({.id = id, .x = -4000.0f, .z = -6000.0f + 1200.0f * (id - 2),
-                                     .action_state = kActMoveToTarget});
-    kvtest::place_scenario_player({.id = 12, .x = 12000.0f, .z = 0.0f, .action_state = kActMoveToTarget});
-    for (std::uint8_t id = 13; id <= 22; ++id)
-      kvtest::place_scenario_player({.id = id, .x = kLine, .z = -7000.0f + 1400.0f * (id - 13),
-                                     .action_state = kActMoveToTarget});
-    g_team_positions.lines.offside_x[1] = kLine;
+    kvtest::stand_attack_against_line(kLine);
     g_team_positions.lines.front_x[0] = kFront;
-    g_active_player_pair[0].active = 2;
     g_ball_play.ball_owner = 2;
     kvtest::place_scenario_player({.id = 2, .x = 0.0f, .z = 0.0f, .action_state = kActMoveToTarget});
-    g_ball.m.x = 0.0f;
-    g_ball.m.z = 0.0f;
   }
   static MatchPlayer& runner(float x, float z) {
     MatchPlayer& p = kvtest::place_scenario_player({.id = kRunner, .x = x, .z = z, .action_state = kActMoveToTarget});
