@@ -1,33 +1,85 @@
-// Keepers over whole computer-against-computer matches at both rates: the
-// save decision sends them into dives, every dive ends within four seconds
-// (the dive, the landing and the get-up), and the same seed plays the same
-// match twice.
+// Keepers in whole computer-against-computer matches at both rates: shots
+// struck into the running match wide of a keeper, toward a corner of his
+// goal, send him into the save decision's dives; every dive is over within
+// four seconds (the dive, the landing and the get-up), the match plays on
+// to its end, and the same seed plays the same match twice.
+//
+// A computer match brings a dive only now and then (shots are few, and most
+// near the keeper are gathered or met without one), so which seeds of a
+// short match bring one moves with every change of play. The shots struck
+// here bring the situation into any match, on frames the match itself
+// decides: a loose ball in open play with a keeper set in his positioning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_observer.h"
-#include "match/harness/seed_scan.h"
+#include "match/harness/shot_scenario.h"
 
 namespace {
 
+// The goal the struck shots go at (whichever keeper guards it, since the
+// sides change ends at half-time) and where they are struck from.
+constexpr float kLineX = -13465.0f;
+constexpr float kShotX = -10400.0f;
+// A keeper farther off his line than this comes out to a shot struck from
+// there instead of diving for it.
+constexpr float kOffTheLine = 700.0f;
+// Where the ball crosses the line: this far to the side away from the
+// keeper, at hip height, at a dive's speed.
+constexpr float kCornerZ = 720.0f;
+constexpr float kHipHeight = 230.0f;
+constexpr std::int32_t kShotSpeed = 0x6000;
+// Open play between two struck shots, in seconds; a match strikes at most
+// this many.
+constexpr int kSecondsBetweenShots = 8;
+constexpr int kMostShots = 24;
+
 struct DiveFigures {
+  int struck = 0;                         // shots struck into the match
   int dives = 0;                          // a keeper entered a dive state
   std::uint32_t longest_dive_frames = 0;  // the longest stay in a dive and the landing after it
   std::uint64_t end_hash = 0;
   bool ended = false;
 };
 
-// Seeds a rate's scan may try: a five-minute match costs seconds, and
-// about one seed in forty brings a dive, so a scan that finds none in a
-// dozen fails rather than run into the test's time bound.
-constexpr std::uint32_t kDiveSeeds = 12;
-
 bool diving(std::uint8_t s) {
   return s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh || s == kActKeeperDiveLow;
+}
+
+// The keeper set in his positioning in front of the goal the shots go at,
+// or none.
+MatchPlayer* keeper_at_shot_goal() {
+  for (const std::uint8_t id : {kKeeperIdSide0, kKeeperIdSide1}) {
+    MatchPlayer& k = player_by_id(id);
+    if (k.action_state == kActKeeperPosition && k.x < kLineX + kOffTheLine && std::fabs(k.z) < 1500.0f) return &k;
+  }
+  return nullptr;
+}
+
+// Strikes a shot past the keeper toward the far side of his goal, as an
+// opponent's shot, when the ball is loose in open play.
+bool strike_when_loose() {
+  if (get_game_state(1) != kSituationOpenPlay || g_ball_play.ball_owner != 0 || g_ball_play.ball_controller != 0 ||
+      g_ball.m.flight_state == kBallHeld)
+    return false;
+  MatchPlayer* k = keeper_at_shot_goal();
+  if (!k) return false;
+  const float side = k->z > 0.0f ? -kCornerZ : kCornerZ;
+  kvtest::strike_through_line({.from_x = kShotX, .from_z = side * 0.3f, .line_x = kLineX, .side = side,
+                               .height = kHipHeight, .speed = kShotSpeed, .lowest_vertical_speed = -16000.0f});
+  const std::uint8_t shooter = side_of_id(k->id) == 0 ? kKeeperIdSide1 + 8 : kKeeperIdSide0 + 8;
+  record_ball_touch(shooter);
+  set_ball_state(kBallShot);
+  g_loose_ball.frames_since_touch = 1.0f;
+  return true;
 }
 
 DiveFigures play(std::uint32_t seed, int rate, int minutes) {
@@ -35,6 +87,7 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   DiveFigures f;
   std::uint32_t frames[2] = {};
   bool was_diving[2] = {};
+  int open_play_frames = 0;
   for (;;) {
     const bool more = observer.step();
     for (int side = 0; side < 2; ++side) {
@@ -48,38 +101,35 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
       was_diving[side] = dive;
     }
     if (!more) break;
+    if (get_game_state(1) == kSituationOpenPlay) ++open_play_frames;
+    if (f.struck < kMostShots && open_play_frames >= kSecondsBetweenShots * rate && strike_when_loose()) {
+      ++f.struck;
+      open_play_frames = 0;
+
+    }
   }
   f.end_hash = observer.report().end_hash;
   f.ended = observer.report().ended;
   return f;
 }
 
-// Dives are few in a short computer match (shots at goal are few, and
-// most near the keeper are gathered or met without a dive): at each rate the
-// test takes the first seed from 197 (60 Hz) or 184 (50 Hz) whose five minutes
-// bring one. Every match played on the way plays through with every keeper
-// state bounded, and every dive in it is over, landing and get-up included,
-// within four seconds; the diving match plays the same twice. The scripted
-// dives at both rates are in the keeper dive tests.
+// At each rate a five-minute match with shots struck into it: at least one
+// brings a dive, every dive in it is over, landing and get-up included,
+// within four seconds, the match plays to its end, and it plays the same
+// twice. The dives' sides, heights and saves shot by shot are in the keeper
+// dive tests.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
-  struct Match {
-    int rate;
-    std::uint32_t first_seed;
-  };
-  for (const Match m : {Match{60, 197u}, Match{50, 184u}}) {
-    DiveFigures a;
-    const kvtest::SeedScan scan =
-        kvtest::find_seed(m.first_seed, kDiveSeeds, m.rate, "a keeper's dive within five minutes", [&](std::uint32_t seed) {
-          SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << seed);
-          a = play(seed, m.rate, 5);
-          EXPECT_TRUE(a.ended);
-          EXPECT_LE(a.longest_dive_frames, 4u * static_cast<unsigned>(m.rate));
-          return a.dives > 0;
-        });
-    ASSERT_TRUE(scan.found) << scan.failure();
-    SCOPED_TRACE(testing::Message() << "rate " << m.rate << " seed " << scan.seed);
-    std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", m.rate, scan.seed, a.dives, a.longest_dive_frames);
-    EXPECT_EQ(play(scan.seed, m.rate, 5).end_hash, a.end_hash);
+  constexpr std::uint32_t kSeed = 7;
+  for (const int rate : {60, 50}) {
+    SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << kSeed);
+    const DiveFigures a = play(kSeed, rate, 5);
+    std::printf("rate %d seed %u: %d shots struck, dives %d, longest dive %u frames\n", rate, kSeed, a.struck, a.dives,
+                a.longest_dive_frames);
+    EXPECT_TRUE(a.ended);
+    EXPECT_GT(a.struck, 0);
+    EXPECT_GT(a.dives, 0);
+    EXPECT_LE(a.longest_dive_frames, 4u * static_cast<unsigned>(rate));
+    EXPECT_EQ(play(kSeed, rate, 5).end_hash, a.end_hash);
   }
 }
 
