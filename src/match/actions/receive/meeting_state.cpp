@@ -13,6 +13,7 @@
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/receive/ball_chase.h"
+#include "match/actions/receive/ball_touch_services.h"
 #include "match/actions/contest/ball_claim.h"
 #include "match/actions/contest/contact_reactions.h"
 #include "match/actions/receive/contest_point.h"
@@ -33,6 +34,7 @@
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/carry/running_touches.h"
+#include "match/actions/carry/skill_moves.h"
 #include "match/actions/shared/stopping.h"
 #include "match/actions/receive/touch_services.h"
 #include "match/actions/shared/turn_motions.h"
@@ -743,9 +745,14 @@ void sub_state_144(const Frame& f) {
   if (!finish_motion_step(p)) {
     if (start_ball_action(p, 3)) return;
     if (resume_interrupted_action(p)) return;
+    active_player_ball_check(p, 0);
     feet_touch_opponent(p);
   } else {
-    finish_meeting_motion(p);
+    // The feint ends as a move does, not as a meeting motion: the step that
+    // ends motion 492 early swaps in the standing motion, which never
+    // finishes, so waiting for the motion's end would hold him here.
+    move_side(p) = 0;
+    resume_after_move(p);
   }
 }
 

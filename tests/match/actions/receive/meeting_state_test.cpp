@@ -21,6 +21,8 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "match/core/action_codes.h"
 
 namespace {
 
@@ -124,6 +126,29 @@ TEST_F(MeetingState, StopOnARestingBallGivesPossessionAtOnce) {
   EXPECT_EQ(p.action_state, 1);
   EXPECT_EQ(p.sub_state, 0);
   EXPECT_EQ(g_ball.retouch_lock, g_scaled_frames.entry[8]);
+}
+
+// The feint ends as a move: the plain feint (motion 492) cut short past
+// twice its break frame swaps in the standing motion, which never finishes,
+// and the player goes on from the feint at once (on with the ball, or to
+// his return state) instead of waiting in the feint for a motion's end.
+TEST_F(MeetingState, AFeintCutShortGoesOnAtOnce) {
+  for (const bool returns : {false, true}) {
+    SCOPED_TRACE(returns ? "with a return state" : "no return state");
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kPlayer, .x = -1000.0f, .motion = 492, .action_state = 14, .sub_state = 144});
+    if (returns) p.return_state = kActMoveToTarget;
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    set_motion_at_frame(mp, 492, 2.0f * static_cast<float>(record_break_frame_half(motion_record(492))) + 1.0f);
+    kvtest::place_moving_ball(2000.0f, kBallRestHeight, 3000.0f, 0, 3000);
+    player_state_14_update(&p);
+    EXPECT_NE(p.action_state, kActMeetBall);
+    if (returns) {
+      EXPECT_EQ(p.action_state, kActMoveToTarget);
+    }
+  }
 }
 
 TEST_F(MeetingState, SubStateOutsideTheTableRunsOnlyPrologueAndTail) {
