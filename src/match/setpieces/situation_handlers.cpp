@@ -343,7 +343,17 @@ void kick_off_partner(MatchPlayer& p) {
       runs += 1;
     }
   }
-  if (g_ball_play.ball_owner != 0) return;
+  if (g_ball_play.ball_owner != 0) {
+    // Play runs and another player has the ball before the partner's
+    // meeting choice took him: he joins play as the waiting players do,
+    // instead of standing at the spot until the ball is loose again.
+    if (get_game_state(1) == kSituationOpenPlay && g_ball_play.ball_owner != p.id) {
+      if (mp) end_motion_blend(mp);
+      p.action_state = kActMoveToTarget;
+      p.sub_state = kSubEntry;
+    }
+    return;
+  }
   if (mp && mp->motion_id != kStandingMotion447) {
     set_motion(mp, kStandingMotion447, 0);
     reblend_motion(mp, 8);

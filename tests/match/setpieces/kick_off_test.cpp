@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -57,6 +58,34 @@ TEST(KickOff, TheComputerTakerKicksOffAndTheBallLeavesTheCentreSpot) {
     EXPECT_EQ(g_ball_play.touch_ids[0], taker);
     kvtest::run_match_frames(fps);
     EXPECT_GT(ball_distance_from(0.0f, 0.0f), 64.0f) << "the ball is still on the centre spot";
+  }
+}
+
+// The partner waits at the spot for the kick-off pass. When another player
+// has the ball before his meeting choice took him (the pass struck him and
+// an opponent won it), he joins play as the others did at the kick-off
+// instead of standing at the spot until the ball is loose again.
+TEST(KickOff, ThePartnerJoinsPlayWhenAnotherPlayerHasTheBall) {
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE(fps_kind);
+    reset_restart_world(fps_kind);
+    start_kick_off(2);
+    ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, 4 * g_sim_rate.sim_fps));
+    MatchPlayer& partner = player_by_id(g_match_flow.restart_second);
+    ASSERT_EQ(partner.action_state, kActKickOffWait);
+    constexpr std::uint8_t kOpponent = 20;
+    g_ball_play.ball_owner = kOpponent;
+    kick_off_state(&partner);
+    EXPECT_EQ(partner.action_state, kActMoveToTarget);
+    // The ball loose again: a partner still waiting keeps to his meeting
+    // choice.
+    reset_restart_world(fps_kind);
+    start_kick_off(2);
+    ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, 4 * g_sim_rate.sim_fps));
+    MatchPlayer& waiting = player_by_id(g_match_flow.restart_second);
+    g_ball_play.ball_owner = 0;
+    kick_off_state(&waiting);
+    EXPECT_NE(waiting.action_state, kActMoveToTarget);
   }
 }
 
