@@ -22,6 +22,7 @@
 #include "frontend/resource_queue.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/text_entry/keyboard_input.h"
+#include "platform/system.h"
 #include "frontend/text_entry/text_entry.h"
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
@@ -98,11 +99,17 @@ void pump() {
   while (plat::peek_message(m, true)) plat::dispatch_message(m);
 }
 
-// A key pressed on the keyboard: down for two frames, then up.
+// A key pressed on the keyboard: down for two frames, then up. The entry's
+// key repeat runs on the wall clock (500 ms before the first repeat), so
+// once the entry has taken the key its repeat is put off for the press:
+// two slow frames on a loaded machine would type the key twice.
 void vk(kvtest::ShellRun& shell, int key) {
+  constexpr std::uint32_t kNoRepeatMs = 3600000;
   plat::inject_key(g_shell.main_window, static_cast<std::uint32_t>(key), true, false, false);
   pump();
-  shell.frames(2);
+  for (int i = 0; i < 10 && g_keyboard_input.held_key != key; ++i) shell.frames(1);
+  g_keyboard_input.next_repeat = plat::time_get_time() + kNoRepeatMs;
+  shell.frames(1);
   plat::inject_key(g_shell.main_window, static_cast<std::uint32_t>(key), false, false, false);
   pump();
   shell.frames(2);
