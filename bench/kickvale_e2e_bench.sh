@@ -79,6 +79,7 @@ for pacing in unpaced paced; do
     [ -n "$dirty" ] && figure "private dirty memory in a match" "$dirty" MB 96
     start="$(sed -n 's/^kickvale: measured start: \([0-9.]*\) s.*/\1/p' "$work/out-$pacing" | head -1)"
     [ -n "$start" ] && figure "START MATCH to the kick-off, paced" "$start" s 3
+    sed -n 's/^kickvale: measured start: .*(\(.*\))$/    (\1)/p' "$work/out-$pacing" | head -1
   fi
 done
 

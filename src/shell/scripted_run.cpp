@@ -28,6 +28,7 @@
 #include "modes/game_data.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
+#include "modes/match_sequence.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "presentation/pause/pause_menu.h"
@@ -48,6 +49,8 @@ constexpr std::uint32_t kInMatchPlayStep = 6;
 // screen that closes once its input decided (result 2: go on).
 constexpr std::int32_t kMatchSettingsFlowStep = 5;
 constexpr std::int32_t kScreenClosingStep = 3, kScreenDecided = 2;
+// The match sequence's step that plays the scenes before the match.
+constexpr int kSequenceScenesStep = 2;
 // The shirt colour of a match kit row (a 15-bit colour).
 constexpr int kKitShirtColour = 56;
 
@@ -95,6 +98,9 @@ struct Measure {
   // On the way to the kick-off: the first frames out of the front end and
   // in the in-match mode.
   std::optional<Clock::time_point> start_pressed, front_end_left, match_entered;
+  // Of that, the frames the match sequence played its scenes before the
+  // match (the walk-out), which a button skips.
+  std::uint64_t scenes_ns = 0;
 };
 Measure g_measure;
 
@@ -333,6 +339,8 @@ void scripted_frame_end() {
     if (m.front_end_left && !m.match_entered && stage == kModeInMatch) m.match_entered = m.frame_start;
     m.logic_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(m.logic_done - m.frame_start).count());
     m.draw_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.logic_done).count());
+    if (m.front_end_left && !m.match_entered && stage == kModeMatchSequence && g_sequence.step == kSequenceScenesStep)
+      m.scenes_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.frame_start).count());
     ++m.frames;
   }
   if (g_run.report_options) watch_main_menu();
@@ -367,12 +375,13 @@ void scripted_frame_end() {
     if (g_run.measure && m.start_pressed && m.front_end_left && m.match_entered) {
       using Seconds = std::chrono::duration<double>;
       const Measure::Clock::time_point kick_off = Measure::Clock::now();
-      char text[192];
+      char text[256];
       std::snprintf(text, sizeof text,
                     "measured start: %.2f s from START MATCH to the kick-off (front end closing %.2f s, match set-up "
-                    "%.2f s, in the match before play %.2f s)",
+                    "%.2f s of which the scenes before the match %.2f s, in the match before play %.2f s)",
                     Seconds(kick_off - *m.start_pressed).count(), Seconds(*m.front_end_left - *m.start_pressed).count(),
-                    Seconds(*m.match_entered - *m.front_end_left).count(), Seconds(kick_off - *m.match_entered).count());
+                    Seconds(*m.match_entered - *m.front_end_left).count(), static_cast<double>(m.scenes_ns) / 1e9,
+                    Seconds(kick_off - *m.match_entered).count());
       print_line(text);
       m.start_pressed.reset();
     }
