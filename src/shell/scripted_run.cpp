@@ -73,6 +73,9 @@ struct ScriptedRunState {
   bool playing = false;
   std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
+  // A frame the script's capture command asked for, on any screen.
+  plat::Direct3DDevice8::FrameCapture shot;
+  std::string shot_path;
   bool measure = false;
   bool report_options = false;
   // The main menu was ready for input at the last frame.
@@ -243,7 +246,7 @@ void report_figure_on_screen(const char* who, const MatchPlayer& p, std::uint32_
 }
 
 // The captured frame as a binary PPM.
-void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
+void write_ppm(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
   const std::string header = "P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n255\n";
   std::vector<std::uint8_t> bytes(header.begin(), header.end());
   bytes.reserve(header.size() + c.pixels.size() * 3);
@@ -254,6 +257,11 @@ void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::stri
   }
   if (plat::write_stored_file(path, bytes.data(), bytes.size()) == plat::StoredWriteError::None)
     print_line("frame captured " + path);
+}
+
+// The match frame captured at the run's capture frame, with what shows on it.
+void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
+  write_ppm(c, path);
   print_line("shirt colours " + hex_rgb(0) + " " + hex_rgb(1));
   report_figure_on_screen("referee", player_slot_record(0), c.width, c.height);
 }
@@ -276,6 +284,23 @@ void watch_main_menu() {
   const bool ready = get_system_mode(0) == kModeFrontEnd && g_front_end.menu_screen == 0 && g_main_menu.step == 2;
   if (ready && !g_run.main_menu_ready) report_options();
   g_run.main_menu_ready = ready;
+}
+
+// A picture the script asked for: requested from the next present and
+// written once it is taken.
+void take_script_shot() {
+  if (g_run.shot.done) {
+    write_ppm(g_run.shot, g_run.shot_path);
+    g_run.shot = {};
+    g_run.shot_path.clear();
+  }
+  if (!g_run.shot_path.empty()) return;
+  if (std::optional<std::string> path = plat::input_script_take_capture()) {
+    if (plat::Direct3DDevice8* device = get_d3d_device()) {
+      g_run.shot_path = *path;
+      device->capture_next_present(&g_run.shot);
+    }
+  }
 }
 
 }  // namespace
@@ -344,6 +369,7 @@ void scripted_frame_end() {
     ++m.frames;
   }
   if (g_run.report_options) watch_main_menu();
+  take_script_shot();
   if (get_system_mode(0) != kModeInMatch) {
     // The camera choice is stored where the options keep it; the match
     // takes it when it starts.
