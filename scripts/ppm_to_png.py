@@ -14,12 +14,14 @@ def main(argv):
         return 2
     with open(argv[1], "rb") as f:
         data = f.read()
-    header = data.split(maxsplit=4)
-    if len(header) < 5 or header[0] != b"P6" or header[3] != b"255":
+    # The pixels follow the single whitespace byte after the maximum value;
+    # a first pixel byte that reads as whitespace belongs to the pixels.
+    header = data.split(maxsplit=3)
+    if len(header) < 4 or header[0] != b"P6" or header[3][:3] != b"255" or len(header[3]) < 4:
         print("not a binary 8-bit PPM", file=sys.stderr)
         return 1
     width, height = int(header[1]), int(header[2])
-    pixels = header[4][: 3 * width * height]
+    pixels = header[3][4: 4 + 3 * width * height]
     if len(pixels) != 3 * width * height:
         print("short PPM", file=sys.stderr)
         return 1

@@ -13,7 +13,7 @@ namespace plat {
 
 namespace {
 
-enum class Op { Stage, Frames, Press, Tap };
+enum class Op { Stage, Frames, Press, Tap, Capture };
 
 constexpr std::size_t kMaxTapKeys = 4;
 
@@ -25,6 +25,7 @@ struct Command {
   std::uint8_t tap_key_count = 0;
   std::uint32_t a = 0;  // stage, frames, held frames or tap period
   std::uint32_t b = 0;  // the stage that ends a tap
+  std::string path;     // where a capture goes
 };
 
 constexpr std::uint32_t kDefaultHeld = 2;
@@ -38,6 +39,8 @@ struct ScriptState {
   std::size_t next = 0;
   std::uint32_t counter = 0;
   std::uint8_t held_key = 0;
+  // A capture asked for and not yet taken by the game.
+  std::optional<std::string> capture;
 };
 ScriptState g_script;
 
@@ -85,7 +88,9 @@ void parse(const std::string& text) {
     } else if (word == "tap" && words >> key >> c.a >> until >> c.b && until == "until" && c.a > kDefaultHeld) {
       c.op = Op::Tap;
       if (!parse_tap_keys(key, c)) continue;
-    } else if (word != "stage" && word != "frames" && word != "press" && word != "tap") {
+    } else if (word == "capture" && std::getline(words >> std::ws, c.path) && !c.path.empty()) {
+      c.op = Op::Capture;
+    } else if (word != "stage" && word != "frames" && word != "press" && word != "tap" && word != "capture") {
       std::string rest;
       std::getline(words >> std::ws, rest);
       g_script.options.emplace_back(word, rest);
@@ -158,6 +163,10 @@ void input_script_frame(std::uint32_t stage) {
         if (s.counter % c.a < kDefaultHeld) s.held_key = c.tap_keys[(s.counter / c.a) % c.tap_key_count];
         ++s.counter;
         return;
+      case Op::Capture:
+        s.capture = c.path;
+        advance();
+        continue;
     }
   }
 }
@@ -169,6 +178,13 @@ std::optional<std::string> input_script_option(const std::string& name) {
   for (const auto& [key, value] : g_script.options)
     if (key == name) return value;
   return std::nullopt;
+}
+
+std::optional<std::string> input_script_take_capture() {
+  if (!input_script_active()) return std::nullopt;
+  std::optional<std::string> path;
+  path.swap(g_script.capture);
+  return path;
 }
 
 bool input_script_finished() { return input_script_active() && g_script.next >= g_script.commands.size(); }

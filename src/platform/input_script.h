@@ -18,6 +18,9 @@
 //                                 the stage is N; KEY may be a list
 //                                 ("D,Space", up to four), its keys pressed
 //                                 in turn, one a tap
+//   capture PATH                  take the picture of the next frame shown
+//                                 and write it to PATH (the game takes it:
+//                                 input_script_take_capture); does not wait
 //
 // KEY is the SDL key name ("Return", "Right", "Escape" ...). Any other line
 // `NAME VALUE...` is a run option the game reads by name (option()).
@@ -38,6 +41,8 @@ void input_script_frame(std::uint32_t stage);
 bool input_script_key_down(std::uint8_t dik);
 // The value text of run option `name` (the rest of its line), if present.
 std::optional<std::string> input_script_option(const std::string& name);
+// The path of a capture the script asked for since the last call, once.
+std::optional<std::string> input_script_take_capture();
 // Whether every command has run (the script has nothing left to press).
 bool input_script_finished();
 

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/settings.h"
 #include "filesys/load_queue.h"
 #include "frontend/frontend.h"
+#include "frontend/match_screens.h"
 #include "frontend/menu_screens.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
@@ -25,6 +28,7 @@
 #include "modes/game_data.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
+#include "modes/match_sequence.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "presentation/pause/pause_menu.h"
@@ -41,6 +45,12 @@ namespace {
 
 // The in-match mode's play step, where one match frame runs per frame.
 constexpr std::uint32_t kInMatchPlayStep = 6;
+// The road to a match's match settings step, and the step of a front-end
+// screen that closes once its input decided (result 2: go on).
+constexpr std::int32_t kMatchSettingsFlowStep = 5;
+constexpr std::int32_t kScreenClosingStep = 3, kScreenDecided = 2;
+// The match sequence's step that plays the scenes before the match.
+constexpr int kSequenceScenesStep = 2;
 // The shirt colour of a match kit row (a 15-bit colour).
 constexpr int kKitShirtColour = 56;
 
@@ -63,6 +73,9 @@ struct ScriptedRunState {
   bool playing = false;
   std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
+  // A frame the script's capture command asked for, on any screen.
+  plat::Direct3DDevice8::FrameCapture shot;
+  std::string shot_path;
   bool measure = false;
   bool report_options = false;
   // The main menu was ready for input at the last frame.
@@ -83,6 +96,14 @@ struct Measure {
   std::uint64_t logic_ns = 0, draw_ns = 0;
   std::uint32_t frames = 0;
   std::uint32_t stage = 0;
+  // When START MATCH was taken on the match settings (the screen's input
+  // decided to start and it begins to close); reported at the kick-off.
+  // On the way to the kick-off: the first frames out of the front end and
+  // in the in-match mode.
+  std::optional<Clock::time_point> start_pressed, front_end_left, match_entered;
+  // Of that, the frames the match sequence played its scenes before the
+  // match (the walk-out), which a button skips.
+  std::uint64_t scenes_ns = 0;
 };
 Measure g_measure;
 
@@ -130,6 +151,20 @@ std::uint64_t peak_memory_kb() {
   return static_cast<std::uint64_t>(usage.ru_maxrss);
 }
 
+// The process's private dirty memory (the pages it wrote that no other
+// process shares), from the kernel's summary of its mappings; 0 where the
+// summary cannot be read.
+std::uint64_t private_dirty_kb() {
+  std::ifstream in("/proc/self/smaps_rollup");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string key;
+    std::uint64_t kb = 0;
+    if (fields >> key >> kb && key == "Private_Dirty:") return kb;
+  }
+  return 0;
+}
+
 // Prints the measured costs of the stretch `what` and starts a new one.
 void report_measure(const char* what) {
   Measure& m = g_measure;
@@ -139,9 +174,10 @@ void report_measure(const char* what) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "measured %s: %u frames, logic %.0f ns a frame (%.2f%% of 1/60 s), draw %.2f ms a frame, "
-                  "%.1f frames a second, peak memory %llu MB",
+                  "%.1f frames a second, peak memory %llu MB, private dirty %llu MB",
                   what, m.frames, logic, logic / (1e9 / 60.0) * 100.0, static_cast<double>(m.draw_ns) / m.frames / 1e6,
-                  m.frames / wall_s, static_cast<unsigned long long>(peak_memory_kb() / 1024));
+                  m.frames / wall_s, static_cast<unsigned long long>(peak_memory_kb() / 1024),
+                  static_cast<unsigned long long>(private_dirty_kb() / 1024));
     print_line(text);
   }
   m.logic_ns = m.draw_ns = 0;
@@ -210,7 +246,7 @@ void report_figure_on_screen(const char* who, const MatchPlayer& p, std::uint32_
 }
 
 // The captured frame as a binary PPM.
-void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
+void write_ppm(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
   const std::string header = "P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n255\n";
   std::vector<std::uint8_t> bytes(header.begin(), header.end());
   bytes.reserve(header.size() + c.pixels.size() * 3);
@@ -221,6 +257,11 @@ void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::stri
   }
   if (plat::write_stored_file(path, bytes.data(), bytes.size()) == plat::StoredWriteError::None)
     print_line("frame captured " + path);
+}
+
+// The match frame captured at the run's capture frame, with what shows on it.
+void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
+  write_ppm(c, path);
   print_line("shirt colours " + hex_rgb(0) + " " + hex_rgb(1));
   report_figure_on_screen("referee", player_slot_record(0), c.width, c.height);
 }
@@ -243,6 +284,23 @@ void watch_main_menu() {
   const bool ready = get_system_mode(0) == kModeFrontEnd && g_front_end.menu_screen == 0 && g_main_menu.step == 2;
   if (ready && !g_run.main_menu_ready) report_options();
   g_run.main_menu_ready = ready;
+}
+
+// A picture the script asked for: requested from the next present and
+// written once it is taken.
+void take_script_shot() {
+  if (g_run.shot.done) {
+    write_ppm(g_run.shot, g_run.shot_path);
+    g_run.shot = {};
+    g_run.shot_path.clear();
+  }
+  if (!g_run.shot_path.empty()) return;
+  if (std::optional<std::string> path = plat::input_script_take_capture()) {
+    if (plat::Direct3DDevice8* device = get_d3d_device()) {
+      g_run.shot_path = *path;
+      device->capture_next_present(&g_run.shot);
+    }
+  }
 }
 
 }  // namespace
@@ -299,11 +357,19 @@ void scripted_frame_end() {
       m.stage = stage;
       report_measure("");
     }
+    if (!m.start_pressed && stage == kModeFrontEnd && g_front_end.flow_step == kMatchSettingsFlowStep &&
+        g_match_settings_screen.step == kScreenClosingStep && g_match_settings_screen.result == kScreenDecided)
+      m.start_pressed = m.frame_start;
+    if (m.start_pressed && !m.front_end_left && stage != kModeFrontEnd) m.front_end_left = m.frame_start;
+    if (m.front_end_left && !m.match_entered && stage == kModeInMatch) m.match_entered = m.frame_start;
     m.logic_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(m.logic_done - m.frame_start).count());
     m.draw_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.logic_done).count());
+    if (m.front_end_left && !m.match_entered && stage == kModeMatchSequence && g_sequence.step == kSequenceScenesStep)
+      m.scenes_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.frame_start).count());
     ++m.frames;
   }
   if (g_run.report_options) watch_main_menu();
+  take_script_shot();
   if (get_system_mode(0) != kModeInMatch) {
     // The camera choice is stored where the options keep it; the match
     // takes it when it starts.
@@ -331,6 +397,20 @@ void scripted_frame_end() {
       teams += (side ? " v " : ": ") + std::to_string(id) + " " + (name ? name : "");
     }
     print_line("match " + std::to_string(++g_run.match_number) + " playing from frame " + std::to_string(now) + teams);
+    Measure& m = g_measure;
+    if (g_run.measure && m.start_pressed && m.front_end_left && m.match_entered) {
+      using Seconds = std::chrono::duration<double>;
+      const Measure::Clock::time_point kick_off = Measure::Clock::now();
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "measured start: %.2f s from START MATCH to the kick-off (front end closing %.2f s, match set-up "
+                    "%.2f s of which the scenes before the match %.2f s, in the match before play %.2f s)",
+                    Seconds(kick_off - *m.start_pressed).count(), Seconds(*m.front_end_left - *m.start_pressed).count(),
+                    Seconds(*m.match_entered - *m.front_end_left).count(), static_cast<double>(m.scenes_ns) / 1e9,
+                    Seconds(kick_off - *m.match_entered).count());
+      print_line(text);
+      m.start_pressed.reset();
+    }
   }
   for (std::uint32_t n : g_run.report_frames) {
     if (!passed(n, now)) continue;

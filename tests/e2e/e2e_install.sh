@@ -62,6 +62,45 @@ tap Return 12 until 80
 KEYS
 }
 
+# Keys from the title to a kick-off with both sides left to the computer:
+# the road above taken a key at a time, with the keyboard's marker moved
+# from the home side to the centre of the side select (Right) before Enter.
+# Optional paths: pictures of the main menu and of the team select (the home
+# side's featured clubs) taken on the way.
+e2e_keys_watch_to_kickoff() {
+  cat <<KEYS
+stage 30
+tap Return 12 until 40
+frames 400
+$([ -n "${1:-}" ] && echo "capture $1")
+press Return
+frames 120
+press Return
+frames 300
+press Right
+frames 60
+press Return
+stage 41
+frames 60
+press Return
+frames 60
+$([ -n "${2:-}" ] && echo "capture $2")
+press Return
+frames 60
+press Return
+frames 60
+press Return
+stage 44
+frames 10
+press Return
+stage 45
+frames 10
+press Return
+stage 50
+tap Return 12 until 80
+KEYS
+}
+
 # Keys that quit the game once the main menu's cursor stands on its quit
 # entry: Enter, the question's cursor up to yes, Enter, and time to close.
 e2e_keys_quit_answer() {

@@ -53,6 +53,25 @@ TEST_F(InputScript, ATapOfSeveralKeysPressesThemInTurn) {
   EXPECT_EQ(run_frames(stages, plat::kDikSpace), "...xx....xx.");
 }
 
+TEST_F(InputScript, ACaptureIsAskedForInItsTurnAndTakenOnce) {
+  plat::set_input_script_text(
+      "capture\n"  // no path: skipped
+      "stage 40\n"
+      "capture /tmp/menu shot.ppm\n"
+      "frames 2\n"
+      "capture /tmp/later.ppm\n");
+  plat::input_script_frame(30);
+  EXPECT_FALSE(plat::input_script_take_capture().has_value()) << "before its stage";
+  plat::input_script_frame(40);
+  EXPECT_EQ(plat::input_script_take_capture(), "/tmp/menu shot.ppm");
+  EXPECT_FALSE(plat::input_script_take_capture().has_value()) << "taken once";
+  plat::input_script_frame(40);
+  EXPECT_FALSE(plat::input_script_take_capture().has_value()) << "the frames still wait";
+  plat::input_script_frame(40);
+  EXPECT_EQ(plat::input_script_take_capture(), "/tmp/later.ppm");
+  EXPECT_TRUE(plat::input_script_finished());
+}
+
 TEST_F(InputScript, OptionsAndBadLines) {
   plat::set_input_script_text(
       "capture-frame 150 /tmp/a b.ppm\n"
