@@ -6,6 +6,7 @@
 
 #include "frontend/controller_config.h"
 #include "match/actions/shared/player_geometry.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/match_officials.h"
 #include "graphics/characters/character_model.h"
 #include "match/actions/receive/receiver_moves.h"
@@ -23,6 +24,7 @@
 #include "match/harness/match_harness.h"
 #include "match/core/match_frame.h"
 #include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
 #include "match/core/pitch_condition.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/stoppage_handlers.h"
@@ -63,6 +65,15 @@ void reset_scenario(std::uint32_t seed, int fps_kind) {
   }
   place_ball(0.0f, kBallRestHeight, 0.0f);
   refresh_player_geometry();
+}
+
+void open_play_with_team_on_ball(int team_on_ball, std::uint32_t seed, int fps_kind) {
+  reset_scenario(seed, fps_kind);
+  set_game_state(1, kSituationOpenPlay);
+  g_ball_play.out_of_possession[team_on_ball & 1] = 0;
+  g_ball_play.out_of_possession[(team_on_ball & 1) ^ 1] = 1;
+  g_ball_play.keeper_ball_flag = 0;
+  g_computer_players.in_play_ticks = static_cast<std::uint8_t>(scaled_frames(16));
 }
 
 void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind) {

@@ -29,6 +29,11 @@ void reset_scenario(std::uint32_t seed = 12345, int fps_kind = 0);
 // on the wings in side 0's half, out of the play the test sets up.
 void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind);
 
+// The scenario in open play with the team on the ball (team index) in
+// possession, the other out of it and no keeper holding the ball, the
+// in-play count at T[16]: the side analyses' common gate stands open.
+void open_play_with_team_on_ball(int team_on_ball, std::uint32_t seed, int fps_kind = 0);
+
 // Writes the cells of a 4-4-2 (the team data's default formation) into the
 // current formation block of both teams, so that the formation targets and
 // restart places spread the players as a team's data does.

@@ -9,11 +9,14 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/tactics/attacking_jobs.h"
+#include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressure_levels.h"
+#include "match/ai/tactics/run_analyses.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/action_codes.h"
@@ -25,6 +28,7 @@
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
+#include "match/core/proximity.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
@@ -35,7 +39,7 @@ namespace {
 
 // The two schedules of the team-AI tick (60 Hz frames) and the slots here.
 constexpr int kInPlayPeriod = 20, kAlwaysPeriod = 10;
-constexpr int kJob50Slot = 2, kJob48Slot = 12, kJob52Slot = 18, kJob45Slot = 9;
+constexpr int kJob50Slot = 2, kJob48Slot = 12, kJob52Slot = 18, kJob45Slot = 9, kJob53Slot = 1, kJob51Slot = 6;
 
 constexpr std::uint8_t kJobSupport = 8, kJobHoldLine = 36, kJobMarking = 39, kJobLineHold = 42;
 // Threat classes of the threat analysis.
@@ -76,6 +80,18 @@ constexpr float kNearPostZ = 2344.0f, kWaitOnLineReachZ = 5819.33f;
 // The back line is this far from a player the guard test still counts.
 constexpr float kLineReach = 2048.0f;
 constexpr std::uint8_t kLastDropOffRole = 28;
+// Targets of the line cover stay inside this; the deep cover never drops
+// deeper than the box line.
+constexpr float kJobTargetLimitX = 12057.0f;
+constexpr float kDeepCoverLimitX = kBoxLineX;
+constexpr float kWideBallZ = kBoxHalfWidth;
+constexpr auto kPitchLengthSq = static_cast<std::uint32_t>(kGoalLineX) * static_cast<std::uint32_t>(kGoalLineX);
+constexpr std::uint8_t kFreeOneMarking = 1;
+// The pair faces away from its goal when both look at the ball more than
+// this far from the direction of their own goal.
+constexpr std::uint32_t kTurnedFromGoal = 0x6000;
+constexpr std::uint8_t kLastSupportRole = 7;
+constexpr float kSupportReachZ = kTouchLineZ;
 
 float sign_of_side(int side) { return (side & 1) == 0 ? 1.0f : -1.0f; }
 float sign_of(const MatchPlayer* p) { return sign_of_side(p->side); }
@@ -102,6 +118,17 @@ const MatchPlayer& defending_first() { return player_by_id(side_outfield_players
 
 bool in_play_cycle() { return get_game_state(1) == kSituationOpenPlay && g_ball_play.keeper_ball_flag == 0; }
 
+float line_depth(const MatchPlayer* p) { return g_team_positions.line_depth_x[p->side & 1]; }
+float own_line(const MatchPlayer* p) { return g_team_positions.lines.offside_x[p->side & 1]; }
+std::uint8_t mark_cover_of(int team) { return g_defending.marking.mark_cover[team & 1]; }
+
+// The score the line-cover exit weighs: near the ball, and the more the
+// farther he stands goal-side of it.
+double cover_score(const MatchPlayer& q) {
+  const float d = sign_of(&q) * g_ball.m.x - sign_of(&q) * q.x;
+  return static_cast<double>(q.ball_dist_sq) - static_cast<double>(d) * std::fabs(static_cast<double>(d));
+}
+
 // The squared distance between two players' records.
 std::uint32_t dist_sq_between(const MatchPlayer& a, std::uint8_t b) { return a.dist_sq[player_slot(b)]; }
 
@@ -115,6 +142,44 @@ std::uint8_t loose_ball_chaser(const MatchPlayer* p) {
   }
   return 0;
 }
+
+bool support_candidate(const MatchPlayer* p) {
+  if (p->role > kLastSupportRole || g_active_player_pair[p->side & 1].active == p->id) return false;
+  if (p->action_state != kActMoveToTarget || job_run_class(p) != 0) return false;
+  if (std::fabs(p->z - g_ball.m.z) > kSupportReachZ || p->job == kJobDropOff || p->job == kJobGoalGuard) return false;
+  if (p->job == kJobMarking) {
+    const auto m = static_cast<std::uint8_t>(marked_player_of(p));
+    if (is_player_id(m) && threat_class_of(&player_by_id(m)) >= 2) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The line cover ends when the side's pair has turned from its goal, or
+// when a better-placed defender could take it.
+std::uint8_t line_cover_exit(const MatchPlayer* x) {
+  const int side = x->side & 1;
+  const ActivePlayerPair& pair = g_active_player_pair[side];
+  const auto turned = [](std::uint8_t id) {
+    const MatchPlayer& q = player_by_id(id);
+    return angle_distance(q.ball_angle, q.own_goal_angle) > kTurnedFromGoal;
+  };
+  if (!in_pair(x) && turned(pair.active) && turned(pair.second)) return 1;
+  if (mark_cover_of(x->team) != 0 && valid_id(g_active_player_pair[side ^ 1].active)) {
+    const double mine = cover_score(*x);
+    const int first = first_id_of_side(side);
+    for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
+      const MatchPlayer& q = g_match_players.slots[id];
+      if (q.id == x->id || q.action_state != kActMoveToTarget || marking_target_of(&q) != 0 || in_pair(&q)) continue;
+      if (cover_score(q) < mine && support_candidate(&q)) return 1;
+    }
+    if (player_zone_code(x->id) < 4) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
 
 std::uint8_t team_ai_support_target(const MatchPlayer* x, std::uint8_t job) {
   const bool defends = team_defends(x);
@@ -137,7 +202,19 @@ std::uint8_t team_ai_support_target(const MatchPlayer* x, std::uint8_t job) {
               g_computer_players.play_ticks > static_cast<std::uint32_t>(scaled_frames(32)))
                  ? 1
                  : 0;
+    case kJobBackLine: {
+      const int r = back_line_step_test(x);
+      return r == 0 ? 1 : (r == 2 ? 2 : 0);
+    }
+    case kJobBackLineUp: {
+      const int r = back_line_step_test(x);
+      return r == 0 ? 1 : (r == 1 ? 2 : 0);
+    }
+    case kJobLineHolder:
+      if (line_holder_count_of(x) <= scaled_frames(16)) return 0;
+      return (g_team_analysis.attack_alert == 0 || zone > 3) ? 1 : 0;
     case kJobShadowChaser: return loose_ball_chaser(x) == 0 ? 1 : 0;
+    case kJobLineCover: return line_cover_exit(x);
     case kJobCoverGoal: {
       const MatchPlayer& k = player_by_id(first_id_of_side(x->side & 1));
       const float f = sign_of(x) * k.x;
@@ -257,6 +334,68 @@ void job_cover_goal(MatchPlayer* p) {
   set_defending_target(p, -kGoalLineX * sign_of(p), 0.0f);
 }
 
+void job_line_cover(MatchPlayer* p) {
+  const float s = sign_of(p);
+  // 3. The exit test fired last frame: the job ends before anything else.
+  if (p->job_phase == 3) {
+    end_positioning_job(p);
+    return;
+  }
+  // 1, 2. Between the line depth and the back line, a little back, on the
+  // ball's side of the width.
+  p->job_phase = 1;
+  float x = (line_depth(p) + own_line(p)) * 0.5f - 512.0f * s;
+  const float z = blend_tenths(p->z, g_ball.m.z * 0.6666667f, 6);
+  if (team_ai_support_target(p, kJobLineCover) != 0) p->job_phase = 3;
+  // 4. Never closer to the ball's x than the zone allows.
+  const std::uint8_t zone = player_zone_code(p->id);
+  const float k = zone == 3 ? 1664.0f : (zone == 4 || zone == 5 ? 1024.0f : 1792.0f);
+  if (trunc_abs(x - g_ball.m.x) < k) x = g_ball.m.x - k * s;
+  if (!team_defends(p)) {
+    end_positioning_job(p);
+    return;
+  }
+  set_defending_target(p, std::clamp(x, -kJobTargetLimitX, kJobTargetLimitX), z);
+}
+
+void job_deep_cover(MatchPlayer* p) {
+  const float s = sign_of(p);
+  // 1.
+  if (p->job_phase == 0) {
+    spacing_mate(p) = 0;
+    p->job_phase = 1;
+  }
+  // 2.
+  if (g_defending.holders.holder_53 != p->id || mark_cover_of(p->team) == 0) {
+    end_positioning_job(p);
+    return;
+  }
+  const bool done = !team_defends(p) || player_zone_code(p->id) >= 4;
+  // In front of the back line, on the ball's half of the width.
+  float x = (line_depth(p) + own_line(p)) * 0.5f + 1792.0f * s;
+  float z = g_ball.m.z * 0.5f;
+  if (p->job_phase == 1) {
+    // 3. With the ball wide and team-mates already between him and it, he
+    // holds the middle instead.
+    if (done) p->job_phase = 2;
+    if (trunc_abs(g_ball.m.z) > kWideBallZ &&
+        count_players_in_cone(p, p->ball_angle, 32, p->ball_dist_sq, 2) > 2)
+      p->job_phase = 3;
+  } else if (p->job_phase == 2) {
+    // 4.
+    end_positioning_job(p);
+    return;
+  } else {
+    // 5.
+    z = 0.0f;
+    if (done) p->job_phase = 2;
+  }
+  // 6.
+  if (s * x < -kDeepCoverLimitX) x = -kDeepCoverLimitX * s;
+  keep_apart_in_z(p, 1024.0f, &spacing_mate(p));
+  set_defending_target(p, x, z);
+}
+
 // ---------------------------------------------------------------- analyses
 
 void run_cover_analyses() {
@@ -265,6 +404,11 @@ void run_cover_analyses() {
     if (slot_runs(kInPlayPeriod, kJob48Slot)) choose_job48_holder();
     if (slot_runs(kInPlayPeriod, kJob52Slot)) choose_job52_holder();
   }
+  // The job-53 holder follows the job-20 and job-15 analyses of its slot,
+  // the job-51 holder the job-31 analysis of its; neither draws from the
+  // match stream between them.
+  if (slot_runs(kAlwaysPeriod, kJob53Slot)) choose_job53_holder();
+  if (slot_runs(kAlwaysPeriod, kJob51Slot)) choose_job51_holder();
   if (slot_runs(kAlwaysPeriod, kJob45Slot)) update_job45_and_follow();
 }
 
@@ -411,4 +555,113 @@ void update_job45_and_follow() {
   }
   const std::uint8_t second = g_active_player_pair[defending_first().side & 1].second;
   if (valid_id(second) && player_by_id(second).role <= kLastDropOffRole) h.holder_45 = second;
+}
+
+void choose_job51_holder() {
+  JobHolderSlots& h = g_defending.holders;
+  if (!analysis_ready()) {
+    h.holder_51 = 0;
+    return;
+  }
+  const MatchPlayer& d0 = defending_first();
+  const int side = d0.side & 1;
+  const std::uint8_t alert = g_team_analysis.attack_alert;
+  // 1. Only while the way to goal is open or the alert runs.
+  const bool called = open_way_of(side ^ 1) || alert == 5 || carrier_lane_clear() ||
+                      (alert != 0 && formation_marking_mode(d0.team) == kFreeOneMarking);
+  if (!called) {
+    h.holder_51 = 0;
+    return;
+  }
+  // 2.
+  if (play_deep_opp_3008(&d0)) return;
+  if (mark_cover_of(d0.team) == 0) {
+    h.holder_51 = 0;
+    return;
+  }
+  const std::uint8_t holder = g_ball_play.ball_owner;
+  if (!valid_id(holder)) return;
+  // 3. The ball must be central; narrower unless the holder's way is open.
+  const MatchPlayer& hp = player_by_id(holder);
+  float reach = kNearPostZ;
+  if (!open_way_of((hp.side & 1) ^ 1)) {
+    if (formation_marking_mode(hp.team) == kFreeOneMarking) {
+      reach = 3880.0f;
+    } else {
+      const auto width = static_cast<std::uint32_t>(static_cast<std::int32_t>(trunc_abs(hp.x)) / 512 + 6);
+      if (count_players_in_cone(&hp, hp.goal_angle, width, hp.goal_dist_sq, 1) > 2) return;
+    }
+  }
+  if (!(std::fabs(g_ball.m.z) < reach)) return;
+  // 4. The support candidate nearest the ball, unless one already covers.
+  if (player_zone_code(d0.id) == kZoneGoal) return;
+  std::uint8_t best = 0;
+  std::uint32_t best_d = kPitchLengthSq;
+  const int first = first_id_of_side(side);
+  for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (q.job == kJobLineCover) return;
+    if (!support_candidate(&q)) continue;
+    if (q.ball_dist_sq < best_d) best = static_cast<std::uint8_t>(id), best_d = q.ball_dist_sq;
+  }
+  if (best != 0 && team_ai_support_target(&player_by_id(best), kJobLineCover) == 0) h.holder_51 = best;
+}
+
+void choose_job53_holder() {
+  JobHolderSlots& h = g_defending.holders;
+  if (!analysis_ready()) {
+    h.holder_53 = 0;
+    return;
+  }
+  // 1.
+  if (h.holder_53 != 0) {
+    const MatchPlayer& q = player_by_id(h.holder_53);
+    if (!team_defends(&q)) h.holder_53 = 0;
+    else if (q.job == kJobDeepCover) return;
+  }
+  const MatchPlayer& d0 = defending_first();
+  const int side = d0.side & 1;
+  // 2.
+  if (mark_cover_of(d0.team) == 0) return;
+  h.holder_53 = 0;
+  // 3.
+  if (play_deep_opp_3008(&d0) || team_attack_level(d0.team) >= 4 || player_zone_code(d0.id) >= 4) return;
+  // 4. Up to three passes, each a little wider in roles and lines.
+  const float line = own_line(&d0), mid = g_team_positions.lines.mid_x[side];
+  const float s = sign_of(&d0);
+  const int first = first_id_of_side(side);
+  for (int pass = 0; pass < 3; ++pass) {
+    std::uint8_t best = 0;
+    float best_score = 0.0f;
+    for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
+      const MatchPlayer& q = g_match_players.slots[id];
+      if (!player_is_active(&q) || !lineup_rating_roll(&q)) continue;
+      const std::uint8_t r = q.role;
+      const int line_ex = player_position_line_ex(&q, 1);
+      bool role_fits = false;
+      if ((r >= 10 && r <= 14) || (r >= 17 && r <= 21)) {
+        const bool narrow = r == 10 || r == 12 || r == 14 || r == 17 || r == 19 || r == 21;
+        role_fits = line_ex != 2 && (pass != 0 || narrow);
+      } else if (r >= 24 && r <= 28) {
+        role_fits = (pass == 1 && line_ex == 0) || (pass == 2 && line_ex <= 1);
+      }
+      if (!role_fits) continue;
+      bool job_fits = q.job == kJobSupport || q.job == 20 || q.job == kJobHoldLine || q.job == kJobLineHold ||
+                      q.job == kJobDeepCover || !player_job_reserved(&q);
+      if (!job_fits && pass == 2 && q.job == kJobMarking) {
+        const auto m = static_cast<std::uint8_t>(marked_player_of(&q));
+        job_fits = threat_class_of(&player_by_id(m == kNoPlayer ? 1 : m)) < kDangerous;
+      }
+      if (!job_fits) continue;
+      if (pass < 2 && s * q.x > s * mid) continue;
+      float wide = std::fabs(q.z);
+      if (r >= 10 && r <= 14) wide *= 0.5f;
+      const float score = wide + std::fabs(q.x - line) + std::fabs(q.z - g_ball.m.z);
+      if (best == 0 || score < best_score) best = static_cast<std::uint8_t>(id), best_score = score;
+    }
+    if (best != 0) {
+      h.holder_53 = best;
+      return;
+    }
+  }
 }

@@ -42,7 +42,7 @@ inline std::int32_t& line_weight(MatchPlayer* p) { return p->ai_timer; }
 // Job 39: the saved commands and the hold counter cleared at its set-up.
 inline std::int32_t& marking_saved_commands(MatchPlayer* p) { return p->ai_saved_bits; }
 inline std::int32_t& marking_hold(MatchPlayer* p) { return p->ai_word; }
-// Jobs 36 and 2: the team-mate the z spacing keeps away from.
+// Jobs 2, 46 and 53: the team-mate the z spacing keeps away from.
 inline std::int32_t& spacing_mate(MatchPlayer* p) { return p->ai_target; }
 // Job 36: the spacing slot word.
 inline std::int32_t& hold_line_slot(MatchPlayer* p) { return p->ai_task; }
@@ -52,6 +52,18 @@ inline std::int32_t guarded_attacker_of(const MatchPlayer* p) { return p->ai_tas
 // Job 50: the loose-ball chaser being shadowed (0 none).
 inline std::int32_t& shadowed_chaser(MatchPlayer* p) { return p->ai_task; }
 inline std::int32_t shadowed_chaser_of(const MatchPlayer* p) { return p->ai_task; }
+// Job 43: the opponent he has taken in his zone of the back line (0 none).
+inline std::int32_t& zone_opponent(MatchPlayer* p) { return p->ai_task; }
+inline std::int32_t zone_opponent_of(const MatchPlayer* p) { return p->ai_task; }
+// Job 47: the frames with the ball behind him or a crowd ahead of the
+// other side's active player.
+inline std::int32_t& line_holder_count(MatchPlayer* p) { return p->ai_task; }
+inline std::int32_t line_holder_count_of(const MatchPlayer* p) { return p->ai_task; }
+// Job 49: the lane he fills: 0 the centre, 1 the other side's far flank, 2
+// its near flank, kNoLane none.
+inline constexpr std::int32_t kNoLane = 255;
+inline std::int32_t& lane_to_fill(MatchPlayer* p) { return p->ai_task; }
+inline std::int32_t lane_to_fill_of(const MatchPlayer* p) { return p->ai_task; }
 // Job 1: the step of the short-corner walk; job 2: the restart role the
 // free-kick set-up writes (0 or 253).
 inline std::int32_t& restart_counter(MatchPlayer* p) { return p->ai_word; }

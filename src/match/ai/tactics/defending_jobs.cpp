@@ -9,6 +9,7 @@
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/attacking_jobs.h"
+#include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
@@ -191,12 +192,29 @@ bool take_defending_job(MatchPlayer* p) {
     return true;
   }
   // 4.
-  if (p->job == 43 || p->job == 44) {
+  if (p->job == kJobBackLine || p->job == kJobBackLineUp) {
     marking_target(p) = 0;
     return true;
   }
-  // 5. (The stepped back line needs the zonal line mode of the formation,
-  // which no formation here selects: back_line_step_test gives 0.)
+  // 5. The zonal back line, or the line stepped up from it.
+  const int step = back_line_step_test(p);
+  if (step == 1) {
+    set_player_job(p, kJobBackLine);
+    zone_opponent(p) = 0;
+    // Where his run takes him (the target setter keeps no marking kind
+    // that would hold the old point).
+    const auto k = static_cast<float>(frames_for_sim_rate(44));
+    p->target_x = p->x + k * p->vx;
+    p->target_z = p->z + k * p->vz;
+    marking_target(p) = 0;
+    return true;
+  }
+  if (step == 2) {
+    set_player_job(p, kJobBackLineUp);
+    zone_opponent(p) = 0;
+    marking_target(p) = 0;
+    return true;
+  }
   // 6.
   const std::uint8_t target = marking_target(p);
   if (target != 0) {

@@ -15,6 +15,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/least_ball_play.h"
 #include "match/ai/tactics/attacking_jobs.h"
+#include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/cover_jobs.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
@@ -265,11 +266,17 @@ void run_job_handler(MatchPlayer* p) {
     case kJobMarking: job_man_mark(p); return;
     case 40: job_marking_pause(p); return;
     case kJobChase: job_second_cover(p); return;
+    case kJobBackLine:
+    case kJobBackLineUp: job_back_line(p); return;
     case kJobDropOff: job_drop_off(p); return;
     case 46: job_stay_onside(p); return;
+    case kJobLineHolder: job_line_holder(p); return;
     case kJobGoalGuard: job_goal_guard(p); return;
+    case kJobLaneBalance: job_lane_balance(p); return;
     case kJobShadowChaser: job_shadow_chaser(p); return;
+    case kJobLineCover: job_line_cover(p); return;
     case kJobCoverGoal: job_cover_goal(p); return;
+    case kJobDeepCover: job_deep_cover(p); return;
     case 1: job_corner(p); return;
     case 2: job_free_kick(p); return;
     case 3: job_throw_in(p); return;

@@ -1,6 +1,7 @@
 // The cover jobs of the side without the ball (45 drop-off, 48 goal guard,
-// 50 shadow of a loose-ball chaser, 52 goal-line cover), their holder
-// analyses and exit tests, and the hand-out to the holders.
+// 50 shadow of a loose-ball chaser, 51 line cover, 52 goal-line cover, 53
+// deep cover), their holder analyses and exit tests, and the hand-out to
+// the holders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,12 +31,7 @@ using namespace defending_fields;
 // Open play with side 1 (team 1) on the ball and side 0 defending, the
 // analyses' gate open; the pairs are 5/6 (side 0) and 16/17 (side 1).
 void side1_attacks() {
-  kvtest::reset_scenario(11);
-  set_game_state(1, kSituationOpenPlay);
-  g_ball_play.out_of_possession[0] = 1;
-  g_ball_play.out_of_possession[1] = 0;
-  g_ball_play.keeper_ball_flag = 0;
-  g_computer_players.in_play_ticks = static_cast<std::uint8_t>(scaled_frames(16));
+  kvtest::open_play_with_team_on_ball(1, 11);
   g_active_player_pair[0] = {.active = 5, .second = 6};
   g_active_player_pair[1] = {.active = 16, .second = 17};
   g_defending.holders = JobHolderSlots{};
@@ -259,6 +255,143 @@ TEST(CoverAnalyses, DropOffHolderIsTheSecondOfTheDefendingPairWhileTheBallTravel
     update_job45_and_follow();
     EXPECT_EQ(g_defending.holders.holder_45, c.holder);
   }
+}
+
+// Side 0's back line at -7000 with its line depth at -6000; its outfield
+// players stand at x -3000 (the given one deeper), the pair facing the
+// ball toward their own goal, and the marking asks for cover.
+void line_cover_scene(std::uint8_t deep_id, float deep_x) {
+  side1_attacks();
+  g_team_positions.line_depth_x[0] = -6000;
+  g_team_positions.lines.offside_x[0] = -7000.0f;
+  g_defending.marking.mark_cover[0] = 1;
+  g_ball.m.x = -2000.0f;
+  g_ball.m.z = 1500.0f;
+  g_ball_play.ball_owner = 16;
+  for (std::uint8_t id = 2; id <= 11; ++id) {
+    MatchPlayer& q = player_by_id(id);
+    q.x = id == deep_id ? deep_x : -3000.0f;
+    q.z = 0.0f;
+    q.ball_dist_sq = 0;
+    q.ball_angle = q.own_goal_angle = 0x8000;
+  }
+}
+
+TEST(CoverJobs, LineCoverStandsBetweenDepthAndLineAndEndsTheFrameAfterItsExitTest) {
+  line_cover_scene(4, -8000.0f);
+  MatchPlayer& p = player_by_id(4);
+  set_player_job(&p, kJobLineCover);
+  // The deepest of the candidates keeps the job while play is away from
+  // his goal.
+  EXPECT_EQ(team_ai_support_target(&p, kJobLineCover), 0);
+  job_line_cover(&p);
+  EXPECT_EQ(p.job, kJobLineCover);
+  EXPECT_FLOAT_EQ(p.target_x, -6500.0f - 512.0f);
+  EXPECT_FLOAT_EQ(p.target_z, blend_tenths(0.0f, 1500.0f * 0.6666667f, 6));
+  // A team-mate deeper still is the better cover: the test fires, the
+  // target of this frame is still set, and the next frame only ends it.
+  player_by_id(3).x = -9000.0f;
+  p.z = 800.0f;
+  job_line_cover(&p);
+  EXPECT_EQ(p.job_phase, 3);
+  EXPECT_FLOAT_EQ(p.target_z, blend_tenths(800.0f, 1500.0f * 0.6666667f, 6));
+  const float held_z = p.target_z;
+  p.z = -3000.0f;
+  job_line_cover(&p);
+  EXPECT_NE(p.job, kJobLineCover);
+  EXPECT_EQ(p.target_z, held_z);
+  // With the pair turned from its goal the line cover is not wanted.
+  player_by_id(5).ball_angle = player_by_id(6).ball_angle = 0;
+  EXPECT_EQ(team_ai_support_target(&player_by_id(3), kJobLineCover), 1);
+}
+
+TEST(CoverJobs, DeepCoverTakesTheMiddleWithTheBallWideAndMatesBetween) {
+  line_cover_scene(0, 0.0f);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 9, .x = -4700.0f, .z = 0.0f,
+                                                  .action_state = kActMoveToTarget});
+  g_defending.holders.holder_53 = 9;
+  set_player_job(&p, kJobDeepCover);
+  kvtest::place_moving_ball(-2000.0f, 0.0f, 6000.0f, 0, 0);
+  // Three team-mates on the way to the ball.
+  for (std::uint8_t id : {3, 4, 7}) {
+    const float f = 0.25f * (id == 3 ? 1 : (id == 4 ? 2 : 3));
+    kvtest::place_scenario_player({.id = id, .x = -4700.0f + 2700.0f * f, .z = 6000.0f * f,
+                                   .action_state = kActMoveToTarget});
+  }
+  kvtest::refresh_player_geometry();
+  job_deep_cover(&p);
+  EXPECT_EQ(p.job_phase, 3);
+  EXPECT_FLOAT_EQ(p.target_x, -6500.0f + 1792.0f);
+  EXPECT_FLOAT_EQ(p.target_z, 3000.0f) << "this frame still on the ball's half of the width";
+  job_deep_cover(&p);
+  EXPECT_FLOAT_EQ(p.target_z, 0.0f);
+  // Without the entry, or once nobody is left unmarked, the job ends.
+  g_defending.marking.mark_cover[0] = 0;
+  job_deep_cover(&p);
+  EXPECT_NE(p.job, kJobDeepCover);
+}
+
+TEST(CoverAnalyses, DeepCoverHolderIsTheBestPlacedMidfielderOnTheFirstPassThatFindsOne) {
+  line_cover_scene(0, 0.0f);
+  g_team_positions.lines.mid_x[0] = -1000.0f;
+  g_ball.m.z = 0.0f;
+  struct Mid {
+    std::uint8_t id, role;
+    float x, z;
+  };
+  // Score = |z| (halved for roles 10-14) + distance from the line + from
+  // the ball across the pitch: 8 scores 1000 + 3000 + 2000 = 6000, 9
+  // (role 13, not in the first pass) 1000 + 2000 + 2000, 10 up-field of the
+  // midfield line.
+  const Mid mids[] = {{7, 10, -3000.0f, 3000.0f}, {8, 12, -4000.0f, -2000.0f}, {9, 13, -5000.0f, 2000.0f},
+                      {10, 10, 0.0f, 0.0f}};
+  for (const Mid& m : mids) {
+    MatchPlayer& q = player_by_id(m.id);
+    q.role = m.role;
+    q.x = m.x;
+    q.z = m.z;
+    q.role_fitness = 99;
+  }
+  choose_job53_holder();
+  EXPECT_EQ(g_defending.holders.holder_53, 8);
+  MatchPlayer& h = player_by_id(8);
+  EXPECT_TRUE(take_defending_job(&h));
+  EXPECT_EQ(h.job, kJobDeepCover);
+  // The holder in the job keeps it; without the marking's call for cover
+  // nobody new is named.
+  choose_job53_holder();
+  EXPECT_EQ(g_defending.holders.holder_53, 8);
+  set_player_job(&h, 36);
+  g_defending.marking.mark_cover[0] = 0;
+  choose_job53_holder();
+  EXPECT_EQ(g_defending.holders.holder_53, 8) << "kept while the call is off";
+  g_ball_play.out_of_possession[0] = 0;
+  g_ball_play.out_of_possession[1] = 1;
+  choose_job53_holder();
+  EXPECT_EQ(g_defending.holders.holder_53, 0) << "dropped once his side has the ball";
+}
+
+TEST(CoverAnalyses, LineCoverHolderIsTheCandidateNearestTheBallOnlyWhileTheWayIsOpen) {
+  line_cover_scene(3, -8000.0f);
+  g_ball.m.z = 1000.0f;
+  for (std::uint8_t id = 2; id <= 11; ++id) player_by_id(id).ball_dist_sq = 4000000u + id;
+  player_by_id(3).ball_dist_sq = 100;
+  // Nobody stands between the ball's man and goal.
+  player_by_id(16).goal_dist_sq = 0;
+  choose_job51_holder();
+  EXPECT_EQ(g_defending.holders.holder_51, 0) << "the way to goal is shut";
+  g_rule_event.open_lane[1] = 1;
+  choose_job51_holder();
+  EXPECT_EQ(g_defending.holders.holder_51, 3);
+  MatchPlayer& h = player_by_id(3);
+  EXPECT_TRUE(take_defending_job(&h));
+  EXPECT_EQ(h.job, kJobLineCover);
+  // Wide play is not his.
+  g_defending.holders.holder_51 = 0;
+  set_player_job(&h, 36);
+  g_ball.m.z = 3000.0f;
+  choose_job51_holder();
+  EXPECT_EQ(g_defending.holders.holder_51, 0);
 }
 
 // The guard test reads the players' motions (a busy player is left out).

@@ -83,6 +83,11 @@ TEST(JobEnd, DefaultJobBySituationPossessionAndCarry) {
     EXPECT_EQ(restart_counter(&p), 0) << c.name;
     EXPECT_EQ(line_weight(&p), 0) << c.name;
     EXPECT_EQ(marking_target_of(&p), 0) << c.name;
+    EXPECT_EQ(guarded_attacker_of(&p), 0) << c.name;
+    EXPECT_EQ(shadowed_chaser_of(&p), 0) << c.name;
+    EXPECT_EQ(zone_opponent_of(&p), 0) << c.name;
+    EXPECT_EQ(line_holder_count_of(&p), 0) << c.name;
+    EXPECT_EQ(lane_to_fill_of(&p), 0) << c.name;
   }
 }
 

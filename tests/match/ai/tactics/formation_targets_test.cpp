@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -164,11 +165,12 @@ TEST_P(FormationTargets, TargetsKeepTheirLimitsOverAGridOfBallPoints) {
 }
 
 // With the ball held on a wing for five seconds the defending back four
-// stay near their line and shift toward the ball's side, on either wing.
-TEST_P(FormationTargets, BackFourShiftTowardABallHeldOnAWing) {
+// stay near their line and shift toward the ball's side, on either wing:
+// by their formation targets (the line job) and as a zonal line.
+void hold_ball_on_wings(int fps_kind, bool zonal) {
   float mean_z[2] = {};
   for (int wing = 0; wing < 2; ++wing) {
-    shape_sides(GetParam());
+    shape_sides(fps_kind);
     const float bz = wing == 0 ? -7000.0f : 7000.0f;
     // Side 1 holds the ball in side 0's half; side 0 defends.
     g_ball_play.out_of_possession[0] = 1;
@@ -177,6 +179,7 @@ TEST_P(FormationTargets, BackFourShiftTowardABallHeldOnAWing) {
     g_ball_play.ball_owner = holder.id;
     kvtest::place_ball(-4000.0f, 0.0f, bz);
     for (int f = 0; f < kPredictionFrames; ++f) g_ball.prediction.x[f] = -4000.0f, g_ball.prediction.z[f] = bz;
+    for (std::uint8_t id = 2; id <= 5 && zonal; ++id) player_by_id(id).job = kJobBackLine;
     const int frames = 5 * static_cast<int>(g_sim_rate.sim_fps);
     float sum = 0.0f;
     for (int f = 0; f < frames; ++f) {
@@ -190,6 +193,11 @@ TEST_P(FormationTargets, BackFourShiftTowardABallHeldOnAWing) {
         MatchPlayer& p = player_by_id(id);
         float x = 0.0f, z = 0.0f;
         compute_defence_target(&p, 0, x, z);
+        if (zonal) {
+          const BackLinePoint t = job43_target(&p, {x, z});
+          x = t.x;
+          z = t.z;
+        }
         // They walk their targets: a step a frame.
         p.x += std::clamp(x - p.x, -100.0f, 100.0f);
         p.z += std::clamp(z - p.z, -100.0f, 100.0f);
@@ -204,6 +212,10 @@ TEST_P(FormationTargets, BackFourShiftTowardABallHeldOnAWing) {
   EXPECT_LT(mean_z[0], -500.0f) << "toward the left wing";
   EXPECT_GT(mean_z[1], 500.0f) << "toward the right wing";
 }
+
+TEST_P(FormationTargets, BackFourShiftTowardABallHeldOnAWing) { hold_ball_on_wings(GetParam(), false); }
+
+TEST_P(FormationTargets, ZonalBackFourShiftTowardABallHeldOnAWing) { hold_ball_on_wings(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, FormationTargets, ::testing::Values(0, 1));
 

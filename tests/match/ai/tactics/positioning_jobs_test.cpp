@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
@@ -12,6 +13,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -158,6 +160,26 @@ TEST(Dispatcher, UnbuiltJobsHoldTheFormationPlace) {
   EXPECT_EQ(p.target_z, std::clamp(p.target2_z, -8217.0f, 8217.0f));
   // Side 0 defends its own half.
   EXPECT_LT(p.target2_x, 0.0f);
+}
+
+// Every job of the side without the ball runs its own handler; the push-up
+// (38) is the one left holding the formation place.
+TEST(Dispatcher, TheJobsOfTheSideWithoutTheBallHaveTheirHandlers) {
+  static bool held = false;
+  set_neighbour_call_hook([](const char* name) {
+    if (std::string_view(name) == "positioning_job_handler") held = true;
+  });
+  for (std::uint8_t job = 36; job <= 54; ++job) {
+    if (job == 42 || job == 54) continue;  // both become job 0
+    kvtest::open_play_with_team_on_ball(1, 3);
+    MatchPlayer& p = computer_player(6);
+    p.x = -3000.0f;
+    p.job = job;
+    held = false;
+    run_job_handler(&p);
+    EXPECT_EQ(held, job == 38) << int(job);
+  }
+  set_neighbour_call_hook(nullptr);
 }
 
 // Far from his place a player runs there with the dash held; a player going
