@@ -10,6 +10,7 @@
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/pressure_mode.h"
 #include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
@@ -93,8 +94,6 @@ std::uint8_t ball_holder() { return g_ball_play.ball_owner; }
 const MatchPlayer& holder_record(std::uint8_t id) { return player_by_id(id == kNoPlayer ? 1 : id); }
 std::int32_t r_ability(const MatchPlayer* p, df::AbilityField f, std::uint32_t base) { return df::rated(p, f, base); }
 std::uint8_t zone_of(const MatchPlayer* p) { return player_zone_code(p->id); }
-// The base of rated_ability (bits 14-20; the word is ours: 7).
-constexpr df::AbilityField kAbilityN{7, 14};
 // The first outfield id of the other side and the keeper of his own.
 std::uint8_t opponent_id_of(const MatchPlayer* p) { return static_cast<std::uint8_t>(first_id_of_side((p->side & 1) ^ 1) + 1); }
 std::uint8_t team_first_id_of(const MatchPlayer* p) { return first_id_of_side(p->side & 1); }
@@ -617,7 +616,7 @@ void defence_target_role_24_28(const MatchPlayer* p, float s, float& x, float& z
   const int team = team_of(p);
   if (team_score(team, 0) < team_score(team ^ 1, 0)) {
     if (df::flag(p, df::kFlagR) != 0) w += 10;
-    const std::int32_t r = std::min<std::int32_t>(rescale_percent(df::ability(p, kAbilityN), 60), 99);
+    const std::int32_t r = rated_ability(p);
     w += r >= 60 ? r / 8 : r / 10;
   }
   x = bp(x, off, w);
