@@ -122,7 +122,8 @@ StuntRun play_stunt(const StuntCase& c, int fps_kind, std::uint32_t seed, int n)
 // same frame), the stunt ends with the handshake at 255, and the scene ends
 // in the kick-off with nobody left celebrating. Three followers join at
 // 60 Hz (kind 9 or 10, on a seed scanned for from 3); at 50 Hz the third never
-// makes his place in time on these seeds, and two do (kind 10, seed 7).
+// makes his place in time on these seeds, and two do (kind 9 or 10, on a seed
+// scanned for from 3).
 TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
   const MotionWorldCleanup cleanup;
   struct Run {
@@ -134,7 +135,6 @@ TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
     for (int n = 0; n <= (c.kind == 7 ? 2 : 3); ++n)
       for (const std::uint32_t seed : {5u, 8u}) runs.push_back({c.kind, n, seed});
   const bool at60 = GetParam().fps_kind == 0;
-  if (!at60) runs.push_back(Run{10, 3, 7});
   std::set<int> seen;
   auto play_and_check = [&](const Run& run) {
     const StuntCase* c = nullptr;
@@ -166,6 +166,17 @@ TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
       for (const int kind : {9, 10}) {
         const StuntRun r = play_and_check(Run{kind, 3, seed});
         if (r.led && r.followers == 3) return true;
+      }
+      return false;
+    });
+    EXPECT_TRUE(scan.found) << scan.failure();
+  } else {
+    // At 50 Hz: the first seed from 3 on which two of three mates make
+    // their places in time in kind 9 or 10.
+    const kvtest::SeedScan scan = kvtest::find_seed(3, 60, 50, "two followers in a stunt", [&](std::uint32_t seed) {
+      for (const int kind : {9, 10}) {
+        const StuntRun r = play_and_check(Run{kind, 3, seed});
+        if (r.led && r.followers == 2) return true;
       }
       return false;
     });

@@ -98,6 +98,12 @@ struct ComputerPlayers {
   // Receivers the tasks that move the ball on at the back and play long
   // balls have handed to the pass task (one count for the match).
   std::uint8_t pass_hand_overs = 0;
+  // The job-19 holder's hold: raised when a holder is named, lowered once
+  // an always cycle; the holder is dropped while it is 0.
+  std::uint8_t job19_hold = 0;
+  // How long the play has stayed in the attacking zones: up one an always
+  // cycle there (held at T[20]), down outside them; the box runs end at 0.
+  std::uint8_t attack_zone_ticks = 0;
   bool operator==(const ComputerPlayers&) const = default;
 };
 extern ComputerPlayers& g_computer_players;  // in g_match_state

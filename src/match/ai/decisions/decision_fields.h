@@ -52,6 +52,9 @@ constexpr AbilityField kFlagP{2, 28}, kFlagQ{2, 31}, kFlagR{3, 28}, kFlagS{3, 29
 constexpr AbilityField kAbilityK{0, 16}, kFlagW{4, 30};
 // The base of the rated ability (bits 14-20; the word is ours: 7).
 constexpr AbilityField kAbilityN{7, 14};
+// Trait flag U (bit 29; the runs behind the line read it): ability word 1,
+// whose flag bits nothing else takes.
+constexpr AbilityField kFlagU{1, 29};
 
 // rescale_percent of the player's ability field with the given base.
 inline std::int32_t rated(const MatchPlayer* p, AbilityField f, std::uint32_t base) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "match/actions/contest/ball_hunt.h"
+#include "match/ai/tactics/attack_run_local.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/second_family_services.h"
 #include "match/ai/decisions/ai_task_record.h"
@@ -18,6 +19,7 @@
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/support_runs.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/threat_markers.h"
@@ -42,6 +44,7 @@ using match_shorthands::bearing_to;
 using match_shorthands::dist_sq_to;
 using match_shorthands::side_sign;
 using match_shorthands::trunc_i;
+using namespace attack_runs;
 
 namespace {
 
@@ -52,7 +55,7 @@ constexpr std::uint8_t kJobBallPlayer = 12, kJobActiveSupport = 14;
 constexpr std::uint8_t kJobRunInBehind = 18;
 constexpr std::uint8_t kJobChannelRun = 21, kJobLineDrift = 22, kJobWaitOnLine = 23;
 constexpr std::uint8_t kJobWideRun = 24, kJobCentreRun = 25, kJobFarSide = 26;
-constexpr std::uint8_t kJobDropToBall = 31, kJobRoundMarker = 33;
+constexpr std::uint8_t kJobDropToBall = 31, kJobBoxRun = 32, kJobRoundMarker = 33, kJobFlankCut = 34;
 constexpr std::uint8_t kJobPress = 37, kJobMarking = 39, kJobSecondCover = 41, kJob45 = 45, kJobPaused = 55;
 constexpr std::uint8_t kNeutralPressure = 4;
 // The run toward the line is timed on the line as it will stand this many
@@ -64,41 +67,10 @@ constexpr std::uint32_t kFarFromGoalSq = 21233664u;
 constexpr float kFlankZ = 7705.0f, kWideZ = kBoxHalfWidth, kNearPostZ = 2344.0f, kDeepWideZ = 7720.0f, kMidWideZ = 5928.0f;
 constexpr float kDeepRunX = 7705.0f, kBoxEdgeX = kBoxLineX;
 
-float sgn(float v) { return v < 0.0f ? -1.0f : 1.0f; }
-float tabs(float v) { return static_cast<float>(std::abs(trunc_i(v))); }
-std::uint32_t sq(float v) {
-  const auto u = static_cast<std::uint32_t>(std::abs(trunc_i(v)));
-  return u * u;
-}
-std::uint32_t dist_sq(float ax, float az, float bx, float bz) { return sq(ax - bx) + sq(az - bz); }
-float ball_x() { return g_ball.m.x; }
-float ball_z() { return g_ball.m.z; }
-std::uint8_t ball_holder() { return g_ball_play.ball_owner; }
-bool has_holder() { return is_player_id(ball_holder()); }
-bool team_has_ball(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] == 0; }
 bool side_out(const MatchPlayer* p) { return !team_has_ball(p); }
 bool is_side_active(const MatchPlayer* p) { return g_active_player_pair[p->side & 1].active == p->id; }
-const TeamLinesRecord& lines() { return g_team_positions.lines; }
-float own_off(const MatchPlayer* p) { return lines().offside_x[p->side & 1]; }
-float their_off(const MatchPlayer* p) { return lines().offside_x[(p->side & 1) ^ 1]; }
-float own_front(const MatchPlayer* p) { return lines().front_x[p->side & 1]; }
-float own_mid(const MatchPlayer* p) { return lines().mid_x[p->side & 1]; }
 // L(n): the opponents' line n frames on.
-float their_line_ahead(const MatchPlayer* p) {
-  return static_cast<float>(trunc_i(projected_offside_line((p->side & 1) ^ 1, kLineLookAhead)));
-}
-std::uint8_t zone_of(const MatchPlayer* p) { return player_zone_code(p->id); }
-std::int32_t rated_g(const MatchPlayer* p) { return df::rated(p, df::kAbilityG, 40); }
-std::int32_t rated_k(const MatchPlayer* p) { return df::rated(p, df::kAbilityK, 20); }
-
-struct Point {
-  float x = 0.0f, z = 0.0f;
-};
-Point attack_target(const MatchPlayer* p) {
-  Point t;
-  compute_attack_target(p, 0, t.x, t.z);
-  return t;
-}
+float their_line_ahead(const MatchPlayer* p) { return their_line_in(p, kLineLookAhead); }
 
 // The ball holder faces the player: his facing lies within `width` of his
 // bearing to him.
@@ -256,10 +228,13 @@ bool take_attacking_job(MatchPlayer* p) {
     return true;
   }
   // 10. (Job 34's test decides nothing and job 18's never holds for a
-  // player in job 8; the runs of 32 and 29 are not given yet.)
+  // player in job 8; the cover behind the ball, 29, is not given yet.)
   if (job != kJobSupport) return false;
   std::uint8_t next = 0;
-  if (job33_test(p)) next = kJobRoundMarker;
+  if (job34_test(p)) next = kJobFlankCut;
+  else if (job18_test(p)) next = kJobRunInBehind;
+  else if (job33_test(p)) next = kJobRoundMarker;
+  else if (job32_test(p)) next = kJobBoxRun;
   else if (job26_test(p)) next = kJobFarSide;
   else if (job24_test(p)) next = kJobWideRun;
   else job25_test(p);  // asked, its answer unused
@@ -477,32 +452,8 @@ void job_line_run(MatchPlayer* p) {
 
 namespace {
 
-// L(n) of the runs on the line, truncated as the line it stands for.
-float their_line_in(const MatchPlayer* p, int frames) {
-  return static_cast<float>(trunc_i(projected_offside_line((p->side & 1) ^ 1, frames)));
-}
+void turn_back_point(const MatchPlayer* p, int mode, Point& t) { ::turn_back_point(p, mode, t.x, t.z); }
 
-// Turns the point toward 1024 ahead of the player along his movement,
-// turned by at most a twelfth of a turn toward the reverse of his run (mode
-// 0 always, mode 1 only while he stands beyond the opponents' line).
-void turn_back_point(const MatchPlayer* p, int mode, Point& t) {
-  if (mode == 1 && !(p->x * side_sign(p) > their_off(p) * side_sign(p))) return;
-  if (mode != 0 && mode != 1) return;
-  const auto reverse = static_cast<std::uint16_t>(p->wanted_angle + 0x8000);
-  std::int32_t turn = static_cast<std::int16_t>(static_cast<std::uint16_t>(reverse - p->move_angle));
-  turn = std::clamp(turn, -0x2000, 0x2000);
-  const auto dir = static_cast<std::uint16_t>(p->move_angle + turn);
-  t.x = p->x + static_cast<float>(dir_step_x(dir, 1024));
-  t.z = p->z + static_cast<float>(dir_step_z(dir, 1024));
-}
-
-// Own outfield players inside the square of half-size r around a point.
-int own_near(const MatchPlayer* p, float r, float x, float z) {
-  return count_outfield_near_point(p->team & 1, r, x, z);
-}
-int their_near(const MatchPlayer* p, float r, float x, float z) {
-  return count_outfield_near_point((p->team & 1) ^ 1, r, x, z);
-}
 
 // The run ends as the other exclusive runs end, or once his entry names
 // somebody else.

@@ -21,6 +21,7 @@
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/man_marking.h"
 #include "match/ai/tactics/forward_runs.h"
+#include "match/ai/tactics/support_runs.h"
 #include "match/ai/tactics/players_down_job.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
@@ -251,6 +252,12 @@ void run_job_handler(MatchPlayer* p) {
     case 9: job_flank_run_a(p); return;
     case 10: job_flank_run_b(p); return;
     case 11: job_line_run(p); return;
+    case 13: job_lane_run(p); return;
+    case 15: job_free_forward(p); return;
+    case 17: job_show_for_pass(p); return;
+    case 18: job_run_in_behind(p); return;
+    case 19: job_ball_shadow(p); return;
+    case 20: job_hold_middle(p); return;
     case 21: job_channel_run(p); return;
     case 22: job_line_drift_run(p); return;
     case 23: job_wait_on_line(p); return;
@@ -260,7 +267,13 @@ void run_job_handler(MatchPlayer* p) {
     case 28: job_run_from_deep(p); return;
     case 30: job_last_line_run(p); return;
     case 31: job_drop_to_ball(p); return;
+    case 32: job_box_run(p); return;
     case 33: job_round_marker(p); return;
+    case 34: job_flank_cut_run(p); return;
+    case 38:
+      // The push-up steers in play only; outside it the restart's places hold.
+      if (get_game_state(1) == kSituationOpenPlay) job_push_up(p);
+      return;
     case kJobDefend: job_hold_line(p); return;
     case kJobCover: job_press_ball(p); return;
     case kJobMarking: job_man_mark(p); return;

@@ -1,6 +1,8 @@
 #include "match/ai/tactics/pressure_levels.h"
 
+#include "match/core/abilities.h"
 #include "match/core/match_player.h"
+#include "match/core/neighbour_calls.h"
 
 namespace {
 constexpr std::uint32_t kRunCommandBit = 0x800;
@@ -21,6 +23,11 @@ int pressure_level(const MatchPlayer* p, std::uint16_t, std::uint32_t, std::uint
 
 bool pressure_test_near(const MatchPlayer* p, std::uint32_t s, std::uint32_t, int) {
   return (p->command_bits & kRunCommandBit) == 0 && s < kWalkBand;
+}
+
+std::int32_t rated_ability(const MatchPlayer*) {
+  note_neighbour_call("rated_ability");
+  return static_cast<std::int32_t>(rescale_percent(64, 60));
 }
 
 bool player_job_reserved(const MatchPlayer* p) {

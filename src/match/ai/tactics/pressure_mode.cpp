@@ -37,8 +37,6 @@ constexpr std::uint32_t sq(std::uint32_t n) { return n * n; }
 constexpr std::uint32_t kTouchLineSq = 76195440u;
 constexpr float kTwoThirdsTouchLine = 5819.33f;
 constexpr float kDeepThirdX = 6732.5f;
-// The trait flag of the run onto the opponents' line (job 18).
-constexpr df::AbilityField kFlagU{7, 29};
 
 std::int32_t sprint_cap(const MatchPlayer* p) { return 6400 - 12 * static_cast<std::int32_t>(p->speed_cap); }
 bool team_out(int team) { return g_ball_play.out_of_possession[team & 1] != 0; }
@@ -147,7 +145,7 @@ void rule_follow_group(const View& v, int& m) {  // jobs 16, 19, 21, 22, 23, 28 
 }
 
 void rule_run_in_behind(const View& v, int& m) {  // job 18
-  const float flag = static_cast<float>(df::flag(v.p, kFlagU));
+  const float flag = static_cast<float>(df::flag(v.p, df::kFlagU));
   const float opp = v.f(v.opp_back());
   if (opp < v.pos() + 128.0f * flag + 32.0f && m >= 4) --m;
   else if (opp < v.pos() + 640.0f * flag + 256.0f && m > 4) --m;

@@ -19,7 +19,13 @@
 #include "match/ai/tactics/team_tactics.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/team_analysis.h"
+#include "match/actions/shared/player_predicates.h"
+#include "match/ai/tactics/support_runs.h"
+#include "match/ai/tactics/team_relations.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_scores.h"
 #include "match/core/controlled_players.h"
 #include "match/core/proximity.h"
 #include "match/core/rule_event.h"
@@ -41,7 +47,8 @@ namespace {
 
 // The always cycle (in 60 Hz frames) and the slots of the analyses here.
 constexpr int kAlwaysPeriod = 10;
-constexpr int kRunFromDeepSlot = 0, kRunnersSlot = 3, kWaitOnLineSlot = 4, kLineRunsSlot = 5, kDropSlot = 6;
+constexpr int kRunFromDeepSlot = 0, kMiddleSlot = 1, kRunnersSlot = 3, kWaitOnLineSlot = 4, kLineRunsSlot = 5,
+              kDropSlot = 6, kLaneRunSlot = 7, kShadowSlot = 8, kCountersSlot = 9;
 constexpr std::uint8_t kJobSupport = 8, kJobFlankA = 9, kJobFlankB = 10, kJobHoldLine = 36;
 constexpr std::uint8_t kJobWideRun = 24, kJobDropToBall = 31;
 // A flank runner is not chosen from deeper than this (by the attack sign).
@@ -164,6 +171,10 @@ int job_run_class(const MatchPlayer* p) {
 
 void run_attack_analyses() {
   if (slot_runs(kAlwaysPeriod, kRunFromDeepSlot)) choose_job28_holder();
+  if (slot_runs(kAlwaysPeriod, kMiddleSlot)) {
+    choose_job20_holder();
+    choose_job15_runner();
+  }
   if (slot_runs(kAlwaysPeriod, kRunnersSlot)) choose_jobs_9_to_11();
   if (slot_runs(kAlwaysPeriod, kWaitOnLineSlot)) choose_job23_holder();
   if (slot_runs(kAlwaysPeriod, kLineRunsSlot)) choose_jobs_21_22();
@@ -171,6 +182,12 @@ void run_attack_analyses() {
     choose_job31_holder();
     choose_job30_holder();
   }
+  if (slot_runs(kAlwaysPeriod, kLaneRunSlot)) {
+    choose_job13_runner();
+    choose_job17_markers();
+  }
+  if (slot_runs(kAlwaysPeriod, kShadowSlot)) choose_job19_holder();
+  if (slot_runs(kAlwaysPeriod, kCountersSlot)) age_analysis_counters();
 }
 
 void choose_jobs_9_to_11() {
@@ -535,4 +552,552 @@ void choose_job23_holder() {
   }
   const int side = player_by_id(side_outfield_players(0)).side & 1;
   if (count_side_in_job(side, kJobWaitOnLine) == 0) name_last_candidate(h.holder_23, side, kJobWaitOnLine);
+}
+
+// ---------------------------------------------------------------- runs behind the line and near the ball
+
+namespace {
+
+constexpr std::uint8_t kJobLaneRun = 13, kJobFreeForward = 15, kJobShowForPass = 17, kJobBallShadow = 19;
+constexpr std::uint8_t kJobHoldMiddle = 20;
+// A job-13 runner is taken no farther than this from the reference player.
+constexpr float kLaneRunReach = 7168.0f;
+constexpr float kWingZ = kBoxHalfWidth;
+// The job-19 hold a newly named holder gets.
+constexpr std::uint8_t kShadowHold = 20;
+
+const MatchPlayer& attacking_first() { return player_by_id(side_outfield_players(0)); }
+const MatchPlayer& defending_first() { return player_by_id(side_outfield_players(1)); }
+const MatchPlayer* ball_holder_of_side(int side) {
+  const std::uint8_t h = g_ball_play.ball_owner;
+  if (!is_player_id(h) || (player_by_id(h).side & 1) != side) return nullptr;
+  return &player_by_id(h);
+}
+bool role_in(int role, int lo, int hi) { return role >= lo && role <= hi; }
+// One chance in n (n 1 always).
+bool chance_in(std::int32_t n) { return n <= 1 || match_random_below(n) == 0; }
+
+// The job-13 run's reading of the side's other runs.
+struct RunFlags {
+  bool back = false, mid = false, wing = false;
+};
+RunFlags side_run_flags(int side) {
+  RunFlags f;
+  const int first = first_id_of_side(side);
+  for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if ((q.role == 8 && q.job == kJobFlankA) || (q.role == 9 && q.job == kJobFlankB)) f.back = true;
+    if ((q.role == 15 && q.job == kJobFlankA) || (q.role == 16 && q.job == kJobFlankB)) f.wing = true;
+  }
+  const std::uint8_t h15 = g_defending.holders.holder_15[side];
+  if (is_player_id(h15) && h15 <= 22) {
+    const int r = player_by_id(h15).role;
+    if (r == 8 || r == 9) f.back = true;
+    if (r == 10 || r == 11 || r == 13 || r == 14) f.mid = true;
+    if (r == 15 || r == 16) f.wing = true;
+  }
+  return f;
+}
+
+// The gate of the job-13 scan by role (drawing as it goes): true sends the
+// player on to the evaluation.
+bool lane_runner_role_gate(const MatchPlayer* x, const RunFlags& f, int level) {
+  const std::uint8_t b = player_position_byte(x);
+  const std::int32_t k = df::rated(x, df::kAbilityK, 20), g = df::rated(x, df::kAbilityG, 40);
+  const bool b_back = b == 1 || b == 2 || b == 8, b_middle = b >= 4 && b <= 6;
+  int role = x->role;
+  bool native_mid = role == 10 || role == 11 || role == 13 || role == 14;
+  if (role == 1 || role == 2 || role == 3 || role == 6 || role == 7 || role == 12)
+    return b_middle && !play_deep_opp_3008(x);
+  if (role == 4) return false;
+  if (role == 5) {
+    if (b_middle) return !play_midpoint_opp_half(x);
+    if (!b_back) return !play_deep_opp_3008(x);
+    role = 8;
+  }
+  if (role == 8 || role == 9) {
+    if (f.back) return false;
+    role = 10;
+    native_mid = false;
+  }
+  if (role_in(role, 10, 14) && role != 12) {
+    if (native_mid && f.mid) return false;
+    if (b_back) return false;
+    if (b_middle) {
+      if (play_midpoint_opp_half(x)) return false;
+    } else {
+      if (!is_player_id(g_ball_play.ball_owner) || play_deep_opp_6016(x)) return false;
+      if (level < 3 && (k < (6 - level) * 10 || g < (6 - level) * 10)) return false;
+    }
+    role = 15;
+  }
+  if (role == 15 || role == 16) {
+    if (f.wing) return false;
+    role = 22;
+  }
+  if (role == 22 || role == 23) {
+    if (b_back) return false;
+    const std::int32_t t = k / 10;
+    return t >= 8 || (t == 7 ? chance_in(5) : t == 6 ? chance_in(10) : chance_in(20));
+  }
+  if (role_in(role, 17, 21) || role_in(role, 24, 28)) {
+    if (df::flag(x, df::kFlagR) != 0 && match_random_below(k / 10 + 10) == 0) return false;
+    return true;
+  }
+  // Roles 0 and 29 up, by the zone of the play.
+  const std::uint8_t zone = player_zone_code(x->id);
+  const std::int32_t t = k / 10;
+  if (zone <= 1) return chance_in(20 - t);
+  if (zone <= 3) {
+    if (t == 4 || t == 5) return chance_in(20);
+    if (t == 6 || t == 7) return chance_in(10);
+    if (t == 8 || t == 9) return chance_in(5);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int count_side_runs(const MatchPlayer* p, int kind) {
+  const int side = p->side & 1;
+  const float s = side_sign(side);
+  const float mid = g_team_positions.lines.mid_x[side];
+  int n = 0;
+  const int first = first_id_of_side(side);
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (!player_is_active(&q) || job_run_class(&q) != (kind & 15)) continue;
+    if (kind >= 16 && q.x * s < mid * s) continue;
+    ++n;
+  }
+  return n;
+}
+
+void choose_job13_runner() {
+  JobHolderSlots& h = g_defending.holders;
+  // 1.
+  if (h.holder_13 != 0) {
+    if (!is_player_id(h.holder_13) || h.holder_13 > 22) {
+      h.holder_13 = 0;
+      return;
+    }
+    const MatchPlayer& q = player_by_id(h.holder_13);
+    if (team_out(q.team) || q.job != kJobLaneRun) h.holder_13 = 0;
+    return;
+  }
+  // 2.
+  if (!analysis_ready()) return;
+  const MatchPlayer& p0 = attacking_first();
+  const int side = p0.side & 1;
+  const float s = side_sign(side);
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  const MatchPlayer* holder = is_player_id(g_ball_play.ball_owner) ? &player_by_id(g_ball_play.ball_owner) : nullptr;
+  // 3.
+  bool wide = false;
+  if (holder != nullptr && !play_deep_own_3008(&p0) && !play_deep_opp_3008(&p0) && std::fabs(p0.z) > kWingZ) {
+    const std::uint16_t touch_line = holder->z >= 0.0f ? 0xC000 : 0x4000;
+    wide = angle_distance(holder->facing, touch_line) < 0x1000;
+  }
+  // 4.
+  if (!(play_deep_opp_3008(&p0) && std::fabs(bz) < kWingZ && player_zone_code(p0.id) != 4) && !wide) return;
+  // 5.
+  const int level = team_attack_level(p0.team & 1);
+  const int running = count_side_in_job(side, kJobLaneRun);
+  if (level == 0 || (level < 4 && running != 0) || running >= 2) return;
+  // 6. The reference player and his direction.
+  const std::uint8_t active = g_active_player_pair[side].active;
+  const MatchPlayer* own_holder = ball_holder_of_side(side);
+  const bool holder_theirs = holder != nullptr && own_holder == nullptr;
+  const MatchPlayer* q = nullptr;
+  std::uint16_t d = 0;
+  if ((holder == nullptr || holder_theirs) && is_player_id(active) && g_ball_play.touch_ids[0] != active) {
+    q = &player_by_id(active);
+    const std::int32_t w = static_cast<std::int32_t>(df::ability(q, df::kAbilityW));
+    if (level < 3 && !match_random_chance(w) && w < 90) return;
+    d = q->facing;
+  } else {
+    q = own_holder != nullptr ? own_holder : (is_player_id(active) ? &player_by_id(active) : nullptr);
+    if (q == nullptr) return;
+    d = q->action_state == kActTouch ? q->wanted_angle : q->facing;
+  }
+  // 7.
+  const RunFlags flags = side_run_flags(side);
+  // 8, 9. Last slot first.
+  std::uint32_t best = static_cast<std::uint32_t>(kLaneRunReach * kLaneRunReach);
+  const int first = first_id_of_side(side) + 1;
+  for (int id = first + kPlayersPerSide - 2; id >= first; --id) {
+    const MatchPlayer* x = &g_match_players.slots[id];
+    if (!player_is_active(x) || x->id == g_ball_play.ball_owner || x->id == active) continue;
+    if (x->id == h.holder_9 || x->id == h.holder_10 || x->id == h.holder_11) continue;
+    if (player_job_reserved(x) || !lineup_rating_roll(x)) continue;
+    if (!lane_runner_role_gate(x, flags, level)) continue;
+    // The evaluation.
+    const int line = player_position_line(x);
+    if (df::flag(x, df::kFlagQ) == 0 && !match_random_chance(df::rated(x, df::kAbilityG, 40) + 20 * line)) continue;
+    if (match_random_below(99 - rated_ability(x)) > player_stamina_percent(x)) continue;
+    if (std::fabs(bx) >= kBoxLineX) {
+      if (!(x->x * s > 7193.0f && std::fabs(x->z) < kWingZ)) continue;
+    } else {
+      const bool deep_needed = x->role < 10 && (own_holder == nullptr || (x->role != 5 && own_holder->role < 17));
+      if (deep_needed && !play_deep_opp_6016(x)) continue;
+      const std::int32_t dp = df::rated(x, df::kAbilityD, 30);
+      const std::int32_t turn = 3 * level - (99 - dp) / 10 + 41;
+      if (static_cast<std::int32_t>(angle_gap(d, match_shorthands::bearing_to(q, x))) >= turn) {
+        const std::uint8_t rel = team_relation_byte(x, q);
+        if (!match_random_chance(rel) && rel < 90) continue;
+      }
+    }
+    const std::uint32_t dq = match_shorthands::dist_sq_to(q, x);
+    if (dq < best) {
+      best = dq;
+      h.holder_13 = x->id;
+    }
+  }
+}
+
+void choose_job15_runner() {
+  JobHolderSlots& h = g_defending.holders;
+  // 1.
+  if (!analysis_ready()) {
+    h.holder_15[0] = h.holder_15[1] = 0;
+    return;
+  }
+  const MatchPlayer& p0 = attacking_first();
+  const int side = p0.side & 1;
+  std::uint8_t& entry = h.holder_15[side];
+  // 2.
+  if (play_deep_own_3008(&p0)) {
+    entry = 0;
+    return;
+  }
+  if (count_side_in_job(side, kJobFreeForward) != 0) return;
+  // 3.
+  if (is_player_id(entry) && entry <= 22) {
+    const MatchPlayer& q = player_by_id(entry);
+    if (team_out(q.team)) entry = 0;
+    else if (q.job == kJobFreeForward) return;
+  }
+  const int level = team_attack_level(p0.team & 1);
+  // 4. The ball holder himself.
+  if (const MatchPlayer* b = ball_holder_of_side(side)) {
+    const std::int32_t g = df::rated(b, df::kAbilityG, 40), k = df::rated(b, df::kAbilityK, 20);
+    const std::uint8_t byte = player_position_byte(b);
+    if ((role_in(b->role, 1, 7) || role_in(b->role, 10, 14)) && level > 1 && !(byte == 1 || byte == 2 || byte == 8)) {
+      bool go = true;
+      if (byte == 0 || byte == 3 || byte == 7) go = match_random_below(15 - g / 10 - level) == 0;
+      if (go) {
+        const std::int32_t n = k / 10 + (b->role == 5 ? 2 : 0);
+        bool named = n > 5;
+        if (n >= 3 && n <= 5) {
+          named = true;
+          for (int i = 0; i < 6 - n && named; ++i) named = chance_in(2);
+        }
+        if (named) {
+          entry = b->id;
+          return;
+        }
+      }
+    }
+  }
+  // 5. The active player's nearest team-mates.
+  const std::uint8_t active = g_active_player_pair[side].active;
+  if (!is_player_id(active)) return;
+  const MatchPlayer& a = player_by_id(active);
+  const float o = side_sign(a.side);
+  const std::uint8_t second = g_active_player_pair[side].second;
+  for (std::uint8_t id : a.near_ids[side]) {
+    if (!is_player_id(id) || id > 22 || id == active || id == second) continue;
+    const MatchPlayer* x = &player_by_id(id);
+    if (x->role == 0 || !player_is_active(x) || player_job_reserved(x) || !lineup_rating_roll(x)) continue;
+    if (sgn(x->z) != sgn(g_ball.m.z) && chance_in(2)) continue;
+    if (x->job != kJobSupport) continue;
+    const std::uint8_t byte = player_position_byte(x);
+    const float oz = o * x->z;
+    bool step_a = false;
+    if (byte == 3) {
+      if (oz < 0.0f) continue;
+    } else if (byte == 7) {
+      if (oz > 0.0f) continue;
+    } else if (byte == 4) {
+      if (oz < 0.0f || !chance_in(2)) continue;
+      step_a = true;
+    } else if (byte == 5) {
+      if (!chance_in(2)) continue;
+      step_a = true;
+    } else if (byte == 6) {
+      if (oz > 0.0f || !chance_in(2)) continue;
+      step_a = true;
+    } else if (byte != 0) {
+      continue;
+    }
+    const std::int32_t g = df::rated(x, df::kAbilityG, 40), k = df::rated(x, df::kAbilityK, 20);
+    const std::int32_t r = rated_ability(x);
+    if (!step_a && match_random_below(4 - g / 20) == 0) continue;
+    // Step A.
+    std::int32_t u = 0;
+    const int role = x->role;
+    if (level > 2 && role <= 7 && g_match_frame.period > 0) {
+      const std::int32_t lead = team_score(side, 0) - team_score(side ^ 1, 0);
+      if (lead < 0 || lead >= 2) {
+        u = 2;
+        const std::int32_t v = static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*x), 9, 14, 6));
+        if (v >= 32) u += (32 - v) / 5;
+      }
+    }
+    bool to_b = true;
+    bool fifth = false;
+    if (role == 0 || role >= 24) continue;
+    if (role == 4) {
+      if (player_position_line_ex(x, 0) < 2) continue;
+      u += level / 2;
+      fifth = true;
+    } else if (role == 5) {
+      u += level / 2;
+      fifth = true;
+    } else if (role == 8 || role == 9) {
+      if (level < 2) continue;
+      if (level <= 3 && player_position_line(x) != 2 && other_full_back_running(x)) continue;
+      fifth = true;
+    } else if (role_in(role, 10, 14) && role != 12) {
+      const MatchPlayer* b = ball_holder_of_side(side);
+      if (level <= 3 && b != nullptr && role_in(b->role, 10, 14) && b->role != 12) continue;
+      if (play_midpoint_opp_half(x)) u += level / 2;
+      if (level > 3) u += level / 2;
+      if (level == 2 && g < match_random_below(100) + 20) continue;
+      if (level <= 1) continue;
+      if (g / 2 + r / 3 < match_random_below(100) + 10) continue;
+      u += level / 2;
+      fifth = true;
+    } else if (role_in(role, 15, 21)) {
+      if (g / 2 + r / 3 < match_random_below(50)) continue;
+    } else if (role == 22 || role == 23) {
+      if (g / 2 + r / 3 < match_random_below(80)) continue;
+    } else {
+      if (level <= 2) continue;
+      if (level == 3 && k / 3 + g / 2 + r / 3 < match_random_below(100) + 50) continue;
+      if (player_position_line_ex(x, 0) <= 1 && r / 2 + g / 2 < match_random_below(100) + 50) continue;
+    }
+    if (fifth && !chance_in(5)) to_b = false;
+    if (!to_b) continue;
+    // Step B.
+    const std::int32_t j = k / 10 + u + g / 20;
+    const bool named = j > 7 || chance_in(j >= 6 ? 4 : j >= 3 ? 8 : 10);
+    if (named) {
+      entry = x->id;
+      return;
+    }
+  }
+}
+
+void choose_job17_markers() {
+  JobHolderSlots& h = g_defending.holders;
+  // 1.
+  for (std::uint8_t& e : h.holder_17)
+    if (e != 0 && (!is_player_id(e) || e > 22 || player_by_id(e).job != kJobShowForPass)) e = 0;
+  // 2.
+  const MatchPlayer& p0 = attacking_first();
+  const int side = p0.side & 1;
+  if (carrier_lane_clear() || g_rule_event.open_lane[side] != 0) return;
+  const float s = side_sign(side);
+  const float anchor = formation_anchor(side).x;
+  // 3.
+  const int first = first_id_of_side(side) + 1;
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer* x = &g_match_players.slots[id];
+    if (!player_is_active(x) || x->job != kJobSupport) continue;
+    // (The back line's follow counter, which keeps roles up to 9 back, is
+    // not kept yet: it reads as clear.)
+    if (team_ai_support_target(x, kJobShowForPass) != 0) continue;
+    const int role = x->role;
+    if (role_in(role, 1, 7)) continue;
+    if (role_in(role, 10, 14) && (player_position_line(x) == 0 || play_midpoint_own_half(x))) continue;
+    if (role_in(role, 29, 40) &&
+        (player_position_line(x) == 2 || (play_deep_opp_3008(x) && df::flag(x, df::kFlagN28) == 0)))
+      continue;
+    const float fx = x->x * s;
+    if (play_midpoint_opp_half(x) && fx < 0.0f) continue;
+    if (role >= 29 && fx + 512.0f > anchor * s) continue;
+    if (x->ball_dist > 6144u) continue;
+    const float tdx = std::trunc(x->target_x - x->x), tdz = std::trunc(x->target_z - x->z);
+    if (tdx * tdx + tdz * tdz > 3072.0f * 3072.0f) continue;
+    if (player_zone_code(x->id) >= 4) continue;
+    // 4. His lane by his bearing to the ball.
+    const std::uint32_t b = static_cast<std::uint32_t>(x->ball_angle >> 8);
+    const int lane = b >= 0x21 && b <= 0x3c ? 1 : b >= 0x3d && b <= 0xa0 ? 2 : b >= 0xa1 && b <= 0xdf ? 3 : 0;
+    if (h.holder_17[lane] != 0 || is_pad_controlled(x) || player_job_reserved(x)) continue;
+    // 5.
+    std::uint16_t w = 0;
+    if (fx >= anchor * s) w = 0x500;
+    else if (fx >= anchor * s - 4096.0f) w = play_midpoint_own_half(x) ? 0x1000 : 0x800;
+    else continue;
+    // 6. His man: the first opponent nearer the ball in about his direction.
+    const std::uint8_t zone = player_zone_code(x->id);
+    const int ofirst = first_id_of_side(side ^ 1);
+    for (int oid = ofirst; oid < ofirst + kPlayersPerSide; ++oid) {
+      const MatchPlayer& o = g_match_players.slots[oid];
+      if (!player_is_active(&o)) continue;
+      std::uint64_t od = o.ball_dist;
+      if (zone <= 1) od = od * 6 / 8;
+      else if (zone == 2) od = od * 7 / 8;
+      if (od < x->ball_dist && angle_distance(o.ball_angle, x->ball_angle) < w) {
+        h.holder_17[lane] = x->id;
+        return;
+      }
+    }
+  }
+}
+
+void choose_job19_holder() {
+  JobHolderSlots& h = g_defending.holders;
+  ComputerPlayers& cp = g_computer_players;
+  // 1.
+  if (cp.job19_hold == 0) h.holder_19 = 0;
+  if (cp.play_ticks < scaled_frames(32)) return;
+  // 2.
+  const MatchPlayer& p0 = attacking_first();
+  const int side = p0.side & 1;
+  const int first = first_id_of_side(side) + 1;
+  int running = 0;
+  bool free_up = true;
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (!player_is_active(&q)) continue;
+    if (q.job == kJobBallShadow) running = 2;
+    else if (q.job == kJobLaneRun && running == 0) running = 1;
+    if (q.x * side_sign(side) >= 0.0f && q.pass_readiness > 1) free_up = false;
+  }
+  // 3.
+  if (is_player_id(h.holder_19) && h.holder_19 <= 22) {
+    const MatchPlayer& q = player_by_id(h.holder_19);
+    if (!job19_candidate_test(&q)) h.holder_19 = 0;
+    else if (q.job == kJobBallShadow) return;
+  }
+  // 4.
+  if (running == 2 || (running == 1 && !free_up)) return;
+  const std::uint8_t dzone = player_zone_code(defending_first().id);
+  if (dzone <= 1 || dzone == 4 || carrier_lane_clear() || g_rule_event.open_lane[side] != 0) return;
+  const float bz = g_ball.m.z;
+  std::uint8_t chosen = 0;
+  // 5.
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer* q = &g_match_players.slots[id];
+    if (!player_is_active(q) || !role_in(q->role, 15, 28)) continue;
+    if (job19_candidate_test(q) && q->job == kJobSupport && std::fabs(std::trunc(q->z - bz)) < 6144.0f) chosen = q->id;
+  }
+  // 6.
+  if (chosen == 0) {
+    for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+      const MatchPlayer* q = &g_match_players.slots[id];
+      if (!player_is_active(q) || !role_in(q->role, 15, 28)) continue;
+      const std::int32_t n = df::flag(q, df::kFlagR) != 0 ? 10 : rated_ability(q) / 10 + 2;
+      if (match_random_below(n) == 0) continue;
+      if (job19_candidate_test(q) && q->job == kJobSupport && std::fabs(std::trunc(q->z - bz)) < kTouchLineZ)
+        chosen = q->id;
+    }
+  }
+  // 7.
+  if (chosen == 0) {
+    for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+      const MatchPlayer* q = &g_match_players.slots[id];
+      if (!player_is_active(q)) continue;
+      if (q->role >= 29) {
+        const std::int32_t g = df::rated(q, df::kAbilityG, 40);
+        if (df::flag(q, df::kFlagN28) == 0 || g >= 40 || match_random_below(9 - g / 10) == 0) continue;
+      }
+      if (q->role <= 14 || (play_midpoint_own_half(q) && q->role <= 9)) continue;
+      if (!free_up && match_random_below(10) == 0) continue;
+      if (!job19_candidate_test(q) || player_job_reserved(q)) continue;
+      if (q->job != kJobSupport && q->job != kJobHoldMiddle) continue;
+      if (std::fabs(std::trunc(q->z - bz)) < kTouchLineZ) chosen = q->id;
+    }
+  }
+  // 8.
+  if (chosen == 0) return;
+  h.holder_19 = chosen;
+  cp.job19_hold = static_cast<std::uint8_t>(std::min(255, cp.job19_hold + kShadowHold));
+}
+
+void choose_job20_holder() {
+  JobHolderSlots& h = g_defending.holders;
+  if (!analysis_ready()) {
+    h.holder_20 = 0;
+    return;
+  }
+  // 1.
+  if (is_player_id(h.holder_20) && h.holder_20 <= 22 && player_by_id(h.holder_20).job == kJobHoldMiddle) return;
+  h.holder_20 = 0;
+  // 2.
+  const MatchPlayer& p0 = attacking_first();
+  const int side = p0.side & 1;
+  const int level = team_attack_level(p0.team & 1);
+  if (level > 3 || !play_deep_opp_3008(&p0)) return;
+  const float s = side_sign(side);
+  const float mid = g_team_positions.lines.mid_x[side];
+  const int first = first_id_of_side(side) + 1;
+  const auto no_trait = [](const MatchPlayer* q) {
+    return df::flag(q, df::kFlagP) == 0 && df::flag(q, df::kFlagR) == 0 && df::flag(q, df::kFlagS) == 0;
+  };
+  // 3.
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer* q = &g_match_players.slots[id];
+    if (!player_is_active(q) || !lineup_rating_roll(q)) continue;
+    const int role = q->role;
+    if (!role_in(role, 10, 21) || role == 15 || role == 16 || q->x * s > mid * s) continue;
+    if (role >= 17) {
+      const int line = player_position_line(q);
+      if (!(line == 0 || (line == 1 && no_trait(q)))) continue;
+    }
+    if (q->job == kJobHoldMiddle || q->job == kJobSupport) {
+      h.holder_20 = q->id;
+      return;
+    }
+  }
+  // 4.
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer* q = &g_match_players.slots[id];
+    if (!player_is_active(q) || !role_in(q->role, 10, 23) || player_position_line(q) >= 2) continue;
+    if (q->role >= 17 && !(player_position_line(q) == 0 || no_trait(q))) continue;
+    if (q->job == kJobSupport) {
+      h.holder_20 = q->id;
+      return;
+    }
+  }
+  // 5.
+  const std::uint8_t opponent = static_cast<std::uint8_t>(first_id_of_side(side ^ 1) + 1);
+  if (count_backs_near_line(p0.id, 1) >= count_forwards_near_line(opponent, 1) && match_random_below(5 * level) != 0)
+    return;
+  float least = kGoalLineX;
+  const float off = g_team_positions.lines.offside_x[side];
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer* q = &g_match_players.slots[id];
+    if (!player_is_active(q) || !role_in(q->role, 10, 23) || player_position_line(q) >= 2) continue;
+    const float d = std::fabs(q->x - off);
+    if (d >= least) continue;
+    least = d;
+    if (q->job == kJobSupport) {
+      h.holder_20 = q->id;
+      return;
+    }
+  }
+}
+
+void age_analysis_counters() {
+  ComputerPlayers& cp = g_computer_players;
+  // 1.
+  const auto cap = static_cast<std::uint8_t>(std::min(255, frames_for_sim_rate(40)));
+  if (cp.job19_hold != 0) cp.job19_hold = static_cast<std::uint8_t>(cp.job19_hold - 1);
+  cp.job19_hold = std::min(cp.job19_hold, cap);
+  // 2.
+  if (!analysis_ready()) return;
+  // 3. (No analysis names a job-16 runner yet.)
+  // 4. How long the play has stayed in the attacking zones.
+  const std::uint8_t zone = player_zone_code(255);
+  std::uint8_t& t = cp.attack_zone_ticks;
+  if (zone > 3) {
+    t = static_cast<std::uint8_t>(std::min<std::int32_t>(t + 1, scaled_frames(20)));
+  } else {
+    const int drop = zone <= 1 ? 3 : zone == 2 ? 2 : 1;
+    t = static_cast<std::uint8_t>(std::max(0, t - drop));
+  }
 }

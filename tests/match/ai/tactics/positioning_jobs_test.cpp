@@ -152,7 +152,7 @@ TEST(Dispatcher, OffSlotComputerPlayerRepeatsHisHeldWord) {
 TEST(Dispatcher, UnbuiltJobsHoldTheFormationPlace) {
   kvtest::reset_scenario(3);
   MatchPlayer& p = computer_player(6);
-  p.job = 20;
+  p.job = 27;  // no handler: his formation place
   g_match_frame.frame_counter = 6;
   run_positioning_job(&p);
   // His formation target, held on the pitch as the target setters hold it.
@@ -195,7 +195,7 @@ TEST_P(FormationPlaceRun, OnlyThePlayerOffTheBallRunsWithTheDash) {
   for (const auto& c : cases) {
     kvtest::reset_scenario(3, GetParam());
     MatchPlayer& p = computer_player(6);
-    p.job = 20;  // a job not built: his formation place
+    p.job = 27;  // a job with no handler: his formation place
     p.x = -12000.0f;
     p.z = 8000.0f;
     p.action_state = c.state;
