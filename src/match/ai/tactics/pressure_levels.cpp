@@ -25,11 +25,6 @@ bool pressure_test_near(const MatchPlayer* p, std::uint32_t s, std::uint32_t, in
   return (p->command_bits & kRunCommandBit) == 0 && s < kWalkBand;
 }
 
-std::int32_t rated_ability(const MatchPlayer*) {
-  note_neighbour_call("rated_ability");
-  return static_cast<std::int32_t>(rescale_percent(64, 60));
-}
-
 bool player_job_reserved(const MatchPlayer* p) {
   switch (p->job) {
     case 8: case 24: case 25: case 36: case 42: case 46: return false;

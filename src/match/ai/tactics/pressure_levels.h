@@ -25,9 +25,6 @@ int pressure_level(const MatchPlayer* player, std::uint16_t bearing, std::uint32
 // The shuffle walk keeps going while this holds (distances scaled by the
 // caller).
 bool pressure_test_near(const MatchPlayer* player, std::uint32_t dist_sq, std::uint32_t ball_dist_sq, int flag);
-// The player's rating for the runs (0..99). Least behaviour so far: the
-// rating of a mid ability, the same for every player.
-std::int32_t rated_ability(const MatchPlayer* player);
 // False for the positioning jobs 8, 24, 25, 36, 42 and 46.
 bool player_job_reserved(const MatchPlayer* player);
 bool target_far_enough(const MatchPlayer* player, std::uint32_t dist_sq);

@@ -12,6 +12,7 @@
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/pressure_levels.h"
+#include "match/ai/tactics/pressure_mode.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/cover_jobs.h"
 #include "match/ai/tactics/forward_runs.h"
