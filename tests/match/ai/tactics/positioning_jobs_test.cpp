@@ -162,8 +162,8 @@ TEST(Dispatcher, UnbuiltJobsHoldTheFormationPlace) {
   EXPECT_LT(p.target2_x, 0.0f);
 }
 
-// Every job of the side without the ball runs its own handler; the push-up
-// (38) is the one left holding the formation place.
+// Every job from 36 to 54 runs its own handler, the push-up (38) of the side
+// with the ball among them: none is left holding the formation place.
 TEST(Dispatcher, TheJobsOfTheSideWithoutTheBallHaveTheirHandlers) {
   static bool held = false;
   set_neighbour_call_hook([](const char* name) {
@@ -177,7 +177,7 @@ TEST(Dispatcher, TheJobsOfTheSideWithoutTheBallHaveTheirHandlers) {
     p.job = job;
     held = false;
     run_job_handler(&p);
-    EXPECT_EQ(held, job == 38) << int(job);
+    EXPECT_FALSE(held) << int(job);
   }
   set_neighbour_call_hook(nullptr);
 }
