@@ -9,10 +9,7 @@
 #   docs/match.png        a match in play and
 #   docs/result.png       the result screen after the final whistle, on the
 #                         road of the watched match (both sides left to the
-#                         computer, each half cut to 10 seconds). The result
-#                         screen's frames read back black today (the menu
-#                         runs, its texts are reported), so the README does
-#                         not show this one.
+#                         computer, each half cut to 10 seconds).
 # Usage: scripts/readme_picture.sh [build dir] [match frame]  (build, 235:
 # just after the computer's taker kicks off, 1.5 seconds after the whistle)
 set -eu

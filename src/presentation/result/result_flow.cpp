@@ -456,9 +456,11 @@ int run_result_screens() {
       w.current_screen = result_menu_step;
       w.sub_step = 0;
       show_scoreboard(0);
-      // The reselection fades the screen itself; otherwise the screens
-      // start from a clear screen.
-      if (!w.reselection_variant) reset_fade();
+      // The chain starts from the result menu in every play mode, so the
+      // screens start from a clear screen with the reselection offered too:
+      // kept, the fade of the match's end held the menu black until the
+      // reselection's own fade, which comes only once it is chosen.
+      reset_fade();
       if (w.reselection_variant) {
         player_card_on(0);
         score_clock_set_score_enabled(0);

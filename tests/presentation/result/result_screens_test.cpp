@@ -1005,11 +1005,11 @@ TEST_F(ResultTextsTest, FullTimeHidesThePlayersAndTheResultFilesLiveInArea11) {
   g_game_data = GameDataTable{};
 }
 
-// Where the rematch is offered the screen is left to the reselection's own
-// fade, and the HUD's player card and the score part of the score and
-// clock display go; otherwise the screens start from a clear screen and
-// the HUD is left as it is.
-TEST_F(ResultTextsTest, TheRematchOfferTakesTheCardAndTheScoreDownAndKeepsItsFade) {
+// Where the rematch is offered the HUD's player card and the score part of
+// the score and clock display go; otherwise the HUD is left as it is. Either
+// way the screens start from a clear screen: the chain opens on the result
+// menu, and the fade the match ended with would hold it black.
+TEST_F(ResultTextsTest, TheRematchOfferTakesTheCardAndTheScoreDownAndTheMenuStartsClear) {
   constexpr std::uint16_t kLayoutGivenUp = 599;  // the layout's wait ends this frame
   for (const std::uint32_t mode : {kPlayModeSingleMatch, kPlayModeCup}) {
     const bool offered = mode == kPlayModeSingleMatch;
@@ -1027,7 +1027,7 @@ TEST_F(ResultTextsTest, TheRematchOfferTakesTheCardAndTheScoreDownAndKeepsItsFad
     EXPECT_EQ(g_result_work.reselection_variant, offered ? 2 : 0) << mode;
     EXPECT_EQ(g_player_card.on, offered ? 0 : 1) << mode;
     EXPECT_EQ(g_score_clock.score_enabled, offered ? 0 : 1) << mode;
-    EXPECT_EQ(screen_fade_idle(), offered ? 0 : 1) << mode;
+    EXPECT_EQ(screen_fade_idle(), 1) << mode;
     close_result_screen();
   }
   screen_fade_clear();
