@@ -10,6 +10,7 @@
 #include "match/ai/tactics/cover_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
+#include "match/ai/tactics/defending_local.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_analysis.h"
@@ -27,6 +28,7 @@
 #include "match/core/sim_rate.h"
 
 using namespace defending_fields;
+using namespace defending_local;
 
 namespace {
 
@@ -41,17 +43,11 @@ constexpr auto kLineWidthZi = static_cast<std::int32_t>(kTouchLineZ);
 constexpr std::int32_t kCentreBandZi = 2344;
 constexpr auto kDeepBallX = static_cast<std::int32_t>(kBoxLineX);
 constexpr auto kHalfPitchXi = static_cast<std::int32_t>(kGoalLineX);
-constexpr float kJobTargetLimitX = 12057.0f;
 constexpr int kZoneEntries = 10;
 constexpr std::int16_t kNoEdge = 0x7fff;
 
-float sign_of(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
 std::int32_t ti(float v) { return static_cast<std::int32_t>(v); }
 std::int32_t tabs(float v) { return std::abs(ti(v)); }
-bool team_defends(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
-bool valid_id(std::uint8_t id) { return id >= 1 && id <= 22; }
-float line_depth(const MatchPlayer* p) { return g_team_positions.line_depth_x[p->side & 1]; }
-float own_line(const MatchPlayer* p) { return g_team_positions.lines.offside_x[p->side & 1]; }
 std::uint8_t other_active(const MatchPlayer* p) { return g_active_player_pair[(p->side & 1) ^ 1].active; }
 float hold_x(float x) { return std::clamp(x, -kJobTargetLimitX, kJobTargetLimitX); }
 

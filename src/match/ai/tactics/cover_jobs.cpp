@@ -12,6 +12,7 @@
 #include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
+#include "match/ai/tactics/defending_local.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressure_levels.h"
@@ -34,6 +35,7 @@
 #include "match/motion/motion_geometry.h"
 
 using namespace defending_fields;
+using namespace defending_local;
 
 namespace {
 
@@ -80,9 +82,7 @@ constexpr float kNearPostZ = 2344.0f, kWaitOnLineReachZ = 5819.33f;
 // The back line is this far from a player the guard test still counts.
 constexpr float kLineReach = 2048.0f;
 constexpr std::uint8_t kLastDropOffRole = 28;
-// Targets of the line cover stay inside this; the deep cover never drops
-// deeper than the box line.
-constexpr float kJobTargetLimitX = 12057.0f;
+// The deep cover never drops deeper than the box line.
 constexpr float kDeepCoverLimitX = kBoxLineX;
 constexpr float kWideBallZ = kBoxHalfWidth;
 constexpr auto kPitchLengthSq = static_cast<std::uint32_t>(kGoalLineX) * static_cast<std::uint32_t>(kGoalLineX);
@@ -94,9 +94,6 @@ constexpr std::uint8_t kLastSupportRole = 7;
 constexpr float kSupportReachZ = kTouchLineZ;
 
 float sign_of_side(int side) { return (side & 1) == 0 ? 1.0f : -1.0f; }
-float sign_of(const MatchPlayer* p) { return sign_of_side(p->side); }
-bool valid_id(std::uint8_t id) { return id >= 1 && id <= 22; }
-bool team_defends(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
 bool open_way_of(int side) { return g_rule_event.open_lane[side & 1] != 0; }
 bool ball_on_its_way() { return g_ball.state == kBallPassed || g_ball.state == kBallGoalKick; }
 std::int32_t t32(float v) { return static_cast<std::int32_t>(v); }
@@ -118,8 +115,6 @@ const MatchPlayer& defending_first() { return player_by_id(side_outfield_players
 
 bool in_play_cycle() { return get_game_state(1) == kSituationOpenPlay && g_ball_play.keeper_ball_flag == 0; }
 
-float line_depth(const MatchPlayer* p) { return g_team_positions.line_depth_x[p->side & 1]; }
-float own_line(const MatchPlayer* p) { return g_team_positions.lines.offside_x[p->side & 1]; }
 std::uint8_t mark_cover_of(int team) { return g_defending.marking.mark_cover[team & 1]; }
 
 // The score the line-cover exit weighs: near the ball, and the more the

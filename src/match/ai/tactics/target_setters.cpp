@@ -17,6 +17,9 @@
 #include "match/core/pitch_zones.h"
 #include "match/setpieces/restart_positions.h"
 
+using match_shorthands::kDashCommand;
+using match_shorthands::trunc_i;
+
 namespace {
 
 constexpr float kLimitZ = 8217.0f;
@@ -27,7 +30,6 @@ constexpr float kWideSpacingZ = 2344.0f;
 constexpr std::int32_t kWalkCap = 1792;
 constexpr std::uint32_t kIdleNearSq = 0x10000;
 
-std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
 void clamp_abs(float& v, float limit) {
   if (std::abs(trunc_i(v)) > static_cast<std::int32_t>(limit)) v = std::copysign(limit, v);
 }
@@ -54,7 +56,7 @@ void set_target_position(MatchPlayer* p, float x, float z) {
   }
   if (p->marking_mode != 0) return;
   update_pressure_mode(p, d2);
-  if (in_play() && pressure_dash_wanted(p, d2)) p->command_bits |= kDashCommandBit;
+  if (in_play() && pressure_dash_wanted(p, d2)) p->command_bits |= kDashCommand;
   set_run_speed_for_target(p, p->target_x, p->target_z, kTargetRunFrames);
 }
 
@@ -64,7 +66,7 @@ void set_target_position_raw(MatchPlayer* p, float x, float z) {
   keep_restart_clearance(p);
   const std::uint32_t d2 = squared_gap(p);
   restart_pressure_mode(p, d2);
-  if (run_mode_dash_wanted(p, d2)) p->command_bits |= kDashCommandBit;
+  if (run_mode_dash_wanted(p, d2)) p->command_bits |= kDashCommand;
 }
 
 void set_run_speed_for_target(MatchPlayer* p, float x, float z, std::int32_t frames) {
@@ -89,7 +91,7 @@ void set_run_speed_for_target(MatchPlayer* p, float x, float z, std::int32_t fra
       break;
     }
   }
-  const bool dash = (p->command_bits & kDashCommandBit) != 0;
+  const bool dash = (p->command_bits & kDashCommand) != 0;
   if (dash) c = sprint;
   if (c > sprint) c = sprint;
   std::int32_t& cap = p->action_param_a;

@@ -19,7 +19,6 @@
 
 struct MatchPlayer;
 
-inline constexpr std::uint32_t kDashCommandBit = 0x800;
 // The frames over which set_target_position wants the distance covered.
 inline constexpr std::int32_t kTargetRunFrames = 22;
 

@@ -6,6 +6,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/pressure_mode.h"
 #include "match/ai/tactics/target_setters.h"
+#include "match/core/match_shorthands.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -130,7 +131,7 @@ TEST(TargetSetters, RunSpeedCapNeverFallsBelowTheJogAndClimbsByHalves) {
     p.speed_cap = h;
     p.pressure_mode = c.mode;
     p.action_param_a = c.old_cap;
-    p.command_bits = c.dash ? kDashCommandBit : 0;
+    p.command_bits = c.dash ? match_shorthands::kDashCommand : 0;
     set_run_speed_for_target(&p, p.x + c.way, p.z, kTargetRunFrames);
     EXPECT_EQ(p.action_param_a, c.want) << c.name;
   }
@@ -150,14 +151,14 @@ TEST(TargetSetters, RawSetterKeepsThePointAndRunsFarAtARestart) {
   EXPECT_EQ(p.target_x, -8000.0f);
   EXPECT_EQ(p.target_z, 8600.0f) << "no touch-line clamp";
   EXPECT_EQ(p.pressure_mode, 5);
-  EXPECT_NE(p.command_bits & kDashCommandBit, 0u);
+  EXPECT_NE(p.command_bits & match_shorthands::kDashCommand, 0u);
   // Near: the distance rule, and no dash.
   MatchPlayer& q = mover();
   set_game_state(1, kSituationGoalKick);
   q.job = 4;
   set_target_position_raw(&q, q.x - 2500.0f, 0.0f);
   EXPECT_EQ(q.pressure_mode, 2);
-  EXPECT_EQ(q.command_bits & kDashCommandBit, 0u);
+  EXPECT_EQ(q.command_bits & match_shorthands::kDashCommand, 0u);
 }
 
 TEST(ZSpacing, ATeamMateTooCloseInZPushesTheTargetAside) {
