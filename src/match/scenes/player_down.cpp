@@ -76,6 +76,9 @@ void get_up(MatchPlayer* p) {
       break;
     case kUpFacingBall:
     case kLying:
+      // The getting up is state 17's: its sub-states (the slow get-up is
+      // its 5) mean something else in this state, treatment among them.
+      enter(p, kActDown, kSubEntry);
       start_getting_up(p);
       break;
     default:

@@ -124,30 +124,53 @@ TEST_P(GettingUp, FallMotionsLayThePlayerDownAtTheirFrame) {
 }
 
 // A player laid down gets up at once in open play; with play stopped for a
-// foul the fall first plays out.
+// foul the fall first plays out. A lying player who gets up while the ball
+// is not live for him (an advantage running, a restart) gets up slowly in
+// the getting-up state, not held in this state's treatment step.
 TEST_P(GettingUp, LyingPlayerGetsUpByHowHeWentDown) {
   struct Case {
     const char* name;
     std::uint8_t situation;
+    bool advantage;
     std::uint16_t motion;
     float frame;
     std::uint8_t state;
     std::uint16_t sub_state;
   };
-  const Case cases[] = {{"stumble in play", kSituationOpenPlay, 596, 26, 20, 32},
-                        {"forward fall in play", kSituationOpenPlay, 388, 18, 17, 35},
-                        {"lying in play", kSituationOpenPlay, 901, 0, 17, 6},
-                        {"stumble at a foul", kSituationFoul, 596, 26, 70, 1},
-                        {"late in the fall at a foul", kSituationFoul, 596, 31, 20, 32}};
+  const Case cases[] = {{"stumble in play", kSituationOpenPlay, false, 596, 26, 20, 32},
+                        {"forward fall in play", kSituationOpenPlay, false, 388, 18, 17, 35},
+                        {"lying in play", kSituationOpenPlay, false, 901, 0, 17, 6},
+                        {"lying while an advantage runs", kSituationOpenPlay, true, 901, 0, 17, 5},
+                        {"lying at a free kick", kSituationFreeKick, false, 901, 0, 17, 5},
+                        {"stumble at a foul", kSituationFoul, false, 596, 26, 70, 1},
+                        {"late in the fall at a foul", kSituationFoul, false, 596, 31, 20, 32}};
   for (const Case& k : cases) {
     kvtest::reset_scenario(4242, GetParam());
     MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = k.motion, .action_state = 70});
     motion_player_of(p)->frame = k.frame;
     set_game_state(1, k.situation);
+    if (k.advantage) g_foul_watch.called.advantage_timer = 1;
     player_state_70_update(&p);
     EXPECT_EQ(p.action_state, k.state) << k.name;
     EXPECT_EQ(p.sub_state, k.sub_state) << k.name;
   }
+}
+
+// Got up slowly while the advantage runs, he is back in play once the
+// get-up motion has played, within a few seconds.
+TEST_P(GettingUp, SlowGetUpEndsInPlay) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario(4242, GetParam());
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 901, .action_state = 70});
+  set_game_state(1, kSituationOpenPlay);
+  g_foul_watch.called.advantage_timer = 1;
+  player_state_70_update(&p);
+  g_foul_watch.called.advantage_timer = kNoFoulWatch;
+  const int limit = 5 * g_sim_rate.sim_fps;
+  int frames = 0;
+  for (; frames < limit && down_or_getting_up(p.action_state); ++frames) kvtest::run_scenario_frames(1);
+  EXPECT_LT(frames, limit) << "still in state " << int(p.action_state) << "/" << p.sub_state;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, GettingUp, ::testing::Values(0, 1));
