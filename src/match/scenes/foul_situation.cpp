@@ -29,6 +29,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_scene_states.h"
+#include "match/scenes/injury_stoppage.h"
 #include "match/scenes/player_down.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
@@ -131,6 +132,7 @@ void foul_scene_start() {
   s.card_level = level;
   for (int i = 1; i <= 22; ++i) g_match_players.slots[i].job = kStoppageJob;
   s.injury_level = 0;
+  take_over_marked_injury(s.injury_level);
   s.red_card = level == kCardRed ? 1 : 0;
   const MatchPlayer& v = figure(valid_or_first(foul_victim()));
   const MatchPlayer& o = figure(valid_or_first(foul_offender()));

@@ -214,6 +214,19 @@ void end_injury_stoppage() {
 
 }  // namespace
 
+int take_over_marked_injury(std::uint8_t& injury_level) {
+  const InjuryMarker& m = g_match_injuries.down;
+  MatchStateRecord& r = g_match_players.state;
+  if (r.injury_pending || !m.active || !is_player_id(m.player_id) || m.player_id > 22) return 0;
+  const MatchPlayer& p = g_match_players.slots[m.player_id];
+  r.injured_player = p.id;
+  r.injured_team = p.team;
+  r.injured_slot = p.squad_slot;
+  r.injury_pending = 1;
+  injury_level = g_match_settings.injuries ? static_cast<std::uint8_t>(injury_outcome(squad_of(p), p.team & 1)) : 0;
+  return 1;
+}
+
 std::uint8_t treatment_seconds(std::uint8_t setting, int injury_class) {
   static constexpr std::uint8_t kSecondsByLength[6][3] = {{5, 10, 15},  {10, 20, 30}, {15, 30, 45},
                                                           {20, 40, 60}, {25, 50, 75}, {30, 60, 90}};

@@ -185,7 +185,9 @@ void player_state_70_update(MatchPlayer* p) {
       forget_returning(p);
       break;
     case sub_code(PlayerDownStep::kReady):
-      if (g_match_players.state.returning_player == p->id) ready_to_play(p);
+      // Back in play once his motion is over, whether or not a restart's
+      // check has taken him for the return at the touch line meanwhile.
+      ready_to_play(p);
       break;
     default:  // held by the injury scenes
       break;

@@ -23,6 +23,7 @@
 #include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"
+#include "match/core/injury_records.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -291,6 +292,38 @@ TEST_P(FoulScene, SkipButtonEndsTheSceneOnceTheCardIsRaised) {
   EXPECT_EQ(get_game_state(2), 5);
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 3 * fps));
   EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+}
+
+// A foul called on the contact whose injury roll left the victim down (hurt,
+// or staying down) stops play for him: from the whistle his injury is the
+// pending one, he lies through the reactions, and the injury stoppage
+// follows the foul. A victim nobody marked is not waited for.
+TEST_P(FoulScene, FoulOnAMarkedVictimStopsPlayForHim) {
+  struct Case {
+    const char* name;
+    bool injury, down;
+    std::uint8_t next;
+  };
+  for (const Case& k : {Case{"hurt", true, true, kSituationInjury}, Case{"staying down", false, true, kSituationInjury},
+                        Case{"not marked", false, false, kSituationFreeKick}}) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(GetParam().fps_kind);
+    g_match_settings.injuries = 1;
+    MatchPlayer& v = g_match_players.slots[kVictim];
+    const InjuryMarker mark{1, v.id, static_cast<std::uint8_t>(v.team & 1), v.squad_slot};
+    if (k.injury) g_match_injuries.injury = mark;
+    if (k.down) g_match_injuries.down = mark;
+    v.action_state = kActPlayerDown;
+    v.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    call_foul_at(-1500.0f, 1200.0f, kCardNone);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 1; }, 5));
+    EXPECT_EQ(g_match_players.state.injury_pending, k.down ? 1 : 0);
+    if (k.down) {
+      EXPECT_EQ(g_match_players.state.injured_player, kVictim);
+    }
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 40 * g_sim_rate.sim_fps));
+    EXPECT_EQ(get_game_state(1), k.next);
+  }
 }
 
 // A pending injury stands once the players' reactions end, unless its

@@ -122,6 +122,12 @@ TEST_P(InjuryStoppageAtThrowIn, TheInjuredPlayerIsTreatedAndComesBack) {
   EXPECT_EQ(squad_of(p).on_sheet, 1) << "not ready after his treatment time";
   EXPECT_EQ(squad_of(p).blocked, 0);
   EXPECT_EQ(g_team_data.sheets[p.team & 1].line_up, sheet);
+  // Ready, he is back in play once his motion is over, also when a
+  // restart's check has let go of him as the returning player meanwhile.
+  EXPECT_EQ(p.sub_state, sub_code(PlayerDownStep::kReady));
+  g_match_players.state.returning_player = kNoPlayer;
+  for (int f = 0; f < 3 * fps && p.action_state == kActPlayerDown; ++f) kvtest::run_scenario_frames(1);
+  EXPECT_NE(p.action_state, kActPlayerDown) << "still beside the pitch, ready";
 }
 
 // A player lying injured while the ball goes out: the players-down
