@@ -1,13 +1,14 @@
 // kvmatch: plays a computer-against-computer match headless from a seed,
 // faster than real time, and prints the match observer's table.
 //
-//   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--keepers 1]
-//           [--setup SIDE,FILE[,SLOT]] [--rating R]
+//   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
+//           [--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50);
 // --teams gives the two squads' ability (1..99 each, 70 by default).
 // --decisions 1 also counts how the computer players on the ball decide.
-// --injuries 1 plays with injuries on and reports them and the team sheets.
+// --injuries 1 plays with injuries on and reports them and the team sheets;
+// --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
 // line-up rates him 0, as it does every player of the plain squads, which
 // carry no position data (the tactics' rating rolls then never succeed).
@@ -36,7 +37,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
-               "[--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R]\n");
+               "[--skip 1] [--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--rating") == 0 && parse_uint(value, 0, 99, v)) {
       o.lineup_rating = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--skip") == 0 && parse_uint(value, 0, 1, v)) {
+      o.skip_scenes = static_cast<int>(v);
     } else if (std::strcmp(arg, "--injuries") == 0 && parse_uint(value, 0, 1, v)) {
       o.injuries = static_cast<int>(v);
     } else if (std::strcmp(arg, "--setup") == 0 && read_setup_option(value, o)) {

@@ -12,10 +12,18 @@
 #include "match/core/play_on_watch.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "shell/console/pad_library.h"
 
 namespace kvtest {
 
 namespace {
+// The scenes a skip press cuts short, and the button.
+bool scene_situation(std::uint8_t s) {
+  return s == kSituationFoul || s == kSituationReturning || s == kSituationInjury || s == kSituationSubstitution ||
+         s == kSituationPlayerDownScene || s == kSituationPlayersDown;
+}
+constexpr std::uint32_t kSkipButton = 0x1000;
+
 using Sheet = std::array<std::uint8_t, kSheetSlots>;
 
 // The sheet as the substitutions applied since `from` should have left it:
@@ -57,7 +65,10 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
   int frames_since_watch = 0;
   bool more = true;
   while (more) {
+    const bool skip = options.skip_scenes != 0 && scene_situation(g_match_frame.stack.level[1]);
+    if (skip) g_pad_library.states[0].pressed = kSkipButton;
     more = observer.step();
+    if (skip) g_pad_library.states[0].pressed = 0;
     const MatchInjuries& m = g_match_injuries;
     if (m.injury.active && !(m.injury == last_injury)) ++r.injuries;
     else if (m.down.active && !m.injury.active && !(m.down == last_down)) ++r.stay_downs;
@@ -69,6 +80,13 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
     last_down = m.down;
     const std::uint8_t situation = g_match_frame.stack.level[1];
     if (situation != last_situation) {
+      if (last_situation == kSituationInjury) {
+        // Off the sheet and not off for treatment: carried off.
+        const MatchStateRecord& rec = g_match_players.state;
+        const SquadPlayer& q = g_team_data.squads[rec.injured_team & 1][rec.injured_slot % kSquadSize];
+        if (!q.on_sheet && !q.blocked) ++r.carried_off;
+      }
+      if (options.skip_scenes && scene_situation(situation)) ++r.skipped_scenes;
       if (situation == kSituationInjury) ++r.stoppages;
       if (situation == kSituationPlayerDownScene || situation == kSituationPlayersDown) ++r.down_scenes;
       if (situation == kSituationReturning) ++r.returned;
@@ -134,18 +152,19 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
 }
 
 std::string format_injury_report(const InjuryReport& r) {
-  char buf[640];
+  char buf[768];
   std::snprintf(buf, sizeof buf,
                 "%-22s %d made, %d stay-downs, %d taken back, %d on the record at full time\n"
-                "%-22s %d stoppages (%d player-down scenes), %d treated, %d ruled out, %d back on\n"
+                "%-22s %d stoppages (%d player-down scenes), %d treated, %d carried off, %d ruled out, %d back on\n"
                 "%-22s %d / %d (injured replaced %d, fewest on the sheet %d / %d, starters moved %d)\n"
                 "%-22s %s\n"
-                "%-22s %d watches with players down, %d players stood off, %d frames left standing after\n",
+                "%-22s %d watches with players down, %d players stood off, %d frames left standing after\n"
+                "%-22s %d\n",
                 "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "treatment", r.stoppages, r.down_scenes, r.treated,
-                r.ruled_out, r.returned, "substitutions", r.substitutions[0],
+                r.carried_off, r.ruled_out, r.returned, "substitutions", r.substitutions[0],
                 r.substitutions[1], r.injured_replaced, r.fewest_on_sheet[0], r.fewest_on_sheet[1], r.moved_places, "team sheets",
                 r.sheets_true ? "before + changes" : "DIFFER", "stand-offs", r.stand_off_watches, r.stood_off,
-                r.left_standing);
+                r.left_standing, "scenes skipped", r.skipped_scenes);
   return buf;
 }
 

@@ -21,6 +21,8 @@ struct InjuryReport {
   int treated = 0;        // players sent beside the pitch for treatment
   int ruled_out = 0;      // treated players who could not go on
   int returned = 0;       // treated players who came back on
+  int carried_off = 0;    // injured players the stoppage took off the sheet for good
+  int skipped_scenes = 0; // stoppage scenes the watch skipped (with skip_scenes)
   int substitutions[2] = {};
   int fewest_on_sheet[2] = {11, 11};
   int injured_replaced = 0;  // substitutions that took an injured player off

@@ -336,7 +336,10 @@ void MatchObserver::count_stalls() {
     FigureWatch& w = figures_[id];
     const bool same = p.action_state == w.state && std::fabs(p.x - w.x) < kSamePlace && std::fabs(p.z - w.z) < kSamePlace;
     if (p.action_state != w.state) count_air_play(p.action_state);
-    if (!same || !open_play) {
+    // A player off the sheet (beside the pitch for treatment, or out of
+    // the match) is not in play.
+    const bool on_sheet = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize].on_sheet != 0;
+    if (!same || !open_play || !on_sheet) {
       w.state = p.action_state;
       w.x = p.x;
       w.z = p.z;

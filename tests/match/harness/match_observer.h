@@ -76,6 +76,9 @@ struct ObserverOptions {
   std::uint32_t team_ability[2] = {70, 70};
   // The match's injuries option (0 off).
   int injuries = 0;
+  // 1: the injury watch presses the skip button through every scene of a
+  // stoppage (foul, injury, player down, return, substitution).
+  int skip_scenes = 0;
   // A line-up rating (1..99) for every player the match rates 0 (the
   // observed squads carry no position data, so the line-up rates them all
   // 0 and no rating roll of the tactics succeeds); 0 leaves the ratings.
