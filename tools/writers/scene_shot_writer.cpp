@@ -105,22 +105,29 @@ SceneShotRowSpec make_row(int shot, int row) {
   return spec;
 }
 
-// The kick-off groups' shots 92..95 follow the group the scene formed: each
-// locks on the cast entry the group's first player was put in (92 the
-// leader, entry 0; 93 the first of the facing pair, entry 5; 94 the keeper,
-// entry 1; 95 the lone player, entry 2). Their keys lie in the subject's
-// own frame: +x along his facing, so the eye stands in front of him.
+// The kick-off groups' shots follow the group the scene formed: each locks
+// on the cast entry the group's first player was put in (89 to 91 the
+// first of the side-0 pair, entry 3, with the second a few paces behind
+// him; 92 the leader, entry 0; 93 the first of the facing pair, entry 5;
+// 94 the keeper, entry 1; 95 the lone player, entry 2). Their keys lie in
+// the subject's own frame: +x along his facing, so the eye stands in front
+// of him.
 struct GroupShot {
   int shot;
   std::uint8_t cast_entry;
   float ahead, aside, height;  // the eye at the start
-  float look_ahead;            // the target: along his facing from him
+  float look_ahead, look_aside;  // the target: along his facing and across it from him
 };
 constexpr GroupShot kGroupShots[] = {
-    {92, 0, 820.0f, 260.0f, -190.0f, 0.0f},
-    {93, 5, 580.0f, 1500.0f, -260.0f, 580.0f},  // from the side: both of the pair
-    {94, 1, 900.0f, 300.0f, -210.0f, 0.0f},
-    {95, 2, 760.0f, -280.0f, -180.0f, 0.0f},
+    // The pair: the second stands a few paces to the first's right (-z),
+    // a little ahead or behind by the scene's file.
+    {89, 3, 1900.0f, 220.0f, -300.0f, -40.0f, -318.0f},
+    {90, 3, 1900.0f, 220.0f, -300.0f, 118.0f, -240.0f},
+    {91, 3, 1900.0f, 220.0f, -300.0f, 205.0f, -207.0f},
+    {92, 0, 820.0f, 260.0f, -190.0f, 0.0f, 0.0f},
+    {93, 5, 580.0f, 1500.0f, -260.0f, 580.0f, 0.0f},  // from the side: both of the pair
+    {94, 1, 900.0f, 300.0f, -210.0f, 0.0f, 0.0f},
+    {95, 2, 760.0f, -280.0f, -180.0f, 0.0f, 0.0f},
 };
 constexpr float kGroupTargetHeight = -110.0f;
 constexpr float kGroupProjection = 1100.0f;
@@ -141,10 +148,10 @@ SceneShotRowSpec make_group_row(const GroupShot& g, int row) {
     SceneShotKeySpec k;
     k.eye[0] = static_cast<std::int16_t>(g.ahead * pull);
     k.eye[1] = static_cast<std::int16_t>(g.height);
-    k.eye[2] = static_cast<std::int16_t>(g.aside * swing * pull);
+    k.eye[2] = static_cast<std::int16_t>(g.look_aside + g.aside * swing * pull);
     k.target[0] = static_cast<std::int16_t>(g.look_ahead);
     k.target[1] = static_cast<std::int16_t>(kGroupTargetHeight);
-    k.target[2] = 0;
+    k.target[2] = static_cast<std::int16_t>(g.look_aside);
     k.projection = kGroupProjection;
     k.time = time;
     return k;

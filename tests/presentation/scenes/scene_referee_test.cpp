@@ -304,7 +304,8 @@ TEST_F(SceneReferee, TeamRowsPoseEachPlaceByTheScenesFile) {
   EXPECT_EQ(mirror(cast(0, 10)), 1);
   EXPECT_FLOAT_EQ(cast(0, 0).z, 2176.0f);
   EXPECT_FLOAT_EQ(cast(0, 7).z, 2432.0f);
-  EXPECT_LT(cast(0, 0).x, cast(0, 1).x) << "side by side along the row";
+  EXPECT_FLOAT_EQ(cast(0, 0).x, -1280.0f) << "on the row's spot: his motion walks him to his place";
+  EXPECT_FLOAT_EQ(cast(0, 10).x, -1280.0f);
   EXPECT_EQ(cast(0, 0).facing, 0xC000);
   EXPECT_EQ(motion_player_of(g_match_players.slots[12])->active, 0) << "side 1 is not in side 0's rows";
   EXPECT_EQ(motion_player_of(ref())->model_visible, 0);
