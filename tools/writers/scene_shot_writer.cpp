@@ -121,15 +121,18 @@ struct GroupShot {
 constexpr GroupShot kGroupShots[] = {
     // The pair: the second stands a few paces to the first's right (-z),
     // a little ahead or behind by the scene's file.
-    {89, 3, 1900.0f, 220.0f, -300.0f, -40.0f, -318.0f},
-    {90, 3, 1900.0f, 220.0f, -300.0f, 118.0f, -240.0f},
-    {91, 3, 1900.0f, 220.0f, -300.0f, 205.0f, -207.0f},
-    {92, 0, 820.0f, 260.0f, -190.0f, 0.0f, 0.0f},
-    {93, 5, 580.0f, 1500.0f, -260.0f, 580.0f, 0.0f},  // from the side: both of the pair
-    {94, 1, 900.0f, 300.0f, -210.0f, 0.0f, 0.0f},
-    {95, 2, 760.0f, -280.0f, -180.0f, 0.0f, 0.0f},
+    {89, 3, 1900.0f, 220.0f, -400.0f, -40.0f, -318.0f},
+    {90, 3, 1900.0f, 220.0f, -400.0f, 118.0f, -240.0f},
+    {91, 3, 1900.0f, 220.0f, -400.0f, 205.0f, -207.0f},
+    // One player: near enough to fill the picture, far enough to show him
+    // whole, from eye height.
+    {92, 0, 1400.0f, 300.0f, -400.0f, 0.0f, 0.0f},
+    {93, 5, 580.0f, 1900.0f, -400.0f, 580.0f, 0.0f},  // from the side: both of the pair
+    {94, 1, 1400.0f, 320.0f, -400.0f, 0.0f, 0.0f},
+    {95, 2, 1400.0f, -300.0f, -400.0f, 0.0f, 0.0f},
 };
-constexpr float kGroupTargetHeight = -110.0f;
+// The target at the middle of a standing figure (about 460 units tall).
+constexpr float kGroupTargetHeight = -230.0f;
 constexpr float kGroupProjection = 1100.0f;
 
 const GroupShot* group_shot(int shot) {

@@ -147,6 +147,16 @@ TEST_F(SceneReferee, TheKickOffTakersAreTheSideZeroPlayersOfHighestRole) {
   for (int id = 1; id <= 22; ++id) shown[id > 11] += motion_player_of(g_match_players.slots[id])->model_visible;
   EXPECT_EQ(shown[0], 7);
   EXPECT_EQ(shown[1], 7);
+
+  // With no roles (before the match, or after a walk-out has marked and
+  // cleared them) the first slots after the keeper take the kick-off; the
+  // keeper, highest only by his slot, stays in his goal.
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = 0;
+  reset_scene_players();
+  scene_script_setup(16, 27, 0);
+  EXPECT_FLOAT_EQ(g_match_players.slots[2].x, -101.5f);
+  EXPECT_FLOAT_EQ(g_match_players.slots[3].z, -400.0f);
+  EXPECT_LT(g_match_players.slots[1].x, -10000.0f) << "the keeper at his goal";
 }
 
 TEST(ScenePickWeighted, ZeroWeightsAreNeverDrawn) {

@@ -286,6 +286,11 @@ TEST_P(SceneScripts, ThePairShotsFilmBothPlayersOfThePair) {
           EXPECT_LT(std::fabs(g_match_camera.projection_distance * across / depth), 200.0f)
               << id << " inside the picture";
           EXPECT_LT(depth, 2600.0f) << id << " close enough to be seen";
+          // Boots and head (about 460 units up) inside the picture's 448.
+          for (float y : {0.0f, -460.0f}) {
+            const float up = y - eye.y - fwd[1] * depth;
+            EXPECT_LT(std::fabs(g_match_camera.projection_distance * up / depth), 224.0f) << id << " at " << y;
+          }
         }
       }
     }
