@@ -83,9 +83,13 @@ SceneShotRowSpec make_row(int shot, int row) {
   const bool wide = shot <= 16;
   const float distance = wide ? 5200.0f : (shot >= 89 ? 2400.0f : 3000.0f);
   const float height = wide ? -1400.0f : -420.0f;
-  // Rows look from the near touch line's side, one a little left of the
-  // other, so a cut between two rows of a shot reads as a new angle.
-  const float angle = kPi + (static_cast<float>(row) - 1.0f) * 0.55f;
+  // The lines, rows, ring and featured player stand facing the main stand
+  // (+z, where the match camera looks from): their shots look from that
+  // side, at their faces. The others look from the pitch's middle. Rows of
+  // a shot stand one a little left of the other, so a cut between two
+  // rows reads as a new angle.
+  const bool from_main_stand = shot >= 42 && shot <= 85;
+  const float angle = (from_main_stand ? 0.0f : kPi) + (static_cast<float>(row) - 1.0f) * 0.55f;
   const float ex = fx + distance * std::sin(angle), ez = fz + distance * std::cos(angle);
   SceneShotRowSpec spec;
   auto key = [&](float pull, float lift, float time) {
@@ -181,7 +185,14 @@ void demo_scene_shot_focus(int shot, float* x, float* z) {
       fz = 5500.0f;
     }
   }
-  else if (shot >= 42 && shot <= 75) fz = 4364.5f;    // the team lines
+  else if (shot >= 42 && shot <= 75) {               // the team lines
+    // The middle of a line of side 0 (side 1 for 60 to 63, whose side-0
+    // numbers play the rows mirrored): slot 7's lines 176 apart from 512,
+    // slot 8's 256 apart.
+    fz = 4364.5f;
+    if (shot <= 59) fx = -1400.0f;
+    else fx = shot <= 63 ? 1792.0f : -1792.0f;
+  }
   else if (shot >= 76 && shot <= 81) {                // the team rows of side 0
     fx = -1280.0f;
     fz = 2304.0f;
