@@ -77,7 +77,8 @@ TEST(SceneData, TheShotTableFitsTheScenes) {
 
   // Staged places (x, z) of the figures each shot films: the walk-out team
   // rows (side 0 at -1280, rows at z 2176 and 2432), the featured player of
-  // side 0, the team line, the kick-off at the centre spot.
+  // side 0, the team line, the kick-off takers at the centre spot (the
+  // kick-off groups' shots lock on the player of their group instead).
   struct Staged {
     int shot;
     float x, z;
@@ -85,7 +86,7 @@ TEST(SceneData, TheShotTableFitsTheScenes) {
   // The walk-out: the end-on column (shots 17, 33, 37) and the tunnel at the
   // corner (23, 35, 39).
   const Staged staged[] = {{76, -1280, 2304}, {78, -1280, 2304}, {80, -1280, 2304}, {83, 1280, 2304},
-                           {85, -4488, 4364}, {56, 0, 4364},     {89, 0, 0},         {96, 0, 0},
+                           {85, -4488, 4364}, {56, -1400, 4364}, {62, 1792, 4364},  {64, -1792, 4364}, {96, 0, 0},
                            {17, 0, 8300},     {33, 0, 8300},     {37, 0, 8300},      {23, -8300, 5500},
                            {35, -8300, 5500}, {39, -8300, 5500}};
   for (const Staged& s : staged) {
@@ -106,6 +107,11 @@ TEST(SceneData, TheShotTableFitsTheScenes) {
         EXPECT_GT(d, 1500.0f);
         EXPECT_LT(d, 4000.0f);
         EXPECT_LT(key.eye[1], key.target[1]);
+        // The lines, rows, ring and featured player face the main stand
+        // (+z): their shots look at their faces from that side.
+        if (s.shot >= 42 && s.shot <= 85) {
+          EXPECT_GT(key.eye[2], key.target[2] + 1000);
+        }
         if (key.time == 1.0f) break;
       }
       // The move over the shot is a slow dolly: under a fifth of the
@@ -138,6 +144,11 @@ TEST(SceneData, EverySceneMotionFileHoldsTheSceneMotions) {
     EXPECT_GE(f, 0x100A1u);
     EXPECT_LE(f, 0x100B5u);
     if (f == kWalkOutFile) continue;
+    // The team rows' files walk their players into place.
+    if (f == 0x100A2 || f == 0x100A3) {
+      EXPECT_EQ(demo_bytes(f), demo_bytes_of(writers::write_team_rows_bank(static_cast<int>(65698 + f - 0x100A2))));
+      continue;
+    }
     EXPECT_EQ(demo_bytes(f), scene_set) << "written by the generator";
   }
   EXPECT_TRUE(files.count(kWalkOutFile));

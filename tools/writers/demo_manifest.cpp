@@ -268,8 +268,8 @@ const DemoFileRow kDemoManifest[] = {
     {0x1030c, "general scene motion set 1434-1481", demo_scene_set_bank},
     // the event scenes' motion files, one per scene kind, in bank slot 5
     {0x100a1, "event-scene motion file 65697 (motions 1434-1481)", demo_scene_set_bank},
-    {0x100a2, "event-scene motion file 65698 (motions 1434-1481)", demo_scene_set_bank},
-    {0x100a3, "event-scene motion file 65699 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a2, "event-scene motion file 65698 (the team rows, motions 1434-1481)", demo_team_rows_bank_a},
+    {0x100a3, "event-scene motion file 65699 (the team rows, motions 1434-1481)", demo_team_rows_bank_b},
     {0x100a4, "event-scene motion file 65700 (motions 1434-1481)", demo_scene_set_bank},
     {0x100a5, "event-scene motion file 65701 (motions 1434-1481)", demo_scene_set_bank},
     {0x100a6, "event-scene motion file 65702 (the walk-out, motions 1434-1481)", demo_walk_out_motion_bank},

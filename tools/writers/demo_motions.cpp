@@ -376,6 +376,10 @@ std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row) {
 }
 
 std::vector<std::uint8_t> write_motion_bank(std::span<const MotionCatalogueRow> rows) {
+  return write_motion_bank(rows, [](const MotionCatalogueRow& row) { return motion_travel_steps(row); });
+}
+
+std::vector<std::uint8_t> write_motion_bank(std::span<const MotionCatalogueRow> rows, const TravelStepsFn& steps_of) {
   // Entry 0: a 32-byte header, then a relocatable block whose table holds
   // one record per motion, each record followed by its clip.
   RelocatableBlockWriter records(static_cast<int>(rows.size()));
@@ -392,7 +396,7 @@ std::vector<std::uint8_t> write_motion_bank(std::span<const MotionCatalogueRow> 
   std::vector<std::uint8_t> entry1(4 * rows.size(), 0);
   for (std::size_t j = 0; j < rows.size(); ++j) {
     plat::store_u32_le(entry1.data() + 4 * j, static_cast<std::uint32_t>(entry1.size()));
-    const std::vector<std::uint8_t> steps = motion_travel_steps(rows[j]);
+    const std::vector<std::uint8_t> steps = steps_of(rows[j]);
     entry1.insert(entry1.end(), steps.begin(), steps.end());
   }
   RelocatableBlockWriter bank(2);
@@ -446,6 +450,69 @@ std::vector<std::uint8_t> demo_walk_out_motion_bank(const DemoContext&) {
   }
   return write_motion_bank(rows);
 }
+
+float team_rows_place(int file, MotionId motion) {
+  // Along the row, side 0 unmirrored (+x): the front five 224 apart, the
+  // back six between them. File 65698 plays 1443 and 1444 twice, the second
+  // time mirrored, on the other end of the back row.
+  constexpr float kStep = 224.0f;
+  switch (motion) {
+    case 1434: return 0.0f;
+    case 1435: return -2.0f * kStep;
+    case 1436: return -kStep;
+    case 1437: return 2.0f * kStep;
+    case 1438: return kStep;
+    default: break;
+  }
+  if (file == 65698) {
+    switch (motion) {
+      case 1441: return -0.5f * kStep;
+      case 1442: return 0.5f * kStep;
+      case 1443: return -2.5f * kStep;
+      case 1444: return -1.5f * kStep;
+      default: return 0.0f;
+    }
+  }
+  if (file == 65699 && motion >= 1439 && motion <= 1444) return (static_cast<float>(motion - 1439) - 2.5f) * kStep;
+  return 0.0f;
+}
+
+std::vector<std::uint8_t> team_rows_travel_steps(int file, const MotionCatalogueRow& row) {
+  std::vector<std::uint8_t> steps(2 * (row.length / 2 + 1), 0);
+  const float place = row.id >= 1434 && row.id <= 1444 ? team_rows_place(file, row.id) : 0.0f;
+  if (place == 0.0f) return steps;
+  // Facing 0xC000 the figure walks +x a quarter turn to his left (heading
+  // byte 64), -x to his right (192). A motion frame at fraction s covers
+  // reference x s / 256 / (256 x rate) units at either rate: the scene's
+  // doubled speeds and rates cancel.
+  const std::uint8_t heading = place > 0.0f ? 64 : 192;
+  const float per_frame_at_full = static_cast<float>(kTeamRowsSpeedReference) / (256.0f * kTeamRowsRate);
+  const float fraction = std::fabs(place) * 256.0f / (per_frame_at_full * static_cast<float>(kTeamRowsWalkFrames));
+  for (int pair = 0; pair < kTeamRowsWalkFrames / 2; ++pair) {
+    steps[static_cast<std::size_t>(2 * pair)] = heading;
+    steps[static_cast<std::size_t>(2 * pair + 1)] = static_cast<std::uint8_t>(std::lround(std::min(fraction, 255.0f)));
+  }
+  return steps;
+}
+
+std::vector<std::uint8_t> write_team_rows_bank(int file) {
+  const auto all = motion_catalogue().subspan(static_cast<std::size_t>(kFirstCompositeMotion), kSceneSetMotions);
+  std::vector<MotionCatalogueRow> rows(all.begin(), all.end());
+  for (MotionCatalogueRow& row : rows) {
+    if (row.id < 1434 || row.id > 1444) continue;
+    // Each pose lasts the whole scene at the rows' slow rate, so the walk
+    // into place is not played again.
+    row.family = MotionFamily::Stand;
+    row.length = kTeamRowsMotionLength;
+    row.loops = 0;
+    row.travel = TravelPattern::None;
+    row.speed = 0;
+  }
+  return write_motion_bank(rows, [file](const MotionCatalogueRow& row) { return team_rows_travel_steps(file, row); });
+}
+
+std::vector<std::uint8_t> demo_team_rows_bank_a(const DemoContext&) { return write_team_rows_bank(65698); }
+std::vector<std::uint8_t> demo_team_rows_bank_b(const DemoContext&) { return write_team_rows_bank(65699); }
 
 namespace {
 

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
+#include "presentation/scenes/event_scenes.h"
 #include "writers/demo_manifest.h"
 #include "writers/motion_catalogue.h"
 
@@ -18,8 +20,11 @@ namespace writers {
 std::vector<std::uint8_t> write_motion_clip(const MotionCatalogueRow& row);
 // Its travel steps: two bytes per two frames, direction then speed fraction.
 std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row);
-// A stored bank block of the rows, in id order from the first.
+// A stored bank block of the rows, in id order from the first, with their
+// travel steps (or the steps `steps_of` gives each row).
 std::vector<std::uint8_t> write_motion_bank(std::span<const MotionCatalogueRow> rows);
+using TravelStepsFn = std::function<std::vector<std::uint8_t>(const MotionCatalogueRow&)>;
+std::vector<std::uint8_t> write_motion_bank(std::span<const MotionCatalogueRow> rows, const TravelStepsFn& steps_of);
 // The bank of catalogue ids [first, first + count).
 std::vector<std::uint8_t> write_catalogue_bank(int first, int count);
 // Base bank 0..3 (ids 0-540, 541-1006, 1007-1207, 1208-1433).
@@ -37,6 +42,17 @@ std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&);
 // lengths the walk-out's scripts cue on (the walks long enough to come out
 // of the tunnel, the loop windows inside their motions).
 std::vector<std::uint8_t> demo_walk_out_motion_bank(const DemoContext&);
+// The team rows' scene motion files (65698 and 65699): every player of a
+// row starts on the row's spot and his motion walks him to his place along
+// the row in its first frames, then holds its pose for the scene.
+inline constexpr int kTeamRowsWalkFrames = 20;
+inline constexpr std::uint16_t kTeamRowsMotionLength = 400;
+std::vector<std::uint8_t> demo_team_rows_bank_a(const DemoContext&);
+std::vector<std::uint8_t> demo_team_rows_bank_b(const DemoContext&);
+std::vector<std::uint8_t> write_team_rows_bank(int file);
+// The place along the row (x from the spot, side 0 unmirrored) motion
+// 1434..1444 of the file walks to.
+float team_rows_place(int file, MotionId motion);
 struct SceneMotionLength {
   std::uint16_t motion, length;
 };

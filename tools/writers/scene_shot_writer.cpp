@@ -83,9 +83,13 @@ SceneShotRowSpec make_row(int shot, int row) {
   const bool wide = shot <= 16;
   const float distance = wide ? 5200.0f : (shot >= 89 ? 2400.0f : 3000.0f);
   const float height = wide ? -1400.0f : -420.0f;
-  // Rows look from the near touch line's side, one a little left of the
-  // other, so a cut between two rows of a shot reads as a new angle.
-  const float angle = kPi + (static_cast<float>(row) - 1.0f) * 0.55f;
+  // The lines, rows, ring and featured player stand facing the main stand
+  // (+z, where the match camera looks from): their shots look from that
+  // side, at their faces. The others look from the pitch's middle. Rows of
+  // a shot stand one a little left of the other, so a cut between two
+  // rows reads as a new angle.
+  const bool from_main_stand = shot >= 42 && shot <= 85;
+  const float angle = (from_main_stand ? 0.0f : kPi) + (static_cast<float>(row) - 1.0f) * 0.55f;
   const float ex = fx + distance * std::sin(angle), ez = fz + distance * std::cos(angle);
   SceneShotRowSpec spec;
   auto key = [&](float pull, float lift, float time) {
@@ -105,24 +109,34 @@ SceneShotRowSpec make_row(int shot, int row) {
   return spec;
 }
 
-// The kick-off groups' shots 92..95 follow the group the scene formed: each
-// locks on the cast entry the group's first player was put in (92 the
-// leader, entry 0; 93 the first of the facing pair, entry 5; 94 the keeper,
-// entry 1; 95 the lone player, entry 2). Their keys lie in the subject's
-// own frame: +x along his facing, so the eye stands in front of him.
+// The kick-off groups' shots follow the group the scene formed: each locks
+// on the cast entry the group's first player was put in (89 to 91 the
+// first of the side-0 pair, entry 3, with the second a few paces behind
+// him; 92 the leader, entry 0; 93 the first of the facing pair, entry 5;
+// 94 the keeper, entry 1; 95 the lone player, entry 2). Their keys lie in
+// the subject's own frame: +x along his facing, so the eye stands in front
+// of him.
 struct GroupShot {
   int shot;
   std::uint8_t cast_entry;
   float ahead, aside, height;  // the eye at the start
-  float look_ahead;            // the target: along his facing from him
+  float look_ahead, look_aside;  // the target: along his facing and across it from him
 };
 constexpr GroupShot kGroupShots[] = {
-    {92, 0, 820.0f, 260.0f, -190.0f, 0.0f},
-    {93, 5, 580.0f, 1500.0f, -260.0f, 580.0f},  // from the side: both of the pair
-    {94, 1, 900.0f, 300.0f, -210.0f, 0.0f},
-    {95, 2, 760.0f, -280.0f, -180.0f, 0.0f},
+    // The pair: the second stands a few paces to the first's right (-z),
+    // a little ahead or behind by the scene's file.
+    {89, 3, 1900.0f, 220.0f, -400.0f, -40.0f, -318.0f},
+    {90, 3, 1900.0f, 220.0f, -400.0f, 118.0f, -240.0f},
+    {91, 3, 1900.0f, 220.0f, -400.0f, 205.0f, -207.0f},
+    // One player: near enough to fill the picture, far enough to show him
+    // whole, from eye height.
+    {92, 0, 1400.0f, 300.0f, -400.0f, 0.0f, 0.0f},
+    {93, 5, 580.0f, 1900.0f, -400.0f, 580.0f, 0.0f},  // from the side: both of the pair
+    {94, 1, 1400.0f, 320.0f, -400.0f, 0.0f, 0.0f},
+    {95, 2, 1400.0f, -300.0f, -400.0f, 0.0f, 0.0f},
 };
-constexpr float kGroupTargetHeight = -110.0f;
+// The target at the middle of a standing figure (about 460 units tall).
+constexpr float kGroupTargetHeight = -230.0f;
 constexpr float kGroupProjection = 1100.0f;
 
 const GroupShot* group_shot(int shot) {
@@ -141,10 +155,10 @@ SceneShotRowSpec make_group_row(const GroupShot& g, int row) {
     SceneShotKeySpec k;
     k.eye[0] = static_cast<std::int16_t>(g.ahead * pull);
     k.eye[1] = static_cast<std::int16_t>(g.height);
-    k.eye[2] = static_cast<std::int16_t>(g.aside * swing * pull);
+    k.eye[2] = static_cast<std::int16_t>(g.look_aside + g.aside * swing * pull);
     k.target[0] = static_cast<std::int16_t>(g.look_ahead);
     k.target[1] = static_cast<std::int16_t>(kGroupTargetHeight);
-    k.target[2] = 0;
+    k.target[2] = static_cast<std::int16_t>(g.look_aside);
     k.projection = kGroupProjection;
     k.time = time;
     return k;
@@ -171,7 +185,14 @@ void demo_scene_shot_focus(int shot, float* x, float* z) {
       fz = 5500.0f;
     }
   }
-  else if (shot >= 42 && shot <= 75) fz = 4364.5f;    // the team lines
+  else if (shot >= 42 && shot <= 75) {               // the team lines
+    // The middle of a line of side 0 (side 1 for 60 to 63, whose side-0
+    // numbers play the rows mirrored): slot 7's lines 176 apart from 512,
+    // slot 8's 256 apart.
+    fz = 4364.5f;
+    if (shot <= 59) fx = -1400.0f;
+    else fx = shot <= 63 ? 1792.0f : -1792.0f;
+  }
   else if (shot >= 76 && shot <= 81) {                // the team rows of side 0
     fx = -1280.0f;
     fz = 2304.0f;

@@ -31,6 +31,12 @@ inline constexpr int kSceneMotionBankSlot = 5;
 // Frames any gate or fade of a scene may wait before it goes on.
 inline constexpr int kSceneWaitLimit = 600;
 
+// The team rows' files (65698, 65699) stand every player of a row on one
+// spot and walk him to his place with his motion: the speed reference of
+// their motions and the rate the rows play at.
+inline constexpr std::int32_t kTeamRowsSpeedReference = 4096;
+inline constexpr float kTeamRowsRate = 0.34f;
+
 // SceneCameraDriver values.
 inline constexpr std::uint8_t kDriverNone = 0;
 inline constexpr std::uint8_t kDriverShot = 1;

@@ -33,7 +33,6 @@ constexpr MotionId kFirstSceneMotion = 1434;
 constexpr std::uint16_t kFacingMinusX = 0xC000;
 // Places of the scripts (pitch units).
 constexpr float kTeamLineZ = 4364.5f;
-constexpr float kLineSpacing = 224.0f;
 constexpr float kRowsBaseX = 1280.0f;
 constexpr float kRowsFrontZ = 2176.0f, kRowsBackZ = 2432.0f;
 constexpr float kRingZ = 2304.0f;
@@ -436,9 +435,8 @@ void update_team_line_b(int a, int b) {
 // The team rows of a side (slot 9): the front five and the back six of the
 // side's cast, each with the motion of his place by the scene's file. File
 // 65700 stands each motion at its own offset from the rows' base; the
-// other two files' motions stand every player on the base of his row and
-// carry the place in the motion, which our motions do not: there the
-// players stand side by side along the row.
+// other two files stand every player on the base of his row, and his
+// motion walks him to his place.
 constexpr float kMetres = 100.0f;
 constexpr int kRowPlaces = 11, kFrontRow = 5;
 constexpr FileId kRowsFileA = 65698, kRowsFileB = 65699, kRowsFileC = 65700;
@@ -455,7 +453,6 @@ constexpr float kRowOffsets[kRowPlaces][2] = {
     {1.502f, -1.764f}, {2.97f, -1.764f},  {-1.504f, -1.764f}, {-2.941f, -1.764f}, {0.0f, -1.764f}, {3.915f, -0.339f},
     {1.986f, 0.186f},  {0.446f, 0.107f},  {-1.304f, -0.312f}, {-2.755f, -0.616f}, {-4.061f, 0.0f},
 };
-constexpr float kRowsRate = 0.34f;
 constexpr int kRowsSwapPlace = 4;
 
 void setup_team_rows(int a) {
@@ -487,17 +484,14 @@ void setup_team_rows(int a) {
     const MotionId motion = kRowMotions[table][side][q];
     std::uint8_t mirror = side == 1;
     float x = base, z = q < kFrontRow ? kRowsFrontZ : kRowsBackZ;
-    float rate = kRowsRate;
+    float rate = kTeamRowsRate;
     if (table == 2) {
       const float* off = kRowOffsets[motion - kFirstSceneMotion];
       x = base + kMetres * (mirror ? -off[0] : off[0]);
       z = kMetres * off[1] + kRowsFrontZ;
       rate = 1.0f;
-    } else {
-      if (table == 0 && q > 8) mirror = !mirror;
-      const int in_row = q < kFrontRow ? q : q - kFrontRow;
-      const int row_size = q < kFrontRow ? kFrontRow : kRowPlaces - kFrontRow;
-      x += kLineSpacing * (static_cast<float>(in_row) - 0.5f * static_cast<float>(row_size - 1));
+    } else if (table == 0 && q > 8) {
+      mirror = !mirror;
     }
     pose(id, x, z, kFacingMinusX, motion, 0);
     if (mp) {

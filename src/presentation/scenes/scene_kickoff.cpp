@@ -436,8 +436,10 @@ void update_kickoff_groups(int) {
 }
 
 void setup_kickoff_takers(int, int) {
+  // The keeper (id 1) never takes the kick-off: before the match, and after
+  // a walk-out, the figures carry no role, and the first slots would win.
   std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
-  highest_role_figures(1, kSideFigures, best);
+  highest_role_figures(first_id_of_side(0) + 1, kSideFigures, best);
   for (int t = 0; t < 2; ++t) {
     if (!valid_id(best[t])) continue;
     const PoseRow& row = kTakerRows[t];

@@ -53,7 +53,8 @@ const SpeedRow* speed_row(MotionId id) {
 // The root motion of the scene motions by the file in bank slot 5: a speed
 // reference, a heading offset and a speed factor. The walk-out's file walks
 // its players (the lead walk, the variations on it and the line walks) and
-// its officials, and stands the lines (1446 and its variations). The
+// its officials, and stands the lines (1446 and its variations); the team
+// rows' files walk each player from his row's spot to his place. The
 // standing poses of the other files keep the speed their scripts give.
 struct SceneSpeedRow {
   FileId file;
@@ -62,8 +63,10 @@ struct SceneSpeedRow {
   std::uint16_t heading;
   float factor;
 };
-constexpr FileId kWalkOutFile = 65702;
+constexpr FileId kWalkOutFile = 65702, kRowsFileA = 65698, kRowsFileB = 65699;
 constexpr SceneSpeedRow kSceneSpeedRows[] = {
+    {kRowsFileA, 1434, 1444, kTeamRowsSpeedReference, 0, 1.0f},
+    {kRowsFileB, 1434, 1444, kTeamRowsSpeedReference, 0, 1.0f},
     {kWalkOutFile, 1434, 1445, 1792, 0, 1.0f}, {kWalkOutFile, 1446, 1449, 0, 0, 1.0f},
     {kWalkOutFile, 1450, 1450, 1504, 0, 1.0f}, {kWalkOutFile, 1451, 1458, 0, 0, 1.0f},
     {kWalkOutFile, 1459, 1459, 1792, 0, 1.0f},

@@ -280,6 +280,11 @@ TEST_F(Director, TheKickOffGroupShotsFollowThePlayerInTheirCastEntry) {
     EXPECT_GT(ex * fx + ez * fz, 300.0f) << "the eye stands in front of him";
     EXPECT_LT(std::hypot(ex, ez), 2500.0f) << "close to him";
     EXPECT_LT(std::hypot(target.x - c.x, target.z - c.z), 800.0f) << "looking at him";
+    // From his boots to his head (about 460 units up), he is in the
+    // picture (448 high on the console screen).
+    const float depth = std::hypot(target.x - eye.x, target.z - eye.z);
+    for (float y : {0.0f, -460.0f})
+      EXPECT_LT(std::fabs(g_match_camera.projection_distance * (y - target.y) / depth), 224.0f) << "at height " << y;
     g_sequence.lineup[c.entry / 11][c.entry % 11] = 0;
   }
 }

@@ -147,6 +147,16 @@ TEST_F(SceneReferee, TheKickOffTakersAreTheSideZeroPlayersOfHighestRole) {
   for (int id = 1; id <= 22; ++id) shown[id > 11] += motion_player_of(g_match_players.slots[id])->model_visible;
   EXPECT_EQ(shown[0], 7);
   EXPECT_EQ(shown[1], 7);
+
+  // With no roles (before the match, or after a walk-out has marked and
+  // cleared them) the first slots after the keeper take the kick-off; the
+  // keeper, highest only by his slot, stays in his goal.
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = 0;
+  reset_scene_players();
+  scene_script_setup(16, 27, 0);
+  EXPECT_FLOAT_EQ(g_match_players.slots[2].x, -101.5f);
+  EXPECT_FLOAT_EQ(g_match_players.slots[3].z, -400.0f);
+  EXPECT_LT(g_match_players.slots[1].x, -10000.0f) << "the keeper at his goal";
 }
 
 TEST(ScenePickWeighted, ZeroWeightsAreNeverDrawn) {
@@ -304,7 +314,8 @@ TEST_F(SceneReferee, TeamRowsPoseEachPlaceByTheScenesFile) {
   EXPECT_EQ(mirror(cast(0, 10)), 1);
   EXPECT_FLOAT_EQ(cast(0, 0).z, 2176.0f);
   EXPECT_FLOAT_EQ(cast(0, 7).z, 2432.0f);
-  EXPECT_LT(cast(0, 0).x, cast(0, 1).x) << "side by side along the row";
+  EXPECT_FLOAT_EQ(cast(0, 0).x, -1280.0f) << "on the row's spot: his motion walks him to his place";
+  EXPECT_FLOAT_EQ(cast(0, 10).x, -1280.0f);
   EXPECT_EQ(cast(0, 0).facing, 0xC000);
   EXPECT_EQ(motion_player_of(g_match_players.slots[12])->active, 0) << "side 1 is not in side 0's rows";
   EXPECT_EQ(motion_player_of(ref())->model_visible, 0);

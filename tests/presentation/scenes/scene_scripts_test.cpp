@@ -27,7 +27,9 @@
 #include "presentation/scenes/event_scenes.h"
 #include "core/memory_area.h"
 #include "graphics/characters/motion_banks.h"
+#include "presentation/match_camera.h"
 #include "writers/demo_motions.h"
+#include "writers/scene_shot_writer.h"
 
 namespace {
 
@@ -236,6 +238,104 @@ TEST_P(SceneScripts, KickOffGroupsFormByTheirFile) {
       EXPECT_NE(mp_of(id).motion_id, 1166) << "still walking";
       EXPECT_LT(std::hypot(fig(id).x - fig(id).target_x, fig(id).z - fig(id).target_z), 600.0f);
       EXPECT_GE(from_centre(id), kCircle - 600.0f);
+    }
+  }
+}
+
+// The pair scenes' shots (89 to 91, by the scene's file) film the pair
+// their scene posed: both players stand inside the picture, near the
+// middle, as the shot plays out, whichever row it draws.
+TEST_P(SceneScripts, ThePairShotsFilmBothPlayersOfThePair) {
+  const std::vector<std::uint8_t> bytes = writers::write_scene_shot_table(writers::demo_scene_shot_spec());
+  SceneShotTable table;
+  ASSERT_TRUE(parse_scene_shot_file(bytes.data(), bytes.size(), &table, nullptr));
+  struct Case {
+    FileId file;
+    int shot;
+  };
+  for (const Case c : {Case{65713, 89}, Case{65714, 90}, Case{65715, 91}}) {
+    for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE(testing::Message() << c.shot << " row " << row);
+      SetUp();
+      install_scene_shot_table(table);
+      g_match_camera = MatchCamera{};
+      reset_match_camera();
+      set_motion_bank_file(kSceneMotionBankSlot, c.file);
+      g_event_scenes.motion_file = c.file;
+      scene_script_setup(15, 27, 0);
+      const int pair[2] = {g_sequence.lineup[0][3], g_sequence.lineup[0][4]};
+      ASSERT_EQ(first_scene_shot(15), c.shot);
+      start_scene_shot(c.shot, 4.0f, row);
+      for (int f = 0; f < 4 * fps(); ++f) {
+        drive_scene_camera();
+        if (f % 60 != 59) continue;
+        ASSERT_GT(g_match_camera.projection_distance, 500.0f);
+        const CamVec eye = g_match_camera.eye, target = g_match_camera.target;
+        float fwd[3] = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+        const float len = std::hypot(fwd[0], fwd[1], fwd[2]);
+        for (float& v : fwd) v /= len;
+        // The picture's right and up, level with the pitch.
+        const float right[3] = {fwd[2], 0.0f, -fwd[0]};
+        const float rl = std::hypot(right[0], right[2]);
+        for (int id : pair) {
+          const float d[3] = {fig(id).x - eye.x, -100.0f - eye.y, fig(id).z - eye.z};
+          const float depth = d[0] * fwd[0] + d[1] * fwd[1] + d[2] * fwd[2];
+          ASSERT_GT(depth, 300.0f) << id << " in front of the eye";
+          const float across = (d[0] * right[0] + d[2] * right[2]) / rl;
+          // The console screen is 512 wide: within 200 of its middle.
+          EXPECT_LT(std::fabs(g_match_camera.projection_distance * across / depth), 200.0f)
+              << id << " inside the picture";
+          EXPECT_LT(depth, 2600.0f) << id << " close enough to be seen";
+          // Boots and head (about 460 units up) inside the picture's 448.
+          for (float y : {0.0f, -460.0f}) {
+            const float up = y - eye.y - fwd[1] * depth;
+            EXPECT_LT(std::fabs(g_match_camera.projection_distance * up / depth), 224.0f) << id << " at " << y;
+          }
+        }
+      }
+    }
+  }
+  reset_scene_shot_table();
+}
+
+// The team rows (slot 9) with files 65698 and 65699, for each side: every
+// player starts on his row's spot, and his motion walks him to his own
+// place along the row early in the scene, where he stays: the front five
+// and the back six apart from one another, each row on its depth, the
+// same places at 60 and 50 Hz. With 65698 the back row's last two play
+// the first two's motions mirrored, at the row's other end.
+TEST_P(SceneScripts, TheTeamRowsWalkFromTheirSpotsToTheirPlaces) {
+  for (const FileId file : {FileId{65698}, FileId{65699}}) {
+    for (int a : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << file << " p0 " << a);
+      SetUp();
+      free_motion_bank(kSceneMotionBankSlot);
+      register_scene_file(file, writers::write_team_rows_bank(static_cast<int>(file)));
+      g_event_scenes.motion_file = file;
+      set_scene_half_rate();
+      scene_script_setup(9, a, 0);
+      const int side = a - 1;
+      const float base = side == 0 ? -1280.0f : 1280.0f;
+      for (int q = 0; q < 11; ++q) ASSERT_FLOAT_EQ(fig(g_sequence.lineup[side][q]).x, base) << q;
+      run(9, a, frames_for(1.5f));
+      float placed[11];
+      for (int q = 0; q < 11; ++q) placed[q] = fig(g_sequence.lineup[side][q]).x;
+      run(9, a, frames_for(4.5f) - 12);
+      for (int q = 0; q < 11; ++q) {
+        SCOPED_TRACE(q);
+        const MatchPlayer& p = fig(g_sequence.lineup[side][q]);
+        EXPECT_FLOAT_EQ(p.x, placed[q]) << "he stays in his place";
+        EXPECT_FLOAT_EQ(p.z, q < 5 ? 2176.0f : 2432.0f);
+        EXPECT_LT(std::fabs(p.x - base), 620.0f) << "within the row";
+        for (int o = q < 5 ? 0 : 5; o < q; ++o)
+          EXPECT_GT(std::fabs(p.x - fig(g_sequence.lineup[side][o]).x), 200.0f) << "apart from place " << o;
+      }
+      if (file == 65698) {
+        // Places 9 and 10 mirror 5 and 6 about the spot.
+        for (int q : {5, 6})
+          EXPECT_NEAR(placed[q] - base, -(placed[q + 4] - base), 30.0f) << q;
+      }
+      set_scene_full_rate();
     }
   }
 }
