@@ -35,6 +35,8 @@ constexpr std::uint8_t kBar[4] = {10, 40, 90, 128};     // the cursor bar under 
 constexpr std::uint8_t kRule[4] = {128, 128, 128, 100};
 constexpr std::uint8_t kWhite = 255;                    // labels keep their white
 constexpr std::uint8_t kLeft = 0, kCentre = 1, kRight = 2;
+// A frame's text parts stand this far in front of the frame's own depth.
+constexpr std::int16_t kTextAbove = 2;
 
 LayoutPart band(float x, float y, float w, float h, const std::uint8_t* rgba) {
   return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
@@ -48,7 +50,7 @@ LayoutTextPart text(std::uint16_t id, float x, float y, float w, float h, std::u
   t.y = static_cast<std::int16_t>(y * 16);
   t.width = static_cast<std::int16_t>(w * 16);
   t.height = static_cast<std::int16_t>(h * 16);
-  t.depth = -2;
+  t.depth = -kTextAbove;
   t.style = 1;  // shadowed
   t.colour = kWhite;
   t.id = id;
@@ -77,8 +79,13 @@ LayoutFrame board_frame() {
   return f;
 }
 
+// The menu's plate, the cursor bar on it and the menu's lines in front of
+// both: larger depths are drawn first.
+constexpr std::int16_t kMenuDepth = 10;
+constexpr std::int16_t kCursorDepth = kMenuDepth - kTextAbove / 2;
+
 LayoutFrame menu_frame() {
-  LayoutFrame f = layout_frame({band(-110, -64, 220, 12 + kMenuLinePitch * kMenuEntries, kPlate)}, 10);
+  LayoutFrame f = layout_frame({band(-110, -64, 220, 12 + kMenuLinePitch * kMenuEntries, kPlate)}, kMenuDepth);
   f.text_parts.push_back(text(kMenuPlatePart, -110, -64, 220, 12 + kMenuLinePitch * kMenuEntries, kCentre));
   for (int i = 0; i < kMenuEntries; ++i)
     f.text_parts.push_back(
@@ -87,7 +94,7 @@ LayoutFrame menu_frame() {
 }
 
 LayoutFrame cursor_frame() {
-  LayoutFrame f = layout_frame({band(-104, -60, 208, 26, kBar)}, 5);
+  LayoutFrame f = layout_frame({band(-104, -60, 208, 26, kBar)}, kCursorDepth);
   f.text_parts.push_back(text(kMenuLinePart, -104, -60, 208, kMenuLinePitch, kCentre));
   return f;
 }

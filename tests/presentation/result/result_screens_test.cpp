@@ -254,6 +254,17 @@ struct ResultPageOnScreen {
     g_graphics.device = nullptr;
   }
   bool ready() const { return device && loaded; }
+  // The layout's font, as the result flow loads it.
+  static void load_font() {
+    const int font_number = result_display_font();
+    writers::FontSpec spec;
+    ASSERT_TRUE(writers::demo_font_spec(font_number, &spec)) << font_number;
+    const std::vector<std::uint8_t> font = writers::write_font(spec);
+    auto* block = static_cast<std::uint8_t*>(heap_malloc(font.size()));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, font.data(), font.size());
+    ASSERT_TRUE(font_loaded_data(font_number, block, font.size()));
+  }
   std::vector<std::uint32_t> draw() const {
     device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
     testsupport::draw_2d_frame(device);
@@ -744,15 +755,7 @@ TEST_F(ResultTextsTest, GroupIconsShowEachPlayersMark) {
 TEST_F(ResultTextsTest, ALongCommentRunsAsATicker) {
   ResultPageOnScreen screen;
   ASSERT_TRUE(screen.ready());
-  // The layout's font, as the result flow loads it.
-  const int font_number = result_display_font();
-  writers::FontSpec spec;
-  ASSERT_TRUE(writers::demo_font_spec(font_number, &spec)) << font_number;
-  const std::vector<std::uint8_t> font = writers::write_font(spec);
-  auto* block = static_cast<std::uint8_t*>(heap_malloc(font.size()));
-  ASSERT_NE(block, nullptr);
-  std::memcpy(block, font.data(), font.size());
-  ASSERT_TRUE(font_loaded_data(font_number, block, font.size()));
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
   PlayerReportBlocks& b = g_player_blocks;
   b.player_count[0] = b.player_count[1] = 11;
   for (int i = 0; i < 11; ++i) b.slots[0][i] = b.slots[1][i] = static_cast<std::uint8_t>(i);
@@ -947,6 +950,46 @@ TEST_F(ResultTextsTest, TheBoardRowsPlaceTheMenuAndItsCursor) {
   EXPECT_EQ(g_result_menu.selection, 2);
   board_node_part_rect(r, 1, 0);
   EXPECT_FLOAT_EQ(r[1], -60.0f + 2 * kMenuLinePitch) << "the bar on the third line";
+  g_result_work.sub_step = 7;
+  result_menu_step();
+  free_message_windows();
+  g_result_work = ResultWork{};
+}
+
+// The result menu's cursor bar lies on the menu's plate and under its
+// lines: the selected entry's white text shows on the bar, wherever the bar
+// goes.
+TEST_F(ResultTextsTest, TheSelectedMenuEntryShowsOnTheCursorBar) {
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
+  result_display_show(kResultPageSet, 0);
+  g_result_work.sub_step = 0;
+  ASSERT_EQ(result_menu_step(), 0);
+  // The entries' texts travel in the HUD's and the pause menu's banks.
+  static constexpr const char* kEntries[3] = {"Quit Match", "Match Statistics", "Player Ratings"};
+  for (int i = 0; i < 3; ++i) result_display_text(kResultMenuSet, kMenuEntryPart + i, kEntries[i]);
+  g_result_work.sub_step = 1;
+  for (int selection = 0; selection < 3; ++selection) {
+    if (selection > 0) {
+      press(PAD_DOWN);
+      result_menu_step();  // the redraw
+    }
+    ASSERT_EQ(g_result_menu.selection, selection);
+    float bar[4] = {};
+    board_node_part_rect(bar, 1, 0);
+    const std::vector<std::uint32_t> frame = screen.draw();
+    int white = 0, blue = 0;
+    for (float y = bar[1] + 2.0f; y < bar[1] + bar[3] - 4.0f; y += 1.0f)
+      for (float x = bar[0] + 2.0f; x < bar[0] + bar[2] - 2.0f; x += 1.0f) {
+        const std::uint32_t c = ResultPageOnScreen::pixel(frame, x, y);
+        const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        white += r > 200 && g > 200 && b > 200;
+        blue += b > 140 && r < 80;
+      }
+    EXPECT_GT(white, 40) << "the selected entry's text on the bar, entry " << selection;
+    EXPECT_GT(blue, 1000) << "the bar under it, entry " << selection;
+  }
   g_result_work.sub_step = 7;
   result_menu_step();
   free_message_windows();
