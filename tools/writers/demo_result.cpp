@@ -58,7 +58,12 @@ LayoutTextPart text(std::uint16_t id, float x, float y, float w, float h, std::u
   return t;
 }
 
-LayoutFrame board_frame() {
+// The board in one of its box shapes. The period rows stand one line of the
+// menu font apart: normal time under the two scores (the shoot-out after it
+// on the third line), extra time and a shoot-out after it in a column of
+// their own to the right. Every shape carries every row's parts, so a shape
+// change keeps what the rows hold; the rows a shape leaves out stay blank.
+LayoutFrame board_frame(int shape) {
   LayoutFrame f = layout_frame({band(-236, -212, 472, 104, kBand), band(-236, -192, 472, 1, kRule)});
   f.text_parts.push_back(text(kBoardPlatePart, -236, -212, 472, 104, kCentre));
   f.text_parts.push_back(text(kBoardTitlePart, -120, -212, 240, 20, kCentre, 0xB000D));
@@ -69,12 +74,27 @@ LayoutFrame board_frame() {
   // The emblems stand under the names, at the board's outer ends.
   f.text_parts.push_back(text(kBoardEmblemPart + 0, -226, -158, 40, 40, kCentre));
   f.text_parts.push_back(text(kBoardEmblemPart + 1, 186, -158, 40, 40, kCentre));
+  // A column of rows: its label's x and width, then the two sides' x and
+  // their width.
+  struct Column {
+    float label, label_w, side[2], side_w;
+  };
+  static constexpr Column kNormalTime{-170, 110, {-52, 12}, 40};
+  static constexpr Column kExtraTime{60, 64, {128, 156}, 26};
+  constexpr float kFirstLine = -162.0f, kLinePitch = 18.0f;
+  const bool extra_time = shape == kBoardShapePeriods || shape == kBoardShapePeriodsShootout;
   for (int r = 0; r < kBoardPeriodRows; ++r) {
-    const float y = -160.0f + 10.0f * static_cast<float>(r);
-    f.text_parts.push_back(text(static_cast<std::uint16_t>(kBoardPeriodLabelPart + r), -170, y, 110, 10, kRight));
+    // Rows 0 and 1 are the halves; row 2 a shoot-out after them or the
+    // first period of extra time; row 3 the second; row 4 a shoot-out
+    // after extra time.
+    const bool right = r >= 3 || (r == 2 && extra_time);
+    const Column& c = right ? kExtraTime : kNormalTime;
+    const int line = right ? r - (extra_time ? 2 : 3) : r;
+    const float y = kFirstLine + kLinePitch * static_cast<float>(line);
+    f.text_parts.push_back(text(static_cast<std::uint16_t>(kBoardPeriodLabelPart + r), c.label, y, c.label_w, kLinePitch, kRight));
     for (int side = 0; side < 2; ++side)
       f.text_parts.push_back(
-          text(static_cast<std::uint16_t>(kBoardPeriodPart + 2 * r + side), side ? 12.0f : -52.0f, y, 40, 10, kCentre));
+          text(static_cast<std::uint16_t>(kBoardPeriodPart + 2 * r + side), c.side[side], y, c.side_w, kLinePitch, kCentre));
   }
   return f;
 }
@@ -172,9 +192,14 @@ constexpr const char* kDetailCaptions[] = {
 
 LayoutData demo_result_layout_data() {
   LayoutData d = interface_sheet_layout();
-  d.frames = {board_frame(), menu_frame(), cursor_frame(), page_frame(), message_frame()};
-  // One set per node, each showing its own frame.
+  d.frames = {board_frame(kBoardShapeHalves), menu_frame(), cursor_frame(), page_frame(), message_frame()};
+  // One set per node, each showing its own frame; the board's animations
+  // are its box shapes, shape 0 its first frame.
   for (std::uint16_t s = 0; s < kResultSets; ++s) d.sets.push_back(layout_key_set({{s, 1}}, 1));
+  for (int shape = 1; shape < kBoardShapes; ++shape) {
+    d.sets[kResultBoardSet].keys.push_back({static_cast<std::uint16_t>(d.frames.size()), 1});
+    d.frames.push_back(board_frame(shape));
+  }
   return d;
 }
 

@@ -4,6 +4,7 @@
 // screens put up (read back from the display's part texts).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -994,6 +995,91 @@ TEST_F(ResultTextsTest, TheSelectedMenuEntryShowsOnTheCursorBar) {
   result_menu_step();
   free_message_windows();
   g_result_work = ResultWork{};
+}
+
+// The board takes the box shape of the periods played (its animation), and
+// in every shape each period row draws inside its own line: the rows stand
+// apart from each other and from the labels beside them, under the names.
+TEST_F(ResultTextsTest, ThePeriodRowsOfEachBoxShapeStandApart) {
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
+  const std::vector<std::uint8_t> hud_bank = writers::demo_text_bank_11({});
+  ASSERT_NE(text_bank_loaded(language_bank_file(11), hud_bank.data(), hud_bank.size(), 1), nullptr);
+  result_display_show(kResultPageSet, 0);
+  const struct {
+    int period;
+    std::uint8_t extra_time;
+    int shape;
+    int rows;
+    int shootout_row;  // -1 none
+  } cases[] = {{1, 0, kBoardShapeHalves, 2, -1},
+               {4, 0, kBoardShapeHalvesShootout, 3, 2},
+               {3, 1, kBoardShapePeriods, 4, -1},
+               {4, 1, kBoardShapePeriodsShootout, 5, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    g_match_frame.period = c.period;
+    g_match_settings.extra_time = c.extra_time;
+    setup_result_screen();
+    ASSERT_EQ(result_display_animation_of(kResultBoardSet), c.shape);
+    show_scoreboard(1);
+    if (c.shootout_row >= 0) {
+      EXPECT_STREQ(result_display_string(kResultBoardSet, kBoardPeriodLabelPart + c.shootout_row), "PK");
+    }
+    // The rows' parts (label, side 0, side 1) on screen.
+    std::vector<std::array<float, 4>> rects[kBoardPeriodRows];
+    for (int r = 0; r < c.rows; ++r)
+      for (int part : {kBoardPeriodLabelPart + r, kBoardPeriodPart + 2 * r, kBoardPeriodPart + 2 * r + 1}) {
+        std::array<float, 4> rect{};
+        ASSERT_TRUE(result_display_part_rect(kResultBoardSet, part, rect.data()));
+        rects[r].push_back(rect);
+      }
+    const auto meet = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+      return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    };
+    for (int r = 0; r < c.rows; ++r)
+      for (int q = 0; q < c.rows; ++q)
+        for (std::size_t i = 0; i < 3; ++i)
+          for (std::size_t j = 0; j < 3; ++j)
+            if (r != q || i != j) {
+              EXPECT_FALSE(meet(rects[r][i], rects[q][j])) << r << "." << i << " meets " << q << "." << j;
+            }
+    float names[4] = {}, plate[4] = {};
+    ASSERT_TRUE(result_display_part_rect(kResultBoardSet, kBoardNamePart, names));
+    board_node_part_rect(plate, 2, 0);
+    // One row at a time with a label and tall digits: every bright pixel of
+    // the box lies inside the row's parts.
+    const std::string saved_label[kBoardPeriodRows] = {
+        result_display_string(kResultBoardSet, kBoardPeriodLabelPart), result_display_string(kResultBoardSet, kBoardPeriodLabelPart + 1),
+        result_display_string(kResultBoardSet, kBoardPeriodLabelPart + 2), result_display_string(kResultBoardSet, kBoardPeriodLabelPart + 3),
+        result_display_string(kResultBoardSet, kBoardPeriodLabelPart + 4)};
+    for (int r = 0; r < c.rows; ++r) {
+      EXPECT_FALSE(saved_label[r].empty()) << "row " << r << " has its label";
+      EXPECT_GE(rects[r][0][1], names[1] + names[3]) << "row " << r << " under the names";
+      EXPECT_LE(rects[r][0][1] + rects[r][0][3], plate[1] + plate[3]) << "row " << r << " on the board";
+      for (int q = 0; q < kBoardPeriodRows; ++q) {
+        result_display_text(kResultBoardSet, kBoardPeriodLabelPart + q, q == r ? saved_label[r].c_str() : "");
+        for (int side = 0; side < 2; ++side) result_display_text(kResultBoardSet, kBoardPeriodPart + 2 * q + side, q == r ? "8" : "");
+      }
+      const std::vector<std::uint32_t> frame = screen.draw();
+      int inside = 0, outside = 0;
+      for (float y = names[1] + names[3] + 1.0f; y < plate[1] + plate[3]; y += 1.0f)
+        for (float x = -180.0f; x < 180.0f; x += 1.0f) {
+          const std::uint32_t p = ResultPageOnScreen::pixel(frame, x, y);
+          if (((p >> 16) & 255) < 200 || ((p >> 8) & 255) < 200 || (p & 255) < 200) continue;
+          bool in = false;
+          for (const auto& rect : rects[r])
+            in = in || (x >= rect[0] - 1.0f && x < rect[0] + rect[2] + 1.0f && y >= rect[1] - 1.0f && y < rect[1] + rect[3] + 1.0f);
+          (in ? inside : outside) += 1;
+        }
+      EXPECT_GT(inside, 30) << "row " << r << " drawn";
+      EXPECT_EQ(outside, 0) << "row " << r << " spills out of its line";
+    }
+    close_result_screen();
+  }
+  g_match_frame.period = 0;
+  g_match_settings.extra_time = 0;
 }
 
 // Full time takes the players out of the picture and the scene camera's
