@@ -276,6 +276,14 @@ struct ResultPageOnScreen {
     const int px = static_cast<int>((x + 256.0f) * 640.0f / 512.0f), py = static_cast<int>((y + 224.0f) * 480.0f / 448.0f);
     return frame[static_cast<std::size_t>(py) * 640 + px] & 0xffffffu;
   }
+  static bool white(std::uint32_t c) { return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200; }
+  // The white (text) points of a rectangle {x, y, w, h}, one a unit.
+  static int white_pixels(const std::vector<std::uint32_t>& frame, const float rect[4]) {
+    int n = 0;
+    for (float y = rect[1]; y < rect[1] + rect[3]; y += 1.0f)
+      for (float x = rect[0]; x < rect[0] + rect[2]; x += 1.0f) n += white(pixel(frame, x, y));
+    return n;
+  }
   std::vector<std::uint8_t> layout;
 };
 
@@ -786,13 +794,8 @@ TEST_F(ResultTextsTest, ALongCommentRunsAsATicker) {
   // edge, where the rest of the first copy runs on.
   const std::vector<std::uint32_t> frame = screen.draw();
   const auto bright = [&](float x0, float x1) {
-    int n = 0;
-    for (float y = box[1]; y < box[1] + box[3]; y += 1.0f)
-      for (float x = x0; x < x1; x += 1.0f) {
-        const std::uint32_t c = ResultPageOnScreen::pixel(frame, x, y);
-        n += ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200;
-      }
-    return n;
+    const float rect[4] = {x0, box[1], x1 - x0, box[3]};
+    return ResultPageOnScreen::white_pixels(frame, rect);
   };
   EXPECT_GT(bright(box[0], box[0] + box[2]), 20);
   EXPECT_EQ(bright(box[0] + box[2] + 2.0f, box[0] + box[2] + 70.0f), 0);
@@ -930,10 +933,13 @@ TEST_F(ResultTextsTest, AShortSideGreysTheStatisticsEntriesAndHidesTheScoreBox) 
 
 // The board's rows read their parts back where the layout puts them, and
 // the result menu's cursor bar goes down by the line row's height for each
-// entry.
+// entry. The bar lies on the menu's plate and under its lines: the selected
+// entry's white text shows on the bar, wherever it goes.
 TEST_F(ResultTextsTest, TheBoardRowsPlaceTheMenuAndItsCursor) {
   ResultPageOnScreen screen;
   if (!screen.ready()) GTEST_SKIP() << "no headless device";
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
+  result_display_show(kResultPageSet, 0);
   float r[4] = {};
   board_node_part_rect(r, 1, 0);
   EXPECT_FLOAT_EQ(r[1], -60.0f);
@@ -942,29 +948,6 @@ TEST_F(ResultTextsTest, TheBoardRowsPlaceTheMenuAndItsCursor) {
   EXPECT_FLOAT_EQ(r[2], 472.0f);
   board_node_part_rect(r, 3, 0);
   EXPECT_FLOAT_EQ(r[2], 0.0f) << "no such row";
-  g_result_work.sub_step = 0;
-  ASSERT_EQ(result_menu_step(), 0);
-  g_result_work.sub_step = 1;
-  press(PAD_DOWN);
-  press(PAD_DOWN);
-  result_menu_step();  // the redraw
-  EXPECT_EQ(g_result_menu.selection, 2);
-  board_node_part_rect(r, 1, 0);
-  EXPECT_FLOAT_EQ(r[1], -60.0f + 2 * kMenuLinePitch) << "the bar on the third line";
-  g_result_work.sub_step = 7;
-  result_menu_step();
-  free_message_windows();
-  g_result_work = ResultWork{};
-}
-
-// The result menu's cursor bar lies on the menu's plate and under its
-// lines: the selected entry's white text shows on the bar, wherever the bar
-// goes.
-TEST_F(ResultTextsTest, TheSelectedMenuEntryShowsOnTheCursorBar) {
-  ResultPageOnScreen screen;
-  ASSERT_TRUE(screen.ready());
-  ASSERT_NO_FATAL_FAILURE(screen.load_font());
-  result_display_show(kResultPageSet, 0);
   g_result_work.sub_step = 0;
   ASSERT_EQ(result_menu_step(), 0);
   // The entries' texts travel in the HUD's and the pause menu's banks.
@@ -977,18 +960,17 @@ TEST_F(ResultTextsTest, TheSelectedMenuEntryShowsOnTheCursorBar) {
       result_menu_step();  // the redraw
     }
     ASSERT_EQ(g_result_menu.selection, selection);
-    float bar[4] = {};
-    board_node_part_rect(bar, 1, 0);
+    board_node_part_rect(r, 1, 0);
+    EXPECT_FLOAT_EQ(r[1], -60.0f + static_cast<float>(selection) * kMenuLinePitch) << "the bar on line " << selection;
     const std::vector<std::uint32_t> frame = screen.draw();
-    int white = 0, blue = 0;
-    for (float y = bar[1] + 2.0f; y < bar[1] + bar[3] - 4.0f; y += 1.0f)
-      for (float x = bar[0] + 2.0f; x < bar[0] + bar[2] - 2.0f; x += 1.0f) {
+    const float inside[4] = {r[0] + 2.0f, r[1] + 2.0f, r[2] - 4.0f, r[3] - 6.0f};
+    EXPECT_GT(ResultPageOnScreen::white_pixels(frame, inside), 40) << "the selected entry's text on the bar, entry " << selection;
+    int blue = 0;
+    for (float y = inside[1]; y < inside[1] + inside[3]; y += 1.0f)
+      for (float x = inside[0]; x < inside[0] + inside[2]; x += 1.0f) {
         const std::uint32_t c = ResultPageOnScreen::pixel(frame, x, y);
-        const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-        white += r > 200 && g > 200 && b > 200;
-        blue += b > 140 && r < 80;
+        blue += (c & 255) > 140 && ((c >> 16) & 255) < 80;
       }
-    EXPECT_GT(white, 40) << "the selected entry's text on the bar, entry " << selection;
     EXPECT_GT(blue, 1000) << "the bar under it, entry " << selection;
   }
   g_result_work.sub_step = 7;
@@ -1066,8 +1048,7 @@ TEST_F(ResultTextsTest, ThePeriodRowsOfEachBoxShapeStandApart) {
       int inside = 0, outside = 0;
       for (float y = names[1] + names[3] + 1.0f; y < plate[1] + plate[3]; y += 1.0f)
         for (float x = -180.0f; x < 180.0f; x += 1.0f) {
-          const std::uint32_t p = ResultPageOnScreen::pixel(frame, x, y);
-          if (((p >> 16) & 255) < 200 || ((p >> 8) & 255) < 200 || (p & 255) < 200) continue;
+          if (!ResultPageOnScreen::white(ResultPageOnScreen::pixel(frame, x, y))) continue;
           bool in = false;
           for (const auto& rect : rects[r])
             in = in || (x >= rect[0] - 1.0f && x < rect[0] + rect[2] + 1.0f && y >= rect[1] - 1.0f && y < rect[1] + rect[3] + 1.0f);
