@@ -64,6 +64,9 @@ void show_result_message(const MessageTextPair* pairs, int count);
 // node placed), and the node's depth; false (a zero rectangle) without the
 // layout or the part.
 bool result_display_part_rect(int set, int part, float out[4], float* depth = nullptr);
+// The depth a text part of a display set draws its text at (its frame's
+// and its own in front of the node's); 0 without the layout or the part.
+float result_display_text_depth(int set, int part);
 // The rectangle {x, y, w, h} of a board row's part (row 0 the menu's plate,
 // 1 the cursor bar's line, 2 the board) and its depth; a zero rectangle for
 // another row or without the layout. The menu's plate and the cursor bar

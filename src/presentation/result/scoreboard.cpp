@@ -358,6 +358,16 @@ bool result_display_part_rect(int set, int part, float out[4], float* depth) {
   return true;
 }
 
+float result_display_text_depth(int set, int part) {
+  LayoutInstance* in = set >= 0 && set < kResultSets ? node_of(set) : nullptr;
+  float rect[4] = {};
+  const LayoutTextPart* t = in ? layout_part_rect_by_index(in, part, rect) : nullptr;
+  if (!t || !in->frame) return 0.0f;
+  float at[4] = {};
+  get_layout_position(in, at);
+  return at[2] + static_cast<float>(in->frame->origin[2]) + static_cast<float>(t->depth);
+}
+
 float board_node_part_rect(float rect[4], int index, int) {
   static constexpr int kRows[3][2] = {
       {kResultMenuSet, kMenuPlatePart}, {kResultCursorSet, kMenuLinePart}, {kResultBoardSet, kBoardPlatePart}};

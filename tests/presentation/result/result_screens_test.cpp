@@ -1362,6 +1362,7 @@ TEST_F(ResultScreensTest, StatisticsPagesShowTheReport) {
 TEST_F(ResultTextsTest, ThePossessionBarsShowEachRowsShares) {
   ResultPageOnScreen screen;
   ASSERT_TRUE(screen.ready());
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
   const std::uint8_t shares[6] = {100, 75, 50, 25, 0, 60};
   for (int row = 0; row < 6; ++row) g_match_report.row_shares[0][0][row] = shares[row];
   open_stats_page(4);
@@ -1392,6 +1393,10 @@ TEST_F(ResultTextsTest, ThePossessionBarsShowEachRowsShares) {
     const std::uint32_t left = pixel(caption[0] + 4.0f, y), right = pixel(caption[0] + width - 4.0f, y);
     EXPECT_TRUE(shares[row] > 0 ? reddish(left) : bluish(left)) << row << std::hex << " " << left;
     EXPECT_TRUE(shares[row] < 100 ? bluish(right) : reddish(right)) << row << std::hex << " " << right;
+    // The row's caption stands in front of its bar: its white text shows
+    // where the bar runs under it.
+    const float under[4] = {caption[0] + width / 4, v[0][0][1], width / 2, v[0][3][1] - v[0][0][1]};
+    EXPECT_GT(ResultPageOnScreen::white_pixels(frame, under), 3) << "row " << row << "'s caption over its bar";
   }
   close_stats_page(-1);
   EXPECT_EQ(possession_bar(0, 0), nullptr);
