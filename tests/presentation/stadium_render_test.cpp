@@ -19,6 +19,7 @@
 #include "graphics/renderer/renderer_test_device.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/core/pitch.h"
+#include "presentation/effects/show_list.h"
 #include "presentation/goal_nets.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
@@ -27,6 +28,7 @@
 #include "presentation/stadium_textures.h"
 #include "presentation/stadium_walls.h"
 #include "stadium_fixture.h"
+#include "writers/demo_effects.h"
 #include "writers/demo_stadium.h"
 
 namespace {
@@ -256,6 +258,41 @@ TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
     EXPECT_GT(c.count[kGrass], 640 * 480 / 2);
     EXPECT_GT(c.count[kLine], 2000);
   }
+}
+
+// The camera of every generated show list (the openings, the goal
+// celebration, the stadium from above and the tour the result screens and
+// the stadium view loop) keeps the ground in view all along its shots: no
+// stand's back wall comes between it and the pitch.
+TEST_F(StadiumRenderTest, EveryShowListSeesTheGroundAllAlong) {
+  set_up_stadium(false);
+  const std::vector<std::uint8_t> effects = writers::write_effect_resources();
+  ASSERT_EQ(fx_set_effect_resources({effects.data(), static_cast<std::uint32_t>(effects.size())}), nullptr);
+  const auto lists = writers::demo_show_lists();
+  for (std::size_t n = 0; n < lists.size(); ++n) {
+    const std::vector<std::uint8_t> bytes = writers::write_show_list(lists[n]);
+    ShowList list;
+    ASSERT_TRUE(read_show_list({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, &list, nullptr));
+    show_list_relocate(&list);
+    show_reset();
+    int frames = 0;
+    for (const writers::DemoShot& shot : lists[n]) frames += shot.frames + 1;
+    for (int frame = 0; frame < frames; ++frame) {
+      show_play_once();
+      if (frame % 20 != 10) continue;
+      const std::vector<std::uint32_t> px = draw_frame();
+      const Census c = census(px);
+      EXPECT_GT(c.count[kGrass], 640 * 480 / 6) << "list " << n << " frame " << frame;
+      EXPECT_LT(c.count[kStand], 640 * 480 / 2) << "list " << n << " frame " << frame;
+      if (HasFailure()) {
+        kvtest::save_screenshot(px, "show_list_" + std::to_string(n) + "_" + std::to_string(frame) + ".png");
+        break;
+      }
+    }
+    show_list_relocate(nullptr);
+    if (HasFailure()) break;
+  }
+  fx_reset();
 }
 
 // A picture put on the screen replaces the one bound; the one it replaces

@@ -162,9 +162,13 @@ std::vector<std::vector<DemoShot>> demo_show_lists() {
   // Pitch units, heights negative upward; the main stand is on the z > 0
   // side, the home end at -x.
   const float centre[3] = {0, 0, 0};
-  const float high_main[3] = {0, -6000, 24000}, high_left[3] = {-22000, -5000, 16000}, high_right[3] = {22000, -5000, 16000};
+  // High over the main stand, and high in the bowl's corners on its side:
+  // in front of the end stands and the corner blocks, so that no stand's
+  // back wall or roof comes between the camera and the pitch.
+  const float high_main[3] = {0, -6000, 24000}, high_left[3] = {-14000, -5500, 10500}, high_right[3] = {14000, -5500, 10500};
   const float home_goal[3] = {-13440, -300, 0}, away_goal[3] = {13440, -300, 0};
-  const float behind_home[3] = {-30000, -3500, 6000}, behind_away[3] = {30000, -3500, -6000};
+  // Over the ends: in front of the end stands, above their boards.
+  const float behind_home[3] = {-15200, -3500, 6000}, behind_away[3] = {15200, -3500, -6000};
   const float low_main[3] = {-6000, -900, 10000}, low_main_b[3] = {6000, -900, 10000};
   const float crowd_home[3] = {-16500, -1200, 0}, crowd_away[3] = {16500, -1200, 0};
   const std::uint32_t kCrowd = 0x1 | 0x4 | 0x10, kParty = 0x40 | 0x80 | 0x100 | 0x20, kThrown = 0x200 | 0x400;

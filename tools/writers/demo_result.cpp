@@ -35,6 +35,8 @@ constexpr std::uint8_t kBar[4] = {10, 40, 90, 128};     // the cursor bar under 
 constexpr std::uint8_t kRule[4] = {128, 128, 128, 100};
 constexpr std::uint8_t kWhite = 255;                    // labels keep their white
 constexpr std::uint8_t kLeft = 0, kCentre = 1, kRight = 2;
+// A frame's text parts stand this far in front of the frame's own depth.
+constexpr std::int16_t kTextAbove = 2;
 
 LayoutPart band(float x, float y, float w, float h, const std::uint8_t* rgba) {
   return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
@@ -48,7 +50,7 @@ LayoutTextPart text(std::uint16_t id, float x, float y, float w, float h, std::u
   t.y = static_cast<std::int16_t>(y * 16);
   t.width = static_cast<std::int16_t>(w * 16);
   t.height = static_cast<std::int16_t>(h * 16);
-  t.depth = -2;
+  t.depth = -kTextAbove;
   t.style = 1;  // shadowed
   t.colour = kWhite;
   t.id = id;
@@ -56,7 +58,12 @@ LayoutTextPart text(std::uint16_t id, float x, float y, float w, float h, std::u
   return t;
 }
 
-LayoutFrame board_frame() {
+// The board in one of its box shapes. The period rows stand one line of the
+// menu font apart: normal time under the two scores (the shoot-out after it
+// on the third line), extra time and a shoot-out after it in a column of
+// their own to the right. Every shape carries every row's parts, so a shape
+// change keeps what the rows hold; the rows a shape leaves out stay blank.
+LayoutFrame board_frame(int shape) {
   LayoutFrame f = layout_frame({band(-236, -212, 472, 104, kBand), band(-236, -192, 472, 1, kRule)});
   f.text_parts.push_back(text(kBoardPlatePart, -236, -212, 472, 104, kCentre));
   f.text_parts.push_back(text(kBoardTitlePart, -120, -212, 240, 20, kCentre, 0xB000D));
@@ -67,18 +74,38 @@ LayoutFrame board_frame() {
   // The emblems stand under the names, at the board's outer ends.
   f.text_parts.push_back(text(kBoardEmblemPart + 0, -226, -158, 40, 40, kCentre));
   f.text_parts.push_back(text(kBoardEmblemPart + 1, 186, -158, 40, 40, kCentre));
+  // A column of rows: its label's x and width, then the two sides' x and
+  // their width.
+  struct Column {
+    float label, label_w, side[2], side_w;
+  };
+  static constexpr Column kNormalTime{-170, 110, {-52, 12}, 40};
+  static constexpr Column kExtraTime{60, 64, {128, 156}, 26};
+  constexpr float kFirstLine = -162.0f, kLinePitch = 18.0f;
+  const bool extra_time = shape == kBoardShapePeriods || shape == kBoardShapePeriodsShootout;
   for (int r = 0; r < kBoardPeriodRows; ++r) {
-    const float y = -160.0f + 10.0f * static_cast<float>(r);
-    f.text_parts.push_back(text(static_cast<std::uint16_t>(kBoardPeriodLabelPart + r), -170, y, 110, 10, kRight));
+    // Rows 0 and 1 are the halves; row 2 a shoot-out after them or the
+    // first period of extra time; row 3 the second; row 4 a shoot-out
+    // after extra time.
+    const bool right = r >= 3 || (r == 2 && extra_time);
+    const Column& c = right ? kExtraTime : kNormalTime;
+    const int line = right ? r - (extra_time ? 2 : 3) : r;
+    const float y = kFirstLine + kLinePitch * static_cast<float>(line);
+    f.text_parts.push_back(text(static_cast<std::uint16_t>(kBoardPeriodLabelPart + r), c.label, y, c.label_w, kLinePitch, kRight));
     for (int side = 0; side < 2; ++side)
       f.text_parts.push_back(
-          text(static_cast<std::uint16_t>(kBoardPeriodPart + 2 * r + side), side ? 12.0f : -52.0f, y, 40, 10, kCentre));
+          text(static_cast<std::uint16_t>(kBoardPeriodPart + 2 * r + side), c.side[side], y, c.side_w, kLinePitch, kCentre));
   }
   return f;
 }
 
+// The menu's plate, the cursor bar on it and the menu's lines in front of
+// both: larger depths are drawn first.
+constexpr std::int16_t kMenuDepth = 10;
+constexpr std::int16_t kCursorDepth = kMenuDepth - kTextAbove / 2;
+
 LayoutFrame menu_frame() {
-  LayoutFrame f = layout_frame({band(-110, -64, 220, 12 + kMenuLinePitch * kMenuEntries, kPlate)}, 10);
+  LayoutFrame f = layout_frame({band(-110, -64, 220, 12 + kMenuLinePitch * kMenuEntries, kPlate)}, kMenuDepth);
   f.text_parts.push_back(text(kMenuPlatePart, -110, -64, 220, 12 + kMenuLinePitch * kMenuEntries, kCentre));
   for (int i = 0; i < kMenuEntries; ++i)
     f.text_parts.push_back(
@@ -87,7 +114,7 @@ LayoutFrame menu_frame() {
 }
 
 LayoutFrame cursor_frame() {
-  LayoutFrame f = layout_frame({band(-104, -60, 208, 26, kBar)}, 5);
+  LayoutFrame f = layout_frame({band(-104, -60, 208, 26, kBar)}, kCursorDepth);
   f.text_parts.push_back(text(kMenuLinePart, -104, -60, 208, kMenuLinePitch, kCentre));
   return f;
 }
@@ -165,9 +192,14 @@ constexpr const char* kDetailCaptions[] = {
 
 LayoutData demo_result_layout_data() {
   LayoutData d = interface_sheet_layout();
-  d.frames = {board_frame(), menu_frame(), cursor_frame(), page_frame(), message_frame()};
-  // One set per node, each showing its own frame.
+  d.frames = {board_frame(kBoardShapeHalves), menu_frame(), cursor_frame(), page_frame(), message_frame()};
+  // One set per node, each showing its own frame; the board's animations
+  // are its box shapes, shape 0 its first frame.
   for (std::uint16_t s = 0; s < kResultSets; ++s) d.sets.push_back(layout_key_set({{s, 1}}, 1));
+  for (int shape = 1; shape < kBoardShapes; ++shape) {
+    d.sets[kResultBoardSet].keys.push_back({static_cast<std::uint16_t>(d.frames.size()), 1});
+    d.frames.push_back(board_frame(shape));
+  }
   return d;
 }
 

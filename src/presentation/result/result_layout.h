@@ -34,6 +34,13 @@ inline constexpr int kBoardTitlePart = 8;
 inline constexpr int kBoardPeriodPart = 9;     // + 2 x row + side
 inline constexpr int kBoardPeriodLabelPart = 19;  // + row
 inline constexpr int kBoardPeriodRows = 5;
+// The board's box shapes, its animations by the periods shown: two halves;
+// two halves and a shoot-out; four periods; four periods and a shoot-out.
+inline constexpr int kBoardShapeHalves = 0;
+inline constexpr int kBoardShapeHalvesShootout = 1;
+inline constexpr int kBoardShapePeriods = 2;
+inline constexpr int kBoardShapePeriodsShootout = 3;
+inline constexpr int kBoardShapes = 4;
 // The two emblems' squares (parts without text).
 inline constexpr int kBoardEmblemPart = 4;     // + side
 // Menu: three entries, one line apart; the cursor bar moves by the pitch.

@@ -64,10 +64,14 @@ void show_result_message(const MessageTextPair* pairs, int count);
 // node placed), and the node's depth; false (a zero rectangle) without the
 // layout or the part.
 bool result_display_part_rect(int set, int part, float out[4], float* depth = nullptr);
+// The depth a text part of a display set draws its text at (its frame's
+// and its own in front of the node's); 0 without the layout or the part.
+float result_display_text_depth(int set, int part);
 // The rectangle {x, y, w, h} of a board row's part (row 0 the menu's plate,
 // 1 the cursor bar's line, 2 the board) and its depth; a zero rectangle for
-// another row or without the layout. Each of our display sets has a single
-// frame, so the animation the row's node would take is not kept.
+// another row or without the layout. The menu's plate and the cursor bar
+// have a single frame, and the board's plate is the same in all its box
+// shapes, so the animation the row's node would take is not kept.
 float board_node_part_rect(float rect[4], int index, int animation);
 // The font of the result layout's texts, -1 without the layout.
 int result_display_font();
@@ -292,6 +296,10 @@ void result_display_show(int set, int on);
 void result_display_text(int set, int part, const char* s);
 void result_display_colour(int set, int part, int colour);
 void result_display_move(int set, float x, float y);
+// The animation a set's node shows (the board's box shapes); a change
+// makes the node again with the texts it holds.
+void result_display_animation(int set, int n);
+int result_display_animation_of(int set);
 void clear_result_page();
 void free_result_display();
 // The text last put into a part ("" when none): what the screen shows.

@@ -50,6 +50,8 @@ struct ResultDisplay {
   std::string text[kResultSets][kMaxParts];
   std::int8_t colour[kResultSets][kMaxParts] = {};
   std::uint8_t shown[kResultSets] = {};
+  // The animation each set's node shows (the board's box shape).
+  std::uint8_t animation[kResultSets] = {};
 };
 ResultDisplay g_display;
 
@@ -70,6 +72,7 @@ LayoutInstance* node_of(int set) {
   LayoutInstance* in = create_layout_instance(file);
   if (!in) return nullptr;
   set_layout_set(in, set);
+  if (d.animation[set]) set_layout_animation(in, d.animation[set]);
   set_layout_layer(in, kResultDrawLayer);
   set_layout_visible(in, d.shown[set]);
   d.node[set] = in;
@@ -134,6 +137,21 @@ void result_display_show(int set, int on) {
   g_display.shown[set] = on ? 1 : 0;
   if (LayoutInstance* in = node_of(set)) set_layout_visible(in, on ? 1 : 0);
 }
+
+void result_display_animation(int set, int n) {
+  if (set < 0 || set >= kResultSets || n < 0 || n == g_display.animation[set]) return;
+  ResultDisplay& d = g_display;
+  d.animation[set] = static_cast<std::uint8_t>(n);
+  // The node goes with the labels it sized for the old frame's parts; it
+  // comes again in the new animation, its texts attached afresh.
+  if (!d.node[set]) return;
+  free_layout_instance(d.node[set]);
+  d.node[set] = nullptr;
+  for (LayoutItem*& item : d.item[set]) item = nullptr;
+  node_of(set);
+}
+
+int result_display_animation_of(int set) { return set >= 0 && set < kResultSets ? g_display.animation[set] : 0; }
 
 void result_display_text(int set, int part, const char* s) {
   if (!valid(set, part)) return;
@@ -340,6 +358,16 @@ bool result_display_part_rect(int set, int part, float out[4], float* depth) {
   return true;
 }
 
+float result_display_text_depth(int set, int part) {
+  LayoutInstance* in = set >= 0 && set < kResultSets ? node_of(set) : nullptr;
+  float rect[4] = {};
+  const LayoutTextPart* t = in ? layout_part_rect_by_index(in, part, rect) : nullptr;
+  if (!t || !in->frame) return 0.0f;
+  float at[4] = {};
+  get_layout_position(in, at);
+  return at[2] + static_cast<float>(in->frame->origin[2]) + static_cast<float>(t->depth);
+}
+
 float board_node_part_rect(float rect[4], int index, int) {
   static constexpr int kRows[3][2] = {
       {kResultMenuSet, kMenuPlatePart}, {kResultCursorSet, kMenuLinePart}, {kResultBoardSet, kBoardPlatePart}};
@@ -437,13 +465,17 @@ void setup_result_screen() {
     box_text(kBoardPeriodLabelPart + row, result_text(kShootoutRowText));
     for (int side = 0; side < 2; ++side) box_number(kBoardPeriodPart + 2 * row + side, team_shootout_goals(side));
   };
+  int shape = period >= 2 ? kBoardShapePeriods : kBoardShapeHalves;
   if (g_match_settings.play_mode == kPlayModeShootout) {
     for (int side = 0; side < 2; ++side) b.scores[side] = static_cast<std::int16_t>(team_shootout_goals(side));
     for (std::string& t : g_score_box) t.clear();
     shootout_row(1);
+    shape = kBoardShapeHalves;
   } else if (period == kShootoutPeriod) {
     shootout_row(g_match_settings.extra_time ? 4 : 2);
+    shape = g_match_settings.extra_time ? kBoardShapePeriodsShootout : kBoardShapeHalvesShootout;
   }
+  result_display_animation(kResultBoardSet, shape);
   b.score_box = side_player_shortage() != 1 ? 1 : 0;
   refresh_score_box();
   set_result_title();

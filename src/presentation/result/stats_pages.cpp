@@ -50,10 +50,14 @@ constexpr std::uint32_t kFigureCaptions[10] = {0x3B0030, 0x3B0031, 0x3B0032, 0x3
                                                0x3B0035, 0x3B0036, 0x3B0037, 0x3B0038, 0x3B0039};
 constexpr std::uint32_t kPossessionCaptions[3] = {0x3B003A, 0x3B003B, 0x3B003C};
 // The possession page: six pitch rows from line 3, a bar 4 units high along
-// the bottom of each row's caption, side 0 in red and side 1 in blue.
+// the bottom of each row's caption, side 0 in red and side 1 in blue, just
+// behind the caption so that its text stays in front of the bar.
 constexpr int kPitchRows = 6;
 constexpr int kFirstRowLine = 3;
 constexpr float kBarHeight = 4.0f;
+constexpr float kBarDepthBehindCaption = 1.0f;
+// The page's own sprites (the goal diagram, the heat cells) stand this far
+// in front of the page.
 constexpr float kBarDepthAbovePage = 5.0f;
 constexpr std::uint8_t kBarColours[2][4] = {{210, 50, 40, 255}, {40, 90, 210, 255}};
 
@@ -246,10 +250,9 @@ void create_possession_bars() {
   if (!b.group) return;
   set_group_draw_mode(b.group, kDrawCornerColours);
   set_group_layer(b.group, kResultDrawLayer);
-  float depth = 0.0f;
   for (int row = 0; row < kPitchRows; ++row) {
     float* r = b.rect[row];
-    result_display_part_rect(kResultPageSet, page_grid_part(kFirstRowLine + row, kCaption), r, &depth);
+    result_display_part_rect(kResultPageSet, page_grid_part(kFirstRowLine + row, kCaption), r);
     r[1] += r[3] - kBarHeight;
     r[3] = kBarHeight;
     for (int side = 0; side < 2; ++side) {
@@ -257,7 +260,8 @@ void create_possession_bars() {
       set_sprite_colour(b.bar[row][side], kBarColours[side]);
     }
   }
-  set_group_depth(b.group, depth - kBarDepthAbovePage);
+  set_group_depth(b.group,
+                  result_display_text_depth(kResultPageSet, page_grid_part(kFirstRowLine, kCaption)) + kBarDepthBehindCaption);
   set_group_visible(b.group, 1);
 }
 

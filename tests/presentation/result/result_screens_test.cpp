@@ -4,6 +4,7 @@
 // screens put up (read back from the display's part texts).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -254,6 +255,17 @@ struct ResultPageOnScreen {
     g_graphics.device = nullptr;
   }
   bool ready() const { return device && loaded; }
+  // The layout's font, as the result flow loads it.
+  static void load_font() {
+    const int font_number = result_display_font();
+    writers::FontSpec spec;
+    ASSERT_TRUE(writers::demo_font_spec(font_number, &spec)) << font_number;
+    const std::vector<std::uint8_t> font = writers::write_font(spec);
+    auto* block = static_cast<std::uint8_t*>(heap_malloc(font.size()));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, font.data(), font.size());
+    ASSERT_TRUE(font_loaded_data(font_number, block, font.size()));
+  }
   std::vector<std::uint32_t> draw() const {
     device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
     testsupport::draw_2d_frame(device);
@@ -263,6 +275,14 @@ struct ResultPageOnScreen {
   static std::uint32_t pixel(const std::vector<std::uint32_t>& frame, float x, float y) {
     const int px = static_cast<int>((x + 256.0f) * 640.0f / 512.0f), py = static_cast<int>((y + 224.0f) * 480.0f / 448.0f);
     return frame[static_cast<std::size_t>(py) * 640 + px] & 0xffffffu;
+  }
+  static bool white(std::uint32_t c) { return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200; }
+  // The white (text) points of a rectangle {x, y, w, h}, one a unit.
+  static int white_pixels(const std::vector<std::uint32_t>& frame, const float rect[4]) {
+    int n = 0;
+    for (float y = rect[1]; y < rect[1] + rect[3]; y += 1.0f)
+      for (float x = rect[0]; x < rect[0] + rect[2]; x += 1.0f) n += white(pixel(frame, x, y));
+    return n;
   }
   std::vector<std::uint8_t> layout;
 };
@@ -744,15 +764,7 @@ TEST_F(ResultTextsTest, GroupIconsShowEachPlayersMark) {
 TEST_F(ResultTextsTest, ALongCommentRunsAsATicker) {
   ResultPageOnScreen screen;
   ASSERT_TRUE(screen.ready());
-  // The layout's font, as the result flow loads it.
-  const int font_number = result_display_font();
-  writers::FontSpec spec;
-  ASSERT_TRUE(writers::demo_font_spec(font_number, &spec)) << font_number;
-  const std::vector<std::uint8_t> font = writers::write_font(spec);
-  auto* block = static_cast<std::uint8_t*>(heap_malloc(font.size()));
-  ASSERT_NE(block, nullptr);
-  std::memcpy(block, font.data(), font.size());
-  ASSERT_TRUE(font_loaded_data(font_number, block, font.size()));
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
   PlayerReportBlocks& b = g_player_blocks;
   b.player_count[0] = b.player_count[1] = 11;
   for (int i = 0; i < 11; ++i) b.slots[0][i] = b.slots[1][i] = static_cast<std::uint8_t>(i);
@@ -782,13 +794,8 @@ TEST_F(ResultTextsTest, ALongCommentRunsAsATicker) {
   // edge, where the rest of the first copy runs on.
   const std::vector<std::uint32_t> frame = screen.draw();
   const auto bright = [&](float x0, float x1) {
-    int n = 0;
-    for (float y = box[1]; y < box[1] + box[3]; y += 1.0f)
-      for (float x = x0; x < x1; x += 1.0f) {
-        const std::uint32_t c = ResultPageOnScreen::pixel(frame, x, y);
-        n += ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200;
-      }
-    return n;
+    const float rect[4] = {x0, box[1], x1 - x0, box[3]};
+    return ResultPageOnScreen::white_pixels(frame, rect);
   };
   EXPECT_GT(bright(box[0], box[0] + box[2]), 20);
   EXPECT_EQ(bright(box[0] + box[2] + 2.0f, box[0] + box[2] + 70.0f), 0);
@@ -926,10 +933,13 @@ TEST_F(ResultTextsTest, AShortSideGreysTheStatisticsEntriesAndHidesTheScoreBox) 
 
 // The board's rows read their parts back where the layout puts them, and
 // the result menu's cursor bar goes down by the line row's height for each
-// entry.
+// entry. The bar lies on the menu's plate and under its lines: the selected
+// entry's white text shows on the bar, wherever it goes.
 TEST_F(ResultTextsTest, TheBoardRowsPlaceTheMenuAndItsCursor) {
   ResultPageOnScreen screen;
   if (!screen.ready()) GTEST_SKIP() << "no headless device";
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
+  result_display_show(kResultPageSet, 0);
   float r[4] = {};
   board_node_part_rect(r, 1, 0);
   EXPECT_FLOAT_EQ(r[1], -60.0f);
@@ -940,17 +950,117 @@ TEST_F(ResultTextsTest, TheBoardRowsPlaceTheMenuAndItsCursor) {
   EXPECT_FLOAT_EQ(r[2], 0.0f) << "no such row";
   g_result_work.sub_step = 0;
   ASSERT_EQ(result_menu_step(), 0);
+  // The entries' texts travel in the HUD's and the pause menu's banks.
+  static constexpr const char* kEntries[3] = {"Quit Match", "Match Statistics", "Player Ratings"};
+  for (int i = 0; i < 3; ++i) result_display_text(kResultMenuSet, kMenuEntryPart + i, kEntries[i]);
   g_result_work.sub_step = 1;
-  press(PAD_DOWN);
-  press(PAD_DOWN);
-  result_menu_step();  // the redraw
-  EXPECT_EQ(g_result_menu.selection, 2);
-  board_node_part_rect(r, 1, 0);
-  EXPECT_FLOAT_EQ(r[1], -60.0f + 2 * kMenuLinePitch) << "the bar on the third line";
+  for (int selection = 0; selection < 3; ++selection) {
+    if (selection > 0) {
+      press(PAD_DOWN);
+      result_menu_step();  // the redraw
+    }
+    ASSERT_EQ(g_result_menu.selection, selection);
+    board_node_part_rect(r, 1, 0);
+    EXPECT_FLOAT_EQ(r[1], -60.0f + static_cast<float>(selection) * kMenuLinePitch) << "the bar on line " << selection;
+    const std::vector<std::uint32_t> frame = screen.draw();
+    const float inside[4] = {r[0] + 2.0f, r[1] + 2.0f, r[2] - 4.0f, r[3] - 6.0f};
+    EXPECT_GT(ResultPageOnScreen::white_pixels(frame, inside), 40) << "the selected entry's text on the bar, entry " << selection;
+    int blue = 0;
+    for (float y = inside[1]; y < inside[1] + inside[3]; y += 1.0f)
+      for (float x = inside[0]; x < inside[0] + inside[2]; x += 1.0f) {
+        const std::uint32_t c = ResultPageOnScreen::pixel(frame, x, y);
+        blue += (c & 255) > 140 && ((c >> 16) & 255) < 80;
+      }
+    EXPECT_GT(blue, 1000) << "the bar under it, entry " << selection;
+  }
   g_result_work.sub_step = 7;
   result_menu_step();
   free_message_windows();
   g_result_work = ResultWork{};
+}
+
+// The board takes the box shape of the periods played (its animation), and
+// in every shape each period row draws inside its own line: the rows stand
+// apart from each other and from the labels beside them, under the names.
+TEST_F(ResultTextsTest, ThePeriodRowsOfEachBoxShapeStandApart) {
+  ResultPageOnScreen screen;
+  ASSERT_TRUE(screen.ready());
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
+  const std::vector<std::uint8_t> hud_bank = writers::demo_text_bank_11({});
+  ASSERT_NE(text_bank_loaded(language_bank_file(11), hud_bank.data(), hud_bank.size(), 1), nullptr);
+  result_display_show(kResultPageSet, 0);
+  const struct {
+    int period;
+    std::uint8_t extra_time;
+    int shape;
+    int rows;
+    int shootout_row;  // -1 none
+  } cases[] = {{1, 0, kBoardShapeHalves, 2, -1},
+               {4, 0, kBoardShapeHalvesShootout, 3, 2},
+               {3, 1, kBoardShapePeriods, 4, -1},
+               {4, 1, kBoardShapePeriodsShootout, 5, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    g_match_frame.period = c.period;
+    g_match_settings.extra_time = c.extra_time;
+    setup_result_screen();
+    ASSERT_EQ(result_display_animation_of(kResultBoardSet), c.shape);
+    show_scoreboard(1);
+    if (c.shootout_row >= 0) {
+      EXPECT_STREQ(result_display_string(kResultBoardSet, kBoardPeriodLabelPart + c.shootout_row), "PK");
+    }
+    // The rows' parts (label, side 0, side 1) on screen.
+    std::vector<std::array<float, 4>> rects[kBoardPeriodRows];
+    for (int r = 0; r < c.rows; ++r)
+      for (int part : {kBoardPeriodLabelPart + r, kBoardPeriodPart + 2 * r, kBoardPeriodPart + 2 * r + 1}) {
+        std::array<float, 4> rect{};
+        ASSERT_TRUE(result_display_part_rect(kResultBoardSet, part, rect.data()));
+        rects[r].push_back(rect);
+      }
+    const auto meet = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+      return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    };
+    for (int r = 0; r < c.rows; ++r)
+      for (int q = 0; q < c.rows; ++q)
+        for (std::size_t i = 0; i < 3; ++i)
+          for (std::size_t j = 0; j < 3; ++j)
+            if (r != q || i != j) {
+              EXPECT_FALSE(meet(rects[r][i], rects[q][j])) << r << "." << i << " meets " << q << "." << j;
+            }
+    float names[4] = {}, plate[4] = {};
+    ASSERT_TRUE(result_display_part_rect(kResultBoardSet, kBoardNamePart, names));
+    board_node_part_rect(plate, 2, 0);
+    // One row at a time with a label and tall digits: every bright pixel of
+    // the box lies inside the row's parts.
+    const std::string saved_label[kBoardPeriodRows] = {
+        result_display_string(kResultBoardSet, kBoardPeriodLabelPart), result_display_string(kResultBoardSet, kBoardPeriodLabelPart + 1),
+        result_display_string(kResultBoardSet, kBoardPeriodLabelPart + 2), result_display_string(kResultBoardSet, kBoardPeriodLabelPart + 3),
+        result_display_string(kResultBoardSet, kBoardPeriodLabelPart + 4)};
+    for (int r = 0; r < c.rows; ++r) {
+      EXPECT_FALSE(saved_label[r].empty()) << "row " << r << " has its label";
+      EXPECT_GE(rects[r][0][1], names[1] + names[3]) << "row " << r << " under the names";
+      EXPECT_LE(rects[r][0][1] + rects[r][0][3], plate[1] + plate[3]) << "row " << r << " on the board";
+      for (int q = 0; q < kBoardPeriodRows; ++q) {
+        result_display_text(kResultBoardSet, kBoardPeriodLabelPart + q, q == r ? saved_label[r].c_str() : "");
+        for (int side = 0; side < 2; ++side) result_display_text(kResultBoardSet, kBoardPeriodPart + 2 * q + side, q == r ? "8" : "");
+      }
+      const std::vector<std::uint32_t> frame = screen.draw();
+      int inside = 0, outside = 0;
+      for (float y = names[1] + names[3] + 1.0f; y < plate[1] + plate[3]; y += 1.0f)
+        for (float x = -180.0f; x < 180.0f; x += 1.0f) {
+          if (!ResultPageOnScreen::white(ResultPageOnScreen::pixel(frame, x, y))) continue;
+          bool in = false;
+          for (const auto& rect : rects[r])
+            in = in || (x >= rect[0] - 1.0f && x < rect[0] + rect[2] + 1.0f && y >= rect[1] - 1.0f && y < rect[1] + rect[3] + 1.0f);
+          (in ? inside : outside) += 1;
+        }
+      EXPECT_GT(inside, 30) << "row " << r << " drawn";
+      EXPECT_EQ(outside, 0) << "row " << r << " spills out of its line";
+    }
+    close_result_screen();
+  }
+  g_match_frame.period = 0;
+  g_match_settings.extra_time = 0;
 }
 
 // Full time takes the players out of the picture and the scene camera's
@@ -1252,6 +1362,7 @@ TEST_F(ResultScreensTest, StatisticsPagesShowTheReport) {
 TEST_F(ResultTextsTest, ThePossessionBarsShowEachRowsShares) {
   ResultPageOnScreen screen;
   ASSERT_TRUE(screen.ready());
+  ASSERT_NO_FATAL_FAILURE(screen.load_font());
   const std::uint8_t shares[6] = {100, 75, 50, 25, 0, 60};
   for (int row = 0; row < 6; ++row) g_match_report.row_shares[0][0][row] = shares[row];
   open_stats_page(4);
@@ -1282,6 +1393,10 @@ TEST_F(ResultTextsTest, ThePossessionBarsShowEachRowsShares) {
     const std::uint32_t left = pixel(caption[0] + 4.0f, y), right = pixel(caption[0] + width - 4.0f, y);
     EXPECT_TRUE(shares[row] > 0 ? reddish(left) : bluish(left)) << row << std::hex << " " << left;
     EXPECT_TRUE(shares[row] < 100 ? bluish(right) : reddish(right)) << row << std::hex << " " << right;
+    // The row's caption stands in front of its bar: its white text shows
+    // where the bar runs under it.
+    const float under[4] = {caption[0] + width / 4, v[0][0][1], width / 2, v[0][3][1] - v[0][0][1]};
+    EXPECT_GT(ResultPageOnScreen::white_pixels(frame, under), 3) << "row " << row << "'s caption over its bar";
   }
   close_stats_page(-1);
   EXPECT_EQ(possession_bar(0, 0), nullptr);
