@@ -1,8 +1,10 @@
 #include "match/actions/shared/player_geometry.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "match/actions/shared/squared_distance.h"
 #include "match/core/ball.h"
@@ -24,24 +26,62 @@ void update_ball_and_goal_geometry(MatchPlayer* p) {
   p->own_goal_dist_sq = squared_distance(p->x, p->z, -attacked_x, 0.0f);
 }
 
-// Per side, the active players sorted by distance from this figure (a
-// stable insertion sort, so equal distances keep id order), 255 ending a
-// short list. active is indexed by slot.
+// The near lists are a stable sort by distance, that is a sort by distance
+// and then id. Each player is one 64-bit key, his squared distance above
+// his id, so the keys are all different and any sort gives that order; the
+// players not taking part get the largest key and end the list. Eleven
+// keys are sorted by a fixed compare-and-swap network (Batcher's odd-even
+// merge sort for 16, less the pairs that reach past 11): its pairs and
+// their order do not depend on the keys.
+struct SortNetwork {
+  int size = 0;
+  std::uint8_t pair[64][2] = {};
+};
+
+constexpr SortNetwork make_sort_network(int n) {
+  SortNetwork net;
+  constexpr int kWidth = 16;
+  for (int p = 1; p < kWidth; p *= 2)
+    for (int k = p; k >= 1; k /= 2)
+      for (int j = k % p; j <= kWidth - 1 - k; j += 2 * k)
+        for (int i = 0; i <= std::min(k - 1, kWidth - j - k - 1); ++i)
+          if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < n) {
+            net.pair[net.size][0] = static_cast<std::uint8_t>(i + j);
+            net.pair[net.size][1] = static_cast<std::uint8_t>(i + j + k);
+            ++net.size;
+          }
+  return net;
+}
+
+constexpr SortNetwork kNearListNetwork = make_sort_network(kPlayersPerSide);
+constexpr std::uint64_t kNotTakingPart = ~0ull;
+
+template <std::size_t... I>
+void sort_keys(std::uint64_t* v, std::index_sequence<I...>) {
+  auto swap_pair = [v](int a, int b) {
+    const std::uint64_t x = v[a], y = v[b];
+    v[a] = std::min(x, y);
+    v[b] = std::max(x, y);
+  };
+  (swap_pair(kNearListNetwork.pair[I][0], kNearListNetwork.pair[I][1]), ...);
+}
+
+// Per side, the active players sorted by distance from this figure (equal
+// distances in id order), 255 ending a short list. active is indexed by
+// slot.
 void sort_near_lists(MatchPlayer* p, const bool* active) {
   for (int side = 0; side < 2; ++side) {
-    std::uint8_t* list = p->near_ids[side];
-    int n = 0;
     const int first = first_id_of_side(side);
-    for (int id = first; id < first + kPlayersPerSide; ++id) {
-      if (!active[id]) continue;
-      int k = n++;
-      while (k > 0 && p->dist_sq[list[k - 1]] > p->dist_sq[id]) {
-        list[k] = list[k - 1];
-        --k;
-      }
-      list[k] = static_cast<std::uint8_t>(id);
+    std::uint64_t keys[kPlayersPerSide];
+    for (int k = 0; k < kPlayersPerSide; ++k) {
+      const int id = first + k;
+      keys[k] = active[id] ? (static_cast<std::uint64_t>(p->dist_sq[id]) << 8 | static_cast<std::uint64_t>(id))
+                           : kNotTakingPart;
     }
-    for (int k = n; k < kPlayersPerSide; ++k) list[k] = 255;
+    sort_keys(keys, std::make_index_sequence<kNearListNetwork.size>{});
+    std::uint8_t* list = p->near_ids[side];
+    for (int k = 0; k < kPlayersPerSide; ++k)
+      list[k] = keys[k] == kNotTakingPart ? kNoPlayer : static_cast<std::uint8_t>(keys[k]);
   }
 }
 

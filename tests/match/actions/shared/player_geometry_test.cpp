@@ -2,6 +2,7 @@
 // active players of each side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -135,6 +136,37 @@ TEST(PlayerGeometry, ThePassWritesWhatTheOneFigureRefreshWrites) {
               (std::vector<std::uint32_t>{b.ball_angle, b.ball_dist_sq, b.ball_dist, b.goal_angle, b.goal_dist_sq,
                                           b.own_goal_angle, b.own_goal_dist_sq}))
         << slot;
+  }
+}
+
+// On many fields, with players on a coarse grid (so that equal distances are
+// common) and a different set not taking part each time, every near list is
+// the stable sort of the side's active players by distance.
+TEST(PlayerGeometry, NearListsAreTheStableSortByDistanceOnManyFields) {
+  kvtest::reset_scenario();
+  const MatchPlayerArray start = g_match_players;
+  std::uint32_t r = 7;
+  auto next = [&r](std::uint32_t n) {
+    r = r * 1103515245u + 12345u;
+    return (r >> 12) % n;
+  };
+  for (int field = 0; field < 300; ++field) {
+    g_match_players = start;
+    for (auto& p : g_match_players.slots) {
+      p.x = 512.0f * static_cast<float>(static_cast<int>(next(9)) - 4);
+      p.z = 512.0f * static_cast<float>(static_cast<int>(next(7)) - 3);
+      if (next(5) == 0) p.action_state = kNoActionState;
+    }
+    update_all_player_geometry();
+    for (const MatchPlayer& p : g_match_players.slots)
+      for (int side = 0; side < 2; ++side) {
+        std::vector<int> want;
+        for (int id = first_id_of_side(side); id < first_id_of_side(side) + kPlayersPerSide; ++id)
+          if (player_is_active(&g_match_players.slots[id])) want.push_back(id);
+        std::stable_sort(want.begin(), want.end(), [&p](int a, int b) { return p.dist_sq[a] < p.dist_sq[b]; });
+        want.resize(kPlayersPerSide, 255);
+        ASSERT_EQ(list_of(p, side), want) << "field " << field << " player " << int(p.id) << " side " << side;
+      }
   }
 }
 
