@@ -1,5 +1,6 @@
 #include "match/core/match_player.h"
 #include "match/core/figure_motion.h"
+#include "match/core/match_random.h"
 
 #include <cassert>
 
@@ -56,12 +57,10 @@ bool valid_or_none(std::uint8_t id) {
 
 void set_player_id_fault_hook(PlayerIdFaultHook hook) { g_player_id_fault_hook = hook; }
 
-int player_slot(std::uint8_t id) {
-  if (!valid_or_none(id) || id == kNoPlayer) return 1;
-  return id;
+int player_slot_of_other_id(std::uint8_t id) {
+  valid_or_none(id);
+  return 1;
 }
-
-MatchPlayer& player_by_id(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }
 
 MatchPlayer* player_if_any(std::uint8_t id) {
   if (!valid_or_none(id) || id == kNoPlayer) return nullptr;
@@ -71,3 +70,15 @@ MatchPlayer* player_if_any(std::uint8_t id) {
 const SquadPlayer& squad_player_of(const MatchPlayer& player) {
   return g_team_data.squads[player.team & 1][player.squad_slot % kSquadSize];
 }
+
+// Beside the two accessors they read, so that the compiler writes them into
+// these tests: the all-players update and the scans ask them for every pair
+// of players each frame.
+bool player_is_fielded(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp || !mp->active) return false;
+  const SquadPlayer& sq = squad_player_of(*p);
+  return sq.on_sheet && !sq.blocked;
+}
+
+bool player_is_active(const MatchPlayer* p) { return player_is_fielded(p) && p->action_state != kNoActionState; }

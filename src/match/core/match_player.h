@@ -332,8 +332,11 @@ void reset_match_players();
 // relies on reading some record for "none". Any other id above 22 is a logic
 // fault: it stops a debug build, is reported to the fault hook (the tests
 // install one) and reads as none.
-int player_slot(std::uint8_t id);
-MatchPlayer& player_by_id(std::uint8_t id);
+// Inline, as the scans look players up by id many times a frame; ids above
+// 22 take the out-of-line part.
+int player_slot_of_other_id(std::uint8_t id);
+inline int player_slot(std::uint8_t id) { return id < kMatchPlayerSlots ? id : player_slot_of_other_id(id); }
+inline MatchPlayer& player_by_id(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }
 // The record of an id 0..22; nullptr for 255 (none) and for a faulty id.
 MatchPlayer* player_if_any(std::uint8_t id);
 using PlayerIdFaultHook = void (*)(std::uint8_t id);

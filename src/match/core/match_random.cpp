@@ -145,15 +145,6 @@ void set_speed_along_facing(MatchPlayer* p, std::int32_t speed) {
   p->speed = speed;
 }
 
-bool player_is_fielded(const MatchPlayer* p) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  if (!mp || !mp->active) return false;
-  const SquadPlayer& sq = squad_player_of(*p);
-  return sq.on_sheet && !sq.blocked;
-}
-
-bool player_is_active(const MatchPlayer* p) { return player_is_fielded(p) && p->action_state != kNoActionState; }
-
 std::uint8_t closest_to_attacked_goal(int side) {
   const int first = last_id_of_side(side == 1 ? 1 : 0);
   const int last = first_id_of_side(side == 1 ? 1 : 0);

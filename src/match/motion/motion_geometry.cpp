@@ -29,31 +29,26 @@ const AtanTable& atan_table() {
 }  // namespace
 
 std::uint16_t atan2_angle16(std::int32_t s, std::int32_t c) {
+  // The octant k: the table angle g is added to or taken from its base.
   int k;
   if (c >= 0 && s >= 0) k = s > c ? 1 : 0;
   else if (c >= 0) k = 6 + (-static_cast<std::int64_t>(s) <= c ? 1 : 0);
   else if (s >= 0) k = 2 + (s <= -static_cast<std::int64_t>(c) ? 1 : 0);
   else k = 4 + (-static_cast<std::int64_t>(s) > -static_cast<std::int64_t>(c) ? 1 : 0);
-  std::int64_t as = std::llabs(s), ac = std::llabs(c);
-  std::int64_t m = as < ac ? as : ac, n = as < ac ? ac : as;
-  if (m == 0 && n == 0) return 0;
-  while (m >= (1 << 23)) {
+  // The magnitudes in 32 unsigned bits (2^31 fits); the slope's numerator
+  // m * 256 stays below 2^31 once m is below 2^23.
+  const std::uint32_t as = s < 0 ? 0u - static_cast<std::uint32_t>(s) : static_cast<std::uint32_t>(s);
+  const std::uint32_t ac = c < 0 ? 0u - static_cast<std::uint32_t>(c) : static_cast<std::uint32_t>(c);
+  std::uint32_t m = as < ac ? as : ac, n = as < ac ? ac : as;
+  if (n == 0) return 0;
+  while (m >= (1u << 23)) {
     m /= 2;
     n /= 2;
   }
-  const std::int32_t g = atan_table().entry[(m * 256) / n];
-  std::int32_t r = 0;
-  switch (k) {
-    case 0: r = g; break;
-    case 1: r = 0x4000 - g; break;
-    case 2: r = 0x4000 + g; break;
-    case 3: r = 0x8000 - g; break;
-    case 4: r = 0x8000 + g; break;
-    case 5: r = 0xC000 - g; break;
-    case 6: r = 0xC000 + g; break;
-    default: r = 0x10000 - g; break;
-  }
-  return static_cast<std::uint16_t>(r);
+  const std::int32_t g = atan_table().entry[(m * 256u) / n];
+  // Even octants add g to their base, odd ones take it away.
+  const std::int32_t base = ((k + 1) / 2) * 0x4000;
+  return static_cast<std::uint16_t>((k & 1) == 0 ? base + g : base - g);
 }
 
 std::uint32_t angle_distance(std::uint16_t a, std::uint16_t b) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "match/harness/match_harness.h"
 #include "match/motion/motion_geometry.h"
 
@@ -86,6 +88,23 @@ TEST(Angles, Arctangent) {
   EXPECT_EQ(angle_to_point(0, 0, 100, 0), 0);
   EXPECT_EQ(angle_to_point(0, 0, 0, -100), 0x4000);
   EXPECT_EQ(angle_distance(0x8001, 0), 0x7FFFu);
+}
+
+// Every octant's edges, the halving of magnitudes from 2^23 up and the
+// extremes of 32 bits, as the first version of the routine gave them.
+TEST(Angles, ArctangentOctantEdgesAndExtremes) {
+  struct Case {
+    std::int32_t s, c;
+    std::uint16_t angle;
+  };
+  const Case cases[] = {
+      {INT32_MIN, 0, 0xc000},          {0, INT32_MIN, 0x8000},      {INT32_MIN, INT32_MIN, 0xa000},
+      {INT32_MAX, INT32_MIN, 0x6020},  {INT32_MIN, INT32_MAX, 0xdfe0}, {8388608, 8388613, 0x1fe0},
+      {-16777213, 1073741824, 0xff90}, {7, -3, 0x5060},             {-7, -7, 0xa000},
+      {-3, 7, 0xefa0},                 {5, -5, 0x6000},             {-5, 5, 0xe000},
+      {-1, -100000, 0x8000},
+  };
+  for (const Case& k : cases) EXPECT_EQ(atan2_angle16(k.s, k.c), k.angle) << k.s << ", " << k.c;
 }
 
 TEST(Angles, DirectionSteps) {

@@ -161,9 +161,11 @@ void update_all_players() {
   update_control_marks();
   keep_last_receivers();
   build_active_player_lists();
+  // No one moves and no one's active state changes until the actions below.
+  const PlayerGeometryPass geometry;
   for (int slot = 1; slot <= 22; ++slot) {
     MatchPlayer* p = &g_match_players.slots[slot];
-    update_player_ball_geometry(p, 0);
+    geometry.update(p);
     update_player_upkeep(p);
   }
   for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
