@@ -47,11 +47,7 @@ e2e_install
   echo "frames 240"
   echo "capture $work/result.ppm"
   echo "frames 10"
-  echo "press Return"
-  echo "stage 40"
-  echo "frames 120"
-  echo "press Up"
-  e2e_keys_quit_answer
+  e2e_keys_result_to_quit
 } > "$work/keys2"
 # The goal's pictures: the celebration two and a half seconds after the
 # goal stops play (stage 86), the replay two seconds into it (stage 87),

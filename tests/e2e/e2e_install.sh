@@ -190,6 +190,14 @@ stage 81
 KEYS
 }
 
+# Keys from the result menu with its cursor on "Quit Match": Enter leaves to
+# the main menu (stage 40), Up takes its cursor round to quit, and the game
+# is quit.
+e2e_keys_result_to_quit() {
+  printf 'press Return\nstage 40\nframes 120\npress Up\n'
+  e2e_keys_quit_answer
+}
+
 # e2e_run N SECONDS [own-documents]: runs the game on the keys in
 # $work/keysN with a runtime folder of its own (and a documents folder of
 # its own when asked; otherwise the runs share the saved settings), the
@@ -201,4 +209,15 @@ e2e_run() {
   XDG_RUNTIME_DIR="$work/run$1" XDG_DOCUMENTS_DIR="$docs" KV_INPUT_SCRIPT="$work/keys$1" \
     timeout "$2" "$game" > "$work/out$1" 2>&1
   echo $? > "$work/code$1"
+}
+
+# e2e_check_runs N...: each run ended by itself with exit code 0 and printed
+# no fatal message.
+e2e_check_runs() {
+  local n code
+  for n in "$@"; do
+    code="$(cat "$work/code$n")"
+    [ "$code" -eq 0 ] || fail "run $n: exit code $code (124: it did not finish)"
+    if grep -qi "fatal" "$work/out$n"; then fail "run $n: fatal message"; fi
+  done
 }

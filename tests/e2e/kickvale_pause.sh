@@ -116,11 +116,7 @@ e2e_run 1 900 own-documents &
 e2e_run 2 900 own-documents &
 wait
 
-for n in 1 2; do
-  code="$(cat "$work/code$n")"
-  [ "$code" -eq 0 ] || fail "run $n: exit code $code (124: it did not finish)"
-  grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
-done
+e2e_check_runs 1 2
 
 PYTHONPATH="$here" python3 - "$work/out1" <<'PY' || fail "pause menu"
 import re, sys

@@ -72,12 +72,8 @@ press Up
 frames 10
 press Up
 frames 10
-press Return
-stage 40
-frames 120
-press Up
 KEYS
-  e2e_keys_quit_answer
+  e2e_keys_result_to_quit
 } > "$work/keys1"
 cp "$work/keys1" "$work/keys2"
 
@@ -85,11 +81,7 @@ e2e_run 1 1500 own-documents &
 e2e_run 2 1500 own-documents &
 wait
 
-for n in 1 2; do
-  code="$(cat "$work/code$n")"
-  [ "$code" -eq 0 ] || fail "run $n: exit code $code (124: it did not finish)"
-  grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
-done
+e2e_check_runs 1 2
 hashes() { grep "^kickvale: match frame .* hash" "$work/out$1"; }
 [ "$(hashes 1 | wc -l)" -eq 10 ] || fail "run 1: $(hashes 1 | wc -l) report frames of 10"
 [ "$(hashes 1)" = "$(hashes 2)" ] || fail "the two runs differ: $(hashes 1) / $(hashes 2)"

@@ -80,13 +80,7 @@ KEYS
 # Run 2: leave to the main menu, then quit there.
 {
   road_to_match
-  cat <<KEYS
-press Return
-stage 40
-frames 120
-press Up
-KEYS
-  e2e_keys_quit_answer
+  e2e_keys_result_to_quit
 } > "$work/keys2"
 
 # Run 3: play again with the same teams.
@@ -117,10 +111,8 @@ run 2 &
 run 3 &
 wait
 
+e2e_check_runs 1 2 3
 for n in 1 2 3; do
-  code="$(cat "$work/code$n")"
-  [ "$code" -eq 0 ] || fail "run $n: exit code $code (124: it did not finish)"
-  grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
   grep -q "^kickvale: result menu:" "$work/out$n" || fail "run $n: no result menu"
 done
 
