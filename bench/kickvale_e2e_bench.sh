@@ -9,14 +9,20 @@
 #   memory   the private dirty memory in a match (/proc/<pid>/smaps_rollup,
 #            the largest of the match's reports; goal at most 96 MB);
 #   start    from the press of START MATCH to the kick-off on the generated
-#            data, paced as a person plays it (goal at most 3 s);
+#            data, paced, twice (goal at most 3 s): with the scenes before
+#            the match played out (Enter tapped through them: it skips a
+#            scene at a time, but not the walk-out's shots), and with them
+#            skipped all at once as a person does (Space, the keyboard's
+#            START button, once the team settings are confirmed);
 #   clone    with --clone-test only (it takes long, and wants two quiet
 #            cores): a fresh clone of the committed tree runs ./test.sh on
 #            two cores (taskset -c 0,1; goal at most 15 minutes).
 # The game runs headless, its keys those of the end-to-end test from the
 # title to the kick-off and 60 s of match, once unpaced (no wait for the
 # 60 Hz grid, every file read settled in the frame that polls it) and once
-# paced. Each figure is printed with its goal and "met" or "MISSED".
+# paced, and a third time paced with the scenes skipped, closed a second
+# after the kick-off. Each figure is printed with its goal and "met" or
+# "MISSED".
 # Usage: bench/kickvale_e2e_bench.sh [--clone-test] [build dir]  (default: build)
 set -eu
 clone_test=0
@@ -78,10 +84,26 @@ for pacing in unpaced paced; do
       sed -n 's/.*private dirty \([0-9]*\) MB.*/\1/p' | sort -n | tail -1)"
     [ -n "$dirty" ] && figure "private dirty memory in a match" "$dirty" MB 96
     start="$(sed -n 's/^kickvale: measured start: \([0-9.]*\) s.*/\1/p' "$work/out-$pacing" | head -1)"
-    [ -n "$start" ] && figure "START MATCH to the kick-off, paced" "$start" s 3
+    [ -n "$start" ] && figure "START MATCH to the kick-off, scenes played" "$start" s 3
     sed -n 's/^kickvale: measured start: .*(\(.*\))$/    (\1)/p' "$work/out-$pacing" | head -1
   fi
 done
+
+# The start again, paced, the scenes before the match skipped; closed a
+# second after the kick-off.
+{
+  echo "seed 20261214"
+  echo "measure"
+  echo "quit-frame 60"
+  e2e_keys_to_kickoff skip
+} > "$work/keys-skipped"
+code=0
+KV_INPUT_SCRIPT="$work/keys-skipped" timeout 900 "$game" > "$work/out-skipped" 2>&1 || code=$?
+[ "$code" -eq 0 ] || echo "  skipped run: exit code $code"
+echo "paced, the scenes before the match skipped:"
+start="$(sed -n 's/^kickvale: measured start: \([0-9.]*\) s.*/\1/p' "$work/out-skipped" | head -1)"
+[ -n "$start" ] && figure "START MATCH to the kick-off, scenes skipped" "$start" s 3
+sed -n 's/^kickvale: measured start: .*(\(.*\))$/    (\1)/p' "$work/out-skipped" | head -1
 
 if [ "$clone_test" = 1 ]; then
   # A fresh clone of the committed tree, its ./test.sh on two cores. The

@@ -20,10 +20,12 @@
 #include "graphics/device/graphics_device.h"
 #include "graphics/characters/character_model.h"
 #include "match/core/ball.h"
+#include "match/core/controller_rows.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
+#include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "modes/game_data.h"
 #include "modes/match_kits.h"
@@ -83,6 +85,11 @@ struct ScriptedRunState {
   // The last match frame acted on, so each action runs once even when a
   // frame runs two match steps.
   std::uint32_t last_frame = 0;
+  // The passes and shots in open play of the players the controllers
+  // drive, and the last rule event counted (its frame, player and code).
+  std::uint32_t controlled_passes = 0, controlled_shots = 0;
+  std::uint32_t counted_frame = 0, counted_code = 0;
+  std::uint8_t counted_player = 0;
 };
 ScriptedRunState g_run;
 
@@ -211,6 +218,33 @@ void report_sound() {
   print_line(text);
 }
 
+// Whether a controller drives the player with this id.
+bool driven_by_controller(std::uint8_t id) {
+  for (const ControllerSlot& row : g_controller_slots.rows)
+    if (row.controller_index < kControllerRows && !row.disabled && row.driven_player_id == id) return true;
+  return false;
+}
+
+// The newest rule event, counted once when it is a pass or a shot in open
+// play by a player a controller drives (a person's, in a run with keys).
+void count_controlled_play(std::uint32_t now) {
+  const RuleEventEntry& e = g_rule_event.history[0];
+  if (e.frame <= g_run.last_frame || e.frame > now || e.player == 0) return;
+  if (e.frame == g_run.counted_frame && e.player == g_run.counted_player && e.code == g_run.counted_code) return;
+  if (get_game_state(1) != kSituationOpenPlay || !driven_by_controller(e.player)) return;
+  const bool pass = e.code == kEventPass || e.code == kEventPassNoTarget;
+  if (!pass && e.code != kEventShot) return;
+  ++(pass ? g_run.controlled_passes : g_run.controlled_shots);
+  g_run.counted_frame = e.frame;
+  g_run.counted_player = e.player;
+  g_run.counted_code = e.code;
+}
+
+void report_controlled_play() {
+  print_line("controlled players made " + std::to_string(g_run.controlled_passes) + " passes and " +
+             std::to_string(g_run.controlled_shots) + " shots in open play");
+}
+
 // Where play stands: the match situation (0 the kick-off, 1 open play) and
 // the ball's place on the pitch.
 void report_play() {
@@ -318,6 +352,9 @@ void scripted_run_start() {
 
 namespace {
 constexpr std::uint32_t kPauseMenuStage = 9;
+// The in-match stage's step while play stops for a goal (its celebration)
+// and while a replay runs.
+constexpr std::uint32_t kGoalStage = 6, kReplayStage = 7;
 }  // namespace
 
 void scripted_frame_start() {
@@ -325,9 +362,10 @@ void scripted_frame_start() {
   g_measure.frame_start = Measure::Clock::now();
   // The stage: the top-level mode times ten, plus in the front end the step
   // of the road to a match (1 teams, 4 kits, 5 match settings) and in the
-  // match the result screen after the final whistle, or 9 while the pause
+  // match the result screen after the final whistle, 9 while the pause
   // menu is open (a script waits for it, since a pause asked for during a
-  // fade or a replay is refused).
+  // fade or a replay is refused), and in play 6 while a goal stops it (the
+  // celebration) and 7 while a replay runs.
   const std::uint32_t mode = get_system_mode(0);
   std::uint32_t step = 0;
   if (mode == kModeFrontEnd) {
@@ -335,6 +373,11 @@ void scripted_frame_start() {
   } else if (mode == kModeInMatch) {
     step = static_cast<std::uint32_t>(result_screen_stage());
     if (step == 0 && g_pause_menu) step = kPauseMenuStage;
+    if (step == 0 && g_in_match.step == kInMatchPlayStep) {
+      const std::uint8_t situation = get_game_state(1);
+      if (situation == kSituationGoal) step = kGoalStage;
+      else if (situation == kSituationReplay) step = kReplayStage;
+    }
   }
   plat::input_script_frame(mode * 10 + step);
 }
@@ -382,6 +425,7 @@ void scripted_frame_end() {
     return;
   }
   const std::uint32_t now = g_match_frame.frame_counter;
+  count_controlled_play(now);
   // A period that has just begun is cut to the run's length.
   MatchClock& clock = g_match_clock;
   const std::int32_t cut = static_cast<std::int32_t>(g_run.period_seconds) * g_sim_rate.clock_fps;
@@ -420,6 +464,7 @@ void scripted_frame_end() {
     report_memory_areas();
     report_sound();
     report_play();
+    report_controlled_play();
     if (g_run.measure) report_measure("match");
   }
   // The capture is asked for at its frame and taken by that frame's

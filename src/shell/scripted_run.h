@@ -5,9 +5,11 @@
 // The stage the script waits on is the top-level mode times ten, plus in
 // the front end the step of the road to a match: 30 the title, 40 the main
 // menu and side select, 41 the team selection, 44 the kits, 45 the match
-// settings, 50 the match set-up, 80 the match; after the final whistle 81 the
-// result menu, 82 the statistics pages, 83 the ratings, 84 the rematch, 85 a
-// message on a player's condition; 89 while the pause menu is open.
+// settings, 50 the match set-up, 90 the scenes before the match, 80 the
+// match; after the final whistle 81 the result menu, 82 the statistics
+// pages, 83 the ratings, 84 the rematch, 85 a message on a player's
+// condition; 86 while play stops for a goal (the scorer's celebration), 87
+// while a replay runs, 89 while the pause menu is open.
 //
 // The script's run options the game reads:
 //   seed N                  the game's random streams start from N instead
@@ -41,6 +43,9 @@
 //             of output mixed)
 //   kickvale: play situation S ball at X Z           (the match situation, 0
 //             the kick-off and 1 open play; the ball in pitch units)
+//   kickvale: controlled players made P passes and S shots in open play
+//             (at each report frame: the passes and shots so far of the
+//             players the controllers drove when they made them)
 //   kickvale: match M playing from frame N: T0 NAME0 v T1 NAME1  (each match of the run,
 //             when its frames begin to run, with its two teams)
 //   kickvale: frame captured PATH

@@ -51,16 +51,7 @@ frames 60
 press Escape
 frames 240
 # Pause again and quit the match: Up wraps to the last entry.
-tap Escape 30 until 89
-frames 60
-press Up
-frames 20
-press Return
-frames 60
-press Up
-frames 20
-press Return
-stage 40
+$(e2e_keys_pause_quit)
 frames 120
 $(e2e_keys_menu_to_kickoff)
 frames 60
@@ -87,22 +78,7 @@ press D
 frames 240
 tap Escape 30 until 89
 frames 60
-press Down
-frames 10
-press Down
-frames 20
-press Return
-frames 40
-press Down
-frames 10
-press Return
-frames 10
-press Right
-frames 10
-press Return
-frames 20
-press W
-frames 40
+$(e2e_keys_queue_substitution)
 press Down
 frames 20
 press Return
@@ -140,11 +116,7 @@ e2e_run 1 900 own-documents &
 e2e_run 2 900 own-documents &
 wait
 
-for n in 1 2; do
-  code="$(cat "$work/code$n")"
-  [ "$code" -eq 0 ] || fail "run $n: exit code $code (124: it did not finish)"
-  grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
-done
+e2e_check_runs 1 2
 
 PYTHONPATH="$here" python3 - "$work/out1" <<'PY' || fail "pause menu"
 import re, sys

@@ -58,41 +58,9 @@ KEYS
   road_to_match
   cat <<KEYS
 quit-frame 900 2
-press Down
-frames 10
-press Return
-stage 82
-frames 20
-press E
-frames 20
-press E
-frames 20
-press E
-frames 20
-press E
-frames 20
-press E
-frames 20
-press E
-frames 20
-press E
-frames 20
-press W
-stage 81
-frames 10
-press Down
-frames 10
-press Return
-stage 83
-frames 20
-press Down
-frames 10
-press Return
-frames 20
-press W
-frames 20
-press W
-stage 81
+KEYS
+  e2e_keys_result_tour
+  cat <<KEYS
 frames 10
 press Down
 frames 10
@@ -112,13 +80,7 @@ KEYS
 # Run 2: leave to the main menu, then quit there.
 {
   road_to_match
-  cat <<KEYS
-press Return
-stage 40
-frames 120
-press Up
-KEYS
-  e2e_keys_quit_answer
+  e2e_keys_result_to_quit
 } > "$work/keys2"
 
 # Run 3: play again with the same teams.
@@ -149,72 +111,21 @@ run 2 &
 run 3 &
 wait
 
+e2e_check_runs 1 2 3
 for n in 1 2 3; do
-  code="$(cat "$work/code$n")"
-  [ "$code" -eq 0 ] || fail "run $n: exit code $code (124: it did not finish)"
-  grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
   grep -q "^kickvale: result menu:" "$work/out$n" || fail "run $n: no result menu"
 done
 
 PYTHONPATH="$here" python3 - "$work/out1" "$work/out2" "$work/out3" <<'PY' || fail "result screens"
 import re, sys
-from e2e_log import check, log_lines as lines
-
-def parts(line):
-    """The [set.part] text pairs of a result line."""
-    out = {}
-    for m in re.finditer(r"\[(\d+)\.(\d+)\] (.*?)(?= \[\d+\.\d+\] |$)", line):
-        out[(int(m.group(1)), int(m.group(2)))] = m.group(3)
-    return out
+from e2e_log import check, check_result_menu, check_result_pages, check_result_ratings, log_lines as lines
 
 run1, run2, run3 = lines(sys.argv[1]), lines(sys.argv[2]), lines(sys.argv[3])
-for name, out in (("run 1", run1), ("run 2", run2)):
-    menu = [l for l in out if l.startswith("kickvale: result menu:")]
-    board = parts(menu[0])
-    score = (board.get((0, 0)), board.get((0, 1)))
-    check(all(s is not None and s.isdigit() for s in score), f"{name}: no score on the board: {menu[0]}")
-    check(board.get((0, 2)) and board.get((0, 3)), f"{name}: team names missing: {menu[0]}")
-    check(board.get((0, 8)) == "FULL TIME", f"{name}: no title")
-    entries = [board.get((1, 24 + i)) for i in range(4)]
-    check(entries == ["Quit Match", "Match Statistics", "Player Ratings", "Play Again"],
-          f"{name}: menu entries {entries}")
-    print(f"{name}: final score {score[0]}-{score[1]} {board[(0, 2)]} v {board[(0, 3)]}")
-
-# Run 1: the pages.
-pages = [l for l in run1 if l.startswith("kickvale: result page ")]
-check(pages, "run 1: no statistics page")
-shown = [int(re.match(r"kickvale: result page (\d+):", l).group(1)) for l in pages]
-first = [shown[0]] + [b for a, b in zip(shown, shown[1:]) if a != b]
-print("run 1: pages shown in order", first)
-check(first[0] == 0, "run 1: the pages do not start with the team statistics")
-check(first.count(0) >= 2, "run 1: seven page turns did not come back to the first page")
-check(set(first) >= {0, 1, 4}, "run 1: a page that is always offered was skipped")
-team = parts(next(l for l in pages if l.startswith("kickvale: result page 0:")))
-pos = [team.get((3, 100 + 9 * 5 + 1)), team.get((3, 100 + 9 * 5 + 3))]
-check(all(p and p.endswith("%") for p in pos), f"run 1: possession figures {pos}")
-check(int(pos[0][:-1]) + int(pos[1][:-1]) == 100, f"run 1: possession {pos} does not add up")
-home, away = (int(s) for s in (parts([l for l in run1 if l.startswith("kickvale: result menu:")][0])[(0, 0)],
-                                parts([l for l in run1 if l.startswith("kickvale: result menu:")][0])[(0, 1)]))
-if home + away > 0:
-    check(2 in first, "run 1: goals were scored but the scorers page was not offered")
-    scorers = parts(next(l for l in pages if l.startswith("kickvale: result page 2:")))
-    minutes = [v for k, v in scorers.items() if k[1] >= 100 and (k[1] - 100) % 5 in (1, 3)]
-    goals = sum(len(re.findall(r"\d+'\+?", m)) for m in minutes)
-    names = [v for k, v in scorers.items() if k[1] >= 100 and (k[1] - 100) % 5 in (0, 4) and v]
-    check(names, "run 1: the scorers page names no scorer")
-    # Own goals are no scorer's: the minutes listed are at most the goals.
-    check(0 < goals <= home + away, f"run 1: {goals} goal minutes for a {home}-{away} match")
-    print(f"run 1: scorers {names} minutes {minutes}")
-else:
-    check(2 not in first and 5 not in first, "run 1: a goalless match offered the scorers or goals page")
-
-ratings = [l for l in run1 if l.startswith("kickvale: result ratings:")]
-check(ratings, "run 1: no ratings")
-rows = parts(ratings[0])
-for side, (name_col, figure_col) in enumerate(((0, 1), (4, 3))):
-    figures = [rows.get((3, 100 + line * 5 + figure_col), "") for line in range(11)]
-    check(all(re.match(r"(\d+\.\d|-) \d+'", f) for f in figures), f"run 1: side {side} ratings {figures}")
-check(any(l.startswith("kickvale: result player:") for l in run1), "run 1: no player detail")
+score = check_result_menu(run1, "run 1")
+check_result_menu(run2, "run 2")
+# Run 1: the pages, the ratings and a player's detail.
+check_result_pages(run1, "run 1", score)
+check_result_ratings(run1, "run 1")
 check(any(l.startswith("kickvale: result reselection:") for l in run1), "run 1: no rematch screen")
 # The match started again and played: the run closed 900 frames into it.
 def match_teams(n, run=run1, name="run 1"):

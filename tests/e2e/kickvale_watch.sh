@@ -34,18 +34,12 @@ KEYS
 # No key from here until the result menu (stage 81).
 stage 81
 frames 30
-press Return
-stage 40
-frames 120
-press Up
 KEYS
-  e2e_keys_quit_answer
+  e2e_keys_result_to_quit
 } > "$work/keys1"
 e2e_run 1 900 own-documents
 
-code="$(cat "$work/code1")"
-[ "$code" -eq 0 ] || fail "exit code $code (124: it did not finish)"
-grep -qi "fatal" "$work/out1" && fail "fatal message"
+e2e_check_runs 1
 grep -q "^kickvale: match 1 playing from frame" "$work/out1" || fail "the match did not start"
 [ "$(grep -c '^kickvale: memory areas within their sizes' "$work/out1")" -eq 3 ] ||
   fail "memory areas not within their sizes"
