@@ -4,8 +4,10 @@
 #include "platform/d3d8.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/d3d8_impl.h"
@@ -14,6 +16,9 @@ namespace plat {
 
 namespace {
 std::uint64_t g_video_memory_limit = 0;
+std::uint64_t g_texture_copy_bytes = 0;
+// Copies from this size on get pages of their own.
+constexpr std::size_t kMappedCopyBytes = 4096;
 
 bool over_memory_limit(std::uint32_t width, std::uint32_t height) {
   return g_video_memory_limit != 0 && static_cast<std::uint64_t>(width) * height > g_video_memory_limit;
@@ -54,6 +59,53 @@ bool is_backbuffer_format(D3DFORMAT f) {
 }  // namespace
 
 void d3d8_set_video_memory_limit(std::uint64_t pixels) { g_video_memory_limit = pixels; }
+
+std::uint64_t d3d8_texture_copy_bytes() { return g_texture_copy_bytes; }
+
+HostCopy& HostCopy::operator=(HostCopy&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
+  }
+  return *this;
+}
+
+bool HostCopy::allocate(std::size_t size) {
+  release();
+  if (size == 0) return true;
+  void* p = nullptr;
+  if (size >= kMappedCopyBytes) {
+    p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    mapped_ = true;
+  } else {
+    p = std::calloc(size, 1);
+    if (!p) return false;
+  }
+  data_ = static_cast<std::uint8_t*>(p);
+  size_ = size;
+  g_texture_copy_bytes += size;
+  return true;
+}
+
+void HostCopy::release() {
+  if (!data_) return;
+  if (mapped_)
+    munmap(data_, size_);
+  else
+    std::free(data_);
+  g_texture_copy_bytes -= size_;
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}
+
+std::size_t level_bytes(const TextureLevel& l, D3DFORMAT format) {
+  const std::uint32_t rows = format_is_compressed(format) ? (l.height + 3) / 4 : l.height;
+  return static_cast<std::size_t>(l.pitch) * rows;
+}
 
 bool rect_within(const RECT& r, std::uint32_t width, std::uint32_t height) {
   return r.left >= 0 && r.top >= 0 && r.right <= static_cast<std::int64_t>(width) &&
@@ -267,6 +319,8 @@ HRESULT Direct3DSurface8::UnlockRect() {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     device_->impl_->invalidate_texture_binding();
   }
+  // A render target's contents live in GL: the copy read for the lock goes.
+  if (local_->texture) std::vector<std::uint8_t>().swap(local_->memory);
   return D3D_OK;
 }
 
@@ -324,12 +378,13 @@ HRESULT Direct3DTexture8::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, 
                                    std::uint32_t flags) {
   if (!locked || level >= local_->levels.size()) return D3DERR_INVALIDCALL;
   TextureLevel& l = local_->levels[level];
-  if (l.locked || l.memory.empty()) return D3DERR_INVALIDCALL;
+  if (l.locked || (usage_ & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   RECT r{0, 0, static_cast<std::int32_t>(l.width), static_cast<std::int32_t>(l.height)};
   if (rect) {
     if (!rect_within(*rect, l.width, l.height)) return D3DERR_INVALIDCALL;
     r = *rect;
   }
+  if (l.memory.empty() && !device_->impl_->copy_level_for_lock(this, level)) return D3DERR_OUTOFVIDEOMEMORY;
   std::size_t offset;
   if (format_is_compressed(format_)) {
     offset = static_cast<std::size_t>(r.top / 4) * l.pitch + static_cast<std::size_t>(r.left / 4) * format_block_bytes(format_);
@@ -348,7 +403,10 @@ HRESULT Direct3DTexture8::UnlockRect(std::uint32_t level) {
   if (level >= local_->levels.size() || !local_->levels[level].locked) return D3DERR_INVALIDCALL;
   TextureLevel& l = local_->levels[level];
   l.locked = false;
-  if (!(l.lock_flags & D3DLOCK_READONLY) && local_->texture) upload(level, l.lock_rect);
+  if (!(l.lock_flags & D3DLOCK_READONLY) && local_->texture) {
+    upload(level, l.lock_rect);
+    l.written = true;
+  }
   return D3D_OK;
 }
 
@@ -661,6 +719,7 @@ HRESULT Direct3DDevice8::Present(const RECT*, const RECT*, WindowHandle, const v
     c->done = read_pixels(impl_->backbuffer, 0, 0, c->width, c->height, c->pixels.data());
   }
   impl_->present();
+  impl_->drop_texture_copies();
   return D3D_OK;
 }
 
@@ -696,22 +755,23 @@ HRESULT Direct3DDevice8::CreateTexture(std::uint32_t width, std::uint32_t height
   t->format_ = format;
   t->usage_ = usage;
   t->local_->levels.resize(levels);
+  // Only a texture without a GL texture keeps its contents in system memory
+  // from the start.
+  const bool in_gl = pool != D3DPOOL_SYSTEMMEM && pool != D3DPOOL_SCRATCH;
   std::uint32_t w = width, h = height;
   for (std::uint32_t i = 0; i < levels; ++i) {
     TextureLevel& l = t->local_->levels[i];
     l.width = w;
     l.height = h;
-    if (format_is_compressed(format)) {
-      l.pitch = ((w + 3) / 4) * format_block_bytes(format);
-      if (!render_target) l.memory.assign(static_cast<std::size_t>(l.pitch) * ((h + 3) / 4), 0);
-    } else {
-      l.pitch = w * format_bytes_per_pixel(format);
-      if (!render_target) l.memory.assign(static_cast<std::size_t>(l.pitch) * h, 0);
+    l.pitch = format_is_compressed(format) ? ((w + 3) / 4) * format_block_bytes(format) : w * format_bytes_per_pixel(format);
+    if (!in_gl && !l.memory.allocate(level_bytes(l, format))) {
+      t->Release();
+      return D3DERR_OUTOFVIDEOMEMORY;
     }
     w = std::max(1u, w / 2);
     h = std::max(1u, h / 2);
   }
-  if (pool != D3DPOOL_SYSTEMMEM && pool != D3DPOOL_SCRATCH) impl_->create_gl_texture(t);
+  if (in_gl) impl_->create_gl_texture(t);
   *texture = t;
   return D3D_OK;
 }
@@ -829,11 +889,12 @@ HRESULT Direct3DDevice8::UpdateTexture(Direct3DTexture8* source, Direct3DTexture
     auto& d = dest->local_->levels[i];
     RECT r{0, 0, static_cast<std::int32_t>(d.width), static_cast<std::int32_t>(d.height)};
     if (!d.memory.empty()) {
-      d.memory = s.memory;
+      std::memcpy(d.memory.data(), s.memory.data(), d.memory.size());
       dest->upload(static_cast<std::uint32_t>(i), r);
-    } else {
+    } else if (dest->local_->texture) {
       impl_->upload_raw(dest, static_cast<std::uint32_t>(i), s.memory.data(), s.pitch);
     }
+    d.written = true;
   }
   return D3D_OK;
 }

@@ -13,8 +13,13 @@
 //    every render target and texture here, so textures and render targets
 //    are sampled the same way and read back without flipping. Present copies
 //    it, flipped, onto the window.
-//  - Resources keep a system-memory copy of their contents where Direct3D
-//    lets the application lock them; unlock uploads the locked range.
+//  - A texture's contents live in its GL texture. A lock gives the level a
+//    system-memory copy (zeros for a level never written, else read back
+//    from GL); unlock uploads the locked range, and the next Present drops
+//    the copy, except for a level locked again after its copy was dropped,
+//    which keeps it. System-memory and scratch textures and plain surfaces
+//    keep their contents in system memory. Vertex and index buffers keep a
+//    system-memory copy; unlock uploads the locked range.
 //  - Device loss is emulated: force_device_lost() makes Present fail with
 //    D3DERR_DEVICELOST until Reset, which (as in Direct3D) refuses while
 //    default-pool resources are still alive.
@@ -876,5 +881,10 @@ Direct3D8* Direct3DCreate8(std::uint32_t sdk_version);
 // and depth surfaces larger than this many pixels fail with
 // D3DERR_OUTOFVIDEOMEMORY (0: no limit).
 void d3d8_set_video_memory_limit(std::uint64_t pixels);
+
+// Diagnostics: bytes of texture contents every device holds in system memory
+// now (the copies of locked or recently locked levels, and the contents of
+// system-memory and scratch textures).
+std::uint64_t d3d8_texture_copy_bytes();
 
 }  // namespace plat

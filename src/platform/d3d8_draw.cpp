@@ -563,22 +563,69 @@ void DeviceImpl::create_gl_texture(Direct3DTexture8* t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
   bool target = (t->usage_ & D3DUSAGE_RENDERTARGET) != 0;
+  // Every other texture starts as zeros, from pages never written (so they
+  // cost no memory of their own); level 0 is the largest.
+  HostCopy zeros;
+  if (!target) zeros.allocate(level_bytes(t->local_->levels[0], t->format_));
   for (GLint i = 0; i < levels; ++i) {
     const auto& l = t->local_->levels[static_cast<std::size_t>(i)];
     if (format_is_compressed(t->format_)) {
-      GLsizei size = static_cast<GLsizei>(l.memory.size());
+      GLsizei size = static_cast<GLsizei>(level_bytes(l, t->format_));
       glCompressedTexImage2D(GL_TEXTURE_2D, i, f.internal, static_cast<GLsizei>(l.width),
-                             static_cast<GLsizei>(l.height), 0, size, l.memory.data());
+                             static_cast<GLsizei>(l.height), 0, size, zeros.data());
     } else if (target) {
       glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), 0,
                    GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     } else {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(f.internal), static_cast<GLsizei>(l.width),
-                   static_cast<GLsizei>(l.height), 0, f.format, f.type, l.memory.data());
+                   static_cast<GLsizei>(l.height), 0, f.format, f.type, zeros.data());
     }
   }
   invalidate_texture_binding();
+}
+
+void DeviceImpl::read_back_level(Direct3DTexture8* t, std::uint32_t level, std::uint8_t* out) {
+  gl_make_current(this);
+  glBindTexture(GL_TEXTURE_2D, t->local_->texture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (format_is_compressed(t->format_)) {
+    glGetCompressedTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), out);
+  } else {
+    const GlFormat& f = gl_format_of(t->format_);
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), f.format, f.type, out);
+  }
+  invalidate_texture_binding();
+}
+
+bool DeviceImpl::copy_level_for_lock(Direct3DTexture8* t, std::uint32_t level) {
+  TextureLevel& l = t->local_->levels[level];
+  if (!l.memory.allocate(level_bytes(l, t->format_))) return false;
+  if (l.written) {
+    read_back_level(t, level, l.memory.data());
+    l.keep = true;
+  } else if (!t->local_->copies_listed) {
+    t->local_->copies_listed = true;
+    copied_textures.push_back(t);
+  }
+  return true;
+}
+
+void DeviceImpl::drop_texture_copies() {
+  std::size_t still = 0;
+  for (Direct3DTexture8* t : copied_textures) {
+    bool locked = false;
+    for (TextureLevel& l : t->local_->levels) {
+      if (l.locked)
+        locked = true;
+      else if (!l.keep)
+        l.memory.release();
+    }
+    // A texture locked across the Present waits for the next one.
+    t->local_->copies_listed = locked;
+    if (locked) copied_textures[still++] = t;
+  }
+  copied_textures.resize(still);
 }
 
 void DeviceImpl::upload_raw(Direct3DTexture8* t, std::uint32_t level, const std::uint8_t* data, std::uint32_t pitch) {
@@ -717,6 +764,8 @@ void DeviceImpl::forget_surface(Direct3DSurface8* s) {
 void DeviceImpl::forget_texture(Direct3DTexture8* t) {
   for (std::uint32_t i = 0; i < kMaxTextureStages; ++i)
     if (textures[i] == t) textures[i] = nullptr;
+  if (t->local_->copies_listed)
+    copied_textures.erase(std::find(copied_textures.begin(), copied_textures.end(), t));
   drop_fbos(t->local_->texture, 0);
   invalidate_texture_binding();
 }

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/d3d8.h"
 
@@ -41,20 +42,57 @@ struct SurfaceLocal {
   RECT lock_rect;
 };
 
-// One level of a texture.
+// Zero-filled bytes in system memory for a copy of a resource's contents.
+// A copy of a page or more has pages of its own, so that a dropped copy goes
+// back to the system at once instead of leaving a hole in the heap, and
+// pages never written cost nothing.
+class HostCopy {
+ public:
+  HostCopy() = default;
+  HostCopy(HostCopy&& other) noexcept { *this = std::move(other); }
+  HostCopy& operator=(HostCopy&& other) noexcept;
+  HostCopy(const HostCopy&) = delete;
+  HostCopy& operator=(const HostCopy&) = delete;
+  ~HostCopy() { release(); }
+  // Replaces the contents with `size` zero bytes; false when no memory.
+  bool allocate(std::size_t size);
+  void release();
+  std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+};
+
+// One level of a texture. Its contents live in the GL texture where there
+// is one: the level holds a copy in the Direct3D format only from a lock to
+// the next Present, so that a level filled and then read (a mip chain
+// filtered from the level above) is not read back from GL. A level locked
+// again after its copy was dropped is read back from GL once and keeps its
+// copy from then on (a texture the game rewrites often, such as a movie
+// frame). A texture without a GL texture (system memory, scratch) keeps its
+// contents in the copy always; render-target levels have none.
 struct TextureLevel {
   std::uint32_t width = 0, height = 0, pitch = 0;
-  std::vector<std::uint8_t> memory;     // contents in the Direct3D format (not for render targets)
+  HostCopy memory;
+  bool written = false;  // GL holds contents other than the zeros it was created with
+  bool keep = false;     // keeps its copy (see above)
   Direct3DSurface8* surface = nullptr;  // created on demand
   bool locked = false;
   std::uint32_t lock_flags = 0;
   RECT lock_rect;
 };
+// Bytes of a level's contents in the Direct3D format.
+std::size_t level_bytes(const TextureLevel& l, D3DFORMAT format);
 
 // The private record of a texture.
 struct TextureLocal {
   std::vector<TextureLevel> levels;
   GLuint texture = 0;
+  bool copies_listed = false;  // on the device's list of copies dropped at Present
 };
 
 // The private record of a vertex or index buffer.
@@ -207,6 +245,16 @@ struct DeviceImpl {
 
   void create_gl_texture(Direct3DTexture8* t);
   void upload_raw(Direct3DTexture8* t, std::uint32_t level, const std::uint8_t* data, std::uint32_t pitch);
+  // Reads a level's contents back from its GL texture in the Direct3D format
+  // (level_bytes bytes at out).
+  void read_back_level(Direct3DTexture8* t, std::uint32_t level, std::uint8_t* out);
+  // Gives a level of a texture in GL its copy for a lock: zeros for a level
+  // never written, else its contents read back from GL. False when no memory.
+  bool copy_level_for_lock(Direct3DTexture8* t, std::uint32_t level);
+  // Textures whose levels hold copies to drop at the next Present.
+  std::vector<Direct3DTexture8*> copied_textures;
+  // Drops the copies of those levels that are not locked and not kept.
+  void drop_texture_copies();
   // A surface record with its description filled in; implicit surfaces hold
   // no device reference.
   Direct3DSurface8* new_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, std::uint32_t usage, bool implicit);

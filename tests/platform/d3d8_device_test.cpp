@@ -9,6 +9,7 @@
 #include "support/gfx_window.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
+#include "platform/d3dx8_texture.h"
 
 using namespace plat;
 using testsupport::colour_near;
@@ -542,6 +543,244 @@ TEST_F(DeviceTest, SamplerStateFollowsTheStageAcrossTextureChanges) {
   EXPECT_EQ(grey_at_6(48, tex[0]), filtered);  // the texture changed, the filter stayed
   dev->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
   EXPECT_EQ(grey_at_6(52, tex[1]), 0);
+}
+
+// A byte pattern that differs per level, row and byte (the unused bits of
+// the X formats included, which the device must keep as written).
+std::uint8_t pattern(std::uint32_t level, std::uint32_t row, std::uint32_t byte, std::uint32_t salt) {
+  return static_cast<std::uint8_t>(level * 53 + row * 29 + byte * 7 + salt * 101 + 1);
+}
+
+// Resource contents across locks: whatever holds them between locks (a
+// system-memory copy, the GL object), a lock after a write reads back the
+// same bytes, and what is drawn is what was written.
+class ResourceContentsTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    // Copies left by earlier tests go at this Present.
+    present();
+    base_copy_bytes = d3d8_texture_copy_bytes();
+  }
+
+  void present() { ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); }
+  std::uint64_t copy_bytes() const { return d3d8_texture_copy_bytes() - base_copy_bytes; }
+
+  // Rows of a level as the lock shows them (block rows for DXT).
+  static std::uint32_t rows_of(Direct3DTexture8* t, std::uint32_t level) {
+    D3DSURFACE_DESC d;
+    t->GetLevelDesc(level, &d);
+    return d.Format == D3DFMT_DXT1 ? (d.Height + 3) / 4 : d.Height;
+  }
+
+  // Fills every level with the pattern through a whole-level lock.
+  static void fill(Direct3DTexture8* t, std::uint32_t salt) {
+    for (std::uint32_t level = 0; level < t->GetLevelCount(); ++level) {
+      D3DLOCKED_RECT lr;
+      ASSERT_EQ(t->LockRect(level, &lr, nullptr, 0), D3D_OK);
+      auto* bits = static_cast<std::uint8_t*>(lr.pBits);
+      for (std::uint32_t y = 0; y < rows_of(t, level); ++y)
+        for (std::int32_t b = 0; b < lr.Pitch; ++b) bits[y * lr.Pitch + b] = pattern(level, y, b, salt);
+      ASSERT_EQ(t->UnlockRect(level), D3D_OK);
+    }
+  }
+
+  // Whether every level reads back the pattern (read-only lock).
+  static bool holds(Direct3DTexture8* t, std::uint32_t salt) {
+    for (std::uint32_t level = 0; level < t->GetLevelCount(); ++level) {
+      D3DLOCKED_RECT lr;
+      if (t->LockRect(level, &lr, nullptr, D3DLOCK_READONLY) != D3D_OK) return false;
+      const auto* bits = static_cast<const std::uint8_t*>(lr.pBits);
+      bool same = true;
+      for (std::uint32_t y = 0; y < rows_of(t, level); ++y)
+        for (std::int32_t b = 0; b < lr.Pitch; ++b) same = same && bits[y * lr.Pitch + b] == pattern(level, y, b, salt);
+      t->UnlockRect(level);
+      if (!same) return false;
+    }
+    return true;
+  }
+
+  // Every texel of a 4x4 level 0 set to one colour.
+  static void fill_level(Direct3DTexture8* t, std::uint32_t colour) {
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = colour;
+    ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+  }
+
+  // The colour drawn at pixel (tx, ty) by a point-sampled 4x4 quad of the
+  // texture's level 0 at the top left corner, each pixel centre on its
+  // texel's centre.
+  std::uint32_t drawn(Direct3DTexture8* t, int tx, int ty) {
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev->SetTexture(0, t);
+    quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xffffffffu);
+    return pixel(tx, ty);
+  }
+
+  std::uint64_t base_copy_bytes = 0;
+};
+
+// Every texture format in GL: the copies of the levels go at the Present
+// after their lock, the next lock reads the written bytes back from GL, and
+// the level read back keeps its copy from then on.
+TEST_F(ResourceContentsTest, TextureLevelsReadBackWhatWasWrittenOnceTheirCopiesGo) {
+  Direct3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  const bool dxt = SUCCEEDED(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT1));
+  d3d->Release();
+  std::vector<D3DFORMAT> formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5,
+                                    D3DFMT_X1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_X4R4G4B4, D3DFMT_L8,
+                                    D3DFMT_A8,       D3DFMT_A8L8};
+  if (dxt) formats.push_back(D3DFMT_DXT1);
+  for (D3DPOOL pool : {D3DPOOL_MANAGED, D3DPOOL_DEFAULT}) {
+    for (D3DFORMAT format : formats) {
+      SCOPED_TRACE(::testing::Message() << "format " << format << " pool " << pool);
+      Direct3DTexture8* t = nullptr;
+      ASSERT_EQ(dev->CreateTexture(16, 8, 3, 0, format, pool, &t), D3D_OK);
+      EXPECT_EQ(copy_bytes(), 0u) << "a texture in GL starts without a copy";
+      fill(t, 1);
+      EXPECT_GT(copy_bytes(), 0u);
+      EXPECT_TRUE(holds(t, 1)) << "read in the frame it was written";
+      present();
+      EXPECT_EQ(copy_bytes(), 0u) << "the copies go at the Present";
+      EXPECT_TRUE(holds(t, 1)) << "read back from GL";
+      present();
+      EXPECT_GT(copy_bytes(), 0u) << "levels read back keep their copies";
+      fill(t, 2);
+      present();
+      EXPECT_TRUE(holds(t, 2));
+      t->Release();
+      EXPECT_EQ(copy_bytes(), 0u) << "a released texture leaves no copy";
+    }
+  }
+}
+
+// A level never written reads as zeros without a copy left behind; a part
+// written through a rectangle after the copy went keeps the rest of the
+// level, in the bytes read back and in what is drawn.
+TEST_F(ResourceContentsTest, RectangleLocksKeepTheRestOfTheLevel) {
+  Direct3DTexture8* t = nullptr;
+  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x], 0u);
+  t->UnlockRect(0);
+  present();
+  EXPECT_EQ(copy_bytes(), 0u);
+  fill_level(t, 0xff0000ffu);
+  present();
+  EXPECT_EQ(copy_bytes(), 0u);
+  // The texel at (2, 1) turns red; the level is still held in GL only.
+  const RECT r{2, 1, 3, 2};
+  ASSERT_EQ(t->LockRect(0, &lr, &r, 0), D3D_OK);
+  *static_cast<std::uint32_t*>(lr.pBits) = 0xffff0000u;
+  t->UnlockRect(0);
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x],
+                x == 2 && y == 1 ? 0xffff0000u : 0xff0000ffu)
+          << x << "," << y;
+  t->UnlockRect(0);
+  EXPECT_EQ(drawn(t, 2, 1), 0xffff0000u);
+  EXPECT_EQ(drawn(t, 1, 1), 0xff0000ffu);
+  t->Release();
+}
+
+// A lock held across a Present keeps its copy; the unlock still uploads it.
+TEST_F(ResourceContentsTest, LevelLockedAcrossAPresentKeepsItsCopy) {
+  Direct3DTexture8* t = nullptr;
+  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  present();
+  for (int i = 0; i < 4; ++i) static_cast<std::uint32_t*>(lr.pBits)[3 * lr.Pitch / 4 + i] = 0xff00ff00u;
+  ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+  EXPECT_EQ(drawn(t, 3, 3), 0xff00ff00u);
+  present();
+  EXPECT_EQ(copy_bytes(), 0u);
+  t->Release();
+}
+
+// The loaders' pattern: level 0 written, the chain filtered from it in the
+// same frame, then everything read back from GL after the copies went.
+TEST_F(ResourceContentsTest, MipChainFilteredFromItsTopLevelReadsBackAfterThePresent) {
+  Direct3DTexture8* t = nullptr;
+  ASSERT_EQ(dev->CreateTexture(4, 4, 3, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] =
+          x < 2 ? 0xff000000u : 0xff0000ffu;
+  t->UnlockRect(0);
+  ASSERT_EQ(D3DXFilterTexture(t, nullptr, 0, D3DX_FILTER_BOX), D3D_OK);
+  present();
+  EXPECT_EQ(copy_bytes(), 0u);
+  ASSERT_EQ(t->LockRect(1, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(static_cast<const std::uint32_t*>(lr.pBits)[0], 0xff000000u);
+  EXPECT_EQ(static_cast<const std::uint32_t*>(lr.pBits)[1], 0xff0000ffu);
+  t->UnlockRect(1);
+  ASSERT_EQ(t->LockRect(2, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(static_cast<const std::uint32_t*>(lr.pBits)[0], 0xff000080u);
+  t->UnlockRect(2);
+  t->Release();
+}
+
+// System-memory textures hold their contents themselves, across Presents;
+// UpdateTexture puts them into a default-pool texture that reads them back.
+TEST_F(ResourceContentsTest, SystemMemoryTexturesKeepTheirContentsAndUpdateOthers) {
+  Direct3DTexture8* sys = nullptr;
+  Direct3DTexture8* def = nullptr;
+  ASSERT_EQ(dev->CreateTexture(8, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys), D3D_OK);
+  ASSERT_EQ(dev->CreateTexture(8, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &def), D3D_OK);
+  const std::uint64_t sys_bytes = (8 * 8 + 4 * 4) * 4;
+  EXPECT_EQ(copy_bytes(), sys_bytes);
+  fill(sys, 3);
+  present();
+  EXPECT_EQ(copy_bytes(), sys_bytes);
+  EXPECT_TRUE(holds(sys, 3));
+  ASSERT_EQ(dev->UpdateTexture(sys, def), D3D_OK);
+  EXPECT_TRUE(holds(def, 3));
+  // Into a level that holds a copy (locked earlier in the frame) as well.
+  fill(sys, 4);
+  ASSERT_EQ(dev->UpdateTexture(sys, def), D3D_OK);
+  present();
+  EXPECT_TRUE(holds(def, 4));
+  def->Release();
+  sys->Release();
+}
+
+// A lockable render target: its contents are read from GL for each lock,
+// and what is written goes back into the target.
+TEST_F(ResourceContentsTest, RenderTargetSurfaceLocksReadAndWriteItsPixels) {
+  Direct3DSurface8* rt = nullptr;
+  ASSERT_EQ(dev->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 1, &rt), D3D_OK);
+  Direct3DSurface8* back = nullptr;
+  Direct3DSurface8* depth = nullptr;
+  dev->GetRenderTarget(&back);
+  dev->GetDepthStencilSurface(&depth);
+  ASSERT_EQ(dev->SetRenderTarget(rt, nullptr), D3D_OK);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff102030u, 1.0f, 0);
+  ASSERT_EQ(dev->SetRenderTarget(back, depth), D3D_OK);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(rt->LockRect(&lr, nullptr, 0), D3D_OK);
+  EXPECT_EQ(static_cast<const std::uint32_t*>(lr.pBits)[9], 0xff102030u);
+  static_cast<std::uint32_t*>(lr.pBits)[9] = 0xffabcdefu;  // pixel (1, 1)
+  ASSERT_EQ(rt->UnlockRect(), D3D_OK);
+  std::uint32_t p = 0;
+  ASSERT_TRUE(dev->read_pixels(rt, 1, 1, 1, 1, &p));
+  EXPECT_EQ(p, 0xffabcdefu);
+  ASSERT_EQ(rt->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(static_cast<const std::uint32_t*>(lr.pBits)[9], 0xffabcdefu);
+  EXPECT_EQ(static_cast<const std::uint32_t*>(lr.pBits)[8], 0xff102030u);
+  rt->UnlockRect();
+  if (depth) depth->Release();
+  back->Release();
+  rt->Release();
 }
 
 }  // namespace
