@@ -466,7 +466,7 @@ KV_RECORD_FIELDS(SceneGroup, group_size, slot_point_x, slot_point_y, slot_point_
                  current_slot, joined_count, slot_bearing, slot_range, working_byte, pair_mirror)
 KV_RECORD_FIELDS(CelebrationMemory, last_celebration, wait_frames, skipped)
 KV_RECORD_FIELDS(StoppageScene, step_frames, caption_frames, load_step, flags, flags2, scene_kind, red_card, loaded,
-                 victim_quadrant, card_level, offender_side, injury_level, scene_frames, wait_frames, bank_key,
+                 victim_quadrant, card_level, offender_side, injury_level, injury_level_drawn, scene_frames, wait_frames, bank_key,
                  model_parts)
 KV_RECORD_FIELDS(BoneWorldPosition, x, y, z)
 KV_RECORD_FIELDS(FigureBody, nodes, parent, mirror, rest, bone_scales)

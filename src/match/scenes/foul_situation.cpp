@@ -131,8 +131,7 @@ void foul_scene_start() {
   s = StoppageScene{};
   s.card_level = level;
   for (int i = 1; i <= 22; ++i) g_match_players.slots[i].job = kStoppageJob;
-  s.injury_level = 0;
-  take_over_marked_injury(s.injury_level);
+  take_over_marked_injury();
   s.red_card = level == kCardRed ? 1 : 0;
   const MatchPlayer& v = figure(valid_or_first(foul_victim()));
   const MatchPlayer& o = figure(valid_or_first(foul_offender()));
@@ -162,6 +161,7 @@ void apply_pending_injury_now() {
   reapply_injury_abilities(p);
   r.injury_pending = 0;
   g_stoppage_scene.injury_level = 0;
+  g_stoppage_scene.injury_level_drawn = 0;
 }
 
 void foul_players_react() {

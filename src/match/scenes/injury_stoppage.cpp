@@ -117,12 +117,13 @@ bool injury_needs_stretcher() {
   return false;
 }
 
-// The stoppage's level from the injured player's record when nothing set
-// it before (the stoppage entered by the restart checks).
+// The stoppage's level from the injured player's record when nothing drew
+// it before (the stoppage entered by the restart checks); a level drawn by
+// the foul or the players-down scene stands, 0 too.
 void set_injury_level() {
   const MatchPlayer* f = focus_player();
-  if (!f || g_stoppage_scene.injury_level != 0 || g_match_settings.injuries == 0) return;
-  g_stoppage_scene.injury_level = static_cast<std::uint8_t>(injury_outcome(squad_of(*f), f->team & 1));
+  if (!f || g_stoppage_scene.injury_level_drawn || g_match_settings.injuries == 0) return;
+  draw_injury_level(*f);
 }
 
 void place_beside_pitch(MatchPlayer& p, float z) {
@@ -202,6 +203,7 @@ void end_injury_stoppage() {
   if (f && !s.taken_off) request_substitution_if_long_injury(*f);
   release_figures(f);
   g_stoppage_scene.injury_level = 0;
+  g_stoppage_scene.injury_level_drawn = 0;
   resume_after_injury();
   if (f) squad_of(*f).injury_flag = 0;
   MatchStateRecord& r = g_match_players.state;
@@ -214,7 +216,7 @@ void end_injury_stoppage() {
 
 }  // namespace
 
-int take_over_marked_injury(std::uint8_t& injury_level) {
+int take_over_marked_injury() {
   const InjuryMarker& m = g_match_injuries.down;
   MatchStateRecord& r = g_match_players.state;
   if (r.injury_pending || !m.active || !is_player_id(m.player_id) || m.player_id > 22) return 0;
@@ -223,8 +225,15 @@ int take_over_marked_injury(std::uint8_t& injury_level) {
   r.injured_team = p.team;
   r.injured_slot = p.squad_slot;
   r.injury_pending = 1;
-  injury_level = g_match_settings.injuries ? static_cast<std::uint8_t>(injury_outcome(squad_of(p), p.team & 1)) : 0;
+  g_stoppage_scene.injury_level = 0;
+  if (g_match_settings.injuries) draw_injury_level(p);
+  g_stoppage_scene.injury_level_drawn = 1;
   return 1;
+}
+
+void draw_injury_level(const MatchPlayer& p) {
+  g_stoppage_scene.injury_level = static_cast<std::uint8_t>(injury_outcome(squad_of(p), p.team & 1));
+  g_stoppage_scene.injury_level_drawn = 1;
 }
 
 std::uint8_t treatment_seconds(std::uint8_t setting, int injury_class) {

@@ -36,9 +36,13 @@ void bring_on_at_touch_line(MatchPlayer& p, std::uint16_t motion);
 // contact's injury roll and waiting for the stoppage) stops play for him
 // too: his injury becomes the pending one the foul stoppage and the injury
 // stoppage act on, with the level the stoppage gives it (0 none, 1
-// treatment, 2 carried off). Nothing when an injury is already pending or
-// nobody is marked; 1 when it took him over.
-int take_over_marked_injury(std::uint8_t& injury_level);
+// treatment, 2 carried off), drawn here once. Nothing when an injury is
+// already pending or nobody is marked; 1 when it took him over.
+int take_over_marked_injury();
+// Draws the stoppage level of the pending injury of the player (0 none, 1
+// treatment, 2 carried off) into the stoppage scene, marked as drawn: each
+// injury's level is drawn once, by the stoppage that first takes it over.
+void draw_injury_level(const MatchPlayer& p);
 // Treatment seconds by the match-length setting and the injury class (0-2).
 std::uint8_t treatment_seconds(std::uint8_t match_length_setting, int injury_class);
 // The injury scene's game-start byte (5 turns the foul scene's injured

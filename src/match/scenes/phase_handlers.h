@@ -103,6 +103,9 @@ struct StoppageScene {
   std::uint16_t card_level = 0;
   std::uint8_t offender_side = 0;
   std::uint8_t injury_level = 0;
+  // 1 once the pending injury's level has been drawn: 0 is a level of its
+  // own (nobody taken off), so it cannot tell an undrawn level.
+  std::uint8_t injury_level_drawn = 0;
   // Frames the scene frame counter has run in steps 3..5, and the frames a
   // load or fade of this stoppage has waited.
   std::uint16_t scene_frames = 0;

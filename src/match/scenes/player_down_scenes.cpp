@@ -30,6 +30,7 @@
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
+#include "match/scenes/injury_stoppage.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/phase_handlers.h"
@@ -377,10 +378,13 @@ void care_end(std::uint8_t restart_setup) {
   s.scene_wait_frames = 0;
   s.collapsing_player = 0;
   s.restart_setup = restart_setup;
-  std::uint8_t level = 0;
-  if (r.injury_pending && g_match_settings.injuries && down)
-    level = static_cast<std::uint8_t>(injury_outcome(squad_of(*down), down->team & 1));
-  g_stoppage_scene.injury_level = level;
+  // The level of the pending injury, unless the foul that stopped play
+  // for him drew it already.
+  if (!g_stoppage_scene.injury_level_drawn) {
+    g_stoppage_scene.injury_level = 0;
+    if (r.injury_pending && g_match_settings.injuries && down) draw_injury_level(*down);
+    g_stoppage_scene.injury_level_drawn = 1;
+  }
   match_output().camera_kind(kPlayCamera);
   resource_slot_release(kSceneSlot);
   s.frames = 0;

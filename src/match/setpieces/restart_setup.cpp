@@ -425,11 +425,14 @@ bool injured_player_can_return() {
   }
   r.returning_player = kNoPlayer;
   if (check_pending_substitution() != 1) return false;
+  // A player off for treatment may come back at a restart once the
+  // treatment he still has to sit out (seconds of play, counted down beside
+  // the pitch) is within the return delay of his injury.
   for (int i = 1; i <= 22; ++i) {
     const MatchPlayer& p = g_match_players.slots[i];
     const SquadPlayer& sp = squad_player_of(p);
     if (!sp.blocked || sp.injury_class > 1) continue;
-    if (injury_return_delay(sp.injury_class) < sp.injury_recovery) continue;
+    if (injury_return_delay(sp.injury_class) < g_injury_stoppage.treatment_seconds[p.id % kMatchPlayerSlots]) continue;
     r.returning_player = p.id;
     return true;
   }

@@ -22,6 +22,7 @@
 #include "match/core/play_on_watch.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/out_of_play.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
@@ -50,8 +51,11 @@ void reset_world(int fps_kind) {
   while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
 }
 
-// The ball goes out for a throw-in of side 1 near the halfway line.
+// The ball goes out for a throw-in of side 1 near the halfway line (off a
+// touch of player 16, after whatever was done to it last).
 void ball_out_for_throw_in() {
+  set_ball_state(kBallTouched);
+  g_ball_play.keeper_ball_flag = 0;
   g_ball.prev_x = 3000.0f;
   g_ball.prev_z = 8736.0f;
   kvtest::place_ball(3000.0f, kBallRestHeight, 8800.0f);
@@ -97,6 +101,7 @@ TEST_P(InjuryStoppageAtThrowIn, TheInjuredPlayerIsTreatedAndComesBack) {
   const auto sheet = g_team_data.sheets[p.team & 1].line_up;
   ball_out_for_throw_in();
   g_stoppage_scene.injury_level = 1;
+  g_stoppage_scene.injury_level_drawn = 1;
   const std::uint64_t seen = run_to_open_play(30);
   ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the injury stoppage";
   EXPECT_TRUE(seen & (std::uint64_t{1} << kSituationInjury)) << "the injury stoppage was not entered";
@@ -128,6 +133,44 @@ TEST_P(InjuryStoppageAtThrowIn, TheInjuredPlayerIsTreatedAndComesBack) {
   g_match_players.state.returning_player = kNoPlayer;
   for (int f = 0; f < 3 * fps && p.action_state == kActPlayerDown; ++f) kvtest::run_scenario_frames(1);
   EXPECT_NE(p.action_state, kActPlayerDown) << "still beside the pitch, ready";
+}
+
+// Off for treatment, he sits it out through the next restart: a throw-in
+// two seconds into play goes on without him. Once his treatment left is
+// within the return delay of his injury (match length 1, class 1: 10 of his
+// 20 seconds), the next restart brings him back on at the touch line.
+TEST_P(InjuryStoppageAtThrowIn, ATreatedPlayerSitsOutHisTreatmentThroughTheNextRestart) {
+  reset_world(GetParam().fps_kind);
+  g_match_settings.match_length = 1;
+  MatchPlayer& p = injure_player_5();
+  ball_out_for_throw_in();
+  g_stoppage_scene.injury_level = 1;
+  g_stoppage_scene.injury_level_drawn = 1;
+  run_to_open_play(30);
+  ASSERT_TRUE(in_open_play());
+  const SquadPlayer& q = squad_of(p);
+  ASSERT_EQ(q.blocked, 1) << "not taken off for treatment";
+  const int fps = g_sim_rate.sim_fps;
+  kvtest::run_scenario_frames(2 * fps);
+  ASSERT_TRUE(in_open_play());
+  ball_out_for_throw_in();
+  std::uint64_t seen = run_to_open_play(30);
+  ASSERT_TRUE(in_open_play()) << "the second throw-in was not taken";
+  EXPECT_FALSE(seen & (std::uint64_t{1} << kSituationReturning)) << "back on before his treatment time";
+  EXPECT_EQ(q.blocked, 1);
+  EXPECT_EQ(q.on_sheet, 0);
+  EXPECT_EQ(p.sub_state, sub_code(PlayerDownStep::kTreatment));
+  EXPECT_GT(g_injury_stoppage.treatment_seconds[p.id], 10);
+  // With ten seconds of his treatment left, within the delay, the next
+  // restart ends his treatment.
+  g_injury_stoppage.treatment_seconds[p.id] = 10;
+  ASSERT_EQ(q.blocked, 1);
+  ball_out_for_throw_in();
+  seen = run_to_open_play(30);
+  ASSERT_TRUE(in_open_play()) << "the third throw-in was not taken";
+  EXPECT_TRUE(seen & (std::uint64_t{1} << kSituationReturning));
+  EXPECT_EQ(q.on_sheet, 1);
+  EXPECT_EQ(q.blocked, 0);
 }
 
 // A player lying injured while the ball goes out: the players-down
@@ -171,6 +214,47 @@ TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerComesBackOnAtTheTouchLine) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, InjuryStoppageAtThrowIn, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+// Each injury's stoppage level is drawn once, by the stoppage that first
+// takes it over: the injury stoppage draws it only when nothing did before
+// (the restart checks found the injury), and a level drawn as 0 stays 0 (he
+// plays on) with no second draw that could take him off.
+TEST(InjuryLevel, DrawnOnceForEachInjury) {
+  struct Case {
+    const char* name;
+    bool drawn_before;
+  };
+  for (const Case& c : {Case{"drawn as 0 by the foul or the players-down scene", true},
+                        Case{"found by the restart checks", false}}) {
+    SCOPED_TRACE(c.name);
+    reset_world(0);
+    MatchPlayer& p = g_match_players.slots[5];
+    SquadPlayer& q = squad_of(p);
+    q.injury_class = 0;
+    g_match_players.state.injured_player = p.id;
+    g_match_players.state.injury_pending = 1;
+    g_stoppage_scene.injury_level = 0;
+    g_stoppage_scene.injury_level_drawn = c.drawn_before ? 1 : 0;
+    set_game_state(1, kSituationInjury);
+    set_game_state(2, 0);
+    const std::uint32_t before = match_random_state();
+    situation_16_update();
+    EXPECT_EQ(match_random_state() != before, !c.drawn_before) << "the level's draws";
+    EXPECT_EQ(g_stoppage_scene.injury_level_drawn, 1);
+    if (c.drawn_before) {
+      EXPECT_EQ(q.on_sheet, 1) << "a level-0 injury taken off for treatment";
+      EXPECT_EQ(q.blocked, 0);
+    }
+  }
+  // The foul on a marked victim draws his level at the whistle, once.
+  reset_world(0);
+  const MatchPlayer& v = g_match_players.slots[5];
+  g_match_injuries.down = InjuryMarker{1, v.id, static_cast<std::uint8_t>(v.team & 1), v.squad_slot};
+  const std::uint32_t before = match_random_state();
+  EXPECT_EQ(take_over_marked_injury(), 1);
+  EXPECT_NE(match_random_state(), before);
+  EXPECT_EQ(g_stoppage_scene.injury_level_drawn, 1);
+}
 
 TEST(TreatmentSeconds, ByMatchLengthAndInjuryClass) {
   struct Case {

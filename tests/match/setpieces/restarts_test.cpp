@@ -11,6 +11,7 @@
 #include "match/core/player_match_records.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/core/controlled_players.h"
+#include "match/core/injury_stoppage_records.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
 #include "match/core/team_sheet.h"
@@ -644,9 +645,11 @@ TEST(Injuries, FoundBetween45And135SecondsAfterTheInjury) {
 }
 
 // Players sent off are parked off the pitch and hidden; a blocked player
-// comes back once his recovery is within the delay of his injury class
-// (match-length setting 3: 20 frames for class 1).
-TEST(Injuries, SentOffPlayersParkedAndTheRecoveredComeBack) {
+// comes back at a restart once the treatment he still has to sit out is
+// within the return delay of his injury class (match-length setting 3: 20
+// seconds for class 1), whatever his healed levels say: going off sets them
+// to 0, and nothing counts them.
+TEST(Injuries, SentOffPlayersParkedAndTheTreatedComeBackAfterTheirTreatment) {
   set_up_restart_players();
   g_match_settings.match_length = 3;
   MatchPlayer& off = player_by_id(8);
@@ -655,16 +658,19 @@ TEST(Injuries, SentOffPlayersParkedAndTheRecoveredComeBack) {
   SquadPlayer& hurt = squad_of(16);
   hurt.blocked = 1;
   hurt.injury_class = 1;
-  hurt.injury_recovery = 21;
-  EXPECT_FALSE(injured_player_can_return());
+  hurt.injury_recovery = 0;
+  g_injury_stoppage.treatment_seconds[16] = 21;
+  EXPECT_FALSE(injured_player_can_return()) << "back before his treatment time";
   EXPECT_EQ(off.x, kOffPitchX);
   EXPECT_EQ(off.z, 8729.0f);
   EXPECT_EQ(off.speed, 0);
   EXPECT_EQ(motion_player_of(off)->model_visible, 0);
   EXPECT_EQ(g_match_players.state.returning_player, 255);
-  hurt.injury_recovery = 20;
+  g_injury_stoppage.treatment_seconds[16] = 20;
   EXPECT_TRUE(injured_player_can_return());
   EXPECT_EQ(g_match_players.state.returning_player, 16);
+  g_injury_stoppage.treatment_seconds[16] = 0;
+  EXPECT_TRUE(injured_player_can_return());
   hurt.injury_class = 2;
   EXPECT_FALSE(injured_player_can_return());
 }
