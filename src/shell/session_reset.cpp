@@ -452,6 +452,11 @@ void end_game_session() {
 }
 
 void reset_session_records() {
+  // The front end and the presentation first: freeing their screens' and
+  // the HUD's nodes gives their glyph cells back to the glyph cache and their
+  // textures to the graphics records, so those must still stand.
+  reset_front_end_records();
+  reset_presentation_records();
   reset_core_records();
   reset_file_system_records();
   reset_sound_records();
@@ -459,8 +464,6 @@ void reset_session_records() {
   reset_2d_records();
   reset_match_records();
   reset_mode_records();
-  reset_presentation_records();
-  reset_front_end_records();
   reset_shell_records();
   // Last, though it sits in the mode layer: the resets above (the front
   // end's screens among them) still release the emblem lists they hold.
