@@ -19,7 +19,15 @@
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
 
+namespace df = decision_fields;
+
 namespace attack_runs {
+
+// The match shorthands these files read, brought in with the readings.
+using match_shorthands::bearing_to;
+using match_shorthands::dist_sq_to;
+using match_shorthands::side_sign;
+using match_shorthands::trunc_i;
 
 // The sign of v, 0 counted positive.
 inline float sgn(float v) { return v < 0.0f ? -1.0f : 1.0f; }

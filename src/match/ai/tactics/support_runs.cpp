@@ -34,11 +34,6 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
 
-namespace df = decision_fields;
-using match_shorthands::bearing_to;
-using match_shorthands::dist_sq_to;
-using match_shorthands::side_sign;
-using match_shorthands::trunc_i;
 using namespace attack_runs;
 
 namespace {
