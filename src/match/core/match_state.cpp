@@ -62,7 +62,6 @@ GoldenGoalFlag& g_golden_goal = g_match_state.golden_goal;
 PeriodEndState& g_period_end = g_match_state.period_end;
 SceneSkipPadMask& g_scene_skip_pads = g_match_state.scene_skip_pads;
 MatchAbandon& g_match_abandon = g_match_state.abandon;
-LeastBallPlayState& g_least_ball_play = g_match_state.least_ball_play;
 SubstitutionState& g_substitution_state = g_match_state.substitutions;
 SubstitutionBoard& g_substitution_board = g_match_state.substitution_board;
 SubstitutionSituation& g_substitution_situation = g_match_state.substitution_scene;

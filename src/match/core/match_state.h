@@ -58,7 +58,6 @@
 #include "match/ai/tactics/match_officials.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/decisions/computer_decisions.h"
-#include "match/ai/decisions/least_ball_play.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
 #include "match/core/defending_records.h"
@@ -164,7 +163,6 @@ struct MatchState {
   MatchAbandon abandon;
   PeriodEndState period_end;
   SceneSkipPadMask scene_skip_pads;
-  LeastBallPlayState least_ball_play;
   LooseBallState loose_ball;
   ControllerSwitchState switch_state;
   RefereeBias referee_bias;
@@ -257,7 +255,6 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("abandon", s.abandon...);
   v.record("period_end", s.period_end...);
   v.record("scene_skip_pads", s.scene_skip_pads...);
-  v.record("least_ball_play", s.least_ball_play...);
   v.record("loose_ball", s.loose_ball...);
   v.record("switch_state", s.switch_state...);
   v.record("referee_bias", s.referee_bias...);
@@ -585,7 +582,6 @@ KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_
                  throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
 KV_RECORD_FIELDS(MatchAbandon, abandoned, side)
-KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
 KV_RECORD_FIELDS(EndSceneSlot, state, participants, contact_x, contact_z, kind, mirror)
 KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, end_flags, end_type, end_side, result_state, human_teams, star_player,
   other_type, side_reaction, side_scene_kind, focus_side, scene_params, bank_file, side_centre_x, side_centre_z, end_frames, end_duration, fade_frames, slots, director_kinds, director_frames, match_over)

@@ -54,7 +54,7 @@ const std::set<std::string> kStandIns = {
     "force_shot_bits", "free_kick_shot_flag", "gauge_option", "goal_danger_flag",
     "init_match_lists", "init_match_tables", "interception_option",
     "keep_apart_in_z", "keeper_drill_hook", "kick_speed_word", "kick_target_override",
-    "least_ball_play", "limit_run_turn", "lob_option",
+    "limit_run_turn", "lob_option",
     "match_phase_flag", "motion_contact_kind", "motion_run_to_ball_point",
     "net_model_profile", "open_shot_direction", "opponent_wins_loose_ball",
     "own_side_possession_test", "pad_play_mode_hook", "pass_assist_option",

@@ -2,7 +2,6 @@
 
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
-#include "match/ai/decisions/least_ball_play.h"
 #include "match/core/match_player.h"
 
 namespace {
@@ -49,7 +48,4 @@ const AiTaskRow& ai_task_row(std::int32_t task) {
   return kTaskTable[task < 0 || task > kLastAiTask ? kTaskNone : task];
 }
 
-bool run_ai_task_handler(MatchPlayer* p) {
-  if (ai_task_row(p->ai_task).handler(p)) return true;
-  return least_ball_play(p);
-}
+bool run_ai_task_handler(MatchPlayer* p) { return ai_task_row(p->ai_task).handler(p); }

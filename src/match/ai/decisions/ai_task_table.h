@@ -3,11 +3,9 @@
 //
 // run_ai_task lets task 0 choose first (task_choice.h), then runs the row
 // of the player's task. A handler answers true when it decided something
-// this frame. One that answers false decided nothing: while the handlers
-// of the carrying, passing and shooting tasks are not built they all
-// answer so, and the least ball play (least_ball_play.h) then plays the
-// ball, so the player on the ball is never left standing on it. Task 16
-// and any number outside the table end the task (task 0).
+// this frame; one that answers false (a sub-task number its task does not
+// have) decided nothing, and the player keeps his commands until the next
+// frame. Task 16 and any number outside the table end the task (task 0).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +19,5 @@ struct AiTaskRow {
 };
 // The row of a task number; numbers outside 0..18 read as row 16.
 const AiTaskRow& ai_task_row(std::int32_t task);
-// Runs the handler of the player's task; true when something was decided
-// (by the handler or, after a handler that decided nothing, by the least
-// ball play).
+// Runs the handler of the player's task; true when it decided something.
 bool run_ai_task_handler(MatchPlayer* player);

@@ -11,7 +11,6 @@
 #include "match/actions/shared/second_family_services.h"
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/ball_player_tests.h"
-#include "match/ai/decisions/least_ball_play.h"
 #include "match/ai/decisions/challenge_decisions.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
@@ -713,10 +712,6 @@ void job_ai_on_ball(MatchPlayer* p) {
   }
   run_ai_task(p);
   p->pressure_mode = kNeutralPressure;
-  // In the gauge kick the task machine does not run, so the least ball
-  // play, which stands in for the tasks, is given the kick here: a run-up
-  // that finds no kick motion would otherwise go on for good.
-  if (p->action_state == kActGaugeKick) least_ball_play(p);
 }
 
 // ---------------------------------------------------------------- job 14

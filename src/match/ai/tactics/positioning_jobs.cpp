@@ -13,7 +13,6 @@
 #include "match/actions/shared/second_family_services.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/decisions/computer_decisions.h"
-#include "match/ai/decisions/least_ball_play.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/cover_jobs.h"
@@ -228,9 +227,6 @@ void run_positioning_job(MatchPlayer* p) {
 }
 
 void run_job_handler(MatchPlayer* p) {
-  // A computer player on the ball outside the ball player's job plays it by
-  // the least ball play; inside it, the task machine does.
-  if (p->job != kJobBallPlayer && least_ball_play(p)) return;
   const std::uint8_t job = p->job;
   // The runs of the side with the ball steer only in play: outside it the
   // target stays where the restart or the scene put it.

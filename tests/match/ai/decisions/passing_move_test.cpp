@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/event_capture.h"
@@ -73,8 +74,11 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
     g_ball_play.touch_ids[0] = kA;
     a.action_state = 1;
     // Both sides are the computer's, as in a match without a person, and
-    // the match figures are kept from the start.
+    // the match figures are kept from the start. A is his side's active
+    // player, as a match makes the man on the ball, so his side's ball
+    // player job plays the ball.
     refresh_control_kinds();
+    g_active_player_pair[0].active = kA;
     // The computer players play at the skill a match is set up with.
     g_computer_players.skill_setting = MatchSettings{}.computer_skill;
     kvtest::start_match_statistics();

@@ -167,11 +167,11 @@ TEST(TaskChoice, TheQueuedRequestIsTakenForHimAndEmptiedForAnother) {
   EXPECT_EQ(p.ai_task, kTaskCarry);
 }
 
-TEST(TaskTable, AHandlerThatDecidesNothingLeavesTheBallToTheLeastBallPlay) {
+TEST(TaskTable, AHandlerThatDecidesNothingKeepsItsTask) {
   MatchPlayer& p = scene();
   for (std::int32_t t = 0; t <= kLastAiTask; ++t) EXPECT_EQ(ai_task_row(t).task, t);
-  // A long-ball step with no handler of its own decides nothing; not in
-  // open play the least ball play does nothing either.
+  // A long-ball step with no handler of its own decides nothing and leaves
+  // the task as it is.
   p.ai_task = kTaskLongBall;
   p.ai_subtask = 1;
   EXPECT_FALSE(run_ai_task_handler(&p));
