@@ -165,8 +165,11 @@ bool late_lead_by_one(const MatchPlayer* p) {
     if (player_is_active(&m) && (squad_player_of(m).trait_flags & kLateLeadTrait)) trait = true;
   }
   if (!trait || team_score_shown(side) - team_score_shown(side ^ 1) != 1) return false;
+  // From the 86th minute to the 90th; past the 90th only once the period's
+  // own time has run out.
   const std::int32_t minute = match_minute();
-  return (minute > 90 && static_cast<std::uint32_t>(g_match_clock.period_frames - g_match_clock.frames_left) == 0) || minute > 85;
+  if (minute > 90) return g_match_clock.frames_left == 0;
+  return minute > 85;
 }
 
 int rating_difference_grade(int side) {

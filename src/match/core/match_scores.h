@@ -38,6 +38,10 @@ void stat_share_percent(std::int32_t& share0, std::int32_t& share1, int group, i
 std::int32_t possession_percent(int side, int period);
 
 bool cautious_play_wanted(const MatchPlayer* player);
+// His team leads by exactly one goal (as shown) late in the match and one of
+// its players on the pitch holds a late lead (trait bit 30): from the 86th
+// minute to the 90th, and past the 90th once the period's time has run out.
+// The flank attack then runs the ball to the corner flag.
 bool late_lead_by_one(const MatchPlayer* player);
 int rating_difference_grade(int side);
 

@@ -110,6 +110,47 @@ TEST(Scores, ThreeGoalLeadAlwaysPlaysCautiously) {
   EXPECT_TRUE(cautious_play_wanted(&p));
 }
 
+// A one-goal lead is held late only with a player on the pitch who holds
+// leads: from the 86th minute to the 90th, and past the 90th only once the
+// period's own time has run out.
+TEST(Scores, ALateOneGoalLeadIsHeldFromThe86thMinuteUntilThePeriodsTimeRunsOut) {
+  constexpr std::uint32_t kHoldsLead = 1u << 30;
+  struct Case {
+    const char* what;
+    std::int32_t own, other, minute;
+    std::uint8_t period;
+    bool time_run_out, trait, trait_off_pitch, holds;
+  };
+  const Case cases[] = {
+      {"the 85th minute", 1, 0, 85, 1, false, true, false, false},
+      {"the 86th minute", 1, 0, 86, 1, false, true, false, true},
+      {"the 90th minute", 2, 1, 90, 1, false, true, false, true},
+      {"the 91st minute with time to play", 1, 0, 91, 2, false, true, false, false},
+      {"extra time run out", 1, 0, 0, 2, true, true, false, true},
+      {"two goals up", 2, 0, 88, 1, false, true, false, false},
+      {"level", 1, 1, 88, 1, false, true, false, false},
+      {"behind", 0, 1, 88, 1, false, true, false, false},
+      {"nobody holds leads", 1, 0, 88, 1, false, false, false, false},
+      {"the one who holds leads is sent off", 1, 0, 88, 1, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_match_world();
+    kvtest::start_open_play();
+    setup_match_players();
+    constexpr int kHolder = 6, kCarrier = 9;
+    SquadPlayer& holder = g_team_data.squads[0][g_match_players.slots[kHolder].squad_slot];
+    if (c.trait) holder.trait_flags |= kHoldsLead;
+    if (c.trait_off_pitch) holder.on_sheet = 0;
+    side_match_record(0).goals = static_cast<decltype(side_match_record(0).goals)>(c.own);
+    side_match_record(1).goals = static_cast<decltype(side_match_record(1).goals)>(c.other);
+    g_match_frame.period = c.period;
+    g_match_clock.start_minute = c.minute;
+    g_match_clock.frames_left = c.time_run_out ? 0 : g_match_clock.period_frames;
+    EXPECT_EQ(late_lead_by_one(&g_match_players.slots[kCarrier]), c.holds) << "minute " << match_minute();
+  }
+}
+
 // A runner whose target lies beyond the ball's flight cuts to the point the
 // ball comes down at when that point lies more directly ahead.
 TEST(Scores, RunnerCutsToTheBallStateOnePoint) {

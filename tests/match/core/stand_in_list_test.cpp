@@ -71,7 +71,7 @@ const std::set<std::string> kStandIns = {
     "second_stick_option", "set_challenge_camera_value", "set_model_detail_level",
     "shield_turn_check", "shootout_ball_rebound", "shootout_focus_update",
     "shootout_interlude",
-    "shot_curl_setup", "side_interception_setting", "side_leads_by_one_late", "situation_18_update",
+    "shot_curl_setup", "side_interception_setting", "situation_18_update",
     "situation_19_update", "situation_20_update", "situation_21_update", "situation_22_update",
     "situation_25_update", "situation_29_update", "situation_31_update",
     "sound_layer_hook", "speed_to_dropping_ball", "squad_halving_flag", "stadium_net_kind",

@@ -30,10 +30,6 @@ std::uint16_t adjust_wide_run_direction(MatchPlayer* player, std::uint16_t d);
 // The octant of the lowest sector pressure (0 when all are blocked).
 std::uint16_t least_pressure_direction();
 
-// His team leads by one goal late in the match with a player who holds the
-// lead. Nothing decides it yet: never.
-bool side_leads_by_one_late(const MatchPlayer* player);
-
 // The closing cross or low ball into the box; ends the task.
 void ai_cross_or_box_pass(MatchPlayer* player);
 void choose_cross_variant(MatchPlayer* player);

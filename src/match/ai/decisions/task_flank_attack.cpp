@@ -19,6 +19,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/match_scores.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/motion/computer_input.h"
@@ -384,7 +385,7 @@ bool ai_task_flank_attack(MatchPlayer* p) {
   // 1.
   if (p->ai_subtask == 0) {
     ai_set_subtask(p, wants_drive_at_goal(p) ? 3 : 1);
-    if (side_leads_by_one_late(p)) ai_set_subtask(p, 16);
+    if (late_lead_by_one(p)) ai_set_subtask(p, 16);
     p->ai_timer = scaled_frames(32);
   }
   // 2.
