@@ -12,6 +12,7 @@
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -48,6 +49,11 @@ MatchPlayer& shooter_on_ball(std::uint32_t seed, int fps_kind, float x, float z)
   g_ball_play.ball_controller = kShooter;
   g_ball_play.touch_ids[0] = kShooter;
   g_loose_ball.frames_since_touch = 30.0f;
+  // Both sides are the computer's, and he is his side's active player, as
+  // a match makes the man on the ball, so his side's ball player job plays
+  // it.
+  refresh_control_kinds();
+  g_active_player_pair[0].active = kShooter;
   return p;
 }
 
@@ -149,8 +155,7 @@ TEST_P(GaugeKick, AComputerShotInRangeGoesBetweenThePosts) {
 }
 
 // From anywhere around the box a computer shot is struck from the kick
-// motion the gauge kick starts (not by the least ball play's fall-back):
-// the motions the start picks there meet the ball at their kick frames.
+// motion the gauge kick starts: the motions the start picks there meet the ball at their kick frames.
 // The shooter holds the shot task until he is in the gauge kick (his job
 // changes in the first frames clear his task), so the shot is taken even
 // where the shot decision would rather cross or pass from a tight angle.

@@ -1,7 +1,6 @@
 // A computer player on the ball plays it through his tasks: standing on the
-// ball he moves it on, on the shot task in range he goes into the kick and
-// strikes it even from a run-up that finds no kick motion; the same seed
-// plays the same match.
+// ball he moves it on, on the shot task in range he runs up into the kick
+// and strikes it; the same seed plays the same match.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,33 +63,17 @@ TEST(ComputerBallPlayer, AComputerSidesPlayerStandingOnTheBallPlaysIt) {
   }
 }
 
-// A ball player on the shot task in front of goal goes into the kick.
-TEST(ComputerBallPlayer, AShotTaskPlayerInFrontOfGoalGoesIntoTheKick) {
-  constexpr std::uint8_t kKickState = 4;
-  constexpr std::int32_t kShotTask = 13;
-  for (int fps_kind : {0, 1}) {
-    SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
-    on_the_ball(79, fps_kind, 10900.0f, -1000.0f, -12000.0f, 0.0f);
-    kvtest::place_ball(10960.0f, kBallRestHeight, -1000.0f);
-    refresh_control_kinds();
-    g_active_player_pair[0].active = kCarrier;
-    player_by_id(kCarrier).ai_task = kShotTask;
-    const bool kicks = kvtest::run_match_frames_until(
-        [&] { return player_by_id(kCarrier).action_state == kKickState; }, 2 * g_sim_rate.sim_fps);
-    EXPECT_TRUE(kicks) << "the carrier is in state " << int(player_by_id(kCarrier).action_state) << "/"
-                      << player_by_id(kCarrier).sub_state;
-  }
-}
-
-// The shot task's player whose run-up into the kick finds no kick motion
-// (the ball placed at height 0, below its rest) does not run up for good:
-// the shot is struck and recorded and he leaves the kick.
-TEST(ComputerBallPlayer, AShotTasksRunUpThatFindsNoKickStillStrikes) {
+// A ball player on the shot task in front of goal runs up into the kick,
+// strikes the ball from a kick motion, the shot is recorded, and he leaves
+// the kick.
+TEST(ComputerBallPlayer, AShotTaskPlayerInFrontOfGoalRunsUpAndStrikes) {
   constexpr std::uint8_t kKickState = 4;
   constexpr std::uint16_t kRunUp = 2;
   constexpr std::int32_t kShotTask = 13;
   for (int fps_kind : {0, 1}) {
     SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
     on_the_ball(79, fps_kind, 10900.0f, -1000.0f, -12000.0f, 0.0f);
     refresh_control_kinds();
     g_active_player_pair[0].active = kCarrier;
@@ -111,6 +94,7 @@ TEST(ComputerBallPlayer, AShotTasksRunUpThatFindsNoKickStillStrikes) {
     EXPECT_TRUE(shot) << "no shot; he is in state " << int(p.action_state) << "/" << p.sub_state;
     EXPECT_NE(p.action_state, kKickState) << "he is still in the kick, sub-state " << p.sub_state;
   }
+  kvtest::reset_motion_world();
 }
 
 TEST(ComputerBallPlayer, TheSameSeedPlaysTheSameMatch) {
