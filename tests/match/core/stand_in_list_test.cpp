@@ -68,7 +68,7 @@ const std::set<std::string> kStandIns = {
     "reset_per_match_counters", "reset_period_statistics",
     "reset_team_attack_setup", "reset_team_strategy_records", "restart_hook",
     "run_match_setup_services", "run_speed_for_turn", "scene_start_condition", "second_half_hook",
-    "second_stick_option", "set_challenge_camera_value", "set_model_detail_level",
+    "second_stick_option", "set_challenge_camera_value",
     "shield_turn_check", "shootout_ball_rebound", "shootout_focus_update",
     "shootout_interlude",
     "shot_curl_setup", "side_interception_setting", "side_leads_by_one_late", "situation_18_update",
