@@ -52,6 +52,10 @@ void load_extra_motion_bank(int key) {
 }
 bool extra_motion_bank_ready() { return motion_bank_slot_loaded(kExtraMotionBankSlot) != 0; }
 int extra_motion_key() { return g_motion_banks.extra_key; }
+void reset_extra_motion_bank() {
+  reset_motion_bank_slot(kExtraMotionBankSlot);
+  g_motion_banks.extra_key = kNoExtraMotionKey;
+}
 
 void set_model_detail_level(std::uint8_t id, int level, int locked) {
   const MatchPlayer& p = g_match_players.slots[id % kMatchPlayerSlots];

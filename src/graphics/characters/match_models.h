@@ -43,3 +43,6 @@ void load_extra_motion_bank(int key);
 bool extra_motion_bank_ready();
 // The key of the bank in the extra slot, kNoExtraMotionKey for none.
 int extra_motion_key();
+// The extra slot back to holding no set, without freeing (tests: a new
+// match world, whose first restart loads its own set).
+void reset_extra_motion_bank();

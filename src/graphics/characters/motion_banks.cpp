@@ -64,13 +64,19 @@ void on_bank_loaded(LoadCompletionRecord* record) {
 
 }  // namespace
 
+void reset_motion_bank_slot(int slot) {
+  if (!valid(slot)) return;
+  MotionBankSlot& s = g_motion_banks.slots[slot];
+  s = MotionBankSlot{};
+  s.group = kBankRows[slot].group;
+  s.file = kBankRows[slot].file;
+  s.first_motion = kBankRows[slot].first_motion;
+  g_motion_banks.given_up = static_cast<std::uint16_t>(g_motion_banks.given_up & ~(1u << slot));
+}
+
 void reset_motion_banks() {
   g_motion_banks = MotionBankState{};
-  for (int i = 0; i < kMotionBankSlots; ++i) {
-    g_motion_banks.slots[i].group = kBankRows[i].group;
-    g_motion_banks.slots[i].file = kBankRows[i].file;
-    g_motion_banks.slots[i].first_motion = kBankRows[i].first_motion;
-  }
+  for (int i = 0; i < kMotionBankSlots; ++i) reset_motion_bank_slot(i);
 }
 
 namespace {

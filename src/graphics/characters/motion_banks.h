@@ -41,6 +41,8 @@ struct MotionBankState {
 };
 extern MotionBankState g_motion_banks;
 void reset_motion_banks();
+// One slot back to its start row, without freeing (tests).
+void reset_motion_bank_slot(int slot);
 
 // The memory area a slot's bank is read into (0: the load queue's default).
 int motion_bank_area(int slot);

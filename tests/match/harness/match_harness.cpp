@@ -93,6 +93,11 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   reset_replay_camera();
   reset_replay_playback();
   reset_highlights();
+  // The set a match before left in the extra motion bank: its key would
+  // let this match's first kick-off skip loading its own set, so the
+  // kick-off, and all play after it, would run a different number of
+  // frames from the same match started first in the process.
+  reset_extra_motion_bank();
   // The screen fade is kept outside the match records: one that a match
   // before left finished would end this match's first fade at once.
   reset_screen_fade();

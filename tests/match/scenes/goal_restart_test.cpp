@@ -10,6 +10,7 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_state.h"
 #include "match/core/out_of_play.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
@@ -85,6 +86,31 @@ TEST_P(GoalRestart, TheOtherSideKicksOffAfterEveryGoal) {
     // positioning jobs run again.
     for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].job, kGoalRestartJob) << "player " << id;
   }
+}
+
+// A match started in a process where another match ran before plays the
+// same frames as one started first: the kick-off's motion set that match
+// left loaded must not let this one's first kick-off skip its load (the
+// two rates' cases above run one after the other in one process).
+TEST(GoalRestartAfterAnotherMatch, TheFirstKickOffPlaysTheSameFrames) {
+  auto kick_off_hashes = [] {
+    kvtest::reset_match_world(4242, 1);
+    install_stoppage_handlers();
+    init_player_match_records();
+    kvtest::start_open_play();
+    set_game_state(1, kSituationKickOff);
+    std::vector<std::uint64_t> hashes;
+    kvtest::run_match_frames_until([&] {
+      hashes.push_back(match_state_hash());
+      return get_game_state(1) == kSituationOpenPlay;
+    }, 600);
+    return hashes;
+  };
+  const std::vector<std::uint64_t> first = kick_off_hashes();
+  ASSERT_EQ(get_game_state(1), kSituationOpenPlay);
+  const std::vector<std::uint64_t> second = kick_off_hashes();
+  ASSERT_EQ(second.size(), first.size()) << "the kick-off took another number of frames";
+  EXPECT_TRUE(second == first) << "the kick-off played other frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, GoalRestart, ::testing::ValuesIn(kvtest::kRates),
