@@ -358,7 +358,11 @@ void kick_off_partner(MatchPlayer& p) {
     set_motion(mp, kStandingMotion447, 0);
     reblend_motion(mp, 8);
   }
+  // His control step copied his positioning job's direction into the pad
+  // view; cleared with the command bits, the meeting choice does not read it
+  // as a held stick.
   p.command_bits &= ~0xF0u;
+  g_match_pads.current_direction = 0;
   ball_meeting_choice(&p);
 }
 }  // namespace

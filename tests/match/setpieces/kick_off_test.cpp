@@ -17,6 +17,8 @@
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/motion/match_pad_records.h"
+#include "match/actions/shared/all_players.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/scenes/stoppage_handlers.h"
@@ -86,6 +88,37 @@ TEST(KickOff, ThePartnerJoinsPlayWhenAnotherPlayerHasTheBall) {
     g_ball_play.ball_owner = 0;
     kick_off_state(&waiting);
     EXPECT_NE(waiting.action_state, kActMoveToTarget);
+  }
+}
+
+// The partner meets the kick-off pass (it runs about 60 units in front of
+// him, forward of the spot) with his first touch, at both rates. His own
+// control step leaves his positioning job's direction in the pad view each
+// frame; the partner clears it with his command bits, so that his meeting
+// choice does not read a held stick sideways to the ball and let the pass
+// run into him. The match world here has the base motion banks: without
+// them no meeting motion exists and nobody can meet any ball.
+TEST(KickOff, ThePartnerMeetsThePassWhateverDirectionHisJobLeftInThePadView) {
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE(fps_kind);
+    reset_restart_world(fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    start_kick_off(2);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_ball.state == kBallKickedOff; }, 4 * g_sim_rate.sim_fps));
+    MatchPlayer& partner = player_by_id(g_match_flow.restart_second);
+    ASSERT_EQ(partner.action_state, kActKickOffWait);
+    ASSERT_EQ(g_ball_play.ball_owner, 0);
+    // As his control step leaves it: the job's direction, across the pass.
+    kvtest::refresh_player_geometry();
+    g_player_frame.player_frame_memo = 0;
+    g_match_pads.current_direction = angle_to_pad_bits(static_cast<std::uint16_t>(g_ball.m.direction + 0x4000));
+    kick_off_state(&partner);
+    EXPECT_EQ(partner.action_state, kActMeetBall) << "the partner did not go to meet the pass";
+    EXPECT_EQ(g_match_pads.current_direction, 0u);
+    // Played on, he has the ball before it is past him.
+    ASSERT_TRUE(kvtest::run_match_frames_until([&] { return g_ball_play.ball_owner != 0; }, g_sim_rate.sim_fps));
+    EXPECT_EQ(g_ball_play.ball_owner, partner.id);
   }
 }
 
