@@ -90,6 +90,9 @@ struct ScriptedRunState {
   std::uint32_t controlled_passes = 0, controlled_shots = 0;
   std::uint32_t counted_frame = 0, counted_code = 0;
   std::uint8_t counted_player = 0;
+  // The players the controllers drove as the frame began: a pass hands the
+  // control to its receiver within the frame that makes it.
+  std::uint8_t driven_at_start[kControllerRows] = {};
 };
 ScriptedRunState g_run;
 
@@ -218,10 +221,16 @@ void report_sound() {
   print_line(text);
 }
 
-// Whether a controller drives the player with this id.
+// The player a controller row drives, or 0.
+std::uint8_t driven_player(const ControllerSlot& row) {
+  return row.controller_index < kControllerRows && !row.disabled ? row.driven_player_id : 0;
+}
+
+// Whether a controller drives the player with this id, or drove him as the
+// frame began.
 bool driven_by_controller(std::uint8_t id) {
-  for (const ControllerSlot& row : g_controller_slots.rows)
-    if (row.controller_index < kControllerRows && !row.disabled && row.driven_player_id == id) return true;
+  for (int n = 0; n < kControllerRows; ++n)
+    if (driven_player(g_controller_slots.rows[n]) == id || g_run.driven_at_start[n] == id) return true;
   return false;
 }
 
@@ -380,6 +389,8 @@ void scripted_frame_start() {
     }
   }
   plat::input_script_frame(mode * 10 + step);
+  for (int n = 0; n < kControllerRows; ++n)
+    g_run.driven_at_start[n] = mode == kModeInMatch ? driven_player(g_controller_slots.rows[n]) : 0;
 }
 
 void scripted_logic_done() {
@@ -421,6 +432,8 @@ void scripted_frame_end() {
     return;
   }
   if (g_in_match.step != kInMatchPlayStep) {
+    // The match's play has ended: the count over the whole match.
+    if (g_run.playing) report_controlled_play();
     g_run.playing = false;
     return;
   }

@@ -44,7 +44,8 @@
 //   kickvale: play situation S ball at X Z           (the match situation, 0
 //             the kick-off and 1 open play; the ball in pitch units)
 //   kickvale: controlled players made P passes and S shots in open play
-//             (at each report frame: the passes and shots so far of the
+//             (at each report frame and once more when the match's play
+//             ends at the final whistle: the passes and shots so far of the
 //             players the controllers drove when they made them)
 //   kickvale: match M playing from frame N: T0 NAME0 v T1 NAME1  (each match of the run,
 //             when its frames begin to run, with its two teams)

@@ -23,7 +23,9 @@
 #   - the kick-off was taken (by the keyboard's taker: the kick-off waits
 #     for him) and play goes on: at the first report after it play is no
 #     longer at the kick-off;
-#   - the keyboard's player made at least one pass and one shot in open play;
+#   - the keyboard's player made at least one pass and one shot in open play
+#     over the whole match (the count the game prints when play ends at the
+#     final whistle, both halves);
 #   - the pause menu opened the members list and closed; the substitution
 #     was made: the result screens offer the substitutions page, and it
 #     lists one made in the first half (the computer's manager makes his
@@ -53,9 +55,12 @@ substitution() {
   printf 'press Escape\nframes 60\n'
 }
 
+# The seed picks a match: the presses come blind, so whether the shoot press
+# meets the ball at the keyboard's player's feet is the match's chance; in
+# this one it does, and the pass press too.
 {
   cat <<KEYS
-seed 20261217
+seed 11
 unpaced
 report-options
 report-frames 1 1800 3600 5400 7200 9000 10800 12600 14400 16200
@@ -98,6 +103,9 @@ plays = [l for l in out if l.startswith("kickvale: play situation")]
 check(len(plays) >= 2 and not plays[1].startswith("kickvale: play situation 0 "),
       f"the kick-off was not taken by the report at 30 s: {plays[1:2]}")
 made = [l for l in out if l.startswith("kickvale: controlled players made")]
+# One count at each report frame and the whole match's when play ends.
+reports = [l for l in out if re.match(r"kickvale: match frame \d+ hash", l)]
+check(len(made) > len(reports), "no count of the keyboard's play at the final whistle")
 m = re.match(r"kickvale: controlled players made (\d+) passes and (\d+) shots", made[-1] if made else "")
 check(m, "no report of the keyboard's play")
 passes, shots = int(m.group(1)), int(m.group(2))

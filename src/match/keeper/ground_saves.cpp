@@ -10,6 +10,7 @@
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -21,6 +22,7 @@
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
+#include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
 #include "match/keeper/near_ball_save.h"
@@ -152,6 +154,7 @@ void meet_start(MatchPlayer* k) {
   const std::int32_t n = fr(12);
   const auto motion = static_cast<std::uint16_t>(kf::keeper_motion(k));
   k->facing = k->wanted_angle;
+  make_way_for_keeper(k, active_player_of_side(k->side & 1), 0);
   set_motion(mp, motion, kf::start_frame(k));
   reblend(k, 8);
   k->y = 0.0f;
@@ -172,6 +175,7 @@ void meet_start(MatchPlayer* k) {
 
 void meet_reach(MatchPlayer* k) {
   const std::uint16_t motion = motion_of(k);
+  make_way_for_keeper(k, active_player_of_side(k->side & 1), 0);
   turn_facing_to_wanted(k, k->turn_step);
   k->y = std::min(0.0f, k->y + k->vy);
   // Touched again before his hands got there: he goes after it.

@@ -37,6 +37,14 @@
 #include "match/core/active_player_pair.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_services.h"
+#include "match/core/match_frame.h"
+#include "match/keeper/keeper_with_ball.h"
+#include "match/keeper/keeper_positioning.h"
+#include "match/motion/match_pad_records.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_random.h"
+#include "match/actions/shared/squared_distance.h"
 
 namespace {
 
@@ -170,7 +178,7 @@ bool high_ball_choice(MatchPlayer* k, MatchPlayer* o, HighBall& hb) {
     if (o && dT <= 256u * 256u && ball_free_frames() >= static_cast<float>(st(32)) &&
         k->ball_dist_sq < o->ball_dist_sq && k->ball_dist < 1024 &&
         (k->action_state == kActKeeperComeOut || k->action_state == kActKeeperPosition))
-      keeper_claims_ball(k, o->id, 1);
+      make_way_for_keeper(k, o->id, 1);
     step_back_from_fast_ball(k, f1);
     return true;
   }
@@ -204,7 +212,7 @@ bool high_ball_choice(MatchPlayer* k, MatchPlayer* o, HighBall& hb) {
     go(k);
     set_work_point(T.x, T.z);
     const bool close = dT <= 320u * 320u && dist_sq(k->x, k->z, pred_x(st(16)), pred_z(st(16))) <= 512u * 512u;
-    if (o) keeper_claims_ball(k, o->id, close ? 1 : 0);
+    if (o) make_way_for_keeper(k, o->id, close ? 1 : 0);
     return true;
   }
   // 11. The challenger who meets the ball first.
@@ -322,7 +330,7 @@ bool claim_race_catch(MatchPlayer* k, MatchPlayer* o, const MatchPlayer* threat,
       (k->action_state == kActKeeperComeOut || k->action_state == kActKeeperPosition)) {
     const bool flag = k->ball_dist < 1024 && gap(k->ball_angle, ball_dir()) > 119 &&
                       (k->dist_sq[slot_of(threat)] > 4194304u || D1 < 147456);
-    keeper_claims_ball(k, o->id, flag ? 1 : 0);
+    make_way_for_keeper(k, o->id, flag ? 1 : 0);
   }
   if (!own_probe) set_work_point(T.x, T.z);
   return true;
@@ -593,6 +601,152 @@ void keeper_loose_ball_choice(MatchPlayer* k) {
     g_keeper_step.keeper_action_flag = 1;
     probe_keeper(k, k->top_speed * 9 / 10, 0, 64, -320);
   }
-  if (o) keeper_claims_ball(k, o->id, 0);
+  if (o) make_way_for_keeper(k, o->id, 0);
   k->command_bits = kGoToTarget;
+}
+
+namespace {
+
+// keeper_target_point: the pad keeper's point and its clamp; the turn limits
+// of the line from the goal (loose ball, a ball in play, a held one); the
+// line 128 in front of his goal line and the angle origin behind it; the
+// mouth's half-width; the ball's reach toward him in a shot's drop.
+constexpr std::int32_t kPadLead = 1024;
+constexpr float kPadClampBeyondX = kGoalLineX, kPadClampX = kGoalLineX - 32.0f;
+constexpr float kPadClampBeyondZ = kTouchLineZ, kPadClampZ = kTouchLineZ - 32.0f;
+constexpr std::uint32_t kTurnLimit = 0x3400, kTurnLimitWide = 0x3c00;
+constexpr float kTargetBaseX = -13337.0f, kAngleOriginX = -13401.0f;
+constexpr float kMouthHalfWidth = 939.0f;
+constexpr float kShotDropHeight = -640.0f;
+constexpr float kOnLineDepth = 640.0f;
+// The target never lies behind this line (side-signed x).
+constexpr float kTargetDepthX = -13385.0f;
+// The keeper holds his spot during his reaction delay: inside his area, to
+// an opponent's touch, within 1024 of the ball or early after the touch.
+constexpr float kHoldAreaX = -kBoxLineX;
+constexpr std::uint32_t kHoldNearBall = 1024;
+constexpr std::uint32_t kTargetBallFar = 6144, kTargetOpponentFar = 4096;
+
+std::uint32_t sq_u(std::uint32_t v) { return v * v; }
+float fx(std::int32_t v) { return static_cast<float>(v); }
+std::uint32_t dist_between(const MatchPlayer* a, const MatchPlayer* b) {
+  return static_cast<std::uint32_t>(distance_of_squared(squared_distance(a->x, a->z, b->x, b->z)));
+}
+bool out_of_possession(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
+// The keeper's reaction delay after a touch, in frames of this rate.
+std::int32_t reaction_delay(const MatchPlayer* p) {
+  const int grade = ability_grade(p);
+  const std::int32_t v = ball_speed() / 8192;
+  std::int32_t n = v - grade + 20;
+  switch (g_ball.state) {
+    case kBallPassedIntoBox: n = 6 - grade; break;
+    case kBallShot: n = v - grade + 18; break;
+    case kBallDeflected: n = 28 - grade; break;
+    default: break;
+  }
+  return fr(n);
+}
+// The snap of a held ball's target onto a 64 by 256 grid, so the keeper
+// does not creep while his side has it.
+float snap(float v, std::int32_t half) {
+  const auto t = static_cast<std::int32_t>(v) + half;
+  return fx(t - t % (2 * half));
+}
+
+}  // namespace
+
+bool keeper_holds_spot(const MatchPlayer* p) {
+  const std::uint8_t situation = get_game_state(1);
+  const bool live = situation == kSituationOpenPlay || situation == kSituationOffside || situation == kSituationShootout;
+  if (!live || p->action_state != kActKeeperPosition) return true;
+  const float since = ball_free_frames();
+  return side_sign_of(p) * p->x < kHoldAreaX && other_side_touched_last(p) &&
+         (p->ball_dist > kHoldNearBall || since < fx(st(12))) && since < fx(reaction_delay(p)) &&
+         !someone_in_possession();
+}
+
+void keep_target_in_front_of_line(const MatchPlayer* p, KeeperTarget& t) {
+  const float s = side_sign_of(p);
+  if (s * t.x < kTargetDepthX) t.x = kTargetDepthX * s;
+}
+
+KeeperTarget keeper_target_point(MatchPlayer* p, std::int32_t d, bool hold) {
+  const float s = side_sign_of(p);
+  // A pad keeper goes where his pad points, or on as he moves.
+  if (!is_ball_owner(p) && p->control_kind == 0 && keeper_pad_driven(p)) {
+    KeeperTarget t{};
+    if (g_match_pads.current_direction == 0) {
+      const float ahead = fx(st(2));
+      t = {p->x + p->vx * ahead, p->z + p->vz * ahead};
+    } else {
+      const std::uint16_t a = pad_direction(p);
+      t = {p->x + fx(dir_step_x(a, kPadLead)), p->z + fx(dir_step_z(a, kPadLead))};
+    }
+    if (std::fabs(t.x) > kPadClampBeyondX) t.x = std::copysign(kPadClampX, t.x);
+    if (std::fabs(t.z) > kPadClampBeyondZ) t.z = std::copysign(kPadClampZ, t.z);
+    return t;
+  }
+  if (hold) return {fx(kept_x(p)), fx(kept_z(p))};
+  const int other = (p->side & 1) ^ 1;
+  set_pressing_pair_near_ball(other, 0);
+  MatchPlayer* q = earliest_opponent_to_ball(pick_keeper_threat(g_team_positions.pressing_pair[other][0], p), p);
+  const bool owned = someone_in_possession();
+  const bool theirs = other_side_touched_last(p);
+  // Where the danger is: the opponent who gets to the ball first, the ball
+  // itself, or where a shot drops to his reach.
+  KeeperTarget t{};
+  std::uint32_t limit = kTurnLimit;
+  const bool quiet = !(own_side_touched_last(p) && q->ball_dist > kHoldNearBall) && !owned &&
+                     g_ball_play.landing_point_x != kNoPoint && p->ball_dist <= kTargetBallFar &&
+                     dist_between(p, q) < kTargetOpponentFar;
+  if (quiet) {
+    if (g_ball.state == kBallShot) {
+      const int f = predict_ball_path(kShotDropHeight, 0);
+      t = {pred_x(f), pred_z(f)};
+    } else {
+      t = {q->x, std::fabs(std::trunc(q->z)) < kMouthHalfWidth ? 0.0f : q->z};
+    }
+  } else {
+    limit = kTurnLimitWide;
+    if ((!owned || out_of_possession(p)) && keeper_shot_alert_of(p) == 0 && q->ball_dist > kHoldNearBall)
+      t = {q->x, q->z};
+    else
+      t = {pred_x(st(4)), pred_z(st(4))};
+  }
+  keep_target_in_front_of_line(p, t);
+  const auto ang = static_cast<std::uint16_t>(
+      turn_angle_toward(angle_to_point(kAngleOriginX * s, 0.0f, t.x, t.z), guard_angle(p), limit));
+  const float base = kTargetBaseX * s;
+  const std::uint32_t dq = dist_between(p, q);
+  const auto B = static_cast<std::int32_t>(distance_of_squared(q->goal_dist_sq));
+  const bool on_line = std::fabs(p->z) <= kMouthHalfWidth && std::fabs(p->x - own_goal_x(p)) <= kOnLineDepth;
+  const std::uint32_t gq = gap(angle_to_point(q->x, q->z, p->x, p->z), p->own_goal_angle);
+  auto along = [&](std::int32_t dx, std::int32_t dz) {
+    t = {base + fx(dir_step_x(ang, dx)), fx(dir_step_z(ang, dz))};
+  };
+  if (((theirs && dq < 3072) || (d < 2048 && on_line)) && (theirs || dq < 4096)) {
+    // An attacker close by: he stays near his line, across it more than out.
+    if (p->ball_dist < 4096 || (!owned && theirs)) along(d / 8, d / 2);
+    else along(d / 3, d);
+  } else if ((dq < 5120 || gq > 47) && (out_of_possession(p) || g_ball.state == kBallDeflected) &&
+             p->own_goal_dist_sq <= sq_u(3072) && gq > 3) {
+    // An attacker coming at him: out to meet him short of where he runs.
+    const std::uint16_t qb = angle_to_point(q->x, q->z, p->x, p->z);
+    const std::int32_t k = dir_step_x(static_cast<std::uint16_t>(qb - q->goal_angle),
+                                      distance_of_squared(squared_distance(p->x, p->z, q->x, q->z)));
+    const std::int32_t e = B - 512 < k ? 512 : std::max((B - k) * 95 / 100, 512);
+    along(e, e);
+  } else {
+    const std::int32_t e = owned ? d / 2 : d * 8 / 10;
+    along(e, e);
+  }
+  if (owned) {
+    if (out_of_possession(p) && gq < 13) {
+      const auto e = static_cast<std::int32_t>(
+          distance_of_squared(squared_distance(p->x, p->z, base, 0.0f)) * 70 / 100);
+      if (squared_distance(t.x, t.z, base, 0.0f) < sq_u(static_cast<std::uint32_t>(e))) along(e, e);
+    }
+    if (own_side_touched_last(p)) t = {snap(t.x, 32), snap(t.z, 128)};
+  }
+  return t;
 }

@@ -33,3 +33,19 @@ bool keeper_wins_race(std::int32_t kf, std::int32_t cf, float cx, bool near, con
 // keeper's frames; tf: his side's active player's frames.
 void keeper_intercept_or_guard(bool near, MatchPlayer* keeper, const MatchPlayer* threat, std::int32_t kf,
                                std::int32_t tf);
+
+// Where the keeper should stand, d in front of his goal on the line toward
+// the ball's danger (the opponent who reaches it first, the shot's drop),
+// turned from straight up the pitch by a bounded angle and drawn in toward
+// the goal when the ball is loose or an attacker runs at him; a pad keeper's
+// point lies ahead of him along his pad. With hold the kept point stays.
+struct KeeperTarget {
+  float x, z;
+};
+KeeperTarget keeper_target_point(MatchPlayer* keeper, std::int32_t d, bool hold);
+// The keeper holds his spot: outside open play (and the offside free kick
+// and the shoot-out) or out of his resting state always; in it, only during
+// his reaction delay after an opponent's touch in his area.
+bool keeper_holds_spot(const MatchPlayer* keeper);
+// The target's depth limit: never behind 80 in front of his goal line.
+void keep_target_in_front_of_line(const MatchPlayer* keeper, KeeperTarget& t);

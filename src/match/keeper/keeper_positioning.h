@@ -1,10 +1,8 @@
 // The goalkeeper's positioning questions of his resting state: how far in
 // front of his goal he stands, whether he may take an advanced position,
 // whether he steps out to collect a ball coming to him and whether a pad
-// drives him (which opponent reaches the ball first is a keeper service).
-//
-// Built and unit-tested; the resting state (130) still walks to the work
-// point of the computer step and does not call them yet.
+// drives him (which opponent reaches the ball first is a keeper service;
+// where he stands is the keeper's choice, keeper_target_point).
 #pragma once
 
 #include <cstdint>
@@ -24,3 +22,4 @@ bool keeper_may_stand_advanced(int flag, std::int32_t v, const MatchPlayer* keep
 bool keeper_collect_check(const MatchPlayer* keeper, bool hold);
 // A controller row drives the keeper and he does not own the ball.
 bool keeper_pad_driven(const MatchPlayer* keeper);
+

@@ -20,6 +20,7 @@
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_choice.h"
 #include "match/motion/match_pad_records.h"
 #include "match/keeper/body_saves.h"
 #include "match/keeper/keeper_dives.h"
@@ -39,9 +40,6 @@ constexpr float kAreaHalfWidth = kBoxHalfWidth;
 constexpr float kAreaDepthPlayer = 9433.0f;
 constexpr float kAreaDepthBall = kBoxLineX;
 constexpr float kBeyondGoalLine = 13593.0f;
-constexpr std::int32_t kMinAdvance = 1024;
-constexpr std::int32_t kMaxAdvance = 4608;
-constexpr std::int32_t kAdvanceDivisor = 6;
 // A team-mate gives way only to a keeper this near the ball point.
 constexpr std::uint32_t kGiveWayRangeSq = 512u * 512u;
 constexpr std::uint16_t kGiveWaySubState = 7;
@@ -57,8 +55,6 @@ constexpr std::int32_t kReachFactor = 64;
 constexpr std::int32_t kWaitReachAllowance = 160;
 constexpr int kWaitLookAhead = 12;
 constexpr std::uint16_t kBallStatePenalty = 9;
-
-float own_goal_line_x(const MatchPlayer* p) { return -kGoalLineX * side_sign_of(p); }
 
 bool in_own_penalty_area(const MatchPlayer* p) {
   const float s = side_sign_of(p);
@@ -150,32 +146,11 @@ bool keeper_waiting_for_ball(const MatchPlayer* k) {
   return pred_y(st(kWaitLookAhead)) >= static_cast<float>(reach - kWaitReachAllowance);
 }
 
-std::int32_t keeper_advance_distance(const MatchPlayer* k) {
-  const std::int32_t d = distance_of_squared(squared_distance(g_ball.m.x, g_ball.m.z, own_goal_line_x(k), 0.0f));
-  return std::clamp(d / kAdvanceDivisor, kMinAdvance, kMaxAdvance);
-}
-
 void keeper_move_step(MatchPlayer* k, std::int32_t distance, int) {
-  const float gx = own_goal_line_x(k);
-  const float bx = pred_x(st(8)), bz = pred_z(st(8));
-  const float dx = bx - gx, dz = bz;
-  const float d = std::sqrt(dx * dx + dz * dz);
-  float r = std::min(static_cast<float>(distance), d / 2.0f);
-  if (d < 1.0f) r = 0.0f;
-  g_ball.sim.x = d < 1.0f ? gx : gx + dx * r / d;
-  g_ball.sim.z = d < 1.0f ? 0.0f : dz * r / d;
-}
-
-void keeper_claims_ball(MatchPlayer* k, std::uint8_t mate, int flag) {
-  if (k->role != kKeeperRole || !flag) return;
-  const std::uint8_t st_ = k->action_state;
-  if (st_ != 10 && st_ != 65 && st_ != 130 && st_ != 135 && st_ != 157) return;
-  MatchPlayer* p = player_if_any(mate);
-  if (!p || p == k || p->id == g_ball_play.ball_owner) return;
-  if (p->action_state == kActTouch || p->action_state == kActEaseOff) return;
-  if (squared_distance(k->x, k->z, pred_x(0), pred_z(0)) >= kGiveWayRangeSq) return;
-  p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
-  enter_state(p, kActEaseOff, kGiveWaySubState);
+  KeeperTarget t = keeper_target_point(k, distance, keeper_holds_spot(k));
+  keep_target_in_front_of_line(k, t);
+  g_ball.sim.x = t.x;
+  g_ball.sim.z = t.z;
 }
 
 void make_way_for_keeper(MatchPlayer* k, std::uint8_t mate, int flag) {

@@ -11,13 +11,6 @@
 //                          kick) and the last toucher's side; the advantage
 //                          player's exclusion is not applied
 //   keeper_pad_step        nothing (a pad's commands are already his)
-//   keeper_move_step       the point on the line from the goal centre to the
-//                          ball, at the step-out distance or half-way to the
-//                          ball, whichever is nearer
-//   keeper_advance_distance  one sixth of the ball's distance from the goal
-//                          centre, held in 1024..4608
-//   keeper_claims_ball     the team-mate gives way (state 24, sub-state 7,
-//                          one second) when the flag is set
 //   make_way_for_keeper    a keeper coming for the ball (states 10, 65,
 //                          130, 135, 157): the nearer of his side's active
 //                          pair gives way (state 24, sub-state 7, one
@@ -50,12 +43,11 @@ void keeper_pad_step(MatchPlayer* keeper);
 // A landed keeper (state 132) who waits at a stoppage for a penalty or a
 // deflected ball that comes down into his reach within 12 frames.
 bool keeper_waiting_for_ball(const MatchPlayer* keeper);
-// Writes the keeper's positioning target into the ball's work point.
+// Writes the keeper's positioning target (keeper_target_point at the
+// distance, held while he holds his spot) into the ball's work point.
 void keeper_move_step(MatchPlayer* keeper, std::int32_t distance, int flag);
-std::int32_t keeper_advance_distance(const MatchPlayer* keeper);
-void keeper_claims_ball(MatchPlayer* keeper, std::uint8_t team_mate, int flag);
-// Built to replace keeper_claims_ball in the computer step; not called in
-// play yet (wired, it moved the seeded matches that show keeper dives).
+// Makes the nearer of his side's active pair (and the opposing active player
+// at a ball the keeper reaches first) give way to a keeper who comes for it.
 void make_way_for_keeper(MatchPlayer* keeper, std::uint8_t team_mate, int flag);
 bool ball_heading_for_goal(const MatchPlayer* keeper);
 // True when the keeper's action state was changed.

@@ -1,12 +1,16 @@
 #include "match/keeper/keeper_states.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "match/actions/shared/action_states.h"
 #include "match/actions/carry/approach_motion.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/actions/receive/ball_meeting.h"
+#include "match/actions/shared/squared_distance.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
@@ -21,6 +25,8 @@
 #include "match/motion/motion_step.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_saves.h"
+#include "match/keeper/keeper_choice.h"
+#include "match/keeper/keeper_positioning.h"
 #include "match/keeper/keeper_services.h"
 
 namespace {
@@ -50,6 +56,12 @@ constexpr std::uint16_t kReadyMotion = 302;
 constexpr std::uint16_t kLieStillMotion = 670;
 constexpr std::uint16_t kFirstPenaltyKind = 54, kLastPenaltyKind = 57;
 constexpr std::uint8_t kContactWalking = 3;
+// The farthest advanced position in front of his goal.
+constexpr std::int32_t kAdvancedStepOut = 6144;
+// The meeting search of his step out to collect a ball: its kind, the extra
+// reach of the search and the reach height.
+constexpr int kCollectKind = 1;
+constexpr std::int32_t kCollectReach = 512, kCollectHeight = 544;
 
 using keeper_fields::keeper_timer;
 
@@ -111,17 +123,18 @@ bool clear_ball_at_feet(MatchPlayer* p) {
 
 // One frame toward the point (x, z): the keeper's close approach with the
 // carry motions, capped at his run level, until he is within 128 of it; then
-// he stands.
-void walk_to(MatchPlayer* p, float x, float z) {
+// he stands. True when he stands there.
+bool walk_to(MatchPlayer* p, float x, float z) {
   p->target_x = x;
   p->target_z = z;
   const float dx = x - p->x, dz = z - p->z;
   if (dx * dx + dz * dz <= kArrivedRange * kArrivedRange) {
     stand_still(p);
-    return;
+    return true;
   }
   const std::uint16_t a = angle_to_point(p->x, p->z, x, z);
   approach_motion_step(p, a, a, kRunLevel - 12 * p->speed_cap, kApproachDistance);
+  return false;
 }
 
 }  // namespace
@@ -139,8 +152,23 @@ void keeper_state_130_update(MatchPlayer* p) {
     return;
   }
   if (gather_ball(p) || clear_ball_at_feet(p)) return;
-  if ((p->command_bits & kGoToTarget) == 0) keeper_move_step(p, keeper_advance_distance(p), 0);
-  walk_to(p, g_ball.sim.x, g_ball.sim.z);
+  // With the command to go to his target the computer step's target stands.
+  const bool commanded = (p->command_bits & kGoToTarget) != 0;
+  if (!commanded && keeper_collect_check(p, keeper_holds_spot(p))) {
+    // A ball coming to him: he steps out to where he meets it.
+    find_ball_meeting_frame(p, p->speed, kCollectKind, kCollectReach, keeper_fields::reach_height(p, kCollectHeight));
+  } else if (!commanded) {
+    const std::int32_t d = keeper_step_out_distance(p);
+    keeper_move_step(p, d, 0);
+    // No danger near his goal: he stands farther out.
+    const auto v = static_cast<std::int32_t>(std::sqrt(squared_distance(p->x, p->z, g_ball.sim.x, g_ball.sim.z)));
+    if (keeper_may_stand_advanced(0, v, p)) keeper_move_step(p, std::min(d * 15 / 10, kAdvancedStepOut), 0);
+  }
+  KeeperTarget t{g_ball.sim.x, g_ball.sim.z};
+  keep_target_in_front_of_line(p, t);
+  keeper_fields::kept_x(p) = static_cast<std::int32_t>(t.x);
+  keeper_fields::kept_z(p) = static_cast<std::int32_t>(t.z);
+  walk_to(p, t.x, t.z);
 }
 
 void keeper_state_157_update(MatchPlayer* p) {
@@ -149,7 +177,8 @@ void keeper_state_157_update(MatchPlayer* p) {
     back_to_positioning(p);
     return;
   }
-  walk_to(p, g_ball.sim.x, g_ball.sim.z);
+  // At the ball: the team-mate and the opponent beside it make way for him.
+  if (walk_to(p, g_ball.sim.x, g_ball.sim.z)) make_way_for_keeper(p, active_player_of_side(p->side & 1), 0);
 }
 
 void start_walk_to_point(MatchPlayer* p) {

@@ -43,6 +43,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/setpieces/restarts.h"
 #include "match/motion/motion_geometry.h"
+#include "match/keeper/keeper_positioning.h"
 #include "match/keeper/keeper_services.h"
 
 namespace {
@@ -96,7 +97,7 @@ void make_side_active(MatchPlayer* k) { g_active_player_pair[k->side & 1].active
 // Steps 2.2 and 2.3 of the on-ball states.
 void on_ball_tail(MatchPlayer* k) {
   if (k->action_state == kActFirstTimeKick && k->sub_state <= sub_code(FirstTimeKickStep::kRunToBall) && !someone_in_possession())
-    keeper_claims_ball(k, active_player_of_side(k->side & 1), 1);
+    make_way_for_keeper(k, active_player_of_side(k->side & 1), 1);
   if (!pad_driven(k)) return;
   const bool running_kick = (k->action_state == kActKickRun || k->action_state == kActKickRunOther) && k->sub_state > sub_code(KickRunStep::kRun) &&
                             newest_toucher() == k->id && g_ball.state == kBallSetPieceKick;
@@ -141,7 +142,7 @@ void field_player_states(MatchPlayer* k) {
 void take_over_state(MatchPlayer* k) {
   const std::uint8_t mate = active_player_of_side(k->side & 1);
   if (k->sub_state > sub_code(FirstTimeKickStep::kRunToBall)) {
-    keeper_claims_ball(k, mate, 1);
+    make_way_for_keeper(k, mate, 1);
     return;
   }
   const std::uint8_t owner = g_ball_play.ball_owner;
@@ -158,7 +159,7 @@ void take_over_state(MatchPlayer* k) {
       return;
     }
   }
-  keeper_claims_ball(k, mate, 1);
+  make_way_for_keeper(k, mate, 1);
 }
 
 void set_look_angle(MatchPlayer* k) {
@@ -201,7 +202,7 @@ void positioning_branch(MatchPlayer* k) {
   switch (k->action_state) {
     case kActDown: case kActKeeperSpring: case kActKeeperLanding: case kActKeeperGather: case kActKeeperSet:
     case kActKeeperStance: case kActKeeperRush: case kActKeeperStretch:
-      if ((k->command_bits & kGoToTarget) == 0) keeper_move_step(k, keeper_advance_distance(k), 0);
+      if ((k->command_bits & kGoToTarget) == 0) keeper_move_step(k, keeper_step_out_distance(k), 0);
       copy_target(k);
       break;
     case 128:

@@ -22,6 +22,7 @@
 #include "match/core/match_player.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/shot_scenario.h"
+#include "match/keeper/keeper_fields.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ constexpr float kShotX = -10400.0f;
 // A keeper farther off his line than this comes out to a shot struck from
 // there instead of diving for it.
 constexpr float kOffTheLine = 700.0f;
+// He stands at the point he keeps when within this of it.
+constexpr float kSetRange = 128.0f;
 // Where the ball crosses the line: this far to the side away from the
 // keeper, at hip height, at a dive's speed.
 constexpr float kCornerZ = 720.0f;
@@ -55,11 +58,17 @@ bool diving(std::uint8_t s) {
 }
 
 // The keeper set in his positioning in front of the goal the shots go at,
-// or none.
+// or none. Set: at the point he keeps. Through his reaction to a shot he
+// holds that point, so a shot struck while he is on his way to another
+// (the ball was elsewhere a frame before) finds him still going there.
 MatchPlayer* keeper_at_shot_goal() {
   for (const std::uint8_t id : {kKeeperIdSide0, kKeeperIdSide1}) {
     MatchPlayer& k = player_by_id(id);
-    if (k.action_state == kActKeeperPosition && k.x < kLineX + kOffTheLine && std::fabs(k.z) < 1500.0f) return &k;
+    const float dx = k.x - static_cast<float>(keeper_fields::kept_x(&k));
+    const float dz = k.z - static_cast<float>(keeper_fields::kept_z(&k));
+    if (k.action_state == kActKeeperPosition && k.x < kLineX + kOffTheLine && std::fabs(k.z) < 1500.0f &&
+        dx * dx + dz * dz <= kSetRange * kSetRange)
+      return &k;
   }
   return nullptr;
 }
@@ -90,7 +99,9 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   int open_play_frames = 0;
   for (;;) {
     const bool more = observer.step();
-    for (int side = 0; side < 2; ++side) {
+    // A replay shows the figures again; it is no part of a dive's stay.
+    const bool replay = get_game_state(1) == kSituationReplay || get_game_state(1) == kSituationHighlights;
+    for (int side = 0; side < 2 && !replay; ++side) {
       const MatchPlayer& k = player_by_id(side == 0 ? kKeeperIdSide0 : kKeeperIdSide1);
       const bool dive = diving(k.action_state);
       if (dive && !was_diving[side]) ++f.dives;

@@ -1,8 +1,10 @@
-// The keeper's positioning questions at both rates: how far off his line he
-// stands, when he may stand advanced, when he steps out to collect, which
-// opponent reaches the ball first and whether a pad drives him.
+// The keeper's positioning questions at both rates: where he stands between
+// the ball and his goal, how far off his line, when he holds his spot, when
+// he may stand advanced, when he steps out to collect, which opponent
+// reaches the ball first and whether a pad drives him.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "match/actions/shared/ball_views.h"
@@ -11,12 +13,17 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/keeper/keeper_positioning.h"
+#include "match/keeper/keeper_choice.h"
 #include "match/keeper/keeper_services.h"
+#include "match/keeper/keeper_states.h"
 
 namespace {
 
@@ -191,6 +198,151 @@ TEST_P(KeeperPositioning, APadDrivesHimOnlyThroughALiveRowAndNotWithTheBall) {
   row.disabled = 0;
   g_ball_play.ball_owner = kKeeper;
   EXPECT_FALSE(keeper_pad_driven(&k)) << "he has the ball";
+}
+
+// The line 128 in front of side 0's goal, from which the keeper's distance
+// out is measured, and the point behind it the bearing is taken from.
+constexpr float kBaseX = -13337.0f, kOriginX = -13401.0f;
+
+struct TargetCase {
+  const char* name;
+  float ball_x, ball_z;
+  std::uint8_t owner, toucher;
+  float opponent_x, opponent_z;
+  bool out_of_possession;
+  float want_out;                // his distance out from the line 128 in front of his goal
+  float want_x, want_z;          // 0, 0: on the bearing from behind his goal to the ball
+};
+
+// Sets up one case: the keeper at (-13000, 0), the ball at rest, the one
+// opponent near it, the mate far.
+MatchPlayer& place_target_case(const TargetCase& c) {
+  for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+  MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper, .x = -13000.0f, .z = 0.0f, .facing = 0,
+                                                   .action_state = kActKeeperPosition});
+  kvtest::place_scenario_player({.id = kOpponent, .x = c.opponent_x, .z = c.opponent_z, .facing = 0x8000});
+  kvtest::place_scenario_player({.id = kMate, .x = c.ball_x, .z = c.ball_z, .facing = 0});
+  if (c.owner != kMate) kvtest::place_scenario_player({.id = kMate, .x = 6000.0f, .z = -6000.0f, .facing = 0});
+  g_active_player_pair[1].active = kOpponent;
+  kvtest::place_ball_held_path(c.ball_x, 0.0f, c.ball_z, 0, 0);
+  g_ball.state = kBallPassed;
+  g_ball_play.ball_owner = c.owner;
+  g_ball_play.touch_ids[0] = c.toucher;
+  g_ball_play.landing_point_x = kNoPoint;
+  g_ball_play.out_of_possession[0] = c.out_of_possession ? 1 : 0;
+  g_loose_ball.frames_since_touch = 100.0f;
+  kvtest::refresh_player_geometry();
+  return k;
+}
+
+TEST_P(KeeperPositioning, TargetLiesOutOnTheLineToTheDangerByHowThePlayStands) {
+  const TargetCase cases[] = {
+      {"a loose ball upfield: 8/10 of the distance", -3000.0f, 4000.0f, 0, kOpponent, -2000.0f, 4000.0f, false,
+       2400.0f, 0.0f, 0.0f},
+      {"an opponent has it in midfield: half of it", -3000.0f, 2000.0f, kOpponent, kOpponent, -3000.0f, 2000.0f,
+       true, 1500.0f, 0.0f, 0.0f},
+      {"an attacker close by: across his goal more than out", -11000.0f, 1500.0f, kOpponent, kOpponent, -11000.0f,
+       1500.0f, true, -1.0f, -13019.0f, 795.0f},
+  };
+  for (const TargetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& k = place_target_case(c);
+    const KeeperTarget t = keeper_target_point(&k, 3000, false);
+    if (c.want_out < 0.0f) {
+      EXPECT_NEAR(t.x, c.want_x, 10.0f);
+      EXPECT_NEAR(t.z, c.want_z, 10.0f);
+      continue;
+    }
+    EXPECT_NEAR(std::hypot(t.x - kBaseX, t.z), c.want_out, 2.0f);
+    EXPECT_LE(angle_gap(angle_to_point(kBaseX, 0.0f, t.x, t.z), angle_to_point(kOriginX, 0.0f, c.ball_x, c.ball_z)), 1u);
+  }
+}
+
+TEST_P(KeeperPositioning, WithHisSideOnTheBallTheTargetKeepsToAGridAndAHeldSpotStays) {
+  const TargetCase c{"the own side has it", -8000.0f, 1000.0f, kMate, kMate, -4000.0f, 3000.0f, false, 1500.0f,
+                     0.0f, 0.0f};
+  MatchPlayer& k = place_target_case(c);
+  const KeeperTarget t = keeper_target_point(&k, 3000, false);
+  EXPECT_EQ(static_cast<std::int32_t>(t.x) % 64, 0);
+  EXPECT_EQ(static_cast<std::int32_t>(t.z) % 256, 0);
+  EXPECT_NEAR(std::hypot(t.x - kBaseX, t.z), c.want_out, 140.0f);
+  k.action_param_a = -12900;
+  k.action_param_b = 300;
+  const KeeperTarget held = keeper_target_point(&k, 3000, true);
+  EXPECT_EQ(held.x, -12900.0f);
+  EXPECT_EQ(held.z, 300.0f);
+}
+
+TEST_P(KeeperPositioning, HoldsHisSpotOnlyThroughHisReactionToAnOpponentsTouch) {
+  struct Case {
+    const char* name;
+    std::uint8_t situation;
+    std::uint8_t state;
+    std::uint8_t toucher;
+    float frames_since_touch;
+    bool want;
+  };
+  const Case cases[] = {
+      {"a shot just struck in his area", kSituationOpenPlay, kActKeeperPosition, kOpponent, 0.0f, true},
+      {"his reaction is over", kSituationOpenPlay, kActKeeperPosition, kOpponent, 60.0f, false},
+      {"his own side's touch", kSituationOpenPlay, kActKeeperPosition, kMate, 0.0f, false},
+      {"off his resting state", kSituationOpenPlay, kActKeeperComeOut, kMate, 60.0f, true},
+      {"outside open play", kSituationThrowIn, kActKeeperPosition, kMate, 60.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& k = keeper_at(-13000.0f, 0.0f, c.state);
+    kvtest::place_scenario_player({.id = kOpponent, .x = -11000.0f, .z = 0.0f, .facing = 0x8000});
+    kvtest::place_moving_ball(-11200.0f, -100.0f, 0.0f, 0x8000, 20000);
+    g_ball.state = kBallShot;
+    g_ball_play.ball_owner = 0;
+    g_ball_play.touch_ids[0] = c.toucher;
+    g_loose_ball.frames_since_touch = c.frames_since_touch;
+    set_game_state(1, c.situation);
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(keeper_holds_spot(&k), c.want);
+  }
+}
+
+// The resting state walks to the target and keeps it as his point.
+TEST_P(KeeperPositioning, TheRestingStateKeepsTheTargetAsHisPoint) {
+  const TargetCase c{"a loose ball upfield", -3000.0f, 4000.0f, 0, kOpponent, -2000.0f, 4000.0f, false, 0.0f,
+                     0.0f, 0.0f};
+  MatchPlayer& k = place_target_case(c);
+  set_game_state(1, kSituationOpenPlay);
+  k.command_bits = 0;
+  const float d = static_cast<float>(keeper_step_out_distance(&k));
+  keeper_state_130_update(&k);
+  EXPECT_NEAR(std::hypot(static_cast<float>(k.action_param_a) - kBaseX, static_cast<float>(k.action_param_b)),
+              d * 8.0f / 10.0f, 2.0f);
+}
+
+// A shot he can collect with nobody near: he steps out onto its path
+// instead of keeping his place on the line from his goal.
+TEST_P(KeeperPositioning, TheRestingStateStepsOutOntoAShotHeCanCollect) {
+  MatchPlayer& k = keeper_at(-12500.0f, 0.0f);
+  for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+  kvtest::place_scenario_player({.id = kOpponent, .x = 2000.0f, .z = 300.0f, .facing = 0x8000});
+  g_active_player_pair[1].active = kOpponent;
+  const float bx = -9000.0f, bz = 2500.0f, aim_x = -13465.0f, aim_z = -800.0f;
+  kvtest::place_moving_ball(bx, -30.0f, bz, angle_to_point(bx, bz, aim_x, aim_z), 9000);
+  g_ball.state = kBallShot;
+  g_ball_play.ball_owner = 0;
+  g_ball_play.touch_ids[0] = kOpponent;
+  g_ball_play.landing_point_x = kNoPoint;
+  g_loose_ball.frames_since_touch = 100.0f;
+  set_game_state(1, kSituationOpenPlay);
+  k.aim_angle_c = 1;  // the ball's course threatens his goal
+  k.command_bits = 0;
+  kvtest::refresh_player_geometry();
+  ASSERT_TRUE(keeper_collect_check(&k, keeper_holds_spot(&k)));
+  keeper_state_130_update(&k);
+  // The kept point's distance from the shot's line.
+  const float px = static_cast<float>(k.action_param_a) - bx, pz = static_cast<float>(k.action_param_b) - bz;
+  const float lx = aim_x - bx, lz = aim_z - bz;
+  EXPECT_LT(std::fabs(px * lz - pz * lx) / std::hypot(lx, lz), 96.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperPositioning, ::testing::ValuesIn(kvtest::kRates),

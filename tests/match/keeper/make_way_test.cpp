@@ -12,7 +12,9 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/core/ball.h"
 #include "match/keeper/keeper_services.h"
+#include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_step.h"
 
 namespace {
@@ -76,6 +78,26 @@ TEST_P(MakeWayForKeeper, TheNearerMateOrALateOpponentGivesWayToAKeeperComingForT
       EXPECT_EQ(o->action_state == kEaseOff && o->sub_state == kGiveWay, c.opponent_gives_way);
     }
   }
+}
+
+// A keeper come off his line who stands at the ball's point: his team-mate
+// beside it makes way, so the two do not both go for it.
+TEST_P(MakeWayForKeeper, AKeeperComeOutToTheBallHasHisMateMakeWay) {
+  MatchPlayer& k = kvtest::place_scenario_player(
+      {.id = kKeeper, .x = -11990.0f, .z = 0.0f, .facing = 0, .action_state = kActKeeperComeOut});
+  MatchPlayer& m = kvtest::place_scenario_player({.id = kMate, .x = -11300.0f, .z = 60.0f, .facing = 0x8000});
+  g_active_player_pair[0].active = kMate;
+  g_active_player_pair[0].second = 255;
+  g_active_player_pair[1].active = 255;
+  kvtest::place_moving_ball(-11800.0f, -28.0f, 0.0f, 0x8000, 0);
+  g_loose_ball.frames_since_touch = 100.0f;
+  k.command_bits = 0x10000;
+  g_ball.sim.x = k.x;
+  g_ball.sim.z = k.z;
+  keeper_state_157_update(&k);
+  EXPECT_EQ(k.action_state, kActKeeperComeOut);
+  EXPECT_EQ(m.action_state, kEaseOff);
+  EXPECT_EQ(m.sub_state, kGiveWay);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, MakeWayForKeeper, ::testing::ValuesIn(kvtest::kRates),

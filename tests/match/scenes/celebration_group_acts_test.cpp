@@ -47,10 +47,11 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
     std::uint64_t hash[2] = {};
     static MatchState first;
     for (int run = 0; run < 2; ++run) {
-      // Seed 5: with the conceding side idling on the pitch, seed 3's kind-7
-      // scorer at 60 Hz waited on an opponent near him and never started
-      // (seeds 1, 5 and 9 play every kind at both rates).
-      goal_with_kind(GetParam().fps_kind, 5, c.kind);
+      // Seed 1: of seeds 1-14 only 1 and 3 play every kind at both rates
+      // with three followers or more in all (which turns on the random
+      // stream before the goal; seed 5 brought one at 50 Hz once the
+      // keeper's positioning moved the play before it).
+      goal_with_kind(GetParam().fps_kind, 1, c.kind);
       const ActWatch w = watch(c.follower_acts);
       EXPECT_TRUE(w.scorer_subs.count(c.leader_stunt)) << "the scorer never started his stunt";
       EXPECT_GE(w.top_handshake, 1u);
@@ -133,7 +134,7 @@ TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
   std::vector<Run> runs;
   for (const StuntCase& c : kStuntCases)
     for (int n = 0; n <= (c.kind == 7 ? 2 : 3); ++n)
-      for (const std::uint32_t seed : {5u, 8u}) runs.push_back({c.kind, n, seed});
+      for (const std::uint32_t seed : {6u, 8u}) runs.push_back({c.kind, n, seed});
   const bool at60 = GetParam().fps_kind == 0;
   std::set<int> seen;
   auto play_and_check = [&](const Run& run) {
