@@ -195,16 +195,23 @@ TEST_P(InjuryStoppageAtThrowIn, APlayerLyingDownStopsTheRestartUntilHeIsSeenTo) 
   EXPECT_EQ(g_match_players.state.injury_pending, 0);
 }
 
-// A treated player waiting beside the pitch is brought back on during the
-// throw-in's set-up and the throw-in is then taken.
-TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerComesBackOnAtTheTouchLine) {
-  reset_world(GetParam().fps_kind);
+// Player 16 treated and waiting beside the pitch, fit to come back.
+MatchPlayer& treated_player_waiting() {
   MatchPlayer& p = g_match_players.slots[16];
   SquadPlayer& q = squad_of(p);
   q.on_sheet = 0;
   q.blocked = 1;
   q.injury_class = 0;
   q.injury_recovery = 0;
+  return p;
+}
+
+// A treated player waiting beside the pitch is brought back on during the
+// throw-in's set-up and the throw-in is then taken.
+TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerComesBackOnAtTheTouchLine) {
+  reset_world(GetParam().fps_kind);
+  MatchPlayer& p = treated_player_waiting();
+  SquadPlayer& q = squad_of(p);
   ball_out_for_throw_in();
   const std::uint64_t seen = run_to_open_play(30);
   ASSERT_TRUE(in_open_play()) << "the restart stalled with a player waiting to come back";
@@ -291,12 +298,8 @@ TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerWaitsFourSecondsAtTheTouchLine) 
   for (const SkipCase& c : {SkipCase{"watched", -1}, SkipCase{"skipped", 3}}) {
     SCOPED_TRACE(c.name);
     reset_world(GetParam().fps_kind);
-    MatchPlayer& p = g_match_players.slots[16];
+    MatchPlayer& p = treated_player_waiting();
     SquadPlayer& q = squad_of(p);
-    q.on_sheet = 0;
-    q.blocked = 1;
-    q.injury_class = 0;
-    q.injury_recovery = 0;
     ball_out_for_throw_in();
     constexpr std::uint8_t kWaitStep = 3;
     ASSERT_TRUE(run_to_step(kSituationReturning, kWaitStep, 30)) << "the return was never shown";
