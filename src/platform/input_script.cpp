@@ -23,6 +23,10 @@ struct Command {
   // A tap's keys, pressed in turn (the first is `key`).
   std::uint8_t tap_keys[kMaxTapKeys] = {};
   std::uint8_t tap_key_count = 0;
+  // A tap's keys while the stage is `other_stage` (none when it is 0).
+  std::uint8_t other_keys[kMaxTapKeys] = {};
+  std::uint8_t other_key_count = 0;
+  std::uint32_t other_stage = 0;
   std::uint32_t a = 0;  // stage, frames, held frames or tap period
   std::uint32_t b = 0;  // the stage that ends a tap
   std::string path;     // where a capture goes
@@ -50,18 +54,27 @@ std::uint8_t key_code(const std::string& name) {
 }
 
 // "D" or "D,Space": every name must be a key, and at most kMaxTapKeys.
-bool parse_tap_keys(const std::string& list, Command& c) {
+bool parse_key_list(const std::string& list, std::uint8_t (&keys)[kMaxTapKeys], std::uint8_t& count) {
   std::size_t n = 0;
   std::istringstream names(list);
   std::string name;
   while (std::getline(names, name, ',')) {
     const std::uint8_t code = key_code(name);
     if (code == 0 || n == kMaxTapKeys) return false;
-    c.tap_keys[n++] = code;
+    keys[n++] = code;
   }
-  c.key = c.tap_keys[0];
-  c.tap_key_count = static_cast<std::uint8_t>(n);
+  count = static_cast<std::uint8_t>(n);
   return n > 0;
+}
+
+// The tap's keys, and after "at S" the keys it taps while the stage is S.
+bool parse_tap_keys(const std::string& list, std::istringstream& rest, Command& c) {
+  if (!parse_key_list(list, c.tap_keys, c.tap_key_count)) return false;
+  c.key = c.tap_keys[0];
+  std::string at, other;
+  if (!(rest >> at)) return true;
+  return at == "at" && rest >> c.other_stage >> other && c.other_stage != 0 &&
+         parse_key_list(other, c.other_keys, c.other_key_count);
 }
 
 void parse(const std::string& text) {
@@ -87,7 +100,7 @@ void parse(const std::string& text) {
       if (c.key == 0) continue;
     } else if (word == "tap" && words >> key >> c.a >> until >> c.b && until == "until" && c.a > kDefaultHeld) {
       c.op = Op::Tap;
-      if (!parse_tap_keys(key, c)) continue;
+      if (!parse_tap_keys(key, words, c)) continue;
     } else if (word == "capture" && std::getline(words >> std::ws, c.path) && !c.path.empty()) {
       c.op = Op::Capture;
     } else if (word != "stage" && word != "frames" && word != "press" && word != "tap" && word != "capture") {
@@ -160,7 +173,11 @@ void input_script_frame(std::uint32_t stage) {
           advance();
           continue;
         }
-        if (s.counter % c.a < kDefaultHeld) s.held_key = c.tap_keys[(s.counter / c.a) % c.tap_key_count];
+        if (s.counter % c.a < kDefaultHeld) {
+          const bool other = c.other_stage != 0 && stage == c.other_stage;
+          const std::uint8_t* keys = other ? c.other_keys : c.tap_keys;
+          s.held_key = keys[(s.counter / c.a) % (other ? c.other_key_count : c.tap_key_count)];
+        }
         ++s.counter;
         return;
       case Op::Capture:

@@ -18,6 +18,9 @@
 //                                 the stage is N; KEY may be a list
 //                                 ("D,Space", up to four), its keys pressed
 //                                 in turn, one a tap
+//   tap KEY EVERY until N at S KEY2
+//                                 the same, but while the stage is S the
+//                                 taps press KEY2 instead (a list too)
 //   capture PATH                  take the picture of the next frame shown
 //                                 and write it to PATH (the game takes it:
 //                                 input_script_take_capture); does not wait

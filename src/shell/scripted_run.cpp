@@ -34,6 +34,7 @@
 #include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "presentation/pause/pause_menu.h"
+#include "presentation/replay/highlights.h"
 #include "presentation/result/result_flow.h"
 #include "platform/audio.h"
 #include "platform/byte_order.h"
@@ -361,9 +362,9 @@ void scripted_run_start() {
 
 namespace {
 constexpr std::uint32_t kPauseMenuStage = 9;
-// The in-match stage's step while play stops for a goal (its celebration)
-// and while a replay runs.
-constexpr std::uint32_t kGoalStage = 6, kReplayStage = 7;
+// The in-match stage's step while play stops for a goal (its celebration),
+// while a replay runs and while the highlights programme shows its clips.
+constexpr std::uint32_t kGoalStage = 6, kReplayStage = 7, kHighlightsStage = 8;
 }  // namespace
 
 void scripted_frame_start() {
@@ -374,7 +375,8 @@ void scripted_frame_start() {
   // match the result screen after the final whistle, 9 while the pause
   // menu is open (a script waits for it, since a pause asked for during a
   // fade or a replay is refused), and in play 6 while a goal stops it (the
-  // celebration) and 7 while a replay runs.
+  // celebration), 7 while a replay runs and 8 while the highlights show
+  // their clips (a viewer leaves them with START).
   const std::uint32_t mode = get_system_mode(0);
   std::uint32_t step = 0;
   if (mode == kModeFrontEnd) {
@@ -386,6 +388,7 @@ void scripted_frame_start() {
       const std::uint8_t situation = get_game_state(1);
       if (situation == kSituationGoal) step = kGoalStage;
       else if (situation == kSituationReplay) step = kReplayStage;
+      else if (highlights_showing_clips()) step = kHighlightsStage;
     }
   }
   plat::input_script_frame(mode * 10 + step);

@@ -9,7 +9,8 @@
 // match; after the final whistle 81 the result menu, 82 the statistics
 // pages, 83 the ratings, 84 the rematch, 85 a message on a player's
 // condition; 86 while play stops for a goal (the scorer's celebration), 87
-// while a replay runs, 89 while the pause menu is open.
+// while a replay runs, 88 while the highlights programme shows its clips
+// (at the end of a period), 89 while the pause menu is open.
 //
 // The script's run options the game reads:
 //   seed N                  the game's random streams start from N instead

@@ -53,6 +53,26 @@ TEST_F(InputScript, ATapOfSeveralKeysPressesThemInTurn) {
   EXPECT_EQ(run_frames(stages, plat::kDikSpace), "...xx....xx.");
 }
 
+// While the stage named after "at" stands the taps press its keys instead
+// (a person leaving the highlights with START while he plays on with the
+// buttons); the tap still ends at its own stage.
+TEST_F(InputScript, ATapPressesOtherKeysWhileItsOtherStageStands) {
+  const std::vector<std::uint32_t> stages = {80, 80, 80, 88, 88, 88, 88, 88, 88, 80, 80, 80, 81, 81};
+  plat::set_input_script_text("tap D,X 3 until 81 at 88 Space\n");
+  EXPECT_EQ(run_frames(stages, plat::kDikD), "xx............");
+  plat::set_input_script_text("tap D,X 3 until 81 at 88 Space\n");
+  EXPECT_EQ(run_frames(stages, plat::kDikSpace), "...xx.xx......");
+  plat::set_input_script_text("tap D,X 3 until 81 at 88 Space\n");
+  EXPECT_EQ(run_frames(stages, plat::kDikX), ".........xx...");
+  EXPECT_TRUE(plat::input_script_finished());
+  // A malformed "at" drops the command.
+  for (const char* bad : {"tap D 3 until 81 at\n", "tap D 3 until 81 at 88\n", "tap D 3 until 81 at 0 Space\n",
+                          "tap D 3 until 81 at 88 NoSuchKey\n", "tap D 3 until 81 by 88 Space\n"}) {
+    plat::set_input_script_text(bad);
+    EXPECT_TRUE(plat::input_script_finished()) << bad;
+  }
+}
+
 TEST_F(InputScript, ACaptureIsAskedForInItsTurnAndTakenOnce) {
   plat::set_input_script_text(
       "capture\n"  // no path: skipped

@@ -253,8 +253,10 @@ enum class WalkToRestartStep : std::uint8_t {
 enum class PlayerDownStep : std::uint8_t {
   kFallPlaysOut = 1,  // play is stopped: the fall plays out
   kGetUp = 2,         // gets up
+  kWalkAway = 3,      // walks away from the incident while play is stopped
   kTreatment = 5,     // treated beside the pitch
   kRuledOut = 7,      // treated, and out of the match
   kReady = 8,         // treated, and back into play
   kLyingInjured = 12, // lying injured, waiting for the stoppage
+  kTurnStops = 15,    // the turn away on the feet comes to its stop
 };

@@ -29,6 +29,12 @@ struct InjuryStoppage {
   std::uint16_t scene_wait_frames = 0;
   std::uint8_t saved_taker = 255;
   std::uint8_t saved_second = 255;
+  // The injury stoppage's own scene: its loader's step (0..8, 8 loaded),
+  // 1 while the stretcher and its four bearers are staged, and the frames
+  // a load or fade of it has been waited for.
+  std::uint8_t injury_load_step = 0;
+  std::uint8_t stretcher = 0;
+  std::uint16_t injury_wait_frames = 0;
   // Per figure slot: seconds of treatment left and the frames to the next
   // treatment second.
   std::uint8_t treatment_seconds[kMatchPlayerSlots] = {};

@@ -463,8 +463,8 @@ KV_RECORD_FIELDS(SceneGroup, group_size, slot_point_x, slot_point_y, slot_point_
                  current_slot, joined_count, slot_bearing, slot_range, working_byte, pair_mirror)
 KV_RECORD_FIELDS(CelebrationMemory, last_celebration, wait_frames, skipped)
 KV_RECORD_FIELDS(StoppageScene, step_frames, caption_frames, load_step, flags, flags2, scene_kind, red_card, loaded,
-                 victim_quadrant, card_level, offender_side, injury_level, injury_level_drawn, scene_frames, wait_frames, bank_key,
-                 model_parts)
+                 victim_quadrant, card_level, offender_side, injury_level, injury_level_drawn, injury_grade, scene_frames,
+                 wait_frames, bank_key, model_parts)
 KV_RECORD_FIELDS(BoneWorldPosition, x, y, z)
 KV_RECORD_FIELDS(FigureBody, nodes, parent, mirror, rest, bone_scales)
 KV_RECORD_FIELDS(MotionPlayer,
@@ -640,8 +640,8 @@ KV_RECORD_FIELDS(TeamManagerState, last_turn_minute, last_added_time, plan_minut
                  fatigue_average, planned_count, planned_in, planned_out, reference, working)
 KV_RECORD_FIELDS(TeamManagers, side, start_roles)
 KV_RECORD_FIELDS(InjuryStoppage, taken_off, collapsing_player, restart_setup, return_situation, return_step, frames,
-                 scene_load_step, scene_loaded, scene_wait_frames, saved_taker, saved_second, treatment_seconds,
-                 treatment_countdown)
+                 scene_load_step, scene_loaded, scene_wait_frames, saved_taker, saved_second, injury_load_step,
+                 stretcher, injury_wait_frames, treatment_seconds, treatment_countdown)
 KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)
 KV_RECORD_FIELDS(ShownSubstitution, interest, side, request, focus_hint)
 KV_RECORD_FIELDS(SubstitutionSituation, summary_present, summary, scene_visible, saved_situation, loader_step, run_step,

@@ -101,23 +101,8 @@ bool blend_into(MatchPlayer* p, std::uint16_t motion, int frame = 0, int blend =
 }
 bool blend_variant(MatchPlayer* p, int base, int frame = 0) { return blend_into(p, pick_motion_variant(base), frame); }
 
-void mirror_toward_target(MatchPlayer* p) {
-  MotionPlayer* mp = mp_of(p);
-  if (!mp || p->facing == target_facing(p)) return;
-  mp->mirror = a16(p->facing - target_facing(p)) <= 0x8000 ? 1 : 0;
-}
-
-// Keeps a looping motion inside its window while the countdown runs.
-void loop_with_countdown(MatchPlayer* p, bool count_endless) {
-  MotionPlayer* mp = mp_of(p);
-  std::uint8_t& c = reaction_countdown(p);
-  if (!mp || c == 0) return;
-  const MotionRecord* r = motion_record(mp->motion_id);
-  const float lo = 2.0f * record_window_start_half(r), hi = 2.0f * record_window_end_half(r);
-  if (hi <= lo || mp->frame < hi) return;
-  mp->frame = lo;
-  if (c != kCountdownEndless || count_endless) c = static_cast<std::uint8_t>(c - 1);
-}
+void mirror_toward_target(MatchPlayer* p) { mirror_toward_target_facing(p); }
+void loop_with_countdown(MatchPlayer* p, bool count_endless) { loop_motion_by_countdown(p, count_endless); }
 // Keeps the motion in its loop without counting.
 void keep_loop(MatchPlayer* p) {
   MotionPlayer* mp = mp_of(p);

@@ -1,6 +1,19 @@
 #include "match/scenes/injury_stoppage.h"
 
+#include <algorithm>
+
 #include "core/fade.h"
+#include "filesys/load_queue.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/motion_banks.h"
+#include "match/actions/shared/all_players.h"
+#include "match/core/ball.h"
+#include "match/core/match_output.h"
+#include "match/motion/motion_table.h"
+#include "match/scenes/player_table.h"
+#include "match/scenes/scene_script_figures.h"
+#include "match/scenes/shootout_scenes.h"
 #include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/action_codes.h"
@@ -15,6 +28,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_player.h"
+#include "match/scenes/celebration_records.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/player_down.h"
@@ -204,6 +218,7 @@ void end_injury_stoppage() {
   release_figures(f);
   g_stoppage_scene.injury_level = 0;
   g_stoppage_scene.injury_level_drawn = 0;
+  g_stoppage_scene.injury_grade = 0;
   resume_after_injury();
   if (f) squad_of(*f).injury_flag = 0;
   MatchStateRecord& r = g_match_players.state;
@@ -281,54 +296,329 @@ void bring_on_at_touch_line(MatchPlayer& p, std::uint16_t motion) {
   show(p, true);
 }
 
+namespace {
+
+// Steps of situation 16 and of situation 15 at level 2.
+enum : std::uint8_t { k16Start, k16FadeOut, k16Stage, k16Show, k16FadeEnd, k16End };
+enum : std::uint8_t { k15Start, k15Load, k15Place, k15Wait, k15End };
+
+// The scene: motion bank slot 5 and resource slot 5; the stretcher scene's
+// motions are bank key 71, the treatment's 81 (the foul scene's keys 74,
+// 80 and 81 serve as they are), the collapse's 77, the return's 72.
+constexpr int kSceneSlot = 5;
+constexpr int kStretcherKey = 71, kTreatmentKey = 81, kCollapseKey = 77, kReturnKey = 72;
+constexpr int kFoulSceneKeys[] = {74, 80, 81};
+constexpr int kStretcherFile = 35, kTreatmentFile = 152, kCollapseFile = 151;
+constexpr int kStretcherSlot = 2;
+constexpr std::uint8_t kLoaded = 8;
+constexpr int kInjuryCameraKind = 16, kReturnCameraKind = 29, kPlayCameraKind = 0;
+constexpr int kSceneSeconds = 5, kReturnSeconds = 4;
+// Every load or fade of these scenes gives up after two seconds (a screen
+// that draws no fade never reports it done).
+constexpr int kWaitSeconds = 2;
+constexpr float kStretcherX = 12457.0f;
+constexpr std::uint16_t kBearersFacing = 0xc000;
+// The display values of the return: back from treatment, back with an
+// injury still on him.
+constexpr std::int32_t kValueBackInjured = 1, kValueBack = 5;
+
+struct Bearer {
+  float dx, dz;
+  std::uint16_t motion;
+};
+// The four bearers around the injured player, and his own motion: carried
+// off, or seen to where he lies.
+constexpr Bearer kCarryBearers[kSceneScriptFigures] = {
+    {-163.4f, 191.7f, 1442}, {205.3f, 161.5f, 1443}, {167.5f, -439.2f, 1440}, {-168.2f, -429.6f, 1441}};
+constexpr Bearer kTendBearers[kSceneScriptFigures] = {
+    {-163.8f, 217.7f, 1437}, {166.5f, 197.4f, 1439}, {174.1f, -394.0f, 1436}, {-160.1f, -383.7f, 1438}};
+constexpr std::uint16_t kCarriedMotion = 1435, kTendedMotion = 1434;
+// Held in state 70 while he waits at the touch line to come on.
+constexpr std::uint16_t kHeldComingOn = 6;
+
+bool waited_too_long() { return ++g_injury_stoppage.injury_wait_frames >= kWaitSeconds * fps(); }
+bool fade_done(int kind) {
+  if (fade(kind) || waited_too_long()) {
+    g_injury_stoppage.injury_wait_frames = 0;
+    return true;
+  }
+  return false;
+}
+
+bool bank_holds_key(int key) {
+  const std::uint32_t file = motion_key(key);
+  return file != 0 && motion_bank_loaded(kSceneSlot) && motion_bank_file(kSceneSlot) == file;
+}
+// Starts loading the bank of `key` into slot 5; false when the data has
+// no such bank (the scene goes on without it).
+bool start_bank_load(int key) {
+  const std::uint32_t file = motion_key(key);
+  if (file == 0) return false;
+  set_motion_bank_file(kSceneSlot, file);
+  return load_motion_bank(kSceneSlot) != 0;
+}
+// Starts loading scene file n into a resource slot; false without it.
+bool start_file_load(int n, int slot) {
+  const FileId file = scene_file_id(n);
+  return file != 0 && resource_slot_load(file, slot) != 0;
+}
+
+// One step of the stoppage's loader: the stretcher scene's bearers and
+// their motions and scene file, then the treatment (or collapse) motions
+// and scene file. Each wait is bounded; what the data has not got is gone
+// without.
+void injury_scene_load() {
+  InjuryStoppage& s = g_injury_stoppage;
+  switch (s.injury_load_step) {
+    case 0:
+      for (int n = 0; n < kSceneScriptFigures; ++n) open_scene_script(n);
+      s.injury_wait_frames = 0;
+      s.injury_load_step = start_file_load(kStretcherFile, kStretcherSlot) ? 2 : 3;
+      return;
+    case 2:
+      if (resource_slot_loaded(kStretcherSlot) || waited_too_long()) s.injury_load_step = 3;
+      return;
+    case 3:
+      s.injury_wait_frames = 0;
+      s.injury_load_step = start_bank_load(kStretcherKey) ? 5 : 6;
+      return;
+    case 4: {
+      s.injury_wait_frames = 0;
+      bool kept = false;
+      if (!s.collapsing_player)
+        for (int key : kFoulSceneKeys) kept = kept || bank_holds_key(key);
+      if (kept) s.injury_load_step = 6;
+      else s.injury_load_step = start_bank_load(s.collapsing_player ? kCollapseKey : kTreatmentKey) ? 5 : 6;
+      return;
+    }
+    case 5:
+      if ((loads_idle() && motion_bank_loaded(kSceneSlot)) || waited_too_long()) s.injury_load_step = 6;
+      return;
+    case 6:
+      s.injury_wait_frames = 0;
+      s.injury_load_step = start_file_load(s.collapsing_player ? kCollapseFile : kTreatmentFile, kSceneSlot) ? 7 : kLoaded;
+      return;
+    case 7:
+      if (resource_slot_loaded(kSceneSlot) || waited_too_long()) {
+        s.injury_wait_frames = 0;
+        s.injury_load_step = kLoaded;
+      }
+      return;
+    default: return;
+  }
+}
+
+void start_motion(MatchPlayer& p, std::uint16_t motion) {
+  if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, motion, 0);
+}
+
+// The bearers stand around the injured player facing the near touch line
+// and start their motions; he starts his.
+void stage_stretcher_scene(MatchPlayer& f) {
+  const Bearer* bearers = g_injury_stoppage.taken_off ? kCarryBearers : kTendBearers;
+  for (int n = 0; n < kSceneScriptFigures; ++n) {
+    SceneScriptFigure* e = situation_script_entry(n);
+    init_scene_script(e, bearers[n].motion, 0.0f);
+    e->x = f.x + bearers[n].dx;
+    e->z = f.z + bearers[n].dz;
+    e->heading = e->step_direction = kBearersFacing;
+  }
+  start_motion(f, g_injury_stoppage.taken_off ? kCarriedMotion : kTendedMotion);
+}
+
+void step_bearers() {
+  if (!g_injury_stoppage.stretcher) return;
+  for (int n = 0; n < kSceneScriptFigures; ++n) step_scene_script(situation_script_entry(n));
+}
+
+void release_stretcher_scene() {
+  InjuryStoppage& s = g_injury_stoppage;
+  for (int n = 0; n < kSceneScriptFigures; ++n) close_scene_script(n);
+  s.stretcher = 0;
+  s.injury_load_step = 0;
+  s.injury_wait_frames = 0;
+  resource_slot_release(kStretcherSlot);
+  resource_slot_release(kSceneSlot);
+}
+
+// The injured player alone: every other figure still, hidden.
+void show_focus_alone(MatchPlayer* f) {
+  for (int id = 0; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (&p == f) {
+      show(p, true);
+      continue;
+    }
+    if (PlayerControl* c = player_entry(&p).control) {
+      c->reaction_code = 0;
+      c->reaction_step = 0;
+    }
+    if (const MotionPlayer* mp = motion_player_of(p); mp && mp->motion_id >= kFirstComposite) set_standing(p);
+    show(p, false);
+  }
+}
+
+// The five-second scene: the bearers at work, the caption up, a skip on
+// the injured player's pads ends it. True at its end.
+bool injury_scene_show(const MatchPlayer* f) {
+  InjuryStoppage& s = g_injury_stoppage;
+  update_all_players();
+  const std::uint16_t length = static_cast<std::uint16_t>(kSceneSeconds * fps());
+  if (s.frames < length) fade(kFadeKindIn);
+  step_bearers();
+  if (f) scene_skip_pads_for_player(f->id);
+  if (scene_skip_pressed() & kSceneSkipButtons) {
+    g_celebration_memory.skipped = 1;
+    s.frames = static_cast<std::uint16_t>(length + 1);
+  }
+  s.frames = static_cast<std::uint16_t>(s.frames + 1);
+  if (s.frames > length) return true;
+  if (s.frames > 2 && !s.taken_off) match_output().hud_caption_fade();
+  return false;
+}
+
+}  // namespace
+
 void situation_16_update() {
   InjuryStoppage& s = g_injury_stoppage;
+  MatchPlayer* f = focus_player();
   switch (get_game_state(2)) {
-    case 0:
+    case k16Start:
       s.frames = 0;
       s.taken_off = 0;
+      s.injury_wait_frames = 0;
       set_injury_level();
-      injury_needs_stretcher();
+      s.stretcher = injury_needs_stretcher() ? 1 : 0;
+      s.injury_load_step = s.stretcher ? 0 : 4;
+      match_output().clear_camera_cues();
+      match_output().camera_kind(kInjuryCameraKind);
       advance_game_state(2);
-      return;
-    case 1:
-      if (!fade(kFadeKindOut)) return;
-      end_injury_stoppage();
-      return;
+      break;
+    case k16FadeOut:
+      if (!fade_done(kFadeKindOut)) break;
+      show_focus_alone(f);
+      advance_game_state(2);
+      break;
+    case k16Stage:
+      if (s.injury_load_step < kLoaded) break;
+      if (f) {
+        charmodel_set_lod_lock(charmodel_of(f->id), 1);
+        match_output().hud_show(0);
+        match_output().hud_player_caption(player_slot(f->id));
+      }
+      set_ball_model_flag(0);
+      if (s.stretcher && f) {
+        f->x = std::clamp(f->x, -kStretcherX, kStretcherX);
+        stage_stretcher_scene(*f);
+      }
+      advance_game_state(2);
+      break;
+    case k16Show:
+      if (injury_scene_show(f)) advance_game_state(2);
+      break;
+    case k16FadeEnd:
+      if (fade_done(kFadeKindOut)) advance_game_state(2);
+      update_all_players();
+      step_bearers();
+      break;
     default:
+      if (f) charmodel_set_lod_lock(charmodel_of(f->id), 0);
+      match_output().hud_caption_off();
+      set_ball_model_flag(1);
+      release_stretcher_scene();
+      match_output().camera_kind(kPlayCameraKind);
       end_injury_stoppage();
       return;
   }
+  injury_scene_load();
 }
 
 void situation_15_update() {
   MatchStateRecord& r = g_match_players.state;
+  InjuryStoppage& s = g_injury_stoppage;
+  const bool returning = is_player_id(r.returning_player) && r.returning_player <= 22;
   switch (get_game_state(2)) {
-    case 0: {
-      g_injury_stoppage.frames = 0;
-      if (!is_player_id(r.returning_player) || r.returning_player > 22) {
-        set_game_state(2, 2);
+    case k15Start:
+      s.frames = 0;
+      s.injury_wait_frames = 0;
+      s.injury_load_step = 0;
+      if (!returning) {
+        set_game_state(2, k15End);
         return;
       }
+      match_output().hud_show(0);
+      match_output().hud_elements(0);
+      advance_game_state(2);
+      return;
+    case k15Load:
+      if (s.injury_load_step == 0) {
+        s.injury_load_step = start_bank_load(kReturnKey) ? 1 : kLoaded;
+        return;
+      }
+      if (s.injury_load_step == kLoaded || (loads_idle() && motion_bank_loaded(kSceneSlot)) || waited_too_long()) {
+        s.injury_wait_frames = 0;
+        advance_game_state(2);
+      }
+      return;
+    case k15Place: {
       MatchPlayer& p = g_match_players.slots[r.returning_player];
       SquadPlayer& q = squad_of(p);
       q.on_sheet = 1;
       q.blocked = 0;
       bring_on_at_touch_line(p, static_cast<std::uint16_t>(kComingOnMotion + (match_random_below(2) ? 1 : 0)));
+      p.action_state = kActPlayerDown;
+      p.sub_state = kHeldComingOn;
+      match_output().hud_event_banner(injury_class(q, false) != 0 ? kValueBackInjured : kValueBack);
+      MatchPlayer& ref = g_match_players.slots[0];
+      ref.action_state = kStateRefereeWalk;
+      ref.sub_state = kSubEntry;
+      set_standing(ref);
+      for (int id = 1; id <= 22; ++id) {
+        MatchPlayer& o = g_match_players.slots[id];
+        const SquadPlayer& oq = squad_of(o);
+        if (&o == &p || !oq.on_sheet || oq.blocked) continue;
+        o.facing = angle_to_point(o.x, o.z, 0.0f, 0.0f);
+        o.action_state = kStateWalkToRestart;
+        o.sub_state = kSubEntry;
+      }
+      match_output().camera_kind(kReturnCameraKind);
       advance_game_state(2);
       return;
     }
-    case 1:
-      if (!fade(kFadeKindOut)) return;
-      advance_game_state(2);
+    case k15Wait:
+      update_all_players();
+      if (s.injury_wait_frames != 0xffff) {
+        if (!fade_done(kFadeKindIn)) return;
+        s.injury_wait_frames = 0xffff;
+      }
+      scene_skip_pads_for_player(r.returning_player);
+      if (scene_skip_pressed() & kSceneSkipButtons) s.frames = static_cast<std::uint16_t>(kReturnSeconds * fps());
+      s.frames = static_cast<std::uint16_t>(s.frames + 1);
+      if (s.frames >= kReturnSeconds * fps()) {
+        s.injury_wait_frames = 0;
+        advance_game_state(2);
+      }
       return;
     default:
+      if (returning) {
+        update_all_players();
+        if (!fade_done(kFadeKindOut)) return;
+      }
       for (int id = 1; id <= 22; ++id) {
         MatchPlayer& p = g_match_players.slots[id];
         const SquadPlayer& q = squad_of(p);
         show(p, q.on_sheet || q.blocked);
       }
+      if (returning) {
+        MatchPlayer& p = g_match_players.slots[r.returning_player];
+        p.action_state = kStateWalkToRestart;
+        p.sub_state = kSubEntry;
+      }
       r.returning_player = kNoPlayer;
+      s.frames = 0;
+      s.injury_load_step = 0;
+      s.injury_wait_frames = 0;
+      match_output().camera_kind(kPlayCameraKind);
       g_injury_stoppage.restart_setup = 1;
       resume_play();
       return;

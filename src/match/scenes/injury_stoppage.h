@@ -10,17 +10,18 @@
 // The scenes before it, around a player who stays down, are in
 // player_down_scenes.h.
 //
-// The stretcher and its staff, the treatment scene's motions and the
-// captions are not loaded: where such a scene would be shown, play goes on
-// after the fade with everything the scene would have decided applied.
+// Situation 16 shows the injured player alone for five seconds (a skip ends
+// it) with his caption; when his injury needs the stretcher, the four
+// bearers (scene-script figures 0..3) stand around him on their motions,
+// carrying him off when he is taken off for treatment. Situation 15 shows
+// the returning player at the touch line for four seconds. Every load and
+// fade of both is bounded: what the data has not got is done without. The
+// stretcher itself (a prop the data has no model of) is not placed.
 #pragma once
 
 #include <cstdint>
 
 struct MatchPlayer;
-
-// Steps at GameStateStack level 2.
-enum class InjuryStoppageStep : std::uint8_t { kStart = 0, kFadeOut = 1, kEnd = 2 };
 
 void situation_16_update();
 void situation_15_update();

@@ -106,6 +106,9 @@ struct StoppageScene {
   // 1 once the pending injury's level has been drawn: 0 is a level of its
   // own (nobody taken off), so it cannot tell an undrawn level.
   std::uint8_t injury_level_drawn = 0;
+  // How the player down lies: 0 not hurt, 1 to 5 by his injury, 6 and 7
+  // after a fall motion (not hurt, hurt).
+  std::uint8_t injury_grade = 0;
   // Frames the scene frame counter has run in steps 3..5, and the frames a
   // load or fade of this stoppage has waited.
   std::uint16_t scene_frames = 0;

@@ -1,9 +1,11 @@
 // Action state 70: a player who has gone down after a fall. During play he
-// gets up and plays on; while play is stopped he lets the fall play out
-// first. Beside the pitch he waits out his treatment (seconds of play, not
-// of stoppage) and is then ready to come back or ruled out. The appeals from
-// the ground and the lying-injured motions belong to the injury scenes: a
-// player lying injured (sub-state 12) is held there.
+// gets up and plays on, or, lying in the opponents' half away from the ball,
+// appeals to the referee from the ground; while play is stopped he lets the
+// fall play out, then, not hurt, reacts (an appeal, a gesture, a turn away)
+// and walks off, or, hurt, lies injured by his injury's grade (sub-state 12,
+// held there by the injury scenes). Beside the pitch he waits out his
+// treatment (seconds of play, not of stoppage) and is then ready to come
+// back or ruled out.
 #pragma once
 
 #include <cstdint>

@@ -93,12 +93,7 @@ void start_at_loop(MatchPlayer* p, std::uint16_t motion, int blend) {
   }
 }
 
-// Mirror flag toward the target facing; unchanged when he already faces it.
-void mirror_toward_target(MatchPlayer* p) {
-  MotionPlayer* mp = mp_of(p);
-  if (!mp || p->facing == target_facing(p)) return;
-  mp->mirror = a16(p->facing - target_facing(p)) <= 0x8000 ? 1 : 0;
-}
+void mirror_toward_target(MatchPlayer* p) { mirror_toward_target_facing(p); }
 
 // One frame of the motion with the speed held within 512 of the frame
 // before.
@@ -108,18 +103,7 @@ void clamped_motion(MatchPlayer* p) {
   p->speed = std::clamp(p->speed, before - kClampStep, before + kClampStep);
 }
 
-// While the countdown runs, the motion reaching its loop end goes back to
-// its loop start; the countdown counts down unless it is endless.
-void loop_motion(MatchPlayer* p) {
-  MotionPlayer* mp = mp_of(p);
-  std::uint8_t& c = reaction_countdown(p);
-  if (!mp || c == 0) return;
-  const MotionRecord* r = motion_record(mp->motion_id);
-  const float lo = 2.0f * record_window_start_half(r), hi = 2.0f * record_window_end_half(r);
-  if (hi <= lo || mp->frame < hi) return;
-  mp->frame = lo;
-  if (c != kCountdownEndless) c = static_cast<std::uint8_t>(c - 1);
-}
+void loop_motion(MatchPlayer* p) { loop_motion_by_countdown(p, false); }
 
 void stop_into_walk(MatchPlayer* p) {
   turn_and_stop_motion(p, p->facing);

@@ -87,6 +87,23 @@ bool is_standing_motion(const MatchPlayer* p) {
   return m == 0 || m == 302 || m == 423 || m == 447;
 }
 
+void mirror_toward_target_facing(MatchPlayer* p) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp || p->facing == target_facing(p)) return;
+  mp->mirror = a16(p->facing - target_facing(p)) <= 0x8000 ? 1 : 0;
+}
+
+void loop_motion_by_countdown(MatchPlayer* p, bool count_endless) {
+  MotionPlayer* mp = motion_player_of(*p);
+  std::uint8_t& c = reaction_countdown(p);
+  if (!mp || c == 0) return;
+  const MotionRecord* r = motion_record(mp->motion_id);
+  const float lo = 2.0f * record_window_start_half(r), hi = 2.0f * record_window_end_half(r);
+  if (hi <= lo || mp->frame < hi) return;
+  mp->frame = lo;
+  if (c != kCountdownEndless || count_endless) c = static_cast<std::uint8_t>(c - 1);
+}
+
 void settle_scene_motion(PlayerTableEntry e) {
   MotionPlayer* mp = mp_of(e);
   if (!mp) return;

@@ -15,6 +15,13 @@ struct MatchPlayer;
 std::uint16_t set_turn_speed_toward(PlayerTableEntry entry, std::uint16_t angle, int frames);
 // Within 100 degrees of the target facing.
 bool facing_near_target(PlayerTableEntry entry);
+// The motion's mirror flag set toward the target facing (facing minus target
+// facing at most half a turn: mirrored); unchanged when he already faces it.
+void mirror_toward_target_facing(MatchPlayer* player);
+// While the reaction countdown runs, the motion reaching its loop end goes
+// back to its loop start and the countdown counts down (an endless one only
+// with `count_endless`).
+void loop_motion_by_countdown(MatchPlayer* player, bool count_endless);
 // Which way the player faces the other (the side-step and veer mirror).
 int faces_other_player(PlayerTableEntry entry, std::uint8_t other);
 bool is_standing_motion(const MatchPlayer* player);

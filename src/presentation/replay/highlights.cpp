@@ -1084,6 +1084,11 @@ void end() {
 }  // namespace
 
 bool highlights_active() { return g_highlight_programme.active != 0; }
+bool highlights_showing_clips() {
+  const std::uint8_t step = get_game_state(2);
+  return highlights_active() && get_game_state(1) == kSituationHighlights && step >= kStepFirstClip &&
+         step <= kStepRestartList;
+}
 
 int highlights_programme_step(int step) {
   HighlightProgramme& p = g_highlight_programme;

@@ -158,6 +158,9 @@ std::uint8_t* highlight_clip(int slot);
 // moves the steps and hands the match on itself).
 int highlights_programme_step(int step);
 bool highlights_active();
+// While the programme shows its clips: from its first clip to the end of
+// its list (a viewer leaves with the skip of highlights_play).
+bool highlights_showing_clips();
 // Loads a clip into the ring (window 0..last, shown frame 0).
 void load_highlight_into_ring(int slot);
 

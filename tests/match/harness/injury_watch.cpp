@@ -7,6 +7,7 @@
 #include "match/ai/tactics/match_injuries.h"
 #include "match/core/action_codes.h"
 #include "match/core/action_steps.h"
+#include "match/core/injury_stoppage_records.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_state.h"
 #include "match/core/play_on_watch.h"
@@ -64,6 +65,7 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
   bool watching = false;
   int frames_since_watch = 0;
   bool more = true;
+  bool carried_this_stoppage = false;
   while (more) {
     const bool skip = options.skip_scenes != 0 && scene_situation(g_match_frame.stack.level[1]);
     if (skip) g_pad_library.states[0].pressed = kSkipButton;
@@ -80,17 +82,20 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
     last_down = m.down;
     const std::uint8_t situation = g_match_frame.stack.level[1];
     if (situation != last_situation) {
-      if (last_situation == kSituationInjury) {
-        // Off the sheet and not off for treatment: carried off.
-        const MatchStateRecord& rec = g_match_players.state;
-        const SquadPlayer& q = g_team_data.squads[rec.injured_team & 1][rec.injured_slot % kSquadSize];
-        if (!q.on_sheet && !q.blocked) ++r.carried_off;
-      }
+      carried_this_stoppage = false;
       if (options.skip_scenes && scene_situation(situation)) ++r.skipped_scenes;
       if (situation == kSituationInjury) ++r.stoppages;
       if (situation == kSituationPlayerDownScene || situation == kSituationPlayersDown) ++r.down_scenes;
       if (situation == kSituationReturning) ++r.returned;
       last_situation = situation;
+    }
+    // Taken off the sheet on the stretcher, once the stoppage has staged it.
+    constexpr std::uint8_t kStagedStep = 3;
+    if (situation == kSituationInjury && g_match_frame.stack.level[2] >= kStagedStep && !carried_this_stoppage &&
+        g_injury_stoppage.stretcher &&
+        g_injury_stoppage.taken_off) {
+      carried_this_stoppage = true;
+      ++r.carried_off;
     }
     for (int id = 1; id <= 22; ++id) {
       const MatchPlayer& p = g_match_players.slots[id];

@@ -38,8 +38,12 @@
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/scene_script_figures.h"
+#include "shell/console/pad_library.h"
 
 namespace {
+
+constexpr std::uint32_t kSceneSkip = 0x1000;
 
 bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay; }
 
@@ -191,16 +195,23 @@ TEST_P(InjuryStoppageAtThrowIn, APlayerLyingDownStopsTheRestartUntilHeIsSeenTo) 
   EXPECT_EQ(g_match_players.state.injury_pending, 0);
 }
 
-// A treated player waiting beside the pitch is brought back on during the
-// throw-in's set-up and the throw-in is then taken.
-TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerComesBackOnAtTheTouchLine) {
-  reset_world(GetParam().fps_kind);
+// Player 16 treated and waiting beside the pitch, fit to come back.
+MatchPlayer& treated_player_waiting() {
   MatchPlayer& p = g_match_players.slots[16];
   SquadPlayer& q = squad_of(p);
   q.on_sheet = 0;
   q.blocked = 1;
   q.injury_class = 0;
   q.injury_recovery = 0;
+  return p;
+}
+
+// A treated player waiting beside the pitch is brought back on during the
+// throw-in's set-up and the throw-in is then taken.
+TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerComesBackOnAtTheTouchLine) {
+  reset_world(GetParam().fps_kind);
+  MatchPlayer& p = treated_player_waiting();
+  SquadPlayer& q = squad_of(p);
   ball_out_for_throw_in();
   const std::uint64_t seen = run_to_open_play(30);
   ASSERT_TRUE(in_open_play()) << "the restart stalled with a player waiting to come back";
@@ -210,6 +221,100 @@ TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerComesBackOnAtTheTouchLine) {
   EXPECT_EQ(g_match_players.state.returning_player, kNoPlayer);
   ASSERT_NE(motion_player_of(p), nullptr);
   EXPECT_EQ(motion_player_of(p)->model_visible, 1);
+}
+
+// Runs until situation s stands at level-2 step `step` (bounded).
+bool run_to_step(std::uint8_t situation, std::uint8_t step, int seconds) {
+  for (int i = 0; i < seconds * g_sim_rate.sim_fps; ++i) {
+    if (get_game_state(1) == situation && get_game_state(2) == step) return true;
+    kvtest::run_scenario_frames(1);
+  }
+  return false;
+}
+
+// A scene watched through (skip_at -1) or skipped.
+struct SkipCase {
+  const char* name;
+  int skip_at;
+};
+
+// Frames the situation stays at the step, pressing a skip button on the
+// frame `skip_at` of it (-1 never).
+int frames_at_step(std::uint8_t situation, std::uint8_t step, int skip_at) {
+  int n = 0;
+  while (get_game_state(1) == situation && get_game_state(2) == step && n < 60 * g_sim_rate.sim_fps) {
+    if (n == skip_at) g_pad_library.states[0].pressed = kSceneSkip;
+    kvtest::run_scenario_frames(1);
+    g_pad_library.states[0].pressed = 0;
+    ++n;
+  }
+  return n;
+}
+
+// Taken off for treatment, he is carried off: the picture shows him alone
+// with the four bearers placed around him at work on their motions (and he
+// on his), five seconds long or until a skip; then the bearers go and he is
+// beside the pitch for his treatment.
+TEST_P(InjuryStoppageAtThrowIn, TakenOffHeIsCarriedByFourBearersForFiveSeconds) {
+  for (const SkipCase& c : {SkipCase{"watched", -1}, SkipCase{"skipped", 10}}) {
+    SCOPED_TRACE(c.name);
+    reset_world(GetParam().fps_kind);
+    MatchPlayer& p = injure_player_5();
+    ball_out_for_throw_in();
+    g_stoppage_scene.injury_level = 1;
+    g_stoppage_scene.injury_level_drawn = 1;
+    constexpr std::uint8_t kShowStep = 3;
+    ASSERT_TRUE(run_to_step(kSituationInjury, kShowStep, 30)) << "the injury scene was never shown";
+    EXPECT_EQ(g_injury_stoppage.stretcher, 1);
+    EXPECT_EQ(g_injury_stoppage.taken_off, 1);
+    constexpr std::uint16_t kBearerMotions[4] = {1442, 1443, 1440, 1441};
+    constexpr float kBearerZ[4] = {191.7f, 161.5f, -439.2f, -429.6f};
+    for (int n = 0; n < 4; ++n) {
+      const SceneScriptFigure* e = situation_script_entry(n);
+      EXPECT_EQ(e->open, 1) << n;
+      EXPECT_EQ(e->motion, kBearerMotions[n]) << n;
+      EXPECT_NEAR(e->z - p.z, kBearerZ[n], 1.0f) << n;
+    }
+    ASSERT_NE(motion_player_of(p), nullptr);
+    EXPECT_EQ(motion_player_of(p)->motion_id, 1435);
+    EXPECT_EQ(motion_player_of(p)->model_visible, 1);
+    EXPECT_EQ(motion_player_of(g_match_players.slots[7])->model_visible, 0) << "the others are not hidden";
+    const int fps = g_sim_rate.sim_fps;
+    const int shown = frames_at_step(kSituationInjury, kShowStep, c.skip_at);
+    if (c.skip_at < 0) EXPECT_EQ(shown, 5 * fps + 1);
+    else EXPECT_EQ(shown, c.skip_at + 1);
+    ASSERT_TRUE(run_to_open_play(30) != 0 && in_open_play());
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(situation_script_entry(n)->open, 0) << n;
+    EXPECT_EQ(g_injury_stoppage.stretcher, 0);
+    EXPECT_EQ(p.sub_state, sub_code(PlayerDownStep::kTreatment));
+    EXPECT_EQ(motion_player_of(g_match_players.slots[7])->model_visible, 1);
+  }
+}
+
+// Back from treatment he stands at the touch line facing the pitch for
+// four seconds (or until a skip) before the restart goes on.
+TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerWaitsFourSecondsAtTheTouchLine) {
+  // The skip is read once the fade in is over (two seconds at most).
+  for (const SkipCase& c : {SkipCase{"watched", -1}, SkipCase{"skipped", 3}}) {
+    SCOPED_TRACE(c.name);
+    reset_world(GetParam().fps_kind);
+    MatchPlayer& p = treated_player_waiting();
+    SquadPlayer& q = squad_of(p);
+    ball_out_for_throw_in();
+    constexpr std::uint8_t kWaitStep = 3;
+    ASSERT_TRUE(run_to_step(kSituationReturning, kWaitStep, 30)) << "the return was never shown";
+    EXPECT_EQ(p.z, kTouchLineZ + 128.0f);
+    EXPECT_EQ(p.x, 4488.3335f) << "side 1 comes on at +x";
+    EXPECT_EQ(p.facing, 0x4000);
+    EXPECT_EQ(q.on_sheet, 1);
+    const int fps = g_sim_rate.sim_fps;
+    const int skip_at = c.skip_at < 0 ? -1 : c.skip_at * fps;
+    const int waited = frames_at_step(kSituationReturning, kWaitStep, skip_at);
+    if (c.skip_at < 0) EXPECT_GE(waited, 4 * fps);
+    else EXPECT_EQ(waited, skip_at + 1);
+    ASSERT_TRUE(run_to_open_play(30) != 0 && in_open_play());
+    EXPECT_EQ(g_match_players.state.returning_player, kNoPlayer);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, InjuryStoppageAtThrowIn, ::testing::ValuesIn(kvtest::kRates),

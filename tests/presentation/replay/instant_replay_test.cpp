@@ -25,6 +25,7 @@
 #include "match/core/match_state.h"
 #include "match/core/player_models.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/pad_script.h"
 #include "match/harness/scenario.h"
 #include "match/motion/bone_query.h"
 #include "match/motion/match_pad_records.h"
@@ -337,6 +338,31 @@ TEST_P(InstantReplay, TheHighlightsProgrammeShowsTheCapturedMoment) {
   const kvtest::MatchSnapshot after = kvtest::capture_match();
   EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
   EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+}
+
+// Watched by a person (a pad on a controller row) the programme shows its
+// list again and again, the clip-skip button only moving it on, until he
+// presses START; then it hands on to the period end.
+TEST_P(InstantReplay, WatchedByAPersonTheProgrammeRunsUntilHePressesStart) {
+  constexpr std::uint32_t kClipSkip = 1u << 30, kStart = 8;
+  ASSERT_GE(capture_highlight(3, 90, kCaptureGoal), 0);
+  kvtest::give_pad_0_to(3);
+  set_game_state(1, kSituationHighlights);
+  const auto frame = [](std::uint32_t held) {
+    PadRecord& pad = g_match_pads.records[0];
+    pad.pressed = held & ~pad.held;
+    pad.held = held;
+    situation_14_update();
+    draw_screen_fade();
+  };
+  for (int n = 0; n < 3000; ++n) frame(n % 20 == 0 ? kClipSkip : 0);
+  ASSERT_EQ(get_game_state(1), kSituationHighlights) << "the programme ended with nobody leaving it";
+  EXPECT_EQ(g_highlight_programme.second_loop, 1);
+  EXPECT_GE(g_highlight_programme.clips_shown, 3u);
+  int frames = 0;
+  for (; frames < 600 && get_game_state(1) == kSituationHighlights; ++frames) frame(frames % 20 < 2 ? kStart : 0);
+  EXPECT_EQ(get_game_state(1), kSituationPeriodEnd) << "START did not leave the programme";
+  EXPECT_FALSE(highlights_active());
 }
 
 // At full time the programme shows every kept moment, each with its caption

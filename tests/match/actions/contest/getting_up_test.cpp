@@ -1,17 +1,24 @@
 // A player who goes down lies, gets up and returns to play.
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "match/actions/contest/contact_states.h"
 #include "match/actions/contest/getting_up.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 #include "match/scenes/player_down.h"
+#include "match/scenes/player_table.h"
 
 namespace {
 
@@ -171,6 +178,90 @@ TEST_P(GettingUp, SlowGetUpEndsInPlay) {
   int frames = 0;
   for (; frames < limit && down_or_getting_up(p.action_state); ++frames) kvtest::run_scenario_frames(1);
   EXPECT_LT(frames, limit) << "still in state " << int(p.action_state) << "/" << p.sub_state;
+}
+
+// Down in play in the opponents' half, away from the ball, a lying player
+// appeals to the referee from the ground: facing away from him he turns to
+// him (code 42), facing him he appeals where he lies (43), and in between he
+// gets up. The appeal then plays its motion.
+TEST_P(GettingUp, DownInTheOpponentsHalfHeAppealsToTheReferee) {
+  struct Case {
+    const char* name;
+    std::uint16_t facing;  // the referee stands at +z from him, direction 0xc000
+    std::uint8_t code;
+    std::uint8_t state;
+    std::uint16_t sub_state;
+  };
+  const Case cases[] = {{"facing away from the referee", 0x4000, 42, 70, 9},
+                        {"facing the referee", 0xc000, 43, 70, 9},
+                        {"side on to the referee", 0x0000, 255, 17, 6}};
+  for (const Case& k : cases) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(4242, GetParam());
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = 0.0f, .z = 0.0f, .motion = 901, .action_state = 70});
+    p.x = (p.side & 1) == 0 ? 6000.0f : -6000.0f;
+    p.facing = p.move_angle = k.facing;
+    MatchPlayer& ref = g_match_players.slots[0];
+    ref.x = p.x;
+    ref.z = p.z + 3000.0f;
+    kvtest::place_ball(-p.x, kBallRestHeight, 0.0f);
+    set_game_state(1, kSituationOpenPlay);
+    player_entry(&p).control->reaction_code = 255;
+    player_state_70_update(&p);
+    EXPECT_EQ(p.action_state, k.state) << k.name;
+    if (k.state != 70) continue;
+    EXPECT_EQ(p.sub_state, k.sub_state) << k.name;
+    EXPECT_EQ(player_entry(&p).control->reaction_code, k.code) << k.name;
+    if (k.code == 42) {
+      EXPECT_EQ(p.wanted_angle, angle_to_point(p.x, p.z, ref.x, ref.z)) << k.name << ": not turned to the referee";
+    }
+    player_state_70_update(&p);
+    EXPECT_EQ(p.sub_state, 10) << k.name << ": the appeal is not played";
+    // The appeal plays out and he is back in play.
+    int frames = 0;
+    for (; frames < 10 * g_sim_rate.sim_fps && p.action_state == 70; ++frames) kvtest::run_scenario_frames(1);
+    EXPECT_NE(p.action_state, 70) << k.name << ": still down in sub-state " << p.sub_state;
+  }
+}
+
+// Down at a foul but not hurt, he reacts from the ground once his fall has
+// played out (he does not simply get up), and once play goes on again he is
+// back in it when his reaction is over; hurt, he lies by his injury's grade.
+TEST_P(GettingUp, AtAFoulTheFallenReactByHowBadlyTheyAreHurt) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario(4242, GetParam());
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 901, .action_state = 70});
+  set_game_state(1, kSituationFoul);
+  set_game_state(2, 3);
+  player_entry(&p).control->reaction_code = 255;
+  player_state_70_update(&p);
+  ASSERT_EQ(p.sub_state, 1);
+  for (int i = 0; i < 3 && p.sub_state <= 2; ++i) player_state_70_update(&p);
+  EXPECT_EQ(p.action_state, 70) << "got up at once at a foul";
+  const std::uint8_t code = player_entry(&p).control->reaction_code;
+  const std::uint8_t reactions[] = {42, 43, 44, 45, 69, 70, 71};
+  EXPECT_NE(std::find(std::begin(reactions), std::end(reactions), code), std::end(reactions)) << int(code);
+  set_game_state(1, kSituationOpenPlay);
+  int frames = 0;
+  for (; frames < 15 * g_sim_rate.sim_fps && p.action_state == 70; ++frames) kvtest::run_scenario_frames(1);
+  EXPECT_NE(p.action_state, 70) << "still down at the free kick, sub-state " << p.sub_state << " code " << int(code)
+                                << " motion " << motion(p) << " frame " << motion_player_of(p)->frame;
+
+  // Hurt (a minor injury, grade row 2), he lies injured.
+  kvtest::reset_scenario(4242, GetParam());
+  MatchPlayer& h = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 901, .action_state = 70});
+  SquadPlayer& q = g_team_data.squads[h.team & 1][h.squad_slot % kSquadSize];
+  q.injury_kind = 4;
+  q.injury_level = 5;
+  q.injury_class = 1;
+  q.injury_grade = 2;
+  g_match_injuries.down = InjuryMarker{1, h.id, static_cast<std::uint8_t>(h.team & 1), h.squad_slot};
+  set_game_state(1, kSituationFoul);
+  for (int i = 0; i < 5 && !player_lying_injured(&h); ++i) player_state_70_update(&h);
+  EXPECT_TRUE(player_lying_injured(&h)) << "sub-state " << h.sub_state;
+  EXPECT_EQ(player_entry(&h).control->reaction_code, 67);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, GettingUp, ::testing::Values(0, 1));
