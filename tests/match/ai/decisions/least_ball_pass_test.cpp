@@ -30,6 +30,10 @@ constexpr std::uint8_t kPasser = 6, kMate = 8;
 constexpr std::uint8_t kPassState = 8;
 // The sub-states of the pass state that play a kick motion.
 constexpr std::uint16_t kKickSubStates[] = {3, 4, 5, 6, 7, 9, 10};
+// The defender in the passer's way stands beyond the team-mate and a little
+// aside, far enough off that his closing down leaves the pass time to be
+// played.
+constexpr float kDefenderAhead = 5800.0f, kDefenderOut = 900.0f;
 // The receiver has the ball when he owns it or it lies this near him.
 constexpr float kReachedRadius = 300.0f;
 
@@ -52,7 +56,8 @@ class PassStartFixture : public ::testing::TestWithParam<RateCase> {
   void TearDown() override { kvtest::reset_motion_world(); }
 
   // Open play with the passer on the ball at the centre spot facing up the
-  // pitch, the team-mate ahead and everybody else far out on the wings.
+  // pitch, the team-mate ahead, a defender in the passer's way to goal and
+  // everybody else far out on the wings.
   static void place_scene(const PassCase& c) {
     kvtest::open_play_with_players_on_wings(11, GetParam().fps_kind);
     MatchPlayer& p = kvtest::place_scenario_player(
@@ -67,6 +72,7 @@ class PassStartFixture : public ::testing::TestWithParam<RateCase> {
     }
     g_ball_play.ball_owner = kPasser;
     g_ball_play.touch_ids[0] = kPasser;
+    kvtest::place_defender_in_way(p.x, p.z, kDefenderAhead, kDefenderOut);
     refresh_control_kinds();
     g_active_player_pair[0].active = kPasser;
     leave_to_least_play(p);
