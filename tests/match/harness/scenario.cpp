@@ -1,5 +1,6 @@
 #include "match/harness/scenario.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -92,7 +93,10 @@ void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind) {
 
 MatchPlayer& place_defender_in_way(float x, float z, float ahead, float out) {
   constexpr std::uint8_t kDefenderInWay = 16;
-  MatchPlayer& d = place_player(kDefenderInWay, x + ahead, z > 0.0f ? z + out : z - out, kHalfTurn);
+  // He stays on the pitch, short of the goal line.
+  constexpr float kShortOfGoalLine = 512.0f;
+  const float dx = std::min(x + ahead, kGoalLineX - kShortOfGoalLine);
+  MatchPlayer& d = place_player(kDefenderInWay, dx, z > 0.0f ? z + out : z - out, kHalfTurn);
   simulate_ball_frames(kPredictionFrames);
   update_play_zone_codes();
   return d;
