@@ -531,7 +531,7 @@ KV_RECORD_FIELDS(MatchScores, ratings, minute_counter)
 KV_RECORD_FIELDS(SideMatchRecord,
   goals, period_goals, shootout_goals, shots, shots_on_target, code_26_27, code_24_25, fouls, offsides, yellow_cards, red_cards, depth_total, width_total, possession, possession_weight, control_frames, totals, goals_with_own, event_counts, time_values, possession_blocks)
 KV_RECORD_FIELDS(PitchCondition, pitch_condition_bits, ball_mark, figure_marks)
-KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, attack_alert, open_run_flag, no_cover_flag,
+KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, attack_alert, carrier_lane, carrier_lane_hold, no_cover_flag,
   active_turned_flag, marking_analysis_result, team_push_level, contest_ball_zone)
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
 KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)

@@ -77,6 +77,35 @@ std::uint32_t cone_width(std::uint32_t b, std::uint32_t d) {
 }
 }  // namespace
 
+namespace {
+// The band of count_opponents_in_way by zone code: its half-width and its
+// length ahead of the player.
+struct WayBand {
+  float half_width, length;
+};
+constexpr WayBand kWayBands[6] = {{1024.0f, 6144.0f}, {1024.0f, 6144.0f}, {1280.0f, 5120.0f},
+                                  {1536.0f, 4096.0f}, {1536.0f, 3072.0f}, {1792.0f, 4096.0f}};
+constexpr std::int32_t kUnitStep = 4096;
+}  // namespace
+
+int count_opponents_in_way(const MatchPlayer* player, std::uint16_t angle) {
+  const std::uint8_t zone = player->zone_code;
+  const WayBand band = kWayBands[zone < 6 ? zone : 1];
+  const float ux = static_cast<float>(dir_step_x(angle, kUnitStep)) / kUnitStep;
+  const float uz = static_cast<float>(dir_step_z(angle, kUnitStep)) / kUnitStep;
+  const int first = first_id_of_side((player->side & 1) ^ 1);
+  int n = 0;
+  for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& o = g_match_players.slots[id];
+    if (!player_is_active(&o)) continue;
+    const float dx = o.x - player->x, dz = o.z - player->z;
+    const float along = dx * ux + dz * uz;
+    const float across = std::abs(dx * uz - dz * ux);
+    if (along > 0.0f && along < band.length && across < band.half_width) ++n;
+  }
+  return n;
+}
+
 bool nearest_opponent_within(const MatchPlayer* player, float d) {
   const int first = first_id_of_side((player->side & 1) ^ 1);
   const float limit = d * d;

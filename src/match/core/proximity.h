@@ -18,6 +18,11 @@ int count_opponents_near(const MatchPlayer* player, float a);
 int count_players_in_cone(const MatchPlayer* player, std::uint16_t angle, std::uint32_t b, std::uint32_t dist_sq,
                           int which);
 
+// Number of the 10 outfield opponents on the pitch who stand in his way
+// along the angle: inside a band ahead of him whose half-width and length
+// grow with the room his zone code gives (short and wide near the goal the
+// defenders guard, long and narrow out in the field). 0: the way is open.
+int count_opponents_in_way(const MatchPlayer* player, std::uint16_t angle);
 // The nearest opponent lies within d (squared comparison).
 bool nearest_opponent_within(const MatchPlayer* player, float d);
 // Number of the team's 10 outfield players on the pitch with |dx| < b and

@@ -15,6 +15,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_geometry.h"
 #include "match/setpieces/restart_places.h"
@@ -276,6 +277,16 @@ void job_goal_kick(MatchPlayer* p) {
   }
   p->job_phase = static_cast<std::uint8_t>(p->job_phase + 1);
   if (p->job_phase > 3) end_positioning_job(p);
+}
+
+void job_shootout_kick(MatchPlayer* p) {
+  if (get_game_state(1) != kSituationShootout) {
+    end_positioning_job(p);
+    return;
+  }
+  const std::int32_t period = 20 * scaled_frames(22);
+  const auto turn = static_cast<std::uint32_t>(period < 1 ? 1 : period);
+  if (p->id % turn == g_match_frame.frame_counter % turn) restart_job_position(p);
 }
 
 void job_penalty_kick(MatchPlayer* p) {

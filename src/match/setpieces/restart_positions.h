@@ -61,11 +61,14 @@ void throw_in_support_step(MatchPlayer* player);
 // free kick's ring around the ball, and end the job once the restart is
 // over: jobs 1 and 2 while the ball and the player are out of the end
 // thirds, 3 with the throw-in, 4 on the fourth frame after the goal kick,
-// 6 with the penalty and 7 when the keeper lets the ball go.
+// 5 and 6 with the shoot-out and the penalty, and 7 when the keeper lets the
+// ball go. The shoot-out's places are taken again only on the player's own
+// slow think turn (one frame in twenty of the restart slot's period).
 void job_corner(MatchPlayer* player);
 void job_free_kick(MatchPlayer* player);
 void job_throw_in(MatchPlayer* player);
 void job_goal_kick(MatchPlayer* player);
+void job_shootout_kick(MatchPlayer* player);
 void job_penalty_kick(MatchPlayer* player);
 void job_keeper_has_ball(MatchPlayer* player);
 // The defender who guards the penalty spot at a free kick deep in his half.

@@ -1,5 +1,6 @@
 #include "match/harness/scenario.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/core/pitch_condition.h"
+#include "match/core/pitch_zones.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/motion/motion_player.h"
@@ -87,6 +89,17 @@ void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind) {
     const float wing = (id % 2 ? 1.0f : -1.0f) * (kTouchLineZ - 600.0f);
     place_player(id, -12000.0f + 1000.0f * static_cast<float>(id % 11), wing);
   }
+}
+
+MatchPlayer& place_defender_in_way(float x, float z, float ahead, float out) {
+  constexpr std::uint8_t kDefenderInWay = 16;
+  // He stays on the pitch, short of the goal line.
+  constexpr float kShortOfGoalLine = 512.0f;
+  const float dx = std::min(x + ahead, kGoalLineX - kShortOfGoalLine);
+  MatchPlayer& d = place_player(kDefenderInWay, dx, z > 0.0f ? z + out : z - out, kHalfTurn);
+  simulate_ball_frames(kPredictionFrames);
+  update_play_zone_codes();
+  return d;
 }
 
 MatchPlayer& place_scenario_player(const ScenarioPlayer& s) {

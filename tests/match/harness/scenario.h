@@ -29,6 +29,17 @@ void reset_scenario(std::uint32_t seed = 12345, int fps_kind = 0);
 // on the wings in side 0's half, out of the play the test sets up.
 void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind);
 
+// With everybody on the wings the way to goal of side 0's man on the ball
+// stands open, and with it open he runs or shoots rather than passes. This
+// places side 1's player 16 goal-side of a side-0 player at (x, z): `ahead`
+// nearer the goal (but short of its line) and `out` toward the touch line
+// he is nearer (below him at z 0), in his way to goal, so the way is not
+// open, but off the straight line ahead of him and off the middle. Called
+// once the ball is placed: the ball's path and the players' zone codes,
+// which size the way, are read afresh for it as every frame of a match has
+// them.
+MatchPlayer& place_defender_in_way(float x, float z, float ahead = 1500.0f, float out = 1000.0f);
+
 // The scenario in open play with the team on the ball (team index) in
 // possession, the other out of it and no keeper holding the ball, the
 // in-play count at T[16]: the side analyses' common gate stands open.

@@ -60,6 +60,7 @@
 #include "match/motion/head_look.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/rule_event.h"
 
 using namespace receiver_local;
 
@@ -92,7 +93,7 @@ bool motion_is(const MatchPlayer* p, std::initializer_list<std::uint16_t> ids) {
 
 // Least forms of the neighbouring steps (see the file comment).
 void body_contact_push(MatchPlayer*) { note_neighbour_call("body_contact_push"); }
-bool open_run_flag(int side) { return g_team_analysis.open_run_flag[side & 1] != 0; }
+bool open_run_flag(int side) { return g_rule_event.open_lane[side & 1] != 0; }
 
 // Step 2: the sprint decision; K in the text.
 bool sprint_decision(MatchPlayer* p, std::uint16_t look, std::uint32_t d0) {
@@ -364,10 +365,7 @@ void player_state_15_update(MatchPlayer* p) {
   // the switching code does not keep yet.
 }
 
-bool carrier_lane_clear() {
-  note_neighbour_call("carrier_lane_clear");
-  return false;
-}
+bool carrier_lane_clear() { return g_team_analysis.carrier_lane != 0; }
 
 // Joining the hunt. The frames of play since the restart, the carrier's
 // clear-lane flag, the team's press setting and the support-run test are

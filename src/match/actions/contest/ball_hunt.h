@@ -23,6 +23,6 @@ bool join_ball_hunt(MatchPlayer* player);
 // Whether going for the ball still pays for a hunter (state 15) or a cover
 // player (state 23).
 bool ball_hunt_worthwhile(MatchPlayer* player);
-// The tactics' flag that the carrier's lane ahead is clear. The tactics do
-// not keep it yet: it reads as not clear.
+// The tactics' flag that the carrier's lane ahead is clear (kept by
+// check_carrier_lane).
 bool carrier_lane_clear();

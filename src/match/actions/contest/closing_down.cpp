@@ -73,6 +73,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_services.h"
 #include "match/motion/movement_routines.h"
+#include "match/core/rule_event.h"
 
 using namespace receiver_local;
 
@@ -114,7 +115,7 @@ using match_shorthands::own_goal_x;
 using match_shorthands::dist_sq_to;
 using match_shorthands::bearing_to;
 std::uint8_t other_active_id(const MatchPlayer* p) { return g_active_player_pair[(p->side & 1) ^ 1].active; }
-bool open_run_flag(int side) { return g_team_analysis.open_run_flag[side & 1] != 0; }
+bool open_run_flag(int side) { return g_rule_event.open_lane[side & 1] != 0; }
 // The ball is low and rising slowly.
 bool ball_low_and_calm() { return pred_y(0) > -160.0f && iabs_trunc(ball_vspeed()) < 3760; }
 // The aim point of a ball in flight from the other side, when there is one.

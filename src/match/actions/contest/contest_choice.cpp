@@ -203,7 +203,7 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
       const std::int32_t v = side_back_line_percent(p->team & 1);
       const std::int32_t r = 4224 + 160 * (v / 14);
       if (xs < -10265 && zb < 4648) return hunt(p);
-      if (g_team_analysis.open_run_flag[(p->side & 1) ^ 1]) {
+      if (g_rule_event.open_lane[(p->side & 1) ^ 1]) {
         if (player_zone_code(p->id) == 5) return hunt(p);
       } else if (dist_sq_int(g_ball.m.x, g_ball.m.z, -kOwnGoalX * s, 0.0f) < static_cast<std::uint32_t>(r * r)) {
         return hunt(p);

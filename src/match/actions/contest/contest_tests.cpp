@@ -20,6 +20,7 @@
 #include "match/core/loose_ball.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_services.h"
+#include "match/core/rule_event.h"
 
 using namespace action_local;
 
@@ -218,7 +219,7 @@ void update_challenge_mode(MatchPlayer* p) {
     }
     if (ta.attack_alert) mode = 5;
     else mode = b < 16 ? 8 : b < 32 ? 6 : b < 48 ? 5 : 4;
-    if (ta.open_run_flag[other]) mode = b < 48 ? 6 : 5;
+    if (g_rule_event.open_lane[other]) mode = b < 48 ? 6 : 5;
     if (zone >= 4) {
       if (p->control_kind == 1 || level() >= 3 || b < 16)
         mode = count_players_in_cone(o, o->goal_angle, 32, kTightConeDistSq, 1) >= 2 ? 8 : 7;
@@ -230,7 +231,7 @@ void update_challenge_mode(MatchPlayer* p) {
     if (zone == 4) {
       mode = b < 48 ? 6 : 5;
       const MatchPlayer* mate = player_if_any(mate_id);
-      if (std::abs(o->z) > kBoxHalfWidth && ta.open_run_flag[other] == 0 && mate &&
+      if (std::abs(o->z) > kBoxHalfWidth && g_rule_event.open_lane[other] == 0 && mate &&
           gap(o->goal_angle, o->bearings[player_slot(mate->id)]) < 48)
         mode = 9;
     } else if (zone == 5) {
@@ -265,7 +266,7 @@ int ball_depth_zone(const MatchPlayer* p) {
   if (g_ball.state == kBallSetPieceKick && ball_flight_frames_left() > 1) x = static_cast<float>(g_pass_aim_point.aim_point_x);
   else x = pred_x(st(10));
   x *= side_sign_of(p);
-  if (g_team_analysis.open_run_flag[(p->side & 1) ^ 1]) x -= kOpenRunShift;
+  if (g_rule_event.open_lane[(p->side & 1) ^ 1]) x -= kOpenRunShift;
   if (x < -kBoxLineX) return std::abs(static_cast<std::int32_t>(pred_z(0))) < kBoxHalfWidth ? 4 : 3;
   if (x < -kBackThirdX) return 2;
   if (x < 0.0f) return 1;
@@ -430,7 +431,7 @@ bool should_attack_ball(MatchPlayer* p, std::uint16_t look, std::uint16_t a, std
     l = angle_limit(p, 32.0f, 32.0f);
     if (ahead16 > -4096.0f) l = std::max(l, 64);
     if (lv >= 4 && owner != 0 && d > 1024 && o) {
-      const bool open = g_team_analysis.open_run_flag[(p->side & 1) ^ 1] != 0 ||
+      const bool open = g_rule_event.open_lane[(p->side & 1) ^ 1] != 0 ||
                         (count_players_in_cone(o, o->goal_angle, 32, 1048576, 1) == 0 &&
                          count_players_in_cone(o, o->goal_angle, 16, 2359296, 1) == 0 &&
                          count_players_in_cone(o, o->goal_angle, 8, 4194304, 1) == 0) ||

@@ -68,6 +68,7 @@
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_services.h"
 #include "match/motion/movement_routines.h"
+#include "match/core/rule_event.h"
 
 using namespace receiver_local;
 
@@ -100,7 +101,7 @@ using match_shorthands::own_goal_x;
 std::int32_t itrunc(float v) { return static_cast<std::int32_t>(v); }
 using match_shorthands::dist_sq_to;
 bool no_cover(const MatchPlayer* p) { return g_team_analysis.no_cover_flag[p->side & 1] != 0; }
-bool other_open_run(const MatchPlayer* p) { return g_team_analysis.open_run_flag[(p->side & 1) ^ 1] != 0; }
+bool other_open_run(const MatchPlayer* p) { return g_rule_event.open_lane[(p->side & 1) ^ 1] != 0; }
 MatchPlayer* pair_player(std::uint8_t id) { return is_player_id(id) ? &player_by_id(id) : nullptr; }
 
 struct Point {

@@ -177,7 +177,7 @@ bool player_free_to_support(const MatchPlayer* p) {
   const int side = p->side & 1;
   if (someone_in_possession() && own_side_touched_last(p)) return true;
   if (g_team_analysis.no_cover_flag[side] || is_near_ball_player(p) || is_active_or_controlled(p) ||
-      g_team_analysis.open_run_flag[side ^ 1])
+      g_rule_event.open_lane[side ^ 1])
     return false;
   const ActivePlayerPair& pair = g_active_player_pair[side];
   return pair.active != p->id && pair.second != p->id;

@@ -2,6 +2,7 @@
 
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/zone_grid.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -36,8 +37,9 @@ void run_decision_schedule() {
     if (s.return_wait != 0) s.return_wait = static_cast<std::uint8_t>(s.return_wait - 1);
   }
   if (slot_runs(kInPlayPeriod, kThreatSlot)) advance(cp.in_play_ticks);
-  if (slot_runs(kAlwaysPeriod, kOpenWaySlot)) advance(cp.play_ticks);
+  if (slot_runs(kAlwaysPeriod, kOpenWaySlot)) update_open_way();
   if (slot_runs(kAlwaysPeriod, kTurnedAwaySlot)) {
+    check_carrier_lane();
     for (int side = 0; side < 2; ++side) {
       const std::uint8_t id = g_active_player_pair[side].active;
       const MatchPlayer& p = player_by_id(is_player_id(id) ? id : 1);

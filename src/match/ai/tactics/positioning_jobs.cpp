@@ -290,6 +290,7 @@ void run_job_handler(MatchPlayer* p) {
     case 2: job_free_kick(p); return;
     case 3: job_throw_in(p); return;
     case 4: job_goal_kick(p); return;
+    case 5: job_shootout_kick(p); return;
     case 6: job_penalty_kick(p); return;
     case 7: job_keeper_has_ball(p); return;
     case kJobPlayersDown: job_players_down(p); return;

@@ -1,7 +1,7 @@
 // Team analysis values and player tests of the team tactics that the rule
-// events read: the per-team pressure value, the open run to goal, and which
-// players lie on the ground. Least behaviour so far: the
-// values are kept as set (tests and later the team analysis write them).
+// events and the contests read: the per-team pressure value, the open run to
+// goal, the open-way and carrier-lane watches of the always cycle, and which
+// players lie on the ground.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,15 @@ struct MatchPlayer;
 struct TeamAnalysis {
   std::uint8_t pressure[2] = {};
   std::uint32_t players_down = 0;              // bit id - 1 per lying player
-  // Flags of the tactics analyses that the contest tests read; kept as set.
-  std::uint8_t attack_alert = 0;              // countdown while a player is on the ball
-  std::uint8_t open_run_flag[2] = {};         // by side: its active player has an open cone ahead
+  // Flags of the tactics analyses that the contest tests read. The attack
+  // alert (0..5) is raised to 5 by the open-way watch when an attacker has
+  // at most one opponent in his way and counts down while a player is on
+  // the ball.
+  std::uint8_t attack_alert = 0;
+  // 1 while the ball carrier's way ahead is clear, held carrier_lane_hold
+  // frames of the always cycle (check_carrier_lane).
+  std::uint8_t carrier_lane = 0;
+  std::uint8_t carrier_lane_hold = 0;
   std::uint8_t no_cover_flag[2] = {};         // by side: nobody but the keeper covers toward goal
   std::uint8_t active_turned_flag[2] = {};    // by side: its active player faces away from his run
   // Result of the in-play marking analysis; 0 would mean no analysis, and
@@ -31,8 +37,18 @@ extern TeamAnalysis& g_team_analysis;  // in g_match_state
 void reset_team_analysis();
 
 std::uint8_t team_pressure_value(int team);
-// No opposing outfield player ahead of him inside the angle window toward
-// the goal mouth he attacks.
+// The open-way watch of the always cycle, in play without the keeper's
+// ball: the runs since the restart, the attack alert, and by side whether
+// its player on the ball has no opponent in his way toward the goal he
+// attacks (RuleEvent's open lane, held a while once open).
+void update_open_way();
+// The carrier-lane watch of the always cycle: whether the ball carrier has
+// no opponent close by and a clear lane along his wanted direction.
+void check_carrier_lane();
+// In the opponents' half, no opposing outfield player (none more than 1024
+// behind him) inside the angle window toward the goal mouth he attacks; the
+// window widens by his zone code, by how far he stands from his own front
+// and the opponents' line, and for opponents near him.
 bool player_has_open_run_to_goal(const MatchPlayer* player);
 // Bit mask of the 22 players lying on the ground (bit id - 1).
 std::uint32_t players_down_mask();

@@ -12,6 +12,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/core/rule_event.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(ContestMode, KeptUntilTheCountdownRunsOutAndResetAtSubStateZero) {
 TEST_F(ContestMode, FlagsAndTimersStandHimOff) {
   {
     MatchPlayer& p = contest(0.0f);
-    g_team_analysis.open_run_flag[1] = 1;  // the opponents' run is open
+    g_rule_event.open_lane[1] = 1;  // the opponents' run is open
     p.receiver = 0;
     update_challenge_mode(&p);
     EXPECT_EQ(mode_of(p), 6);
@@ -125,7 +126,7 @@ TEST_F(ContestMode, DepthZoneByWhereTheBallWillBe) {
     SetUp();
     MatchPlayer& p = kvtest::place_scenario_player({.id = c.id, .x = 0.0f});
     kvtest::place_moving_ball(c.bx, kBallRestHeight, c.bz, 0, 0);
-    g_team_analysis.open_run_flag[(p.side & 1) ^ 1] = c.open_run;
+    g_rule_event.open_lane[(p.side & 1) ^ 1] = c.open_run;
     EXPECT_EQ(ball_depth_zone(&p), c.expected) << int(c.id) << " " << c.bx << "," << c.bz << " open " << int(c.open_run);
   }
 }

@@ -20,6 +20,7 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/core/rule_event.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class CoverFixture : public ::testing::TestWithParam<RateCase> {
     m.control_kind = 2;
     g_active_player_pair[1].active = kChallenger;
     g_team_analysis.no_cover_flag[1] = 1;
-    g_team_analysis.open_run_flag[0] = 1;
+    g_rule_event.open_lane[0] = 1;
   }
   static MatchPlayer& cover_at(float x, float z, std::uint16_t sub_state = 0) {
     MatchPlayer& p = kvtest::place_scenario_player(
@@ -209,7 +210,7 @@ TEST_P(CoverFixture, CoverPlayerHoldsGoalSideOfAPassInOpenPlay) {
   g_active_player_pair[0].active = kReceiver;
   g_active_player_pair[1].active = kChallenger;
   g_team_analysis.no_cover_flag[1] = 1;
-  g_team_analysis.open_run_flag[0] = 1;
+  g_rule_event.open_lane[0] = 1;
   g_team_analysis.marking_analysis_result = 0;
   MatchPlayer& p = cover_at(4500.0f, -1500.0f);
   player_state_23_update(&p);

@@ -36,15 +36,20 @@ using kvtest::RateCase;
 
 constexpr std::uint8_t kShooter = 9;  // side 0, attacking toward +x
 constexpr std::uint8_t kDefender = 15;
+// A defender in the shooter's way to goal and wide of the posts: the way is
+// shut and the shot is the play.
+constexpr float kDefenderAhead = 3000.0f, kDefenderOut = 1400.0f;
 
-// Open play, everybody but the shooter and the two keepers far out on the
-// wings, the shooter on the ball at (x, z) facing the goal.
+// Open play, everybody but the shooter, the two keepers and a defender in
+// his way far out on the wings, the shooter on the ball at (x, z) facing the
+// goal.
 MatchPlayer& shooter_on_ball(std::uint32_t seed, int fps_kind, float x, float z) {
   kvtest::open_play_with_players_on_wings(seed, fps_kind);
   kvtest::place_player(12, kGoalLineX - 200.0f, 0.0f);
   MatchPlayer& p = kvtest::place_player(kShooter, x, z);
   p.facing = p.move_angle = angle_to_point(x, z, kGoalLineX, 0.0f);
   kvtest::place_ball(x + 60.0f, 0.0f, z);
+  kvtest::place_defender_in_way(x, z, kDefenderAhead, kDefenderOut);
   g_ball_play.ball_owner = kShooter;
   g_ball_play.ball_controller = kShooter;
   g_ball_play.touch_ids[0] = kShooter;

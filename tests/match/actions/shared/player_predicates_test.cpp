@@ -20,6 +20,7 @@
 #include "match/harness/scenario.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
+#include "match/core/rule_event.h"
 
 namespace {
 
@@ -295,8 +296,8 @@ TEST_F(Predicates, FreeToSupportUnlessAroundTheBallOrExposed) {
   const Case cases[] = {
       {"nothing special", [](MatchPlayer&) {}, true},
       {"his side has no cover", [](MatchPlayer&) { g_team_analysis.no_cover_flag[0] = 1; }, false},
-      {"the opponents have an open run", [](MatchPlayer&) { g_team_analysis.open_run_flag[1] = 1; }, false},
-      {"his own side's open run does not matter", [](MatchPlayer&) { g_team_analysis.open_run_flag[0] = 1; }, true},
+      {"the opponents have an open run", [](MatchPlayer&) { g_rule_event.open_lane[1] = 1; }, false},
+      {"his own side's open run does not matter", [](MatchPlayer&) { g_rule_event.open_lane[0] = 1; }, true},
       {"second of the active pair", [](MatchPlayer&) { g_active_player_pair[0].second = 6; }, false},
       {"near-ball pair", [](MatchPlayer&) { g_team_positions.near_ball_pair[0][1] = 6; }, false},
       {"team-mate on the ball, no cover",

@@ -25,7 +25,9 @@ constexpr std::uint8_t kCarrier = 7;
 constexpr std::uint8_t kMate = 9;
 
 // Open play with the carrier on the ball at (x, z), a team-mate at
-// (mate_x, mate_z) and everybody else far out on the wings.
+// (mate_x, mate_z), a defender in his way to goal (with the way open he
+// would run on instead of playing the ball) and everybody else far out on
+// the wings.
 void on_the_ball(std::uint32_t seed, int fps_kind, float x, float z, float mate_x, float mate_z) {
   kvtest::open_play_with_players_on_wings(seed, fps_kind);
   kvtest::place_player(kCarrier, x, z);
@@ -33,6 +35,7 @@ void on_the_ball(std::uint32_t seed, int fps_kind, float x, float z, float mate_
   kvtest::place_ball(x + 60.0f, 0.0f, z);
   g_ball_play.ball_owner = kCarrier;
   g_ball_play.ball_controller = kCarrier;
+  kvtest::place_defender_in_way(x, z);
 }
 
 // A computer side's player who stops on the ball (standing, nobody having

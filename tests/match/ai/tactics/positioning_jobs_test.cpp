@@ -182,6 +182,31 @@ TEST(Dispatcher, TheJobsOfTheSideWithoutTheBallHaveTheirHandlers) {
   set_neighbour_call_hook(nullptr);
 }
 
+// The restart jobs 1 to 7 run their own handlers too; the shoot-out's job
+// ends once the shoot-out is over.
+TEST(Dispatcher, TheRestartJobsHaveTheirHandlers) {
+  static bool held = false;
+  set_neighbour_call_hook([](const char* name) {
+    if (std::string_view(name) == "positioning_job_handler") held = true;
+  });
+  for (std::uint8_t job = 1; job <= 7; ++job) {
+    kvtest::open_play_with_team_on_ball(1, 3);
+    set_game_state(1, job == 5 ? kSituationShootout : kSituationOpenPlay);
+    MatchPlayer& p = computer_player(6);
+    p.job = job;
+    held = false;
+    run_job_handler(&p);
+    EXPECT_FALSE(held) << int(job);
+    if (job == 5) {
+      EXPECT_EQ(p.job, 5) << "kept through the shoot-out";
+      set_game_state(1, kSituationOpenPlay);
+      run_job_handler(&p);
+      EXPECT_NE(p.job, 5);
+    }
+  }
+  set_neighbour_call_hook(nullptr);
+}
+
 // Far from his place a player runs there with the dash held; a player going
 // for the ball gets no dash: with no direction beside it, the receiving and
 // meeting states read a held dash as letting the ball run past him.
