@@ -37,8 +37,9 @@ using kvtest::RateCase;
 constexpr std::uint8_t kShooter = 9;  // side 0, attacking toward +x
 constexpr std::uint8_t kDefender = 15;
 // A defender in the shooter's way to goal and wide of the posts: the way is
-// shut and the shot is the play.
-constexpr float kDefenderAhead = 3000.0f, kDefenderOut = 1400.0f;
+// shut and the shot is the play. Nearer (3000 ahead), the run-up onto a
+// slow loose ball ends in a soft touch instead of the shot.
+constexpr float kDefenderAhead = 3500.0f, kDefenderOut = 1400.0f;
 
 // Open play, everybody but the shooter, the two keepers and a defender in
 // his way far out on the wings, the shooter on the ball at (x, z) facing the
