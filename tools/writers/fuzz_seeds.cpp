@@ -439,6 +439,14 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     add("fuzz_replay_clip", {replay_clip_seed(kReplayRingBytes, 4, 2), replay_clip_seed(kReplayRingBytes - 1, 2, 1),
                              replay_clip_seed(kReplayFrameBytes * 3, 3, 3), scene_prop_seed(3), scene_prop_seed(1)});
   }
+  {
+    // A person's way from the title to the match, and a tap whose keys change
+    // while another stage stands.
+    const auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+    add("fuzz_input_script",
+        {text("unpaced\nseed 11\nstage 30\ntap Return 12 until 40\nframes 60\npress Down 3\ncapture /dev/null\n"),
+         text("# the match\ntap D,X,A 20 until 81 at 88 Space\npress Escape\nreport-frames 1 1800\n")});
+  }
   add("fuzz_settings", {settings_seed()});
   {
     // A record with a few options moved from their defaults, and one whose
