@@ -23,10 +23,12 @@ struct Command {
   // A tap's keys, pressed in turn (the first is `key`).
   std::uint8_t tap_keys[kMaxTapKeys] = {};
   std::uint8_t tap_key_count = 0;
-  // A tap's keys while the stage is `other_stage` (none when it is 0).
+  // A tap's keys while the stage is one of `other_stages` (none when the
+  // count is 0).
   std::uint8_t other_keys[kMaxTapKeys] = {};
   std::uint8_t other_key_count = 0;
-  std::uint32_t other_stage = 0;
+  std::uint32_t other_stages[kMaxTapKeys] = {};
+  std::uint8_t other_stage_count = 0;
   std::uint32_t a = 0;  // stage, frames, held frames or tap period
   std::uint32_t b = 0;  // the stage that ends a tap
   std::string path;     // where a capture goes
@@ -67,14 +69,37 @@ bool parse_key_list(const std::string& list, std::uint8_t (&keys)[kMaxTapKeys], 
   return n > 0;
 }
 
-// The tap's keys, and after "at S" the keys it taps while the stage is S.
+// "87" or "87,88": every stage a number above 0, and at most kMaxTapKeys.
+bool parse_stage_list(const std::string& list, Command& c) {
+  std::size_t n = 0;
+  std::istringstream stages(list);
+  std::string stage;
+  while (std::getline(stages, stage, ',')) {
+    if (stage.empty() || n == kMaxTapKeys || stage.find_first_not_of("0123456789") != std::string::npos ||
+        stage.size() > 9)
+      return false;
+    c.other_stages[n] = static_cast<std::uint32_t>(std::stoul(stage));
+    if (c.other_stages[n++] == 0) return false;
+  }
+  c.other_stage_count = static_cast<std::uint8_t>(n);
+  return n > 0;
+}
+
+// The tap's keys, and after "at S" the keys it taps while the stage is S
+// (S may be a list of stages).
 bool parse_tap_keys(const std::string& list, std::istringstream& rest, Command& c) {
   if (!parse_key_list(list, c.tap_keys, c.tap_key_count)) return false;
   c.key = c.tap_keys[0];
-  std::string at, other;
+  std::string at, stages, other;
   if (!(rest >> at)) return true;
-  return at == "at" && rest >> c.other_stage >> other && c.other_stage != 0 &&
+  return at == "at" && rest >> stages >> other && parse_stage_list(stages, c) &&
          parse_key_list(other, c.other_keys, c.other_key_count);
+}
+
+bool is_other_stage(const Command& c, std::uint32_t stage) {
+  for (std::uint8_t n = 0; n < c.other_stage_count; ++n)
+    if (c.other_stages[n] == stage) return true;
+  return false;
 }
 
 void parse(const std::string& text) {
@@ -174,7 +199,7 @@ void input_script_frame(std::uint32_t stage) {
           continue;
         }
         if (s.counter % c.a < kDefaultHeld) {
-          const bool other = c.other_stage != 0 && stage == c.other_stage;
+          const bool other = is_other_stage(c, stage);
           const std::uint8_t* keys = other ? c.other_keys : c.tap_keys;
           s.held_key = keys[(s.counter / c.a) % (other ? c.other_key_count : c.tap_key_count)];
         }

@@ -20,7 +20,8 @@
 //                                 in turn, one a tap
 //   tap KEY EVERY until N at S KEY2
 //                                 the same, but while the stage is S the
-//                                 taps press KEY2 instead (a list too)
+//                                 taps press KEY2 instead (a list too); S
+//                                 may be a list of stages ("87,88")
 //   capture PATH                  take the picture of the next frame shown
 //                                 and write it to PATH (the game takes it:
 //                                 input_script_take_capture); does not wait

@@ -8,10 +8,11 @@
 #   skipped all at once (Space, the keyboard's START button);
 #   in the match the keyboard's player takes the home side's restarts and
 #   plays: the lob (D), pass (X) and shoot (A) buttons in turn, one every
-#   20 frames, all match long (a goal's celebration and replay are skipped
-#   with the same buttons; the highlights at the end of a period, which
-#   show their clips again and again while a person watches, are left with
-#   START, Space, tapped while they show);
+#   20 frames, all match long (a goal's celebration is skipped with the
+#   same buttons; a replay, which those buttons can turn into the viewer's
+#   own replay that runs while he keeps pressing, and the highlights at the
+#   end of a period, which show their clips again and again while a person
+#   watches, are left with START, Space, tapped while they show);
 #   after 30 seconds of play the pause menu (Escape): the members list, a
 #   substitution queued (the second row for the first substitute), back,
 #   and play resumed (Escape); the substitution is made at the next stoppage;
@@ -70,7 +71,7 @@ KEYS
   e2e_keys_to_kickoff skip
   play_for 30
   substitution
-  echo "tap D,X,A 20 until 81 at 88 Space"
+  echo "tap D,X,A 20 until 81 at 87,88 Space"
   echo "frames 30"
   e2e_keys_result_tour
   cat <<KEYS

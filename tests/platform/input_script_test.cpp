@@ -65,9 +65,15 @@ TEST_F(InputScript, ATapPressesOtherKeysWhileItsOtherStageStands) {
   plat::set_input_script_text("tap D,X 3 until 81 at 88 Space\n");
   EXPECT_EQ(run_frames(stages, plat::kDikX), ".........xx...");
   EXPECT_TRUE(plat::input_script_finished());
+  // A list of stages: each of them takes the other keys.
+  const std::vector<std::uint32_t> two = {80, 80, 80, 87, 87, 87, 80, 80, 80, 88, 88, 88, 81};
+  plat::set_input_script_text("tap D 3 until 81 at 87,88 Space\n");
+  EXPECT_EQ(run_frames(two, plat::kDikSpace), "...xx....xx..");
   // A malformed "at" drops the command.
   for (const char* bad : {"tap D 3 until 81 at\n", "tap D 3 until 81 at 88\n", "tap D 3 until 81 at 0 Space\n",
-                          "tap D 3 until 81 at 88 NoSuchKey\n", "tap D 3 until 81 by 88 Space\n"}) {
+                          "tap D 3 until 81 at 88 NoSuchKey\n", "tap D 3 until 81 by 88 Space\n",
+                          "tap D 3 until 81 at 87,,88 Space\n", "tap D 3 until 81 at 87,0 Space\n",
+                          "tap D 3 until 81 at 8x Space\n", "tap D 3 until 81 at 1,2,3,4,5 Space\n"}) {
     plat::set_input_script_text(bad);
     EXPECT_TRUE(plat::input_script_finished()) << bad;
   }
