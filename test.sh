@@ -15,6 +15,10 @@ case "$mode" in
   *) echo "usage: $0 [--sanitize | --fuzz]" >&2; exit 2 ;;
 esac
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The software GL driver starts a drawing thread per core in every process;
+# with many test processes at once that swamps the machine. Two each are
+# plenty for the small windows the tests draw.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
 if [ "$mode" = --fuzz ]; then
   kv_install_packages clang
