@@ -130,11 +130,26 @@ void steer_to_ball_at_key_frame(MatchPlayer* p, float f) {
   const int n = steps_to_motion_frame(p, f);
   const std::int32_t s = p->speed;
   const std::uint16_t m = p->move_angle;
+  const int i = std::clamp(n, 0, kPredictionFrames - 1);
   if (motion_is_moving(mp->motion_id)) {
-    note_neighbour_call("motion_run_to_ball_point");
+    // A running motion: run at the speed that brings its contact point to
+    // the ball's point at the key frame, within 512 above and 1024 below the
+    // speed he had, turning by at most 256.
+    const MotionRunAim r = motion_run_to_ball_point(p, mp->motion_id, p->wanted_angle, mp->mirror, mp->frame, i,
+                                                    mp->rate);
+    if (gap(r.direction, m) >= 16) return;
+    p->move_speed = std::min(r.speed, p->move_speed);
+    player_motion_step(p);
+    p->move_angle = r.direction;
+    if (p->speed > p->top_speed) {
+      p->speed = s;
+    } else {
+      p->speed = std::min(p->speed, s + 512);
+      if (s > 1024) p->speed = std::max(p->speed, s - 1024);
+    }
+    p->move_angle = toward_scaled(p->move_angle, m, 256);
     return;
   }
-  const int i = std::clamp(n, 0, kPredictionFrames - 1);
   const float bx = g_ball.prediction.x[i], bz = g_ball.prediction.z[i];
   const std::uint16_t d = angle_to_point(px, pz, bx, bz);
   if (gap(d, m) >= 16) return;

@@ -25,6 +25,7 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/actions/shared/touch_terms.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -285,10 +286,9 @@ void run(MatchPlayer* p) {
   change_player_stamina(p, -200);
   if (MotionPlayer* mp = motion_player_of(*p)) wrap_motion_end(mp);
   action_kind(p) = 6;
-  receiver_local::dribble_touch_default(p);
-  // The ball's target point is the one of his own ball view; without a
-  // view of his own it is the ball's point 10 frames ahead.
-  if (!load_player_ball_view(p, p)) set_target_ahead();
+  // The dribble touch leaves his meeting point (his own ball view while it
+  // is fresh and the ball is far) as the ball's target point.
+  dribble_touch_unless_far(p);
   if (p->ball_dist_sq < 0x40000 && gap(angle_to_point(p->x, p->z, g_ball.sim.x, g_ball.sim.z), p->facing) <= 32)
     set_target_ahead();
   const Values v = values_of(p);

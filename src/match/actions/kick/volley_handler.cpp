@@ -312,11 +312,7 @@ bool may_take_ball_now(const MatchPlayer* p) {
   return ball_free_frames() >= static_cast<float>(st(16));
 }
 
-void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) {
-  const PlayerBallView* v = player_ball_view(p);
-  if (v != nullptr && v->state != 255 && p->ball_dist_sq > kClose288Sq) return;
-  receiver_local::dribble_touch(p, reach, 1);
-}
+void dribble_touch_with_reach(MatchPlayer* p, std::int32_t reach) { replan_ball_meeting_at_height(p, reach); }
 
 void post_kick_offside_watch(MatchPlayer* p) {
   if (newest_toucher() != p->id || offside_watch_pending(p) == 0) return;

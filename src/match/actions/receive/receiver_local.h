@@ -6,8 +6,7 @@
 //
 // The neighbouring steps below are the least forms until their own code is
 // in place: the carry test asks whether his motion may be broken off or, on
-// the ball, has played out, and the dribble touch and the gauge display do
-// nothing.
+// the ball, has played out.
 #pragma once
 
 #include <cmath>
@@ -109,8 +108,12 @@ inline bool can_carry_ball(const MatchPlayer* p) {
 }
 using ::active_player_ball_check;
 using ::motion_contact_kind;
-inline void dribble_touch_default(MatchPlayer*) { note_neighbour_call("dribble_touch_default"); }
-inline void dribble_touch(MatchPlayer*, std::int32_t, int) { note_neighbour_call("dribble_touch"); }
+// The dribble touches: the meeting-point search of the player at the
+// dribble's speed and reach, below the given height (refreshing his ball
+// view when asked), and the default touch at the scaled height 420, left out
+// while his view is fresh.
+inline void dribble_touch(MatchPlayer* p, std::int32_t height, int refresh) { plan_ball_meeting(p, height, refresh); }
+inline void dribble_touch_default(MatchPlayer* p) { replan_ball_meeting(p); }
 using ::show_kick_gauge;
 // The drop speed of the movement code: the speed to the first predicted
 // frame at which the ball is down, in that many frames.

@@ -157,13 +157,15 @@ void turn_on_spot_if_free(MatchPlayer* p, std::uint16_t a) {
 }
 
 // ---------------------------------------------------------------------------
-// Least forms of the neighbouring steps. The tight locomotion test, the body
-// push and the dribble touches find nothing to do.
+// Least forms of the neighbouring steps. The tight locomotion test and the
+// body push find nothing to do; the dribble touch unless viewed is the touch
+// at the given height, left out while his view is fresh and he is more than
+// 288 from the ball.
 int try_body_push(MatchPlayer*, int) {
   note_neighbour_call("try_body_push");
   return 0;
 }
-void dribble_touch_unless_viewed(MatchPlayer*, std::int32_t) { note_neighbour_call("dribble_touch_unless_viewed"); }
+void dribble_touch_unless_viewed(MatchPlayer* p, std::int32_t height) { replan_ball_meeting_at_height(p, height); }
 std::int32_t run_speed_for_turn(const MatchPlayer* p, std::uint32_t) {
   note_neighbour_call("run_speed_for_turn");
   return p->top_speed;

@@ -14,6 +14,7 @@
 #include "match/actions/shared/return_states.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/drill_and_direction.h"
+#include "match/actions/shared/touch_terms.h"
 #include "match/actions/off_ball/easing_off.h"
 #include "match/actions/receive/first_touch.h"
 #include "match/ai/tactics/team_positions.h"
@@ -104,6 +105,45 @@ TEST_F(ChaseFixture, InterceptFrameReadsTheSharedView) {
   EXPECT_EQ(player_intercept_frame(&p), 35);
   EXPECT_EQ(g_ball.sim.x, 700.0f);
   EXPECT_EQ(player_intercept_frame(&g_match_players.slots[0]), INT_MAX);
+}
+
+// The dribble touch of a player on the ball: with a fresh view of his own he
+// keeps it while the ball is more than 288 away, and searches his meeting
+// point anew (storing it in his view) when the ball is near or his view is
+// stale. The search puts the point on the ball's path ahead of him.
+TEST_F(ChaseFixture, TheDribbleTouchKeepsAFreshViewOnlyWhileTheBallIsFar) {
+  struct Case {
+    float ball_ahead;
+    bool fresh;
+    bool kept;
+  };
+  const Case cases[] = {{600.0f, true, true}, {200.0f, true, false}, {600.0f, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ball_ahead << " ahead, view " << (c.fresh ? "fresh" : "stale"));
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 4, .x = -2000.0f, .speed = 4000, .action_state = 3});
+    kvtest::place_moving_ball(-2000.0f + c.ball_ahead, kBallRestHeight, 0.0f, 0, 3000);
+    g_ball_play.ball_owner = 4;
+    kvtest::refresh_player_geometry();
+    g_match_frame.frame_counter = 500;
+    // A planted view beside the ball's path, stamped now or long ago.
+    put_cursor(-2000.0f, kBallRestHeight, 900.0f, 40);
+    refresh_player_ball_view(&p);
+    if (!c.fresh) player_ball_view(&p)->stamp = 500 - 100;
+    put_cursor(0.0f, 0.0f, 0.0f, 0);
+    dribble_touch_unless_far(&p);
+    const PlayerBallView& v = *player_ball_view(&p);
+    if (c.kept) {
+      EXPECT_EQ(g_ball.sim.z, 900.0f) << "the fresh view was not what the touch left";
+      EXPECT_EQ(v.own_z, 900.0f);
+    } else {
+      EXPECT_NEAR(g_ball.sim.z, 0.0f, 1.0f) << "the touch found no point on the ball's path";
+      EXPECT_GT(g_ball.sim.x, -2000.0f + c.ball_ahead - 1.0f) << "the point lies behind the ball";
+      EXPECT_EQ(v.state, 0);
+      EXPECT_EQ(v.stamp, 500u);
+      EXPECT_EQ(v.own_x, g_ball.sim.x) << "the search did not store its point in his view";
+    }
+  }
 }
 
 // --- drill words, bone facing, players near a direction -----------------
