@@ -52,7 +52,7 @@ enum ActionStateCode : std::uint8_t {
   kActKickOffWait = 43,  // waiting for the kick-off
   kActThrowIn = 44,  // the throw-in taker
   kActGoalKick = 45,  // the goal-kick taker
-  kActSceneSlot46 = 46,  // scene behaviour (slot 2)
+  kActEndOfPeriod = 46,  // the end-of-period walk-off and scenes (slot 2)
   kActCorner = 47,  // the corner taker
   kActFreeKick = 48,  // the free-kick taker
   kActPenaltyBystander = 49,  // a bystander at a penalty

@@ -211,7 +211,7 @@ bool point_ahead_leaves_pitch(const MatchPlayer& p) { return end_behaviour_local
 
 void enter_end_behaviour(MatchPlayer& p, std::uint16_t sub) {
   p.job = kJobScripted;
-  p.action_state = kActSceneSlot46;
+  p.action_state = kActEndOfPeriod;
   p.sub_state = sub;
 }
 
@@ -237,7 +237,7 @@ void walk_off_step() {
     const PlayerTableEntry t = get_player(id);
     MatchPlayer& p = *t.player;
     bool push_ball = true;
-    if (p.action_state != kActSceneSlot46) {
+    if (p.action_state != kActEndOfPeriod) {
       if (point_ahead_leaves_pitch(p) || at_once) {
         t.control->reaction_step = 0;
         enter_end_behaviour(p, kSubWalkOff);

@@ -59,7 +59,7 @@ void set_kinds(std::uint8_t kind0, std::uint8_t kind1, std::uint8_t exit0 = 4, s
 }
 
 void enter_state_46(MatchPlayer& p, std::uint16_t sub = 0) {
-  p.action_state = kActSceneSlot46;
+  p.action_state = kActEndOfPeriod;
   p.sub_state = sub;
   p.job = 55;
 }
@@ -72,7 +72,7 @@ void step_end_players(int frames) {
     for (int id = 1; id <= 22; ++id) {
       MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
       if (MotionPlayer* mp = motion_player_of(p)) advance_motion(mp);
-      if (p.action_state == kActSceneSlot46) player_state_46_update(&p);
+      if (p.action_state == kActEndOfPeriod) player_state_46_update(&p);
       move_player_by_speed(&p);
     }
     g_period_end.end_frames = static_cast<std::uint16_t>(g_period_end.end_frames + 1);

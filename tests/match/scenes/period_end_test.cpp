@@ -245,7 +245,7 @@ TEST(PeriodEnd, ASideShortOfPlayersEndsTheMatchAtOnce) {
     EXPECT_EQ(e.side_reaction[0], kReactAbandoned);
     EXPECT_EQ(e.side_reaction[1], kReactAbandoned);
     EXPECT_EQ(e.end_duration, 10 * fps);
-    for (int id = 1; id <= 22; ++id) EXPECT_EQ(player_by_id(id).action_state, kActSceneSlot46) << "player " << id;
+    for (int id = 1; id <= 22; ++id) EXPECT_EQ(player_by_id(id).action_state, kActEndOfPeriod) << "player " << id;
   }
 }
 

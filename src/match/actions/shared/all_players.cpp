@@ -227,7 +227,7 @@ int player_control_code(MatchPlayer* p) {
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   const bool thought_about =
       pair.active == p->id || pair.second == p->id || is_near_ball_player(p) || ai_update_slot_due(p);
-  if (!thought_about || situation == kSituationGoal || p->action_state == kActSceneSlot46) return kControlHeld;
+  if (!thought_about || situation == kSituationGoal || p->action_state == kActEndOfPeriod) return kControlHeld;
   if (flag == 1 && p->control_kind != kControlComputerTeam && g_ball_play.keeper_ball_flag == 0)
     return kControlThinkMarked;
   return kControlThink;
