@@ -403,7 +403,7 @@ int plan_ball_approach(MatchPlayer* p) {
     if (play_midpoint_own_half(p) ||
         (play_deep_opp_3008(p) && (g_ball.state == kBallPassed || g_ball.state == kBallPassedIntoBox))) {
       if (ax > kBoxLineX) {
-        f = static_cast<std::int32_t>(256.0f * d / 8832.0f);
+        f = static_cast<std::int32_t>(d * rate / 8832.0f);
         if (dist_sq_to_opposing_active(p) < 0x100000u)
           n = 255;
         else
@@ -455,7 +455,8 @@ int plan_aerial_meeting(MatchPlayer* p) {
   const float sg = sgn(p);
   const float lx = landing_x(), lz = landing_z();
   const float z_dist = dist_to(*p, lx, lz);
-  const std::int32_t speed_frames = p->speed / 256;
+  // The way he runs in a frame at this rate.
+  const auto speed_frames = static_cast<std::int32_t>(static_cast<float>(p->speed) / sim_rate_factor());
   MatchPlayer& o = opposing_active_of(p);
   const float r384 = reach_k(p, 384);
   // The shot timing.
