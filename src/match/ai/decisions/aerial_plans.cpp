@@ -348,6 +348,12 @@ void follow_drop(MatchPlayer* p) {
     p->aerial_step = kStepChoose;
 }
 
+// The frames the approach plan adds to the opponent's way for a ball met x
+// from the middle: a frame of 60 Hz per `per` units, counted at this rate.
+std::int32_t frames_off_the_middle(float x, float per) {
+  return static_cast<std::int32_t>(x * sim_rate_factor() / (per * 256.0f));
+}
+
 // Step 2: watching the chase. True when the frame ends there.
 bool watch_chase(MatchPlayer* p) {
   if (p->action_state != kActRunToBall) {
@@ -414,9 +420,9 @@ int plan_ball_approach(MatchPlayer* p) {
         f = static_cast<std::int32_t>(d * rate / ((so + 8448.0f) / 2.0f));
       }
     } else if (in_air_states(o)) {
-      f = static_cast<std::int32_t>(d * rate / ((so + 8448.0f) / 2.0f)) + static_cast<std::int32_t>(ax) / 2560;
+      f = static_cast<std::int32_t>(d * rate / ((so + 8448.0f) / 2.0f)) + frames_off_the_middle(ax, 2560.0f);
     } else {
-      f = static_cast<std::int32_t>(d * rate / ((3.0f * so + 8448.0f) / 4.0f)) + static_cast<std::int32_t>(ax) / 1280;
+      f = static_cast<std::int32_t>(d * rate / ((3.0f * so + 8448.0f) / 4.0f)) + frames_off_the_middle(ax, 1280.0f);
     }
   }
   // 4.
