@@ -41,6 +41,11 @@ constexpr std::uint8_t kWidths[kLineupSize] = {52, 14, 38, 66, 90, 14, 38, 66, 9
 // Same place: within this many units on both axes.
 constexpr float kSamePlace = 8.0f;
 constexpr int kFigureStallSeconds = 10;
+// A ball high in a goal mouth: beyond this x, within this z of the middle
+// and at least this high (heights are negative upward).
+constexpr float kGoalMouthX = 13320.0f;
+constexpr float kGoalMouthHalfWidth = 1024.0f;
+constexpr float kGoalMouthHighY = -592.0f;
 constexpr int kStepStallSeconds = 30;
 // The bound on displayed frames, as a multiple of the match's real length:
 // stoppages, added time and the scenes between periods fit well inside it.
@@ -261,6 +266,10 @@ void MatchObserver::count_touches() {
   if (!is_player_id(toucher) || toucher > 22) return;
   const int team = team_of(toucher);
   count_clearance(player_by_id(toucher));
+  const std::uint8_t s = player_by_id(toucher).action_state;
+  if ((s == kActJumpPlay || s == kActJumpClear) && std::fabs(g_ball.m.x) > kGoalMouthX &&
+      std::fabs(g_ball.m.z) <= kGoalMouthHalfWidth && g_ball.m.y <= kGoalMouthHighY)
+    report_.jump_plays_in_goal_mouth += 1;
   if (is_player_id(from) && from <= 22 && from != toucher) {
     const int from_team = team_of(from);
     const int shots_now = g_match_statistics.sides[from_team].shots;
@@ -651,8 +660,8 @@ std::string format_report(const MatchReport& r) {
   std::snprintf(line, sizeof line, "%-22s %10d (in his own box %d, slowest there %d)\n", "clearances", r.clearances,
                 r.clearances_in_box, r.slowest_box_clearance);
   out += line;
-  std::snprintf(line, sizeof line, "%-22s %10d (played by a jumping player %d)\n", "aerial duels", r.aerial_duels,
-                r.aerial_duels_played);
+  std::snprintf(line, sizeof line, "%-22s %10d (played by a jumping player %d; jump plays high in a goal mouth %d)\n",
+                "aerial duels", r.aerial_duels, r.aerial_duels_played, r.jump_plays_in_goal_mouth);
   out += line;
   const auto per_cent = [](std::uint64_t part, std::uint64_t whole) {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;

@@ -167,6 +167,9 @@ struct MatchReport {
   // which one of the jumping players played the ball.
   int aerial_duels = 0;
   int aerial_duels_played = 0;
+  // Touches by a jumping player (36, 37) of a ball high in a goal mouth
+  // (under the bar between the posts), which is the keeper's.
+  int jump_plays_in_goal_mouth = 0;
   // The side without the ball (see the essay at the top).
   std::uint64_t defending_frames = 0;
   std::uint64_t one_chaser_frames = 0;

@@ -348,6 +348,12 @@ void follow_drop(MatchPlayer* p) {
     p->aerial_step = kStepChoose;
 }
 
+// The frames the approach plan adds to the opponent's way for a ball met x
+// from the middle: a frame of 60 Hz per `per` units, counted at this rate.
+std::int32_t frames_off_the_middle(float x, float per) {
+  return static_cast<std::int32_t>(x * sim_rate_factor() / (per * 256.0f));
+}
+
 // Step 2: watching the chase. True when the frame ends there.
 bool watch_chase(MatchPlayer* p) {
   if (p->action_state != kActRunToBall) {
@@ -403,7 +409,7 @@ int plan_ball_approach(MatchPlayer* p) {
     if (play_midpoint_own_half(p) ||
         (play_deep_opp_3008(p) && (g_ball.state == kBallPassed || g_ball.state == kBallPassedIntoBox))) {
       if (ax > kBoxLineX) {
-        f = static_cast<std::int32_t>(256.0f * d / 8832.0f);
+        f = static_cast<std::int32_t>(d * rate / 8832.0f);
         if (dist_sq_to_opposing_active(p) < 0x100000u)
           n = 255;
         else
@@ -414,9 +420,9 @@ int plan_ball_approach(MatchPlayer* p) {
         f = static_cast<std::int32_t>(d * rate / ((so + 8448.0f) / 2.0f));
       }
     } else if (in_air_states(o)) {
-      f = static_cast<std::int32_t>(d * rate / ((so + 8448.0f) / 2.0f)) + static_cast<std::int32_t>(ax) / 2560;
+      f = static_cast<std::int32_t>(d * rate / ((so + 8448.0f) / 2.0f)) + frames_off_the_middle(ax, 2560.0f);
     } else {
-      f = static_cast<std::int32_t>(d * rate / ((3.0f * so + 8448.0f) / 4.0f)) + static_cast<std::int32_t>(ax) / 1280;
+      f = static_cast<std::int32_t>(d * rate / ((3.0f * so + 8448.0f) / 4.0f)) + frames_off_the_middle(ax, 1280.0f);
     }
   }
   // 4.
@@ -455,7 +461,8 @@ int plan_aerial_meeting(MatchPlayer* p) {
   const float sg = sgn(p);
   const float lx = landing_x(), lz = landing_z();
   const float z_dist = dist_to(*p, lx, lz);
-  const std::int32_t speed_frames = p->speed / 256;
+  // The way he runs in a frame at this rate.
+  const auto speed_frames = static_cast<std::int32_t>(static_cast<float>(p->speed) / sim_rate_factor());
   MatchPlayer& o = opposing_active_of(p);
   const float r384 = reach_k(p, 384);
   // The shot timing.

@@ -316,9 +316,12 @@ int race_to_ball_point(MatchPlayer* p) {
   const int ahead = st(4);
   const float ax = pred_x(ahead), az = pred_z(ahead);
   const std::int32_t last = prediction_length() > 0 ? prediction_length() - 1 : 0;
+  // Frames at this rate, from the way each runs in a frame.
   const auto frames_to = [&](const MatchPlayer& q) {
     const std::int32_t d = static_cast<std::int32_t>(std::sqrt(static_cast<float>(squared_distance(q.x, q.z, ax, az))));
-    const std::int32_t s = std::max(q.speed, kRaceSpeedFloor - 12 * q.speed_cap) / 256 + 1;
+    const auto s = static_cast<std::int32_t>(
+                       static_cast<float>(std::max(q.speed, kRaceSpeedFloor - 12 * q.speed_cap)) / sim_rate_factor()) +
+                   1;
     return std::min(d / s, last);
   };
   const std::int32_t u = frames_to(o);

@@ -56,6 +56,22 @@ class JumpState : public ::testing::TestWithParam<int> {
     return p;
   }
 
+  // A contested high ball: a long ball along +x drops between the header at
+  // x and the opposing active player just beyond him, both running to the
+  // ball's point (state 27), each his side's active player.
+  static void place_contest(float x) {
+    kvtest::place_scenario_player({.id = kHeader, .x = x, .z = 0.0f, .facing = 0x8000, .action_state = 27});
+    kvtest::place_scenario_player({.id = kOpponent, .x = x + 200.0f, .z = 160.0f, .facing = 0x8000,
+                                   .action_state = 27});
+    g_active_player_pair[0] = {.active = kHeader, .second = 255};
+    g_active_player_pair[1] = {.active = kOpponent, .second = 255};
+    kvtest::place_moving_ball(-4000.0f, -200.0f, 0.0f, 0, 9000);
+    g_ball.m.vertical_speed = -9000.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+  }
+
   struct Run {
     bool jumped = false;     // reached the jump's motion (sub-state 3) off the ground
     bool headed = false;     // played the ball
@@ -166,16 +182,7 @@ TEST_P(JumpState, BothGoUpForAContestedHighBall) {
     spot = x;
     up[0] = up[1] = false;
     header = 0;
-    kvtest::place_scenario_player({.id = kHeader, .x = x, .z = 0.0f, .facing = 0x8000, .action_state = 27});
-    kvtest::place_scenario_player({.id = kOpponent, .x = x + 200.0f, .z = 160.0f, .facing = 0x8000,
-                                   .action_state = 27});
-    g_active_player_pair[0] = {.active = kHeader, .second = 255};
-    g_active_player_pair[1] = {.active = kOpponent, .second = 255};
-    kvtest::place_moving_ball(-4000.0f, -200.0f, 0.0f, 0, 9000);
-    g_ball.m.vertical_speed = -9000.0f;
-    simulate_ball_frames(prediction_length());
-    kvtest::refresh_player_geometry();
-    g_loose_ball.frames_since_touch = 100.0f;
+    place_contest(x);
     for (std::uint8_t id : kIds) {
       MatchPlayer& p = *player_if_any(id);
       p.control_kind = 1;
@@ -199,6 +206,55 @@ TEST_P(JumpState, BothGoUpForAContestedHighBall) {
   EXPECT_TRUE(entered_at_start) << "a kept kick under a high ball did not send him in under it";
   EXPECT_TRUE(up[0] && up[1]) << "last spot " << spot << ": side 0 up " << up[0] << ", side 1 up " << up[1];
   EXPECT_NE(header, 0) << "nobody headed it";
+}
+
+// The same contest left to the computer's decisions alone: no kept kick,
+// both active players running to the ball's point. The air mode of each
+// sends him in under it; from the first spot along the ball's line where it
+// works both go up and one of them heads it in the air. A person's player
+// in the same scenes is never given the computer's air steps or presses.
+TEST_P(JumpState, TheComputersAirDecisionsContestAHighBallButNotAPersonsPlayer) {
+  constexpr std::uint8_t kIds[2] = {kHeader, kOpponent};
+  const auto jumping = [](const MatchPlayer& p) {
+    return p.action_state == kActJumpPlay || p.action_state == kActJumpClear;
+  };
+  const auto scene = [this](float x, bool person) {
+    SetUp();
+    place_contest(x);
+    player_if_any(kHeader)->control_kind = person ? 0 : 1;
+    player_if_any(kOpponent)->control_kind = 1;
+  };
+  bool up[2] = {false, false};
+  std::uint8_t header = 0;
+  float spot = 0.0f;
+  for (float x = 1500.0f; x >= -1500.0f && !(up[0] && up[1] && header != 0); x -= 50.0f) {
+    scene(x, false);
+    spot = x;
+    up[0] = up[1] = false;
+    header = 0;
+    for (int f = 0; f < 6 * 60 && header == 0; ++f) {
+      kvtest::run_scenario_frames(1);
+      for (int i = 0; i < 2; ++i) {
+        const MatchPlayer& p = *player_if_any(kIds[i]);
+        if (jumping(p) && p.sub_state >= 3 && p.y < -16.0f) up[i] = true;
+      }
+      const std::uint8_t t = g_ball_play.touch_ids[0];
+      if ((t == kHeader || t == kOpponent) && jumping(*player_if_any(t))) header = t;
+    }
+  }
+  EXPECT_TRUE(up[0] && up[1]) << "last spot " << spot << ": side 0 up " << up[0] << ", side 1 up " << up[1];
+  EXPECT_NE(header, 0) << "nobody headed it in the air";
+
+  for (float x = 1500.0f; x >= -1500.0f; x -= 250.0f) {
+    scene(x, true);
+    const MatchPlayer& p = *player_if_any(kHeader);
+    for (int f = 0; f < 3 * 60; ++f) {
+      kvtest::run_scenario_frames(1);
+      ASSERT_EQ(p.attack_mode_phase, 0) << "spot " << x << ", frame " << f;
+      ASSERT_EQ(p.aerial_step, 0) << "spot " << x << ", frame " << f;
+      ASSERT_EQ(p.new_press_bits & 0xc000, 0) << "spot " << x << ", frame " << f;
+    }
+  }
 }
 
 }  // namespace

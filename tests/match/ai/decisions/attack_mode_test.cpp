@@ -157,6 +157,32 @@ TEST_P(AttackMode, RaceAnswersNoClaimBetweenItsFrames) {
   EXPECT_EQ(race_to_ball_point(&d), 0);
 }
 
+// The race counts the frames each needs to the ball's point at the rate the
+// match runs: an opponent a fixed way behind him loses the race by the same
+// time at both rates, so the answer does not change with the rate.
+TEST_P(AttackMode, TheRaceIsTheSameAtBothRates) {
+  struct Case {
+    float behind;       // how much farther the opponent is from the ball's point
+    int clearly_first;  // 1 when the defender is clearly first
+  };
+  const Case cases[] = {{150.0f, 0}, {195.0f, 0}, {300.0f, 1}};
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& d = defender(9000.0f, 0.0f, kActCloseDown);
+    high_cross();
+    kvtest::place_moving_ball(8200.0f, -900.0f, 0.0f, 0, 9000);
+    g_ball.state = kBallPassedIntoBox;
+    d.top_speed = 1000;  // the ball comes down beyond his reach in time
+    d.chase_timer = 0;
+    const float ax = 8200.0f + 4.0f * 9000.0f / 256.0f;  // about the ball 4 frames on
+    const float mine = 9000.0f - ax;
+    kvtest::place_scenario_player({.id = kCarrier, .x = ax - mine - c.behind, .z = 0.0f});
+    kvtest::refresh_player_geometry();
+    const int answer = race_to_ball_point(&d);
+    EXPECT_EQ(answer == 0, c.clearly_first == 1) << GetParam().name << ", " << c.behind << " behind";
+  }
+}
+
 // The kick press of the run to the ball: a computer player in his own box
 // with an opponent close and the ball at his feet clears it.
 TEST_P(AttackMode, RunToBallPressesTheClearance) {

@@ -39,6 +39,7 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_LE(possession, r.frames);
     EXPECT_LE(r.aerial_duels_played, r.aerial_duels);
     EXPECT_LE(r.aerial_duels, r.jumps_for_ball);
+    EXPECT_EQ(r.jump_plays_in_goal_mouth, 0);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
                             "substitutions", "longest stall", "aerial duels", "end hash"})
