@@ -565,6 +565,18 @@ void routine_frame(MatchPlayer& p) {
   if (p.wait_timer != 0) p.wait_timer = static_cast<std::uint8_t>(p.wait_timer - 1);
 }
 
+// A taker of style `style` commits to the tap at gauge 40, in routine
+// variant 0.
+void commit_to_the_tap(MatchPlayer& t, std::int32_t style) {
+  g_free_kick.routine_variant = 0;
+  t.action_param_a = style;
+  t.action_flags = kKickClassShort;
+  t.gauge_kick_kind = 13;
+  restart_walk_fields::power(t) = 40;
+  t.command_bits = 0;
+  set_piece_kick_state(&t);
+}
+
 // The taker commits with the modifier held, aimed at `aim`, at gauge 40:
 // the kick goes over to the second player.
 void hand_over_at_the_commit(MatchPlayer& t, std::int32_t aim) {
@@ -652,13 +664,7 @@ TEST(FreeKickRoutine, TheSecondPlayerTapsTheBallAndTheTakerRunsOntoIt) {
       MatchPlayer& t = r.taker;
       MatchPlayer& s = r.second;
       s.facing = s.move_angle = 0xC000;  // toward the taker's side of the ball
-      g_free_kick.routine_variant = 0;
-      t.action_param_a = 0;
-      t.action_flags = kKickClassShort;
-      t.gauge_kick_kind = 13;
-      restart_walk_fields::power(t) = 40;
-      t.command_bits = 0;
-      set_piece_kick_state(&t);
+      commit_to_the_tap(t, 0);
       ASSERT_EQ(s.sub_state, kSetPieceSubSecondTap);
       EXPECT_EQ(t.sub_state, kSetPieceSubTakerWaits);
       EXPECT_EQ(t.action_flags, 0) << "the tap leaves the kick without a class";
@@ -850,15 +856,10 @@ TEST(FreeKickRoutine, TheDrivenTakerRunsHisLongApproachWhileTheTapIsHeld) {
       MatchPlayer& s = r.second;
       t.facing = t.move_angle = 0;
       s.facing = s.move_angle = 0xC000;
-      g_free_kick.routine_variant = 0;
       t.action_param_a = 2;
       simulate_run_up(&t);
       record_ball_touch(t.id);
-      t.action_flags = kKickClassShort;
-      t.gauge_kick_kind = 13;
-      restart_walk_fields::power(t) = 40;
-      t.command_bits = 0;
-      set_piece_kick_state(&t);
+      commit_to_the_tap(t, 2);
       ASSERT_EQ(t.sub_state, kSetPieceSubDriven);
       ASSERT_EQ(s.sub_state, kSetPieceSubSecondTap);
       EXPECT_EQ(s.wait_timer, frames_for_sim_rate(56));
