@@ -319,16 +319,17 @@ bool evaluate_current() {
 // point or the aim point.
 void measure_current(RuleEventEntry& e) {
   const MatchPlayer& p = player_by_id(e.player);
-  std::int32_t ax = 0, az = 0;
+  const SetPiecePoints& aim = g_set_piece_points;
   if (e.code == kEventPass || e.code == kEventPassNoTarget) {
     const std::uint8_t target = payload_u8(e, kPassTargetAt);
     std::uint32_t d = 0;
     if (is_player_id(target)) {
       const MatchPlayer& t = player_by_id(target);
       d = squared_distance(p.x, p.z, t.x, t.z);
-    } else if (set_piece_aim_point(ax, az)) {
-      d = squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az));
+    } else if (aim.aim_x != kNoSetPieceAim) {
+      d = squared_distance(p.x, p.z, static_cast<float>(aim.aim_x), static_cast<float>(aim.aim_z));
     } else {
+      std::int32_t ax = 0, az = 0;
       ball_state1_point(ax, az);
       d = squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az));
     }
@@ -338,8 +339,9 @@ void measure_current(RuleEventEntry& e) {
       set_payload_u32(e, kTouchDistanceAt,
                       squared_distance(p.x, p.z, static_cast<float>(g_ball_play.focus_point_x),
                                        static_cast<float>(g_ball_play.focus_point_z)));
-    } else if (set_piece_aim_point(ax, az)) {
-      set_payload_u32(e, kTouchDistanceAt, squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az)));
+    } else if (aim.aim_x != kNoSetPieceAim) {
+      set_payload_u32(e, kTouchDistanceAt,
+                      squared_distance(p.x, p.z, static_cast<float>(aim.aim_x), static_cast<float>(aim.aim_z)));
     }
   }
 }

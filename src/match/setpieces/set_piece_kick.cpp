@@ -742,8 +742,12 @@ void driven_strike(MatchPlayer& t, MotionId id, std::uint8_t start_frame, std::u
 
 // The shot and the pass of the driven approach run their strike motion onto
 // the ball along the facing: the pass over 16 frames, the shot over the
-// frames left to its contact.
+// frames left to its contact. A shot taker holding the aim button of his
+// kicking foot's side (0x20 on the right foot, 0x80 on the left) heads at
+// the ball from a point 24 units to that side of his foot's contact point,
+// so that the foot meets the ball off its middle.
 constexpr std::int32_t kDrivenPassFrames = 16;
+constexpr std::int32_t kAimSideShift = 24;
 void plan_driven_strike(MatchPlayer& t, bool shot) {
   MotionPlayer* mp = motion_player_of(t);
   if (!mp || motion_record(mp->motion_id) == nullptr) return;
@@ -752,12 +756,43 @@ void plan_driven_strike(MatchPlayer& t, bool shot) {
                           : frames_for_sim_rate(kDrivenPassFrames);
   const auto v = aim_motion_at_ball_point(&t, t.facing, 0, std::max(1, frames), 0);
   t.speed = v;
+  if (!shot || (t.command_bits & (mp->mirror ? 0x80 : 0x20)) == 0) return;
+  const auto side = static_cast<std::uint16_t>(t.facing + (mp->mirror ? 0x4000 : -0x4000));
+  const float cx = g_bone_world_position.x + static_cast<float>(dir_step_x(side, kAimSideShift));
+  const float cz = g_bone_world_position.z + static_cast<float>(dir_step_z(side, kAimSideShift));
+  const int at = prediction_frame(scaled_frames(0));
+  t.move_angle = angle_to_point(cx, cz, g_ball.prediction.x[at], g_ball.prediction.z[at]);
+}
+
+// The tap's taker on the driven approach: his kick direction follows the
+// ball's point three frames ahead for every metre it lies from him (the ball
+// itself while it lies still); the long run breaks into the short run (from
+// its frame 20, on the other foot) at its frame 120. True once the long run
+// is over: the approach is done.
+constexpr float kDrivenTapBreakFrame = 120.0f;
+constexpr int kTapAheadFramesPerMetre = 3;
+bool driven_tap_step(MatchPlayer& t, MotionPlayer* mp) {
+  const auto metres =
+      static_cast<int>(std::hypot(g_ball.m.x - t.x, g_ball.m.z - t.z) / kPitchUnitsPerMetre);
+  const int ahead = prediction_frame(scaled_frames(kTapAheadFramesPerMetre * metres));
+  if (g_ball.m.speed != 0)
+    t.kick_direction = angle_to_point(t.x, t.z, g_ball.prediction.x[ahead], g_ball.prediction.z[ahead]);
+  else
+    t.kick_direction = angle_to_point(t.x, t.z, g_ball.m.x, g_ball.m.z);
+  if (!mp || kind_for_motion(mp->motion_id) != kKindDrivenApproach) return true;
+  if (mp->frame >= kDrivenTapBreakFrame && motion_record(kDrivenShortMotion)) {
+    start_motion_blended(kDrivenShortMotion, mp, kDrivenShortStartFrame, 4);
+    mp->mirror = static_cast<std::uint8_t>(mp->mirror ^ 1);
+  }
+  return false;
 }
 
 // Sub-state 6: the driven approach (style 2). The long run carries the
 // taker; from its frame 140 (the shot and the pass) or its break frame (the
 // short kicks) the strike motion takes over. A taker who has not chosen
-// runs onto the ball once near it. The approach is capped like a run-up.
+// runs onto the ball once near it. An approach that is done (the tap's long
+// run is over) goes on by the class straight away. The approach is capped
+// like a run-up.
 void driven_approach(MatchPlayer& t) {
   if (set_piece_kick_interrupted()) {
     t.action_state = kActEaseOff;
@@ -767,8 +802,9 @@ void driven_approach(MatchPlayer& t) {
   }
   load_player_pad_input(&t);
   if (!computer_taker(t)) steer_kick_aim(&t);
-  approach_ball_for_kick(&t);
   MotionPlayer* mp = motion_player_of(t);
+  const bool done = free_kick_mode_active() && t.gauge_kick_kind == kTapKind && driven_tap_step(t, mp);
+  approach_ball_for_kick(&t);
   const bool overdue = !mp || motion_finished(mp) || t.wait_timer <= 1;
   const bool due = overdue || mp->frame >= kDrivenStrikeFrame;
   switch (t.action_flags) {
@@ -781,6 +817,11 @@ void driven_approach(MatchPlayer& t) {
       return;
     }
     case 2:
+      if (done) {
+        t.action_state = kActFirstTimePass;
+        t.sub_state = kSetPieceSubShotContact;
+        return;
+      }
       if (!due) return;
       if (computer_taker(t) && is_player_id(t.receiver)) {
         const MatchPlayer& r = player_by_id(t.receiver);
@@ -790,12 +831,22 @@ void driven_approach(MatchPlayer& t) {
       plan_driven_strike(t, false);
       return;
     case kKickClassShot:
+      if (done) {
+        t.action_state = kActGaugeKick;
+        t.sub_state = kGaugeKickFromTap;
+        return;
+      }
       if (!due) return;
       driven_strike(t, kDrivenShotMotion, 0, 4, kSetPieceSubShotContact);
       plan_driven_strike(t, true);
       t.move_speed = t.speed;
       return;
     default:
+      if (done) {
+        t.wait_timer = static_cast<std::uint8_t>(frames_for_sim_rate(kRunUpCapFrames));
+        t.sub_state = kSetPieceSubShortRunUp;
+        return;
+      }
       if (overdue || (mp && mp->frame >= static_cast<float>(motion_break_frame(mp->motion_id))))
         driven_strike(t, kDrivenShortMotion, kDrivenShortStartFrame, 4, kSetPieceSubShortRunUp);
       return;

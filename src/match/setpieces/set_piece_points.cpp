@@ -5,12 +5,6 @@
 
 void reset_set_piece_points() { g_set_piece_points = SetPiecePoints{}; }
 
-bool set_piece_aim_point(std::int32_t& x, std::int32_t& z) {
-  x = g_set_piece_points.aim_x;
-  z = g_set_piece_points.aim_z;
-  return x != 0x7fff;
-}
-
 void ball_state1_point(std::int32_t& x, std::int32_t& z) {
   note_neighbour_call("ball_state1_point");
   x = g_set_piece_points.ball_state1_x;

@@ -5,15 +5,16 @@
 
 #include <cstdint>
 
+// The aim point's x while there is none.
+inline constexpr std::int32_t kNoSetPieceAim = 0x7fff;
+
 // Lifetime: per match; reset by reset_set_piece_points.
 struct SetPiecePoints {
-  std::int32_t aim_x = 0x7fff, aim_z = 0;
+  std::int32_t aim_x = kNoSetPieceAim, aim_z = 0;
   std::int16_t ball_state1_x = 0, ball_state1_z = 0;
   bool operator==(const SetPiecePoints&) const = default;
 };
 extern SetPiecePoints& g_set_piece_points;  // in g_match_state
 void reset_set_piece_points();
 
-// False when no aim point is set.
-bool set_piece_aim_point(std::int32_t& x, std::int32_t& z);
 void ball_state1_point(std::int32_t& x, std::int32_t& z);

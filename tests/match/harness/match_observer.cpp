@@ -86,6 +86,21 @@ bool is_restart(std::uint8_t s) {
   }
 }
 
+// The state the taker of each restart takes it in.
+std::uint8_t own_taker_state(std::uint8_t s) {
+  switch (s) {
+    case kSituationKickOff: return kActKickOffWait;
+    case kSituationFreeKick:
+    case kSituationOffside: return kActFreeKick;
+    case kSituationThrowIn: return kActThrowIn;
+    case kSituationCorner: return kActCorner;
+    case kSituationGoalKick: return kActGoalKick;
+    case kSituationRestartKind9: return kActRefereeRestart;
+    case kSituationPenalty: return kActPenaltyKick;
+    default: return kNoActionState;
+  }
+}
+
 const char* restart_name(std::uint8_t s) {
   switch (s) {
     case kSituationKickOff: return "kick-offs";
@@ -204,7 +219,19 @@ bool RestartEntries::enter(std::uint8_t situation) {
 void MatchObserver::count_situation() {
   const GameStateStack& s = g_match_frame.stack;
   const std::uint8_t situation = s.level[0] == kPhasePlay ? s.level[1] : 255;
-  if (restart_entries_.enter(situation)) report_.restarts[situation] += 1;
+  if (restart_entries_.enter(situation)) {
+    report_.restarts[situation] += 1;
+    running_restart_ = situation;
+    own_state_seen_ = false;
+  }
+  if (situation == running_restart_ && !own_state_seen_) {
+    for (int id = 1; id <= 22 && !own_state_seen_; ++id)
+      own_state_seen_ = g_match_players.slots[id].action_state == own_taker_state(situation);
+  }
+  if (situation == kSituationOpenPlay && running_restart_ != 255) {
+    if (!own_state_seen_) report_.restarts_outside_own_state[running_restart_] += 1;
+    running_restart_ = 255;
+  }
   if (situation != last_situation_ && situation == kSituationGoal && g_match_flow.goal_credit_own)
     report_.teams[g_match_flow.scoring_team & 1].own_goals += 1;
   last_situation_ = situation;
@@ -636,6 +663,10 @@ std::string format_report(const MatchReport& r) {
     std::snprintf(line, sizeof line, "%-22s %10d\n", restart_name(static_cast<std::uint8_t>(s)), r.restarts[s]);
     out += line;
   }
+  int outside = 0;
+  for (int s = 0; s < kSituationCount; ++s) outside += r.restarts_outside_own_state[s];
+  std::snprintf(line, sizeof line, "%-22s %10d\n", "restarts not in own state", outside);
+  out += line;
   const double rate = static_cast<double>(r.rate);
   std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d)\n", "longest stall",
                 static_cast<double>(r.longest_stall_frames) / rate, r.longest_stall_player, r.longest_stall_state);

@@ -125,6 +125,9 @@ struct MatchReport {
   TeamCounts teams[2];
   // Entries into each situation, indexed by its code.
   int restarts[kSituationCount] = {};
+  // Restarts that play ran again from while nobody had stood in the
+  // restart's own taker state, by situation.
+  int restarts_outside_own_state[kSituationCount] = {};
   std::uint64_t frames = 0;
   bool ended = false;
   // Figure stalls: the longest in frames, how many went over 10 s.
@@ -254,6 +257,9 @@ class MatchObserver {
   int lineup_rating_ = 0;
   std::uint8_t last_situation_ = 255;
   RestartEntries restart_entries_;
+  // The restart under way (255 none) and whether its taker state has run.
+  std::uint8_t running_restart_ = 255;
+  bool own_state_seen_ = false;
   std::uint8_t last_toucher_ = 255;
   std::int32_t last_touch_frames_ = 0;
   float touch_x_ = 0.0f, touch_z_ = 0.0f;

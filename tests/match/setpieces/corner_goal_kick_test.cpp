@@ -178,6 +178,8 @@ TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
     std::uint8_t toucher;
     int side;
   } cases[] = {{13520.0f, 9, 1}, {-13520.0f, 16, 0}};
+  // The computer kicks long seven times in eight: these four are long.
+  int long_kicks = 0;
   for (int fps_kind : kRates) {
     for (const Case& c : cases) {
       SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " side " + std::to_string(c.side));
@@ -193,6 +195,7 @@ TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
       const float s = c.side == 0 ? 1.0f : -1.0f;
       EXPECT_LT(s * g_ball.m.x, -11000.0f) << "struck from the six-yard box";
       if (g_ball.state == kBallGoalKick) {
+        ++long_kicks;
         // The long kick: lofted, and it lands beyond the penalty area well
         // up the pitch.
         EXPECT_EQ(g_ball.m.flight_state, kBallInFlight);
@@ -205,6 +208,7 @@ TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
           << "the ball goes toward the side's own goal";
     }
   }
+  EXPECT_GT(long_kicks, 0) << "no goal kick went long";
 }
 
 // The readiness of the walk: the goal kick waits for the taker's team-mates

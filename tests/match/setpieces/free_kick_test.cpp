@@ -555,6 +555,28 @@ TwoManRoutine routine_at_the_commit() {
   return {t, s};
 }
 
+// One frame of a player of the routine: his motion, his view of the ball,
+// his set-piece state while he is in it, his move and his wait.
+void routine_frame(MatchPlayer& p) {
+  if (MotionPlayer* mp = motion_player_of(p)) advance_motion(mp);
+  update_player_ball_geometry(&p, 0);
+  if (p.action_state == kActFreeKick) set_piece_kick_state(&p);
+  move_player_by_speed(&p);
+  if (p.wait_timer != 0) p.wait_timer = static_cast<std::uint8_t>(p.wait_timer - 1);
+}
+
+// A taker of style `style` commits to the tap at gauge 40, in routine
+// variant 0.
+void commit_to_the_tap(MatchPlayer& t, std::int32_t style) {
+  g_free_kick.routine_variant = 0;
+  t.action_param_a = style;
+  t.action_flags = kKickClassShort;
+  t.gauge_kick_kind = 13;
+  restart_walk_fields::power(t) = 40;
+  t.command_bits = 0;
+  set_piece_kick_state(&t);
+}
+
 // The taker commits with the modifier held, aimed at `aim`, at gauge 40:
 // the kick goes over to the second player.
 void hand_over_at_the_commit(MatchPlayer& t, std::int32_t aim) {
@@ -642,24 +664,12 @@ TEST(FreeKickRoutine, TheSecondPlayerTapsTheBallAndTheTakerRunsOntoIt) {
       MatchPlayer& t = r.taker;
       MatchPlayer& s = r.second;
       s.facing = s.move_angle = 0xC000;  // toward the taker's side of the ball
-      g_free_kick.routine_variant = 0;
-      t.action_param_a = 0;
-      t.action_flags = kKickClassShort;
-      t.gauge_kick_kind = 13;
-      restart_walk_fields::power(t) = 40;
-      t.command_bits = 0;
-      set_piece_kick_state(&t);
+      commit_to_the_tap(t, 0);
       ASSERT_EQ(s.sub_state, kSetPieceSubSecondTap);
       EXPECT_EQ(t.sub_state, kSetPieceSubTakerWaits);
       EXPECT_EQ(t.action_flags, 0) << "the tap leaves the kick without a class";
       EXPECT_EQ(restart_walk_fields::power(s), 40);
-      auto frame_of = [](MatchPlayer& p) {
-        if (MotionPlayer* mp = motion_player_of(p)) advance_motion(mp);
-        update_player_ball_geometry(&p, 0);
-        if (p.action_state == kActFreeKick) set_piece_kick_state(&p);
-        move_player_by_speed(&p);
-        if (p.wait_timer != 0) p.wait_timer = static_cast<std::uint8_t>(p.wait_timer - 1);
-      };
+      auto frame_of = routine_frame;
       bool tapped = false, ran_on = false;
       std::int32_t tap_speed = 0;
       std::uint16_t tap_direction = 0;
@@ -826,6 +836,125 @@ TEST(FreeKick, TheDrivenStyleRunsItsLongApproachIntoTheShotAtBothRates) {
     EXPECT_LT(strike_reach, 512.0f) << "struck from afar";
     EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
     EXPECT_TRUE(wall_jumps_after_strike(fps)) << "the wall never jumped";
+  }
+  reset_motion_banks();
+}
+
+// The driven taker's tap: at the commit he sets off on his long run while
+// the second player holds the tap for 56 frames. His kick direction follows
+// the ball. The tap comes while he runs, and he runs onto it and plays it.
+// When the tap comes late, his long run breaks off at its frame 120 into a
+// run at the ball, and near the ball he runs to meet it. At both rates, with
+// the driven style's pack.
+TEST(FreeKickRoutine, TheDrivenTakerRunsHisLongApproachWhileTheTapIsHeld) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const bool late : {false, true}) {
+      SCOPED_TRACE(std::string(rate.name) + (late ? ", a late tap" : ", the tap on time"));
+      ASSERT_TRUE(set_up_pack_kick(rate.fps_kind, 90, 2));
+      const TwoManRoutine r = routine_at_the_commit();
+      MatchPlayer& t = r.taker;
+      MatchPlayer& s = r.second;
+      t.facing = t.move_angle = 0;
+      s.facing = s.move_angle = 0xC000;
+      t.action_param_a = 2;
+      simulate_run_up(&t);
+      record_ball_touch(t.id);
+      commit_to_the_tap(t, 2);
+      ASSERT_EQ(t.sub_state, kSetPieceSubDriven);
+      ASSERT_EQ(s.sub_state, kSetPieceSubSecondTap);
+      EXPECT_EQ(s.wait_timer, frames_for_sim_rate(56));
+      if (late) s.wait_timer = 255;
+      int tap_frame = -1, onto_tap = 0;
+      float long_run_end = -1.0f, chase_distance = -1.0f;
+      bool broke = false;
+      for (int i = 0; i < 4 * g_sim_rate.sim_fps && t.action_state == kActFreeKick; ++i) {
+        routine_frame(s);
+        if (tap_frame < 0 && g_ball.m.speed != 0) tap_frame = i;
+        routine_frame(t);
+        const MotionPlayer* mp = motion_player_of(t);
+        if (t.sub_state == kSetPieceSubOntoTap) ++onto_tap;
+        if (t.action_state != kActFreeKick || t.sub_state != kSetPieceSubDriven) continue;
+        if (g_ball.m.speed == 0) {
+          EXPECT_LE(angle_distance(t.kick_direction, angle_to_point(t.x, t.z, g_ball.m.x, g_ball.m.z)), 256u);
+        }
+        if (kind_for_motion(mp->motion_id) == 21) {
+          long_run_end = mp->frame;
+        } else {
+          broke = true;
+        }
+      }
+      if (t.action_state == kActRunToBall) chase_distance = std::hypot(t.x - g_ball.m.x, t.z - g_ball.m.z);
+      if (!late) {
+        EXPECT_EQ(tap_frame, frames_for_sim_rate(56)) << "the tap was not held for the taker's run";
+        EXPECT_GT(long_run_end, 40.0f) << "the taker was not on his long run at the tap";
+        EXPECT_GT(onto_tap, 0) << "the taker did not run onto the tap";
+        EXPECT_NE(t.action_state, kActFreeKick) << "the taker never played the tapped ball";
+        continue;
+      }
+      EXPECT_LT(tap_frame, 0);
+      EXPECT_GE(long_run_end, 118.0f) << "the long run was cut short";
+      EXPECT_LT(long_run_end, 121.0f) << "the long run ran past its break";
+      EXPECT_TRUE(broke) << "the long run never broke off";
+      EXPECT_EQ(t.action_state, kActRunToBall);
+      EXPECT_GT(chase_distance, 0.0f);
+      EXPECT_LT(chase_distance, 800.0f) << "he set off to meet the ball from afar";
+    }
+  }
+  reset_motion_banks();
+}
+
+// The driven shot's run onto the ball: a taker holding the aim button of
+// his kicking foot's side heads at the ball from a point beside his foot, so
+// his run turns off the plain one; the button of the other side changes
+// nothing. Either way the foot still meets the ball and the shot goes toward
+// the goal. At both rates, with the driven style's pack.
+TEST(FreeKick, TheDrivenShotsRunTurnsForTheAimButtonOfTheKickingFoot) {
+  struct Case {
+    std::uint8_t foot;
+    std::int32_t bits;
+    bool turned;
+  } cases[] = {{0, 0, false}, {0, 0x20, true}, {0, 0x80, false}, {1, 0, false}, {1, 0x80, true}, {1, 0x20, false}};
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    std::uint16_t plain[2] = {0, 0};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(rate.name) + " foot " + std::to_string(c.foot) + " bits " + std::to_string(c.bits));
+      ASSERT_TRUE(set_up_pack_kick(rate.fps_kind, 90, 2));
+      for (SquadPlayer& p : g_team_data.squads[0]) p.foot = c.foot;
+      kvtest::give_pad_0_to(9);
+      foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
+      auto choosing = [] {
+        const std::uint8_t t = g_match_flow.restart_taker;
+        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
+      };
+      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      MatchPlayer& t = player_by_id(g_match_flow.restart_taker);
+      ASSERT_TRUE(is_pad_controlled(&t));
+      // The shot, chosen and committed on the button's release.
+      kvtest::set_pad(0, 0x8000);
+      kvtest::run_match_frames(1);
+      kvtest::set_pad(0, 0);
+      kvtest::run_match_frames(1);
+      kvtest::set_pad(0, static_cast<std::uint32_t>(c.bits));
+      std::int32_t run = -1;
+      for (int i = 0; i < 10 * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+        kvtest::run_match_frames(1);
+        if (run < 0 && t.action_state == kActFreeKick && t.sub_state == kSetPieceSubShotContact) run = t.move_angle;
+      }
+      kvtest::clear_pads();
+      ASSERT_GE(run, 0) << "the strike motion never took over";
+      if (c.bits == 0) plain[c.foot] = static_cast<std::uint16_t>(run);
+      const std::uint32_t turn = angle_distance(static_cast<std::uint16_t>(run), plain[c.foot]);
+      if (c.turned) {
+        EXPECT_GT(turn, 0u) << "the run did not turn for the button";
+        EXPECT_LT(turn, 0x400u) << "the run turned too far";
+      } else {
+        EXPECT_EQ(turn, 0u);
+      }
+      EXPECT_EQ(g_ball.state, kBallShot) << "the foot missed the ball";
+      EXPECT_LT(angle_distance(g_ball.m.direction, 0), 0x2000u) << "the shot does not go toward the goal";
+      EXPECT_TRUE(is_player_id(g_ball_play.touch_ids[0]) && g_ball_play.touch_ids[0] == t.id);
+    }
   }
   reset_motion_banks();
 }

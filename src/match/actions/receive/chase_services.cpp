@@ -60,10 +60,10 @@ std::int32_t speed_to_dropping_ball(MatchPlayer* p, std::int32_t speed) {
 
 int kick_target_override(const MatchPlayer* p) {
   note_neighbour_call("kick_target_override");
-  std::int32_t ax = 0, az = 0;
   if (g_ball.state != kBallSetPieceKick || g_ball.arrival_frames <= 1) return 0;
-  if (!set_piece_aim_point(ax, az)) return 0;
-  const auto fx = static_cast<float>(ax), fz = static_cast<float>(az);
+  const SetPiecePoints& aim = g_set_piece_points;
+  if (aim.aim_x == kNoSetPieceAim) return 0;
+  const auto fx = static_cast<float>(aim.aim_x), fz = static_cast<float>(aim.aim_z);
   const float bx = g_ball.m.x, bz = g_ball.m.z;
   if (dist_sq_int(fx, fz, bx, bz) >= dist_sq_int(g_ball.sim.x, g_ball.sim.z, bx, bz)) return 0;
   if (gap(p->move_angle, angle_to_point(p->x, p->z, fx, fz)) >=

@@ -153,10 +153,10 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
       base = in_area ? 0 : 1;
     }
   } else {
-    std::int32_t sx = 0, sz = 0;
-    const bool has_point = set_piece_aim_point(sx, sz);
+    const SetPiecePoints& aim = g_set_piece_points;
+    const bool has_point = aim.aim_x != kNoSetPieceAim;
     const std::uint16_t to_point =
-        angle_to_point(p->x, p->z, static_cast<float>(sx), static_cast<float>(sz));
+        angle_to_point(p->x, p->z, static_cast<float>(aim.aim_x), static_cast<float>(aim.aim_z));
     if ((has_point && gap(p->move_angle, to_point) < 49) || p->wanted_angle != bd) {
       b = 6;
       kind_fixed = true;

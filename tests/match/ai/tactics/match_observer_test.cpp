@@ -24,6 +24,13 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     // Two halves of 150 s of clock, plus the scenes around them.
     EXPECT_GE(r.frames, 300u * static_cast<unsigned>(rate));
     EXPECT_EQ(r.restarts[kSituationKickOff], 2 + r.teams[0].goals + r.teams[1].goals);
+    // Every restart is taken by a taker standing in the restart's own state.
+    int kinds = 0;
+    for (int s = 0; s < kSituationCount; ++s) {
+      EXPECT_EQ(r.restarts_outside_own_state[s], 0) << "situation " << s;
+      if (r.restarts[s] > 0) ++kinds;
+    }
+    EXPECT_GE(kinds, 3);
     std::uint64_t possession = 0;
     for (const kvtest::TeamCounts& t : r.teams) {
       EXPECT_LE(t.passes_completed, t.passes_tried);
@@ -42,7 +49,8 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_EQ(r.jump_plays_in_goal_mouth, 0);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
-                            "substitutions", "longest stall", "aerial duels", "end hash"})
+                            "substitutions", "restarts not in own state", "longest stall", "aerial duels",
+                            "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
 }
