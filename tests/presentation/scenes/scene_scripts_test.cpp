@@ -303,7 +303,8 @@ TEST_P(SceneScripts, ThePairShotsFilmBothPlayersOfThePair) {
 // player starts on his row's spot, and his motion walks him to his own
 // place along the row early in the scene, where he stays: the front five
 // and the back six apart from one another, each row on its depth, the
-// same places at 60 and 50 Hz. With 65698 the back row's last two play
+// front five stepped ahead of the back six toward the main stand their
+// shots look from, the same places at 60 and 50 Hz. With 65698 the back row's last two play
 // the first two's motions mirrored, at the row's other end.
 TEST_P(SceneScripts, TheTeamRowsWalkFromTheirSpotsToTheirPlaces) {
   for (const FileId file : {FileId{65698}, FileId{65699}}) {
@@ -326,7 +327,8 @@ TEST_P(SceneScripts, TheTeamRowsWalkFromTheirSpotsToTheirPlaces) {
         SCOPED_TRACE(q);
         const MatchPlayer& p = fig(g_sequence.lineup[side][q]);
         EXPECT_FLOAT_EQ(p.x, placed[q]) << "he stays in his place";
-        EXPECT_FLOAT_EQ(p.z, q < 5 ? 2176.0f : 2432.0f);
+        if (q < 5) EXPECT_NEAR(p.z, 2176.0f + writers::kTeamRowsFrontStep, 16.0f) << "the front row stepped ahead";
+        else EXPECT_FLOAT_EQ(p.z, 2432.0f);
         EXPECT_LT(std::fabs(p.x - base), 620.0f) << "within the row";
         for (int o = q < 5 ? 0 : 5; o < q; ++o)
           EXPECT_GT(std::fabs(p.x - fig(g_sequence.lineup[side][o]).x), 200.0f) << "apart from place " << o;
