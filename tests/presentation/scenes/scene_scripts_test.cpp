@@ -514,6 +514,38 @@ TEST_P(SceneScripts, TheWalkOutsUnseenPlayersWalkAndShowWithTheWholeCast) {
   EXPECT_FLOAT_EQ(fig(last).z, z9);
 }
 
+// The walk-out's lines mark every player of the cast with the scenes' role
+// code; the scene players' reset gives each his line-up role back, so the
+// kick-off scenes after it still find the players by role.
+TEST_P(SceneScripts, TheWalkOutMarksItsPlayersAndTheResetGivesTheirRolesBack) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  register_scene_file(65702, writers::demo_walk_out_motion_bank(writers::DemoContext{}));
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i)
+      g_team_data.setups[side].roles[g_team_data.setups[side].formation][i] = static_cast<std::uint8_t>(i == 0 ? 0 : 3 * i + side);
+  take_formation_roles();
+  std::uint8_t roles[23] = {};
+  std::set<int> distinct;
+  for (int id = 1; id <= 22; ++id) {
+    roles[id] = fig(id).role;
+    distinct.insert(roles[id]);
+  }
+  ASSERT_GT(distinct.size(), 5u) << "the formation gives roles";
+  // One side's lines (p0 1) and both sides' (p0 3): the whole cast is marked.
+  for (int a : {1, 3}) {
+    SCOPED_TRACE(a);
+    scene_script_setup(4, a, 1);
+    for (int id = 1; id <= 22; ++id) EXPECT_EQ(fig(id).role, 255) << id;
+    reset_scene_players();
+    for (int id = 1; id <= 22; ++id) EXPECT_EQ(fig(id).role, roles[id]) << id;
+  }
+  // A role the match gave is kept by the reset.
+  fig(5).role = 33;
+  reset_scene_players();
+  EXPECT_EQ(fig(5).role, 33);
+}
+
 // What each script set-up leaves on a shown player's model: the close
 // scenes hold their figures at a level of detail, the scenes whose camera
 // sweeps past them keep them drawn out of view, and every set-up switches
