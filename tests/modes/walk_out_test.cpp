@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_rules.h"
 #include "match/core/team_data.h"
 #include "modes/match_modes.h"
 #include "modes/match_sequence.h"
@@ -38,16 +40,25 @@ bool not_grass(std::uint32_t p) {
   return !(g > r + 20 && g > b + 10);
 }
 
-// From the title into the walk-out of a match between two clubs, the team
-// settings confirmed with Enter.
-void run_to_walk_out(kvtest::ShellRun& shell) {
+// From the title into the walk-out of a match between two clubs (or the
+// teams given), the team settings confirmed with Enter. A low level of both
+// sides, in a stadium with a crowd, asks for the long list of scenes.
+void run_to_walk_out(kvtest::ShellRun& shell, TeamId home = 64, TeamId away = 65, bool low_level = false) {
   ASSERT_TRUE(shell.start());
   ASSERT_TRUE(shell.run_to_mode(kModeTitle, 3000));
   g_match_settings.play_mode = 0;
-  g_match_settings.team_ids[0] = 64;
-  g_match_settings.team_ids[1] = 65;
+  g_match_settings.team_ids[0] = home;
+  g_match_settings.team_ids[1] = away;
   g_match_settings.start_sequence = 1;
   apply_match_teams();
+  if (low_level) {
+    g_match_settings.stadium = 1;
+    for (int side = 0; side < 2; ++side) {
+      std::uint8_t& b = match_rules()->bytes[1 + side];
+      b = static_cast<std::uint8_t>((b & ~7) | 1);
+      g_match_settings.crowd_levels[side] = 3;
+    }
+  }
   reset_in_match_step();
   set_system_mode(0, kModeMatchStart);
   for (int i = 0; i < 200 && get_system_mode(0) == kModeMatchStart; ++i) {
@@ -177,6 +188,108 @@ TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
   ASSERT_FALSE(at_kick_off()) << "the kick-off was not taken";
   shell.frames(120);
   EXPECT_LT(g_match_clock.frames_left, period) << "the clock runs after the kick-off";
+}
+
+// What one scene of the list showed while it was current.
+struct SceneWatch {
+  int frames = 0;         // frames current
+  int running = 0;        // ... in its running step
+  int shot_frames = 0;    // ... with a scene shot or camera kind driving the view
+  int figures_drawn = 0;  // ... of the running frames with a player's figure drawn
+  int pixels = -1;        // figure pixels a second into its running step
+};
+
+// Two national teams of low level play the long list: the opening, the
+// pairs, the prop rows, the walk-out, each side's team line, each side's
+// rows, the stadium show and the referee. Enter skips the scene on screen
+// (not the walk-out, whose shots run on), Space skips the rest of the
+// list; the clock then waits for the kick-off.
+TEST(WalkOut, TheLongListShowsTheTeamLinesAndRowsAndTheSkipKeysEndOneSceneOrAll) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  run_to_walk_out(shell, 3, 20, true);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 600 && !g_sequence.count; ++i) shell.frames(1);
+  std::vector<int> listed;
+  for (int i = 0; i < g_sequence.count; ++i) listed.push_back(g_sequence.list[i].id);
+  ASSERT_EQ(listed, (std::vector<int>{3, 1, 5, 6, 10, 11, 15, 16, 19, 20}));
+
+  constexpr int kDikSpace = 0x39;
+  std::map<int, SceneWatch> seen;
+  int frames = 0, last_id = 0, running_frames = 0;
+  bool walk_out_pressed = false;
+  int walk_out_after_press = -1;  // its step 30 frames after the press
+  while (get_system_mode(0) == kModeMatchSequence && frames < 120 * 60) {
+    const SequenceState& s = g_sequence;
+    const int id = s.position < s.count ? s.list[s.position].id : 0;
+    const bool running = g_event_scenes.step == 3 && id;
+    running_frames = running && id == last_id ? running_frames + 1 : (running ? 1 : 0);
+    last_id = id;
+    SceneWatch& w = seen[id];
+    ++w.frames;
+    if (g_event_scenes.driver == kDriverShot || g_event_scenes.driver == kDriverCameraKind) ++w.shot_frames;
+    if (running) {
+      ++w.running;
+      if (a_figure_drawn()) ++w.figures_drawn;
+    }
+    if (running_frames == 60) {
+      if (id == 10 || id == 11 || id == 15 || id == 16) {
+        w.pixels = figure_pixels(shell);
+        frames += 2;
+      }
+      // Enter on the opening and the prop rows ends them; on the walk-out
+      // the press is dropped.
+      if (id == 3 || id == 5 || id == 6) {
+        shell.press_key(kDikEnter, 2);
+        frames += 3;
+        if (id == 6) {
+          walk_out_pressed = true;
+          shell.frames(30);
+          frames += 30;
+          walk_out_after_press = g_event_scenes.step;
+          EXPECT_EQ(g_sequence.list[g_sequence.position].id, 6) << "the walk-out runs on";
+        }
+      }
+      if (id == 19) {
+        shell.press_key(kDikSpace, 2);
+        frames += 3;
+      }
+    }
+    shell.frames(1);
+    ++frames;
+  }
+  ASSERT_EQ(get_system_mode(0), kModeInMatch) << "the sequence did not end";
+  const int fps = 60;
+  // Enter ended the opening and the prop rows (4 seconds at half rate: 108
+  // frames, the fade-in's among them) a second into their running step;
+  // their fades still played.
+  for (int id : {3, 5}) {
+    SCOPED_TRACE(id);
+    EXPECT_GE(seen[id].running, 60);
+    EXPECT_LE(seen[id].running, 64);
+    EXPECT_GT(seen[id].frames, seen[id].running + 8) << "the fades";
+  }
+  EXPECT_TRUE(walk_out_pressed);
+  EXPECT_NE(walk_out_after_press, 8) << "the walk-out did not fade out on Enter";
+  // The team lines and the rows ran with their shots, the players drawn
+  // and filling a good part of the picture.
+  for (int id : {10, 11, 15, 16}) {
+    SCOPED_TRACE(id);
+    const SceneWatch& w = seen[id];
+    EXPECT_GT(w.running, 2 * fps);
+    EXPECT_GT(w.shot_frames, w.frames / 2);
+    EXPECT_GT(w.figures_drawn, w.running * 9 / 10);
+    EXPECT_GT(w.pixels, 5000);
+  }
+  // Space in the show ended the list there: the referee's scene never came.
+  EXPECT_GT(seen[19].frames, 0);
+  EXPECT_EQ(seen.count(20), 0u);
+
+  for (int i = 0; i < 2400 && !at_kick_off(); ++i) shell.frames(1);
+  ASSERT_TRUE(at_kick_off());
+  const std::int32_t period = g_match_clock.period_frames;
+  shell.frames(60);
+  EXPECT_EQ(g_match_clock.frames_left, period) << "the clock waits for the kick-off";
 }
 
 TEST(WalkOut, WithoutItsSceneFilesItHandsOverAtOnce) {

@@ -76,7 +76,8 @@ TEST(SceneData, TheShotTableFitsTheScenes) {
   EXPECT_EQ(t.shots[83].mirror, 0);
 
   // Staged places (x, z) of the figures each shot films: the walk-out team
-  // rows (side 0 at -1280, rows at z 2176 and 2432), the featured player of
+  // rows (side 0 at -1280, the back row at z 2432, the front row stepped
+  // ahead of it to 2688), the featured player of
   // side 0, the team line, the kick-off takers at the centre spot (the
   // kick-off groups' shots lock on the player of their group instead).
   struct Staged {
@@ -85,7 +86,7 @@ TEST(SceneData, TheShotTableFitsTheScenes) {
   };
   // The walk-out: the end-on column (shots 17, 33, 37) and the tunnel at the
   // corner (23, 35, 39).
-  const Staged staged[] = {{76, -1280, 2304}, {78, -1280, 2304}, {80, -1280, 2304}, {83, 1280, 2304},
+  const Staged staged[] = {{76, -1280, 2560}, {78, -1280, 2560}, {80, -1280, 2560}, {83, 1280, 2304},
                            {85, -4488, 4364}, {56, -1400, 4364}, {62, 1792, 4364},  {64, -1792, 4364}, {96, 0, 0},
                            {17, 0, 8300},     {33, 0, 8300},     {37, 0, 8300},      {23, -8300, 5500},
                            {35, -8300, 5500}, {39, -8300, 5500}};

@@ -479,15 +479,21 @@ float team_rows_place(int file, MotionId motion) {
 
 std::vector<std::uint8_t> team_rows_travel_steps(int file, const MotionCatalogueRow& row) {
   std::vector<std::uint8_t> steps(2 * (row.length / 2 + 1), 0);
-  const float place = row.id >= 1434 && row.id <= 1444 ? team_rows_place(file, row.id) : 0.0f;
-  if (place == 0.0f) return steps;
-  // Facing 0xC000 the figure walks +x a quarter turn to his left (heading
-  // byte 64), -x to his right (192). A motion frame at fraction s covers
-  // reference x s / 256 / (256 x rate) units at either rate: the scene's
-  // doubled speeds and rates cancel.
-  const std::uint8_t heading = place > 0.0f ? 64 : 192;
+  if (row.id < 1434 || row.id > 1444) return steps;
+  const float place = team_rows_place(file, row.id);
+  // The front five (1434..1438) start on the row behind the back six, as
+  // seen from the main stand the rows face: they step forward past the
+  // back row as they spread out.
+  const float ahead = row.id <= 1438 ? kTeamRowsFrontStep : 0.0f;
+  if (place == 0.0f && ahead == 0.0f) return steps;
+  // Facing 0xC000 the figure walks straight ahead on heading byte 0, +x a
+  // quarter turn to his left (64), -x to his right (192). A motion frame at
+  // fraction s covers reference x s / 256 / (256 x rate) units at either
+  // rate: the scene's doubled speeds and rates cancel.
+  const float turns = std::atan2(place, ahead) / (2.0f * kPi);
+  const std::uint8_t heading = static_cast<std::uint8_t>(static_cast<int>(std::lround(turns * 256.0f)) & 255);
   const float per_frame_at_full = static_cast<float>(kTeamRowsSpeedReference) / (256.0f * kTeamRowsRate);
-  const float fraction = std::fabs(place) * 256.0f / (per_frame_at_full * static_cast<float>(kTeamRowsWalkFrames));
+  const float fraction = std::hypot(place, ahead) * 256.0f / (per_frame_at_full * static_cast<float>(kTeamRowsWalkFrames));
   for (int pair = 0; pair < kTeamRowsWalkFrames / 2; ++pair) {
     steps[static_cast<std::size_t>(2 * pair)] = heading;
     steps[static_cast<std::size_t>(2 * pair + 1)] = static_cast<std::uint8_t>(std::lround(std::min(fraction, 255.0f)));

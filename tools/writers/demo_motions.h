@@ -44,8 +44,11 @@ std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&);
 std::vector<std::uint8_t> demo_walk_out_motion_bank(const DemoContext&);
 // The team rows' scene motion files (65698 and 65699): every player of a
 // row starts on the row's spot and his motion walks him to his place along
-// the row in its first frames, then holds its pose for the scene.
+// the row in its first frames (the front five stepping ahead of the back
+// six), then holds its pose for the scene.
 inline constexpr int kTeamRowsWalkFrames = 20;
+// How far the front five of the team rows step ahead of the row they start on.
+inline constexpr float kTeamRowsFrontStep = 512.0f;
 inline constexpr std::uint16_t kTeamRowsMotionLength = 400;
 std::vector<std::uint8_t> demo_team_rows_bank_a(const DemoContext&);
 std::vector<std::uint8_t> demo_team_rows_bank_b(const DemoContext&);

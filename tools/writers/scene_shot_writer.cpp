@@ -7,6 +7,7 @@
 #include "platform/math_constants.h"
 #include "presentation/match_camera.h"
 #include "presentation/scenes/scene_shot_file.h"
+#include "writers/demo_motions.h"
 #include "writers/packed_block_writer.h"
 
 namespace writers {
@@ -194,8 +195,10 @@ void demo_scene_shot_focus(int shot, float* x, float* z) {
     else fx = shot <= 63 ? 1792.0f : -1792.0f;
   }
   else if (shot >= 76 && shot <= 81) {                // the team rows of side 0
+    // Between the back six at 2432 and the front five stepped ahead of
+    // them from 2176.
     fx = -1280.0f;
-    fz = 2304.0f;
+    fz = (2432.0f + 2176.0f + kTeamRowsFrontStep) / 2.0f;
   } else if (shot == 82 || shot == 83) {              // side 1's ring (side 0 mirrored)
     fx = 1280.0f;
     fz = 2304.0f;

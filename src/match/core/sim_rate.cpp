@@ -212,12 +212,14 @@ std::uint8_t formation_role(int team, int position) {
   return setup.roles[setup.formation % kFormationCount][position % kPlayersPerSide];
 }
 
-void take_formation_roles() {
+std::uint8_t lineup_role(std::uint8_t id) {
   const std::uint8_t parity = g_match_frame.period_parity & 1;
-  for (int id = 1; id <= 2 * kPlayersPerSide; ++id) {
-    MatchPlayer& p = g_match_players.slots[id];
-    p.role = formation_role(side_of_id(static_cast<std::uint8_t>(id)) ^ parity, (id - 1) % kPlayersPerSide);
-  }
+  return formation_role(side_of_id(id) ^ parity, (id - 1) % kPlayersPerSide);
+}
+
+void take_formation_roles() {
+  for (int id = 1; id <= 2 * kPlayersPerSide; ++id)
+    g_match_players.slots[id].role = lineup_role(static_cast<std::uint8_t>(id));
 }
 
 void reset_period_counters() {

@@ -53,6 +53,8 @@ void reset_player_fatigue();
 void set_player_role(MatchPlayer* player, std::uint8_t role);
 // The role code of line-up position 0..10 in the team's current formation.
 std::uint8_t formation_role(int team, int position);
+// The role code of figure id 1..22 at his line-up position.
+std::uint8_t lineup_role(std::uint8_t id);
 // Gives the 22 figures the role codes of their line-up positions, as the
 // kick-off set-up does; the scenes before the kick-off order and pose the
 // players by them.

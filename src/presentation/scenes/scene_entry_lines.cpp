@@ -287,6 +287,7 @@ void setup_entry_lines(int a, int b) {
     }
     const int side = k / kSideFigures;
     const std::uint8_t mirror = random_below(1000) & 1;
+    p->role = kSceneRole;
     place_start(b, k, p, 4, a);
     const float along = static_cast<float>((k & 7) * 144 + 512);
     const float tx = side == 1 ? (both_sides(a) ? along : 512.0f) : (both_sides(a) ? -along : 0.0f);

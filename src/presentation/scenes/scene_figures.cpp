@@ -11,6 +11,7 @@
 #include "match/core/team_data.h"
 #include "match/core/match_random.h"
 #include "match/core/referee_model.h"
+#include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "graphics/characters/character_model.h"
@@ -750,7 +751,10 @@ void reset_scene_players() {
     hide(slot);
     set_scene_model(slot, kAnyDetail, 0, 0, 0);
     set_scene_detail_distances(slot, false);
-    if (p.role == 255) p.role = 0;
+    // The scenes before the kick-off order and pose the players by the
+    // roles the presentation's load gave them, so a marked player gets his
+    // line-up role back rather than none.
+    if (p.role == kSceneRole) p.role = lineup_role(static_cast<std::uint8_t>(slot));
     p.speed = 0;
     if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kStanding, 0);
   }

@@ -14,6 +14,9 @@ namespace scenefig {
 
 inline constexpr int kSideFigures = 11;
 inline constexpr int kReferee = 0;
+// The role code a walk-out script marks its players with; the scene
+// players' reset gives them their line-up roles back.
+inline constexpr std::uint8_t kSceneRole = 255;
 inline constexpr MotionId kStanding = 447;
 inline constexpr MotionId kIdle = 1090;
 

@@ -303,7 +303,8 @@ TEST_P(SceneScripts, ThePairShotsFilmBothPlayersOfThePair) {
 // player starts on his row's spot, and his motion walks him to his own
 // place along the row early in the scene, where he stays: the front five
 // and the back six apart from one another, each row on its depth, the
-// same places at 60 and 50 Hz. With 65698 the back row's last two play
+// front five stepped ahead of the back six toward the main stand their
+// shots look from, the same places at 60 and 50 Hz. With 65698 the back row's last two play
 // the first two's motions mirrored, at the row's other end.
 TEST_P(SceneScripts, TheTeamRowsWalkFromTheirSpotsToTheirPlaces) {
   for (const FileId file : {FileId{65698}, FileId{65699}}) {
@@ -326,7 +327,8 @@ TEST_P(SceneScripts, TheTeamRowsWalkFromTheirSpotsToTheirPlaces) {
         SCOPED_TRACE(q);
         const MatchPlayer& p = fig(g_sequence.lineup[side][q]);
         EXPECT_FLOAT_EQ(p.x, placed[q]) << "he stays in his place";
-        EXPECT_FLOAT_EQ(p.z, q < 5 ? 2176.0f : 2432.0f);
+        if (q < 5) EXPECT_NEAR(p.z, 2176.0f + writers::kTeamRowsFrontStep, 16.0f) << "the front row stepped ahead";
+        else EXPECT_FLOAT_EQ(p.z, 2432.0f);
         EXPECT_LT(std::fabs(p.x - base), 620.0f) << "within the row";
         for (int o = q < 5 ? 0 : 5; o < q; ++o)
           EXPECT_GT(std::fabs(p.x - fig(g_sequence.lineup[side][o]).x), 200.0f) << "apart from place " << o;
@@ -510,6 +512,38 @@ TEST_P(SceneScripts, TheWalkOutsUnseenPlayersWalkAndShowWithTheWholeCast) {
   run(4, 27, fps(), 1);
   EXPECT_FLOAT_EQ(fig(last).x, x9);
   EXPECT_FLOAT_EQ(fig(last).z, z9);
+}
+
+// The walk-out's lines mark every player of the cast with the scenes' role
+// code; the scene players' reset gives each his line-up role back, so the
+// kick-off scenes after it still find the players by role.
+TEST_P(SceneScripts, TheWalkOutMarksItsPlayersAndTheResetGivesTheirRolesBack) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  register_scene_file(65702, writers::demo_walk_out_motion_bank(writers::DemoContext{}));
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i)
+      g_team_data.setups[side].roles[g_team_data.setups[side].formation][i] = static_cast<std::uint8_t>(i == 0 ? 0 : 3 * i + side);
+  take_formation_roles();
+  std::uint8_t roles[23] = {};
+  std::set<int> distinct;
+  for (int id = 1; id <= 22; ++id) {
+    roles[id] = fig(id).role;
+    distinct.insert(roles[id]);
+  }
+  ASSERT_GT(distinct.size(), 5u) << "the formation gives roles";
+  // One side's lines (p0 1) and both sides' (p0 3): the whole cast is marked.
+  for (int a : {1, 3}) {
+    SCOPED_TRACE(a);
+    scene_script_setup(4, a, 1);
+    for (int id = 1; id <= 22; ++id) EXPECT_EQ(fig(id).role, 255) << id;
+    reset_scene_players();
+    for (int id = 1; id <= 22; ++id) EXPECT_EQ(fig(id).role, roles[id]) << id;
+  }
+  // A role the match gave is kept by the reset.
+  fig(5).role = 33;
+  reset_scene_players();
+  EXPECT_EQ(fig(5).role, 33);
 }
 
 // What each script set-up leaves on a shown player's model: the close
