@@ -101,7 +101,7 @@ std::uint32_t ahead_dist_sq(const MatchPlayer& p, int frames, float x, float z) 
 bool aim_point(const ControllerSlot& row, float& x, float& z) {
   const MatchBall& b = g_ball;
   const BallPlayState& play = g_ball_play;
-  const bool aim_set = g_set_piece_points.aim_x != kNoSetPieceAim;
+  const bool aim_set = g_set_piece_points.has_aim();
   const bool pending = row.switch_request != 0 && row.switch_request != kRequestSuppressed;
   const std::uint8_t newest = play.touch_ids[0];
   const bool other_touched = is_player_id(newest) && (player_by_id(newest).team & 1) != (row.team_index & 1);
@@ -825,7 +825,7 @@ void auto_switch_players() {
     }
     float ax = 0.0f, az = 0.0f;
     const bool has_aim = aim_point(row, ax, az);
-    const bool aim_unset = g_set_piece_points.aim_x == kNoSetPieceAim;
+    const bool aim_unset = !g_set_piece_points.has_aim();
     if (row.switch_request == kRequestNearest) {
       if (has_aim && driven.control_kind != kControlComputerTeam && g_ball_play.ball_controller != driven.id)
         switch_to_nearest(r, ax, az);

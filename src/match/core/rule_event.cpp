@@ -326,7 +326,7 @@ void measure_current(RuleEventEntry& e) {
     if (is_player_id(target)) {
       const MatchPlayer& t = player_by_id(target);
       d = squared_distance(p.x, p.z, t.x, t.z);
-    } else if (aim.aim_x != kNoSetPieceAim) {
+    } else if (aim.has_aim()) {
       d = squared_distance(p.x, p.z, static_cast<float>(aim.aim_x), static_cast<float>(aim.aim_z));
     } else {
       std::int32_t ax = 0, az = 0;
@@ -339,7 +339,7 @@ void measure_current(RuleEventEntry& e) {
       set_payload_u32(e, kTouchDistanceAt,
                       squared_distance(p.x, p.z, static_cast<float>(g_ball_play.focus_point_x),
                                        static_cast<float>(g_ball_play.focus_point_z)));
-    } else if (aim.aim_x != kNoSetPieceAim) {
+    } else if (aim.has_aim()) {
       set_payload_u32(e, kTouchDistanceAt,
                       squared_distance(p.x, p.z, static_cast<float>(aim.aim_x), static_cast<float>(aim.aim_z)));
     }

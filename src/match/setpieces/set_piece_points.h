@@ -12,6 +12,8 @@ inline constexpr std::int32_t kNoSetPieceAim = 0x7fff;
 struct SetPiecePoints {
   std::int32_t aim_x = kNoSetPieceAim, aim_z = 0;
   std::int16_t ball_state1_x = 0, ball_state1_z = 0;
+  // True while an aim point is set.
+  bool has_aim() const { return aim_x != kNoSetPieceAim; }
   bool operator==(const SetPiecePoints&) const = default;
 };
 extern SetPiecePoints& g_set_piece_points;  // in g_match_state

@@ -62,7 +62,7 @@ int kick_target_override(const MatchPlayer* p) {
   note_neighbour_call("kick_target_override");
   if (g_ball.state != kBallSetPieceKick || g_ball.arrival_frames <= 1) return 0;
   const SetPiecePoints& aim = g_set_piece_points;
-  if (aim.aim_x == kNoSetPieceAim) return 0;
+  if (!aim.has_aim()) return 0;
   const auto fx = static_cast<float>(aim.aim_x), fz = static_cast<float>(aim.aim_z);
   const float bx = g_ball.m.x, bz = g_ball.m.z;
   if (dist_sq_int(fx, fz, bx, bz) >= dist_sq_int(g_ball.sim.x, g_ball.sim.z, bx, bz)) return 0;

@@ -154,7 +154,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
     }
   } else {
     const SetPiecePoints& aim = g_set_piece_points;
-    const bool has_point = aim.aim_x != kNoSetPieceAim;
+    const bool has_point = aim.has_aim();
     const std::uint16_t to_point =
         angle_to_point(p->x, p->z, static_cast<float>(aim.aim_x), static_cast<float>(aim.aim_z));
     if ((has_point && gap(p->move_angle, to_point) < 49) || p->wanted_angle != bd) {
