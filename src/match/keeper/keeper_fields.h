@@ -109,6 +109,11 @@ inline float reach_level(const MatchPlayer* p, std::int32_t k, std::int32_t base
   return static_cast<float>(-reach_base(p) * k / base);
 }
 
+// The dive helper flag of the resting and coming-out states (130, 157),
+// cleared every frame he rests.
+inline std::uint8_t& dive_aux(MatchPlayer* p) { return p->work_bytes_c[4]; }
+inline std::uint8_t dive_aux(const MatchPlayer* p) { return p->work_bytes_c[4]; }
+
 // The ball in his hands (states 129, 146, 148, 149, 151).
 // Frames the ball has been held: the same word as needed_speed.
 inline std::int32_t& hold_frames(MatchPlayer* p) { return p->action_param_d; }

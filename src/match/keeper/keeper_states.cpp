@@ -28,6 +28,7 @@
 #include "match/keeper/keeper_choice.h"
 #include "match/keeper/keeper_positioning.h"
 #include "match/keeper/keeper_services.h"
+#include "match/keeper/keeper_cover.h"
 
 namespace {
 
@@ -168,10 +169,18 @@ void keeper_state_130_update(MatchPlayer* p) {
   keep_target_in_front_of_line(p, t);
   keeper_fields::kept_x(p) = static_cast<std::int32_t>(t.x);
   keeper_fields::kept_z(p) = static_cast<std::int32_t>(t.z);
-  walk_to(p, t.x, t.z);
+  keeper_fields::dive_aux(p) = 0;
+  const bool at_point = walk_to(p, t.x, t.z);
+  // Set at his point, he side-steps across when the attacker in front of
+  // him shapes to shoot.
+  if (at_point && !commanded) {
+    const MatchPlayer* q = player_if_any(active_player_of_side((p->side ^ 1) & 1));
+    keeper_cover_step(p, q, angle_to_point(p->x, p->z, t.x, t.z), keeper_fields::dist_int(p->x, p->z, t.x, t.z));
+  }
 }
 
 void keeper_state_157_update(MatchPlayer* p) {
+  if (keeper_side_step_update(p)) return;
   if (gather_ball(p) || clear_ball_at_feet(p)) return;
   if ((p->command_bits & kGoToTarget) == 0 || get_game_state(1) != kSituationOpenPlay) {
     back_to_positioning(p);
