@@ -6,6 +6,8 @@
 // twice in a row.
 #include <gtest/gtest.h>
 
+#include "match/ai/decisions/computer_decisions.h"
+
 #include <cmath>
 #include <set>
 
@@ -69,6 +71,9 @@ void start_match(int fps_kind, std::uint32_t seed = 4242) {
   install_stoppage_handlers();
   init_player_match_records();
   kvtest::start_open_play();
+  // Play well under way: the players close in at the pace of their jobs,
+  // not at the measured pace of the first moments after a restart.
+  g_computer_players.in_play_ticks = 255;
 }
 
 bool in_goal() { return get_game_state(1) == kSituationGoal; }
