@@ -1,6 +1,7 @@
 // Scripted walking: the gait tables, how a gait request is taken or queued,
 // the path bent around the goal frame, the stop test by speed and distance,
 // and a walk that reaches its target and stops there at both rates.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,35 @@ TEST_P(ScriptedWalk, WalkReachesItsTargetAndStops) {
   EXPECT_LT(std::fabs(p.z - tz), 768.0f);
   EXPECT_EQ(p.speed, 0);
   EXPECT_LT(frames, 12 * fps);
+}
+
+// A walker barely moving (a stroll's speed) who is asked for a run first
+// plays a speeding-up motion; the motion carries him up to a walk, and from
+// there he steers up to the run. He must not stay at the stroll's speed,
+// starting one speeding-up motion after another.
+TEST_P(ScriptedWalk, AStrollSpeedsUpToTheGaitAskedFor) {
+  const MotionWorldCleanup cleanup;
+  reset_walk_world(GetParam().fps_kind);
+  MatchPlayer& p = kvtest::place_player(5, 0.0f, 0.0f, 0x4000);
+  MotionPlayer* mp = motion_player_of(p);
+  ASSERT_NE(mp, nullptr);
+  set_motion(mp, 447, 0);
+  p.speed = 200;
+  const PlayerTableEntry e = get_player(5);
+  reset_and_request_motion(e, 4);
+  const int fps = g_sim_rate.sim_fps;
+  bool sped_up = false;
+  std::int32_t top = 0;
+  for (int frame = 0; frame < 4 * fps; ++frame) {
+    scripted_walk_step(e, 12000.0f, 0.0f);
+    sped_up = sped_up || mp->motion_id == 1044 || mp->motion_id == 1198;
+    advance_motion(mp);
+    move_player_by_speed(&p);
+    top = std::max(top, p.speed);
+  }
+  EXPECT_TRUE(sped_up) << "the walk never started a speeding-up motion";
+  EXPECT_GE(top, gait_speed(4) * 9 / 10) << "he never came up to the run";
+  EXPECT_GT(p.x, 2500.0f) << "he kept to a stroll";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ScriptedWalk, ::testing::ValuesIn(kvtest::kRates),
