@@ -186,6 +186,9 @@ int step_load() {
     default:
       if (finish_player_model_rebuild()) return 0;
       set_model_rendering(1);
+      // The kick-off set-up gives the figures their roles only after the
+      // scenes; the cast order, the kick-off groups and the takers read them.
+      take_formation_roles();
       build_lineup_order();
       clear_scene_player_bytes();
       enter_scene_rate();

@@ -257,6 +257,34 @@ TEST_F(Sequence, LineUpPresentsTheTwoHighestRolesSecondAndThird) {
   g_match_players = MatchPlayerArray{};
 }
 
+// The kick-off set-up gives the figures their roles only after the scenes:
+// the load gives them the roles of their line-up positions first, so the
+// cast order (and the kick-off groups and takers after it) can read them.
+TEST_F(Sequence, TheLoadGivesTheFiguresTheRolesOfTheirPositions) {
+  g_sim_rate.sim_fps = 60;
+  g_team_data = TeamData{};
+  g_match_players = MatchPlayerArray{};
+  constexpr std::uint8_t kRoles[2][11] = {{0, 5, 12, 29, 30, 22, 8, 15, 40, 3, 27},
+                                          {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 35}};
+  for (int side = 0; side < 2; ++side) {
+    g_team_data.setups[side].formation = 1;
+    std::copy(kRoles[side], kRoles[side] + 11, g_team_data.setups[side].roles[1]);
+    for (int i = 0; i < 11; ++i) g_team_data.squads[side][i].on_sheet = 1;
+  }
+  g_match_teams.ids[0] = 70;
+  g_match_teams.ids[1] = 80;
+  g_match_setup.environment_loaded = 1;
+  g_sequence.step = 1;
+  for (int frames = 0; g_sequence.step == 1 && frames < 1000; ++frames) run_match_step();
+  ASSERT_EQ(g_sequence.step, 2);
+  for (int id = 1; id <= 22; ++id) EXPECT_EQ(g_match_players.slots[id].role, kRoles[(id - 1) / 11][(id - 1) % 11]) << id;
+  // Role 40 (figure 9) and then 35 (figure 22) are presented second and third.
+  EXPECT_EQ(g_sequence.lineup[0][1], 9);
+  EXPECT_EQ(g_sequence.lineup[1][2], 22);
+  g_match_players = MatchPlayerArray{};
+  g_team_data = TeamData{};
+}
+
 TEST_F(Sequence, SeededLineUpOrder) {
   g_team_data = TeamData{};
   // Side 0: squad slots 0..10 on the sheet but slot 3 (figure 4).

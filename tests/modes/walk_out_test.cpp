@@ -181,6 +181,8 @@ TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
 
 TEST(WalkOut, WithoutItsSceneFilesItHandsOverAtOnce) {
   kvtest::ShellRun shell;
+  // The failed read's retries take the same frames however busy the machine.
+  shell.steady_clock = true;
   kvtest::ShellRunStop stop{shell};
   // The scene shot table in the common text archive cannot be read: its
   // stored block is overwritten with zeros, so its load completes with an

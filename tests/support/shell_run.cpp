@@ -1,15 +1,19 @@
 #include "support/shell_run.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "filesys/load_queue.h"
+#include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
 #include "match/core/team_data.h"
 #include "modes/match_modes.h"
 #include "modes/team_records.h"
 #include "modes/title_screen.h"
+#include "platform/system.h"
 #include "platform/win.h"
 #include "shell/game_main.h"
 #include "shell/session_reset.h"
@@ -32,6 +36,15 @@ void clear_folder(const std::string& folder) {
 bool ShellRun::start() {
   started_ = true;
   frames_run = 0;
+  if (steady_clock) {
+    // The clock starts where the machine's stands, so the middleware's
+    // tick grid (based on the machine's clock at its start) goes on.
+    static std::atomic<std::uint64_t> now{0};
+    now = plat::now_ns();
+    plat::set_clock_override([] { return now.load(); });
+    set_limiter_sleep_override([](std::uint32_t ms) { now += ms ? ms * 1'000'000ull : 100'000ull; });
+    set_load_reads_settle(true);
+  }
   plat::set_input_backend(&input);
   install = prepare_installation();
   if (before_start) before_start(install);
@@ -77,6 +90,11 @@ void ShellRun::stop() {
   started_ = false;
   end_game_session();
   plat::set_input_backend(nullptr);
+  if (steady_clock) {
+    set_load_reads_settle(false);
+    set_limiter_sleep_override(nullptr);
+    plat::set_clock_override(nullptr);
+  }
   // What the session wrote (settings, registry values, saves, the
   // installation) goes with it: the next run in this process starts on
   // fresh folders, as a run in a process of its own would.

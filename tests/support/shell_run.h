@@ -43,6 +43,12 @@ class ShellRun {
   std::string install;
   // Frames run since start (the first turn not counted).
   int frames_run = 0;
+  // Set before start: the game runs on a clock of its own that moves only
+  // as the frame limiter waits, one frame per turn, and every file read
+  // settles in the frame that asked for it. The limiter then never finds a
+  // frame late, so no frame is skipped and no load lands a frame later on a
+  // busy machine: what the run shows is the same however slow the machine.
+  bool steady_clock = false;
 
  private:
   bool started_ = false;

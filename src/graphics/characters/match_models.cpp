@@ -53,4 +53,9 @@ void load_extra_motion_bank(int key) {
 bool extra_motion_bank_ready() { return motion_bank_slot_loaded(kExtraMotionBankSlot) != 0; }
 int extra_motion_key() { return g_motion_banks.extra_key; }
 
-void set_model_detail_level(std::uint8_t, int, int) { note_neighbour_call("set_model_detail_level"); }
+void set_model_detail_level(std::uint8_t id, int level, int locked) {
+  const MatchPlayer& p = g_match_players.slots[id % kMatchPlayerSlots];
+  CharacterModel* m = p.motion_slot < kPlayerModels ? charmodel_of(p.motion_slot) : nullptr;
+  charmodel_apply_lod(m, level);
+  charmodel_set_lod_lock(m, locked);
+}

@@ -29,7 +29,8 @@ void apply_player_model_params();
 // waits for a bank that cannot come and goes on without it.
 void start_motion_bank_load(int slot, int motion_key);
 int motion_bank_slot_loaded(int slot);
-// The level of detail of a figure's model.
+// The level of detail of a figure's model, and whether it is held there
+// (a held level is not chosen again by distance).
 void set_model_detail_level(std::uint8_t id, int level, int locked);
 
 // The extra motion bank slot: the motion set a restart taker or a scene

@@ -22,7 +22,6 @@
 #include "match/core/match_setup.h"
 #include "match/core/player_models.h"
 #include "match/core/match_state.h"
-#include "match/core/neighbour_calls.h"
 #include "match/core/match_stats.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
@@ -60,13 +59,14 @@ constexpr int kStartCameraKind = 24;
 // table's slot order.
 constexpr std::uint8_t kPhaseHandlerSituations[kMatchPhaseHandlerSlots] = {18, 6,  19, 16, 20, 10, 21, 7,  17, 22,
                                                                           23, 15, 25, 26, 27, 29, 30, 31, 32};
-// The handlers the slots stand for, in slot order.
+// The handlers the slots hold, in slot order. Situations 18-22, 25, 29 and
+// 31 are never set: their slots stay empty for good, and an empty slot
+// of theirs does nothing that frame.
 constexpr const char* kPhaseHandlerNames[kMatchPhaseHandlerSlots] = {
-    "situation_18_update", "situation_6_update",  "situation_19_update", "situation_16_update",
-    "situation_20_update", "situation_10_update", "situation_21_update", "situation_7_update",
-    "situation_17_update", "situation_22_update", "situation_23_update", "situation_15_update",
-    "situation_25_update", "situation_26_update", "situation_27_update", "situation_29_update",
-    "situation_30_update", "situation_31_update", "situation_32_update"};
+    nullptr, "situation_6_update",  nullptr, "situation_16_update", nullptr, "situation_10_update", nullptr,
+    "situation_7_update", "situation_17_update", nullptr, "situation_23_update", "situation_15_update",
+    nullptr, "situation_26_update", "situation_27_update", nullptr, "situation_30_update", nullptr,
+    "situation_32_update"};
 
 bool is_play_situation(std::uint8_t s) {
   return s <= kSituationCorner || s == kSituationGoalKick || s == kSituationOffside || s == 13 ||
@@ -88,7 +88,6 @@ void run_phase_handler(std::uint8_t situation) {
     if (kPhaseHandlerSituations[slot] != situation) continue;
     // An empty slot does nothing.
     if (MatchPhaseHandler handler = g_match_phase_handlers.slot[slot]) handler();
-    else note_neighbour_call(phase_handler_stand_in(situation));
     return;
   }
 }

@@ -100,9 +100,9 @@ void match_setup_phase();
 void period_start_phase();
 void kickoff_prep_phase();
 void dispatch_situation();
-// The name of the handler a situation's empty handler slot stands for (the
-// empty slot reports it as it runs), nullptr when the slot holds a handler
-// or the situation has no slot.
+// The name of the handler a situation's handler slot waits for while the
+// match set-up has not filled it, nullptr when the slot holds a handler,
+// the situation has no slot, or its slot is one that stays empty.
 const char* phase_handler_stand_in(std::uint8_t situation);
 void swap_team_sides();
 void choose_head_look_targets();

@@ -132,8 +132,7 @@ void setup_match_players() {
     p.team = static_cast<std::uint8_t>(side_of_id(p.id) ^ parity);
     const SquadPlayer& sq = squad_player_of(p);
     p.player_key = sq.key;
-    const SideMatchSetup& setup = g_team_data.setups[p.team];
-    p.role = setup.roles[setup.formation % kFormationCount][i % 11];
+    p.role = formation_role(p.team, i % kPlayersPerSide);
     p.side = side;
     p.attack_angle = static_cast<std::uint16_t>(side * kHalfTurn);
 
@@ -207,6 +206,19 @@ void reset_player_fatigue() {
 }
 
 void set_player_role(MatchPlayer* player, std::uint8_t role) { player->role = role; }
+
+std::uint8_t formation_role(int team, int position) {
+  const SideMatchSetup& setup = g_team_data.setups[team & 1];
+  return setup.roles[setup.formation % kFormationCount][position % kPlayersPerSide];
+}
+
+void take_formation_roles() {
+  const std::uint8_t parity = g_match_frame.period_parity & 1;
+  for (int id = 1; id <= 2 * kPlayersPerSide; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    p.role = formation_role(side_of_id(static_cast<std::uint8_t>(id)) ^ parity, (id - 1) % kPlayersPerSide);
+  }
+}
 
 void reset_period_counters() {
   clear_goal_net_state();

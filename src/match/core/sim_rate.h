@@ -51,6 +51,12 @@ void setup_match_players();
 void refresh_player_fatigue();
 void reset_player_fatigue();
 void set_player_role(MatchPlayer* player, std::uint8_t role);
+// The role code of line-up position 0..10 in the team's current formation.
+std::uint8_t formation_role(int team, int position);
+// Gives the 22 figures the role codes of their line-up positions, as the
+// kick-off set-up does; the scenes before the kick-off order and pose the
+// players by them.
+void take_formation_roles();
 void reset_period_counters();
 void reset_replay_triggers();
 void request_logic_interval(int value = 0);

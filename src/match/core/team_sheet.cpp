@@ -154,8 +154,7 @@ void apply_pending_substitutions() {
         squad(team, r.out_slot).substituted = 1;
       }
       r.minute = minute;
-      const SideMatchSetup& setup = g_team_data.setups[team];
-      r.role = setup.roles[setup.formation % kFormationCount][out_pos];
+      r.role = formation_role(team, out_pos);
       last = ++k;
     }
     s.subs_done[team] = static_cast<std::uint8_t>(last);

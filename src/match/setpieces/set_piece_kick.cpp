@@ -32,6 +32,7 @@
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/offside.h"
 #include "match/core/mode5_queries.h"
 #include "core/fade.h"
 #include "match/core/pitch.h"
@@ -65,6 +66,29 @@ constexpr int kKindDummyRun = 9, kKindRunOverBall = 12;
 constexpr std::int32_t kDummyRunTurnDegrees = 45, kRunOverTurnDegrees = 202;
 constexpr float kRunOverReleaseFrame = 28.0f;
 constexpr std::int32_t kDrivenSecondWait = 40, kDummyRunExtraWait = 10;
+
+// The tap to the second player (kick kind 13, played with the pack's motion
+// of the same kind): its speed, backspin, the sideways turn of routine
+// variant 1, the gauge it leaves, and the pass event it posts. The driven
+// style holds the tap this long (60 Hz frames); styles 2 to 6 start the
+// taker's run onto it after a wait. The taker runs onto the ball with motion
+// 106 from its frame 16, aimed at the ball's point 40 frames ahead, and
+// plays it once within 288 of it.
+constexpr int kKindTap = 13;
+constexpr std::int32_t kTapSpeed = 13 * 176 + 1152;
+constexpr std::int32_t kTapSpin = -1280 - 13 * 48;
+constexpr std::int32_t kTapVariantTurn = 13 * 320;
+constexpr std::uint8_t kTapGauge = 104;
+constexpr std::uint8_t kTapPassEventKind = 11;
+constexpr std::int32_t kDrivenTapWait = 56;
+constexpr MotionId kOntoTapMotion = 106;
+constexpr std::uint16_t kOntoTapStartFrame = 16;
+constexpr int kOntoTapAheadFrames = 40;
+constexpr std::int32_t kOntoTapBaseSpeed = 12;
+constexpr std::uint32_t kOntoTapPlayDistanceSq = 0x14400;
+constexpr int kMarkerTap = 3;
+// The gauge kick's sub-state that takes the tapped ball on (routine variant 1).
+constexpr std::uint16_t kGaugeKickFromTap = 1;
 
 // The run-up may take at most this many frames (at 60 Hz) to reach its
 // contact frame; a motion that has not got there by then strikes at once.
@@ -346,8 +370,9 @@ void taker_waits_for_run(MatchPlayer& t) {
   set_head_look_mode(&t, 1);
   player_motion_step(&t);
   const std::uint8_t second = g_match_flow.restart_second;
+  const std::uint16_t sub = is_player_id(second) ? player_by_id(second).sub_state : 0;
   if (!is_player_id(second) || player_by_id(second).action_state != kActFreeKick ||
-      player_by_id(second).sub_state != kSetPieceSubSecondRuns)
+      (sub != kSetPieceSubSecondRuns && sub != kSetPieceSubSecondTap))
     t.sub_state = kSetPieceSubRunUpStart;
 }
 
@@ -394,6 +419,185 @@ void second_player_stops(MatchPlayer& s) {
   s.sub_state = kSetPieceSubAside;
 }
 
+// The commit of the tap: the kick has no class until the taker plays the
+// tapped ball; the second player taps it (sub-state 61) with the taker's
+// gauge. The driven style runs its approach meanwhile and holds the tap;
+// the other styles wait for it (sub-state 59).
+void start_the_tap(MatchPlayer& t, MatchPlayer& s) {
+  FreeKickRecord& f = g_free_kick;
+  t.action_flags = 0;
+  power(s) = power(t);
+  power(t) = 0;
+  s.wait_timer = 0;
+  f.run_up_flag = 0;
+  s.sub_state = kSetPieceSubSecondTap;
+  if (t.action_param_a == kDrivenApproachStyle) {
+    s.wait_timer = static_cast<std::uint8_t>(std::min<std::int32_t>(255, frames_for_sim_rate(kDrivenTapWait)));
+    t.wait_timer = 0;
+    start_driven_approach(&t);
+    return;
+  }
+  t.sub_state = kSetPieceSubTakerWaits;
+}
+
+// The tap at its contact: a soft ball along the second player's facing
+// (turned aside in routine variant 1) for the taker, who runs onto it.
+void play_the_tap(MatchPlayer& s, const MotionPlayer* mp) {
+  MatchPlayer* tp = restart_taker_or_null();
+  const std::uint8_t taker = tp ? tp->id : kNoPlayer;
+  power(s) = kTapGauge;
+  g_ball.m.curl = 0;
+  g_ball.m.spin = kTapSpin;
+  std::int32_t turn = 0;
+  if (g_free_kick.routine_variant == 1) turn = mp && mp->mirror ? -kTapVariantTurn : kTapVariantTurn;
+  const auto direction = static_cast<std::uint16_t>(s.facing + turn);
+  launch_ball(&s, direction, kTapSpeed, 0, 0);
+  post_pass_event(&s, taker, kTapPassEventKind, 0);
+  set_ball_contact_part(&s);
+  g_ball.knock_cooldown = static_cast<std::uint8_t>(scaled_frames(8));
+  set_ball_state(kBallSetPieceKick);
+  if (is_player_id(taker)) flag_markers_of(taker);
+  simulate_ball_frames(100);
+  resume_play_from_set_piece();
+  if (tp) {
+    const std::int32_t style = tp->action_param_a;
+    tp->wait_timer = static_cast<std::uint8_t>(style >= 2 && style <= 6 ? scaled_frames(12) : 0);
+    tp->sub_state = kSetPieceSubOntoTap;
+  }
+  offside_watch_pass_call(&s);
+}
+
+// Sub-state 61: the second player's tap, once his wait is over. Without
+// the pack's tap motion the ball is tapped at once.
+void second_player_tap(MatchPlayer& s) {
+  MotionPlayer* mp = motion_player_of(s);
+  if (s.wait_timer != 0) {
+    player_motion_step(&s);
+    return;
+  }
+  const std::uint16_t id = motion_for_kind(kKindTap);
+  if (!mp || id == kNoPackMotion || motion_record(id) == nullptr) {
+    play_the_tap(s, mp);
+    set_switch_delay(&s, 2);
+    s.speed = 0;
+    s.sub_state = kSetPieceSubSecondAfterTap;
+    return;
+  }
+  if (mp->motion_id != id) {
+    set_motion(mp, id, 0);
+    reblend_motion(mp, 4);
+  }
+  player_motion_step(&s);
+  const std::int32_t contact = motion_key_frame(id);
+  if (mp->frame > static_cast<float>(contact - 4)) g_free_kick.kick_markers[kMarkerTap] = 0;
+  if (motion_at_frame(mp, contact)) play_the_tap(s, mp);
+  if (mp->frame >= static_cast<float>(contact)) set_switch_delay(&s, 2);
+  if (!motion_finished(mp)) return;
+  set_motion(mp, kStandingMotion, 0);
+  reblend_motion(mp, 4);
+  s.speed = 0;
+  s.sub_state = kSetPieceSubSecondAfterTap;
+}
+
+// Sub-state 60: after his tap he leaves the set piece once someone else has
+// touched the ball.
+void second_player_after_tap(MatchPlayer& s) {
+  set_switch_delay(&s, 2);
+  if (g_ball_play.touch_ids[0] == s.id) return;
+  s.action_state = kActMoveToTarget;
+  s.sub_state = kSubEntry;
+}
+
+// Sub-state 58: the taker plays the tapped ball: near it he runs to meet
+// it, otherwise by the class chosen meanwhile.
+void taker_after_tap(MatchPlayer& t) {
+  approach_ball_for_kick(&t);
+  const int at = prediction_frame(scaled_frames(0));
+  const float dx = g_ball.prediction.x[at] - t.x, dz = g_ball.prediction.z[at] - t.z;
+  if (static_cast<std::uint32_t>(dx * dx + dz * dz) <= kOntoTapPlayDistanceSq) {
+    t.action_state = kActRunToBall;
+    t.sub_state = kSubEntry;
+    return;
+  }
+  switch (t.action_flags) {
+    case kKickClassShort:
+      t.action_state = t.gauge_kick_kind == 1 ? kActKickRunOther : kActKickRun;
+      t.sub_state = kSubEntry;
+      return;
+    case 2:
+      power(t) = 0;
+      t.action_state = kActFirstTimePass;
+      t.sub_state = kSetPieceSubShotContact;
+      return;
+    case kKickClassShot:
+      power(t) = 0;
+      if (g_free_kick.routine_variant == 1) {
+        t.action_state = kActGaugeKick;
+        t.sub_state = kGaugeKickFromTap;
+        return;
+      }
+      if (computer_taker(t)) cpu_shot_target(&t);
+      else set_shot_power(&t);
+      t.sub_state = kSetPieceSubShotRunUp;
+      return;
+    default: return;
+  }
+}
+
+// Sub-state 63: the taker waits, then runs onto the tapped ball; once the
+// run's blend is over the computer decides again and he plays the ball.
+void taker_onto_tap(MatchPlayer& t) {
+  MotionPlayer* mp = motion_player_of(t);
+  std::uint8_t& counter = restart_walk_fields::walk_counter(t);
+  if (mp && mp->motion_id == kOntoTapMotion) {
+    t.speed = (counter + kOntoTapBaseSpeed) * 256;
+    counter = static_cast<std::uint8_t>(counter + 1);
+    if (mp->blend_progress < 1.0f && !motion_finished(mp)) return;
+    if (computer_taker(t)) cpu_set_piece_choice(&t);
+    t.sub_state = kSetPieceSubAfterTap;
+    taker_after_tap(t);
+    return;
+  }
+  if (mp) wrap_motion_end(mp);
+  player_motion_step(&t);
+  if (t.wait_timer != 0) return;
+  if (!mp || motion_record(kOntoTapMotion) == nullptr) {
+    t.sub_state = kSetPieceSubAfterTap;
+    return;
+  }
+  const int ahead = prediction_frame(frames_for_sim_rate(kOntoTapAheadFrames));
+  t.facing = t.move_angle = angle_to_point(t.x, t.z, g_ball.prediction.x[ahead], g_ball.prediction.z[ahead]);
+  start_motion_with_prev(mp, kOntoTapMotion, kOntoTapStartFrame, 8);
+  mp->mirror = static_cast<std::uint8_t>(mp->mirror ^ 1);
+  counter = 0;
+}
+
+// While the kick has no class (the tap's taker), a new choice gives it one.
+void read_choice_again(MatchPlayer& t) {
+  if (!computer_taker(t)) load_player_pad_input(&t);
+  const int choice = read_set_piece_choice(&t);
+  switch (choice) {
+    case 0:
+    case 1:
+      t.gauge_kick_kind = static_cast<std::uint8_t>(choice);
+      set_short_kick_aim(&t, 0);
+      t.action_flags = kKickClassShort;
+      set_ball_state(kBallSetPieceKick);
+      if (is_player_id(t.receiver)) flag_markers_of(t.receiver);
+      break;
+    case 2:
+      t.action_flags = kKickClassShot;
+      set_ball_state(kBallShot);
+      break;
+    case 3:
+      t.action_flags = 2;
+      set_ball_state(kBallPassed);
+      if (is_player_id(t.receiver)) flag_markers_of(t.receiver);
+      break;
+    default: break;
+  }
+}
+
 void commit_step(MatchPlayer& t) {
   set_head_look_mode(&t, 1);
   if (MotionPlayer* mp = motion_player_of(t)) wrap_motion_end(mp);
@@ -432,8 +636,12 @@ void commit_step(MatchPlayer& t) {
     t.speed = 0;
     return;
   }
-  if (free_kick_mode_active() && t.gauge_kick_kind != kTapKind && is_player_id(second) && second != t.id &&
+  if (free_kick_mode_active() && is_player_id(second) && second != t.id &&
       player_by_id(second).action_state == kActFreeKick) {
+    if (t.gauge_kick_kind == kTapKind) {
+      start_the_tap(t, player_by_id(second));
+      return;
+    }
     f.kick_prepared = 0;
     send_second_player_on_his_run(t, player_by_id(second));
     return;
@@ -1155,6 +1363,10 @@ void set_piece_kick_state(MatchPlayer* player) {
     case kSetPieceSubSecondRuns: second_player_run(t); break;
     case kSetPieceSubSecondStands: second_player_stops(t); break;
     case kSetPieceSubTakerWaits: taker_waits_for_run(t); break;
+    case kSetPieceSubSecondTap: second_player_tap(t); break;
+    case kSetPieceSubSecondAfterTap: second_player_after_tap(t); break;
+    case kSetPieceSubOntoTap: taker_onto_tap(t); break;
+    case kSetPieceSubAfterTap: taker_after_tap(t); break;
     case kSetPieceSubAside:
       if (MotionPlayer* mp = motion_player_of(t)) wrap_motion_end(mp);
       if (situation() != kSituationFreeKick) {
@@ -1169,6 +1381,10 @@ void set_piece_kick_state(MatchPlayer* player) {
       break;
   }
   const std::uint16_t sub = t.sub_state;
+  if (t.action_state == kActFreeKick && t.action_flags == 0 && t.id == g_match_flow.restart_taker &&
+      ((sub >= 3 && sub <= kSetPieceSubDriven) || sub == kSetPieceSubAfterTap || sub == kSetPieceSubTakerWaits ||
+       sub == kSetPieceSubOntoTap))
+    read_choice_again(t);
   if (t.action_state == kActFreeKick && !computer_taker(t) &&
       (sub == kSetPieceSubRunUpStart || sub == kSetPieceSubPassRunUp || sub == kSetPieceSubShortRunUp ||
        (sub == kSetPieceSubCommit && t.action_flags != kKickClassShort)))

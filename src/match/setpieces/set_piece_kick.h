@@ -56,6 +56,12 @@ constexpr std::uint16_t kSetPieceSubAside = 57;
 constexpr std::uint16_t kSetPieceSubSecondStands = 56;
 constexpr std::uint16_t kSetPieceSubTakerWaits = 59;
 constexpr std::uint16_t kSetPieceSubSecondRuns = 62;
+// The tap to the second player: his tap and his wait after it, the taker
+// running onto the tapped ball and his play after it.
+constexpr std::uint16_t kSetPieceSubSecondTap = 61;
+constexpr std::uint16_t kSetPieceSubSecondAfterTap = 60;
+constexpr std::uint16_t kSetPieceSubOntoTap = 63;
+constexpr std::uint16_t kSetPieceSubAfterTap = 58;
 // The driven approach (style 2) and the contacts of its strike motions.
 constexpr std::uint16_t kSetPieceSubDriven = 6;
 constexpr std::uint16_t kSetPieceSubShotContact = 8;

@@ -264,6 +264,8 @@ void refresh_cast_players(int a) {
     MotionPlayer* mp = mp_of(p);
     if (!mp) continue;
     show(p);
+    set_scene_model(p->id, kAnyDetail, 0, 1, 0);
+    set_scene_detail_distances(p->id, true);
     set_motion_at_frame(mp, mp->motion_id, mp->frame);
   }
 }
@@ -279,7 +281,10 @@ void setup_entry_lines(int a, int b) {
     MatchPlayer* p = cast_player(k);
     MotionPlayer* mp = mp_of(p);
     if (!mp) continue;
-    if (in_ranges(k, r)) show(p);
+    if (in_ranges(k, r)) {
+      show(p);
+      set_scene_model(p->id, kAnyDetail, 0, 1, 0);
+    }
     const int side = k / kSideFigures;
     const std::uint8_t mirror = random_below(1000) & 1;
     place_start(b, k, p, 4, a);
@@ -343,7 +348,10 @@ void setup_entry_lines_b(int a, int b) {
     MatchPlayer* p = cast_player(k);
     MotionPlayer* mp = mp_of(p);
     if (!mp) continue;
-    if (in_ranges(k, r)) show(p);
+    if (in_ranges(k, r)) {
+      show(p);
+      set_scene_model(p->id, 1, 1, 1, 0);
+    }
     const int side = k / kSideFigures;
     const std::uint8_t mirror = static_cast<std::uint8_t>(random_below(2));
     place_start(b, k, p, 5, a);
@@ -397,6 +405,7 @@ void setup_entry_lines_c(int a, int b) {
     MotionPlayer* mp = mp_of(p);
     if (!mp) continue;
     show(p);
+    set_scene_model(p->id, 1, 1, 1, 0);
     p->speed = 0;
     const std::uint8_t mirror = random_below(1000) & 1;
     place_start(b, k, p, 6, a);

@@ -14,6 +14,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/match_models.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/motion/head_look.h"
 #include "modes/match_sequence.h"
@@ -168,6 +169,30 @@ void hide(int slot) {
   }
 }
 
+namespace {
+CharacterModel* model_of(int slot) {
+  const MatchPlayer& p = figure(slot);
+  return p.motion_slot < kPlayerModels ? charmodel_of(p.motion_slot) : nullptr;
+}
+constexpr float kSceneDetailDistances[kPlayerLodLevels] = {0.056f, 0.235f, 1.0f, 1.333f, 1.98f};
+}  // namespace
+
+void set_scene_model(int slot, int detail, int lock, int culled, int always_drawn) {
+  MatchPlayer& p = figure(slot);
+  if (detail != kAnyDetail) set_model_detail_level(static_cast<std::uint8_t>(slot), detail, lock);
+  CharacterModel* m = model_of(slot);
+  charmodel_set_lod_lock(m, lock);
+  if (m) {
+    m->culled = static_cast<std::uint8_t>(culled);
+    m->always_drawn = static_cast<std::uint8_t>(always_drawn);
+  }
+  set_head_look_mode(&p, 0);
+}
+
+void set_scene_detail_distances(int slot, bool scene_table) {
+  charmodel_set_lod_table(model_of(slot), scene_table ? kSceneDetailDistances : kPlayerLodDistances, kPlayerLodLevels);
+}
+
 void pose(int slot, float x, float z, std::uint16_t facing, MotionId motion, int frame) {
   MatchPlayer& p = figure(slot);
   p.x = x;
@@ -312,6 +337,7 @@ void setup_team_line(int a) {
     const int n = present_of(side, ids);
     MotionId previous = 0;
     for (int j = 0; j < n; ++j) {
+      set_scene_model(ids[j], 0, 1, 1, 1);
       std::uint16_t facing = kFacingMinusX;
       if (turned) facing = kTurnedLineFacing[side];
       if (style == 3) facing = kStyle3Facing;
@@ -393,6 +419,7 @@ void setup_team_line_b(int a, int b) {
       float x = side == 0 ? -(m + kLineStart) : m + kLineStart;
       float z = kTeamLineZ;
       MatchPlayer& p = figure(ids[i]);
+      set_scene_model(ids[i], 0, 1, 1, 1);
       if (steps_out && q == kStepOutPosition) {
         e.line_steps[side] = 0;
         x += side == 0 ? out.dx : -out.dx;
@@ -475,6 +502,7 @@ void setup_team_rows(int a) {
     const MatchPlayer* p = scene_cast_player(base_entry + q);
     if (!p || !present(p->id)) continue;
     const int id = p->id;
+    set_scene_model(id, 1, 1, 0, 1);
     MotionPlayer* mp = motion_player_of(figure(id));
     if (table < 0) {
       // Another file: the players are shown where they stand.
@@ -545,6 +573,7 @@ void setup_team_ring(int a) {
     int degrees = row.degrees;
     if (degrees < 0) degrees += 360;
     else if (degrees > 360) degrees -= 360;
+    set_scene_model(ids[q], kAnyDetail, 0, 1, 0);
     pose(ids[q], base_x + kMetres * row.x, kRingZ + kMetres * row.z, degrees_facing(degrees - 90), row.motion, 0);
   }
 }
@@ -580,6 +609,7 @@ void setup_team_group(int b) {
     for (int q = 0; q < counts[side]; ++q, ++row) {
       if (q >= n) continue;  // no player for this row
       const PoseRow& r = table.rows[row];
+      set_scene_model(ids[q], 0, 1, 0, 1);
       pose(ids[q], kMetres * r.x, kMetres * r.z + kGroupZ, degrees_facing(r.degrees), r.motion, 0);
     }
   }
@@ -605,6 +635,7 @@ void setup_featured_player(int b) {
   const int side = id > kSideFigures ? 1 : 0;
   const float x = side == 1 ? kFeaturedX : -kFeaturedX;
   const bool last_list = g_sequence.sequence_kind == kLastListKind;
+  set_scene_model(id, kAnyDetail, 0, 1, 0);
   if (b == 1) {
     const bool odd = random_below(2) & 1;
     if (odd && !last_list) {
@@ -671,6 +702,7 @@ constexpr FileId kTeamLineFileA = 0x100A1, kTeamLineFileB = 0x100A9;  // 65697, 
 // The referee placed and shown with a motion; the rate follows the scene's.
 void pose_referee(float x, float z, std::uint16_t facing, MotionId motion, int frame) {
   pose(kReferee, x, z, facing, motion, frame);
+  set_scene_model(kReferee, kAnyDetail, 0, 1, 0);
   show_referee_model(true);
 }
 
@@ -716,6 +748,8 @@ void reset_scene_players() {
   for (int slot = 1; slot <= 2 * kSideFigures; ++slot) {
     MatchPlayer& p = figure(slot);
     hide(slot);
+    set_scene_model(slot, kAnyDetail, 0, 0, 0);
+    set_scene_detail_distances(slot, false);
     if (p.role == 255) p.role = 0;
     p.speed = 0;
     if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kStanding, 0);
@@ -728,6 +762,7 @@ void scene_players_reset() { reset_scene_players(); }
 
 void hide_scene_referee() {
   hide(kReferee);
+  set_scene_detail_distances(kReferee, false);
   // Out of view he stops: the officials' walk leaves him no speed for the
   // match to take over.
   figure(kReferee).speed = 0;

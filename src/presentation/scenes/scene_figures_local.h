@@ -23,6 +23,14 @@ SceneFigureState& state_of(int slot);
 // Player id 1..22 whose squad entry is present.
 bool present(int id);
 void hide(int slot);
+// The figure's model as a script set-up leaves it: its level of detail
+// (kAnyDetail keeps the level) and whether the level is held, its culled
+// and always-drawn bytes; its head look is switched off.
+inline constexpr int kAnyDetail = -1;
+void set_scene_model(int slot, int detail, int lock, int culled, int always_drawn);
+// The distances at which the figure's model drops its levels of detail:
+// the scenes' own table for the walk-in's close shots, else the standard one.
+void set_scene_detail_distances(int slot, bool scene_table);
 // Placed at (x, 0, z) with the facing and move angle, shown, unmirrored,
 // the motion at the frame (its rate scaled for the scene), hold 0.
 void pose(int slot, float x, float z, std::uint16_t facing, MotionId motion, int frame);

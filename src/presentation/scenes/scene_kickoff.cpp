@@ -233,6 +233,7 @@ void place_pair(int w, Placing& pl) {
     chosen[n] = cast_id(((j % 5) + 1) % kKickOffShown);
     const PoseRow& row = kPairRows[w][n];
     pose(chosen[n], kMetres * row.z - kPairBackX, -kMetres * row.x, degrees_facing(row.degrees + 90), row.motion, 0);
+    set_scene_model(chosen[n], 0, 1, 0, 1);
     pl.place(chosen[n]);
   }
   swap_cast(cast_index_of(chosen[0], 0, kSideFigures), 3, pl.marks);
@@ -343,6 +344,7 @@ void setup_kickoff_groups() {
       continue;
     }
     show(id);
+    set_scene_model(id, kAnyDetail, 0, 0, 1);
     MatchPlayer& p = figure(id);
     std::uint8_t state = 255;
     formation_spot(&p, &state, id > kSideFigures);
@@ -436,14 +438,15 @@ void update_kickoff_groups(int) {
 }
 
 void setup_kickoff_takers(int, int) {
-  // The keeper (id 1) never takes the kick-off: before the match, and after
-  // a walk-out, the figures carry no role, and the first slots would win.
+  // The keeper (id 1) never takes the kick-off, even where no figure carries
+  // a role and the first slots would win.
   std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
   highest_role_figures(first_id_of_side(0) + 1, kSideFigures, best);
   for (int t = 0; t < 2; ++t) {
     if (!valid_id(best[t])) continue;
     const PoseRow& row = kTakerRows[t];
     pose(best[t], row.x, row.z, degrees_facing(row.degrees + 90), row.motion, 0);
+    set_scene_model(best[t], 0, 1, 1, 0);
   }
   for (int i = 0; i < kCastEntries; ++i) {
     if (i % kSideFigures >= kKickOffShown) continue;
@@ -455,6 +458,7 @@ void setup_kickoff_takers(int, int) {
     keep_out_of_centre_circle(p);
     const std::uint16_t facing = id > kSideFigures ? angle_to_point(p.target_x, p.target_z, 0.0f, 0.0f) : 0;
     pose(id, p.target_x, p.target_z, facing, kIdle, 2 * random_below(50));
+    set_scene_model(id, kAnyDetail, 0, 1, 0);
   }
   std::uint32_t marks = 0;
   if (valid_id(best[0])) swap_cast(cast_index_of(best[0], 0, kSideFigures), 3, marks);

@@ -90,7 +90,7 @@ void setup_scene_pairs(int a) {
       z += static_cast<float>(30 - random_below(60));
     }
     pose(p->id, x, z, kRowFacing, kIdle, 0);
-    if (MotionPlayer* mp = mp_of(p)) mp->head_look.mode = 0;
+    set_scene_model(p->id, 0, 1, 1, 0);
   }
   MotionId prev_l = 0, prev_m = 0;
   for (int i = 0; i < n; ++i) {

@@ -240,6 +240,7 @@ void setup_walk_to_spots(int a) {
       }
       MatchPlayer& p = figure(id);
       formation_spot(&p, &state, first_set);
+      set_scene_model(id, kAnyDetail, 0, 0, 1);
       if (MotionPlayer* mp = motion_player_of(p)) {
         mp->active = 1;
         mp->model_visible = 1;

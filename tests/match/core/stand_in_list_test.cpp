@@ -68,12 +68,10 @@ const std::set<std::string> kStandIns = {
     "reset_per_match_counters", "reset_period_statistics",
     "reset_team_attack_setup", "reset_team_strategy_records", "restart_hook",
     "run_match_setup_services", "run_speed_for_turn", "scene_start_condition", "second_half_hook",
-    "second_stick_option", "set_challenge_camera_value", "set_model_detail_level",
+    "second_stick_option", "set_challenge_camera_value",
     "shield_turn_check", "shootout_ball_rebound", "shootout_focus_update",
     "shootout_interlude",
-    "shot_curl_setup", "side_interception_setting", "side_leads_by_one_late", "situation_18_update",
-    "situation_19_update", "situation_20_update", "situation_21_update", "situation_22_update",
-    "situation_25_update", "situation_29_update", "situation_31_update",
+    "shot_curl_setup", "side_interception_setting", "side_leads_by_one_late",
     "sound_layer_hook", "speed_to_dropping_ball", "squad_halving_flag", "stadium_net_kind",
     "start_press_chase", "start_running_challenge", "start_tackle_kind", "state11_aim_step",
     "stick_mode_option", "switch_controlled_player", "tackle_from_behind_test",
@@ -214,8 +212,13 @@ TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   EXPECT_STREQ(action_state_stand_in(71), "player_state_71_update");
   reset_handler_tables();
   EXPECT_EQ(phase_handler_stand_in(6), nullptr);
-  EXPECT_STREQ(phase_handler_stand_in(18), "situation_18_update");
   EXPECT_EQ(phase_handler_stand_in(1), nullptr);  // no slot
+  // The situations nothing sets keep empty slots, which stand in for
+  // nothing, before the match set-up and after it.
+  g_match_phase_handlers = MatchPhaseHandlers{};
+  EXPECT_STREQ(phase_handler_stand_in(26), "situation_26_update");
+  for (std::uint8_t s : {18, 19, 20, 21, 22, 25, 29, 31}) EXPECT_EQ(phase_handler_stand_in(s), nullptr) << int(s);
+  reset_handler_tables();
 }
 
 }  // namespace

@@ -624,6 +624,76 @@ TEST(FreeKickRoutine, TheSecondPlayerHandedTheShotStrikesItWithAStandingKick) {
   kvtest::reset_motion_world();
 }
 
+// The tap of the two-man routine: at the commit the second player taps the
+// ball along his facing at 3440 for the taker, who waits for it, runs onto
+// it and plays it; the second player leaves the set piece once the taker
+// has touched it. At both rates; a pack without the tap motion taps at once.
+TEST(FreeKickRoutine, TheSecondPlayerTapsTheBallAndTheTakerRunsOntoIt) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (int pack : {87, 0}) {
+      SCOPED_TRACE(std::string(rate.name) + " pack " + std::to_string(pack));
+      reset_restart_world(rate.fps_kind);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      if (pack != 0) {
+        ASSERT_TRUE(kvtest::register_motion_pack(pack));
+      }
+      const TwoManRoutine r = routine_at_the_commit();
+      MatchPlayer& t = r.taker;
+      MatchPlayer& s = r.second;
+      s.facing = s.move_angle = 0xC000;  // toward the taker's side of the ball
+      g_free_kick.routine_variant = 0;
+      t.action_param_a = 0;
+      t.action_flags = kKickClassShort;
+      t.gauge_kick_kind = 13;
+      restart_walk_fields::power(t) = 40;
+      t.command_bits = 0;
+      set_piece_kick_state(&t);
+      ASSERT_EQ(s.sub_state, kSetPieceSubSecondTap);
+      EXPECT_EQ(t.sub_state, kSetPieceSubTakerWaits);
+      EXPECT_EQ(t.action_flags, 0) << "the tap leaves the kick without a class";
+      EXPECT_EQ(restart_walk_fields::power(s), 40);
+      auto frame_of = [](MatchPlayer& p) {
+        if (MotionPlayer* mp = motion_player_of(p)) advance_motion(mp);
+        update_player_ball_geometry(&p, 0);
+        if (p.action_state == kActFreeKick) set_piece_kick_state(&p);
+        move_player_by_speed(&p);
+        if (p.wait_timer != 0) p.wait_timer = static_cast<std::uint8_t>(p.wait_timer - 1);
+      };
+      bool tapped = false, ran_on = false;
+      std::int32_t tap_speed = 0;
+      std::uint16_t tap_direction = 0;
+      for (int i = 0; i < 4 * g_sim_rate.sim_fps && t.action_state == kActFreeKick; ++i) {
+        frame_of(s);
+        if (!tapped && g_ball.m.speed != 0) {
+          tapped = true;
+          tap_speed = g_ball.m.speed;
+          tap_direction = g_ball.m.direction;
+          EXPECT_EQ(g_ball_play.touch_ids[0], s.id);
+          EXPECT_EQ(t.sub_state, kSetPieceSubOntoTap);
+        }
+        frame_of(t);
+        if (t.sub_state == kSetPieceSubOntoTap && motion_player_of(t)->motion_id == 106) ran_on = true;
+        if (tapped) {
+          EXPECT_NE(t.sub_state, kSetPieceSubTakerWaits);
+        }
+      }
+      ASSERT_TRUE(tapped) << "the second player never tapped the ball";
+      EXPECT_EQ(tap_speed, 3440);
+      EXPECT_EQ(tap_direction, 0xC000);
+      EXPECT_TRUE(ran_on) << "the taker did not run onto the tap";
+      EXPECT_NE(t.action_state, kActFreeKick) << "the taker never played the tapped ball";
+      // His tap motion plays out; then he waits beside the ball.
+      for (int i = 0; i < 2 * g_sim_rate.sim_fps && s.sub_state == kSetPieceSubSecondTap; ++i) frame_of(s);
+      EXPECT_EQ(s.sub_state, kSetPieceSubSecondAfterTap);
+      g_ball_play.touch_ids[0] = t.id;
+      frame_of(s);
+      EXPECT_EQ(s.action_state, kActMoveToTarget);
+    }
+  }
+  reset_motion_banks();
+}
+
 // Without the modifier the second player of the routine sets off on his
 // run at the commit, held for his wait: over the ball (styles 0 and 1, the
 // taker waiting until the run's frame 28 frees him, the runner stopping

@@ -253,6 +253,10 @@ ShowWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
 // paper and streamers from the stands.
 TEST(StadiumEffectsInTheGame, TheWalkOutsShowWavesFlagsAndThrowsFireworksPaperAndStreamers) {
   kvtest::ShellRun shell;
+  // The scenes' cameras are drawn from the stream the effects' updates draw
+  // from too: a skipped frame skips those draws, and the scenes then film
+  // another way. On a steady clock no frame is skipped.
+  shell.steady_clock = true;
   kvtest::ShellRunStop stop{shell};
   ASSERT_TRUE(shell.start());
   ASSERT_TRUE(shell.run_to_mode(kModeTitle, 3000));

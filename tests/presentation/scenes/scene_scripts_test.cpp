@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "graphics/characters/character_model.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
@@ -509,6 +510,64 @@ TEST_P(SceneScripts, TheWalkOutsUnseenPlayersWalkAndShowWithTheWholeCast) {
   run(4, 27, fps(), 1);
   EXPECT_FLOAT_EQ(fig(last).x, x9);
   EXPECT_FLOAT_EQ(fig(last).z, z9);
+}
+
+// What each script set-up leaves on a shown player's model: the close
+// scenes hold their figures at a level of detail, the scenes whose camera
+// sweeps past them keep them drawn out of view, and every set-up switches
+// the head look off; the reset of the scene players frees the level again.
+TEST_P(SceneScripts, EachScriptSetsItsPlayersLevelOfDetailAndDrawing) {
+  for (int id = 0; id <= 22; ++id) charmodel_create(fig(id).motion_slot);
+  struct Case {
+    int slot, a, b, id;
+    int lod, lock, always_drawn;
+  };
+  const Case cases[] = {
+      {1, 3, 0, 1, 0, 1, 0},   // the pairs
+      {2, 3, 0, 2, 3, 0, 1},   // the walk to the spots: the level is free
+      {5, 3, 0, 2, 1, 1, 0},   // the entry lines
+      {6, 3, 0, 2, 1, 1, 0},
+      {7, 1, 0, 3, 0, 1, 1},   // the team line
+      {8, 1, 1, 3, 0, 1, 1},
+      {9, 1, 0, 3, 1, 1, 1},   // the team rows
+      {10, 1, 0, 3, 3, 0, 0},  // the ring
+      {14, 1, 0, 2, 0, 1, 1},  // the group
+      {16, 0, 0, 11, 0, 1, 0}, // the first kick-off taker (highest role)
+      {16, 0, 0, 2, 3, 0, 0},  // a player at his spot
+  };
+  for (const Case& c : cases) {
+    reset_scene_players();
+    for (int id = 1; id <= 22; ++id) {
+      CharacterModel* m = charmodel_of(fig(id).motion_slot);
+      m->lod = 3;
+      m->lod_lock = 0;
+      m->always_drawn = static_cast<std::uint8_t>(1 - c.always_drawn);
+      mp_of(id).head_look.mode = 2;
+    }
+    scene_script_setup(c.slot, c.a, c.b);
+    const CharacterModel* m = charmodel_of(fig(c.id).motion_slot);
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot << " player " << c.id);
+    ASSERT_TRUE(shown(c.id));
+    EXPECT_EQ(m->lod, c.lod);
+    EXPECT_EQ(m->lod_lock, c.lock);
+    EXPECT_EQ(m->always_drawn, c.always_drawn);
+    EXPECT_EQ(mp_of(c.id).head_look.mode, 0);
+  }
+  // The walk-out's players brought back into view take the scenes' own
+  // distances; the reset gives the standard ones back and frees the level.
+  CharacterModel* m = charmodel_of(fig(1).motion_slot);
+  m->lod_lock = 1;
+  recount_scene_cast(4, 3, 0);
+  EXPECT_NE(m->lod_distances, kPlayerLodDistances);
+  EXPECT_FLOAT_EQ(m->lod_distances[1], 0.235f);
+  EXPECT_EQ(m->lod_lock, 0);
+  m->lod_lock = 1;
+  m->always_drawn = 1;
+  reset_scene_players();
+  EXPECT_EQ(m->lod_distances, kPlayerLodDistances);
+  EXPECT_EQ(m->lod_lock, 0);
+  EXPECT_EQ(m->always_drawn, 0);
+  reset_character_models();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SceneScripts, ::testing::Values(0, 1),

@@ -223,8 +223,8 @@ bool take_attacking_job(MatchPlayer* p) {
     p->ai_task = h.param_16[side];
     return true;
   }
-  // 10. (Job 34's test decides nothing and job 18's never holds for a
-  // player in job 8; the cover behind the ball, 29, is not given yet.)
+  // 10. (Job 34's test decides nothing; the cover behind the ball, 29, is not
+  // given yet.)
   if (job != kJobSupport) return false;
   std::uint8_t next = 0;
   if (job34_test(p)) next = kJobFlankCut;

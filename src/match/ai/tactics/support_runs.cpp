@@ -443,8 +443,14 @@ bool run_in_behind_test(const MatchPlayer* p, int k) {
   }
 }
 
+// It keeps a runner in job 18 going, and it also hands the run to a man in
+// job 8: the run in behind has no analysis naming its runner, so without this
+// nobody would start it and nobody would stand beyond the line for a ball
+// played through.
 bool job18_test(const MatchPlayer* p) {
-  if (!analysis_ready() || p->job != kJobRunInBehind || !lineup_rating_roll(p) || !team_has_ball(p)) return false;
+  if (!analysis_ready() || (p->job != kJobRunInBehind && p->job != kJobSupport) || !lineup_rating_roll(p) ||
+      !team_has_ball(p))
+    return false;
   const float s = side_sign(p);
   const int side = p->side & 1;
   const std::uint8_t opponent = static_cast<std::uint8_t>(first_id_of_side(side ^ 1) + 1);

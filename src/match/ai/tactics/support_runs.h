@@ -63,8 +63,9 @@ bool job19_candidate_test(const MatchPlayer* player);
 // Job 34's out-to-the-flank tests, k 2 (position bytes 2-4) or 3 (6-8).
 bool flank_cut_test(const MatchPlayer* player, int k);
 
-// The hand-out tests of the box run and the flank cut, and the go-on test
-// of the run in behind (true only for a man already in job 18).
+// The hand-out tests of the box run and the flank cut, and the test of the
+// run in behind, which both hands it to a man in job 8 and keeps its runner
+// going.
 bool job32_test(const MatchPlayer* player);
 bool job34_test(const MatchPlayer* player);
 bool job18_test(const MatchPlayer* player);

@@ -212,6 +212,30 @@ TEST_P(SupportRuns, BoxRunHandOutFollowsTheAttackLevel) {
   }
 }
 
+// A man in job 8 up-field of the ball in the goal zone, well beyond his
+// attack target, is handed the run in behind when its test holds; a man
+// without a line-up rating never is.
+TEST_P(SupportRuns, RunInBehindIsHandedToASupportMan) {
+  for (int rating : {0, 99}) {
+    int given = 0;
+    for (int draws = 0; draws < 12; ++draws) {
+      SetUp();
+      for (int i = 0; i < draws; ++i) match_random_below(100);
+      MatchPlayer& p = runner(8, 8500.0f, 500.0f);
+      p.role = 20;
+      p.role_fitness = static_cast<std::uint8_t>(rating);
+      p.zone_code = 4;
+      p.target_x = 5000.0f;
+      g_team_positions.attack_level[0] = 2;
+      take_attacking_job(&p);
+      if (p.job == 18) ++given;
+      else EXPECT_EQ(p.job, 8) << "rating " << rating << ", draws " << draws;
+    }
+    if (rating == 0) EXPECT_EQ(given, 0);
+    else EXPECT_GT(given, 0);
+  }
+}
+
 // The flank cut's tests hold only for kinds 2 and 3 and never for the
 // centre's position byte 5, and a cut runner for whom neither holds ends
 // the job instead of running to no point.
