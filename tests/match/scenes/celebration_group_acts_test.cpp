@@ -264,6 +264,49 @@ TEST_P(GroupStunts, TheFirstFollowerOfKind10SamplesTheLeadersPoses) {
   EXPECT_TRUE(sampled) << "no first follower started";
 }
 
+// A follower who comes into his waiting place at a sprint, his place 800
+// units to the side of his run (inside the circle his run can turn), closes
+// on it: he comes within half a metre of it, or starts his act (which needs
+// him there), before he leaves the wait. Run on, he would circle the place
+// for good and the stunt would never close.
+TEST_P(GroupStunts, AFollowerAtASprintBesideHisPlaceReachesIt) {
+  const MotionWorldCleanup cleanup;
+  for (const int k : {0, 3}) {  // kinds 7 and 10
+    const StuntCase& c = kStuntCases[k];
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    goal_with_kind(GetParam().fps_kind, 6, c.kind);
+    keep_nearest_mates(1);
+    MatchPlayer* w = nullptr;
+    for (int n = 0; in_goal() && n < 20 * fps() && !w; ++n) {
+      kvtest::run_match_frames(1);
+      for (int id = 1; id <= 22 && !w; ++id) {
+        MatchPlayer& m = g_match_players.slots[id];
+        if (m.action_state == kActScripted && c.follower_waits.count(m.sub_state)) w = &m;
+      }
+    }
+    ASSERT_NE(w, nullptr) << "no team-mate took a place";
+    // A frame on, his target is his place.
+    kvtest::run_match_frames(1);
+    const int wait = w->sub_state;
+    ASSERT_TRUE(c.follower_waits.count(wait));
+    // Beside his place, running across it at a sprint, toward the middle
+    // of the pitch.
+    const std::uint16_t out = w->target_z >= 0.0f ? 0x4000 : 0xC000;
+    w->x = w->target_x + static_cast<float>(dir_step_x(out, 800));
+    w->z = w->target_z + static_cast<float>(dir_step_z(out, 800));
+    w->facing = w->move_angle = w->target_x >= 0.0f ? 0x8000 : 0;
+    w->speed = 7424;
+    bool reached = false;
+    for (int f = 0; in_goal() && f < 8 * fps() && !reached && w->sub_state == wait; ++f) {
+      kvtest::run_match_frames(1);
+      const float dx = w->x - w->target_x, dz = w->z - w->target_z;
+      reached = c.follower_acts.count(w->sub_state) > 0 || (w->sub_state == wait && dx * dx + dz * dz <= 512.0f * 512.0f);
+    }
+    EXPECT_TRUE(reached) << "player " << static_cast<int>(w->id) << " never closed on his place (sub-state "
+                         << w->sub_state << ", speed " << w->speed << ", handshake " << g_scene_group.pair_phase << ")";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, GroupStunts, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
