@@ -1544,11 +1544,17 @@ void side_step_around_focus(PlayerTableEntry fe, PlayerTableEntry e) {
   p->target_z = f->z + along_z(dir, 3072.0f);
 }
 
+bool far_from_focus_in_kind(PlayerTableEntry e) {
+  const MatchPlayer* f = celebration_focus();
+  return f && g_event_scene.scene_kind <= 2 && squad_field_gap(e, f) > 15;
+}
+
 bool may_join_group(PlayerTableEntry e) {
   const MatchPlayer* p = e.player;
   const SceneGroup& g = g_scene_group;
   const MatchPlayer* f = celebration_focus();
   if (!f || g.pair_phase == 255 || g.joined_count >= g.group_size || e.control->group_slot != 0) return false;
+  if (far_from_focus_in_kind(e)) return false;
   if (dsq(p, f) <= sq(3072) && (e.control->request.gait == kGaitWalk || p->speed <= 2661)) return false;
   for (const std::uint8_t id : f->near_ids[f->side & 1]) {
     if (!is_player_id(id)) break;

@@ -94,6 +94,9 @@ void chase_target(PlayerTableEntry entry);
 bool keep_chasing(PlayerTableEntry entry);
 void chase_focus_step(PlayerTableEntry entry);
 bool may_join_group(PlayerTableEntry entry);
+// Kinds 0 to 2 keep out a team-mate whose squad field lies more than 15
+// from the scorer's.
+bool far_from_focus_in_kind(PlayerTableEntry entry);
 // The join test of the group acts in line (scene mode 6): the first
 // team-mate without a place to come round out of the scorer's line joins.
 bool may_join_group_in_line(PlayerTableEntry entry);

@@ -23,10 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <numbers>
 
 #include "match/core/match_player.h"
 #include "match/core/match_shorthands.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/locomotion.h"
 #include "match/motion/motion_hold.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/scripted_motion.h"
@@ -56,6 +58,12 @@ constexpr std::uint32_t kFacingMatch = 3641;  // 3640.89
 constexpr float kSlotScale = 90.0f;
 // Where an approaching follower waits to take his place.
 constexpr float kPlaceDistance = 2048.0f;
+// The walk steers 128 angle units a frame at 60 Hz (scaled by the rate),
+// so its turning radius is speed / pi pitch units at either rate.
+constexpr double kTurnRadiusPerSpeed = 1.0 / std::numbers::pi;
+constexpr double kAngleToRadians = 2.0 * std::numbers::pi / 65536.0;
+// The frames over which an easing follower sheds a full run's speed.
+constexpr std::int32_t kEaseFrames = 16;
 // The leader's run ends by this many seconds into the scene even when his
 // start never comes (his team-mates are then let go).
 constexpr int kLeaderRunSeconds = 8;
@@ -849,12 +857,35 @@ void follower_start(PlayerTableEntry e, const StuntKind& s, const WaitRow& r, Ma
   p->sub_state = s.act[r.slot];
 }
 
+// A follower whose place lies inside his turning circle cannot steer onto
+// it: run on, he would circle it for good at his speed (a kind-7 follower
+// joins at a sprint, and one who overshoots while the leader's counter is
+// not yet running turns round at a run). He eases to the fastest gait (a
+// walk at least) whose circle leaves the place outside it, where steering
+// closes on it. The place is inside the circle on its side when
+// d < 2 r sin(off); one behind him counts as inside within 2 r.
+void ease_into_place(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  if (p->speed <= gait_speed(kGaitWalk)) return;
+  const double d = std::sqrt(static_cast<double>(dsq(p, p->target_x, p->target_z)));
+  const std::uint32_t off = angle_distance(p->move_angle, toward(p, p->target_x, p->target_z));
+  const double side = off >= 0x4000 ? 1.0 : std::sin(static_cast<double>(off) * kAngleToRadians);
+  const double across = 2.0 * kTurnRadiusPerSpeed * side;
+  if (d >= static_cast<double>(p->speed) * across) return;
+  const double most = d / across;
+  std::uint8_t g = kGaitWalk;
+  while (g < kGaitSprint && static_cast<double>(gait_speed(g + 1)) <= most) ++g;
+  if (g < e.control->request.gait) request_motion(e, g);
+  approach_speed(p, gait_speed(g), kEaseFrames);
+}
+
 void follower_wait(PlayerTableEntry e, const StuntKind& s) {
   MatchPlayer* p = e.player;
   const WaitRow* r = wait_row(p->sub_state);
   MatchPlayer* leader = celebration_focus();
   if (!r || !leader) return;
   move(e);
+  ease_into_place(e);
   if (p->sub_state == kKind7FirstWait && handshake() == 0) {
     if (scene_bank_ready() && e.control->target_frames <= 34) {
       handshake() = 1;

@@ -14,6 +14,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/scripted_motion.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 
@@ -430,6 +431,14 @@ void run_gait(PlayerTableEntry e, float x, float z) {
     case kVeering: veer(e, other); break;
     case kTurning:
       turn_with_motion(e);
+      if (transition_done(e)) mode = kSteering;
+      break;
+    case kSpeedingUp:
+    case kSlowing:
+      // The speed-changing motions carry the walker's speed themselves:
+      // without their own step he would leave one at the speed he entered
+      // it with, and the next decision would start another.
+      scripted_motion_step(p);
       if (transition_done(e)) mode = kSteering;
       break;
     default:

@@ -1,6 +1,7 @@
 #include "match/scenes/scene_functions.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "graphics/characters/character_model.h"
 #include "match/core/action_codes.h"
@@ -303,6 +304,11 @@ void place_camera_target_near(PlayerTableEntry e, float a, float height, float b
 
 std::uint32_t model_parts_shown(std::uint8_t id) {
   return id < kPlayerControls ? g_stoppage_scene.model_parts[id] : 0;
+}
+
+int squad_field_gap(PlayerTableEntry e, const MatchPlayer* other) {
+  const auto field = [](const MatchPlayer& p) { return static_cast<int>(squad_ability_bits(squad_player_of(p), 9, 14, 6)); };
+  return std::abs(field(*e.player) - field(*other));
 }
 
 void show_model_part(PlayerTableEntry e, int part, int on) {

@@ -74,6 +74,9 @@ void back_off_along_move(PlayerTableEntry entry, double frames);
 void place_camera_target_near(PlayerTableEntry entry, float a, float height, float b);
 // Puts the ball at the hold point of the figure's motion at its frame.
 void ball_to_hold_point(const MatchPlayer* player);
+// How far apart the two players' 6-bit squad fields (bits 14-19 of the
+// ability word that holds the mirror bit) lie.
+int squad_field_gap(PlayerTableEntry entry, const MatchPlayer* other);
 
 // Model parts a figure holds: 1, 2 the confrontation card pair, 3 the red
 // card, 4 the yellow card, 9 the notebook, 10 the pencil. The drawing reads

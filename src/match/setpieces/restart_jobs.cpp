@@ -6,6 +6,7 @@
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -56,11 +57,6 @@ void common_end_test(MatchPlayer* p) {
                     trunc_abs(g_ball.m.x) >= kEndThirdX && trunc_abs(p->x) >= kEndThirdX;
   if (!keep) end_positioning_job(p);
 }
-
-// Sets the target exactly, without the clamps of the full setter, through
-// the restart target setter: it keeps the restart's clearance and runs to a
-// far target.
-void set_target_raw(MatchPlayer* p, float x, float z) { apply_restart_target(p, x, z); }
 
 bool active_mate_in_phase5(const MatchPlayer* p) {
   const std::uint8_t first = first_id_of_side(p->side & 1);
@@ -113,7 +109,7 @@ void corner_short_walk(MatchPlayer* p) {
     x = (kSpotX - 512.0f) * s, z = 4096.0f * bz;
     if (squared_distance(p->x, p->z, x, z) < 65536u) step = 50;
   }
-  set_target_raw(p, x, z);
+  set_target_position_raw(p, x, z);
 }
 
 }  // namespace
@@ -141,7 +137,7 @@ void job_corner(MatchPlayer* p) {
       const float x = blend_tenths(g_restart_target_point.x, g_team_positions.lines.offside_x[side], 6);
       const float z = g_restart_target_point.z * 0.6666667f;
       if (p->speed == 0) p->job_phase = 1;
-      set_target_raw(p, x, z);
+      set_target_position_raw(p, x, z);
       break;
     }
     default: break;
@@ -224,14 +220,14 @@ void job_free_kick(MatchPlayer* p) {
     if (p->role >= 8 && p->role <= 28)
       x = blend_percent(x, g_team_positions.lines.front_x[side], 5.0f * team_attack_level(p->team & 1));
     if (std::fabs(std::trunc(x)) > kJobLimitX) x = std::copysign(kJobLimitX, x);
-    keep_apart_in_z(p, 1280.0f, &spacing_mate(p));
+    keep_z_spacing(p, 1280.0f, spacing_mate(p), z);
   } else {
     if (p->role >= 10)
       x = blend_percent(x, g_team_positions.lines.offside_x[side], 5.0f * (4 - team_attack_level(p->team & 1)));
     const float m = (static_cast<float>(g_team_positions.line_depth_x[side]) + g_team_positions.lines.offside_x[side]) / 2.0f;
     if (x * s < m * s) x = m;
     if (free_kick_spot_guard_test(p)) x = -kSpotX * s, z = 0.0f;
-    keep_apart_in_z(p, 768.0f, &spacing_mate(p));
+    keep_z_spacing(p, 768.0f, spacing_mate(p), z);
   }
   // Off the ball and the taker.
   const float bx = g_ball.m.x, bz = g_ball.m.z;
@@ -259,7 +255,7 @@ void job_free_kick(MatchPlayer* p) {
     common_end_test(p);
     return;
   }
-  if (p->id != taker_id) set_target_raw(p, x, z);
+  if (p->id != taker_id) set_target_position_raw(p, x, z);
 }
 
 void job_throw_in(MatchPlayer* p) {
@@ -304,7 +300,7 @@ void job_keeper_has_ball(MatchPlayer* p) {
   if (g_ball_play.ball_owner == p->id || p->action_state == kActReceivePass) p->job_phase = 6;
   if (p->job_phase == 6) {
     end_positioning_job(p);
-    set_defending_target(p, p->target_x, p->target_z);
+    set_target_position(p, p->target_x, p->target_z);
     return;
   }
   float x = 0.0f, z = 0.0f;
@@ -331,5 +327,5 @@ void job_keeper_has_ball(MatchPlayer* p) {
     p->job_phase = settled && !near_ball && line != 2 && trunc_abs(p->z - z) <= 4364.5f ? 5 : 4;
   }
   if (g_ball_play.keeper_ball_flag == 0) p->job_phase = 6;
-  set_defending_target(p, x, z);
+  set_target_position(p, x, z);
 }

@@ -7,6 +7,7 @@
 
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -208,7 +209,7 @@ void restart_job_position(MatchPlayer* player) {
     out_of_possession_place(player, s, level);
   }
   player->job_target_x = player->job_target_z = 0;
-  apply_restart_target(player, g_restart_target_point.x, g_restart_target_point.z);
+  set_target_position_raw(player, g_restart_target_point.x, g_restart_target_point.z);
 }
 
 int keep_restart_clearance(MatchPlayer* player) {
@@ -564,7 +565,7 @@ void phase_advanced_place(MatchPlayer* p) {
   z += static_cast<float>(p->job_target_z);
   t.x = x;
   t.z = z;
-  keep_apart_in_z(p, 1536.0f, &p->ai_saved_bits);
+  keep_z_spacing(p, 1536.0f, p->ai_saved_bits, t.z);
   x = t.x;
   z = t.z;
   if (squared_distance(p->x, p->z, x, z) < static_cast<std::uint32_t>(kCloseSq) && p->speed == 0) {
@@ -583,7 +584,7 @@ void phase_advanced_place(MatchPlayer* p) {
     const MatchPlayer& taker = player_by_id(g_match_flow.restart_taker);
     if (angle_distance(taker.facing, taker.bearings[p->id % kMatchPlayerSlots]) > 0x800) p->job_phase = 2;
   }
-  apply_restart_target(p, x, z);
+  set_target_position_raw(p, x, z);
 }
 
 }  // namespace

@@ -329,7 +329,9 @@ TEST(MatchState, MirroredKickOffGivesTheMirroredState) {
     // Who touched it: the same player of the other side.
     for (int i = 0; i < kBallHistory; ++i)
       EXPECT_EQ(b.ball_play.touch_ids[i], mirrored_id(a.ball_play.touch_ids[i])) << kind;
-    EXPECT_EQ(b.random.state, a.random.state) << kind;
+    // The random stream is not compared: each player draws for his pressure
+    // mode on his own think turn, which falls on a frame set by his id, so
+    // the mirrored players draw on other frames than the originals.
     // The rule events: the same codes by the mirrored players at mirrored points.
     for (int i = 0; i < kRuleEventHistory; ++i) {
       const RuleEventEntry& ea = a.rule_event.history[i];

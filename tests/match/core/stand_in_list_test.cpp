@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 const std::set<std::string> kStandIns = {
     "accept_new_aim_point", "adjust_pass_direction", "after_positioning_job",
     "ai_skill_level", "ai_standing_ball_choice",
-    "aim_away_from_own_goal", "apply_player_model_params", "apply_restart_target",
+    "aim_away_from_own_goal", "apply_player_model_params",
     "ball_busy_flag", "ball_flight_counter",
     "ball_out_of_play_step", "ball_read_check", "ball_state1_point", "before_positioning_job",
     "body_contact_push", "carry_turn_check",
@@ -52,7 +52,7 @@ const std::set<std::string> kStandIns = {
     "early_state_15_test", "extend_situation_frame_counter", "first_touch_not_mine",
     "force_shot_bits", "free_kick_shot_flag", "gauge_option", "goal_danger_flag",
     "init_match_lists", "init_match_tables", "interception_option",
-    "keep_apart_in_z", "keeper_drill_hook", "kick_speed_word", "kick_target_override",
+    "keeper_drill_hook", "kick_speed_word", "kick_target_override",
     "limit_run_turn", "lob_option",
     "match_phase_flag", "motion_contact_kind",
     "net_model_profile", "open_shot_direction", "opponent_wins_loose_ball",

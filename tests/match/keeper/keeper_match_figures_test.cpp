@@ -15,6 +15,7 @@
 #include "match/harness/match_observer.h"
 #include "match/harness/seed_scan.h"
 #include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_choice.h"
 #include "match/keeper/keeper_fields.h"
 
 namespace {
@@ -83,8 +84,10 @@ Figures play(std::uint32_t seed, int rate) {
       f.longest_save_frames = std::max(f.longest_save_frames, save_frames[side]);
       // Standing still: a second frame at rest in his positioning. A keeper
       // who turns sharply while running drops to speed 0 for the one frame
-      // of the turn, and that is not standing.
-      const bool at_rest = k.action_state == kActKeeperPosition && k.speed == 0;
+      // of the turn, and that is not standing. Nor is a keeper who holds his
+      // spot through his reaction delay after the shooter's touch, as his
+      // positioning does: a shot from close in passes him inside it.
+      const bool at_rest = k.action_state == kActKeeperPosition && k.speed == 0 && !keeper_holds_spot(&k);
       const bool standing = at_rest && was_at_rest[side];
       was_at_rest[side] = at_rest;
       const float dx = g_ball.m.x - k.x, dz = g_ball.m.z - k.z;

@@ -55,6 +55,7 @@ struct Outcome {
   bool recovered = false;     // afterwards he was back in his positioning or on the ball
   int wrong_side = 0;         // save motions whose hands went to the other side
   bool goal = false;          // the ball went in off him
+  bool out = false;           // ... or he turned it out of play, and the restart takes over
 };
 
 class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
@@ -105,6 +106,10 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
         o.goal = true;
         break;
       }
+      if (o.touched && get_game_state(1) != kSituationOpenPlay) {  // parried out: play stops
+        o.out = true;
+        break;
+      }
       if (after_save && (k.action_state == kActKeeperPosition || k.action_state == kActKeeperHolding ||
                          k.action_state == kActKeeperKickOut || k.action_state == kActKeeperComeOut)) {
         o.recovered = true;
@@ -121,7 +126,8 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
 // Thirty shots at him: height bands from the ground to over his head, both
 // sides, three speeds, three keeper heights. Every one brings the save
 // state; at least half are met; no save goes to the wrong side; he recovers
-// after each.
+// after each one that he keeps in play (one he turns out of play ends in the
+// restart).
 TEST_P(ShotStopping, ShotsWithinReachAreSavedAndHeRecovers) {
   const float heights[] = {30.0f, 150.0f, 300.0f, 420.0f, 520.0f};
   const float sides[] = {-250.0f, 60.0f, 250.0f};
@@ -141,7 +147,7 @@ TEST_P(ShotStopping, ShotsWithinReachAreSavedAndHeRecovers) {
     caught += o.held ? 1 : 0;
     EXPECT_TRUE(o.save_state);
     EXPECT_EQ(o.wrong_side, 0);
-    if (o.touched && !o.goal) {
+    if (o.touched && !o.goal && !o.out) {
       EXPECT_TRUE(o.recovered);
     }
     TearDown();

@@ -254,7 +254,7 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x3c56335c19bc94f0, 0x39d7145f5d6dd218};
+  const std::uint64_t pinned_step[2] = {0xedb48a35f4309b98, 0x7c993127d5887930};
   const std::uint64_t pinned_update[2] = {0x77613653613145b5, 0x3bf92bb6797ef13a};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);

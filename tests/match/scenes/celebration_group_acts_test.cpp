@@ -9,6 +9,7 @@
 #include <vector>
 #include <string>
 
+#include "match/core/match_random.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/seed_scan.h"
 #include "match/motion/motion_geometry.h"
@@ -18,6 +19,29 @@
 namespace {
 
 using namespace celebration_test;
+
+// The n team-mates nearest the scorer (his keeper aside) come up behind
+// him: each stands on the line back from the scorer's run to the meeting
+// point, 3,000 to 5,000 units back and a little to either side, facing the
+// way he runs. In these acts a team-mate takes a place only from behind
+// the scorer's run, and the play before the goal leaves the team level
+// with him, where the chase brings them alongside him and none joins.
+// Returns the ids placed.
+std::set<int> mates_trail_the_scorer(int n) {
+  const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+  const std::uint16_t run = angle_to_point(f.x, f.z, g_event_scene.meeting_x, g_event_scene.meeting_z);
+  const std::uint8_t* near = f.near_ids[f.side & 1];
+  std::set<int> placed;
+  for (int i = 1; i < 11 && static_cast<int>(placed.size()) < n; ++i) {
+    if (near[i] == 255 || near[i] == f.id || g_match_players.slots[near[i]].role == 0) continue;
+    const int k = static_cast<int>(placed.size());
+    const auto back = static_cast<std::uint16_t>(run + 0x8000 + (k - 1) * 0x0C00);
+    const std::int32_t d = 5000 + 1000 * k;
+    kvtest::place_player(near[i], f.x + static_cast<float>(dir_step_x(back, d)), f.z + static_cast<float>(dir_step_z(back, d)), run);
+    placed.insert(near[i]);
+  }
+  return placed;
+}
 
 class GroupStunts : public ::testing::TestWithParam<kvtest::RateCase> {};
 
@@ -47,11 +71,11 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
     std::uint64_t hash[2] = {};
     static MatchState first;
     for (int run = 0; run < 2; ++run) {
-      // Seed 1: of seeds 1-14 only 1 and 3 play every kind at both rates
-      // with three followers or more in all (which turns on the random
-      // stream before the goal; seed 5 brought one at 50 Hz once the
-      // keeper's positioning moved the play before it).
-      goal_with_kind(GetParam().fps_kind, 1, c.kind);
+      // Seed 5: with the conceding side idling on the pitch, seed 3's kind-7
+      // scorer at 60 Hz waited on an opponent near him and never started
+      // (seeds 1, 5 and 9 play every kind at both rates).
+      goal_with_kind(GetParam().fps_kind, 5, c.kind);
+      mates_trail_the_scorer(static_cast<int>(g_scene_group.group_size));
       const ActWatch w = watch(c.follower_acts);
       EXPECT_TRUE(w.scorer_subs.count(c.leader_stunt)) << "the scorer never started his stunt";
       EXPECT_GE(w.top_handshake, 1u);
@@ -71,14 +95,12 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
   EXPECT_GE(followers_in, 3) << "followers joined the stunts";
 }
 
-// Only the n team-mates nearest the scorer stay in the scene; the others
-// stand deep in their own half and walk home from there.
+// Only the n team-mates nearest the scorer stay in the scene, coming up
+// behind him; the others stand deep in their own half and walk home from
+// there.
 void keep_nearest_mates(int n) {
   const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
-  const std::uint8_t* near = f.near_ids[f.side & 1];
-  std::set<int> kept;
-  for (int i = 1; i < 11 && static_cast<int>(kept.size()) < n; ++i)
-    if (near[i] != 255 && near[i] != f.id && g_match_players.slots[near[i]].role != 0) kept.insert(near[i]);
+  const std::set<int> kept = mates_trail_the_scorer(n);
   for (int id = first_id_of_side(side_of_id(f.id)); id < first_id_of_side(side_of_id(f.id)) + kPlayersPerSide; ++id) {
     MatchPlayer& m = g_match_players.slots[id];
     if (id == f.id || kept.count(id)) continue;
@@ -122,9 +144,7 @@ StuntRun play_stunt(const StuntCase& c, int fps_kind, std::uint32_t seed, int n)
 // starts moves the handshake on by one (the last step may close it on the
 // same frame), the stunt ends with the handshake at 255, and the scene ends
 // in the kick-off with nobody left celebrating. Three followers join at
-// 60 Hz (kind 9 or 10, on a seed scanned for from 3); at 50 Hz the third never
-// makes his place in time on these seeds, and two do (kind 9 or 10, on a seed
-// scanned for from 3).
+// both rates (kind 9 or 10, on a seed scanned for from 3).
 TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
   const MotionWorldCleanup cleanup;
   struct Run {
@@ -159,31 +179,18 @@ TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
     return r;
   };
   for (const Run& run : runs) play_and_check(run);
-  if (at60) {
-    // Kinds 9 and 10 with three mates: the first seed from 3 on which all
-    // three make their places in time in one of them (few seeds do; which
-    // ones turns on the random stream before the goal).
-    const kvtest::SeedScan scan = kvtest::find_seed(3, 24, 60, "three followers in a stunt", [&](std::uint32_t seed) {
-      for (const int kind : {9, 10}) {
-        const StuntRun r = play_and_check(Run{kind, 3, seed});
-        if (r.led && r.followers == 3) return true;
-      }
-      return false;
-    });
-    EXPECT_TRUE(scan.found) << scan.failure();
-  } else {
-    // At 50 Hz: the first seed from 3 on which two of three mates make
-    // their places in time in kind 9 or 10.
-    const kvtest::SeedScan scan = kvtest::find_seed(3, 60, 50, "two followers in a stunt", [&](std::uint32_t seed) {
-      for (const int kind : {9, 10}) {
-        const StuntRun r = play_and_check(Run{kind, 3, seed});
-        if (r.led && r.followers == 2) return true;
-      }
-      return false;
-    });
-    EXPECT_TRUE(scan.found) << scan.failure();
-  }
-  for (int k = 0; k <= (at60 ? 3 : 2); ++k) EXPECT_TRUE(seen.count(k)) << "no stunt played with " << k << " followers";
+  // Kinds 9 and 10 with three mates: the first seed from 3 on which all
+  // three make their places in time in one of them.
+  const kvtest::SeedScan scan =
+      kvtest::find_seed(3, 24, at60 ? 60 : 50, "three followers in a stunt", [&](std::uint32_t seed) {
+        for (const int kind : {9, 10}) {
+          const StuntRun r = play_and_check(Run{kind, 3, seed});
+          if (r.led && r.followers == 3) return true;
+        }
+        return false;
+      });
+  EXPECT_TRUE(scan.found) << scan.failure();
+  for (int k = 0; k <= 3; ++k) EXPECT_TRUE(seen.count(k)) << "no stunt played with " << k << " followers";
 }
 
 // As he starts his stunt (kinds 7, 8 and 9) the leader samples his poses
@@ -229,6 +236,7 @@ TEST_P(GroupStunts, TheFirstFollowerOfKind10SamplesTheLeadersPoses) {
   for (const std::uint32_t seed : {5u, 1u, 9u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     goal_with_kind(GetParam().fps_kind, seed, c.kind);
+    mates_trail_the_scorer(static_cast<int>(g_scene_group.group_size));
     MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
     for (int n = 0; in_goal() && n < 25 * fps() && !sampled; ++n) {
       for (int i = 0; i < 2; ++i) {
@@ -254,6 +262,49 @@ TEST_P(GroupStunts, TheFirstFollowerOfKind10SamplesTheLeadersPoses) {
     if (sampled) break;
   }
   EXPECT_TRUE(sampled) << "no first follower started";
+}
+
+// A follower who comes into his waiting place at a sprint, his place 800
+// units to the side of his run (inside the circle his run can turn), closes
+// on it: he comes within half a metre of it, or starts his act (which needs
+// him there), before he leaves the wait. Run on, he would circle the place
+// for good and the stunt would never close.
+TEST_P(GroupStunts, AFollowerAtASprintBesideHisPlaceReachesIt) {
+  const MotionWorldCleanup cleanup;
+  for (const int k : {0, 3}) {  // kinds 7 and 10
+    const StuntCase& c = kStuntCases[k];
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    goal_with_kind(GetParam().fps_kind, 6, c.kind);
+    keep_nearest_mates(1);
+    MatchPlayer* w = nullptr;
+    for (int n = 0; in_goal() && n < 20 * fps() && !w; ++n) {
+      kvtest::run_match_frames(1);
+      for (int id = 1; id <= 22 && !w; ++id) {
+        MatchPlayer& m = g_match_players.slots[id];
+        if (m.action_state == kActScripted && c.follower_waits.count(m.sub_state)) w = &m;
+      }
+    }
+    ASSERT_NE(w, nullptr) << "no team-mate took a place";
+    // A frame on, his target is his place.
+    kvtest::run_match_frames(1);
+    const int wait = w->sub_state;
+    ASSERT_TRUE(c.follower_waits.count(wait));
+    // Beside his place, running across it at a sprint, toward the middle
+    // of the pitch.
+    const std::uint16_t out = w->target_z >= 0.0f ? 0x4000 : 0xC000;
+    w->x = w->target_x + static_cast<float>(dir_step_x(out, 800));
+    w->z = w->target_z + static_cast<float>(dir_step_z(out, 800));
+    w->facing = w->move_angle = w->target_x >= 0.0f ? 0x8000 : 0;
+    w->speed = 7424;
+    bool reached = false;
+    for (int f = 0; in_goal() && f < 8 * fps() && !reached && w->sub_state == wait; ++f) {
+      kvtest::run_match_frames(1);
+      const float dx = w->x - w->target_x, dz = w->z - w->target_z;
+      reached = c.follower_acts.count(w->sub_state) > 0 || (w->sub_state == wait && dx * dx + dz * dz <= 512.0f * 512.0f);
+    }
+    EXPECT_TRUE(reached) << "player " << static_cast<int>(w->id) << " never closed on his place (sub-state "
+                         << w->sub_state << ", speed " << w->speed << ", handshake " << g_scene_group.pair_phase << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, GroupStunts, ::testing::ValuesIn(kvtest::kRates),

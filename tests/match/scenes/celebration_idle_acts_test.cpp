@@ -70,7 +70,10 @@ TEST_P(IdleActs, EachActPlaysItsMotionsAndHandsBack) {
       if (played.empty() || played.back() != m) played.push_back(m);
     }
     EXPECT_LT(frames, 20 * fps()) << "the act never ended";
-    EXPECT_TRUE(p.sub_state == 108 || p.sub_state == 106 || p.action_state != kActScripted) << p.sub_state;
+    // Handed back: standing, walking to a spot, out of the scene, or waiting
+    // for a team-mate in a consolation pair when one stands near him.
+    EXPECT_TRUE(p.sub_state == 108 || p.sub_state == 106 || p.sub_state == 110 || p.action_state != kActScripted)
+        << p.sub_state;
     // The act's motions appear in order among those he played.
     std::size_t at = 0;
     for (std::size_t i = 0; i < c.motions.size(); ++i) {

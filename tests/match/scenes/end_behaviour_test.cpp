@@ -264,8 +264,11 @@ TEST(EndActions, TheEdgeTurnsAPlayerBackButLetsHimLeaveOverTheExitLine) {
 class EndWalkOff : public testing::TestWithParam<kvtest::RateCase> {};
 
 // Side 0 (a loss, kind 4) walks to the tunnel beyond the touch line at the
-// halfway line; side 1 (kind 8) stays on the pitch wandering among its
-// team-mates. The same seed plays the same walk-off.
+// halfway line; side 1 (kind 8) keeps on the pitch wandering among its
+// team-mates while the losers walk off (a wanderer with no team-mate left
+// inside the pitch heads for the tunnel too, and the touch line there lets
+// him go, so the count is taken as the losers are off). The same seed plays
+// the same walk-off.
 TEST_P(EndWalkOff, TheLosersWalkToTheTunnelAndAStayingTeamKeepsOnThePitch) {
   std::uint64_t hashes[2] = {};
   for (std::uint64_t& h : hashes) {
@@ -286,7 +289,15 @@ TEST_P(EndWalkOff, TheLosersWalkToTheTunnelAndAStayingTeamKeepsOnThePitch) {
     float start_z[23];
     for (int id = 1; id <= 22; ++id) start_z[id] = player_by_id(static_cast<std::uint8_t>(id)).z;
     std::set<int> actions;
-    for (int s = 0; s < 40; ++s) {
+    auto losers_off = [&] {
+      int n = 0;
+      for (int id = 1; id <= 22; ++id) {
+        const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+        if (p.side == 0 && p.z > kTouchLineZ && p.z > start_z[id]) ++n;
+      }
+      return n;
+    };
+    for (int s = 0; s < 40 && losers_off() < 9; ++s) {
       step_end_players(fps);
       for (int id = 1; id <= 22; ++id) {
         const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
@@ -299,10 +310,10 @@ TEST_P(EndWalkOff, TheLosersWalkToTheTunnelAndAStayingTeamKeepsOnThePitch) {
         actions.insert(get_player(id).control->scene_word);
       }
     }
-    int at_tunnel = 0, on_pitch = 0;
+    const int at_tunnel = losers_off();
+    int on_pitch = 0;
     for (int id = 1; id <= 22; ++id) {
       const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
-      if (p.side == 0 && p.z > kTouchLineZ && p.z > start_z[id]) ++at_tunnel;
       if (p.side == 1 && std::fabs(p.z) < kTouchLineZ + kWalkOnMargin && std::fabs(p.x) < kGoalLineX) ++on_pitch;
     }
     EXPECT_GE(at_tunnel, 9) << "side 0 walks off to the tunnel";

@@ -1,6 +1,7 @@
 // Scripted walking: the gait tables, how a gait request is taken or queued,
 // the path bent around the goal frame, the stop test by speed and distance,
 // and a walk that reaches its target and stops there at both rates.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -115,40 +116,70 @@ TEST(GaitRequests, PathIsBentAroundTheGoalFrame) {
 
 class ScriptedWalk : public ::testing::TestWithParam<kvtest::RateCase> {};
 
+// Player 5 standing on the centre spot facing along x, his walk reset to
+// the gait asked for.
+PlayerTableEntry standing_walker(int fps_kind, std::uint8_t gait) {
+  reset_walk_world(fps_kind);
+  MatchPlayer& p = kvtest::place_player(5, 0.0f, 0.0f, 0x4000);
+  if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, 447, 0);
+  const PlayerTableEntry e = get_player(5);
+  reset_and_request_motion(e, gait);
+  return e;
+}
+
+// One frame of the walk toward the point: the request step, the motion
+// and the move.
+void walk_frame(PlayerTableEntry e, float x, float z) {
+  scripted_walk_step(e, x, z);
+  if (MotionPlayer* mp = motion_player_of(*e.player)) advance_motion(mp);
+  move_player_by_speed(e.player);
+}
+
 // A walk at gait 1 with the stop allowed: the player turns toward the
 // target, reaches it and stops there (request phase 5) within the time the
 // distance takes at the gait's speed and the same number of seconds at
 // both rates.
 TEST_P(ScriptedWalk, WalkReachesItsTargetAndStops) {
   const MotionWorldCleanup cleanup;
-  reset_walk_world(GetParam().fps_kind);
-  MatchPlayer& p = kvtest::place_player(5, 0.0f, 0.0f, 0x4000);
-  MotionPlayer* mp = motion_player_of(p);
-  ASSERT_NE(mp, nullptr);
-  set_motion(mp, 447, 0);
-  const PlayerTableEntry e = get_player(5);
-  reset_and_request_motion(e, 1);
+  const PlayerTableEntry e = standing_walker(GetParam().fps_kind, 1);
+  const MatchPlayer& p = *e.player;
   set_control_flag_bit(e, 0, 1);
   const float tx = 3000.0f, tz = 0.0f;
   const int fps = g_sim_rate.sim_fps;
   int frames = 0;
-  for (; frames < 20 * fps && e.control->request.request_phase != kPhaseStopped; ++frames) {
-    scripted_walk_step(e, tx, tz);
-    advance_motion(mp);
-    move_player_by_speed(&p);
-  }
+  for (; frames < 20 * fps && e.control->request.request_phase != kPhaseStopped; ++frames) walk_frame(e, tx, tz);
   EXPECT_EQ(e.control->request.request_phase, kPhaseStopped);
   // The stop is reported at once; the walk's speed limit brings him to a
   // stand over the next frames.
-  for (int i = 0; i < 8; ++i) {
-    scripted_walk_step(e, tx, tz);
-    advance_motion(mp);
-    move_player_by_speed(&p);
-  }
+  for (int i = 0; i < 8; ++i) walk_frame(e, tx, tz);
   EXPECT_LT(std::fabs(p.x - tx), 768.0f);
   EXPECT_LT(std::fabs(p.z - tz), 768.0f);
   EXPECT_EQ(p.speed, 0);
   EXPECT_LT(frames, 12 * fps);
+}
+
+// A walker barely moving (a stroll's speed) who is asked for a run first
+// plays a speeding-up motion; the motion carries him up to a walk, and from
+// there he steers up to the run. He must not stay at the stroll's speed,
+// starting one speeding-up motion after another.
+TEST_P(ScriptedWalk, AStrollSpeedsUpToTheGaitAskedFor) {
+  const MotionWorldCleanup cleanup;
+  const PlayerTableEntry e = standing_walker(GetParam().fps_kind, 4);
+  MatchPlayer& p = *e.player;
+  const MotionPlayer* mp = motion_player_of(p);
+  ASSERT_NE(mp, nullptr);
+  p.speed = 200;
+  const int fps = g_sim_rate.sim_fps;
+  bool sped_up = false;
+  std::int32_t top = 0;
+  for (int frame = 0; frame < 4 * fps; ++frame) {
+    walk_frame(e, 12000.0f, 0.0f);
+    sped_up = sped_up || mp->motion_id == 1044 || mp->motion_id == 1198;
+    top = std::max(top, p.speed);
+  }
+  EXPECT_TRUE(sped_up) << "the walk never started a speeding-up motion";
+  EXPECT_GE(top, gait_speed(4) * 9 / 10) << "he never came up to the run";
+  EXPECT_GT(p.x, 2500.0f) << "he kept to a stroll";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ScriptedWalk, ::testing::ValuesIn(kvtest::kRates),

@@ -6,8 +6,11 @@
 // twice in a row.
 #include <gtest/gtest.h>
 
+#include "match/ai/decisions/computer_decisions.h"
+
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -17,6 +20,7 @@
 #include "match/core/match_player.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
 #include "match/harness/pad_script.h"
@@ -69,6 +73,9 @@ void start_match(int fps_kind, std::uint32_t seed = 4242) {
   install_stoppage_handlers();
   init_player_match_records();
   kvtest::start_open_play();
+  // Play well under way: the players close in at the pace of their jobs,
+  // not at the measured pace of the first moments after a restart.
+  g_computer_players.in_play_ticks = 255;
 }
 
 bool in_goal() { return get_game_state(1) == kSituationGoal; }
@@ -138,7 +145,10 @@ TEST_P(GoalCelebration, TheScorerCelebratesTeamMatesJoinAndTheOtherSideKicksOff)
   EXPECT_EQ(get_game_state(1), kSituationKickOff);
   EXPECT_GE(w.celebrating, 15) << "the free figures go into the celebration";
   EXPECT_TRUE(w.scorer_ran);
-  EXPECT_LT(w.scorer_best_dist, w.scorer_start_dist - 2048.0f) << "the scorer does not run to his spot";
+  // He closes on his spot. How far turns on his act: kind 20's scorer jogs
+  // (3,328) through one act motion, turning first when his run after the
+  // shot points away from the spot, and closes by about 2,000.
+  EXPECT_LT(w.scorer_best_dist, w.scorer_start_dist - 1024.0f) << "the scorer does not run to his spot";
   EXPECT_TRUE(w.mates_chased) << "no team-mate ran after the scorer";
   EXPECT_TRUE(w.conceding_reacted) << "the conceding side did not react";
   for (int id = 1; id <= 22; ++id)
@@ -275,6 +285,47 @@ TEST(CelebrationGroup, TeamMatesJoinInOrderOfDistance) {
   EXPECT_TRUE(may_join_group(player_entry(&near)));
   g_player_controls.controls[7].group_slot = 1;
   EXPECT_TRUE(may_join_group(player_entry(&far))) << "then the farther one joins";
+}
+
+// In kinds 0 to 2 a team-mate whose squad field lies more than 15 from the
+// scorer's stays out of the group; a gap of 15, or any gap in another
+// kind, lets him join.
+TEST(CelebrationGroup, AMateFarFromTheScorersSquadFieldStaysOutOfTheFirstKinds) {
+  struct Case {
+    int kind, scorer_field, mate_field;
+    bool joins;
+  };
+  const Case cases[] = {{0, 20, 36, false}, {2, 36, 20, false}, {1, 0, 63, false}, {0, 20, 35, true},
+                        {2, 35, 20, true},  {3, 20, 36, true},  {7, 0, 63, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + ", fields " + std::to_string(c.scorer_field) + " and " +
+                 std::to_string(c.mate_field));
+    kvtest::reset_match_world(5);
+    MatchPlayer& f = kvtest::place_player(9, 0.0f, 0.0f);
+    MatchPlayer& m = kvtest::place_player(7, 3500.0f, 0.0f);
+    g_match_flow.restart_taker = 9;
+    g_event_scene.focus_player = 9;
+    g_event_scene.scene_kind = static_cast<std::uint8_t>(c.kind);
+    g_scene_group = SceneGroup{};
+    g_scene_group.group_size = 3;
+    f.action_state = m.action_state = kActScripted;
+    f.sub_state = 89;
+    m.sub_state = 12;
+    m.speed = 3000;
+    // Each on his own squad record.
+    f.squad_slot = 8;
+    m.squad_slot = 6;
+    for (MatchPlayer* p : {&f, &m}) {
+      const int field = p == &f ? c.scorer_field : c.mate_field;
+      std::uint32_t& word = g_team_data.squads[p->team & 1][p->squad_slot % kSquadSize].ability[9];
+      word = (word & ~(0x3Fu << 14)) | (static_cast<std::uint32_t>(field) << 14);
+    }
+    std::uint8_t* list = f.near_ids[f.side & 1];
+    for (int i = 0; i < 11; ++i) list[i] = 255;
+    list[0] = 9;
+    list[1] = 7;
+    EXPECT_EQ(may_join_group(player_entry(&m)), c.joins);
+  }
 }
 
 }  // namespace

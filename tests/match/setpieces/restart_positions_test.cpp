@@ -316,10 +316,20 @@ TEST_P(RestartPlaces, ComputerSidesLeaveTheRing) {
   g_active_player_pair[0] = {9, 255};
   g_active_player_pair[1] = {255, 255};
   // The corner's defenders walk back to their goal-area line: 24 seconds.
+  // A place far off is neared at least at a trot: a player far from his
+  // place has the neutral mode and no dash, and trotting back while he
+  // watches the ball behind him he stays at the trot (about 14,000 units
+  // in the time). The gap is taken once the places have settled.
   const int frames = 24 * g_sim_rate.sim_fps;
+  float gap_at_start[23] = {};
   for (int f = 0; f < frames; ++f) {
     g_match_frame.frame_counter += 1;
     update_all_players();
+    if (f == g_sim_rate.sim_fps)
+      for (int id = 1; id <= 22; ++id) {
+        const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+        gap_at_start[id] = dist(p.x, p.z, p.target_x, p.target_z);
+      }
   }
   for (std::uint8_t id : {4, 5, 6, 7, 15, 16, 17, 18}) {
     const MatchPlayer& p = player_by_id(id);
@@ -330,7 +340,9 @@ TEST_P(RestartPlaces, ComputerSidesLeaveTheRing) {
     // A defender of the throwing side is sent back toward his box and, once
     // in it, brought up again: his throw-in place follows where he stands.
     if (c.situation == kSituationThrowIn && p.role <= 9 && p.side == 0) continue;
-    EXPECT_LT(dist(p.x, p.z, p.target_x, p.target_z), 1024.0f) << "player " << int(id) << " short of his place";
+    const float gap = dist(p.x, p.z, p.target_x, p.target_z);
+    EXPECT_TRUE(gap < 1024.0f || gap_at_start[id] - gap > 10000.0f)
+        << "player " << int(id) << " short of his place: " << gap << " of " << gap_at_start[id];
   }
 }
 

@@ -19,6 +19,7 @@
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/support_runs.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/threat_markers.h"
@@ -270,7 +271,7 @@ void job_support(MatchPlayer* p) {
   // it will stand 50 frames on: that pulled every team-mate of a scorer back
   // to the line of a side that stood up-field, and no team-mate joined the
   // goal celebrations any more.)
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 // ---------------------------------------------------------------- jobs 9-11
@@ -406,7 +407,7 @@ void flank_run_step(MatchPlayer* p, int flank) {
     default: break;
   }
   // 4.
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 namespace {
@@ -439,7 +440,7 @@ void job_line_run(MatchPlayer* p) {
     default: break;
   }
   t.x = their_line_ahead(p) - 128.0f * s;
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 // ---------------------------------------------------------------- jobs 21-23
@@ -570,7 +571,7 @@ void job_channel_run(MatchPlayer* p) {
   // 8. (The spacing from the nearest team-mate is left to the formation
   // target.)
   if (tabs(t.x) > 12057.0f) t.x = 12057.0f * sgn(t.x);
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
   if (static_cast<std::int32_t>(escapes) > rated_g(p) / 20 + 1) phase = 5;
 }
 
@@ -648,7 +649,7 @@ void job_line_drift_run(MatchPlayer* p) {
   }
   // 10.
   turn_back_point(p, 1, t);
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 void job_wait_on_line(MatchPlayer* p) {
@@ -686,7 +687,7 @@ void job_wait_on_line(MatchPlayer* p) {
     if (!wait_on_line_test(p)) phase = 1;
   }
   // 6.
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 // ---------------------------------------------------------------- job 12
@@ -815,7 +816,7 @@ void job_line_wide_run(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 void job_line_centre_run(MatchPlayer* p) {
@@ -823,7 +824,7 @@ void job_line_centre_run(MatchPlayer* p) {
   if (p->job_phase == 0) p->job_phase = 1;
   t.z = 0.0f;
   t.x = (2.0f * their_off(p) + ball_x()) / 3.0f;
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
   if (!job25_test(p)) end_positioning_job(p);
 }
 
@@ -843,7 +844,7 @@ void job_far_side_run(MatchPlayer* p) {
   if (p->x * s > off * s) x = off - 256.0f * s;
   // 4.
   if (!job26_test(p)) p->job_phase = 3;
-  set_defending_target(p, x, z);
+  set_target_position(p, x, z);
 }
 
 // ---------------------------------------------------------------- jobs 31, 33
@@ -858,7 +859,7 @@ void job_drop_to_ball(MatchPlayer* p) {
   t.x = blend_tenths(t.x, own_off(p) / 2.0f, 5.0f);
   t.z = blend_tenths(t.z, bz, 5.0f);
   if (tabs(t.z - bz) < 1536.0f) t.z = bz + 1280.0f * sgn(t.z - bz);
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 void job_round_marker(MatchPlayer* p) {
@@ -905,5 +906,5 @@ void job_round_marker(MatchPlayer* p) {
     case 2: z = m.z - 2048.0f * s; break;
     default: z = m.z + 2048.0f * s; break;
   }
-  set_defending_target(p, x, z);
+  set_target_position(p, x, z);
 }

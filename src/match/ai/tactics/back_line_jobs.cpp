@@ -13,6 +13,7 @@
 #include "match/ai/tactics/defending_local.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -149,7 +150,7 @@ void job_back_line(MatchPlayer* p) {
     zone_opponent(p) = 0;
   }
   // 6.
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 BackLinePoint job43_target(MatchPlayer* p, BackLinePoint t) {
@@ -330,7 +331,7 @@ void job_line_holder(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 namespace {
@@ -436,5 +437,5 @@ void job_lane_balance(MatchPlayer* p) {
   // 9.
   if (s * g_ball.m.x - 1024.0f < s * p->x) t.x = g_ball.m.x - 1024.0f * s;
   t.x = hold_x(blend_tenths(t.x, line_depth(p), 2));
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }

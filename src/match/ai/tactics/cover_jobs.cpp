@@ -17,6 +17,7 @@
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/run_analyses.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
@@ -251,7 +252,7 @@ void job_drop_off(MatchPlayer* p) {
     // Level with the ball's man across the pitch: step aside of him.
     const float across = p->z - o.z;
     if (trunc_abs(across) < kDropAcross) z = o.z + (across < 0.0f ? -kDropAcross : kDropAcross);
-    set_defending_target(p, x, z);
+    set_target_position(p, x, z);
     return;
   }
   const std::uint32_t turn = static_cast<std::uint32_t>(std::max<std::int32_t>(1, scaled_frames(22)));
@@ -261,7 +262,7 @@ void job_drop_off(MatchPlayer* p) {
   }
   float x = p->x - kDropStep * s;
   if (s * x < s * g_ball.m.x - kDropBehind) x = g_ball.m.x - kDropBehind * s;
-  set_defending_target(p, x, p->z);
+  set_target_position(p, x, p->z);
 }
 
 void job_goal_guard(MatchPlayer* p) {
@@ -306,7 +307,7 @@ void job_goal_guard(MatchPlayer* p) {
       if (threat_class_of(&a) == 0 || marked_by_of(p) != 0 || !way_shut) guarded_attacker(p) = 0;
     }
   }
-  if (g_defending.holders.holder_48 == p->id) set_defending_target(p, x, z);
+  if (g_defending.holders.holder_48 == p->id) set_target_position(p, x, z);
   else end_positioning_job(p);
 }
 
@@ -318,7 +319,7 @@ void job_shadow_chaser(MatchPlayer* p) {
     return;
   }
   const MatchPlayer& q = player_by_id(c);
-  set_defending_target(p, q.x - kShadowGap * sign_of(p), q.z);
+  set_target_position(p, q.x - kShadowGap * sign_of(p), q.z);
 }
 
 void job_cover_goal(MatchPlayer* p) {
@@ -326,7 +327,7 @@ void job_cover_goal(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  set_defending_target(p, -kGoalLineX * sign_of(p), 0.0f);
+  set_target_position(p, -kGoalLineX * sign_of(p), 0.0f);
 }
 
 void job_line_cover(MatchPlayer* p) {
@@ -350,7 +351,7 @@ void job_line_cover(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  set_defending_target(p, std::clamp(x, -kJobTargetLimitX, kJobTargetLimitX), z);
+  set_target_position(p, std::clamp(x, -kJobTargetLimitX, kJobTargetLimitX), z);
 }
 
 void job_deep_cover(MatchPlayer* p) {
@@ -387,8 +388,8 @@ void job_deep_cover(MatchPlayer* p) {
   }
   // 6.
   if (s * x < -kDeepCoverLimitX) x = -kDeepCoverLimitX * s;
-  keep_apart_in_z(p, 1024.0f, &spacing_mate(p));
-  set_defending_target(p, x, z);
+  keep_z_spacing(p, 1024.0f, spacing_mate(p), z);
+  set_target_position(p, x, z);
 }
 
 // ---------------------------------------------------------------- analyses

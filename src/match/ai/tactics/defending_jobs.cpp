@@ -13,6 +13,7 @@
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -40,12 +41,6 @@ constexpr std::uint8_t kJobMarking = 39;
 constexpr std::uint8_t kJobSecondCover = 41;
 constexpr std::uint8_t kJobStayOnside = 46;
 constexpr std::uint8_t kNeutralPressure = 4;
-constexpr std::uint8_t kDashPressure = 5;
-constexpr std::uint32_t kRunBit = 0x800;
-// Targets stay inside these.
-constexpr float kJobTargetLimitX = 12057.0f, kJobTargetLimitZ = 8473.0f;
-// A target farther than this is run to at a dash.
-constexpr float kDashDistance = 2048.0f;
 // Ball states the cover and the step-in tests read: passes and the
 // keeper's long kicks.
 constexpr std::uint16_t kBallFlight = kBallPassed, kBallFlightHigh = kBallPassedIntoBox, kBallRunsFree = kBallGoalKick;
@@ -126,16 +121,6 @@ bool is_forward_run(std::uint8_t job) {
 }  // namespace
 
 void reset_defending_state() { g_defending = DefendingState{}; }
-
-void set_defending_target(MatchPlayer* p, float x, float z) {
-  if (std::fabs(x) > kJobTargetLimitX) x = std::copysign(kJobTargetLimitX, x);
-  if (std::fabs(z) > kJobTargetLimitZ) z = std::copysign(kJobTargetLimitZ, z);
-  p->target_x = x;
-  p->target_z = z;
-  const float dx = x - p->x, dz = z - p->z;
-  p->pressure_mode = dx * dx + dz * dz > kDashDistance * kDashDistance ? kDashPressure : kNeutralPressure;
-  if (p->pressure_mode == kDashPressure) p->command_bits |= kRunBit;
-}
 
 void end_positioning_job(MatchPlayer* p) {
   // 1, 2.
@@ -306,8 +291,8 @@ void job_hold_line(MatchPlayer* p) {
     if (s * depth < s * t.x && line_cap_applies(p)) t.x = depth;
   }
   // 6.
-  keep_apart_in_z(p, 1024.0f, &hold_line_slot(p));
-  set_defending_target(p, t.x, t.z);
+  keep_z_spacing(p, 1024.0f, hold_line_slot(p), t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 void job_stay_onside(MatchPlayer* p) {
@@ -340,8 +325,8 @@ void job_stay_onside(MatchPlayer* p) {
       return;
     }
   }
-  keep_apart_in_z(p, 1024.0f, &spacing_mate(p));
-  set_defending_target(p, t.x, t.z);
+  keep_z_spacing(p, 1024.0f, spacing_mate(p), t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 void job_press_ball(MatchPlayer* p) {
@@ -401,7 +386,7 @@ void job_second_cover(MatchPlayer* p) {
       t.x = g_ball.m.x + static_cast<float>(dir_step_x(p->own_goal_angle, 2048));
       t.z = g_ball.m.z + static_cast<float>(dir_step_z(p->own_goal_angle, 2048));
     }
-    set_defending_target(p, t.x, t.z);
+    set_target_position(p, t.x, t.z);
     return;
   }
   // 3.
@@ -411,7 +396,7 @@ void job_second_cover(MatchPlayer* p) {
   const BallPlayState& b = g_ball_play;
   t.z = b.focus_point_x == kNoPoint ? g_ball.m.z : blend_tenths(static_cast<float>(b.focus_point_z), p->z, 5);
   t.z = blend_tenths(t.z, 0.0f, 1);
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
   if (state != kBallFlight && state != kBallRunsFree) p->job_phase = 1;
 }
 

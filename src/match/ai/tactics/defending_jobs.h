@@ -47,6 +47,3 @@ bool near_ball_job41_test(const MatchPlayer* player);
 bool opponent_threat_test(const MatchPlayer* player);
 void active_job37_refresh(const MatchPlayer* player);
 
-// The least target setter: the point (held on the pitch) becomes his target,
-// run to at a dash while it lies more than 2048 away.
-void set_defending_target(MatchPlayer* player, float x, float z);

@@ -11,6 +11,7 @@
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
@@ -166,7 +167,7 @@ void job_run_from_deep(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  set_defending_target(p, x, z);
+  set_target_position(p, x, z);
 }
 
 void job_last_line_run(MatchPlayer* p) {
@@ -214,5 +215,5 @@ void job_last_line_run(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  set_defending_target(p, x, z);
+  set_target_position(p, x, z);
 }

@@ -8,6 +8,7 @@
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
@@ -199,7 +200,7 @@ void end_marking_job(MatchPlayer* p, int check) {
   // Every slot is an ordinary one (no formation gives a slot duty yet): the
   // pause after the end by the role's line.
   job_hold(p) = static_cast<std::uint8_t>(scaled_frames(p->role <= 9 ? 1 : (p->role <= 23 ? 2 : 4)));
-  set_defending_target(p, x, z);
+  set_target_position(p, x, z);
 }
 
 void job_man_mark(MatchPlayer* p) {
@@ -284,12 +285,8 @@ void job_man_mark(MatchPlayer* p) {
     mark_player_target(p, static_cast<std::uint8_t>(marked_player_of(p)), x, z);
   }
   // 8.
-  if (situation == kSituationOpenPlay) {
-    set_defending_target(p, x, z);
-  } else {
-    p->target_x = x;
-    p->target_z = z;
-  }
+  if (situation == kSituationOpenPlay) set_target_position(p, x, z);
+  else set_target_position_raw(p, x, z);
 }
 
 int marker_conflict_test(const MatchPlayer* e, std::uint8_t m) {

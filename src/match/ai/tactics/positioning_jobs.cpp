@@ -22,6 +22,7 @@
 #include "match/ai/tactics/forward_runs.h"
 #include "match/ai/tactics/support_runs.h"
 #include "match/ai/tactics/players_down_job.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -37,9 +38,9 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/motion/computer_input.h"
-#include "match/setpieces/restart_positions.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/restart_places.h"
+#include "match/setpieces/restart_positions.h"
 
 namespace {
 
@@ -81,17 +82,7 @@ void hold_formation_place(MatchPlayer* p) {
   note_neighbour_call("positioning_job_handler");
   if (get_game_state(1) != kSituationOpenPlay) return;
   update_formation_target(p);
-  // On the pitch as the target setters keep every target.
-  p->target_x = std::clamp(p->target2_x, -kSetterLimitX, kSetterLimitX);
-  p->target_z = std::clamp(p->target2_z, -kSetterLimitZ, kSetterLimitZ);
-  const float dx = p->target_x - p->x, dz = p->target_z - p->z;
-  p->pressure_mode = dx * dx + dz * dz > 2048.0f * 2048.0f ? 5 : kNeutralPressure;
-  // The run press is for the way to his place. A player going for the ball
-  // (receiving a pass, meeting it, running onto it) reads a held dash with
-  // no direction as letting the ball run past him, so he is given none.
-  const std::uint8_t s = p->action_state;
-  const bool going_for_ball = s == kActReceivePass || s == kActMeetBall || s == kActRunToBall;
-  if (p->pressure_mode == 5 && !going_for_ball) p->command_bits |= kRunBit;
+  set_target_position(p, p->target2_x, p->target2_z);
 }
 
 void lower(std::uint8_t& v, int times) {
@@ -390,19 +381,6 @@ int player_position_line_ex(const MatchPlayer* player, int) {
 std::uint8_t player_position_byte(const MatchPlayer* player) {
   note_neighbour_call("player_position_byte");
   return static_cast<std::uint8_t>(role_position_code(player->role) % 9);
-}
-
-bool apply_restart_target(MatchPlayer* player, float x, float z) {
-  note_neighbour_call("apply_restart_target");
-  player->target_x = x;
-  player->target_z = z;
-  keep_restart_clearance(player);
-  const float dx = player->target_x - player->x, dz = player->target_z - player->z;
-  const float d2 = dx * dx + dz * dz;
-  player->pressure_mode = d2 > 1024.0f * 1024.0f ? 5 : kNeutralPressure;
-  const bool run = player->pressure_mode == 5;
-  if (run) player->command_bits |= kRunBit;
-  return run;
 }
 
 // The computer path of a player the per-player update drives with control

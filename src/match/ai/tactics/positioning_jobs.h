@@ -51,8 +51,5 @@ void clear_ai_block(MatchPlayer* player);
 // 0 defence, 1 middle, 2 attack.
 int player_position_line_ex(const MatchPlayer* player, int flag);
 std::uint8_t player_position_byte(const MatchPlayer* player);
-// Stores the restart target, keeps it clear of the restart and sets the run
-// bit 0x800 when the player should run there; returns that run flag.
-bool apply_restart_target(MatchPlayer* player, float x, float z);
 // 0..3 select the keeper's control path of the per-player update.
 int ai_control_kind(const MatchPlayer* player);

@@ -3,11 +3,11 @@
 // shuffle walk, whether a target is far enough off for him to go, and the
 // jobs that hold a player to his place.
 //
-// Until the team tactics decide the pressure of each player, the level comes
-// from the distance to the target alone: 4 while the run command is held,
-// else 0 (walk) close in, 1 (trot) at middle range and 3 (run) far off. A
-// trotting caller goes up to a run a little farther out than a running one
-// comes down, so a player on the boundary does not change gait every frame.
+// The gait follows the player's pressure mode (pressure_mode.h): 4 while
+// the dash command is held; else 0 (walk) in the tightest mode, or in the
+// measured one with the ball far off or wide of him; 1 or 2 (trot) in the
+// measured and loose modes, or with a loose ball at his feet; 3 (run) from
+// the neutral mode up. A player holding a mark trots only close to it.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,11 @@ inline constexpr int kPressureCallerTrot = 1;
 inline constexpr int kPressureCallerRun = 3;
 
 // 0 walk, 1 or 2 trot, 3 run (the caller picks the run by the gap between
-// bearing and watch angle), 4 sprint allowed.
+// bearing and watch angle), 4 sprint allowed. facing_gap is the angle
+// distance from his facing to the bearing of his target, dist_sq the
+// squared distance to it; the caller is the trot or the run.
 int pressure_level(const MatchPlayer* player, std::uint16_t bearing, std::uint32_t watch_gap,
-                   std::uint32_t facing_distance, std::uint32_t dist_sq, std::uint32_t ball_dist_sq, int caller);
+                   std::uint32_t facing_gap, std::uint32_t dist_sq, std::uint32_t ball_dist_sq, int caller);
 // The shuffle walk keeps going while this holds (distances scaled by the
 // caller).
 bool pressure_test_near(const MatchPlayer* player, std::uint32_t dist_sq, std::uint32_t ball_dist_sq, int flag);

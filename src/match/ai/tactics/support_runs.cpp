@@ -16,6 +16,7 @@
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/run_analyses.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
@@ -68,9 +69,9 @@ std::uint16_t turned(std::uint16_t from, std::uint16_t toward, std::uint32_t by)
   return static_cast<std::uint16_t>(turn_angle_toward(toward, from, by));
 }
 // The spacing from a team-mate and the target, as every run ends.
-void place(MatchPlayer* p, float spacing, std::int32_t* partner, float x, float z) {
-  keep_apart_in_z(p, spacing, partner);
-  set_defending_target(p, x, z);
+void place(MatchPlayer* p, float spacing, std::int32_t& partner, float x, float z) {
+  keep_z_spacing(p, spacing, partner, z);
+  set_target_position(p, x, z);
 }
 // The side's reference player of jobs 17 and 19: the ball holder, else its
 // active player.
@@ -207,7 +208,7 @@ void job_lane_run(MatchPlayer* p) {
           dist_sq(p->x, p->z, m.x, m.z) < 1024u * 1024u)
         t.z = m.z + 1536.0f * sgn(p->z - m.z);
     }
-    keep_apart_in_z(p, 1280.0f, &df::ai_hold_timer(p));
+    keep_z_spacing(p, 1280.0f, df::ai_hold_timer(p), t.z);
     if (!lane_run_lane_test(p, lane)) {
       choose_lane(p);
       choices += 1;
@@ -223,7 +224,7 @@ void job_lane_run(MatchPlayer* p) {
   }
   // 7.
   if (tabs(t.x) > kLaneRunLimitX) t.x = kLaneRunLimitX * sgn(t.x);
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 // ---------------------------------------------------------------- job 15
@@ -262,7 +263,7 @@ void job_free_forward(MatchPlayer* p) {
     if (has_ball) compute_attack_target(p, 0, x, z);
     else compute_defence_target(p, 0, x, z);
     if (tabs(x - p->x) < 4096.0f) end_positioning_job(p);
-    else set_defending_target(p, x, z);
+    else set_target_position(p, x, z);
     return;
   }
   Point t;
@@ -337,7 +338,7 @@ void job_free_forward(MatchPlayer* p) {
     return;
   }
   if (tabs(t.x) > kFreeForwardLimitX) t.x = kFreeForwardLimitX * sgn(t.x);
-  place(p, 1280.0f, &p->ai_task, t.x, t.z);
+  place(p, 1280.0f, p->ai_task, t.x, t.z);
 }
 
 // ---------------------------------------------------------------- job 17
@@ -414,7 +415,7 @@ void job_show_for_pass(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  set_defending_target(p, t.x, t.z);
+  set_target_position(p, t.x, t.z);
 }
 
 // ---------------------------------------------------------------- job 18
@@ -552,13 +553,13 @@ void job_run_in_behind(MatchPlayer* p) {
   const float off = their_off(p);
   if (angle_distance(p->wanted_angle, g_ball.m.direction) > 0x5000 && t.x * s > off * s) t.x = off;
   // 10.
-  keep_apart_in_z(p, p->marking_mode != 0 ? 2048.0f : 1280.0f, &df::job_target(p));
+  keep_z_spacing(p, p->marking_mode != 0 ? 2048.0f : 1280.0f, df::job_target(p), t.z);
   // 11.
   if (!team_has_ball(p)) {
     phase = 6;
     return;
   }
-  if (job18_test(p) && (dist_sq(p->x, p->z, t.x, t.z) > 256u * 256u || p->speed > 0)) set_defending_target(p, t.x, t.z);
+  if (job18_test(p) && (dist_sq(p->x, p->z, t.x, t.z) > 256u * 256u || p->speed > 0)) set_target_position(p, t.x, t.z);
   else phase = 6;
 }
 
@@ -669,7 +670,7 @@ void job_ball_shadow(MatchPlayer* p) {
   }
   // 3.
   if (!has_holder() || (g_defending.holders.holder_19 == p->id && team_has_ball(p))) {
-    place(p, 1280.0f, &df::job_target(p), t.x, t.z);
+    place(p, 1280.0f, df::job_target(p), t.x, t.z);
     return;
   }
   end_positioning_job(p);
@@ -723,7 +724,7 @@ void job_hold_middle(MatchPlayer* p) {
     if (!team_has_ball(p) || team_attack_level(p->team & 1) == 4 || g_defending.holders.holder_20 != p->id) phase = 3;
   }
   // 6.
-  place(p, 1536.0f, &df::ai_saved_commands(p), t.x, t.z);
+  place(p, 1536.0f, df::ai_saved_commands(p), t.x, t.z);
 }
 
 // ---------------------------------------------------------------- job 32
@@ -767,7 +768,7 @@ void job_box_run(MatchPlayer* p) {
     if (zone_of(p) != kZoneGoal) phase = 1;
   }
   // 5.
-  place(p, 1280.0f, &df::job_target(p), t.x, t.z);
+  place(p, 1280.0f, df::job_target(p), t.x, t.z);
   if (g_computer_players.attack_zone_ticks == 0) end_positioning_job(p);
 }
 
@@ -890,7 +891,7 @@ void job_flank_cut_run(MatchPlayer* p) {
     }
   }
   // 6.
-  place(p, 1280.0f, &df::job_target(p), t.x, t.z);
+  place(p, 1280.0f, df::job_target(p), t.x, t.z);
 }
 
 // ---------------------------------------------------------------- job 38
@@ -921,5 +922,5 @@ void job_push_up(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
-  set_defending_target(p, x, z);
+  set_target_position(p, x, z);
 }

@@ -136,3 +136,20 @@ void keep_z_spacing(MatchPlayer* p, float width, std::int32_t& slot, float& targ
   p->job_target_x = 0;
   p->job_target_z = 0;
 }
+
+float blend_tenths(float a, float b, float w) {
+  if (w <= 0.0f) return a;
+  if (w >= 10.0f) return b;
+  return ((10.0f - w) * a + w * b) * 0.1f;
+}
+
+float blend_percent(float a, float b, float w) {
+  if (w <= 0.0f) return a;
+  if (w >= 100.0f) return b;
+  return ((100.0f - w) * a + w * b) * 0.01f;
+}
+
+float step_toward(float target, float value, float step) {
+  if (static_cast<float>(trunc_i(std::fabs(target - value))) < step) return target;
+  return value + (target > value ? step : -step);
+}

@@ -1,4 +1,5 @@
-// Target position setters and the run-speed cap of the positioning jobs.
+// Target position setters, the run-speed cap and the small blends of the
+// positioning jobs.
 //
 // Every positioning job ends by handing its point to a setter:
 // - set_target_position, the full setter of the jobs in play: it adds the
@@ -38,3 +39,11 @@ std::uint8_t find_spacing_neighbour(const MatchPlayer* player, float width, std:
 // would pass the touch line) and clears the idle offsets; slot keeps the
 // neighbour between calls.
 void keep_z_spacing(MatchPlayer* player, float width, std::int32_t& slot, float& target_z);
+
+// a when w <= 0, b when w >= 10, else ((10 - w) a + w b) / 10.
+float blend_tenths(float a, float b, float w);
+// The same on 0..100.
+float blend_percent(float a, float b, float w);
+// target when |target - value| (truncated) is below step, else value moved
+// by step toward target.
+float step_toward(float target, float value, float step);

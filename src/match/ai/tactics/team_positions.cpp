@@ -511,16 +511,6 @@ bool in_state5_tail(const MatchPlayer* p) {
          (p->sub_state == sub_code(KickRunStep::kFollowCapped) || p->sub_state == sub_code(KickRunStep::kFollowRun));
 }
 
-float blend_percent(float a, float b, float w) { return a + (b - a) * w / 100.0f; }
-float blend_tenths(float a, float b, float w) { return a + (b - a) * w / 10.0f; }
-
-float step_toward(float target, float current, float step) {
-  if (current < target) return std::min(target, current + step);
-  return std::max(target, current - step);
-}
-
-void keep_apart_in_z(MatchPlayer*, float, std::int32_t*) { note_neighbour_call("keep_apart_in_z"); }
-
 void refresh_players_job(std::uint8_t job) {
   for (int id = 1; id <= 22; ++id) set_player_job(&g_match_players.slots[id], job);
 }

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "match/ai/tactics/match_injuries.h"
+// The blends and step_toward that the team positioning code uses everywhere
+// are kept with the target setters.
+#include "match/ai/tactics/target_setters.h"
 #include "match/core/back_line.h"
 
 struct MatchPlayer;
@@ -136,14 +139,6 @@ void set_player_job(MatchPlayer* player, std::uint8_t job);
 void set_player_job_phase(MatchPlayer* player, std::uint8_t job, std::uint8_t phase);
 bool side_press_flag(int side);
 std::uint8_t team_attack_level(int team);
-// a + (b - a) x w / 100 and a + (b - a) x w / 10.
-float blend_percent(float a, float b, float w);
-float blend_tenths(float a, float b, float w);
-// current moved toward target by at most step (target itself when nearer).
-float step_toward(float target, float current, float step);
-// Keeps the z of the restart target point at least d from a nearby player
-// it picks and remembers in the slot word. Least behaviour so far: none.
-void keep_apart_in_z(MatchPlayer* player, float d, std::int32_t* slot_word);
 void refresh_players_job(std::uint8_t job);
 
 // The referee's rule checks of open play: the period-end check, the foul

@@ -2,6 +2,7 @@
 // (action state 18).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/actions/contest/ball_hunt.h"
@@ -91,10 +92,16 @@ TEST_F(HuntFixture, NearPlayerHuntsTheHolder) {
   for (std::uint8_t id = 13; id <= 22; ++id)
     if (id != kHunter) player_by_id(id).chase_timer = 255;
   const float before = dist(h, c);
-  // After his reaction time he runs at the carrier.
-  kvtest::run_scenario_frames(60);
+  // After his reaction time he runs at the carrier. Closing down he speeds
+  // up and brakes to hold his distance, so the speed of one frame says
+  // little: his top speed over the second is checked.
+  std::int32_t top_speed = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    kvtest::run_scenario_frames(1);
+    top_speed = std::max(top_speed, static_cast<std::int32_t>(h.speed));
+  }
   EXPECT_LT(dist(h, c), before - 300.0f);
-  EXPECT_GT(h.speed, 2048);
+  EXPECT_GT(top_speed, 2048);
 }
 
 TEST_F(HuntFixture, GoalSideShiftIsAtLeast128AndAtMostSevenTenthsOfTheWay) {

@@ -125,6 +125,7 @@ struct Duel {
   int tackled = -1;    // the defender's challenge started
   int won = -1;        // the challenge played the ball away, or his side took it
   int fouled = -1;     // play stopped for a foul after the challenge
+  int rested = -1;     // after the challenge, the ball still, nobody's, and he within 256
   bool knocked = false;  // won by the challenge's knock, with its power and loft
   std::int32_t power = 0, loft = 0;
   std::uint64_t hash = 0;
@@ -162,6 +163,8 @@ Duel play_carrier_and_defender(int fps_kind, int level) {
     kvtest::run_scenario_frames(1);
     const float gap = std::hypot(d.x - g_ball.m.x, d.z - g_ball.m.z);
     if (duel.closed < 0 && gap < 400.0f) duel.closed = f;
+    if (duel.tackled >= 0 && duel.rested < 0 && g_ball_play.ball_owner == 0 && g_ball.m.speed == 0 && gap < 256.0f)
+      duel.rested = f;
     if (duel.contained < 0 && gap < 1200.0f && d.x > g_ball.m.x) duel.contained = f;
     if (duel.faced < 0 && g_ball_play.ball_owner == kCarrier && gap < 512.0f && angle_gap(d.ball_angle, d.facing) <= 16)
       duel.faced = f;
@@ -210,6 +213,14 @@ TEST_P(CarrierAndDefender, DefenderClosesContainsAndWinsTheBall) {
     // Facing the ball within 16 is what the race for a holder's ball asks.
     EXPECT_GE(a.faced, 0) << "he never faced the carrier's ball";
     ASSERT_GE(a.tackled, 0) << "he never committed to a challenge";
+    // A ball the challenge blocked loose and left lying still beside him is
+    // his to play: he touches it within a second.
+    if (a.rested >= 0 && a.fouled < 0) {
+      EXPECT_GE(a.won, 0) << "the ball lay still and loose from frame " << a.rested << " and he never played it";
+      if (a.won >= 0) {
+        EXPECT_LE(a.won - a.rested, g_sim_rate.sim_fps) << "he took over a second to play the still ball";
+      }
+    }
     ASSERT_TRUE(a.won >= 0 || a.fouled >= 0) << "the carrier kept the ball through the challenge";
     if (a.won >= 0) ++wins;
     if (a.knocked) {

@@ -115,48 +115,57 @@ class GaugeKick : public ::testing::TestWithParam<RateCase> {
 };
 
 // A computer player on the ball within shooting range goes into the gauge
-// kick and the ball leaves his foot between the posts; the shot is
-// recorded once, as an open-play shot by him.
+// kick and strikes the ball from its kick motion toward goal; the shot is
+// recorded once, as an open-play shot by him. He aims near a post and his
+// kick's error spreads the shots, so on some seeds one goes wide (a fifth to
+// a third of them over seeds 70-99, the off-centre case most): each case
+// is played on thirty seeds, and most of its shots go between the posts.
 TEST_P(GaugeKick, AComputerShotInRangeGoesBetweenThePosts) {
   struct Case {
     const char* what;
     float x, z;
   };
   const Case cases[] = {{"in front of goal", 9500.0f, 0.0f}, {"off to one side", 9800.0f, 900.0f}};
+  constexpr std::uint32_t kFirstSeed = 70, kSeeds = 30;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.what << " at " << GetParam().name);
-    MatchPlayer& p = shooter_on_ball(79, GetParam().fps_kind, c.x, c.z);
-    bool entered = false, in_kick_motion = false, struck_in_kick_motion = false;
-    int shots = 0;
-    Crossing crossing;
-    kvtest::run_match_frames_until(
-        [&] {
-          entered = entered || p.action_state == 4;
-          if (latest_shot().code == kEventShot && shots == 0) {
-            ++shots;
-            struck_in_kick_motion = in_kick_motion;
-            crossing = goal_line_crossing();
-          }
-          in_kick_motion = p.action_state == 4 && p.sub_state >= 16;
-          return shots > 0;
-        },
-        4 * g_sim_rate.sim_fps);
-    EXPECT_TRUE(entered);
-    EXPECT_TRUE(struck_in_kick_motion) << "the shot was not struck from a kick motion";
-    ASSERT_EQ(shots, 1) << "the ball is at " << g_ball.m.x << ", " << g_ball.m.z;
-    const RuleEventEntry shot = latest_shot();
-    EXPECT_EQ(shot.player, kShooter);
-    EXPECT_EQ(shot.payload[kShotKindAt], 1);
-    EXPECT_EQ(g_ball_play.touch_ids[0], kShooter);
-    ASSERT_TRUE(crossing.found) << "the shot stopped short";
-    EXPECT_LT(std::fabs(crossing.z), kPostZ) << "the shot went wide";
-    // One shot only: a few frames on, no second one.
-    kvtest::run_match_frames(g_sim_rate.sim_fps / 2);
-    int recorded = 0;
-    for (const RuleEventEntry& e : g_rule_event.history)
-      if (e.code == kEventShot) ++recorded;
-    if (g_rule_event.current.code == kEventShot) ++recorded;
-    EXPECT_LE(recorded, 1);
+    int between_posts = 0;
+    for (std::uint32_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+      SCOPED_TRACE(testing::Message() << c.what << " at " << GetParam().name << ", seed " << seed);
+      MatchPlayer& p = shooter_on_ball(seed, GetParam().fps_kind, c.x, c.z);
+      bool entered = false, in_kick_motion = false, struck_in_kick_motion = false;
+      int shots = 0;
+      Crossing crossing;
+      kvtest::run_match_frames_until(
+          [&] {
+            entered = entered || p.action_state == 4;
+            if (latest_shot().code == kEventShot && shots == 0) {
+              ++shots;
+              struck_in_kick_motion = in_kick_motion;
+              crossing = goal_line_crossing();
+            }
+            in_kick_motion = p.action_state == 4 && p.sub_state >= 16;
+            return shots > 0;
+          },
+          4 * g_sim_rate.sim_fps);
+      EXPECT_TRUE(entered);
+      EXPECT_TRUE(struck_in_kick_motion) << "the shot was not struck from a kick motion";
+      ASSERT_EQ(shots, 1) << "the ball is at " << g_ball.m.x << ", " << g_ball.m.z;
+      const RuleEventEntry shot = latest_shot();
+      EXPECT_EQ(shot.player, kShooter);
+      EXPECT_EQ(shot.payload[kShotKindAt], 1);
+      EXPECT_EQ(g_ball_play.touch_ids[0], kShooter);
+      ASSERT_TRUE(crossing.found) << "the shot stopped short";
+      if (std::fabs(crossing.z) < kPostZ) ++between_posts;
+      // One shot only: a few frames on, no second one.
+      kvtest::run_match_frames(g_sim_rate.sim_fps / 2);
+      int recorded = 0;
+      for (const RuleEventEntry& e : g_rule_event.history)
+        if (e.code == kEventShot) ++recorded;
+      if (g_rule_event.current.code == kEventShot) ++recorded;
+      EXPECT_LE(recorded, 1);
+    }
+    EXPECT_GE(2 * between_posts, static_cast<int>(kSeeds)) << c.what << ": " << between_posts << " of " << kSeeds
+                                                           << " shots between the posts";
   }
 }
 

@@ -56,25 +56,29 @@ class TargetGaits : public ::testing::TestWithParam<RateCase> {
   static std::uint16_t motion(const MatchPlayer& p) { return motion_player_of(p)->motion_id; }
 };
 
-// A fresh start walks close in, trots at middle range, runs far off and
-// sprints only with the run command held. The run-turn word is shared with
-// the loose-ball chase: whatever the chase left in it, state 7 writes its
-// own code on the first frame.
-TEST_P(TargetGaits, FreshStartChoosesTheGaitByDistance) {
+// A fresh start goes at the gait of his pressure mode: the tightest mode
+// walks, the loose one trots, the neutral one runs, and he sprints only with
+// the run command held. The run-turn word is shared with the loose-ball
+// chase: whatever the chase left in it, state 7 writes its own code on the
+// first frame.
+TEST_P(TargetGaits, FreshStartChoosesTheGaitByPressureMode) {
   struct Case {
     const char* name;
     float d;
+    std::uint8_t mode;
     bool run_command;
     std::uint16_t subs[3];  // any of these
   };
-  const Case cases[] = {{"300 away: walk", 300.0f, false, {13, 13, 13}},
-                        {"800 away: trot", 800.0f, false, {32, 32, 32}},
-                        {"3000 away: run", 3000.0f, false, {1, 23, 64}},
-                        {"3000 away, run command: run at full pace", 3000.0f, true, {1, 23, 64}}};
+  const Case cases[] = {{"tightest mode, 300 away: walk", 300.0f, 1, false, {13, 13, 13}},
+                        {"loose mode, 800 away: trot", 800.0f, 3, false, {32, 32, 32}},
+                        {"neutral mode, 3000 away: run", 3000.0f, 4, false, {1, 23, 64}},
+                        {"tightest mode, 3000 away: walk all the way", 3000.0f, 1, false, {13, 13, 13}},
+                        {"3000 away, run command: run at full pace", 3000.0f, 4, true, {1, 23, 64}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     MatchPlayer& p = player_with_target(c.d);
+    p.pressure_mode = c.mode;
     if (c.run_command) p.command_bits |= 0x800;
     p.chase_word_a = 0x1234;
     move_to_target_update(&p);

@@ -35,7 +35,9 @@ struct RunResult {
   // ball (the pair's second man may run with the first when an opponent
   // closes in, the rest ease off). A player the pair has just left, in the
   // middle of another team-mate's update, eases off at his next update: the
-  // frame of the hand-over does not count him.
+  // frame of the hand-over does not count him. Nor does the frame a player
+  // getting up beside the ball goes for it (he may, wherever the pair is):
+  // his chase's first step makes him his side's active player.
   int crowded_frames = 0;
   // Frames in which some player ran for the ball.
   int chase_frames = 0;
@@ -104,9 +106,10 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
       const ActivePlayerPair& pair = g_active_player_pair[side];
       const bool handed_over = (last_pair[side].active == id || last_pair[side].second == id) &&
                                pair.active != id && pair.second != id;
+      const bool rose_to_chase = before[static_cast<std::size_t>(id)] == 17;
       if (p.action_state == 27 && !handed_over) {
         ++chasing[side];
-        if (pair.active != id && pair.second != id) ++outsiders[side];
+        if (pair.active != id && pair.second != id && !rose_to_chase) ++outsiders[side];
       }
       if (p.action_state == 27 || p.action_state == 22) chased[static_cast<std::size_t>(id)] = true;
       Track& t = track[static_cast<std::size_t>(id)];

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -207,27 +208,33 @@ TEST(Dispatcher, TheRestartJobsHaveTheirHandlers) {
   set_neighbour_call_hook(nullptr);
 }
 
-// Far from his place a player runs there with the dash held; a player going
-// for the ball gets no dash: with no direction beside it, the receiving and
-// meeting states read a held dash as letting the ball run past him.
+// The way to his place goes through the full target setter: in the off-ball
+// move his run-speed cap climbs by halves toward the wanted speed and his
+// pressure mode follows the default rule (far off, it steps to neutral);
+// going for the ball he keeps his cap, which only the off-ball move reads.
 class FormationPlaceRun : public ::testing::TestWithParam<int> {};
 
-TEST_P(FormationPlaceRun, OnlyThePlayerOffTheBallRunsWithTheDash) {
-  const struct {
-    std::uint8_t state;
-    bool dash;
-  } cases[] = {{kActMoveToTarget, true}, {kActReceivePass, false}, {kActMeetBall, false}, {kActRunToBall, false}};
-  for (const auto& c : cases) {
+TEST_P(FormationPlaceRun, TheFullSetterStepsTheRunSpeedOfTheOffBallMove) {
+  for (const std::uint8_t state : {kActMoveToTarget, kActRunToBall}) {
     kvtest::reset_scenario(3, GetParam());
+    g_computer_players.in_play_ticks = 255;
     MatchPlayer& p = computer_player(6);
     p.job = 27;  // a job with no handler: his formation place
     p.x = -12000.0f;
     p.z = 8000.0f;
-    p.action_state = c.state;
-    p.command_bits = 0;
+    p.action_state = state;
+    p.pressure_mode = 2;
+    p.speed_cap = 0;
+    p.action_param_a = 1000;
+    kvtest::refresh_player_geometry();
     run_job_handler(&p);
     ASSERT_GT((p.target_x - p.x) * (p.target_x - p.x) + (p.target_z - p.z) * (p.target_z - p.z), 2048.0f * 2048.0f);
-    EXPECT_EQ((p.command_bits & 0x800u) != 0, c.dash) << int(c.state);
+    if (state == kActMoveToTarget) {
+      EXPECT_EQ(p.action_param_a, (1000 + 6400) / 2) << "far off: halfway to the sprint cap";
+      EXPECT_EQ(p.pressure_mode, 4);
+    } else {
+      EXPECT_EQ(p.action_param_a, 1000);
+    }
   }
 }
 

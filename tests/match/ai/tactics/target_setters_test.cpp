@@ -1,6 +1,6 @@
 // The target setters of the positioning jobs (clamps, idle offsets, the
 // run-speed cap, the raw restart setter), the z spacing of two team-mates,
-// and the pressure mode they refresh.
+// the blends, and the pressure mode they refresh.
 #include <gtest/gtest.h>
 
 #include "match/ai/decisions/computer_decisions.h"
@@ -198,6 +198,18 @@ TEST(ZSpacing, ATeamMateTooCloseInZPushesTheTargetAside) {
   float z = 8100.0f;
   keep_z_spacing(&p, 1024.0f, slot, z);
   EXPECT_EQ(z, 8000.0f - 1024.0f);
+}
+
+TEST(Blends, WeightsAreClampedAndStepsReachTheTarget) {
+  EXPECT_EQ(blend_tenths(100.0f, 200.0f, -3.0f), 100.0f);
+  EXPECT_EQ(blend_tenths(100.0f, 200.0f, 14.0f), 200.0f);
+  EXPECT_FLOAT_EQ(blend_tenths(100.0f, 200.0f, 3.0f), 130.0f);
+  EXPECT_EQ(blend_percent(100.0f, 200.0f, -1.0f), 100.0f);
+  EXPECT_EQ(blend_percent(100.0f, 200.0f, 150.0f), 200.0f);
+  EXPECT_FLOAT_EQ(blend_percent(100.0f, 200.0f, 25.0f), 125.0f);
+  EXPECT_EQ(step_toward(10.0f, 0.0f, 10.0f), 10.0f) << "distance equal to the step";
+  EXPECT_EQ(step_toward(10.7f, 0.0f, 10.5f), 10.7f) << "the distance is truncated";
+  EXPECT_EQ(step_toward(-50.0f, 0.0f, 10.0f), -10.0f);
 }
 
 // The pressure mode through the full setter: the job rules, the marking
