@@ -33,7 +33,8 @@ struct Figures {
   int save_stances = 0;                  // a keeper set himself for a shot (state 137)
   std::uint32_t longest_save_frames = 0;  // the longest stay in the save and landing states
   int shots_past = 0;        // frames a shot was within 2 m of a keeper
-  int shots_past_still = 0;  // ... of them, with the keeper standing still in his positioning
+  int shots_past_still = 0;  // ... of them, with the keeper standing still in his positioning,
+                             // of shots he did not play
   std::uint64_t end_hash = 0;
   bool ended = false;
 };
@@ -55,6 +56,9 @@ Figures play(std::uint32_t seed, int rate) {
   std::uint32_t save_frames[2] = {};
   bool in_stance[2] = {};
   bool was_at_rest[2] = {};
+  // Frames of the present shot within 2 m of each keeper standing still:
+  // they count when the shot ends unless he played it.
+  int still_frames[2] = {};
   for (;;) {
     const std::uint16_t before = g_ball.m.direction;
     const std::uint16_t state_before = g_ball.state;
@@ -90,10 +94,18 @@ Figures play(std::uint32_t seed, int rate) {
       const bool at_rest = k.action_state == kActKeeperPosition && k.speed == 0 && !keeper_holds_spot(&k);
       const bool standing = at_rest && was_at_rest[side];
       was_at_rest[side] = at_rest;
+      // A shot straight at him that he plays (a keeper set on its line
+      // clears it off his feet) has not passed him, though it came
+      // within 2 m while he stood.
+      if (g_ball_play.touch_ids[0] == k.id) still_frames[side] = 0;
       const float dx = g_ball.m.x - k.x, dz = g_ball.m.z - k.z;
       if (shot_state(g_ball.state) && dx * dx + dz * dz < kTwoMetres * kTwoMetres) {
         ++f.shots_past;
-        if (standing) ++f.shots_past_still;
+        if (standing) ++still_frames[side];
+      }
+      if (!shot_state(g_ball.state) || !more) {
+        f.shots_past_still += still_frames[side];
+        still_frames[side] = 0;
       }
     }
     held_by = keeper_holds ? c : 0;
@@ -121,7 +133,7 @@ void expect_bounds(const Figures& a, int rate) {
   // seconds: the save, the landing and the get-up never hold him.
   EXPECT_LE(a.longest_save_frames, 4u * static_cast<unsigned>(rate));
   // No keeper stands still in his positioning while a shot passes
-  // within two metres of him.
+  // within two metres of him without his playing it.
   EXPECT_EQ(a.shots_past_still, 0);
 }
 
