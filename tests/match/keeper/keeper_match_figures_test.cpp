@@ -10,6 +10,7 @@
 
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/harness/match_observer.h"
@@ -68,7 +69,11 @@ Figures play(std::uint32_t seed, int rate) {
         angle_gap(before, g_ball.m.direction) > kTurned)
       ++f.deflections;
     const std::uint8_t c = g_ball_play.ball_controller;
-    const bool keeper_holds = is_keeper_id(c) && g_ball.m.flight_state == kBallHeld;
+    // A hold is the ball in a keeper's hands in open play. The conceding
+    // keeper who carries the ball out of his net after a goal keeps it in
+    // his hands through the goal scene and the replay: no hold of play.
+    const bool keeper_holds =
+        is_keeper_id(c) && g_ball.m.flight_state == kBallHeld && get_game_state(1) == kSituationOpenPlay;
     if (keeper_holds && held_by == 0) ++f.keeper_holds;
     if (!keeper_holds && held_by != 0) {
       ++f.keeper_releases;
