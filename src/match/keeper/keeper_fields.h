@@ -109,10 +109,25 @@ inline float reach_level(const MatchPlayer* p, std::int32_t k, std::int32_t base
   return static_cast<float>(-reach_base(p) * k / base);
 }
 
-// The dive helper flag of the resting and coming-out states (130, 157),
-// cleared every frame he rests.
+// The resting and coming-out states (130, 157): the phase of the resting
+// state, the countdown that paces his re-decisions, the settling countdown
+// (both lowered by the coming-out state), the dive helper flag (cleared
+// every frame he rests) and the way he runs to his point (the byte the
+// approach motions read as the keeper's walk mode, 3).
+inline std::uint8_t& position_phase(MatchPlayer* p) { return p->work_bytes_c[0]; }
+inline std::uint8_t& decision_timer(MatchPlayer* p) { return p->work_bytes_c[2]; }
+inline std::uint8_t& settle_countdown(MatchPlayer* p) { return p->work_bytes_c[3]; }
 inline std::uint8_t& dive_aux(MatchPlayer* p) { return p->work_bytes_c[4]; }
 inline std::uint8_t dive_aux(const MatchPlayer* p) { return p->work_bytes_c[4]; }
+inline std::uint8_t& approach_mode(MatchPlayer* p) { return p->work_bytes_b[4]; }
+// The move angle of his previous frame in the coming-out state.
+inline std::uint16_t previous_move_angle(const MatchPlayer* p) {
+  return static_cast<std::uint16_t>(p->work_bytes_c[5] | (p->work_bytes_c[6] << 8));
+}
+inline void set_previous_move_angle(MatchPlayer* p, std::uint16_t a) {
+  p->work_bytes_c[5] = static_cast<std::uint8_t>(a & 0xff);
+  p->work_bytes_c[6] = static_cast<std::uint8_t>(a >> 8);
+}
 
 // The ball in his hands (states 129, 146, 148, 149, 151).
 // Frames the ball has been held: the same word as needed_speed.

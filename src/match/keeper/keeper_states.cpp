@@ -54,6 +54,7 @@ constexpr int kRestartWalkBlendFrames = 8;
 // The recovery: the ready stance, the motion of lying still, the motion
 // kinds of the penalty stance and reactions, the body's walking contact.
 constexpr std::uint16_t kReadyMotion = 302;
+constexpr std::uint16_t kSetStance = 423;
 constexpr std::uint16_t kLieStillMotion = 670;
 constexpr std::uint16_t kFirstPenaltyKind = 54, kLastPenaltyKind = 57;
 constexpr std::uint8_t kContactWalking = 3;
@@ -175,19 +176,13 @@ void keeper_state_130_update(MatchPlayer* p) {
   // him shapes to shoot.
   if (at_point && !commanded) {
     const MatchPlayer* q = player_if_any(active_player_of_side((p->side ^ 1) & 1));
+    // Set at his point he turns to the direction he watches, in the set
+    // stance with the attacker near, else the ready stance; a shot on its
+    // way finds him set as he stood.
+    const bool near = q && keeper_fields::dist_sq(q->x, q->z, p->x, p->z) <= 4096u * 4096u;
+    if (g_ball.state != kBallShot) turn_or_stand(p, keeper_fields::keeper_look_angle(p), near ? kSetStance : kReadyMotion);
     keeper_cover_step(p, q, angle_to_point(p->x, p->z, t.x, t.z), keeper_fields::dist_int(p->x, p->z, t.x, t.z));
   }
-}
-
-void keeper_state_157_update(MatchPlayer* p) {
-  if (keeper_side_step_update(p)) return;
-  if (gather_ball(p) || clear_ball_at_feet(p)) return;
-  if ((p->command_bits & kGoToTarget) == 0 || get_game_state(1) != kSituationOpenPlay) {
-    back_to_positioning(p);
-    return;
-  }
-  // At the ball: the team-mate and the opponent beside it make way for him.
-  if (walk_to(p, g_ball.sim.x, g_ball.sim.z)) make_way_for_keeper(p, active_player_of_side(p->side & 1), 0);
 }
 
 void start_walk_to_point(MatchPlayer* p) {

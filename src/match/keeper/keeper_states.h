@@ -6,22 +6,22 @@
 // Least behaviour so far, enough to keep the keeper in play:
 //   130  positioning: he walks to the target of the control step (the
 //        command to go to his target) or to his place on the line from his
-//        goal to the ball; a loose low ball within his reach that he may
-//        handle is taken in the hands (129), one he may not handle (outside
-//        his area, a team-mate's back pass) is kicked upfield; a player who
-//        is not a keeper goes to state 7
-//   157  coming off the line: he runs to the work point of the control step
-//        while it commands him to, else back to 130; a ball in reach is
-//        taken or cleared as in 130
-// State 153, the walk to the target point, is built in full; the shot
-// stance and reflex save (137) and the landing (132) are in shot_stopping.h,
-// the states with the ball in his hands (129, 146, 148, 149, 151) in
-// keeper_with_ball.h.
+//        goal to the ball, and set there turns to the direction he watches
+//        (not while a shot is on its way); a loose low ball within his
+//        reach that he may handle is taken in the hands (129), one he may
+//        not handle (outside his area, a team-mate's back pass) is kicked
+//        upfield; a player who is not a keeper goes to state 7
+// State 157, coming off the line, is in keeper_come_out.h; state 153, the
+// walk to the target point, is built in full; the shot stance and reflex
+// save (137) and the landing (132) are in shot_stopping.h, the states with
+// the ball in his hands (129, 146, 148, 149, 151) in keeper_with_ball.h.
 // Every other code of the family stands the figure (the action-state
 // machine's stand-in).
 #pragma once
 
 #include <cstdint>
+
+#include "match/keeper/keeper_come_out.h"
 
 struct MatchPlayer;
 
@@ -31,7 +31,6 @@ struct MatchPlayer;
 void special_state_dispatch(MatchPlayer* player);
 void count_down_keeper_countdown(MatchPlayer* player);
 void keeper_state_130_update(MatchPlayer* player);
-void keeper_state_157_update(MatchPlayer* player);
 // State 153: walks to his target point and stops there, turned to the
 // direction he watches.
 void keeper_walk_to_target_state(MatchPlayer* player);

@@ -13,6 +13,7 @@
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/core/ball.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_step.h"
@@ -94,6 +95,8 @@ TEST_P(MakeWayForKeeper, AKeeperComeOutToTheBallHasHisMateMakeWay) {
   k.command_bits = 0x10000;
   g_ball.sim.x = k.x;
   g_ball.sim.z = k.z;
+  // Still settling, he does not play the ball yet.
+  keeper_fields::settle_countdown(&k) = 20;
   keeper_state_157_update(&k);
   EXPECT_EQ(k.action_state, kActKeeperComeOut);
   EXPECT_EQ(m.action_state, kEaseOff);
