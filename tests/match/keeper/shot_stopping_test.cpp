@@ -89,14 +89,18 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
     Outcome o;
     const int rate = GetParam().fps_kind == 0 ? 60 : 50;
     bool after_save = false;
+    // Where the ball crosses his line beside him, taken when he chooses
+    // his save (0 before): he may have moved toward its line by then.
+    float crossing_side = 0.0f;
     for (int f = 0; f < 8 * rate; ++f) {
       kvtest::run_scenario_frames(1);
       if (is_save_state(k.action_state)) o.save_state = true;
       if (k.action_state == kActKeeperStance && k.sub_state != 0) {
+        if (crossing_side == 0.0f) crossing_side = side_the_ball_crosses(k);
         // The hands go to the side the ball crosses.
         motion_contact_point(&k, motion_of_keeper(k), 2 * key_half(k), k.facing, mirror_of(k));
         const float hand_side = g_bone_world_position.z - k.z;
-        if (std::fabs(s.side) > 200.0f && hand_side * s.side < 0.0f) ++o.wrong_side;
+        if (std::fabs(crossing_side) > 200.0f && hand_side * crossing_side < 0.0f) ++o.wrong_side;
       }
       if (g_ball_play.touch_ids[0] == kKeeper) o.touched = true;
       if (g_ball_play.ball_controller == kKeeper) o.held = true;
@@ -117,6 +121,15 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
       }
     }
     return o;
+  }
+  // How far beside the keeper (z, from his present place) the ball's
+  // predicted path crosses the line across the pitch through him; a small
+  // offset when it does not reach him.
+  static float side_the_ball_crosses(const MatchPlayer& k) {
+    const BallPrediction& path = g_ball.prediction;
+    for (int f = 0; f < prediction_length(); ++f)
+      if (path.x[f] <= k.x) return path.z[f] - k.z;
+    return 1.0f;
   }
   static std::uint16_t motion_of_keeper(const MatchPlayer& k) { return motion_player_of(k)->motion_id; }
   static std::uint8_t mirror_of(const MatchPlayer& k) { return motion_player_of(k)->mirror; }
