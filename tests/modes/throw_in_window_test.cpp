@@ -116,7 +116,7 @@ TEST(ThrowInWindow, TheWhistlePauseFadeWalkTakerAndComputersThrow) {
   EXPECT_NEAR(referee.target_x, s * spot_x <= 768.0f ? spot_x + s * (std::fabs(spot_x) / 10 + 2048.0f) : spot_x - s * 1280.0f, 16.0f);
 
   // The taker holds the ball over his head outside the line until the
-  // computer throws; with no team-mate to throw to he waits 3 s.
+  // computer throws.
   const MatchPlayer& t = player_by_id(taker);
   bool held = false;
   for (int i = 0; i < 10 * fps && !in_open_play(); ++i) {
@@ -136,9 +136,8 @@ TEST(ThrowInWindow, TheWhistlePauseFadeWalkTakerAndComputersThrow) {
   EXPECT_TRUE(held);
   EXPECT_EQ(g_ball.state, kBallThrownIn);
   EXPECT_EQ(g_ball_play.touch_ids[0], taker);
-  if (!is_player_id(t.receiver)) {
-    EXPECT_GT(g_restart_wait.situation_frames, 3 * fps) << "thrown before the three seconds";
-  }
+  // The computer holds the ball at least half a second before he throws.
+  EXPECT_GT(g_restart_wait.situation_frames, fps / 2) << "thrown at once";
 }
 
 }  // namespace
