@@ -86,6 +86,10 @@ struct ScriptedRunState {
   // The last match frame acted on, so each action runs once even when a
   // frame runs two match steps.
   std::uint32_t last_frame = 0;
+  // The highest report frame printed in this match: the highlights at a
+  // period's change play earlier frames again, and a report frame they pass
+  // once more is not printed twice.
+  std::uint32_t reported_frame = 0;
   // The passes and shots in open play of the players the controllers
   // drive, and the last rule event counted (its frame, player and code).
   std::uint32_t controlled_passes = 0, controlled_shots = 0;
@@ -450,6 +454,7 @@ void scripted_frame_end() {
   if (!g_run.playing) {
     g_run.playing = true;
     g_run.match_start = now;
+    g_run.reported_frame = 0;
     std::string teams;
     for (int side = 0; side < 2; ++side) {
       const TeamId id = g_match_teams.ids[side];
@@ -473,7 +478,8 @@ void scripted_frame_end() {
     }
   }
   for (std::uint32_t n : g_run.report_frames) {
-    if (!passed(n, now)) continue;
+    if (!passed(n, now) || n <= g_run.reported_frame) continue;
+    g_run.reported_frame = n;
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(match_state_hash()));
     print_line("match frame " + std::to_string(n) + " hash " + hash);

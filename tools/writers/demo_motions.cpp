@@ -250,10 +250,13 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       p.hips[0] = side * 60 * smooth(frame / std::max(key, 1.0f));
       p.hips[1] = -15 * std::sin(kPi * std::min(1.0f, frame / std::max(2 * key, 1.0f))) + 40 * smooth(t);
       break;
-    case MotionFamily::ThrowIn:
-      p.pitch[kBoneUpperArmL] = p.pitch[kBoneUpperArmR] = rad(190) - rad(120) * smooth(frame / std::max(key, 1.0f));
-      p.pitch[kBoneSpine] = rad(15) - rad(30) * smooth(frame / std::max(key, 1.0f));
+    case MotionFamily::ThrowIn: {
+      // A hold (no key frame) keeps the arms over the head.
+      const float swing = row.key_half ? smooth(frame / std::max(key, 1.0f)) : 0.0f;
+      p.pitch[kBoneUpperArmL] = p.pitch[kBoneUpperArmR] = rad(190) - rad(120) * swing;
+      p.pitch[kBoneSpine] = rad(15) - rad(30) * swing;
       break;
+    }
     case MotionFamily::Fall: {
       // A fall held longer than the catalogue's goes down in the same time
       // and lies for the rest.
@@ -547,6 +550,27 @@ constexpr RunUpShape kRunUps[] = {
     {31, 40, 0, 12},  {34, 60, 0, 20},
 };
 
+// The throw-in pack: the taker holds the ball over his head (kinds 71 and
+// 72, 72 playing to its end; 69 and 75 the same hold) and turns with it
+// (76), standing; the throws (70, 73, 74) release it on their key frame and
+// stand after it.
+constexpr int kThrowInPack = 105;
+constexpr std::uint16_t kThrowFrames = 36, kThrowReleaseHalf = 6, kHoldFrames = 48, kTurnFrames = 24;
+
+void shape_throw_in_row(MotionCatalogueRow& row, int kind) {
+  const bool throw_motion = kind == 70 || kind == 73 || kind == 74;
+  row.family = MotionFamily::ThrowIn;
+  row.travel = TravelPattern::None;
+  row.speed = 0;
+  row.window_start_half = row.window_end_half = row.break_half = 0;
+  row.follow_position = 0;
+  row.loops = 0;
+  row.length = throw_motion ? kThrowFrames : (kind == 76 ? kTurnFrames : kHoldFrames);
+  row.key_half = throw_motion ? kThrowReleaseHalf : 0;
+  row.follow = throw_motion ? kStandingMotion : row.id;
+  row.note = throw_motion ? "throw-in throw, the ball released on the key frame" : "throw-in taker holding the ball over his head";
+}
+
 }  // namespace
 
 std::vector<MotionCatalogueRow> motion_pack_rows(int position) {
@@ -571,6 +595,7 @@ std::vector<MotionCatalogueRow> motion_pack_rows(int position) {
         row.note = "run-up of a set-piece kick, striking the ball on its key frame";
       }
     }
+    if (position == kThrowInPack) shape_throw_in_row(row, kinds[k]);
     if (kinds[k] == kNearPostWalkInKind) {
       row.length = kNearPostWalkInFrames;
       row.window_start_half = 0;

@@ -58,6 +58,12 @@ ContactKey throw_key(int n) {
   return key(-73 + (n + 1) / 4, y, -3 * lean);
 }
 
+// The throw-in taker's hands: the ball held over his head, a little behind
+// it; a throw brings it over the head and forward to its release on the key
+// pair (the track is clamped there).
+constexpr ContactKey kHeldOverheadPoint{0, static_cast<std::int16_t>(kStandingReach + 10), 24};
+ContactKey throw_in_key(int n) { return key(0, kStandingReach + 10 + 4 * n, 24 - 12 * n); }
+
 // One track from its shape: the striking point moves fastest through the
 // key pair, where the ball is met.
 std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
@@ -117,8 +123,10 @@ struct ContactTables {
   std::vector<ContactKey> tracks[kContactTrackCount];
   std::vector<ContactKey> pack_foot = build_track({TrackShape::kFoot, 9, 0});
   std::vector<ContactKey> pack_throw = build_track({TrackShape::kThrow, 0, 0});
+  std::vector<ContactKey> throw_in;
   ContactTables() {
     for (int i = 0; i < kContactTrackCount; ++i) tracks[i] = build_track(kContactTrackSpecs[static_cast<std::size_t>(i)]);
+    for (int n = 0; n < kTrackPairs; ++n) throw_in.push_back(throw_in_key(n));
   }
 };
 const ContactTables& tables() {
@@ -139,9 +147,11 @@ ContactTrack pack_track(int kind, std::uint16_t motion) {
     case 5: return of(t.pack_throw, kThrowClampPair);
     case 26: return of(t.pack_foot, 20);
     case 27: return of(t.pack_foot, 37);
-    case 70: case 73: case 74: return of(t.pack_foot, record_key_frame_half(motion_record(motion)));
+    // The throw-in's throws (70, 73, 74) and its holds and turn.
+    case 70: case 73: case 74: return of(t.throw_in, record_key_frame_half(motion_record(motion)));
+    case 69: case 71: case 72: case 75: case 76: return {&kHeldOverheadPoint, 1, -1};
     case 6: case 7: case 8: case 12: case 13: case 17: case 18: case 20: case 22: case 23: case 24: case 25:
-    case 28: case 29: case 32: case 64: case 68: case 69: case 71: case 72: case 75: case 76:
+    case 28: case 29: case 32: case 64: case 68:
       return of(t.pack_foot);
     default: return {&kDefaultPoint, 1, -1};
   }

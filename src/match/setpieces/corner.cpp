@@ -143,7 +143,6 @@ void taker_preparation() {
 
 void take_set_up() {
   MatchFlowValues& f = g_match_flow;
-  SetPieceFrame& s = g_set_piece_frame;
   set_match_overlays(1);
   place_players_for_corner();
   referee_restart_setup(1);
@@ -184,14 +183,7 @@ void take_set_up() {
   match_output().clear_replay_buffer();
   g_ball_play.frozen_landing_x = kNoPoint;
   match_output().hud_show_refresh();
-  if (s.restart_set) {
-    restore_rows_after_set_piece();
-  } else {
-    update_controlled_players(&t, 6);
-    save_controller_rows();
-  }
-  s.restart_set = 1;
-  s.models_reloaded = 0;
+  take_restart_controller_rows(&t);
   restart_camera();
   g_restart_wait.situation_frames = 0;
   match_output().referee_cue(kRefereeCueSetUp);

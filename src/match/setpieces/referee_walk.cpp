@@ -154,7 +154,7 @@ void free_kick_place(MatchPlayer& r, float sx, float sz) {
   aim(r) = a;
 }
 
-void throw_in_place(MatchPlayer& r, float sx, float sz) {
+void throw_in_referee_place(MatchPlayer& r, float sx, float sz) {
   const float s = taker_sign();
   float x;
   if (s * sx <= 768.0f) x = sx + s * (static_cast<float>(std::abs(static_cast<std::int32_t>(sx)) / 10) + 2048.0f);
@@ -376,7 +376,7 @@ void referee_restart_target(MatchPlayer* referee, int force) {
       return;
     case kSituationThrowIn:
       focus_spot(sx, sz);
-      throw_in_place(r, sx, sz);
+      throw_in_referee_place(r, sx, sz);
       return;
     case kSituationCorner:
     case kSituationCornerScene:

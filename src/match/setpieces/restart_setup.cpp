@@ -289,13 +289,19 @@ int check_players_down() {
   return 0;
 }
 
-int check_pending_substitution() {
-  // The computer managers answer a place left empty and commit their plans
-  // before the queue is looked at.
+namespace {
+// The computer managers answer a place left empty and commit their plans
+// before the queue is looked at.
+bool substitution_pending() {
   managers_at_stoppage();
   const SubstitutionState& st = g_substitution_state;
-  const bool pending = st.subs_pending[0] != 0 || st.subs_pending[1] != 0;
-  if (!pending && !st.models_stale) return 1;
+  return st.subs_pending[0] != 0 || st.subs_pending[1] != 0;
+}
+}  // namespace
+
+int check_pending_substitution() {
+  const bool pending = substitution_pending();
+  if (!pending && !g_substitution_state.models_stale) return 1;
   if (situation() == kSituationKickOff && !g_match_clock.time_elapsed) return 1;
   if (!faded_out()) return 0;
   // Substitutions worth a scene stop the restart for it when the scene's
@@ -322,11 +328,7 @@ int check_injury_stoppage() {
 
 int check_returning_player() {
   if (situation() == kSituationKickOff) return 1;
-  // The look for a returning player runs the pending-substitution check,
-  // which may stop the restart for the substitution stoppage: the restart's
-  // step is then left alone.
-  const std::uint8_t before = situation();
-  if (!injured_player_can_return()) return situation() == before ? 1 : 0;
+  if (!injured_player_can_return()) return 1;
   if (!faded_out()) return 0;
   note_restart_stopped();
   set_game_state(1, kSituationReturning);
@@ -424,7 +426,10 @@ bool injured_player_can_return() {
     p.run_byte = 0;
   }
   r.returning_player = kNoPlayer;
-  if (check_pending_substitution() != 1) return false;
+  // Only looked at: the substitution check that follows makes the changes
+  // and sends the restart through the model reload, which deals the places
+  // again for the men now on the pitch.
+  if (substitution_pending()) return false;
   // A player off for treatment may come back at a restart once the
   // treatment he still has to sit out (seconds of play, counted down beside
   // the pitch) is within the return delay of his injury.

@@ -176,7 +176,6 @@ void set_up() {
 
 void take_set_up() {
   MatchFlowValues& f = g_match_flow;
-  SetPieceFrame& s = g_set_piece_frame;
   MatchPlayer* t = restart_taker_or_null();
   set_match_overlays(1);
   clear_rule_event();
@@ -196,14 +195,7 @@ void take_set_up() {
   float bx = f.restart_x, bz = f.restart_z;
   restart_position(bx, bz, t->id);
   start_throw_in_taker(t, bx, bz);
-  if (s.restart_set) {
-    restore_rows_after_set_piece();
-  } else {
-    update_controlled_players(t, 6);
-    save_controller_rows();
-  }
-  s.restart_set = 1;
-  s.models_reloaded = 0;
+  take_restart_controller_rows(t);
   const float sgn = side_sign(*t);
   const MatchPlayer* r = is_player_id(t->receiver) ? &player_by_id(t->receiver) : nullptr;
   g_ball.m.direction = r ? angle_to_point(t->x, t->z, r->x, r->z) : angle_to_point(t->x, t->z, sgn * kPenaltySpotX, 0.0f);

@@ -49,6 +49,8 @@ void register_bytes(int slot, const std::vector<std::uint8_t>& bytes) {
   ASSERT_TRUE(motion_bank_register(slot, block, static_cast<std::uint32_t>(bytes.size())));
 }
 
+constexpr int kThrowInPack = 105;
+
 class MotionCatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,6 +113,7 @@ TEST_F(MotionCatalogueTest, TheSetPieceKickPacksRunUpToAStrikeInsideTheirLength)
     const std::vector<MotionCatalogueRow> pack = writers::motion_pack_rows(position);
     ASSERT_EQ(pack.size(), kinds.size());
     const bool kick_pack = position == 84 || position == 85 || (position >= 87 && position <= 98);
+    if (position == kThrowInPack) continue;  // its own test below
     for (std::size_t k = 0; k < kinds.size(); ++k) {
       const MotionCatalogueRow& r = pack[k];
       EXPECT_EQ(r.id, kFirstPackMotion + static_cast<int>(k));
@@ -131,6 +134,46 @@ TEST_F(MotionCatalogueTest, TheSetPieceKickPacksRunUpToAStrikeInsideTheirLength)
     }
   }
   EXPECT_GT(run_ups, 0);
+}
+
+// The throw-in pack: the taker stands with the ball over his head through
+// the holds and the turn, and each throw releases it on a key frame inside
+// its length with the hands still over the head. It was the restart walk:
+// the ball lay at his feet and the throw walked him onto the pitch with it.
+TEST_F(MotionCatalogueTest, TheThrowInPackHoldsTheBallOverTheHeadAndThrowsOnTheKeyFrame) {
+  constexpr float kHeadHeight = 400.0f;
+  register_bytes(7, writers::demo_scene_motion_bank({}));
+  register_bytes(8, writers::demo_scene_set_bank({}));
+  set_motion_key_table(kMotionSetKeyTable.data());
+  set_motion_bank_file(4, motion_key(kThrowInPack));
+  register_bytes(4, writers::write_motion_set_file(kThrowInPack));
+  ASSERT_EQ(loaded_motion_pack(), kThrowInPack);
+  const auto kinds = motion_pack_kinds(kThrowInPack - kFirstPackKey);
+  const std::vector<MotionCatalogueRow> pack = writers::motion_pack_rows(kThrowInPack);
+  ASSERT_EQ(pack.size(), kinds.size());
+  int throws = 0;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const int kind = kinds[k];
+    SCOPED_TRACE(kind);
+    const MotionCatalogueRow& r = pack[k];
+    const auto id = static_cast<std::uint16_t>(kFirstPackMotion + static_cast<int>(k));
+    EXPECT_EQ(r.family, writers::MotionFamily::ThrowIn);
+    EXPECT_EQ(r.travel, writers::TravelPattern::None) << "the taker moves";
+    EXPECT_EQ(r.loops, 0) << "a hold that never ends";
+    const bool throw_motion = kind == 70 || kind == 73 || kind == 74;
+    if (throw_motion) {
+      ++throws;
+      EXPECT_GT(r.key_half, 0);
+      EXPECT_LT(2 * r.key_half, r.length) << "released after the motion's end";
+    }
+    const int pair = throw_motion ? r.key_half : 0;
+    for (int n : {0, pair, pair + 8}) {
+      const ContactKey* c = motion_contact_table(id, n, nullptr);
+      ASSERT_NE(c, nullptr);
+      EXPECT_LT(c->y, -kHeadHeight) << "pair " << n << ": the ball is not over his head";
+    }
+  }
+  EXPECT_EQ(throws, 3);
 }
 
 TEST_F(MotionCatalogueTest, FollowUpChainsEndInALoop) {

@@ -22,6 +22,7 @@
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/seed_scan.h"
@@ -102,6 +103,40 @@ TEST(ThrowIn, TheComputerThrowsInAfterThePauseTheWalkAndItsWait) {
     EXPECT_EQ(g_ball.state, kBallThrownIn);
     EXPECT_EQ(g_match_flow.restart_kind, 8);
     EXPECT_GT(g_ball.m.speed, 0);
+  }
+}
+
+// A substitution waiting when the ball goes out is made at the throw-in's
+// substitution check, which sends the restart through the model reload
+// (the places dealt again, a fixed walk, the taker set at the spot). Here
+// the taker himself goes off at a throw-in on the touch line across from
+// where the men come on; three changes at once are too many for a scene,
+// so they are made without one. The look for a player back from
+// treatment, which runs first, made them itself and left out the reload:
+// the man coming on kept the taker's figure and walked across the pitch to
+// the spot until the walk's 30 s bound.
+TEST(ThrowIn, ASubstitutionAtTheThrowInGoesThroughTheModelReload) {
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE(fps_kind);
+    reset_restart_world(fps_kind);
+    ball_out_for_side_0(3000.0f, -8800.0f);
+    const std::uint8_t old_taker = g_match_flow.restart_taker;
+    ASSERT_TRUE(queue_substitution_request(0, 12, player_by_id(old_taker).squad_slot));
+    ASSERT_TRUE(queue_substitution_request(1, 12, 5));
+    ASSERT_TRUE(queue_substitution_request(1, 13, 6));
+    bool reloaded = false;
+    std::uint32_t longest = 0;
+    ASSERT_TRUE(kvtest::run_match_frames_until(
+        [&] {
+          reloaded = reloaded || g_set_piece_frame.models_reloaded != 0;
+          if (get_game_state(1) == kSituationThrowIn) longest = std::max(longest, fast_forward_frames());
+          return in_open_play();
+        },
+        60 * g_sim_rate.sim_fps))
+        << "the throw-in was not taken";
+    EXPECT_EQ(g_substitution_state.subs_done[0], 1);
+    EXPECT_TRUE(reloaded) << "the substitutions were made without the model reload";
+    EXPECT_LT(longest, 25u * g_sim_rate.sim_fps) << "the walk to the places ran to its bound";
   }
 }
 
