@@ -164,7 +164,8 @@ void entry(MatchPlayer* p) {
     bool first = q == nullptr;
     if (q != nullptr) {
       const float q_frames = dist_to(q, px, pz) * rf / static_cast<float>(std::max(q->top_speed, 1));
-      first = static_cast<float>(g + 16) < q_frames &&
+      // His lead over the opponent is a time: 16 frames at 60 a second.
+      first = static_cast<float>(g + st(16)) < q_frames &&
               (s < static_cast<float>(p->top_speed - 512) ||
                dist_sq_int(p->x, p->z, p2x, p2z) < dist_sq_int(p->x, p->z, px, pz)) &&
               (g_ball.state == kBallDeflected || dist_sq_int(q->x, q->z, px, pz) > sq(1536));

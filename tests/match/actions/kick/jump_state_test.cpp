@@ -257,4 +257,46 @@ TEST_P(JumpState, TheComputersAirDecisionsContestAHighBallButNotAPersonsPlayer) 
   }
 }
 
+// The hand-over to the volley at the jump's entry: he volleys the dropping
+// ball himself when the opponent nearest its drop is far enough behind in
+// time. That margin is a time, the same at both rates: the opponent's
+// distance at which the hand-over starts is the same at 60 and at 50 frames
+// a second (to within a frame of his run).
+TEST(JumpStateEntry, TheVolleyHandOverGivesTheOpponentTheSameTimeAtBothRates) {
+  float threshold[2] = {0.0f, 0.0f};
+  std::int32_t opponent_top = 0;
+  for (int rate = 0; rate < 2; ++rate) {
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(4711, rate);
+    kvtest::register_catalogue_base_banks();
+    kvtest::place_moving_ball(-6000.0f, -200.0f, 0.0f, 0, 9000);
+    g_ball.m.vertical_speed = -9000.0f;
+    simulate_ball_frames(prediction_length());
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = 0.0f, .z = 0.0f, .facing = 0x8000});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kHeader, .second = 255};
+    // He stands where the ball comes down to his head.
+    predict_ball_path(static_cast<float>(scale_by_ability(&p, -544)), 0);
+    const float drop_x = g_ball.sim.x;
+    p.x = drop_x - 64.0f;
+    MatchPlayer& q = kvtest::place_scenario_player({.id = kOpponent, .x = drop_x, .z = 0.0f, .facing = 0x8000});
+    g_active_player_pair[1] = {.active = kOpponent, .second = 255};
+    g_loose_ball.frames_since_touch = 100.0f;
+    opponent_top = q.top_speed;
+    for (float d = 1600.0f; d < 12000.0f && threshold[rate] == 0.0f; d += 8.0f) {
+      q.x = drop_x + d;
+      kvtest::refresh_player_geometry();
+      p.action_state = kActJumpPlay;
+      p.sub_state = 0;
+      player_state_36_update(&p);
+      if (p.action_state == kActVolley) threshold[rate] = d;
+    }
+    ASSERT_GT(threshold[rate], 0.0f) << "no hand-over at rate " << rate;
+  }
+  kvtest::reset_motion_world();
+  // One frame of his run at 50 frames a second.
+  const float frame = static_cast<float>(opponent_top) / 256.0f * 1.2f;
+  EXPECT_NEAR(threshold[0], threshold[1], frame) << "60 Hz from " << threshold[0] << ", 50 Hz from " << threshold[1];
+}
+
 }  // namespace
