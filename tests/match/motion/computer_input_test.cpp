@@ -221,6 +221,14 @@ TEST(DribbleInput, AStandingCarrierWithTheWayShutHandsEveryFrameToHisTask) {
       EXPECT_EQ(p.ai_subtask, 2u) << fps_kind;
     }
   }
+  // The same man waiting for a ball that is not his yet (nobody holds it)
+  // gets no task and stands.
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = hand_over_scene({"Waiting", 0.0f, 0.0f, 0, 2000.0f, 0.0f, 0, 1, 0}, fps_kind);
+    g_ball_play.ball_owner = 0;
+    EXPECT_EQ(ai_dribble_input(&p), 1) << fps_kind;
+    EXPECT_EQ(p.ai_task, 0) << fps_kind;
+  }
 }
 
 const HandOverCase kHandOvers[] = {

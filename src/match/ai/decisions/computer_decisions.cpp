@@ -3,6 +3,7 @@
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/dribble_direction.h"
+#include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/play_on_watch.h"
 
@@ -21,8 +22,10 @@ void ai_side_hold_step(MatchPlayer* player, std::uint8_t) { player->state_bytes[
 // the direct dribble input; nonzero when he has one. A task he already has
 // must run on every frame he stands: the dribble input would else release
 // his pad each frame, and a task whose first frame only picked its next
-// step would never steer him.
+// step would never steer him. A player waiting for a ball that is not yet
+// his (a receiver standing for a pass) gets no task: he waits for it.
 int ai_standing_ball_choice(MatchPlayer* player) {
+  if (g_ball_play.ball_owner != player->id) return 0;
   if (player->ai_task == kTaskChoose) ai_choose_task(player);
   return player->ai_task != kTaskChoose ? 1 : 0;
 }
