@@ -120,11 +120,15 @@ struct SideMatchSetup {
   std::uint8_t role_kind[3] = {};
   std::uint8_t role_value[3] = {};
   // The side's tactic percentages 1..5 (tactic[0] is tactic 1), the
-  // three-way level applied to tactic 1, and the direction-preference
-  // percentage; the computer player's plan, task and pass choices read
-  // them. Match preparation fills none of them yet: they stay 0.
+  // three-way level applied to tactic 1, and the three direction-preference
+  // chances (the ball player's sector lists swerve by the first two; the
+  // third is also the through-pass margin); the computer player's plan,
+  // task, pass and dribble choices read them. Match preparation fills none
+  // of them yet: they stay 0.
   std::uint8_t tactic[5] = {};
   std::uint8_t tactic_level = 0;
+  std::uint8_t pref_a = 0;
+  std::uint8_t pref_b = 0;
   std::uint8_t pref_c = 0;
   // The four side settings (0..2 each) of the current formation, taken from
   // its level bytes whenever the side's formation data is reloaded: the

@@ -219,8 +219,9 @@ void update_sector_list_mode(const MatchPlayer* player, int kind) {
       return;
     }
   }
-  // 4. The team's side chances (the team set-up carries none yet).
-  const std::int32_t c0 = 0, c1 = 0, c2 = 0;
+  // 4. The team's direction-preference chances.
+  const SideMatchSetup& setup = g_team_data.setups[player->team & 1];
+  const std::int32_t c0 = setup.pref_a, c1 = setup.pref_b, c2 = setup.pref_c;
   const std::int32_t sum = c0 + c1 + c2;
   const bool side0 = (player->side & 1) == 0;
   if (!play_deep_opp_6016(player) && sum != 0) {

@@ -16,4 +16,7 @@ std::uint16_t choose_escape_direction(MatchPlayer* player);
 std::uint16_t pick_escape_sector(const MatchPlayer* player, std::uint8_t t);
 std::uint16_t adjust_dribble_direction(const MatchPlayer* player, std::uint16_t angle);
 std::uint16_t drop_direction_over_line(const MatchPlayer* player, std::uint16_t angle);
+// Picks the order the sector lists swerve in for the ball player (kind 0
+// from his dribble input, on its period; 1 from the task choice; 2 from the
+// shot task, by his half of the width).
 void update_sector_list_mode(const MatchPlayer* player, int kind);

@@ -40,13 +40,13 @@ namespace fs = std::filesystem;
 // longer fails the test, so it is taken off when its routine is built.
 const std::set<std::string> kStandIns = {
     "accept_new_aim_point", "adjust_pass_direction", "after_positioning_job",
-    "ai_skill_level", "ai_standing_ball_choice",
+    "ai_skill_level",
     "aim_away_from_own_goal", "apply_player_model_params",
     "ball_busy_flag", "ball_flight_counter",
     "ball_out_of_play_step", "ball_read_check", "ball_state1_point", "before_positioning_job",
     "body_contact_push", "carry_turn_check",
     "choose_first_restart_player",
-    "choose_sector_lists", "clear_aim_direction",
+    "clear_aim_direction",
     "clear_in_match_request", "clear_match_stats_records", "clear_tactic_switches",
     "contest_still_needed", "copy_match_log_entries", "defending_ticks",
     "early_state_15_test", "extend_situation_frame_counter", "first_touch_not_mine",

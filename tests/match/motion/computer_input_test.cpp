@@ -159,10 +159,9 @@ struct HandOverCase {
   std::uint8_t expect_task;
 };
 
-class DribbleHandOver : public ::testing::TestWithParam<std::tuple<HandOverCase, int>> {};
-
-TEST_P(DribbleHandOver, SetsTheTaskItsTestChooses) {
-  const auto& [c, fps_kind] = GetParam();
+// The carrier at the case's place with the ball at his feet, one opponent
+// in the case's place and everybody else far away.
+MatchPlayer& hand_over_scene(const HandOverCase& c, int fps_kind) {
   MatchPlayer& p = ball_player(fps_kind);
   for (int id = 1; id <= 22; ++id) kvtest::place_player(static_cast<std::uint8_t>(id), 0.0f, 0.0f).pass_readiness = 0;
   for (int id = 1; id <= 22; ++id)
@@ -193,8 +192,43 @@ TEST_P(DribbleHandOver, SetsTheTaskItsTestChooses) {
   kvtest::refresh_player_geometry();
   reset_sector_lists();
   evaluate_direction_sectors(&p);
+  return p;
+}
+
+class DribbleHandOver : public ::testing::TestWithParam<std::tuple<HandOverCase, int>> {};
+
+TEST_P(DribbleHandOver, SetsTheTaskItsTestChooses) {
+  const auto& [c, fps_kind] = GetParam();
+  MatchPlayer& p = hand_over_scene(c, fps_kind);
   EXPECT_EQ(ai_dribble_input(&p), c.expect_result) << c.name;
   EXPECT_EQ(p.ai_task, c.expect_task) << c.name;
+}
+
+// A carrier standing on the ball with the way ahead shut (an opponent 2000
+// ahead, outside 1536) gets a task and hands the frame to it; on the next
+// frames, still standing, his task keeps running where it stands rather
+// than being chosen again or skipped.
+TEST(DribbleInput, AStandingCarrierWithTheWayShutHandsEveryFrameToHisTask) {
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = hand_over_scene({"Standing", 0.0f, 0.0f, 0, 2000.0f, 0.0f, 0, 2, 0}, fps_kind);
+    EXPECT_EQ(ai_dribble_input(&p), 2) << fps_kind;
+    ASSERT_NE(p.ai_task, 0) << fps_kind;
+    const std::int32_t task = p.ai_task;
+    p.ai_subtask = 2;
+    for (int f = 0; f < 3; ++f) {
+      EXPECT_EQ(ai_dribble_input(&p), 2) << fps_kind << " frame " << f;
+      EXPECT_EQ(p.ai_task, task) << fps_kind;
+      EXPECT_EQ(p.ai_subtask, 2u) << fps_kind;
+    }
+  }
+  // The same man waiting for a ball that is not his yet (nobody holds it)
+  // gets no task and stands.
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = hand_over_scene({"Waiting", 0.0f, 0.0f, 0, 2000.0f, 0.0f, 0, 1, 0}, fps_kind);
+    g_ball_play.ball_owner = 0;
+    EXPECT_EQ(ai_dribble_input(&p), 1) << fps_kind;
+    EXPECT_EQ(p.ai_task, 0) << fps_kind;
+  }
 }
 
 const HandOverCase kHandOvers[] = {

@@ -5,8 +5,10 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/motion/dribble_directions.h"
 #include "match/motion/sectors_and_lanes.h"
 
 namespace {
@@ -22,6 +24,38 @@ MatchPlayer& carrier_at(float x, float z, std::int32_t speed = 0) {
   g_active_player_pair[0] = {7, 255};
   g_active_player_pair[1] = {255, 255};
   return p;
+}
+
+// Near the middle of the width, in his own half, the team's first two
+// direction-preference chances set which way the lists swerve first (side 0:
+// the first gives mode 1, the second mode 0); with no chances the mode stays.
+// The shot task's kind goes by his half of the width alone.
+TEST(SectorLists, TheTeamsPreferenceChancesPickTheListMode) {
+  struct Case {
+    const char* what;
+    std::uint8_t pref_a, pref_b;
+    int kind;
+    float z;
+    std::uint8_t start_mode, mode;
+  } cases[] = {
+      {"first chance", 100, 0, 1, 500.0f, 0, 1},
+      {"second chance", 0, 100, 1, -500.0f, 1, 0},
+      {"no chances", 0, 0, 1, 500.0f, 0, 0},
+      {"shot task, z > 0", 100, 0, 2, 500.0f, 1, 0},
+      {"shot task, z <= 0", 0, 100, 2, -500.0f, 0, 1},
+  };
+  for (const Case& c : cases) {
+    MatchPlayer& p = carrier_at(-3000.0f, c.z);
+    SideMatchSetup& setup = g_team_data.setups[p.team & 1];
+    setup.pref_a = c.pref_a;
+    setup.pref_b = c.pref_b;
+    setup.pref_c = 0;
+    kvtest::refresh_player_geometry();
+    fill_sector_lists(c.start_mode);
+    update_sector_list_mode(&p, c.kind);
+    EXPECT_EQ(g_sector_lists.mode, c.mode) << c.what;
+    setup.pref_a = setup.pref_b = 0;
+  }
 }
 
 TEST(DirectionSectors, FreeMidfieldHoldsNoPressure) {

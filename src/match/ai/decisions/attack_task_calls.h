@@ -21,9 +21,6 @@
 
 struct MatchPlayer;
 
-// Fills the side's preference lists for the ball player. Nothing fills them
-// yet: the lists stay as they are.
-void choose_sector_lists(MatchPlayer* player, int mode);
 // d itself when 0xffff; else kept off the touch line and, for a fast loose
 // ball out wide, turned toward the goal he attacks.
 std::uint16_t adjust_wide_run_direction(MatchPlayer* player, std::uint16_t d);

@@ -1,9 +1,10 @@
 #include "match/ai/decisions/computer_decisions.h"
 
+#include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/dribble_direction.h"
+#include "match/core/ball.h"
 #include "match/core/match_player.h"
-#include "match/core/neighbour_calls.h"
 #include "match/core/play_on_watch.h"
 
 namespace {
@@ -16,12 +17,17 @@ constexpr std::uint8_t kDownOwnSide = 1, kDownBothSides = 3;
 // action mode byte becomes 3.
 void ai_side_hold_step(MatchPlayer* player, std::uint8_t) { player->state_bytes[1] = kHoldActionMode; }
 
-// A carrier standing on the ball with the lanes ahead shut: the task
-// choice would mostly give him the carry task, whose row still stands in,
-// and leave him without a direction; he keeps the direct dribble input.
-int ai_standing_ball_choice(MatchPlayer*) {
-  note_neighbour_call("ai_standing_ball_choice");
-  return 0;
+// A carrier standing on the ball with the lanes ahead shut: his task (the
+// one he has, else the one the task choice gives him now) takes over from
+// the direct dribble input; nonzero when he has one. A task he already has
+// must run on every frame he stands: the dribble input would else release
+// his pad each frame, and a task whose first frame only picked its next
+// step would never steer him. A player waiting for a ball that is not yet
+// his (a receiver standing for a pass) gets no task: he waits for it.
+int ai_standing_ball_choice(MatchPlayer* player) {
+  if (g_ball_play.ball_owner != player->id) return 0;
+  if (player->ai_task == kTaskChoose) ai_choose_task(player);
+  return player->ai_task != kTaskChoose ? 1 : 0;
 }
 
 // Near the attacked goal the dribble direction sets the side's preset

@@ -705,11 +705,12 @@ void step_inside(MatchPlayer* p) {
   const float sg = decision_geometry::side_sign(p);
   const std::uint8_t r = sg * p->x > sg * team_lines_of_side(p->side & 1).mid_x ? 50 : 80;
   if (near(p, p->facing, r, 0x2000)) return;
+  // Back to deciding when moving inside no longer holds; the frame goes on
+  // and steers him as the deciding step does, so a carrier whose decide
+  // step keeps choosing to move inside still gets a direction.
   if (!should_move_inside(p, true) &&
-      (abs_z(p) < kInsideStopZ || alert() || (turned(p) && opponent_within(p, 1024.0f)))) {
+      (abs_z(p) < kInsideStopZ || alert() || (turned(p) && opponent_within(p, 1024.0f))))
     set_step(p, kStepDecide, F(48));
-    return;
-  }
   if (r == 80 && near(p, p->own_goal_angle, 80, 0x2000)) return;
   steer(p);
 }

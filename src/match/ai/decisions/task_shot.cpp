@@ -29,6 +29,7 @@
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/motion/computer_input.h"
+#include "match/motion/dribble_directions.h"
 
 using namespace attack_task;
 using namespace decision_fields;
@@ -386,7 +387,7 @@ bool ai_task_shot(MatchPlayer* p) {
   if (step == 0) {
     p->ai_timer = 0;
     ai_set_subtask(p, 1);
-    choose_sector_lists(p, 2);
+    update_sector_list_mode(p, 2);
     step = 1;
   }
   switch (step) {

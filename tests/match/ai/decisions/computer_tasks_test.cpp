@@ -550,6 +550,24 @@ TEST(CarryTask, ACarrierWithSpaceKeepsTheBallAndSteersUpThePitch) {
   }
 }
 
+// In the middle of the pitch moving inside no longer holds: the step goes
+// back to deciding and still steers him that frame, so a carrier whose
+// decide step keeps choosing to move inside is never left without a
+// direction, at both rates.
+TEST(CarryTask, TheInsideStepGoesBackToDecidingAndStillSteers) {
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = carrier_on_ball(fps_kind, -4000.0f, 300.0f);
+    mate(9, -7000.0f, -2500.0f);
+    settle();
+    p.ai_subtask = 2;
+    ai_task_carry(&p);
+    ASSERT_EQ(p.ai_task, kTaskCarry) << fps_kind;
+    EXPECT_EQ(p.ai_subtask, 1u) << fps_kind;
+    EXPECT_EQ(p.ai_timer, frames_for_sim_rate(48)) << fps_kind;
+    EXPECT_NE(p.command_bits, 0u) << fps_kind;
+  }
+}
+
 // Two defenders right in front of him in his own half and a free team-mate
 // to his side: within a second he gives the ball up to a release (a pass
 // task or the lay-off) rather than run on into them, at both rates.
