@@ -28,6 +28,17 @@ namespace {
 
 bool down_or_getting_up(std::uint8_t state) { return state == 16 || state == 17 || state == 20 || state == 70; }
 
+// A minor injury (class 1) of the player with its grade row, marked by the
+// contact that put him down.
+void hurt(const MatchPlayer& p, std::uint8_t grade_row) {
+  SquadPlayer& q = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+  q.injury_kind = 4;
+  q.injury_level = 5;
+  q.injury_class = 1;
+  q.injury_grade = grade_row;
+  g_match_injuries.down = InjuryMarker{1, p.id, static_cast<std::uint8_t>(p.team & 1), p.squad_slot};
+}
+
 // Both simulation rates.
 class GettingUp : public ::testing::TestWithParam<int> {
  protected:
@@ -256,12 +267,7 @@ TEST_P(GettingUp, AtAFoulTheFallenReactByHowBadlyTheyAreHurt) {
   // Hurt (a minor injury, grade row 2), he lies injured.
   kvtest::reset_scenario(4242, GetParam());
   MatchPlayer& h = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 901, .action_state = 70});
-  SquadPlayer& q = g_team_data.squads[h.team & 1][h.squad_slot % kSquadSize];
-  q.injury_kind = 4;
-  q.injury_level = 5;
-  q.injury_class = 1;
-  q.injury_grade = 2;
-  g_match_injuries.down = InjuryMarker{1, h.id, static_cast<std::uint8_t>(h.team & 1), h.squad_slot};
+  hurt(h, 2);
   set_game_state(1, kSituationFoul);
   for (int i = 0; i < 5 && !player_lying_injured(&h); ++i) player_state_70_update(&h);
   EXPECT_TRUE(player_lying_injured(&h)) << "sub-state " << h.sub_state;
@@ -270,22 +276,15 @@ TEST_P(GettingUp, AtAFoulTheFallenReactByHowBadlyTheyAreHurt) {
 
 // Hurt in play, he goes down with the injury notice; not hurt, no notice.
 TEST_P(GettingUp, HurtInPlayTheInjuryNoticeGoesUp) {
-  for (const bool hurt : {true, false}) {
+  for (const bool is_hurt : {true, false}) {
     kvtest::reset_scenario(4242, GetParam());
     MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 901, .action_state = 70});
-    if (hurt) {
-      SquadPlayer& q = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
-      q.injury_kind = 4;
-      q.injury_level = 5;
-      q.injury_class = 1;
-      q.injury_grade = 3;
-      g_match_injuries.down = InjuryMarker{1, p.id, static_cast<std::uint8_t>(p.team & 1), p.squad_slot};
-    }
+    if (is_hurt) hurt(p, 3);
     set_game_state(1, kSituationOpenPlay);
     kvtest::OutputRecorder rec;
     for (int i = 0; i < 3 && p.action_state == 70 && p.sub_state <= 2; ++i) player_state_70_update(&p);
     const kvtest::RecordedOutput notice{kvtest::Out::kHudEventBanner, kBannerInjury};
-    if (hurt) {
+    if (is_hurt) {
       EXPECT_EQ(p.sub_state, 11) << "not lying by his injury";
       const int at = rec.find(notice);
       ASSERT_GE(at, 0) << "no injury notice";
