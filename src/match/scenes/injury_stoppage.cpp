@@ -357,8 +357,8 @@ constexpr Bearer kCarryBearers[kSceneScriptFigures] = {
 constexpr Bearer kTendBearers[kSceneScriptFigures] = {
     {-163.8f, 217.7f, 1437}, {166.5f, 197.4f, 1439}, {174.1f, -394.0f, 1436}, {-160.1f, -383.7f, 1438}};
 constexpr std::uint16_t kCarriedMotion = 1435, kTendedMotion = 1434;
-// The stretcher's clips (slot 2's pointers), looped.
-constexpr int kCarriedClip = 0, kReadyClip = 1, kLoopClip = 1;
+// The stretcher's clips (slot 2's pointers) and their end mode (loop).
+constexpr int kCarriedClip = 0, kReadyClip = 1, kClipLoops = 1;
 // Held in state 70 while he waits at the touch line to come on.
 constexpr std::uint16_t kHeldComingOn = 6;
 
@@ -458,7 +458,7 @@ void stage_stretcher_scene(MatchPlayer& f) {
   // The stretcher on him: carried (clip 0) when he is taken off, else lying
   // ready beside him (clip 1).
   g_stretcher_use = {true, g_injury_stoppage.taken_off ? kCarriedClip : kReadyClip, f.id};
-  attach_prop_to_figure(&g_stretcher_prop[0], g_stretcher_use.clip, f.id, nullptr, nullptr, 0.0f, kLoopClip);
+  attach_prop_to_figure(&g_stretcher_prop[0], g_stretcher_use.clip, f.id, nullptr, nullptr, 0.0f, kClipLoops);
 }
 
 // The staged stretcher goes with the first bearer and its clip runs on. Put
@@ -468,13 +468,13 @@ void follow_stretcher() {
   const SceneScriptFigure* e = situation_script_entry(0);
   if (!g_stretcher_use.active || !prop.model || !e) return;
   if (!prop.place_step) {
-    attach_prop_to_figure(&prop, g_stretcher_use.clip, g_stretcher_use.figure, nullptr, nullptr, 0.0f, kLoopClip);
+    attach_prop_to_figure(&prop, g_stretcher_use.clip, g_stretcher_use.figure, nullptr, nullptr, 0.0f, kClipLoops);
     return;
   }
   constexpr float kAtFigure[8] = {0, 0, 0, 1, 0, 0, 0, 1};
   const ScenePropFigure bearer{e->x, 0.0f, e->z, e->heading};
   place_scene_prop(&prop, kAtFigure, &bearer, nullptr);
-  anim_clip_advance(prop.model, kLoopClip);
+  anim_clip_advance(prop.model, kClipLoops);
 }
 
 void step_bearers() {
