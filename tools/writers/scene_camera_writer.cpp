@@ -12,7 +12,7 @@ namespace {
 // Game units per unit of the camera clip's position channel.
 constexpr float kClipUnit = 5.0f;
 constexpr float kClockUnitsPerSecond = 60.0f;
-constexpr int kSceneCameraFiles[] = {134, 135, 136, 140, 151, 153, 154};
+constexpr int kSceneCameraFiles[] = {134, 135, 136, 140, 151, 152, 153, 154};
 
 std::array<float, 3> normalised(std::array<float, 3> v) {
   const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -131,6 +131,7 @@ template std::vector<std::uint8_t> demo_scene_camera_file<135>(const DemoContext
 template std::vector<std::uint8_t> demo_scene_camera_file<136>(const DemoContext&);
 template std::vector<std::uint8_t> demo_scene_camera_file<140>(const DemoContext&);
 template std::vector<std::uint8_t> demo_scene_camera_file<151>(const DemoContext&);
+template std::vector<std::uint8_t> demo_scene_camera_file<152>(const DemoContext&);
 template std::vector<std::uint8_t> demo_scene_camera_file<153>(const DemoContext&);
 template std::vector<std::uint8_t> demo_scene_camera_file<154>(const DemoContext&);
 

@@ -36,8 +36,8 @@ std::vector<std::uint8_t> write_scene_camera_bank(const SceneCameraBankSpec& spe
 // The scene files that carry a camera bank (indexes into the scene file-id
 // table): the end-of-period scenes 134 (a period change or a plain result),
 // 135 (a competition rule's result) and 136 (a rule's other outcomes), the
-// goal scene 140, the foul scene 151, the shoot-out 153 and the flag scene
-// 154.
+// goal scene 140, the foul scene 151, the injury scene 152, the shoot-out
+// 153 and the flag scene 154.
 std::span<const int> demo_scene_camera_files();
 // The demo bank of one of them: 32 shots over 40 paths, each a slow arc
 // of 2 to 3.5 seconds round the subject at the origin (the shots are played

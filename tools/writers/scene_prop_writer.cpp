@@ -143,9 +143,17 @@ std::vector<std::uint8_t> two_node_clip(const PropSkeleton& s, int keys, float s
 std::vector<std::uint8_t> packed(const std::vector<std::uint8_t>& bytes) { return write_packed_block(bytes, 1); }
 
 const std::array<std::uint8_t, 3> kPole{120, 120, 125}, kRed{205, 30, 35}, kWhite{235, 235, 235},
-    kGold{225, 180, 40}, kDark{40, 42, 48}, kSkin{200, 155, 125}, kBlack{20, 20, 22};
+    kGold{225, 180, 40}, kDark{40, 42, 48}, kSkin{200, 155, 125}, kBlack{20, 20, 22}, kCanvas{215, 200, 150};
 
-constexpr int kScenePropFiles[] = {25, 26, 27, 37, 38, 44, 62, 63, 88};
+// The stretcher's poles (prop-space x) and their ends (z), and the canvas
+// between them. The bearers stand about 360 pitch units apart across it and
+// 620 along it; a pole runs 44 units (1.1 m) in from each side's bearers.
+constexpr float kPoleX[2] = {-22.0f, -50.0f};
+constexpr float kPoleFront = 6.0f, kPoleBack = -132.0f;
+constexpr float kPoleHalf = 1.0f;
+constexpr float kCanvasFront = -6.0f, kCanvasBack = -120.0f;
+
+constexpr int kScenePropFiles[] = {25, 26, 27, 34, 35, 37, 38, 44, 62, 63, 88};
 
 }  // namespace
 
@@ -208,6 +216,33 @@ MeshDataSpec make_photographer_mesh(bool crouching) {
   std::vector<PropBox> big;
   for (const PropBox& b : boxes) big.push_back(scaled(b, kEventSize));
   return boxes_mesh(big, {{0.0f, 0.0f, 0.0f}}, {kDark, kSkin, kBlack}, crouching ? 0x50484f31u : 0x50484f30u);
+}
+
+std::array<std::array<float, 3>, kStretcherHandles> stretcher_handles() {
+  return {{{kPoleX[0], 0.0f, kPoleFront}, {kPoleX[1], 0.0f, kPoleFront}, {kPoleX[1], 0.0f, kPoleBack},
+           {kPoleX[0], 0.0f, kPoleBack}}};
+}
+
+MeshDataSpec make_stretcher_mesh() {
+  std::vector<PropBox> boxes;
+  for (const float x : kPoleX)
+    boxes.push_back({{x - kPoleHalf, -kPoleHalf, kPoleBack}, {x + kPoleHalf, kPoleHalf, kPoleFront}, 0, 0});
+  boxes.push_back({{kPoleX[1] + kPoleHalf, -0.5f, kCanvasBack}, {kPoleX[0] - kPoleHalf, 0.5f, kCanvasFront}, 0, 1});
+  return boxes_mesh(boxes, {{0.0f, 0.0f, 0.0f}}, {kPole, kCanvas}, 0x53545243);
+}
+
+std::vector<std::uint8_t> write_stretcher_clip(float height) {
+  PackedClipSpec spec;
+  spec.mode = 1;
+  spec.loop = true;
+  spec.duration = 1.0f;
+  spec.roots = {true};
+  for (const float t : {0.5f, 1.0f}) {
+    std::vector<BonePose> pose(1);
+    pose[0].position = {0.0f, height, 0.0f};
+    spec.entries.push_back({t, pose});
+  }
+  return write_packed_clip(spec);
 }
 
 std::vector<std::uint8_t> write_scene_model_block(const std::vector<std::vector<std::uint8_t>>& parts) {
@@ -278,6 +313,15 @@ std::vector<std::uint8_t> demo_team_flag_clips(const DemoContext&) {
 std::vector<std::uint8_t> demo_photographer_file(const DemoContext&) {
   return packed(write_scene_model_block(
       {write_mesh_data(make_photographer_mesh(false)), write_mesh_data(make_photographer_mesh(true))}));
+}
+
+std::vector<std::uint8_t> demo_stretcher_file(const DemoContext&) {
+  return packed(write_scene_model_block({write_mesh_data(make_stretcher_mesh())}));
+}
+
+std::vector<std::uint8_t> demo_stretcher_clips(const DemoContext&) {
+  return packed(write_scene_clip_table(
+      {write_stretcher_clip(kStretcherCarryHeight), write_stretcher_clip(kStretcherGroundHeight)}));
 }
 
 }  // namespace writers

@@ -12,6 +12,9 @@
 //   scene files 38, 44  two photographers behind the goal, standing (part
 //                    0) and crouching (part 1) (the warm and cold stadium
 //                    variants of the home stadium)
+//   scene file 34    the stretcher of the injury scene (one node)
+//   scene file 35    its clips: 0 carried at the bearers' hand height, 1
+//                    lying ready on the ground
 //
 // Render units, y negative upward, a figure's feet at 0; the photographers
 // and the board are drawn at the event props' size (0.390625) and so are
@@ -19,6 +22,7 @@
 // stored y up: their placement turns them half round about x.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -40,6 +44,21 @@ inline constexpr PropSkeleton kBoardSkeleton{{0.0f, 0.0f, 0.0f}, {0.0f, -180.0f,
 inline constexpr PropSkeleton kTeamFlagSkeleton{{0.0f, 0.0f, 0.0f}, {0.0f, -150.0f, 0.0f}};
 inline constexpr int kPropClipNodes = 2;
 inline constexpr int kTeamFlagClips = 4;
+
+// The stretcher is built in the frame of the bearer it follows (the first
+// of four, facing the near touch line, so the frame is prop space itself):
+// two poles along z with the canvas between them, reaching from the front
+// pair of bearers to the back pair. Its four handle ends, in that frame at
+// the node's rest height, front first on the first bearer's side.
+inline constexpr int kStretcherHandles = 4;
+std::array<std::array<float, 3>, kStretcherHandles> stretcher_handles();
+// The node's height in each clip (y negative upward): carried at the
+// bearers' hands, lying on the ground.
+inline constexpr float kStretcherCarryHeight = -38.0f;
+inline constexpr float kStretcherGroundHeight = -2.0f;
+inline constexpr int kStretcherClips = 2;
+MeshDataSpec make_stretcher_mesh();
+std::vector<std::uint8_t> write_stretcher_clip(float height);
 
 MeshDataSpec make_held_flag_mesh();
 MeshDataSpec make_held_banner_mesh();
@@ -68,5 +87,7 @@ std::vector<std::uint8_t> demo_held_prop_clips(const DemoContext&);
 std::vector<std::uint8_t> demo_team_flag_file(const DemoContext&);
 std::vector<std::uint8_t> demo_team_flag_clips(const DemoContext&);
 std::vector<std::uint8_t> demo_photographer_file(const DemoContext&);
+std::vector<std::uint8_t> demo_stretcher_file(const DemoContext&);
+std::vector<std::uint8_t> demo_stretcher_clips(const DemoContext&);
 
 }  // namespace writers

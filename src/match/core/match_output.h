@@ -76,6 +76,7 @@ enum EventBannerNotice : int {
   kBannerAdvantage = 0,
   kBannerDirectFreeKick = 3,
   kBannerIndirectFreeKick = 4,
+  kBannerInjury = 6,
   kBannerWithdraw = 7,
 };
 

@@ -12,6 +12,7 @@
 #include "match/core/match_output.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/player_table.h"
+#include "match/scenes/scene_props.h"
 #include "match/scenes/scene_script_figures.h"
 #include "match/scenes/shootout_scenes.h"
 #include "match/ai/tactics/match_injuries.h"
@@ -34,7 +35,30 @@
 #include "match/scenes/player_down.h"
 #include "match/scenes/player_down_scenes.h"
 
-void reset_injury_stoppage() { g_injury_stoppage = InjuryStoppage{}; }
+namespace {
+// The injury scene's prop: the stretcher (scene file 34, one animated prop
+// from resource slot 0). Its clips come from scene file 35 in slot 2.
+constexpr int kStretcherModelFile = 34;
+const ScenePropListRow kStretcherProps[] = {{0, 1, nullptr, {1, 1, 1, 1}}, {}};
+const ScenePropSet kStretcherPropSet{kStretcherModelFile, kStretcherProps};
+ScenePropSlot g_stretcher_prop[1];
+// Set while the staged stretcher is in the scene: the clip it plays and
+// the figure it was put on.
+struct StretcherUse {
+  bool active = false;
+  int clip = 0;
+  int figure = 0;
+};
+StretcherUse g_stretcher_use;
+}  // namespace
+
+const ScenePropSlot& stretcher_prop() { return g_stretcher_prop[0]; }
+
+void reset_injury_stoppage() {
+  g_injury_stoppage = InjuryStoppage{};
+  g_stretcher_prop[0] = ScenePropSlot{};
+  g_stretcher_use = StretcherUse{};
+}
 
 namespace {
 // Written once as the game starts; no per-match reset.
@@ -333,6 +357,8 @@ constexpr Bearer kCarryBearers[kSceneScriptFigures] = {
 constexpr Bearer kTendBearers[kSceneScriptFigures] = {
     {-163.8f, 217.7f, 1437}, {166.5f, 197.4f, 1439}, {174.1f, -394.0f, 1436}, {-160.1f, -383.7f, 1438}};
 constexpr std::uint16_t kCarriedMotion = 1435, kTendedMotion = 1434;
+// The stretcher's clips (slot 2's pointers) and their end mode (loop).
+constexpr int kCarriedClip = 0, kReadyClip = 1, kClipLoops = 1;
 // Held in state 70 while he waits at the touch line to come on.
 constexpr std::uint16_t kHeldComingOn = 6;
 
@@ -373,6 +399,11 @@ void injury_scene_load() {
     case 0:
       for (int n = 0; n < kSceneScriptFigures; ++n) open_scene_script(n);
       s.injury_wait_frames = 0;
+      s.injury_load_step = 1;
+      return;
+    case 1:
+      // The stretcher (its own wait is bounded), then its clips.
+      if (!load_scene_props(g_stretcher_prop, 1, kStretcherPropSet)) return;
       s.injury_load_step = start_file_load(kStretcherFile, kStretcherSlot) ? 2 : 3;
       return;
     case 2:
@@ -424,15 +455,38 @@ void stage_stretcher_scene(MatchPlayer& f) {
     e->heading = e->step_direction = kBearersFacing;
   }
   start_motion(f, g_injury_stoppage.taken_off ? kCarriedMotion : kTendedMotion);
+  // The stretcher on him: carried (clip 0) when he is taken off, else lying
+  // ready beside him (clip 1).
+  g_stretcher_use = {true, g_injury_stoppage.taken_off ? kCarriedClip : kReadyClip, f.id};
+  attach_prop_to_figure(&g_stretcher_prop[0], g_stretcher_use.clip, f.id, nullptr, nullptr, 0.0f, kClipLoops);
+}
+
+// The staged stretcher goes with the first bearer and its clip runs on. Put
+// on a figure that was not shown at the time, it is put on him again first.
+void follow_stretcher() {
+  ScenePropSlot& prop = g_stretcher_prop[0];
+  const SceneScriptFigure* e = situation_script_entry(0);
+  if (!g_stretcher_use.active || !prop.model || !e) return;
+  if (!prop.place_step) {
+    attach_prop_to_figure(&prop, g_stretcher_use.clip, g_stretcher_use.figure, nullptr, nullptr, 0.0f, kClipLoops);
+    return;
+  }
+  constexpr float kAtFigure[8] = {0, 0, 0, 1, 0, 0, 0, 1};
+  const ScenePropFigure bearer{e->x, 0.0f, e->z, e->heading};
+  place_scene_prop(&prop, kAtFigure, &bearer, nullptr);
+  anim_clip_advance(prop.model, kClipLoops);
 }
 
 void step_bearers() {
   if (!g_injury_stoppage.stretcher) return;
   for (int n = 0; n < kSceneScriptFigures; ++n) step_scene_script(situation_script_entry(n));
+  follow_stretcher();
 }
 
 void release_stretcher_scene() {
   InjuryStoppage& s = g_injury_stoppage;
+  if (s.stretcher) unload_scene_props(g_stretcher_prop, kStretcherPropSet);
+  g_stretcher_use = StretcherUse{};
   for (int n = 0; n < kSceneScriptFigures; ++n) close_scene_script(n);
   s.stretcher = 0;
   s.injury_load_step = 0;

@@ -16,12 +16,17 @@
 // carrying him off when he is taken off for treatment. Situation 15 shows
 // the returning player at the touch line for four seconds. Every load and
 // fade of both is bounded: what the data has not got is done without. The
-// stretcher itself (a prop the data has no model of) is not placed.
+// stretcher, a scene prop, is put on the injured player as the bearers are
+// staged and then goes with the first bearer.
 #pragma once
 
 #include <cstdint>
 
 struct MatchPlayer;
+struct ScenePropSlot;
+
+// The stretcher's prop slot (empty while no stretcher scene is staged).
+const ScenePropSlot& stretcher_prop();
 
 void situation_16_update();
 void situation_15_update();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/characters/motion_banks.h"
 #include "match/actions/contest/contact_states.h"
 #include "match/actions/contest/getting_up.h"
 #include "match/ai/tactics/match_injuries.h"
@@ -10,6 +11,7 @@
 #include "match/core/fouls.h"
 #include "match/core/injury_stoppage_records.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
@@ -394,6 +396,11 @@ void react_by_grade(MatchPlayer* p) {
   if (injury_marked(*p)) grade = injury_class(q, true) >= 1 ? injury_grade_of(q) : 1;
   if (fall_motion(m)) grade = grade != 0 ? 7 : 6;
   g_stoppage_scene.injury_grade = grade;
+  // Hurt in play: the injury notice goes up.
+  if (grade != 0 && grade != 6 && get_game_state(1) == kSituationOpenPlay) {
+    match_output().hud_event_banner(kBannerInjury);
+    match_output().hud_event_banner_post();
+  }
   switch (grade) {
     case 0:
       if (get_game_state(1) == kSituationOpenPlay) get_up(p);
@@ -406,6 +413,137 @@ void react_by_grade(MatchPlayer* p) {
       set_code(p, kGradeCodes[grade < 6 ? grade : 1]);
       return;
     }
+  }
+}
+
+// --- Lying injured (sub-state 12) ---
+
+constexpr std::uint16_t kHeldFall = 1065, kHeldStill = 1066, kLieBack = 1162;
+constexpr std::uint16_t kClutchLeg = 1100, kClutchHead = 1101, kClutchSide = 1103;
+constexpr std::uint16_t kClutchLegOn = 1149, kClutchLegLoop = 1150, kClutchSideOn = 1153, kClutchSideLoop = 1154;
+constexpr std::uint16_t kClutchHeadOn = 1155, kClutchHeadLoop = 1156;
+constexpr std::uint8_t kCodeClutchLeg = 62, kCodeClutchHead = 63, kCodeClutchSide = 64, kCodeClutchKnee = 66,
+                       kCodeClutchAnkle = 67;
+
+// Play has stopped far enough for a lying player to go on to the motions
+// of the stoppage: the foul scene, the injury scene, the players-down
+// stoppage or the player-down scene under way.
+bool play_stopped_far() {
+  const std::uint8_t s = get_game_state(1), step = get_game_state(2);
+  return (s == kSituationFoul && step >= 3) || (s == kSituationInjury && step >= 2) ||
+         (s == kSituationPlayersDown && step >= 2) || (s == kSituationPlayerDownScene && step >= 3);
+}
+bool foul_scene_under_way() { return get_game_state(1) == kSituationFoul && get_game_state(2) >= 3; }
+bool injury_scene_under_way() { return get_game_state(1) == kSituationInjury && get_game_state(2) >= 2; }
+
+// The injury scene's motion for a player lying on the leg (or the head
+// side) by the bank of its scene (motion bank slot 5); 0 for another bank.
+std::uint16_t injury_scene_motion(bool head_side) {
+  switch (find_motion_key(motion_bank_file(5))) {
+    case 74: return head_side ? 1445 : 1446;
+    case 75: return head_side ? 1442 : 1443;
+    case 80: return head_side ? 1455 : 1456;
+    case 81: return head_side ? 1434 : 1435;
+    default: return 0;
+  }
+}
+
+// The follow-up of the lying motion (its record's); a motion the loaded
+// banks have not got, or one without a follow-up, goes on to `loop`
+// instead of to no motion at all.
+void follow_up_or(MotionPlayer* mp, std::uint16_t loop) {
+  const MotionRecord* r = motion_record(mp->motion_id);
+  if (r && record_follow_motion(r)) set_motion_at_ratio_prev(mp, record_follow_motion(r), record_follow_position(r));
+  else set_motion(mp, loop, 0);
+}
+
+void start_lying(MotionPlayer* mp, std::uint16_t motion, bool blended) {
+  if (blended) start_motion_blend(mp, motion, 0, kBlend);
+  else set_motion(mp, motion, 0);
+}
+
+// A held fall (1065, 1066) or the lie on the back (1162) once over, or once
+// play has stopped far enough: the lying motion and code of his injury.
+void settle_held_fall(MatchPlayer* p, MotionPlayer* mp) {
+  const bool over = reaction_over(mp);
+  if (!over && !play_stopped_far()) return;
+  const SquadPlayer& q = g_team_data.squads[p->team & 1][p->squad_slot % kSquadSize];
+  std::uint8_t grade = 1, code = kCodeClutchLeg;
+  switch (q.injury_grade) {
+    case 2: grade = 2, code = kCodeClutchAnkle; break;
+    case 3: grade = 3, code = kCodeClutchKnee; break;
+    case 4:
+      if (q.injury_level == 5) grade = 4, code = kCodeClutchHead;
+      else grade = 3, code = kCodeClutchKnee;
+      break;
+    case 5: grade = 5, code = kCodeClutchSide; break;
+    default: break;
+  }
+  g_stoppage_scene.injury_grade = grade;
+  control(p).reaction_code = code;
+  if (code == kCodeClutchHead) start_lying(mp, kClutchHeadLoop, over);
+  else if (code == kCodeClutchSide) start_lying(mp, kClutchSideLoop, over);
+  else if (over) follow_up_or(mp, kClutchLegLoop);
+  else set_motion(mp, kClutchLegLoop, 0);
+}
+
+// One frame of lying injured: each lying motion leads on to the next as it
+// ends or as the stoppage goes on, and to the injury scene's own motion
+// once that scene stands.
+void lie_injured(MatchPlayer* p) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return;
+  const bool over = reaction_over(mp);
+  const auto to_scene = [&](bool head_side) {
+    if (!injury_scene_under_way()) return false;
+    if (const std::uint16_t m = injury_scene_motion(head_side)) set_motion(mp, m, 0);
+    return true;
+  };
+  switch (mp->motion_id) {
+    case kHeldFall:
+    case kHeldStill:
+      // Stepped by hand: the motion holds between the steps.
+      mp->rate = g_motion_table.base_rate;
+      advance_motion(mp);
+      mp->rate = 0.0f;
+      settle_held_fall(p, mp);
+      return;
+    case kLieBack:
+      settle_held_fall(p, mp);
+      return;
+    case kClutchLeg:
+      if (to_scene(false)) return;
+      if (foul_scene_under_way()) set_motion(mp, kClutchLegLoop, 0);
+      else if (over) set_motion(mp, kClutchLegOn, 0);
+      return;
+    case kClutchHead:
+      if (to_scene(true)) return;
+      if (foul_scene_under_way()) set_motion(mp, kClutchHeadLoop, 0);
+      else if (over) set_motion(mp, kClutchHeadOn, 0);
+      return;
+    case kClutchSide:
+      if (play_stopped_far()) set_motion(mp, kClutchSideLoop, 0);
+      else if (over) set_motion(mp, kClutchSideOn, 0);
+      return;
+    case kClutchLegOn:
+      if (to_scene(false)) return;
+      if (over || foul_scene_under_way()) follow_up_or(mp, kClutchLegLoop);
+      return;
+    case kClutchLegLoop:
+      to_scene(false);
+      return;
+    case kClutchSideOn:
+      if (over || play_stopped_far()) follow_up_or(mp, kClutchSideLoop);
+      return;
+    case kClutchHeadOn:
+      if (to_scene(true)) return;
+      if (over || foul_scene_under_way()) follow_up_or(mp, kClutchHeadLoop);
+      return;
+    case kClutchHeadLoop:
+      to_scene(true);
+      return;
+    default:  // 1154 and any other motion: held as it is
+      return;
   }
 }
 
@@ -550,6 +688,9 @@ void player_state_70_update(MatchPlayer* p) {
       // Back in play once his motion is over, whether or not a restart's
       // check has taken him for the return at the touch line meanwhile.
       ready_to_play(p);
+      break;
+    case sub_code(PlayerDownStep::kLyingInjured):
+      lie_injured(p);
       break;
     default:  // held by the injury scenes
       break;

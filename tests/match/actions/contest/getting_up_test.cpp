@@ -14,15 +14,30 @@
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "match/scenes/foul_situation.h"
 #include "match/scenes/player_down.h"
 #include "match/scenes/player_table.h"
 
 namespace {
 
 bool down_or_getting_up(std::uint8_t state) { return state == 16 || state == 17 || state == 20 || state == 70; }
+
+// A minor injury (class 1) of the player with its grade row, marked by the
+// contact that put him down.
+void hurt(const MatchPlayer& p, std::uint8_t grade_row) {
+  SquadPlayer& q = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+  q.injury_kind = 4;
+  q.injury_level = 5;
+  q.injury_class = 1;
+  q.injury_grade = grade_row;
+  g_match_injuries.down = InjuryMarker{1, p.id, static_cast<std::uint8_t>(p.team & 1), p.squad_slot};
+}
 
 // Both simulation rates.
 class GettingUp : public ::testing::TestWithParam<int> {
@@ -252,16 +267,114 @@ TEST_P(GettingUp, AtAFoulTheFallenReactByHowBadlyTheyAreHurt) {
   // Hurt (a minor injury, grade row 2), he lies injured.
   kvtest::reset_scenario(4242, GetParam());
   MatchPlayer& h = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 901, .action_state = 70});
-  SquadPlayer& q = g_team_data.squads[h.team & 1][h.squad_slot % kSquadSize];
-  q.injury_kind = 4;
-  q.injury_level = 5;
-  q.injury_class = 1;
-  q.injury_grade = 2;
-  g_match_injuries.down = InjuryMarker{1, h.id, static_cast<std::uint8_t>(h.team & 1), h.squad_slot};
+  hurt(h, 2);
   set_game_state(1, kSituationFoul);
   for (int i = 0; i < 5 && !player_lying_injured(&h); ++i) player_state_70_update(&h);
   EXPECT_TRUE(player_lying_injured(&h)) << "sub-state " << h.sub_state;
   EXPECT_EQ(player_entry(&h).control->reaction_code, 67);
+}
+
+// Hurt in play, he goes down with the injury notice; not hurt, no notice.
+TEST_P(GettingUp, HurtInPlayTheInjuryNoticeGoesUp) {
+  for (const bool is_hurt : {true, false}) {
+    kvtest::reset_scenario(4242, GetParam());
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 901, .action_state = 70});
+    if (is_hurt) hurt(p, 3);
+    set_game_state(1, kSituationOpenPlay);
+    kvtest::OutputRecorder rec;
+    for (int i = 0; i < 3 && p.action_state == 70 && p.sub_state <= 2; ++i) player_state_70_update(&p);
+    const kvtest::RecordedOutput notice{kvtest::Out::kHudEventBanner, kBannerInjury};
+    if (is_hurt) {
+      EXPECT_EQ(p.sub_state, 11) << "not lying by his injury";
+      const int at = rec.find(notice);
+      ASSERT_GE(at, 0) << "no injury notice";
+      EXPECT_GE(rec.find({kvtest::Out::kHudEventBannerPost}, at), 0) << "the notice is not shown";
+    } else {
+      EXPECT_EQ(rec.find(notice), -1);
+    }
+  }
+}
+
+// Lying injured, each lying motion leads on to the next: as it ends, as the
+// stoppage for him goes on, and to the injury scene's own motion by the
+// scene's bank once that scene stands. A held fall is stepped on by hand
+// (it holds its frame between the steps) and then gives the lying motion
+// and code of his injury's grade row.
+TEST_P(GettingUp, LyingInjuredHeMovesOnToTheStoppagesMotions) {
+  struct Case {
+    const char* name;
+    std::uint16_t motion;
+    std::uint8_t situation, step;
+    int bank_key;  // of motion bank slot 5; 0 none
+    std::uint8_t grade_row, level;
+    std::uint16_t next;
+    std::uint8_t code, grade;  // code 0: neither looked at
+  };
+  const Case cases[] = {
+      {"held fall, grade row 4 level 5, foul scene", 1065, kSituationFoul, 3, 0, 4, 5, 1156, 63, 4},
+      {"held fall, grade row 5, injury scene", 1066, kSituationInjury, 2, 0, 5, 3, 1154, 64, 5},
+      {"held fall, grade row 2, players down", 1065, kSituationPlayersDown, 2, 0, 2, 3, 1150, 67, 2},
+      {"on his back, grade row 3, player-down scene", 1162, kSituationPlayerDownScene, 3, 0, 3, 3, 1150, 66, 3},
+      {"leg clutched on, in play", 1149, kSituationOpenPlay, 0, 0, 1, 3, 1149, 0, 0},
+      {"clutching the leg at the foul scene", 1100, kSituationFoul, 3, 0, 1, 3, 1150, 0, 0},
+      {"clutching the leg, treatment bank", 1100, kSituationInjury, 2, 81, 1, 3, 1435, 0, 0},
+      {"clutching the head, foul bank", 1101, kSituationInjury, 2, 74, 1, 3, 1445, 0, 0},
+      {"clutching the head, foul scene", 1101, kSituationFoul, 3, 0, 1, 3, 1156, 0, 0},
+      {"clutching the side, players down", 1103, kSituationPlayersDown, 2, 0, 1, 3, 1154, 0, 0},
+      {"leg loop, stretcher bank", 1150, kSituationInjury, 2, 75, 1, 3, 1443, 0, 0},
+      {"head loop, stretcher bank", 1156, kSituationInjury, 3, 80, 1, 3, 1455, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(4242, GetParam());
+    set_motion_key_table(kMotionSetKeyTable.data());
+    if (c.bank_key) {
+      ASSERT_TRUE(kvtest::register_scene_motion_set(c.bank_key));
+    }
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = c.motion, .action_state = 70});
+    p.sub_state = 12;
+    // Under way: a frame into the motion.
+    set_motion(motion_player_of(p), c.motion, 0);
+    advance_motion(motion_player_of(p));
+    SquadPlayer& q = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+    q.injury_grade = c.grade_row;
+    q.injury_level = c.level;
+    MotionPlayer* mp = motion_player_of(p);
+    if (c.motion == 1065 || c.motion == 1066) mp->rate = 0.0f;
+    set_game_state(1, c.situation);
+    set_game_state(2, c.step);
+    player_state_70_update(&p);
+    EXPECT_TRUE(player_lying_injured(&p)) << "sub-state " << p.sub_state;
+    EXPECT_EQ(motion(p), c.next);
+    if (c.code) {
+      EXPECT_EQ(player_entry(&p).control->reaction_code, c.code);
+      EXPECT_EQ(g_stoppage_scene.injury_grade, c.grade);
+    }
+  }
+
+  // A held fall in play is stepped on a frame at a time and holds between
+  // the steps; once over it is the lying motion of his grade row (1: the
+  // leg clutched, as the held motion's follow-up).
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario(4242, GetParam());
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 1065, .action_state = 70});
+  p.sub_state = 12;
+  set_game_state(1, kSituationOpenPlay);
+  MotionPlayer* mp = motion_player_of(p);
+  set_motion(mp, 1065, 0);
+  mp->rate = 0.0f;
+  const float start = mp->frame;
+  player_state_70_update(&p);
+  ASSERT_EQ(motion(p), 1065);
+  EXPECT_FLOAT_EQ(mp->frame, start + g_motion_table.base_rate) << "not stepped";
+  EXPECT_EQ(mp->rate, 0.0f) << "not held between the steps";
+  for (int i = 0; i < 20 * g_sim_rate.sim_fps && motion(p) == 1065; ++i) player_state_70_update(&p);
+  EXPECT_EQ(motion(p), 1100) << "the held fall does not go on to the leg clutched";
+  EXPECT_EQ(player_entry(&p).control->reaction_code, 62);
+  EXPECT_TRUE(player_lying_injured(&p));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, GettingUp, ::testing::Values(0, 1));

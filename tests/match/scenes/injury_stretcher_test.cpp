@@ -1,0 +1,194 @@
+// The injury scene's stretcher on the generated installation, at both
+// rates: the stoppage reads the stretcher and its clips through the game's
+// load queue, puts it on the injured player as the four bearers are
+// staged, and then it goes with the first bearer, carried at the hands'
+// height when he is taken off and lying on the ground beside him when he
+// is seen to where he lies. Each case checks that its handles lie within
+// reach of the four bearers where the scene stands them, and that it goes
+// with its resource slots when the scene ends, watched or skipped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/fade.h"
+#include "filesys/load_queue.h"
+#include "filesys/middleware/thread_manager.h"
+#include "filesys/resource_slots.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/data/skeletal_anim.h"
+#include "match/core/action_codes.h"
+#include "match/core/injury_stoppage_records.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_clock.h"
+#include "match/core/out_of_play.h"
+#include "match/core/ball.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/harness/stoppage_scenario.h"
+#include "match/motion/motion_table.h"
+#include "match/scenes/foul_situation.h"
+#include "match/scenes/injury_stoppage.h"
+#include "match/scenes/phase_handlers.h"
+#include "match/scenes/scene_props.h"
+#include "match/scenes/scene_script_figures.h"
+#include "shell/console/pad_library.h"
+#include "support/filesys_env.h"
+#include "support/test_install.h"
+#include "writers/scene_prop_writer.h"
+
+namespace {
+
+constexpr std::uint8_t kShowStep = 3;
+constexpr int kStretcherClipSlot = 2;
+constexpr std::uint32_t kSceneSkip = 0x1000;
+// A bearer holds a handle within arm's reach of where he stands (pitch
+// units, about 60 cm).
+constexpr float kReach = 160.0f;
+
+SquadPlayer& squad_of(const MatchPlayer& p) { return g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize]; }
+
+class InjuryStretcher : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    ASSERT_TRUE(kvtest::copy_demo_data(env.folder()));
+    env.start(false);
+    init_load_queue(kArchiveFileSource);
+    init_data_archives();
+  }
+  void TearDown() override {
+    for (int slot = 0; slot <= 5; ++slot) resource_slot_release(slot);
+    set_scene_file_ids(nullptr, 0);
+    kvtest::reset_motion_world();
+    reset_character_models();
+    init_load_queue(-1);
+  }
+
+  // A minor injury of player 5 found as the ball goes out for a throw-in;
+  // `level` 1 takes him off for treatment, 2 leaves him on the sheet with
+  // the bearers seen to him where he lies.
+  static MatchPlayer& injured_at_throw_in(int level) {
+    kvtest::reset_stoppage_world(GetParam().fps_kind);
+    g_match_settings.injuries = 1;
+    set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
+    MatchPlayer& p = g_match_players.slots[5];
+    SquadPlayer& q = squad_of(p);
+    q.injury_kind = 4;
+    q.injury_level = 5;
+    q.injury_class = 1;
+    q.injury_flag = 1;
+    q.injury_frame = period_end_frame(g_match_frame.period, g_match_clock.frames_left) - 60 * g_sim_rate.sim_fps;
+    set_ball_state(kBallTouched);
+    g_ball.prev_x = 3000.0f;
+    g_ball.prev_z = 8736.0f;
+    kvtest::place_ball(3000.0f, kBallRestHeight, 8800.0f);
+    record_ball_touch(16);
+    g_match_flow.out_toucher = 16;
+    EXPECT_GT(handle_ball_out(), 0);
+    g_stoppage_scene.injury_level = static_cast<std::uint8_t>(level);
+    g_stoppage_scene.injury_level_drawn = 1;
+    // His figure's model, shown.
+    charmodel_create(p.motion_slot);
+    return p;
+  }
+
+  // One frame with the fade drawn and the load queue served.
+  static void frame(std::uint32_t pressed = 0) {
+    g_pad_library.states[0].pressed = pressed;
+    kvtest::run_scenario_frames(1);
+    g_pad_library.states[0].pressed = 0;
+    run_load_queue();
+    adxm_exec_main();
+  }
+  static bool run_to_show(int seconds) {
+    for (int i = 0; i < seconds * g_sim_rate.sim_fps; ++i) {
+      if (get_game_state(1) == kSituationInjury && get_game_state(2) == kShowStep) return true;
+      frame();
+    }
+    return false;
+  }
+
+  kvtest::FilesysEnv env;
+};
+
+// Where a point of the stretcher's own frame stands on the pitch.
+void on_pitch(const ScenePropSlot& prop, const std::array<float, 3>& h, float& x, float& z) {
+  const plat::D3DXMATRIX& m = prop.matrix;
+  const float px = h[0] * m.m[0][0] + h[1] * m.m[1][0] + h[2] * m.m[2][0] + m.m[3][0];
+  const float pz = h[0] * m.m[0][2] + h[1] * m.m[1][2] + h[2] * m.m[2][2] + m.m[3][2];
+  x = -5.0f * px;
+  z = 5.0f * pz;
+}
+
+TEST_P(InjuryStretcher, TheStretcherLiesInTheBearersHandsAndGoesWithTheScene) {
+  const struct {
+    const char* name;
+    int level;
+    bool carried;
+    int skip_at;
+  } cases[] = {{"carried off", 1, true, -1}, {"seen to", 2, false, -1}, {"carried off, skipped", 1, true, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchPlayer& p = injured_at_throw_in(c.level);
+    ASSERT_TRUE(run_to_show(30)) << "the injury scene was never shown";
+    ASSERT_EQ(g_injury_stoppage.stretcher, 1);
+    ASSERT_EQ(g_injury_stoppage.taken_off, c.carried ? 1 : 0);
+    const ScenePropSlot& prop = stretcher_prop();
+    ASSERT_NE(prop.model, nullptr) << "the stretcher was not made from its scene file";
+    EXPECT_EQ(prop.place_step, 1) << "not put on the injured player";
+    ASSERT_NE(resource_slot(kStretcherClipSlot), nullptr);
+    EXPECT_EQ(resource_slot(kStretcherClipSlot)->file_id, scene_file_id(35)) << "its clips are not in slot 2";
+    EXPECT_GT(scene_model_clip_rate(prop.model), 0.0f) << "its clip does not fit its node";
+    frame();
+    ASSERT_EQ(get_game_state(2), kShowStep);
+    const SceneScriptFigure* lead = situation_script_entry(0);
+    EXPECT_EQ(prop.model->enabled, 1);
+    EXPECT_FLOAT_EQ(prop.position[0], -0.2f * lead->x) << "not with the first bearer";
+    EXPECT_FLOAT_EQ(prop.position[2], 0.2f * lead->z) << "not with the first bearer";
+    // Each bearer has a handle in reach, and the canvas lies under the
+    // injured player.
+    const auto handles = writers::stretcher_handles();
+    for (int n = 0; n < writers::kStretcherHandles; ++n) {
+      const SceneScriptFigure* e = situation_script_entry(n);
+      float hx = 0, hz = 0;
+      on_pitch(prop, handles[static_cast<std::size_t>(n)], hx, hz);
+      EXPECT_LT(std::hypot(hx - e->x, hz - e->z), kReach) << "bearer " << n << " at " << e->x << "," << e->z
+                                                          << ", handle at " << hx << "," << hz;
+    }
+    float fx = 0, fz = 0, bx = 0, bz = 0;
+    on_pitch(prop, handles[0], fx, fz);
+    on_pitch(prop, handles[2], bx, bz);
+    EXPECT_GT(p.x, std::min(fx, bx));
+    EXPECT_LT(p.x, std::max(fx, bx));
+    EXPECT_GT(p.z, std::min(fz, bz));
+    EXPECT_LT(p.z, std::max(fz, bz));
+    // Carried at the hands' height (above 60 cm), or on the ground.
+    ASSERT_FALSE(prop.model->node_sets.empty());
+    AnimPlayer& pose = prop.model->node_sets[0].pose;
+    anim_evaluate_pose(&pose);
+    anim_build_world(&pose);
+    anim_build_matrices(&pose);
+    const float height = prop.model->node_sets[0].nodes[0].matrix.m[3][1];
+    if (c.carried) EXPECT_LT(height, -30.0f);
+    else EXPECT_GT(height, -5.0f);
+    // The scene ends (watched, or skipped), and the stretcher goes with it.
+    for (int n = 0; n < 30 * g_sim_rate.sim_fps && get_game_state(1) == kSituationInjury; ++n)
+      frame(n == c.skip_at ? kSceneSkip : 0);
+    EXPECT_NE(get_game_state(1), kSituationInjury) << "the scene did not end";
+    EXPECT_EQ(stretcher_prop().model, nullptr);
+    for (const int slot : {0, 2}) EXPECT_EQ(g_resource_slots.slots[slot].block, nullptr) << slot;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, InjuryStretcher, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
