@@ -668,6 +668,10 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
         // A run to meet the ball (state 27) aims at the ball's meeting point,
         // which may lie beyond the line as the ball runs out.
         if (p.action_state == kActRunToBall) continue;
+        // The ball player (job 12) steers by his ball task's aim point, which
+        // may lie beyond the line when he runs along it; it is no
+        // positioning target.
+        if (p.job == 12) continue;
         if (p.target_z == restart_target_z[id]) continue;
         ASSERT_LE(std::fabs(p.target_z), kTouchLineZ) << "player " << id << " frame " << frame << " state "
                                                        << int(p.action_state) << " job " << int(p.job);
