@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/fade.h"
+#include "match/actions/shared/player_predicates.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -21,7 +22,9 @@
 #include "match/harness/scenario.h"
 #include "core/random.h"
 #include "match/scenes/period_end.h"
+#include "match/setpieces/free_kick_wall.h"
 #include "match/setpieces/restart_places.h"
+#include "match/setpieces/restarts.h"
 #include "modes/memory_slot_file.h"
 #include "modes/team_records.h"
 #include "platform/byte_order.h"
@@ -185,6 +188,7 @@ bool MatchObserver::step() {
   count_loose_ball_stands();
   count_aerial_duels();
   count_defending();
+  count_free_kick_distance();
   count_attacking();
   count_offside_marks();
   for (int team = 0; team < 2; ++team) {
@@ -525,6 +529,7 @@ void MatchObserver::count_defending() {
       const std::uint8_t job = g_match_players.slots[id].job;
       if (job >= 1 && job <= kLastRestartJob) {
         report_.restart_job_frames += 1;
+        report_.longest_restart_job_frames = std::max(report_.longest_restart_job_frames, open_play_frames_);
         break;
       }
     }
@@ -539,14 +544,23 @@ void MatchObserver::count_defending() {
   report_.defending_frames += 1;
   int chasers = 0;
   const MatchPlayer* chaser = nullptr;
+  bool stale = false;
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& p = g_match_players.slots[id];
     if (!on_team(id, defending)) continue;
     // The keeper's step gives him job 37 whenever no positioning job runs
     // for him; his own states move him, so he is nobody's chaser.
-    if (p.job == kChaser && !is_keeper_id(p.id)) chasers += 1, chaser = &p;
+    if (p.job == kChaser && !is_keeper_id(p.id)) {
+      chasers += 1, chaser = &p;
+      if (!is_active_or_near_ball_player(&p)) stale = true;
+    }
     if (p.job == kMarker) report_.marker_frames += 1;
   }
+  if (chasers == 0) report_.no_chaser_frames += 1;
+  if (chasers > 1) report_.two_chaser_frames += 1;
+  if (stale) report_.stale_chaser_frames += 1;
+  stale_chaser_spell_ = stale ? stale_chaser_spell_ + 1 : 0;
+  report_.longest_stale_chaser_frames = std::max(report_.longest_stale_chaser_frames, stale_chaser_spell_);
   if (chasers == 1) {
     report_.one_chaser_frames += 1;
     const float s = goal_sign(*chaser);
@@ -578,6 +592,38 @@ void MatchObserver::count_defending() {
         break;
       }
     }
+  }
+}
+
+// Counted at the kick: the last free-kick frame before open play runs
+// again stands for where the men stood when it was taken. A free kick that
+// a scene breaks into (a card, a substitution) is still the same kick when
+// it comes back.
+void MatchObserver::count_free_kick_distance() {
+  constexpr float kKeepOff = 2856.0f;
+  const std::uint8_t situation = g_match_frame.stack.level[0] == kPhasePlay ? g_match_frame.stack.level[1] : 255;
+  const MatchPlayer* taker = situation == kSituationFreeKick ? restart_taker_or_null() : nullptr;
+  if (taker == nullptr) {
+    if (!free_kick_seen_ || situation != kSituationOpenPlay) return;
+    free_kick_seen_ = false;
+    report_.free_kicks_watched += 1;
+    if (free_kick_crowders_ > 0) report_.free_kicks_crowded += 1;
+    report_.free_kick_crowders += free_kick_crowders_;
+    if (free_kick_nearest_ > 0.0f &&
+        (report_.nearest_free_kick_defender == 0.0f || free_kick_nearest_ < report_.nearest_free_kick_defender))
+      report_.nearest_free_kick_defender = free_kick_nearest_;
+    return;
+  }
+  free_kick_seen_ = true;
+  free_kick_crowders_ = 0;
+  free_kick_nearest_ = 0.0f;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if ((p.team & 1) == (taker->team & 1) || is_keeper_id(p.id) || p.x == kOffPitchX) continue;
+    if (is_in_set_piece_list(&p)) continue;
+    const float d = std::sqrt((p.x - g_ball.m.x) * (p.x - g_ball.m.x) + (p.z - g_ball.m.z) * (p.z - g_ball.m.z));
+    if (d < kKeepOff) free_kick_crowders_ += 1;
+    if (free_kick_nearest_ == 0.0f || d < free_kick_nearest_) free_kick_nearest_ = d;
   }
 }
 
@@ -702,6 +748,11 @@ std::string format_report(const MatchReport& r) {
                 per_cent(r.chaser_with_cover_frames, r.defending_frames),
                 per_cent(r.chaser_with_second_behind_frames, r.defending_frames));
   out += line;
+  std::snprintf(line, sizeof line, "%-22s %10.1f %% (two or more %.1f %%; one neither active nor near %.1f %%, longest %.1f s)\n",
+                "no chaser", per_cent(r.no_chaser_frames, r.defending_frames),
+                per_cent(r.two_chaser_frames, r.defending_frames), per_cent(r.stale_chaser_frames, r.defending_frames),
+                static_cast<double>(r.longest_stale_chaser_frames) / static_cast<double>(r.rate));
+  out += line;
   std::snprintf(line, sizeof line, "%-22s %10.2f\n", "men marking (mean)",
                 r.defending_frames > 0 ? static_cast<double>(r.marker_frames) / static_cast<double>(r.defending_frames) : 0.0);
   out += line;
@@ -718,8 +769,12 @@ std::string format_report(const MatchReport& r) {
   std::snprintf(line, sizeof line, "%-22s %10d (in the box %d, marked goal-side %d)\n", "crosses", r.crosses,
                 r.box_attackers_at_crosses, r.box_attackers_marked);
   out += line;
-  std::snprintf(line, sizeof line, "%-22s %10.1f s\n", "restart jobs in play",
-                static_cast<double>(r.restart_job_frames) / rate);
+  std::snprintf(line, sizeof line, "%-22s %10d (a defender off the wall within 2856: %d kicks, %d men; nearest %.0f)\n",
+                "free kicks watched", r.free_kicks_watched, r.free_kicks_crowded, r.free_kick_crowders,
+                static_cast<double>(r.nearest_free_kick_defender));
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10.1f s (the latest %.1f s into open play)\n", "restart jobs in play",
+                static_cast<double>(r.restart_job_frames) / rate, static_cast<double>(r.longest_restart_job_frames) / rate);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10llu at %d Hz (%s)\n", "frames", static_cast<unsigned long long>(r.frames),
                 r.rate, r.ended ? "full time" : "frame bound reached");

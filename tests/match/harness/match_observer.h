@@ -29,8 +29,11 @@
 //   frames with one side out of possession and no keeper holding the ball:
 //   frames with exactly one chaser (an outfield player in job 37; the
 //   keeper's step gives the keeper that job), and of those the frames with
-//   a cover (job 41) nearer his own goal than the chaser; the sum over
-//   frames of its men on a marking job (39);
+//   a cover (job 41) nearer his own goal than the chaser; the frames with
+//   none and with two or more, and the frames in which a chaser is neither
+//   the side's active player nor of its near-ball pair (he leaves the job
+//   at his next think turn); the sum over frames of its men on a marking
+//   job (39);
 // - the side with the ball, in the same frames: of the frames in which one
 //   of its outfield players holds the ball, those with a team-mate within
 //   15 m of him; a spell of possession (the same side on the ball without a
@@ -43,8 +46,13 @@
 // - at each cross (the ball's entry into the pass-into-the-box state) every
 //   attacker in the area he attacks, and of them those with a defender
 //   within 2.5 m of him and nearer the defender's own goal;
+// - at each free kick, as of its last frame before the kick, the defending
+//   side's outfield men outside the wall (not of the wall list) standing
+//   nearer the ball than the 2856 units its places keep them off, and the
+//   nearest of them;
 // - a restart job (1 to 6) still held in open play more than 1 s after the
-//   restart was taken, by a figure on the pitch, counts its frames;
+//   restart was taken, by a figure on the pitch, counts its frames, and the
+//   latest frame of open play at which one was still held;
 // - a stall is a figure in the same action state and the same place for
 //   more than 10 s of open play while the ball moves; a situation stall is
 //   one step of a situation other than open play held for more than 30 s;
@@ -176,6 +184,14 @@ struct MatchReport {
   // The side without the ball (see the essay at the top).
   std::uint64_t defending_frames = 0;
   std::uint64_t one_chaser_frames = 0;
+  // The frames with no chaser, and with two or more.
+  std::uint64_t no_chaser_frames = 0;
+  std::uint64_t two_chaser_frames = 0;
+  // Frames in which a chaser is neither his side's active player nor one of
+  // its near-ball pair (the job ends at his next think turn), and the
+  // longest such spell.
+  std::uint64_t stale_chaser_frames = 0;
+  std::uint32_t longest_stale_chaser_frames = 0;
   std::uint64_t chaser_with_cover_frames = 0;
   // Of the one-chaser frames, those with the side's second player (the
   // active pair's second) nearer his own goal than the chaser.
@@ -185,6 +201,15 @@ struct MatchReport {
   int box_attackers_at_crosses = 0;
   int box_attackers_marked = 0;
   std::uint64_t restart_job_frames = 0;
+  // The most frames of open play after which a restart job was still held.
+  std::uint32_t longest_restart_job_frames = 0;
+  // Free kicks watched to their kick, those with a defender outside the wall
+  // nearer the ball than its keep-off distance, how many such men in all,
+  // and the nearest any of them stood (0 when none was watched).
+  int free_kicks_watched = 0;
+  int free_kicks_crowded = 0;
+  int free_kick_crowders = 0;
+  float nearest_free_kick_defender = 0.0f;
   // The side with the ball (see the essay at the top).
   std::uint64_t carrier_frames = 0;
   std::uint64_t carrier_mate_near_frames = 0;
@@ -249,6 +274,7 @@ class MatchObserver {
   void note_kick_off_places();
   void count_aerial_duels();
   void count_defending();
+  void count_free_kick_distance();
   void count_attacking();
   void count_offside_marks();
 
@@ -287,6 +313,12 @@ class MatchObserver {
   std::uint16_t seen_offside_mask_ = 0;
   std::int32_t seen_offside_frames_ = 0;
   bool duel_played_ = false;
+  // The free kick under way: watched this frame, its crowders and nearest
+  // man outside the wall as of the latest frame.
+  std::uint32_t stale_chaser_spell_ = 0;
+  bool free_kick_seen_ = false;
+  int free_kick_crowders_ = 0;
+  float free_kick_nearest_ = 0.0f;
   struct FigureWatch {
     std::uint8_t state = 0;
     float x = 0.0f, z = 0.0f;

@@ -13,9 +13,9 @@ namespace {
 // The widest gap a player at squared distance d2 from the point may lie off
 // the direction (0: too far to count).
 std::uint32_t window_at(std::uint32_t d2) {
-  if (d2 <= 256u * 256u) return 40;
-  if (d2 <= 512u * 512u) return 24;
-  if (d2 <= 768u * 768u) return 12;
+  if (d2 < 256u * 256u) return 40;
+  if (d2 < 512u * 512u) return 24;
+  if (d2 < 768u * 768u) return 12;
   return 0;
 }
 
