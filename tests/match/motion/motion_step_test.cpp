@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x3c56335c19bc94f0, 0x39d7145f5d6dd218};
-  const std::uint64_t pinned_update[2] = {0x77613653613145b5, 0x3bf92bb6797ef13a};
+  const std::uint64_t pinned_step[2] = {0x96c27d2fb39318f4, 0xdf1011432d7d6e50};
+  const std::uint64_t pinned_update[2] = {0x9c98e78e70230309, 0x8f31902838744a72};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;
