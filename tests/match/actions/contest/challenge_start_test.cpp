@@ -32,12 +32,14 @@ constexpr std::uint8_t kDefender = 14;
 using kvtest::kRates;
 using kvtest::RateCase;
 
-// A holder's speed with the challenger's place, walking at the ball.
+// A holder's speed with the challenger's place, walking at the ball: the
+// poke's foot meets the ball a stride ahead of him on its key frame, so he
+// stands that far beyond it.
 struct PokeCase {
   std::int32_t holder_speed;
   float x, z;
 };
-constexpr PokeCase kPokes[] = {{0, 150.0f, 40.0f}, {1024, 190.0f, 40.0f}};
+constexpr PokeCase kPokes[] = {{0, 220.0f, 40.0f}, {1024, 260.0f, 40.0f}};
 
 class ChallengeStart : public ::testing::TestWithParam<std::tuple<RateCase, PokeCase>> {
  protected:
