@@ -300,13 +300,15 @@ TEST_F(OnBallStates, TouchSpeedAddsNoCatchUpForTheOwnerOrASlowBall) {
 // within his reach, and it never runs off away from him.
 class CarryAfterReceiving : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(4545, GetParam().fps_kind);
+  }
   void TearDown() override { kvtest::reset_motion_world(); }
 };
 
 TEST_P(CarryAfterReceiving, TheReceiverCarriesTheBallOn) {
-  kvtest::reset_motion_world();
-  kvtest::register_catalogue_base_banks();
-  kvtest::reset_scenario(4545, GetParam().fps_kind);
   constexpr std::uint8_t kReceiver = 7;
   MatchPlayer& r = kvtest::place_pass_to_receiver();
   const int frames = 6 * g_sim_rate.sim_fps;
@@ -338,9 +340,6 @@ TEST_P(CarryAfterReceiving, TheReceiverCarriesTheBallOn) {
 // it, without falling back on the chase and the ball-meeting states after a
 // touch that missed; within a second he runs on with it.
 TEST_P(CarryAfterReceiving, TheFirstTouchTakesThePassAndHeRunsOnWithinASecond) {
-  kvtest::reset_motion_world();
-  kvtest::register_catalogue_base_banks();
-  kvtest::reset_scenario(4545, GetParam().fps_kind);
   constexpr std::uint8_t kReceiver = 7;
   MatchPlayer& r = kvtest::place_pass_to_receiver();
   const std::uint8_t receiving = r.action_state;
