@@ -219,6 +219,11 @@ void motion_contact_point_at(const MatchPlayer* player, std::uint16_t motion, fl
   g_bone_world_position.z = p0.z + static_cast<float>(e) * (p1.z - p0.z) * 0.1f;
 }
 
+void motion_key_contact_point(const MatchPlayer* player, std::uint16_t motion, std::uint16_t facing,
+                              std::uint8_t mirror) {
+  motion_contact_point(player, motion, static_cast<int>(motion_key_frame(motion)), facing, mirror);
+}
+
 void motion_contact_height(const MatchPlayer*, std::uint16_t motion, std::uint8_t frame) {
   int part = 0;
   const ContactKey* a = motion_contact_table(motion, frame / 2, &part);

@@ -29,6 +29,14 @@ void motion_contact_point(const MatchPlayer* player, std::uint16_t motion, int f
                           std::uint8_t mirror);
 void motion_contact_point_at(const MatchPlayer* player, std::uint16_t motion, float frame, std::uint16_t facing,
                              std::uint8_t mirror);
+// The contact point the motion reaches at its key frame (the frame its ball
+// contact is timed for), for the figure at his present position. A meeting
+// test that weighs the distance to the ball against the motion's own travel
+// to its key frame measures from here: the foot may swing well ahead of where
+// it stood at the first frame, and the travel covers only the body's run.
+// Motions without a key frame give the first frame's point.
+void motion_key_contact_point(const MatchPlayer* player, std::uint16_t motion, std::uint16_t facing,
+                              std::uint8_t mirror);
 void motion_contact_height(const MatchPlayer* player, std::uint16_t motion, std::uint8_t frame);
 // The height of the motion's contact point at its first frame (negative is up).
 float contact_height(const MatchPlayer* player, std::uint16_t motion);

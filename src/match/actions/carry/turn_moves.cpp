@@ -63,12 +63,17 @@ std::int32_t ball_above_contact(const MatchPlayer* p, std::uint16_t motion, int 
 namespace {
 
 // Distance d (truncated) and approach angle from the motion's contact point
-// at its first frame to the ball's point at frame k. A foot motion holds its
-// strike point from the first frame to its key frame, so the run to the key
-// frame carries that point onto the ball.
+// to the ball's point at frame k. For a loose ball lying still (or all but:
+// slower than 1024) the point is the one the motion reaches at its key
+// frame: the run covers what lies between, and the foot's swing toward the
+// key frame is the motion's own. Measured from the first frame, a touch
+// whose foot swings from behind the body to well in front of it runs the
+// player past a still ball, or stops him short of it, and he never touches
+// it. A rolling ball is measured from the first frame's point.
 Measure contact_to_ball(const MatchPlayer* p, std::uint16_t m, std::uint16_t heading, int mirror, int k,
                         std::int32_t* d) {
-  motion_contact_point(p, m, 0, heading, static_cast<std::uint8_t>(mirror));
+  if (ball_loose() && g_ball.m.speed < 1024) motion_key_contact_point(p, m, heading, static_cast<std::uint8_t>(mirror));
+  else motion_contact_point(p, m, 0, heading, static_cast<std::uint8_t>(mirror));
   const float cx = g_bone_world_position.x, cz = g_bone_world_position.z;
   const float bx = pred_x(k), bz = pred_z(k);
   const double dx = static_cast<double>(cx) - bx, dz = static_cast<double>(cz) - bz;
