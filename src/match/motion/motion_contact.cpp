@@ -64,8 +64,12 @@ ContactKey throw_key(int n) {
 constexpr ContactKey kHeldOverheadPoint{0, static_cast<std::int16_t>(kStandingReach + 10), 24};
 ContactKey throw_in_key(int n) { return key(0, kStandingReach + 10 + 4 * n, 24 - 12 * n); }
 
-// One track from its shape: the striking point moves fastest through the
-// key pair, where the ball is met.
+// One track from its shape. A foot is held on its strike point from the
+// first pair to the key pair, where the ball is met, then swings through:
+// the meeting searches time a motion from its first frame's contact point
+// and the run carries the body, so the point the search aimed at must be
+// the point the foot meets the ball on. Only the deflecting touches keep a
+// foot swinging through the ball.
 std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
   std::vector<ContactKey> out;
   if (spec.shape == TrackShape::kDefault) return {kDefaultContactPoint};
@@ -78,8 +82,8 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
     const double arc = std::sin(kPiDouble * before);
     ContactKey e{};
     switch (spec.shape) {
-      case TrackShape::kFoot: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, 60 - 170 * before - 40 * after); break;
       case TrackShape::kStrike: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, -110 - 40 * after); break;
+      case TrackShape::kSwing: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, 60 - 170 * before - 40 * after); break;
       case TrackShape::kVolley: {
         const double raised = spec.height != 0 ? -spec.height : kThighHeight;
         e = key(24, raised + (-10 - raised) * after, -110 - 40 * after);
@@ -121,7 +125,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
 
 struct ContactTables {
   std::vector<ContactKey> tracks[kContactTrackCount];
-  std::vector<ContactKey> pack_foot = build_track({TrackShape::kFoot, 9, 0});
+  std::vector<ContactKey> pack_foot = build_track({TrackShape::kStrike, 9, 0});
   std::vector<ContactKey> pack_throw = build_track({TrackShape::kThrow, 0, 0});
   std::vector<ContactKey> throw_in;
   ContactTables() {

@@ -9,7 +9,6 @@
 enum class TrackShape : std::uint8_t {
   kDefault,  // the default point alone
   kFixed,    // one fixed point
-  kFoot,     // a foot swinging through the ball, fastest on the key pair
   kChest,    // the chest, held to the key pair, then down to the foot
   kHead,     // forehead, rising in the jump
   kTackle,   // a foot reaching along the ground
@@ -18,6 +17,7 @@ enum class TrackShape : std::uint8_t {
   kSlide,    // a foot sliding forward on the ground
   kThrow,    // hands behind the head, over and forward
   kStrike,   // a foot held on the strike point up to the key pair, then swung through
+  kSwing,    // a foot swinging from behind the body through the ball, fastest on the key pair
   kLeap,     // forehead rising above the standing head up to the key pair, then down
   kVolley,   // a foot raised to the ball in the air (to height, or the thigh when none), held there up to the key pair, then swung through and down
   kHeldChest,  // the chest held where it meets the ball from the first pair to the key pair, then down to the foot
@@ -38,7 +38,7 @@ struct ContactTrackSpec {
   std::int16_t height = 0;
 };
 
-inline constexpr int kContactTrackCount = 83;
+inline constexpr int kContactTrackCount = 86;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

@@ -30,9 +30,11 @@ namespace {
 // sides change ends at half-time) and where they are struck from.
 constexpr float kLineX = -13465.0f;
 constexpr float kShotX = -10400.0f;
-// A keeper farther off his line than this comes out to a shot struck from
-// there instead of diving for it.
-constexpr float kOffTheLine = 700.0f;
+// A keeper farther off his line than this, or farther across his goal than
+// kOffTheMiddle, runs across in his side step to a shot struck from there
+// (toward the far corner) instead of diving for it.
+constexpr float kOffTheLine = 400.0f;
+constexpr float kOffTheMiddle = 400.0f;
 // He stands at the point he keeps when within this of it.
 constexpr float kSetRange = 128.0f;
 // Where the ball crosses the line: this far to the side away from the
@@ -66,7 +68,7 @@ MatchPlayer* keeper_at_shot_goal() {
     MatchPlayer& k = player_by_id(id);
     const float dx = k.x - static_cast<float>(keeper_fields::kept_x(&k));
     const float dz = k.z - static_cast<float>(keeper_fields::kept_z(&k));
-    if (k.action_state == kActKeeperPosition && k.x < kLineX + kOffTheLine && std::fabs(k.z) < 1500.0f &&
+    if (k.action_state == kActKeeperPosition && k.x < kLineX + kOffTheLine && std::fabs(k.z) < kOffTheMiddle &&
         dx * dx + dz * dz <= kSetRange * kSetRange)
       return &k;
   }

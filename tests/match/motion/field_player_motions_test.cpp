@@ -105,7 +105,7 @@ TEST(FieldPlayerMotions, MeetTheBallWithTheBodyPartOfTheirUse) {
     const float y = static_cast<float>(motion_contact_table(m.id, r.key_half, nullptr)->y);
     switch (m.meets) {
       case Meets::kFoot:
-        EXPECT_TRUE(shape == TrackShape::kFoot || shape == TrackShape::kStrike);
+        EXPECT_EQ(shape, TrackShape::kStrike);
         EXPECT_GT(y, kFootReach);
         break;
       case Meets::kRaisedFoot:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <set>
 
 #include "graphics/characters/motion_banks.h"
@@ -239,8 +240,7 @@ TEST_F(MotionCatalogueTest, FootTracksStrikeOnTheKeyFrame) {
   for (const MotionCatalogueRow& r : rows) {
     if (r.id < 7 || r.id >= 1000 || r.key_half == 0) continue;
     const ContactTrackSpec& track = kContactTrackSpecs[kBaseContactChoice[r.id]];
-    if (track.shape != TrackShape::kFoot && track.shape != TrackShape::kStrike &&
-        track.shape != TrackShape::kVolley)
+    if (track.shape != TrackShape::kStrike && track.shape != TrackShape::kVolley)
       continue;
     SCOPED_TRACE(r.id);
     EXPECT_EQ(track.key_pair, r.key_half);
@@ -310,6 +310,61 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
     }
     // After the key pair the foot follows through.
     EXPECT_LT(motion_contact_table(id, key_pair + 2, nullptr)->z, first->z);
+  }
+}
+
+// Every foot that plays the ball is met where the meeting tests aim it: they
+// take the contact point of the motion's first frame (or of its start
+// frame) and weigh its distance to the ball against the run to the key
+// frame, so from the first pair to the key pair the foot stays on one point
+// of the ground plane, and at the key frame it is at the ball's height. A
+// foot swinging from behind the body to in front of it put every timed
+// touch out by the swing: the receiver's turning first touch ran him past
+// the pass. The tackles and slides reach along the ground to their key
+// frame and are met there; the deflecting touches 797 and 798 are aimed
+// from their frame-10 point.
+TEST_F(MotionCatalogueTest, FootMotionsMeetTheBallOnThePointTheirFirstFrameAims) {
+  int feet = 0;
+  for (const MotionCatalogueRow& r : rows) {
+    if (r.id < 7 || r.id >= 1000 || r.key_half == 0 || (r.contact_part != 12 && r.contact_part != 13)) continue;
+    const TrackShape shape = kContactTrackSpecs[kBaseContactChoice[r.id]].shape;
+    if (shape == TrackShape::kTackle || shape == TrackShape::kSlide || shape == TrackShape::kSwing) continue;
+    SCOPED_TRACE(r.id);
+    ++feet;
+    const ContactKey* first = motion_contact_table(r.id, 0, nullptr);
+    for (int n = 1; n <= r.key_half; ++n) {
+      const ContactKey* k = motion_contact_table(r.id, n, nullptr);
+      ASSERT_EQ(k->x, first->x) << "pair " << n;
+      ASSERT_EQ(k->z, first->z) << "pair " << n;
+    }
+    const ContactKey* key = motion_contact_table(r.id, r.key_half, nullptr);
+    EXPECT_LT(key->z, 0) << "met in front of the body";
+    if (shape != TrackShape::kVolley) {
+      EXPECT_GT(key->y, -64) << "met with the foot on the ground";
+    }
+  }
+  EXPECT_GT(feet, 300);
+}
+
+// Moves that are timed over a fixed number of motion frames from their start
+// frame: the meeting test measures the run to the key frame, and the start
+// plays the motion at the rate that puts the key frame on the look-ahead, so
+// the key frame must be that frame or the run comes out short or long. The
+// big turns of the player on the ball: the turn back against the run 88 and
+// its slower form 566 over 14 frames, the turn back from a slow run 746 and
+// the turn across the body 741 over 10. The ground controls on the run of
+// the ball-meeting choice (sub-state 128), over 6.
+TEST_F(MotionCatalogueTest, MovesTimedOverFixedFramesStrikeOnThoseFrames) {
+  const struct {
+    std::initializer_list<MotionId> ids;
+    int frame;
+  } moves[] = {
+      {{88, 566}, 14},
+      {{746, 741}, 10},
+      {{452, 453, 471, 502, 511, 791, 792, 803, 804, 807, 808, 809, 810, 812, 813, 814, 815}, 6},
+  };
+  for (const auto& m : moves) {
+    for (MotionId id : m.ids) EXPECT_EQ(2 * record_key_frame_half(motion_record(id)), m.frame) << id;
   }
 }
 

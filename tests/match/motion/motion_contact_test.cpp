@@ -97,16 +97,18 @@ TEST_F(ContactTest, StandsAndRunsUseTheDefaultPoint) {
 }
 
 TEST_F(ContactTest, OddFramesTakeTheMidpointAndFractionsInterpolate) {
-  const std::uint16_t pass = 53;  // a right-foot pass with a swinging foot track
+  // A right-foot pass: its foot holds the strike point up to the key frame
+  // 14, then swings through, so the frames after it move from pair to pair.
+  const std::uint16_t pass = 53;
   const int length = motion_length(pass);
-  motion_contact_point(&player, pass, 4, 0, 0);
-  const BoneWorldPosition p4 = g_bone_world_position;
-  motion_contact_point(&player, pass, 6, 0, 0);
-  const BoneWorldPosition p6 = g_bone_world_position;
-  motion_contact_point(&player, pass, 5, 0, 0);
-  EXPECT_NEAR(g_bone_world_position.x, (p4.x + p6.x) / 2, 0.01f);
-  EXPECT_NEAR(g_bone_world_position.z, (p4.z + p6.z) / 2, 0.01f);
-  EXPECT_NE(p4.x, p6.x);
+  motion_contact_point(&player, pass, 16, 0, 0);
+  const BoneWorldPosition p16 = g_bone_world_position;
+  motion_contact_point(&player, pass, 18, 0, 0);
+  const BoneWorldPosition p18 = g_bone_world_position;
+  motion_contact_point(&player, pass, 17, 0, 0);
+  EXPECT_NEAR(g_bone_world_position.x, (p16.x + p18.x) / 2, 0.01f);
+  EXPECT_NEAR(g_bone_world_position.z, (p16.z + p18.z) / 2, 0.01f);
+  EXPECT_NE(p16.x, p18.x);
   // The last odd frame reads its own pair alone.
   motion_contact_point(&player, pass, length - 2, 0, 0);
   const BoneWorldPosition last_even = g_bone_world_position;
@@ -114,16 +116,16 @@ TEST_F(ContactTest, OddFramesTakeTheMidpointAndFractionsInterpolate) {
   EXPECT_FLOAT_EQ(g_bone_world_position.x, last_even.x);
   // Frames far past the track read its last entry.
   motion_contact_point(&player, pass, 5000, 0, 0);
-  motion_contact_height(&player, pass, 4);
-  EXPECT_FLOAT_EQ(g_bone_world_position.y, p4.y);
-  motion_contact_point_at(&player, pass, 10.0f, 0, 0);
-  const BoneWorldPosition at10 = g_bone_world_position;
-  motion_contact_point(&player, pass, 10, 0, 0);
-  EXPECT_FLOAT_EQ(at10.x, g_bone_world_position.x);
-  motion_contact_point(&player, pass, 11, 0, 0);
-  const BoneWorldPosition at11 = g_bone_world_position;
-  motion_contact_point_at(&player, pass, 10.5f, 0, 0);
-  EXPECT_NEAR(g_bone_world_position.x, (at10.x + at11.x) / 2, 0.01f);
+  motion_contact_height(&player, pass, 16);
+  EXPECT_FLOAT_EQ(g_bone_world_position.y, p16.y);
+  motion_contact_point_at(&player, pass, 16.0f, 0, 0);
+  const BoneWorldPosition at16 = g_bone_world_position;
+  motion_contact_point(&player, pass, 16, 0, 0);
+  EXPECT_FLOAT_EQ(at16.x, g_bone_world_position.x);
+  motion_contact_point(&player, pass, 17, 0, 0);
+  const BoneWorldPosition at17 = g_bone_world_position;
+  motion_contact_point_at(&player, pass, 16.5f, 0, 0);
+  EXPECT_NEAR(g_bone_world_position.x, (at16.x + at17.x) / 2, 0.01f);
 }
 
 TEST_F(ContactTest, PackTracksOfKindFiveStopAtPair53) {

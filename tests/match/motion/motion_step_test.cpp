@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0xedb48a35f4309b98, 0x7c993127d5887930};
-  const std::uint64_t pinned_update[2] = {0x77613653613145b5, 0x3bf92bb6797ef13a};
+  const std::uint64_t pinned_step[2] = {0x9e858f7c8efb91ec, 0xfc0968cd2aa792e8};
+  const std::uint64_t pinned_update[2] = {0x9c98e78e70230309, 0x8f31902838744a72};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;

@@ -67,7 +67,7 @@ TEST(OnBallDecision, GapSpeedAndBallPickTheMove) {
       {{20, 2500, 40.0f, false}, 1, 62, 8},     // running: the short outside touch
       {{40, 6500, 40.0f, true}, 1, 61, 8},      // fast: the outside touch
       {{60, 0, 40.0f, true}, 1, 744, 208},      // standing, wider: the step turn
-      {{84, 2500, 40.0f, true}, 1, 54, 64},     // a sharp turn at a jog: the drag back
+      {{84, 2500, 160.0f, true}, 1, 54, 64},    // a sharp turn at a jog, the ball a stride ahead: the drag back
       {{90, 4500, 40.0f, true}, 1, 53, 69},     // at pace with the ball: the cut inside
       {{120, 0, 40.0f, false}, 1, 746, 89},     // back to goal, standing: the reverse turn
       {{20, 2500, 1600.0f, true}, 0, 0, 0},     // the ball out of his reach

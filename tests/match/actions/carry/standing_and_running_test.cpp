@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/ball_views.h"
@@ -16,6 +17,7 @@
 #include "match/actions/carry/running_with_ball.h"
 #include "match/actions/carry/standing_state.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -298,13 +300,15 @@ TEST_F(OnBallStates, TouchSpeedAddsNoCatchUpForTheOwnerOrASlowBall) {
 // within his reach, and it never runs off away from him.
 class CarryAfterReceiving : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(4545, GetParam().fps_kind);
+  }
   void TearDown() override { kvtest::reset_motion_world(); }
 };
 
 TEST_P(CarryAfterReceiving, TheReceiverCarriesTheBallOn) {
-  kvtest::reset_motion_world();
-  kvtest::register_catalogue_base_banks();
-  kvtest::reset_scenario(4545, GetParam().fps_kind);
   constexpr std::uint8_t kReceiver = 7;
   MatchPlayer& r = kvtest::place_pass_to_receiver();
   const int frames = 6 * g_sim_rate.sim_fps;
@@ -329,6 +333,32 @@ TEST_P(CarryAfterReceiving, TheReceiverCarriesTheBallOn) {
   ASSERT_GE(received, 0) << "the pass was never controlled";
   EXPECT_GT(held, g_sim_rate.sim_fps) << "he lost the ball within a second";
   EXPECT_LT(farthest, 640.0f);
+}
+
+// The receiver of that pass, facing it with the goal behind him, meets it
+// with the turning first touch of the player on the ball (state 2) and takes
+// it, without falling back on the chase and the ball-meeting states after a
+// touch that missed; within a second he runs on with it.
+TEST_P(CarryAfterReceiving, TheFirstTouchTakesThePassAndHeRunsOnWithinASecond) {
+  constexpr std::uint8_t kReceiver = 7;
+  MatchPlayer& r = kvtest::place_pass_to_receiver();
+  const std::uint8_t receiving = r.action_state;
+  std::set<int> before;
+  int received = -1, running = -1;
+  for (int f = 0; f < 4 * g_sim_rate.sim_fps && running < 0; ++f) {
+    kvtest::run_scenario_frames(1);
+    const bool his = g_ball_play.ball_owner == kReceiver;
+    if (received < 0 && !his) before.insert(r.action_state);
+    if (received < 0 && his) {
+      received = f;
+      EXPECT_EQ(r.action_state, kActTouch) << "controlled in state " << int{r.action_state};
+    }
+    if (received >= 0 && his && (r.action_state == kActRunWithBall || r.action_state == kActRunAtSpeed)) running = f;
+  }
+  ASSERT_GE(received, 0) << "the pass was never controlled";
+  EXPECT_EQ(before, (std::set<int>{receiving, kActTouch})) << "he went for the ball again after his first touch";
+  ASSERT_GE(running, 0) << "he never ran on with the ball";
+  EXPECT_LE(running - received, g_sim_rate.sim_fps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CarryAfterReceiving, ::testing::ValuesIn(kvtest::kRates),

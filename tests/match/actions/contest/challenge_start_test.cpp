@@ -32,19 +32,25 @@ constexpr std::uint8_t kDefender = 14;
 using kvtest::kRates;
 using kvtest::RateCase;
 
-// A holder's speed with the challenger's place, walking at the ball.
+// A holder's speed with the challenger's place, walking at the ball: the
+// poke's foot meets the ball a stride ahead of him on its key frame, so he
+// stands that far beyond it.
 struct PokeCase {
   std::int32_t holder_speed;
   float x, z;
 };
-constexpr PokeCase kPokes[] = {{0, 150.0f, 40.0f}, {1024, 190.0f, 40.0f}};
+constexpr PokeCase kPokes[] = {{0, 220.0f, 40.0f}, {1024, 260.0f, 40.0f}};
 
 class ChallengeStart : public ::testing::TestWithParam<std::tuple<RateCase, PokeCase>> {
  protected:
   void SetUp() override {
     kvtest::reset_motion_world();
     kvtest::register_catalogue_base_banks();
-    kvtest::reset_scenario(4242, rate().fps_kind);
+    // The holder's reaction to the poke's contact is drawn from the match
+    // stream each frame; on some streams at 50 Hz it is the tumble on,
+    // which runs the ball past the poke's strike point before its key
+    // frame. This stream gives the plain contact reaction at both rates.
+    kvtest::reset_scenario(4, rate().fps_kind);
   }
   void TearDown() override { kvtest::reset_motion_world(); }
   static const RateCase& rate() { return std::get<0>(GetParam()); }

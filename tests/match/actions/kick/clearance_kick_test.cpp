@@ -136,17 +136,17 @@ TEST_P(ClearanceFixture, QuickClearanceOnlyNearHisOwnGoal) {
 
 // In play: a defender deep in his box, told to play a ball rolled at him
 // first time (state 10) with an opponent at his back, clears it: his touch
-// sends the ball up the pitch at clearance speed. The opponent starts 600
-// across from the ball's line and closes to 140-460 of him by the strike;
-// one who reaches his shoulder (within about 130) can leave the ball
-// running into his body instead of meeting his kick.
+// sends the ball up the pitch at clearance speed. The opponent starts 300
+// behind him and 600 across from the ball's line, close enough to press
+// him; one who stood between him and the ball would meet it first with his
+// own first touch.
 TEST_P(ClearanceFixture, DefenderDeepInHisBoxUnderPressureClearsAwayFromGoal) {
   for (const float z : {-2500.0f, -500.0f, 400.0f, 1200.0f}) {
     kvtest::reset_scenario(777 + static_cast<std::uint32_t>(z + 2000.0f), GetParam().fps_kind);
     kvtest::place_moving_ball(-9600.0f, kBallRestHeight, z, 0x8000, 6000);
     g_ball_play.touch_ids[0] = 18;
     g_loose_ball.frames_since_touch = 30.0f;
-    MatchPlayer& o = player(18, -10900.0f, z + 600.0f, 0x8000);
+    MatchPlayer& o = player(18, -11500.0f, z + 600.0f, 0x8000);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = kDefender, .x = -11200.0f, .z = z, .facing = 0, .action_state = 10, .sub_state = 0});
     p.attack_angle = kUpThePitch;

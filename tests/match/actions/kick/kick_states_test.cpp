@@ -238,15 +238,18 @@ TEST(KickRun, TurningKickStartKeepsTheRunnerGoing) {
 }
 
 
-// Carried on, the turning kick (sub-state 49) meets the ball on motion frame
-// 16, where its kick state plays it, and the pass leaves toward the receiver.
+// Carried on, the turning kick meets the ball on motion frame 16, where its
+// kick state plays it, and the pass leaves toward the receiver. It is the
+// settled run's turning kick (sub-state 49) or, where that does not meet
+// the ball at a start frame and the low ball's turning pass does, that one
+// (sub-state 48): both are tried at each start frame in turn.
 TEST(KickRun, TurningKickPlaysThePassToTheReceiver) {
   for (int fps_kind : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "fps kind " << fps_kind);
     MatchPlayer& p = pass_pressed(fps_kind, 620.0f, -2300.0f);
     run_until_kick_motion(p);
     ASSERT_EQ(p.action_state, 5);
-    ASSERT_EQ(p.sub_state, kPassSubTurnSettled) << "no turning kick started";
+    ASSERT_TRUE(p.sub_state == kPassSubTurnSettled || p.sub_state == kPassSubTurnLow) << "no turning kick started";
     const std::uint16_t motion = motion_player_of(p)->motion_id;
     int frame = 0;
     for (; frame < 40 && p.contact_kind != 3; ++frame) kvtest::run_scenario_frames(1);

@@ -41,7 +41,9 @@ class MoveToTarget : public ::testing::TestWithParam<RateCase> {
     p.target_z = 400.0f;
     p.tackle_limit = 0x2000;
     p.action_param_a = 4864;
-    place_ball_at_rest(-1500.0f, 3000.0f);
+    // The ball's predicted path lies where it rests: the players who go for
+    // it run to it, not to a stale path at the centre spot.
+    kvtest::place_ball_held_path(-1500.0f, kBallRestHeight, 3000.0f, 0, 0);
     return p;
   }
   static void run(int frames) {

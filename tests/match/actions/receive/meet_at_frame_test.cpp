@@ -172,6 +172,7 @@ TEST_F(MeetAtFrame, OpponentAtThePointRefusesTheVolleys) {
 TEST_F(MeetAtFrame, ContestedPointAnswersTheKeeperFirst) {
   // The ball waits ahead of the cross 257.
   MatchPlayer& p = runner();
+  other_side_behind();
   ball_waiting_ahead(p, 257, 4.0f);
   EXPECT_EQ(ball_point_contested(&p, 10, 4096), 0);
   // The ball in his attacking half: the opposing keeper at the point, an

@@ -54,8 +54,10 @@ class LooseBallRunToBall : public ::testing::TestWithParam<int> {
   void TearDown() override { kvtest::reset_motion_world(); }
 };
 
-// The loose ball is run to and controlled at both rates, with the runner
-// in state 27 until he has it, and the same seed gives the same run.
+// The loose ball is run to and controlled at both rates: the runner stays
+// in state 27 until the ball comes within his ground control, which the run
+// hands over to (state 14) and which takes it; the same seed gives the same
+// run.
 TEST_P(LooseBallRunToBall, RunnerMeetsAndControlsALooseBall) {
   std::uint64_t hashes[2] = {};
   for (int pass = 0; pass < 2; ++pass) {
@@ -69,7 +71,7 @@ TEST_P(LooseBallRunToBall, RunnerMeetsAndControlsALooseBall) {
       kvtest::run_scenario_frames(1);
     }
     EXPECT_TRUE(has_ball(kRunner)) << "state " << int(p.action_state) << " sub " << p.sub_state;
-    EXPECT_EQ(states_before, std::set<int>{27});
+    EXPECT_EQ(states_before, (std::set<int>{27, 14}));
     EXPECT_TRUE(subs.count(2) == 1) << "the main run never ran";
     EXPECT_GT(squared_distance_moved(start_x, start_z, p), 250000.0f) << "he never ran";
     hashes[pass] = match_state_hash();

@@ -47,6 +47,10 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_LE(r.aerial_duels_played, r.aerial_duels);
     EXPECT_LE(r.aerial_duels, r.jumps_for_ball);
     EXPECT_EQ(r.jump_plays_in_goal_mouth, 0);
+    // Nobody stands within 2 m of a loose ball for more than 3 s: a player
+    // beside it plays it or leaves it.
+    EXPECT_EQ(r.loose_stand.over_3s, 0) << "player " << int(r.loose_stand.player) << " in state "
+                                        << int(r.loose_stand.state);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
                             "substitutions", "restarts not in own state", "longest stall", "aerial duels",
