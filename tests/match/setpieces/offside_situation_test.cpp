@@ -344,13 +344,17 @@ class OffsideInPlay : public ::testing::TestWithParam<kvtest::RateCase> {
 
 TEST_P(OffsideInPlay, AComputerPassToAManBeyondTheLineEndsInTheIndirectFreeKick) {
   constexpr std::uint8_t kPasser = 6, kForward = 9, kBack = 15, kKeeper = 12;
-  constexpr float kBackX = 8000.0f, kForwardX = 9000.0f, kForwardZ = 600.0f;
+  // The pass is played in the middle of the pitch, out of every opponent's
+  // reach: the second-last man stands out on the wing and the keeper far
+  // back in his goal, so the forward is the one to meet it.
+  constexpr float kBackX = 2000.0f, kBackZ = -7000.0f, kForwardX = 3000.0f, kForwardZ = 600.0f;
+  constexpr float kPasserX = -1000.0f;
   kvtest::open_play_with_players_on_wings(31, GetParam().fps_kind);
-  MatchPlayer& a = kvtest::place_scenario_player({.id = kPasser, .x = 5000.0f, .z = 0.0f, .action_state = 1});
+  MatchPlayer& a = kvtest::place_scenario_player({.id = kPasser, .x = kPasserX, .z = 0.0f, .action_state = 1});
   kvtest::place_scenario_player({.id = kForward, .x = kForwardX, .z = kForwardZ, .facing = 0x8000, .action_state = 7});
-  kvtest::place_scenario_player({.id = kBack, .x = kBackX, .z = -2500.0f, .facing = 0x8000, .action_state = 7});
+  kvtest::place_scenario_player({.id = kBack, .x = kBackX, .z = kBackZ, .facing = 0x8000, .action_state = 7});
   kvtest::place_scenario_player({.id = kKeeper, .x = 13000.0f, .z = 0.0f, .facing = 0x8000});
-  kvtest::place_ball(5060.0f, kBallRestHeight, 0.0f);
+  kvtest::place_ball(kPasserX + 60.0f, kBallRestHeight, 0.0f);
   g_ball_play.ball_owner = kPasser;
   g_ball_play.touch_ids[0] = kPasser;
   refresh_control_kinds();
