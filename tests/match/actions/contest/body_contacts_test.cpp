@@ -82,8 +82,6 @@ TEST(BodyContacts, FastOpponentBringsTheRunnerDownUnlessHeIsAKeeperPunching) {
   }
 }
 
-}  // namespace
-
 // A block or tackle motion meeting the opponent nearest the tackler (id 5 at
 // the origin facing +x, the opponent 150 in front of or behind him).
 struct TackleCase {
@@ -143,3 +141,5 @@ TEST(TackleContact, ABlockMotionMeetsTheNearestOpponentAndOnlyAManFirstContactKe
     }
   }
 }
+
+}  // namespace
