@@ -269,7 +269,7 @@ void register_called_foul(MatchPlayer* offender, MatchPlayer* victim, std::int32
   SquadPlayer& sq = g_team_data.squads[offender->team & 1][offender->squad_slot % kSquadSize];
   const std::uint8_t period = g_match_frame.period;
   const bool warning_allowed =
-      period == 0 || (period == 1 && static_cast<std::uint32_t>(g_match_clock.period_frames - g_match_clock.frames_left) > 15u * static_cast<std::uint32_t>(frames_per_minute(0)));
+      period == 0 || (period == 1 && static_cast<std::uint32_t>(g_match_clock.period_frames - g_match_clock.frames_left) > 15u * static_cast<std::uint32_t>(frames_per_minute(1)));
   std::int32_t d = 0;
   std::uint8_t level = card_for_foul(sq.foul_points_at_call, g, sq.yellow_count != 0, warning_allowed, TraitFactor::kHandball, d);
   if (mode5_active() || level < kCardNone || level > kCardRed) level = kCardNone;

@@ -608,7 +608,7 @@ KV_RECORD_FIELDS(TeamLinesRecord,
   front_x, mid_x, offside_x, near_flank_z, far_flank_z, channel_front_x, channel_back_x, third_x, line_player, third_player)
 KV_RECORD_FIELDS(TeamPositions,
   pressing_pair, near_ball_pair, lines, line_depth_x, line_reference_x, defender_upfield_countdown,
-  out_of_possession_seen, out_of_possession_turns, side_press, attack_level, tactic_bits, tactic_codes,
+  out_of_possession_seen, out_of_possession_turns, attack_level, tactic_bits, tactic_codes,
   timed_tactic_countdown, tactic_controller, tactic_buttons_off, level_pressed, modifier_held, level_pressed_row,
   modifier_held_row, anchor_x, anchor_z, back_line_weight)
 KV_RECORD_FIELDS(JobHolderSlots,

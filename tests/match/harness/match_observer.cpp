@@ -472,7 +472,9 @@ void MatchObserver::count_attacking() {
     if (d < last) second = last, last = d;
     else if (d < second) second = d;
   }
-  const float line = -second;  // in s-signed x
+  // In s-signed x: a man is offside only when more than the rule's
+  // tolerance beyond their second-last player.
+  const float line = -second + kOffsideTolerance;
   report_.carrier_frames += 1;
   bool near = false, runner = false;
   for (int id = 1; id <= 22; ++id) {

@@ -37,8 +37,9 @@ constexpr float kOffTheLine = 400.0f;
 constexpr float kOffTheMiddle = 400.0f;
 // He stands at the point he keeps when within this of it.
 constexpr float kSetRange = 128.0f;
-// Where the ball crosses the line: this far to the side away from the
-// keeper, at hip height, at a dive's speed.
+// Where the ball crosses the line: this far beside the keeper, toward the
+// middle of the goal (so it stays inside the goal mouth wherever he stands
+// in it), at hip height, at a dive's speed.
 constexpr float kCornerZ = 720.0f;
 constexpr float kHipHeight = 230.0f;
 constexpr std::int32_t kShotSpeed = 0x6000;
@@ -83,7 +84,7 @@ bool strike_when_loose() {
     return false;
   MatchPlayer* k = keeper_at_shot_goal();
   if (!k) return false;
-  const float side = k->z > 0.0f ? -kCornerZ : kCornerZ;
+  const float side = k->z + (k->z > 0.0f ? -kCornerZ : kCornerZ);
   kvtest::strike_through_line({.from_x = kShotX, .from_z = side * 0.3f, .line_x = kLineX, .side = side,
                                .height = kHipHeight, .speed = kShotSpeed, .lowest_vertical_speed = -16000.0f});
   const std::uint8_t shooter = side_of_id(k->id) == 0 ? kKeeperIdSide1 + 8 : kKeeperIdSide0 + 8;

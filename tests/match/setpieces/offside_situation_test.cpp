@@ -7,7 +7,12 @@
 #include "core/fade.h"
 #include "core/random.h"
 #include "graphics/characters/motion_banks.h"
+#include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
@@ -323,5 +328,79 @@ TEST(DrillClock, CutsAndTimeUp) {
   EXPECT_TRUE(drill_time_check());
   EXPECT_EQ(get_game_state(1), 4);
 }
+
+// The whole call in play: a computer player passes to a team-mate who stands
+// beyond the opponents' second-last man; the watch marks him at the pass, his
+// touch arms the whistle, and the stoppage ends in the indirect free kick for
+// the other side from the line the offence was judged at.
+class OffsideInPlay : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
+TEST_P(OffsideInPlay, AComputerPassToAManBeyondTheLineEndsInTheIndirectFreeKick) {
+  constexpr std::uint8_t kPasser = 6, kForward = 9, kBack = 15, kKeeper = 12;
+  // The pass is played in the middle of the pitch, out of every opponent's
+  // reach: the second-last man stands out on the wing and the keeper far
+  // back in his goal, so the forward is the one to meet it.
+  constexpr float kBackX = 2000.0f, kBackZ = -7000.0f, kForwardX = 3000.0f, kForwardZ = 600.0f;
+  constexpr float kPasserX = -1000.0f;
+  kvtest::open_play_with_players_on_wings(31, GetParam().fps_kind);
+  MatchPlayer& a = kvtest::place_scenario_player({.id = kPasser, .x = kPasserX, .z = 0.0f, .action_state = 1});
+  kvtest::place_scenario_player({.id = kForward, .x = kForwardX, .z = kForwardZ, .facing = 0x8000, .action_state = 7});
+  kvtest::place_scenario_player({.id = kBack, .x = kBackX, .z = kBackZ, .facing = 0x8000, .action_state = 7});
+  kvtest::place_scenario_player({.id = kKeeper, .x = 13000.0f, .z = 0.0f, .facing = 0x8000});
+  kvtest::place_ball(kPasserX + 60.0f, kBallRestHeight, 0.0f);
+  g_ball_play.ball_owner = kPasser;
+  g_ball_play.touch_ids[0] = kPasser;
+  refresh_control_kinds();
+  g_active_player_pair[0].active = kPasser;
+  g_computer_players.skill_setting = MatchSettings{}.computer_skill;
+  kvtest::start_match_statistics();
+  kvtest::refresh_player_geometry();
+  // The second-last defender stands at 8000: the line lies 64 beyond him.
+  ASSERT_EQ(offside_line_x(0), kBackX + 64.0f);
+  ai_set_pass_task(&a, kForward, 1, 0);
+  const int fps = g_sim_rate.sim_fps;
+  bool marked = false;
+  ASSERT_TRUE(kvtest::run_match_frames_until(
+      [&] {
+        // The forward waits on his spot for the ball, as the side's shape
+        // would hold him until it comes.
+        MatchPlayer& f = player_by_id(kForward);
+        if (f.action_state == 7) {
+          f.target_x = kForwardX;
+          f.target_z = kForwardZ;
+        }
+        if (g_offside_watch.mask & (1u << (kForward - 1))) marked = true;
+        return get_game_state(1) != kSituationOpenPlay;
+      },
+      6 * fps))
+      << "passer task " << int(a.ai_task) << ", newest toucher " << int(g_ball_play.touch_ids[0]);
+  EXPECT_TRUE(marked);
+  ASSERT_EQ(get_game_state(1), kSituationOffside) << "newest toucher " << int(g_ball_play.touch_ids[0]);
+  EXPECT_EQ(g_offside_watch.offender, kForward);
+  EXPECT_EQ(g_match_flow.restart_taker, kForward);
+  // The kick is taken from the line at the pass (the back has stepped a
+  // little since the task was set).
+  EXPECT_FLOAT_EQ(g_match_flow.restart_x, g_offside_watch.pass_line_x);
+  EXPECT_NEAR(g_match_flow.restart_x, kBackX + 64.0f, 256.0f);
+  EXPECT_EQ(g_match_flow.indirect_free_kick, 1);
+  EXPECT_EQ(g_match_statistics.sides[0].offsides, 1);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationOffside; }, 10 * fps));
+  EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+  EXPECT_EQ(g_match_flow.indirect_free_kick, 1);
+  // The free kick is the other side's: its first touch is a side-1 man's.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 60 * fps));
+  const std::uint8_t taker = g_ball_play.touch_ids[0];
+  EXPECT_TRUE(taker >= 12 && taker <= 22) << int(taker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OffsideInPlay, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace

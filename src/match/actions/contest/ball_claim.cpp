@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/actions/contest/contact_judgement.h"
 #include "match/actions/contest/contact_reactions.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -13,6 +14,7 @@
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/receive/meeting_rules.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
@@ -21,13 +23,17 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
+#include "match/core/fouls.h"
+#include "match/core/match_frame.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/mode5_queries.h"
 #include "match/core/pitch.h"
 #include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_table.h"
 
@@ -364,4 +370,99 @@ void check_body_contacts(MatchPlayer* p) {
   if (!q) return;
   put_opponent_in_contact_state(p, q, kCollision);
   if (q->speed > pace_limit(p, kFallSpeed) && !keeper_body_motion(p)) contact_fall_check(q, p, kCollision);
+}
+
+namespace {
+
+constexpr std::uint32_t kTackleGap = 95, kTackleJudgedGap = 48, kShortReachGap = 32;
+constexpr std::uint32_t kNearBallSq = 0x40000, kManFirstSq = 0x4000;
+constexpr std::int32_t kShortReach = 192, kMidReach = 128, kLongReach = 256;
+// The reaching block 727 reaches only up to this frame.
+constexpr float kReachBlockLastFrame = 40.0f;
+constexpr int kFallJudged = 1;
+
+// The reach of a tackle motion at its frame, 0 for none; the short-reach
+// block motions reach only one frame in three, and not an opponent facing
+// the tackler's way.
+std::int32_t tackle_reach(const MatchPlayer* p, const MatchPlayer& q) {
+  const std::uint16_t m = motion_of(p);
+  switch (m) {
+    case 4: case 5: case 7: case 8: case 132: case 154: case 155: case 156:
+      if (gap(q.facing, p->facing) <= kShortReachGap || match_random_below(3) != 0) return 0;
+      return kShortReach;
+    case 726: case 728: case 731: return kMidReach;
+    case 727: return motion_frame_of(p) <= kReachBlockLastFrame ? kLongReach : 0;
+    case 163: case 729: case 730: case 733: case 734: case 735: return kLongReach;
+    default: return 0;
+  }
+}
+
+// Whether a block motion at frame f is past the frame after which it meets
+// the man before the ball (728's window closes at frame 33); false for the
+// other motions.
+bool man_first_window(std::uint16_t m, float f) {
+  switch (m) {
+    case 727: return f > 9.0f;
+    case 728: return f > 10.0f && f < 33.0f;
+    case 729: case 730: return f > 3.0f;
+    case 731: return f > 10.0f;
+    case 733: case 734: case 735: return f > 2.0f;
+    default: return false;
+  }
+}
+
+void tackle_motion_contact_point(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  motion_contact_point_at(p, motion_of(p), motion_frame_of(p), p->facing, mp ? mp->mirror : 0);
+}
+
+}  // namespace
+
+void tackle_contact_step(MatchPlayer* p) {
+  if (p->speed < kBumpSpeed) return;
+  // 1. The other side's first pressing player at his position.
+  const int other = (p->side & 1) ^ 1;
+  set_pressing_pair_to_point(other, p->x, p->z);
+  const std::uint8_t id = g_team_positions.pressing_pair[other][0];
+  if (!is_player_id(id)) return;
+  MatchPlayer& q = player_by_id(id);
+  if (player_is_busy(&q)) return;
+  // The tackled man's evasion belongs to a slide of the first-time plays;
+  // every caller here is a block or turn of the challenge state.
+  // 3. In front of him.
+  const std::uint32_t d = gap(p->facing, angle_to_point(p->x, p->z, q.x, q.z));
+  if (d > kTackleGap) return;
+  // 4. The motion's reach.
+  const std::int32_t e = tackle_reach(p, q);
+  if (e == 0) return;
+  // 5. Did the motion get the man first?
+  bool man_first = false;
+  if (man_first_window(motion_of(p), motion_frame_of(p))) {
+    tackle_motion_contact_point(p);
+    const BoneWorldPosition& c = g_bone_world_position;
+    man_first = !(p->ball_dist_sq < kNearBallSq && dist_sq_int(q.x, q.z, c.x, c.z) > kManFirstSq);
+  }
+  // 6. The contact.
+  const std::uint8_t cls = motion_class_byte(motion_of(p));
+  const bool met = (cls == 32 || cls == 33)
+                       ? ball_contact_body_part(p, &q, 0)
+                       : d <= 64 && static_cast<std::int32_t>(std::sqrt(static_cast<double>(p->dist_sq[q.id]))) <
+                                        e - static_cast<std::int32_t>(d);
+  if (!met || g_ball_play.touch_ids[0] == p->id) return;
+  // 7. The body contact.
+  put_opponent_in_contact_state(p, &q, kCollision);
+  tackle_motion_contact_point(p);
+  // 8. The judgement of a head-on contact away from the ball.
+  if (get_game_state(1) != kSituationOpenPlay || foul_under_watch() || d > kTackleJudgedGap) return;
+  const BoneWorldPosition& c = g_bone_world_position;
+  if (dist_sq_int(c.x, c.z, pred_x(0), pred_z(0)) <= kManFirstSq) return;
+  const std::uint32_t r = body_contact_with_foul_check(p, &q, kFallJudged);
+  std::int32_t foul_kind = static_cast<std::int32_t>(r & 0xffffu);
+  std::int32_t points = static_cast<std::int32_t>(r >> 16);
+  if (points == 0 && man_first) {
+    foul_kind = 0;
+    points = 1;
+  }
+  if ((mode5_active() && !mode5_rule_a()) || points == 0) return;
+  resolve_contest(p, &q, foul_kind, man_first ? points : 1);
 }

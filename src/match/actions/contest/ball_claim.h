@@ -5,7 +5,8 @@
 // and whether he wins the ball from the player holding it
 // (try_win_ball_from_holder, run once per player update: a second call in
 // the same update returns the first answer). A running player also bumps
-// into the nearest figure of each side (check_body_contacts).
+// into the nearest figure of each side (check_body_contacts), and a block
+// or tackle motion meets the nearest opponent (tackle_contact_step).
 #pragma once
 
 struct MatchPlayer;
@@ -23,3 +24,12 @@ int try_win_ball_from_holder(MatchPlayer* player);
 // player down (the fall test) unless he is in a keeper's punch or a
 // keeper's dive that has not reached its interrupt frame.
 void check_body_contacts(MatchPlayer* player);
+// The contact of a block or tackle motion (speed 1024 or more) with the
+// other side's first pressing player at the tackler's position: within the
+// motion's reach and in front of him (gap at most 95), unless he is the
+// newest toucher, the opponent is put into a plain collision; in play, with
+// no foul under watch, head on (gap at most 48) and the contact point away
+// from the ball, the contact is judged as a fall. A foul counts 1 point
+// unless the motion got the man first, when the judgement's points stand
+// (and are at least 1).
+void tackle_contact_step(MatchPlayer* player);

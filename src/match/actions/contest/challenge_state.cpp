@@ -483,6 +483,7 @@ bool sub_block_arriving(MatchPlayer* p, MatchPlayer&) {
     if (!last_toucher(p) && somebody_owns_ball() && ball_from_opponents(p)) enter_state(p, standing ? 7 : 1, kSubEntry);
     else end_c(p);
   }
+  tackle_contact_step(p);
   return false;
 }
 
@@ -554,6 +555,7 @@ bool sub_turn_motion(MatchPlayer* p, MatchPlayer&) {
   }
   turn_by_rate(p, i == 2 ? -1 : 1);
   player_motion_step(p);
+  tackle_contact_step(p);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/defending_local.h"
+#include "match/ai/tactics/direction_pairs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressure_levels.h"
@@ -43,6 +44,12 @@ namespace {
 // The two schedules of the team-AI tick (60 Hz frames) and the slots here.
 constexpr int kInPlayPeriod = 20, kAlwaysPeriod = 10;
 constexpr int kJob50Slot = 2, kJob48Slot = 12, kJob52Slot = 18, kJob45Slot = 9, kJob53Slot = 1, kJob51Slot = 6;
+// The press toward the own goal follows the lane-runner and show-for-pass
+// analyses of its slot.
+constexpr int kPressSlot = 7;
+// Beyond this x either way the keeper of that goal leads the press.
+constexpr float kKeeperPressX = 7193.0f;
+constexpr std::uint32_t kPressWindow = 32;
 
 constexpr std::uint8_t kJobSupport = 8, kJobHoldLine = 36, kJobMarking = 39, kJobLineHold = 42;
 // Threat classes of the threat analysis.
@@ -405,7 +412,29 @@ void run_cover_analyses() {
   // match stream between them.
   if (slot_runs(kAlwaysPeriod, kJob53Slot)) choose_job53_holder();
   if (slot_runs(kAlwaysPeriod, kJob51Slot)) choose_job51_holder();
+  if (slot_runs(kAlwaysPeriod, kPressSlot)) press_toward_own_goal();
   if (slot_runs(kAlwaysPeriod, kJob45Slot)) update_job45_and_follow();
+}
+
+void press_toward_own_goal() {
+  if (!analysis_ready()) return;
+  // 1.
+  ComputerPlayers& cp = g_computer_players;
+  cp.keeper_pressing[0] = cp.keeper_pressing[1] = 0;
+  // 2.
+  const float bx = g_ball.m.x;
+  const MatchPlayer& p = bx > kKeeperPressX    ? player_by_id(first_id_of_side(1))
+                         : bx < -kKeeperPressX ? player_by_id(first_id_of_side(0))
+                                               : defending_first();
+  const int side = p.side & 1;
+  // 3.
+  const int f = prediction_frame(scaled_frames(2));
+  const float x = g_ball.prediction.x[f], z = g_ball.prediction.z[f];
+  const std::uint16_t a = angle_to_point(x, z, -kGoalLineX * sign_of(&p), 0.0f);
+  const std::uint8_t first = set_pressing_pair_in_direction(side, x, z, a, kPressWindow,
+                                                            static_cast<std::uint32_t>(kGoalLineX * kGoalLineX));
+  // 4.
+  cp.keeper_pressing[side] = first == kNoPlayer || first == first_id_of_side(side) ? 1 : 0;
 }
 
 void choose_job50_holder() {

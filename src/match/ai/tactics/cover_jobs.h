@@ -77,6 +77,12 @@ void choose_job48_holder();
 void choose_job52_holder();
 void choose_job51_holder();
 void choose_job53_holder();
+// The side defending the goal the ball is near (the keeper's side beyond
+// 7193 either way, else the defending side) chooses its pressing pair among
+// the men between the ball's point T[2] frames ahead and its own goal; its
+// keeper-pressing flag is set when that leaves nobody or its keeper first.
+// Both flags are cleared first.
+void press_toward_own_goal();
 // A defender free to take the line cover: a back (role below 8), not the
 // active player, moving to his target, on no run, within 8729 of the ball
 // across the pitch, not the drop-off or goal guard, and not marking a man

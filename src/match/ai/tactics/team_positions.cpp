@@ -491,7 +491,7 @@ void set_player_job_phase(MatchPlayer* player, std::uint8_t job, std::uint8_t ph
   player->rethink_flags |= 1u;
 }
 
-bool side_press_flag(int side) { return g_team_positions.side_press[side & 1] != 0; }
+bool side_press_flag(int side) { return g_computer_players.keeper_pressing[side & 1] != 0; }
 std::uint8_t team_attack_level(int team) { return g_team_positions.attack_level[team & 1]; }
 bool holds_run_slot(const MatchPlayer* p) {
   const JobHolderSlots& h = g_defending.holders;

@@ -53,9 +53,6 @@ struct TeamPositions {
   // and the tick turns each side has spent out of possession (held at 255).
   std::uint8_t out_of_possession_seen[2] = {};
   std::uint16_t out_of_possession_turns[2] = {};
-  // SidePressFlag: set for the side whose pressing player was chosen
-  // toward the ball.
-  std::uint8_t side_press[2] = {};
   // TeamAttackLevel, 0..4 per team, 2 at every kick-off.
   std::uint8_t attack_level[2] = {2, 2};
   // The four tactic slots of each team: the slots switched on (bits 1, 2,
@@ -137,6 +134,9 @@ int role_position_class(std::uint8_t role);
 void set_player_job(MatchPlayer* player, std::uint8_t job);
 // Job and phase, re-think bit 0 set.
 void set_player_job_phase(MatchPlayer* player, std::uint8_t job, std::uint8_t phase);
+// The side's press toward its own goal is led by its keeper or by nobody
+// (press_toward_own_goal writes it): a man running at that goal has only the
+// keeper to beat.
 bool side_press_flag(int side);
 std::uint8_t team_attack_level(int team);
 void refresh_players_job(std::uint8_t job);

@@ -1,11 +1,15 @@
 // The body contacts of a running player with the nearest team-mate and
-// the nearest opponent in front of his contact point.
+// the nearest opponent in front of his contact point, and the contact of a
+// block or tackle motion with the nearest opponent.
 #include <gtest/gtest.h>
 
 #include "match/actions/contest/ball_claim.h"
+#include "match/core/ball.h"
 #include "match/core/fouls.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_geometry.h"
 
@@ -75,6 +79,66 @@ TEST(BodyContacts, FastOpponentBringsTheRunnerDownUnlessHeIsAKeeperPunching) {
     EXPECT_EQ(opp.action_state, 16);
     EXPECT_EQ(p.action_state, k.falls ? 20 : 3);
     EXPECT_EQ(g_foul_watch.called.advantage_timer, kNoFoulWatch);
+  }
+}
+
+// A block or tackle motion meeting the opponent nearest the tackler (id 5 at
+// the origin facing +x, the opponent 150 in front of or behind him).
+struct TackleCase {
+  const char* name;
+  std::uint16_t motion;
+  std::uint8_t state, sub_state;
+  std::uint16_t opp_facing;
+  float opp_x;
+  bool tackler_touched_last;
+  bool met;          // the opponent is put into a collision
+  int foul_points;   // the foul recorded: 0 none, -1 any, else exactly
+};
+
+TEST(TackleContact, ABlockMotionMeetsTheNearestOpponentAndOnlyAManFirstContactKeepsItsPoints) {
+  const TackleCase cases[] = {
+      // The reaching block before the ball: the man first, the judged
+      // points stand (at least 1).
+      {"reaching block into the man", 727, 13, 12, 0x8000, 150.0f, false, true, -1},
+      // A running block's short reach takes an opponent across it; not the
+      // man first, so any foul counts 1 point.
+      {"running block across the man", 5, 12, 160, 0x4000, 150.0f, false, true, 1},
+      {"the tackler played the ball last", 727, 13, 12, 0x8000, 150.0f, true, false, 0},
+      {"opponent behind him", 727, 13, 12, 0x8000, -150.0f, false, false, 0},
+      {"a motion with no reach", 20, 13, 12, 0x8000, 150.0f, false, false, 0},
+  };
+  for (const TackleCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    kvtest::reset_scenario();
+    MatchPlayer& opp =
+        kvtest::place_scenario_player({.id = 16, .x = k.opp_x, .facing = k.opp_facing,
+                                       .speed = 2000, .motion = 20, .action_state = 7});
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 5, .speed = 5000, .motion = k.motion, .action_state = k.state, .sub_state = k.sub_state});
+    motion_player_of(p)->frame = 12.0f;
+    // The ball well away, played last by the opponent or the tackler.
+    kvtest::place_ball(-3000.0f, kBallRestHeight, 3000.0f);
+    g_ball_play.touch_ids[0] = k.tackler_touched_last ? p.id : opp.id;
+    kvtest::refresh_player_geometry();
+    // The short-reach motions reach one frame in three: take a stream
+    // whose next draw below 3 is 0.
+    std::uint32_t word = 1;
+    for (;; ++word) {
+      set_match_random_state(word);
+      if (match_random_below(3) == 0) break;
+    }
+    set_match_random_state(word);
+    tackle_contact_step(&p);
+    EXPECT_EQ(opp.action_state, k.met ? 16 : 7);
+    const bool fouled = g_foul_watch.called.advantage_timer != kNoFoulWatch;
+    EXPECT_EQ(fouled, k.foul_points != 0);
+    if (fouled) {
+      EXPECT_EQ(g_foul_watch.called.offender, p.id);
+      EXPECT_EQ(g_foul_watch.called.victim, opp.id);
+      const std::int16_t points = squad_player_of(p).foul_points;
+      if (k.foul_points > 0) EXPECT_EQ(points, k.foul_points);
+      else EXPECT_GE(points, 1);
+    }
   }
 }
 

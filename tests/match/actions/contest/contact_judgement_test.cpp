@@ -4,6 +4,7 @@
 
 #include "match/actions/contest/contact_judgement.h"
 #include "match/actions/contest/foul_queries.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/core/active_player_pair.h"
 #include "match/ai/tactics/match_officials.h"
 #include "match/core/ball.h"
@@ -70,6 +71,30 @@ TEST_F(ContactJudgement, TackleScoresBySectorBeforeFactors) {
     EXPECT_EQ(r.report, k.report) << k.name;
     EXPECT_EQ(r.report_copy, k.report) << k.name;
     EXPECT_GT(r.foul_points, 0) << k.name;
+  }
+}
+
+// A foul on a man running at goal weighs 1.75 times as much while the
+// fouling side's press toward its goal is led by its keeper or by nobody:
+// he had only the keeper to beat.
+TEST_F(ContactJudgement, AManWithOnlyTheKeeperToBeatIsFouledHarder) {
+  for (const std::uint8_t keeper_only : {0, 1}) {
+    SCOPED_TRACE(keeper_only ? "keeper presses" : "a defender presses");
+    kvtest::reset_scenario();
+    neutral_referee();
+    // Out wide (off the last-man channel), running at the goal he attacks.
+    constexpr float kWide = 6000.0f;
+    kvtest::place_moving_ball(60.0f, kBallRestHeight, kWide, 0, 0);
+    g_ball.state = 0;
+    MatchPlayer& v =
+        kvtest::place_scenario_player({.id = kVictim, .z = kWide, .speed = 3000, .motion = 20, .action_state = 20});
+    v.attack_angle = v.goal_angle = 0;
+    MatchPlayer& c = tackle(-100.0f, 0);
+    c.z = kWide;
+    g_computer_players.keeper_pressing[c.side & 1] = keeper_only;
+    const ContactReport r = judge_body_contact(&c, &v, 1);
+    EXPECT_EQ(r.report, 50);
+    EXPECT_EQ(r.foul_points, keeper_only ? 87 : 50);
   }
 }
 

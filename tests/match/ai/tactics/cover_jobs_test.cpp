@@ -211,6 +211,34 @@ TEST(CoverAnalyses, GoalLineCoverIsTheDeepestFreeDefenderWhileTheKeeperIsOut) {
   EXPECT_EQ(g_defending.holders.holder_52, 0);
 }
 
+// Near a goal its keeper's side presses toward that goal from the ball's
+// point; the side is flagged when nobody but its keeper stands goal-side
+// of the ball in that direction. The other side's flag is cleared.
+TEST(CoverAnalyses, ThePressTowardTheOwnGoalFlagsASideWithOnlyItsKeeperGoalSide) {
+  struct Case {
+    const char* name;
+    float back_x;  // side 0's player 3
+    std::uint8_t first, flag;
+  };
+  const Case cases[] = {{"a back goal-side", -10000.0f, 3, 0}, {"only the keeper", 2000.0f, 1, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    side1_attacks();
+    for (std::uint8_t id = 2; id <= 11; ++id) player_by_id(id).x = 2000.0f;
+    player_by_id(1).x = -13000.0f;
+    player_by_id(1).z = 0.0f;
+    player_by_id(3).x = k.back_x;
+    player_by_id(3).z = 200.0f;
+    kvtest::place_ball_held_path(-9000.0f, kBallRestHeight, 0.0f, 0x8000, 0);
+    g_computer_players.keeper_pressing[1] = 1;
+    press_toward_own_goal();
+    EXPECT_EQ(g_team_positions.pressing_pair[0][0], k.first);
+    EXPECT_EQ(g_computer_players.keeper_pressing[0], k.flag);
+    EXPECT_EQ(g_computer_players.keeper_pressing[1], 0);
+    EXPECT_EQ(side_press_flag(0), k.flag != 0);
+  }
+}
+
 TEST(CoverAnalyses, ShadowHolderComesFromTheSideOnTheBallAndTakesItOnceItIsLost) {
   side1_attacks();
   // Side 0 player 8 runs after his own kick; side 1 (on the ball) names the
