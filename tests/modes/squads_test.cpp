@@ -5,9 +5,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "match/ai/decisions/formation_slots.h"
+#include "match/core/match_player.h"
+#include "match/core/team_data.h"
 #include "modes/boot_fixture.h"
+#include "modes/match_rosters.h"
 #include "modes/team_records.h"
+#include "modes/team_tactics.h"
 #include "platform/byte_order.h"
 #include "writers/demo_league.h"
 
@@ -98,7 +104,7 @@ TEST_F(BootedGame, NamesComeFromTheRecordOrTheNameFile) {
 TEST_F(BootedGame, ShirtNumbers) {
   ASSERT_GT(boot(), 0);
   EXPECT_EQ(shirt_number(100, 0, 0), 1);
-  EXPECT_EQ(shirt_number(100, 1, 0), 12);
+  EXPECT_EQ(shirt_number(100, 1, 0), 2);
   EXPECT_EQ(shirt_number(10, 0, 0), 1);
   EXPECT_EQ(shirt_number(10, 22, 0), 23);
   EXPECT_EQ(shirt_number(100, 30, 0), 255);  // empty slot: unregistered
@@ -126,7 +132,8 @@ TEST_F(BootedGame, TheGeneratedLeagueMakesFootballSense) {
       EXPECT_TRUE(seen.insert(p).second);
       EXPECT_TRUE(numbers.insert(shirt_number(club, slot, 0)).second);
       bool keeper = player_value9(p) == writers::kCategoryGoalkeeper;
-      EXPECT_EQ(keeper, slot < 3);
+      // The goalkeeper leads the eleven; the other two lead the substitutes.
+      EXPECT_EQ(keeper, slot == 0 || slot == 11 || slot == 12);
       // Every goalkeeper's goalkeeping beats every outfield player's.
       if (keeper) {
         EXPECT_GE(ability(p, 0), 40);
@@ -168,3 +175,52 @@ TEST(TeamRecords, BuiltFromAnId) {
 }
 
 }  // namespace
+
+// The match takes the squad's first eleven and gives each his formation
+// role and the line-up rating of his fit for it, which the attacking runs
+// roll against. Every generated eleven stands in its formation's positions
+// with players who can play them, and its forwards pass their roll often,
+// so the runs beyond the line are reached.
+TEST_F(BootedGame, EveryGeneratedElevenFitsItsFormationRoles) {
+  ASSERT_GT(boot(), 0);
+  std::vector<TeamId> teams;
+  for (TeamId t = 0; t < 64; ++t) teams.push_back(t);
+  for (TeamId t = kFirstClub; t <= kLastClub; ++t) teams.push_back(t);
+  int starters = 0, fitting = 0;
+  for (TeamId team : teams) {
+    SCOPED_TRACE(team);
+    g_match_teams.ids[0] = g_match_teams.ids[1] = team;
+    prepare_match_rosters();
+    set_side_match_setup(0, team);
+    for (int i = 0; i < 11; ++i) {
+      MatchPlayer& p = g_match_players.slots[1 + i];
+      p.team = 0;
+      p.squad_slot = g_team_data.sheets[0].line_up[static_cast<std::size_t>(i)];
+    }
+    apply_formation_slots();
+    const bool club = team >= kFirstClub;
+    int forwards = 0, forward_rating = 0;
+    for (int id = 1; id <= 11; ++id) {
+      MatchPlayer& p = g_match_players.slots[id];
+      if (id == 1) p.role = 0;
+      refresh_lineup_rating(&p);
+      const bool keeper = player_value9(squad_player_id(team, id - 1, 0)) == writers::kCategoryGoalkeeper;
+      EXPECT_EQ(keeper, id == 1) << "position " << id - 1;
+      ++starters;
+      fitting += position_fit_grade(p) == 9;
+      // A club's starters were made for their places; a nation picks the
+      // best of its clubs' players and may field one out of position.
+      if (club) {
+        EXPECT_EQ(position_fit_grade(p), 9) << "position " << id - 1 << " role " << int(p.role);
+        EXPECT_GT(p.role_fitness, 1) << "position " << id - 1;
+      }
+      if (p.role >= 29) ++forwards, forward_rating += p.role_fitness;
+    }
+    // The roll succeeds with the rating + 20 per cent: even the weakest
+    // side's forwards pass it two times in five (with no position data, or
+    // the eleven out of its places, they never did).
+    ASSERT_GT(forwards, 0);
+    EXPECT_GE(forward_rating / forwards + 20, 40);
+  }
+  EXPECT_GE(fitting * 100, starters * 95);
+}

@@ -79,8 +79,14 @@ TEST_F(TeamChartTest, PentagonPointsFollowTheRatingsAndMoveInFiveSteps) {
     EXPECT_NEAR(length(c->target[0][a], c->centre), length(c->axis_end[a], c->centre) * fraction, 0.01f);
   }
   // A fifth of the way a frame: there after five frames, and it stays.
+  // (Watched on the axis whose point lies furthest out: an axis whose
+  // rating is too low to show stays at the centre from the start.)
+  int far = 0;
+  for (int a = 1; a < kChartAxes; ++a)
+    if (length(c->target[0][a], c->centre) > length(c->target[0][far], c->centre)) far = a;
+  ASSERT_GT(length(c->target[0][far], c->centre), 1.0f);
   for (int frame = 0; frame < 4; ++frame) update_team_chart(c);
-  EXPECT_NE(c->current[0][0][1], c->target[0][0][1]);
+  EXPECT_GT(length(c->current[0][far], c->target[0][far]), 0.01f);
   for (int frame = 0; frame < 3; ++frame) update_team_chart(c);
   for (int a = 0; a < kChartAxes; ++a) {
     EXPECT_FLOAT_EQ(c->current[0][a][0], c->target[0][a][0]);

@@ -2,7 +2,7 @@
 // faster than real time, and prints the match observer's table.
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
-//           [--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R]
+//           [--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50);
 // --teams gives the two squads' ability (1..99 each, 70 by default).
@@ -12,6 +12,8 @@
 // --rating R gives every player the line-up rating R (1..99) where the
 // line-up rates him 0, as it does every player of the plain squads, which
 // carry no position data (the tactics' rating rolls then never succeed).
+// --positions 1 gives every squad player the position of his line-up place,
+// as the game's generated squads carry them, and so his line-up rating.
 // --setup plays a side (0 or 1) with a stored team set-up from a memory-slot
 // file the game writes ("setups.dat"): that side's slot SLOT (0..9), or its
 // first slot that holds a team; the table then lists where both sides'
@@ -37,7 +39,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
-               "[--skip 1] [--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R]\n");
+               "[--skip 1] [--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
       decisions = v == 1;
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
+    } else if (std::strcmp(arg, "--positions") == 0 && parse_uint(value, 0, 1, v)) {
+      o.positions = static_cast<int>(v);
     } else if (std::strcmp(arg, "--rating") == 0 && parse_uint(value, 0, 99, v)) {
       o.lineup_rating = static_cast<int>(v);
     } else if (std::strcmp(arg, "--skip") == 0 && parse_uint(value, 0, 1, v)) {

@@ -4,7 +4,9 @@
 // pick their 23 best players of their nationality from the clubs; the
 // classic sides have players of their own whose names come only from the
 // player-name file. Stronger clubs (the first of each league) have better
-// players, and a goalkeeper's best ability is goalkeeping.
+// players, and a goalkeeper's best ability is goalkeeping. Each squad lists
+// its eleven first, in the positions of its team's formation, and every
+// player carries the positions he can play.
 #include "writers/demo_league.h"
 
 #include "writers/demo_characters.h"
@@ -14,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "match/ai/tactics/role_rating.h"
+#include "match/ai/tactics/team_positions.h"
 #include "modes/kit_clash.h"
 #include "modes/team_database.h"
 #include "platform/byte_order.h"
@@ -69,11 +73,42 @@ std::string upper(std::string s) {
   return s;
 }
 
-int category_of_squad_index(int i) {
-  if (i < 3) return kCategoryGoalkeeper;
-  if (i < 11) return kCategoryDefender;
-  if (i < 19) return kCategoryMidfielder;
-  return kCategoryForward;
+// The category of the players a formation role asks for.
+int category_of_role(std::uint8_t role) {
+  return role == 0 ? kCategoryGoalkeeper : role <= 9 ? kCategoryDefender : role <= 28 ? kCategoryMidfielder : kCategoryForward;
+}
+
+// The formation roles of a team's ten outfield positions (its tactics row).
+const std::uint8_t* team_shape_roles(int team);
+
+// A squad's order: the goalkeeper, the ten outfield players of the team's
+// formation in its position order (the match's line-up takes the squad's
+// first eleven), then the substitutes: the other goalkeepers, then the other
+// defenders, midfielders and forwards. counts are the squad's players of
+// each category (goalkeepers, defenders, midfielders, forwards).
+struct SquadEntry {
+  int category;
+  int place;  // among the squad's players of his category
+  int role;   // the formation role a starter fills, -1 for a substitute
+};
+std::vector<SquadEntry> squad_layout(int team, const int counts[4]) {
+  static constexpr int kCategories[4] = {kCategoryGoalkeeper, kCategoryDefender, kCategoryMidfielder, kCategoryForward};
+  const auto index_of = [](int category) {
+    for (int c = 0; c < 4; ++c)
+      if (kCategories[c] == category) return c;
+    return 0;
+  };
+  int used[4] = {};
+  std::vector<SquadEntry> out;
+  out.push_back({kCategoryGoalkeeper, used[0]++, 0});
+  const std::uint8_t* roles = team_shape_roles(team);
+  for (int i = 0; i < 10; ++i) {
+    const int c = index_of(category_of_role(roles[i]));
+    out.push_back({kCategories[c], used[c]++, roles[i]});
+  }
+  for (int c = 0; c < 4; ++c)
+    while (used[c] < counts[c]) out.push_back({kCategories[c], used[c]++, -1});
+  return out;
 }
 
 struct GeneratedPlayer {
@@ -81,13 +116,62 @@ struct GeneratedPlayer {
   int nation = 0;
   int category = 0;
   int rating = 0;
+  std::int8_t natural = 0, also = 0, side = 0;  // see PositionFit
 };
+
+// The positions a player can play, from his category and his place among
+// its players: one natural position class and a neighbouring one, and the
+// side a wide player plays on (-1 left, 1 right, 0 either). A squad's
+// defenders are centre backs and full backs (a sweeper among them), its
+// midfielders holding, wide, central and attacking players, its forwards
+// strikers, inside forwards and wingers, so every formation role finds
+// players who suit it.
+struct PositionFit {
+  std::int8_t natural, also, side;
+};
+PositionFit position_fit_of(int category, int place) {
+  static constexpr PositionFit kDefenders[] = {{3, 2, 0},  {3, 4, 0}, {4, 3, -1}, {4, 3, 1},
+                                               {3, 4, 0},  {2, 3, 0}, {4, 6, -1}, {4, 6, 1}};
+  static constexpr PositionFit kMidfielders[] = {{7, 5, 0}, {7, 9, 0},  {8, 6, -1}, {8, 6, 1},
+                                                 {5, 7, 0}, {9, 7, 0},  {6, 8, -1}, {6, 8, 1}};
+  static constexpr PositionFit kForwards[] = {{12, 11, 0}, {12, 11, 0}, {11, 12, 0},
+                                              {10, 8, -1}, {10, 8, 1},  {11, 9, 0}};
+  const auto pick = [place](const auto& table) { return table[static_cast<std::size_t>(place) % std::size(table)]; };
+  if (category == kCategoryGoalkeeper) return {0, 0, 0};
+  if (category == kCategoryDefender) return pick(kDefenders);
+  if (category == kCategoryMidfielder) return pick(kMidfielders);
+  return pick(kForwards);
+}
+
+// A starter's positions: the class of the role he fills, a neighbouring
+// class, and the role's side.
+PositionFit position_fit_of_role(std::uint8_t role) {
+  static constexpr std::int8_t kAlso[13] = {0, 3, 3, 4, 3, 7, 8, 5, 6, 7, 8, 12, 11};
+  const int cls = role_position_class(role);
+  const bool left = role == 8 || role == 15 || role == 22 || role == 29;
+  const bool right = role == 9 || role == 16 || role == 23 || role == 30;
+  return {static_cast<std::int8_t>(cls), kAlso[cls], static_cast<std::int8_t>(left ? -1 : right ? 1 : 0)};
+}
+
+// The position-suitability flags in the free top bits of ability words 0..3
+// and the side word 3 bits 30..31 give with the foot bit (word 0 bit 0,
+// kept as the abilities left it): kind 0 suits the left-sided roles when the
+// bit is set, kind 1 when it is clear, kind 2 either side.
+void write_position_flags(std::uint32_t words[4], const GeneratedPlayer& p) {
+  set_can_play_position(words, p.natural);
+  set_can_play_position(words, p.also);
+  const bool foot = (words[0] & 1u) != 0;
+  const std::uint32_t kind = p.side == 0 ? 2u : (p.side < 0) == foot ? 0u : 1u;
+  words[3] = (words[3] & ~(3u << 30)) | kind << 30;
+}
 
 // Abilities: eight words of four 7-bit fields. Field 0 is goalkeeping, field
 // 5 (word 1, bits 7..13) stamina; the others rise with the player's rating
-// and lean towards his position.
+// and lean towards his position. The top bits of words 0..3 say which
+// positions he can play.
 void write_sub_record(std::uint8_t* record, const GeneratedPlayer& p, Rng& rng) {
   std::uint8_t* sub = record + 52;
+  std::uint32_t words[8] = {};
   for (int word = 0; word < 8; ++word) {
     std::uint32_t value = 0;
     for (int f = 0; f < 4; ++f) {
@@ -101,8 +185,10 @@ void write_sub_record(std::uint8_t* record, const GeneratedPlayer& p, Rng& rng) 
       v = std::clamp(v, 1, 99);
       value |= static_cast<std::uint32_t>(v) << (7 * f);
     }
-    plat::store_u32_le(sub + 4 * word, value);
+    words[word] = value;
   }
+  write_position_flags(words, p);
+  for (int word = 0; word < 8; ++word) plat::store_u32_le(sub + 4 * word, words[word]);
   plat::store_u32_le(sub + 56, static_cast<std::uint32_t>(p.category) << 18);
 }
 
@@ -260,8 +346,10 @@ LeagueData make_league(std::uint32_t seed) {
 
   std::vector<GeneratedPlayer> players(kPlayers);
   int next_id = 1;
-  auto new_player = [&](int nation, int category, int strength) {
+  auto new_player = [&](int nation, int category, int strength, int place, int role) {
     GeneratedPlayer& p = players[next_id];
+    const PositionFit fit = role >= 0 ? position_fit_of_role(static_cast<std::uint8_t>(role)) : position_fit_of(category, place);
+    p.natural = fit.natural, p.also = fit.also, p.side = fit.side;
     p.first = kFirstNames[rng.next() % std::size(kFirstNames)];
     p.last = kSurnames[rng.next() % std::size(kSurnames)];
     p.nation = nation;
@@ -277,13 +365,14 @@ LeagueData make_league(std::uint32_t seed) {
     int strength = 82 - 2 * league_position + (club ? 0 : 4);
     int nation = club ? kTeamTable[kFirstClub + row].nation : row % kNations;
     if (row >= kClubCount + kExtraClubRows) break;
+    static constexpr int kClubCounts[4] = {3, 8, 8, 6};
+    const std::vector<SquadEntry> layout = squad_layout(club ? kFirstClub + row : kFirstClub, kClubCounts);
     for (int i = 0; i < kClubSquad; ++i) {
       int foreign = rng.range(0, 9) == 0;
-      int id = new_player(foreign ? rng.range(0, kNations - 1) : nation, category_of_squad_index(i), strength);
+      const SquadEntry& e = layout[static_cast<std::size_t>(i)];
+      int id = new_player(foreign ? rng.range(0, kNations - 1) : nation, e.category, strength, e.place, e.role);
       plat::store_u16_le(&d.club_squads[2 * static_cast<std::size_t>(row * kClubSlots + i)], static_cast<std::uint16_t>(id));
-      static constexpr std::uint8_t kNumbers[kClubSquad] = {1, 12, 25, 2, 3, 4, 5, 6, 14, 15, 22,
-                                                            7, 8, 10, 11, 16, 18, 20, 23, 9, 17, 19, 21, 24, 13};
-      d.club_shirts[static_cast<std::size_t>(row * kClubSlots + i)] = kNumbers[i];
+      d.club_shirts[static_cast<std::size_t>(row * kClubSlots + i)] = static_cast<std::uint8_t>(i + 1);
     }
   }
   int club_players_end = next_id;
@@ -292,26 +381,47 @@ LeagueData make_league(std::uint32_t seed) {
   static constexpr int kNeeded[4] = {3, 8, 7, 5};
   static constexpr int kCategories[4] = {kCategoryGoalkeeper, kCategoryDefender, kCategoryMidfielder, kCategoryForward};
   for (int nation = 0; nation < kNations; ++nation) {
-    int slot = 0;
+    // Each starter is the best of the nation's players of his category who
+    // can play the position of his role (the best of the category when none
+    // can); the substitutes are the best of the rest. A nation short of
+    // players has new ones made for it.
+    std::vector<int> pool[4];
     for (int c = 0; c < 4; ++c) {
-      std::vector<int> pool;
       for (int id = 1; id < club_players_end; ++id)
-        if (players[id].nation == nation && players[id].category == kCategories[c]) pool.push_back(id);
-      std::stable_sort(pool.begin(), pool.end(), [&](int a, int b) { return players[a].rating > players[b].rating; });
-      for (int k = 0; k < kNeeded[c]; ++k) {
-        int id = k < static_cast<int>(pool.size()) ? pool[k] : new_player(nation, kCategories[c], 60);
-        plat::store_u16_le(&d.national_squads[2 * static_cast<std::size_t>(nation * kNationalSquad + slot)], static_cast<std::uint16_t>(id));
-        d.national_shirts[static_cast<std::size_t>(nation * kNationalSquad + slot)] = static_cast<std::uint8_t>(slot + 1);
-        ++slot;
+        if (players[id].nation == nation && players[id].category == kCategories[c]) pool[c].push_back(id);
+      std::stable_sort(pool[c].begin(), pool[c].end(), [&](int a, int b) { return players[a].rating > players[b].rating; });
+    }
+    const std::vector<SquadEntry> layout = squad_layout(nation, kNeeded);
+    for (int slot = 0; slot < kNationalSquad; ++slot) {
+      const SquadEntry& e = layout[static_cast<std::size_t>(slot)];
+      int c = 0;
+      while (kCategories[c] != e.category) ++c;
+      std::vector<int>& left = pool[c];
+      int id = 0;
+      if (left.empty()) {
+        id = new_player(nation, e.category, 60, e.place, e.role);
+      } else {
+        auto it = left.begin();
+        if (e.role > 0) {
+          const int cls = role_position_class(static_cast<std::uint8_t>(e.role));
+          const auto fits = std::find_if(left.begin(), left.end(),
+                                         [&](int q) { return players[q].natural == cls || players[q].also == cls; });
+          if (fits != left.end()) it = fits;
+        }
+        id = *it;
+        left.erase(it);
       }
+      plat::store_u16_le(&d.national_squads[2 * static_cast<std::size_t>(nation * kNationalSquad + slot)], static_cast<std::uint16_t>(id));
+      d.national_shirts[static_cast<std::size_t>(nation * kNationalSquad + slot)] = static_cast<std::uint8_t>(slot + 1);
     }
   }
   // Classic sides: players of their own, named only in the name file.
   int classic_first = next_id;
   for (int side = 0; side < kClassicSides; ++side) {
+    const std::vector<SquadEntry> layout = squad_layout(kNations + side, kNeeded);
     for (int i = 0; i < kNationalSquad; ++i) {
-      int category = i < 3 ? kCategoryGoalkeeper : i < 11 ? kCategoryDefender : i < 18 ? kCategoryMidfielder : kCategoryForward;
-      int id = new_player(side, category, 84);
+      const SquadEntry& e = layout[static_cast<std::size_t>(i)];
+      int id = new_player(side, e.category, 84, e.place, e.role);
       int row = kNations + side;
       plat::store_u16_le(&d.national_squads[2 * static_cast<std::size_t>(row * kNationalSquad + i)], static_cast<std::uint16_t>(id));
       d.national_shirts[static_cast<std::size_t>(row * kNationalSquad + i)] = static_cast<std::uint8_t>(i + 1);
@@ -383,6 +493,12 @@ constexpr std::uint8_t kShapes[3][63] = {
     {7, 1, 9, 8, 12, 28, 24, 30, 29, 38, 8, 8, 10, 10, 19, 29, 31, 40, 42, 45, 63, 41, 89, 15, 52, 63, 40, 72, 31, 52,
      0, 1, 0, 0, 0, 1, 5, 6, 4, 5, 5, 0, 0, 0, 0, 0, 0, 1, 5, 5, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0}};
 
+}  // namespace
+
+namespace {
+
+const std::uint8_t* team_shape_roles(int team) { return kShapes[(team < 0 ? 0 : team) % 3]; }
+
 void make_team_tables(LeagueData& d) {
   d.taker_rows.assign(kTeamDataRows * 6, 0);
   d.tactics_rows.assign(kTeamDataRows * 63, 0);
@@ -393,17 +509,25 @@ void make_team_tables(LeagueData& d) {
     const int spread = team % 5 - 2;
     for (int i : {20, 25}) tactics[i] = static_cast<std::uint8_t>(std::clamp(tactics[i] + spread, 0, 104));
     const bool club = team >= 64;
-    const std::uint8_t takers[6] = {static_cast<std::uint8_t>(club ? 19 : 17), 12, 13, 14,
-                                    static_cast<std::uint8_t>(club ? 20 : 18), 11};
+    // Takers: the starting forwards and midfielders (squad slots 1..10 in
+    // position order), the first forward first.
+    std::vector<std::uint8_t> mids, forwards;
+    for (int i = 0; i < 10; ++i) {
+      const int category = category_of_role(kShapes[team % 3][i]);
+      if (category == kCategoryMidfielder) mids.push_back(static_cast<std::uint8_t>(i + 1));
+      if (category == kCategoryForward) forwards.push_back(static_cast<std::uint8_t>(i + 1));
+    }
+    const auto at = [](const std::vector<std::uint8_t>& v, std::size_t k) { return v[k % v.size()]; };
+    const std::uint8_t takers[6] = {at(forwards, 0), at(mids, 1), at(mids, 2), at(mids, 3), at(forwards, 1), at(mids, 0)};
     std::memcpy(&d.taker_rows[6 * static_cast<std::size_t>(team)], takers, 6);
     std::uint8_t* strategy = &d.strategy_rows[36 * static_cast<std::size_t>(team)];
     for (int i = 0; i < 10; ++i) strategy[i] = static_cast<std::uint8_t>(1 + (team + i) % 3);
     const std::vector<std::uint8_t>& squads = club ? d.club_squads : d.national_squads;
     const std::size_t row = static_cast<std::size_t>(club ? team - 64 : team);
     const int slots = club ? kClubSlots : kNationalSquad;
-    const int forward = club ? 19 : 17;
-    const std::size_t at = 2 * (row * static_cast<std::size_t>(slots) + static_cast<std::size_t>(forward));
-    const std::uint16_t key = at + 2 <= squads.size() ? plat::load_u16_le(&squads[at]) : 0;
+    const int forward = forwards[0];
+    const std::size_t key_at = 2 * (row * static_cast<std::size_t>(slots) + static_cast<std::size_t>(forward));
+    const std::uint16_t key = key_at + 2 <= squads.size() ? plat::load_u16_le(&squads[key_at]) : 0;
     plat::store_u16_le(strategy + 16, key);
     strategy[22] = 1;
     strategy[25] = static_cast<std::uint8_t>(30 + team % 40);

@@ -7,6 +7,8 @@
 
 #include "core/fade.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/ai/tactics/role_rating.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -41,6 +43,9 @@ constexpr std::uint8_t kRoles[kLineupSize] = {0, 2, 3, 4, 5, 12, 14, 16, 18, 30,
 constexpr std::uint8_t kDepths[kLineupSize] = {2, 12, 10, 10, 12, 26, 24, 24, 26, 38, 38};
 constexpr std::uint8_t kWidths[kLineupSize] = {52, 14, 38, 66, 90, 14, 38, 66, 90, 40, 64};
 
+// The formation set's role bytes, place 0 (the keeper) first.
+constexpr int kBlockRoles = 21;
+
 // Same place: within this many units on both axes.
 constexpr float kSamePlace = 8.0f;
 constexpr int kFigureStallSeconds = 10;
@@ -67,6 +72,29 @@ void build_formation(int team) {
   for (int i = 1; i < kLineupSize; ++i) {
     setup.places[i - 1] = kDepths[i];
     setup.places[10 + i - 1] = kWidths[i];
+  }
+}
+
+// Each squad player the flag of the position of his line-up place (the
+// identity line-up: squad slot i stands at place i), either side for the
+// wide roles, and the ability the line-up rating scales his fit by. The
+// formation set's own role bytes are written too, as the game's side set-up
+// writes them: the line-up's slots and ratings are taken from them before
+// the kick-off gives the figures their roles.
+void give_squad_positions(int team, std::uint32_t ability) {
+  SideMatchSetup& setup = g_team_data.setups[team];
+  std::uint8_t* block = setup.formation_blocks[setup.formation % kFormationCount];
+  for (int i = 0; i < kLineupSize; ++i) block[kBlockRoles + i] = setup.roles[setup.formation % kFormationCount][i];
+  for (int slot = 0; slot < kSquadSize; ++slot) {
+    SquadPlayer& p = g_team_data.squads[team][slot];
+    const int place = slot % kLineupSize;
+    const std::uint8_t role = place == 0 ? 0 : setup.roles[setup.formation % kFormationCount][place];
+    const int cls = role_position_class(role);
+    set_can_play_position(p.ability, cls);
+    // No flag stands for the sweeper's class: he plays the libero's.
+    if (cls == 1) set_can_play_position(p.ability, 2);
+    p.ability[3] = (p.ability[3] & ~(3u << 30)) | 2u << 30;
+    set_squad_ability(team, slot, 7, 0, ability);
   }
 }
 
@@ -150,6 +178,7 @@ void setup_observed_match(const ObserverOptions& o) {
     build_formation(team);
     const std::vector<std::uint8_t>& stored = o.setup_record[team];
     if (stored.size() == kTeamRecordSize) apply_team_record_to_side(team, stored.data(), 1);
+    if (o.positions) give_squad_positions(team, o.team_ability[team]);
   }
   const int length = o.minutes / 5 - 1;
   g_match_settings.match_length = static_cast<std::uint8_t>(length < 0 ? 0 : length);

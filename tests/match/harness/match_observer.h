@@ -91,6 +91,11 @@ struct ObserverOptions {
   // observed squads carry no position data, so the line-up rates them all
   // 0 and no rating roll of the tactics succeeds); 0 leaves the ratings.
   int lineup_rating = 0;
+  // 1: every squad player can play the position of his line-up place (the
+  // keeper's, or the class of his formation role), and his line-up rating
+  // follows from it as in the game's generated squads; 0 keeps the plain
+  // squads, who carry no position data.
+  int positions = 0;
   // A stored team set-up (a team record, as the memory slots keep it) a
   // side plays with, applied as the game applies a stored set-up with its
   // formation places; empty for the observer's own four-four-two.

@@ -18,6 +18,7 @@
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/run_analyses.h"
 #include "match/ai/tactics/support_runs.h"
 #include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
@@ -49,7 +50,7 @@ constexpr std::uint8_t kJobFlankA = 9, kJobFlankB = 10, kJobLineRun = 11;
 constexpr std::uint8_t kJobBallPlayer = 12, kJobActiveSupport = 14;
 constexpr std::uint8_t kJobRunInBehind = 18;
 constexpr std::uint8_t kJobChannelRun = 21, kJobLineDrift = 22, kJobWaitOnLine = 23;
-constexpr std::uint8_t kJobWideRun = 24, kJobCentreRun = 25, kJobFarSide = 26;
+constexpr std::uint8_t kJobWideRun = 24, kJobCentreRun = 25, kJobFarSide = 26, kJobCoverBehind = 29;
 constexpr std::uint8_t kJobDropToBall = 31, kJobBoxRun = 32, kJobRoundMarker = 33, kJobFlankCut = 34;
 constexpr std::uint8_t kJobPress = 37, kJobMarking = 39, kJobSecondCover = 41, kJob45 = 45, kJobPaused = 55;
 constexpr std::uint8_t kNeutralPressure = 4;
@@ -222,8 +223,7 @@ bool take_attacking_job(MatchPlayer* p) {
     p->ai_task = h.param_16[side];
     return true;
   }
-  // 10. (Job 34's test decides nothing; the cover behind the ball, 29, is not
-  // given yet.)
+  // 10. (Job 34's test decides nothing.)
   if (job != kJobSupport) return false;
   std::uint8_t next = 0;
   if (job34_test(p)) next = kJobFlankCut;
@@ -232,7 +232,10 @@ bool take_attacking_job(MatchPlayer* p) {
   else if (job32_test(p)) next = kJobBoxRun;
   else if (job26_test(p)) next = kJobFarSide;
   else if (job24_test(p)) next = kJobWideRun;
-  else job25_test(p);  // asked, its answer unused
+  else {
+    job25_test(p);  // asked, its answer unused
+    if (job29_test(p)) next = kJobCoverBehind;
+  }
   if (next == 0) return false;
   set_player_job_if_changed(p, next);
   return true;
@@ -795,6 +798,13 @@ bool job33_test(const MatchPlayer* p) {
   if (p->x * s < ball_x() * s || tabs(p->x - their_off(p)) >= 2048.0f) return false;
   if (p->ball_dist_sq >= 4096u * 4096u) return false;
   return dist_sq_to(p, marker) < 1024u * 1024u;
+}
+
+bool job29_test(const MatchPlayer* p) {
+  if (!has_holder() || count_side_in_job(p->side & 1, kJobCoverBehind) >= 2 || !lineup_rating_roll(p)) return false;
+  const int role = p->role;
+  if (!(role == 1 || role == 2 || role == 6 || role == 7 || role == 8 || role == 9)) return false;
+  return p->x * side_sign(p) <= 0.0f && free_behind_ball(p);
 }
 
 void job_line_wide_run(MatchPlayer* p) {

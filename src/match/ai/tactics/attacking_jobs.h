@@ -17,6 +17,8 @@
 //   24 job_line_wide_run    a wide point on the opponents' line
 //   25 job_line_centre_run  the centre of the opponents' line
 //   26 job_far_side_run     the far half of the line from the ball
+//   29 job_cover_behind_ball a back just ahead of his own line, on his
+//                           role's flank (forward_runs.h)
 //   31 job_drop_to_ball     drop off toward the ball
 //   33 job_round_marker     step round his marker toward the line
 // Every job ends through end_positioning_job, which frees its entry.
@@ -68,6 +70,7 @@ bool job24_test(const MatchPlayer* player);
 bool job25_test(const MatchPlayer* player);
 bool job26_test(const MatchPlayer* player);
 bool job33_test(const MatchPlayer* player);
+bool job29_test(const MatchPlayer* player);
 
 // The opponents' line of the side as it will stand n frames (60 Hz) on:
 // every active player moved along his x velocity (at half speed toward his

@@ -11,6 +11,7 @@
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/run_analyses.h"
 #include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
@@ -48,6 +49,11 @@ constexpr std::uint8_t kZoneGoal = 4, kZoneBox = 5;
 constexpr float kBeyondLine = 2048.0f, kAheadOfBall = 2560.0f, kLastLineLimitX = 11801.0f;
 constexpr float kOffBallWidth = 1536.0f, kBesideBall = 1408.0f, kBackBehindLine = 1024.0f, kHoldMargin = 128.0f;
 constexpr int kLineSoon = 22, kLineLater = 44;
+// Job 29: the posts (phases), the step ahead of the own line, the posts'
+// widths, and the widest target.
+constexpr std::uint8_t kInnerMinus = 2, kInnerPlus = 3, kWideMinus = 4, kWidePlus = 5, kCentre = 6;
+constexpr float kAheadOfLine = 256.0f, kInnerPostZ = 5819.33f, kWidePostZ = kTouchLineZ, kStepForward = 6843.33f;
+constexpr float kCoverLimitZ = 7705.0f;
 
 float sgn(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 float tabs(float v) { return static_cast<float>(std::abs(trunc_i(v))); }
@@ -215,5 +221,64 @@ void job_last_line_run(MatchPlayer* p) {
     end_positioning_job(p);
     return;
   }
+  set_target_position(p, x, z);
+}
+
+bool cover_centre_test(const MatchPlayer* p) {
+  const int h = p->job_phase == kCentre ? 1 : 0;
+  if (side_ai(p).active_turned_away == 0 && h == 0) return false;
+  const float off = g_team_positions.lines.offside_x[p->side & 1];
+  return count_outfield_near_point(p->team & 1, static_cast<float>((4 + h) * 512), off, 0.0f) <= h;
+}
+
+void job_cover_behind_ball(MatchPlayer* p) {
+  const float s = side_sign(p);
+  const float pz = p->z, bz = g_ball.m.z;
+  const float off = g_team_positions.lines.offside_x[p->side & 1];
+  // 1.
+  float x = 0.0f, z = 0.0f;
+  compute_attack_target(p, 0, x, z);
+  // 2.
+  std::uint8_t& phase = p->job_phase;
+  if (phase == 0) {
+    switch (p->role) {
+      case 1: case 2: phase = kInnerMinus; break;
+      case 6: case 7: phase = kInnerPlus; break;
+      case 8: phase = kWideMinus; break;
+      case 9: phase = kWidePlus; break;
+      default: phase = pz * s >= 0.0f ? kInnerPlus : kInnerMinus; break;
+    }
+  }
+  // 3.
+  switch (phase) {
+    case kInnerMinus:
+    case kInnerPlus:
+      x = blend_tenths(x, off + kAheadOfLine * s, 5.0f);
+      z = blend_tenths(z, (phase == kInnerMinus ? -kInnerPostZ : kInnerPostZ) * s, 5.0f);
+      break;
+    case kWideMinus:
+    case kWidePlus: {
+      z = blend_tenths(z, (phase == kWideMinus ? -kWidePostZ : kWidePostZ) * s, 8.0f);
+      x = blend_tenths(x, off + kAheadOfLine * s, 3.0f);
+      // The nearer the ball comes across to his post, the further forward.
+      const float d = tabs(bz - z);
+      if (d < kInnerPostZ) x += (kStepForward - d) * s;
+      break;
+    }
+    case kCentre:
+      x = blend_tenths(x, off + kAheadOfLine * s, 5.0f);
+      z = 0.0f;
+      break;
+    default: break;
+  }
+  // 4.
+  if (cover_centre_test(p)) phase = kCentre;
+  else if (phase == kCentre) phase = 0;
+  // 5.
+  if (!free_behind_ball(p) || team_defends(p)) {
+    end_positioning_job(p);
+    return;
+  }
+  if (tabs(z) > kCoverLimitZ) z = kCoverLimitZ * sgn(z);
   set_target_position(p, x, z);
 }

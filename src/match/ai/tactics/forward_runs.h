@@ -14,6 +14,13 @@
 // where it will stand 22 frames on, held onside by a margin that grows as
 // his ability falls (phase 1), and once beyond it comes back behind the
 // current line (phase 2).
+//
+// Job 29 keeps a back just ahead of his own back line while his side has the
+// ball, at a post on the flank of his role (phases 2 and 3 the inner posts,
+// 4 and 5 the wide ones, which step forward as the ball comes across to
+// them); while the side's ball player is turned away and nobody covers the
+// middle of the line he fills it (phase 6). take_attacking_job gives the
+// job by job29_test.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +32,6 @@ void job_run_from_deep(MatchPlayer* player);
 // crowd on either side).
 bool run_from_deep_test(const MatchPlayer* player, int k);
 void job_last_line_run(MatchPlayer* player);
+void job_cover_behind_ball(MatchPlayer* player);
+// Job 29: whether he fills the middle of his back line (phase 6).
+bool cover_centre_test(const MatchPlayer* player);

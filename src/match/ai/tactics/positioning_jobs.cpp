@@ -252,6 +252,7 @@ void run_job_handler(MatchPlayer* p) {
     case 25: job_line_centre_run(p); return;
     case 26: job_far_side_run(p); return;
     case 28: job_run_from_deep(p); return;
+    case 29: job_cover_behind_ball(p); return;
     case 30: job_last_line_run(p); return;
     case 31: job_drop_to_ball(p); return;
     case 32: job_box_run(p); return;

@@ -190,6 +190,15 @@ bool can_play_position(const std::uint32_t* w, int cls) {
   return false;
 }
 
+void set_can_play_position(std::uint32_t* w, int cls) {
+  if (!w) return;
+  if (cls == 0) w[0] |= 1u << 30;
+  else if (cls == 2) w[0] |= 1u << 31;
+  else if (cls >= 3 && cls <= 6) w[1] |= 1u << (28 + cls - 3);
+  else if (cls >= 7 && cls <= 10) w[2] |= 1u << (28 + cls - 7);
+  else if (cls == 11 || cls == 12) w[3] |= 1u << (28 + cls - 11);
+}
+
 int position_fit_level(const std::uint32_t* w, int cls) {
   struct Alt {
     std::uint8_t cls, level;

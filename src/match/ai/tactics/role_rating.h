@@ -71,6 +71,9 @@ void fill_with_twos(ManagerPlan* plan);
 // The position-suitability flag of a player (his ability words) for a
 // position class 0..12; false for class 1, other classes and absent words.
 bool can_play_position(const std::uint32_t* abilities, int cls);
+// Sets the flag can_play_position reads for the class (nothing for class 1,
+// which no flag stands for, other classes and absent words).
+void set_can_play_position(std::uint32_t* abilities, int cls);
 // 9 when he can play the class, else the level of the first alternative he
 // can play, 0 when none; classes above 12 give 9.
 int position_fit_level(const std::uint32_t* abilities, int cls);

@@ -51,6 +51,10 @@ constexpr int kAlwaysPeriod = 10;
 constexpr int kRunFromDeepSlot = 0, kMiddleSlot = 1, kRunnersSlot = 3, kWaitOnLineSlot = 4, kLineRunsSlot = 5,
               kDropSlot = 6, kLaneRunSlot = 7, kShadowSlot = 8, kCountersSlot = 9;
 constexpr std::uint8_t kJobSupport = 8, kJobFlankA = 9, kJobFlankB = 10, kJobHoldLine = 36;
+constexpr std::uint8_t kJobCoverBehind = 29;
+// How far behind the ball a player may stand and still cover behind it (a
+// little further once he does).
+constexpr float kCoverBehind = 2048.0f, kCoverBehindJob = 2560.0f;
 constexpr std::uint8_t kJobWideRun = 24, kJobDropToBall = 31;
 // A flank runner is not chosen from deeper than this (by the attack sign).
 constexpr float kDeepestRunner = -6732.5f;
@@ -170,6 +174,13 @@ int job_run_class(const MatchPlayer* p) {
   return 0;
 }
 
+bool free_behind_ball(const MatchPlayer* p) {
+  if (play_deep_opp_3008(p) || team_out(p->team)) return false;
+  const float behind = p->job == kJobCoverBehind ? kCoverBehindJob : kCoverBehind;
+  if (side_sign(p) * (g_ball.m.x - p->x) > behind) return false;
+  return job_run_class(p) == 0;
+}
+
 void run_attack_analyses() {
   if (slot_runs(kAlwaysPeriod, kRunFromDeepSlot)) choose_job28_holder();
   if (slot_runs(kAlwaysPeriod, kMiddleSlot)) {
@@ -188,7 +199,10 @@ void run_attack_analyses() {
     choose_job17_markers();
   }
   if (slot_runs(kAlwaysPeriod, kShadowSlot)) choose_job19_holder();
-  if (slot_runs(kAlwaysPeriod, kCountersSlot)) age_analysis_counters();
+  if (slot_runs(kAlwaysPeriod, kCountersSlot)) {
+    choose_job29_holders();
+    age_analysis_counters();
+  }
 }
 
 void choose_jobs_9_to_11() {
@@ -566,6 +580,7 @@ constexpr float kLaneRunReach = 7168.0f;
 constexpr float kWingZ = kBoxHalfWidth;
 // The job-19 hold a newly named holder gets.
 constexpr std::uint8_t kShadowHold = 20;
+constexpr int kPlayTicksSlot = 4;
 
 const MatchPlayer& attacking_first() { return player_by_id(side_outfield_players(0)); }
 const MatchPlayer& defending_first() { return player_by_id(side_outfield_players(1)); }
@@ -1017,6 +1032,41 @@ void choose_job19_holder() {
   if (chosen == 0) return;
   h.holder_19 = chosen;
   cp.job19_hold = static_cast<std::uint8_t>(std::min(255, cp.job19_hold + kShadowHold));
+}
+
+void choose_job29_holders() {
+  JobHolderSlots& h = g_defending.holders;
+  // 1.
+  for (std::uint8_t& e : h.holder_29)
+    if (e != 0 && (!is_player_id(e) || e > 22 || !free_behind_ball(&player_by_id(e)))) e = 0;
+  // 2.
+  const MatchPlayer& p0 = attacking_first();
+  if (!analysis_ready() || play_midpoint_opp_half(&p0) ||
+      g_computer_players.play_ticks < scaled_frames(kPlayTicksSlot) || !is_player_id(g_ball_play.ball_owner)) {
+    h.holder_29[0] = h.holder_29[1] = 0;
+    return;
+  }
+  // 3.
+  const int side = p0.side & 1;
+  const float s = side_sign(side);
+  std::uint8_t fixed[2] = {0, 0}, candidate[2] = {0, 0};
+  const int first = first_id_of_side(side) + 1;
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer* q = &g_match_players.slots[id];
+    if (!player_is_active(q) || g_active_player_pair[side].active == q->id || is_pad_controlled(q)) continue;
+    const int half = s * q->z < 0.0f ? 0 : 1;
+    if (q->job == kJobCoverBehind) {
+      fixed[half] = q->id;
+      continue;
+    }
+    if (job_run_class(q) != 0 || !lineup_rating_roll(q)) continue;
+    const int role = q->role;
+    if (!(role == 1 || role == 2 || role == 6 || role == 7 || role == 8 || role == 9)) continue;
+    if (!free_behind_ball(q) || std::fabs(std::trunc(q->z - g_ball.m.z)) >= kTouchLineZ) continue;
+    candidate[half] = q->id;
+  }
+  // 4.
+  for (int half = 0; half < 2; ++half) h.holder_29[half] = fixed[half] != 0 ? fixed[half] : candidate[half];
 }
 
 void choose_job20_holder() {

@@ -49,6 +49,9 @@ void choose_job15_runner();
 void choose_job13_runner();
 void choose_job17_markers();
 void choose_job19_holder();
+// The cover behind the ball: per half of the width (entry 0 the half at -z
+// by the attack sign), a defender who may cover behind it.
+void choose_job29_holders();
 void age_analysis_counters();
 
 // Whether the player may take the run of job 21, 22, 23 or 28 (false for any
@@ -58,6 +61,10 @@ bool run_candidate_test(const MatchPlayer* player, std::uint8_t job);
 // 2 for the runs of jobs 1, 2, 6, 13, 15-26, 28 and 32, 1 for the
 // exclusive runs 9-11, 0 for the other jobs.
 int job_run_class(const MatchPlayer* player);
+// Whether the player may cover behind the ball: his side has the ball, the
+// play is not deep in the opponents' half, he is no more than 2048 (2560 in
+// job 29) behind the ball and on no run.
+bool free_behind_ball(const MatchPlayer* player);
 // The side's active players (keeper included) whose run class is kind & 15;
 // with kind 16 or more only those level with or up-field of the side's
 // middle line.

@@ -3,7 +3,9 @@
 // the lanes ahead are clear, the step round a tight marker, the hold
 // onside, its end when the side loses the ball, and the analysis that names
 // its holder. The run on the last line (job 30): the hold-back margin by
-// ability, alike for both sides, and the way back. Both rates.
+// ability, alike for both sides, and the way back. The cover behind the
+// ball (job 29): its hand-out, its posts, the middle of the line and its
+// end. Both rates.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -225,3 +227,141 @@ TEST_P(RunFromDeep, LastLineRunnerIsHeldOnsideAlikeOnBothSides) {
 }
 
 }  // namespace
+
+// The cover behind the ball (job 29), in the same scene: side 0's back line
+// stands at kOwnLine (3000 behind its column, nobody near its middle), the
+// coverer (4) a little behind the ball on the left.
+class CoverBehindBall : public RunFromDeep {
+ protected:
+  static MatchPlayer& coverer(std::uint8_t role, float x, float z) {
+    g_team_positions.lines.offside_x[0] = kOwnLine;
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kCoverer, .x = x, .z = z, .action_state = kActMoveToTarget});
+    p.role = role;
+    p.job = 8;
+    p.job_phase = 0;
+    p.role_fitness = 99;  // the rating roll always succeeds
+    kvtest::refresh_player_geometry();
+    return p;
+  }
+  static constexpr std::uint8_t kCoverer = 4;
+  static constexpr float kOwnLine = -7000.0f;
+};
+
+INSTANTIATE_TEST_SUITE_P(Rates, CoverBehindBall, ::testing::Values(0, 1), [](const auto& info) {
+  return info.param == 0 ? std::string("At60") : std::string("At50");
+});
+
+// A rated back of his side's own half within 2048 behind the ball is given
+// the cover; he takes the post of his role's flank, 256 ahead of his own
+// line. An unrated one, a midfielder, or a back further behind is not, and
+// the unrated one draws nothing.
+TEST_P(CoverBehindBall, TheHandOutGivesARatedBackThePostOfHisFlank) {
+  struct Case {
+    std::uint8_t role;
+    std::uint8_t phase;
+    float post_z;
+  };
+  const Case cases[] = {{1, 2, -5819.33f}, {7, 3, 5819.33f}, {8, 4, -8729.0f}, {9, 5, 8729.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.role));
+    SetUp();
+    MatchPlayer& p = coverer(c.role, -1500.0f, -3000.0f);
+    ASSERT_TRUE(take_attacking_job(&p));
+    ASSERT_EQ(p.job, 29);
+    run_job_handler(&p);
+    EXPECT_EQ(p.job, 29);
+    EXPECT_EQ(p.job_phase, c.phase);
+    EXPECT_LT(std::fabs(p.target_z - c.post_z), std::fabs(p.z - c.post_z)) << "toward his post";
+    EXPECT_LE(std::fabs(p.target_z), 7705.0f);
+  }
+  SetUp();
+  MatchPlayer& unrated = coverer(8, -1500.0f, -3000.0f);
+  unrated.role_fitness = 0;
+  const std::uint32_t before = match_random_state();
+  EXPECT_FALSE(job29_test(&unrated));
+  EXPECT_EQ(match_random_state(), before);
+  EXPECT_FALSE(job29_test(&coverer(12, -1500.0f, -3000.0f))) << "a midfielder";
+  EXPECT_FALSE(job29_test(&coverer(8, -2100.0f, -3000.0f))) << "more than 2048 behind the ball";
+}
+
+// The wide post steps forward as the ball comes across toward it; the job
+// ends once he is more than 2560 behind the ball or his side loses it.
+TEST_P(CoverBehindBall, TheWidePostStepsUpAsTheBallComesAcrossAndTheJobEnds) {
+  float target_x[2] = {};
+  for (int near = 0; near < 2; ++near) {
+    SetUp();
+    g_ball.m.z = near ? -7000.0f : 7000.0f;
+    MatchPlayer& p = coverer(8, -1500.0f, -3000.0f);
+    p.job = 29;
+    run_job_handler(&p);
+    ASSERT_EQ(p.job_phase, 4);
+    target_x[near] = p.target_x;
+  }
+  EXPECT_GT(target_x[1], target_x[0] + 3000.0f);
+
+  SetUp();
+  MatchPlayer& p = coverer(8, -2400.0f, -3000.0f);
+  p.job = 29;
+  run_job_handler(&p);
+  EXPECT_EQ(p.job, 29) << "2400 behind the ball is within the job's 2560";
+  p.x = -2700.0f;
+  run_job_handler(&p);
+  EXPECT_NE(p.job, 29);
+  SetUp();
+  MatchPlayer& q = coverer(8, -1500.0f, -3000.0f);
+  q.job = 29;
+  g_ball_play.out_of_possession[0] = 1;
+  g_ball_play.out_of_possession[1] = 0;
+  run_job_handler(&q);
+  EXPECT_NE(q.job, 29);
+}
+
+// While the side's ball player is turned away and nobody stands at the
+// middle of the back line, he fills it; there he stays while at most one
+// man (himself) stands near it, and a second sends him back to his post.
+TEST_P(CoverBehindBall, HeFillsTheMiddleOfTheLineWhileTheBallPlayerIsTurnedAway) {
+  MatchPlayer& p = coverer(8, -1500.0f, -3000.0f);
+  p.job = 29;
+  run_job_handler(&p);
+  EXPECT_EQ(p.job_phase, 4) << "not turned away: his post";
+  side_ai(&p).active_turned_away = 1;
+  run_job_handler(&p);
+  EXPECT_EQ(p.job_phase, 6);
+  run_job_handler(&p);
+  EXPECT_FLOAT_EQ(p.target_z, 0.0f);
+  side_ai(&p).active_turned_away = 0;
+  g_ball.m.x = kOwnLine + 2000.0f;
+  p.x = kOwnLine + 200.0f;
+  p.z = 300.0f;
+  run_job_handler(&p);
+  EXPECT_EQ(p.job_phase, 6) << "alone at the middle he stays";
+  kvtest::place_scenario_player({.id = 5, .x = kOwnLine, .z = -400.0f, .action_state = kActMoveToTarget});
+  run_job_handler(&p);
+  EXPECT_EQ(p.job_phase, 0) << "a second man there sends him back to his post";
+}
+
+// The analysis names the last rated back of each half of the width (entry 0
+// the half at -z), keeps a man already in the job as his half's entry, and
+// names nobody from an unrated side, drawing nothing for it.
+TEST_P(CoverBehindBall, TheAnalysisNamesARatedBackForEachHalf) {
+  g_computer_players.play_ticks = 255;
+  JobHolderSlots& h = g_defending.holders;
+  for (std::uint8_t id = 2; id <= 11; ++id) player_by_id(id).role_fitness = 0;
+  const std::uint32_t before = match_random_state();
+  choose_job29_holders();
+  EXPECT_EQ(h.holder_29[0], 0);
+  EXPECT_EQ(h.holder_29[1], 0);
+  EXPECT_EQ(match_random_state(), before);
+
+  coverer(8, -1500.0f, -3000.0f);
+  MatchPlayer& right = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .z = 3000.0f, .action_state = kActMoveToTarget});
+  right.role = 9;
+  right.job = 29;
+  kvtest::refresh_player_geometry();
+  choose_job29_holders();
+  EXPECT_EQ(h.holder_29[0], kCoverer);
+  EXPECT_EQ(h.holder_29[1], 5);
+  g_ball_play.ball_owner = 0;
+  choose_job29_holders();
+  EXPECT_EQ(h.holder_29[0], 0) << "with nobody on the ball both entries clear";
+}

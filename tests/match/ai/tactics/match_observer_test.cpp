@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "match/core/match_player.h"
 #include "match/harness/match_observer.h"
 
 namespace {
@@ -114,6 +115,34 @@ TEST(MatchObserver, SameSeedRepeatsAtBothRates) {
   EXPECT_EQ(a60.teams[0].passes_tried, b60.teams[0].passes_tried);
   EXPECT_EQ(a50.end_hash, b50.end_hash);
   EXPECT_NE(a60.end_hash, a50.end_hash);
+}
+
+// With positions the observed squads are rated as the game's generated
+// squads are: once the kick-off has given every figure his role, each of the
+// 22 has a line-up rating of his squad's ability (his fit for his place),
+// so the runs' rating rolls can succeed; the plain squads are rated 0
+// throughout.
+TEST(MatchObserver, WithPositionsEveryFigureIsRatedForHisPlace) {
+  for (int positions : {0, 1}) {
+    SCOPED_TRACE(positions);
+    kvtest::ObserverOptions o;
+    o.seed = 3;
+    o.positions = positions;
+    o.team_ability[1] = 60;
+    kvtest::setup_observed_match(o);
+    kvtest::MatchObserver observer(o);
+    for (int i = 0; i < 1200 && observer.step(); ++i) {
+    }
+    ASSERT_EQ(g_match_frame.stack.level[1], kSituationOpenPlay);
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      // The sweeper's class has no flag of its own: he plays it as a
+      // libero, a fit of 6 in 9.
+      const int ability = id <= 11 ? 70 : 60;
+      const int rated = p.role == 5 ? ability * 6 / 9 : ability;
+      EXPECT_EQ(p.role_fitness, positions ? rated : 0) << "player " << id << " role " << int(p.role);
+    }
+  }
 }
 
 }  // namespace
