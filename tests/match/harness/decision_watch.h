@@ -3,13 +3,16 @@
 // player owns the ball it notes whether he had a task within half a second
 // of winning it (or let the ball go before then), and for a carrier who
 // was pressed (an opponent within kPressedReach) how far he then ran
-// toward his own goal before losing or playing the ball.
+// toward his own goal before losing or playing the ball. A keeper with the
+// ball in his hands plays it through his own states (the task machine does
+// not run for them), so those spells are not counted.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "match/harness/match_observer.h"
+#include "match/harness/task_watch.h"
 
 namespace kvtest {
 
@@ -37,6 +40,8 @@ struct DecisionReport {
   // their half) when the kick started.
   int aimed_passes = 0;
   int offside_receivers = 0;
+  // The ball players' task steps and shot presses.
+  TaskFigures tasks;
   MatchReport match;
 };
 

@@ -269,6 +269,10 @@ void MatchObserver::note_kick_off_places() {
 
 // A kick at a team-mate chosen as receiver (every player here is a
 // computer player).
+bool keeper_with_ball_in_hands(const MatchPlayer& p) {
+  return is_keeper_id(p.id) && p.action_state >= kActKeeperHolding && p.action_state <= kActKeeperLowPickUp;
+}
+
 bool is_aimed_pass(const MatchPlayer& p) {
   static constexpr std::uint8_t kKickStates[] = {kActGaugeKick,      kActKickRun,        kActKickRunOther, kActFirstTimePass,
                                                  kActFirstTimeStrike, kActFirstTimeKick, kActFirstTimePlay};
@@ -563,6 +567,7 @@ void MatchObserver::count_defending() {
   }
   if (!cross) return;
   report_.crosses += 1;
+  report_.crosses_by_flank[defending ^ 1][g_ball.m.z >= 0.0f ? 1 : 0] += 1;
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& a = g_match_players.slots[id];
     const float sa = goal_sign(a);
@@ -717,6 +722,9 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (in the box %d, marked goal-side %d)\n", "crosses", r.crosses,
                 r.box_attackers_at_crosses, r.box_attackers_marked);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %4d %5d %4d %5d (team 0 z<0 z>=0, team 1 z<0 z>=0)\n", "  by flank",
+                r.crosses_by_flank[0][0], r.crosses_by_flank[0][1], r.crosses_by_flank[1][0], r.crosses_by_flank[1][1]);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10.1f s\n", "restart jobs in play",
                 static_cast<double>(r.restart_job_frames) / rate);
