@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
@@ -22,6 +23,17 @@ struct Spell {
   bool pressed = false;
   float pressed_x = 0.0f, least_x = 0.0f;
 };
+
+bool kicking(const MatchPlayer& p) {
+  switch (p.action_state) {
+    case kActGaugeKick:
+    case kActKickRun:
+    case kActKickRunOther:
+    case kActFirstTimeKick:
+    case kActFirstTimeTakeOver: return true;
+    default: return false;
+  }
+}
 
 float forward_x(const MatchPlayer& p) { return (p.side & 1) == 0 ? p.x : -p.x; }
 
@@ -93,6 +105,7 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       spell.late = true;
       ++r.late;
       if (p.ball_dist > kFollowReach) ++r.late_following;
+      if (kicking(p)) ++r.late_kicking;
     }
     if (!spell.tasked && spell.frames > r.longest_untasked_frames) {
       r.longest_untasked_frames = spell.frames;
@@ -118,11 +131,11 @@ std::string format_decision_report(const DecisionReport& r) {
   char line[512];
   std::snprintf(line, sizeof line,
                 "computer spells on the ball %d: task within 0.5 s %d, ball gone untasked %d, late %d "
-                "(of them following the ball ahead of him %d; longest untasked %u frames: player %u, job %u, state %u)\n"
+                "(of them following the ball ahead of him %d, in a kick of his own %d; longest untasked %u frames: player %u, job %u, state %u)\n"
                 "pressed carriers %d: ran back over 10 m %d (longest %.0f units)\n"
                 "aimed computer passes %d: to a man in an offside place %d\n"
                 "longest task step %.1f s (player %u, task %d, step %u); shot presses %d %d\n",
-                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.longest_untasked_frames, r.untasked_player,
+                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.late_kicking, r.longest_untasked_frames, r.untasked_player,
                 r.untasked_job, r.untasked_state,
                 r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat), r.aimed_passes,
                 r.offside_receivers, static_cast<double>(r.tasks.longest_step_frames) / r.match.rate,

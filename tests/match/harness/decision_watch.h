@@ -29,6 +29,10 @@ struct DecisionReport {
   int released_untasked = 0;   // the ball gone within half a second, no task
   int late = 0;                // half a second on the ball, still no task
   int late_following = 0;      // of them: following the ball more than kFollowReach ahead
+  // Of them: in a kick of his own at that moment (the gauge kick, the kick
+  // run, the first-time kick): the kick is his decision, and the task
+  // machine rests while those states play it.
+  int late_kicking = 0;
   std::uint32_t longest_untasked_frames = 0;
   // The player of the longest untasked spell, his job and action state.
   std::uint8_t untasked_player = 0, untasked_job = 0, untasked_state = 0;
