@@ -164,11 +164,11 @@ int print_figures(int argc, char** argv) {
   const kvtest::TaskFigures& f = watch.figures();
   std::printf("seed %u, %d Hz, %d minutes\n", o.seed, o.rate, o.minutes);
   std::fputs(kvtest::format_report(observer.report()).c_str(), stdout);
-  for (int side = 0; side < 2; ++side)
-    std::printf("side %d: crosses from z<0 %d, from z>=0 %d; shot presses %d\n", side, f.crosses[side][0],
-                f.crosses[side][1], f.shot_presses[side]);
+  for (int team = 0; team < 2; ++team)
+    std::printf("team %d: crosses from z<0 %d, from z>=0 %d; shot presses %d\n", team, f.crosses[team][0],
+                f.crosses[team][1], f.shot_presses[team]);
   std::printf("longest task step: %.1f s (player %d, task %d, step %u)\n",
-              static_cast<double>(f.longest_step_frames) / 60.0, f.longest_player, f.longest_task, f.longest_subtask);
+              static_cast<double>(f.longest_step_frames) / o.rate, f.longest_player, f.longest_task, f.longest_subtask);
   return observer.report().ended ? 0 : 1;
 }
 

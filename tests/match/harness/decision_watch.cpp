@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
@@ -22,6 +23,17 @@ struct Spell {
   bool pressed = false;
   float pressed_x = 0.0f, least_x = 0.0f;
 };
+
+bool kicking(const MatchPlayer& p) {
+  switch (p.action_state) {
+    case kActGaugeKick:
+    case kActKickRun:
+    case kActKickRunOther:
+    case kActFirstTimeKick:
+    case kActFirstTimeTakeOver: return true;
+    default: return false;
+  }
+}
 
 float forward_x(const MatchPlayer& p) { return (p.side & 1) == 0 ? p.x : -p.x; }
 
@@ -57,16 +69,19 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
   MatchObserver observer(options);
   const std::uint32_t half_second = static_cast<std::uint32_t>(options.rate / 2);
   Spell spell;
+  TaskWatch tasks;
   std::uint8_t noted_passer = 0, noted_receiver = 0;
   bool more = true;
   while (more) {
     more = observer.step();
+    tasks.step();
     const std::uint8_t owner = g_ball_play.ball_owner;
     const bool open = get_game_state(1) == kSituationOpenPlay;
     // A ball beyond the lines is nobody's to win, whoever touched it last.
     const bool on_pitch = std::fabs(g_ball.m.x) <= kGoalLineX && std::fabs(g_ball.m.z) <= kTouchLineZ;
     const bool computer =
-        on_pitch && is_player_id(owner) && owner <= 22 && !is_pad_controlled(&player_by_id(owner));
+        on_pitch && is_player_id(owner) && owner <= 22 && !is_pad_controlled(&player_by_id(owner)) &&
+        !keeper_with_ball_in_hands(player_by_id(owner));
     if (!open || !computer || owner != spell.owner) close_spell(spell, r);
     if (!open || !computer) continue;
     MatchPlayer& p = player_by_id(owner);
@@ -90,6 +105,7 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       spell.late = true;
       ++r.late;
       if (p.ball_dist > kFollowReach) ++r.late_following;
+      if (kicking(p)) ++r.late_kicking;
     }
     if (!spell.tasked && spell.frames > r.longest_untasked_frames) {
       r.longest_untasked_frames = spell.frames;
@@ -106,6 +122,7 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
     if (spell.pressed && x < spell.least_x) spell.least_x = x;
   }
   close_spell(spell, r);
+  r.tasks = tasks.figures();
   r.match = observer.report();
   return r;
 }
@@ -114,13 +131,16 @@ std::string format_decision_report(const DecisionReport& r) {
   char line[512];
   std::snprintf(line, sizeof line,
                 "computer spells on the ball %d: task within 0.5 s %d, ball gone untasked %d, late %d "
-                "(of them following the ball ahead of him %d; longest untasked %u frames: player %u, job %u, state %u)\n"
+                "(of them following the ball ahead of him %d, in a kick of his own %d; longest untasked %u frames: player %u, job %u, state %u)\n"
                 "pressed carriers %d: ran back over 10 m %d (longest %.0f units)\n"
-                "aimed computer passes %d: to a man in an offside place %d\n",
-                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.longest_untasked_frames, r.untasked_player,
+                "aimed computer passes %d: to a man in an offside place %d\n"
+                "longest task step %.1f s (player %u, task %d, step %u); shot presses %d %d\n",
+                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.late_kicking, r.longest_untasked_frames, r.untasked_player,
                 r.untasked_job, r.untasked_state,
                 r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat), r.aimed_passes,
-                r.offside_receivers);
+                r.offside_receivers, static_cast<double>(r.tasks.longest_step_frames) / r.match.rate,
+                r.tasks.longest_player, r.tasks.longest_task, r.tasks.longest_subtask, r.tasks.shot_presses[0],
+                r.tasks.shot_presses[1]);
   return line;
 }
 

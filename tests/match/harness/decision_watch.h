@@ -3,13 +3,16 @@
 // player owns the ball it notes whether he had a task within half a second
 // of winning it (or let the ball go before then), and for a carrier who
 // was pressed (an opponent within kPressedReach) how far he then ran
-// toward his own goal before losing or playing the ball.
+// toward his own goal before losing or playing the ball. A keeper with the
+// ball in his hands plays it through his own states (the task machine does
+// not run for them), so those spells are not counted.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "match/harness/match_observer.h"
+#include "match/harness/task_watch.h"
 
 namespace kvtest {
 
@@ -26,6 +29,10 @@ struct DecisionReport {
   int released_untasked = 0;   // the ball gone within half a second, no task
   int late = 0;                // half a second on the ball, still no task
   int late_following = 0;      // of them: following the ball more than kFollowReach ahead
+  // Of them: in a kick of his own at that moment (the gauge kick, the kick
+  // run, the first-time kick): the kick is his decision, and the task
+  // machine rests while those states play it.
+  int late_kicking = 0;
   std::uint32_t longest_untasked_frames = 0;
   // The player of the longest untasked spell, his job and action state.
   std::uint8_t untasked_player = 0, untasked_job = 0, untasked_state = 0;
@@ -37,6 +44,8 @@ struct DecisionReport {
   // their half) when the kick started.
   int aimed_passes = 0;
   int offside_receivers = 0;
+  // The ball players' task steps and shot presses.
+  TaskFigures tasks;
   MatchReport match;
 };
 

@@ -302,6 +302,10 @@ void MatchObserver::note_kick_off_places() {
 
 // A kick at a team-mate chosen as receiver (every player here is a
 // computer player).
+bool keeper_with_ball_in_hands(const MatchPlayer& p) {
+  return is_keeper_id(p.id) && p.action_state >= kActKeeperHolding && p.action_state <= kActKeeperLowPickUp;
+}
+
 bool is_aimed_pass(const MatchPlayer& p) {
   static constexpr std::uint8_t kKickStates[] = {kActGaugeKick,      kActKickRun,        kActKickRunOther, kActFirstTimePass,
                                                  kActFirstTimeStrike, kActFirstTimeKick, kActFirstTimePlay};
@@ -608,6 +612,7 @@ void MatchObserver::count_defending() {
   }
   if (!cross) return;
   report_.crosses += 1;
+  report_.crosses_by_flank[defending ^ 1][g_ball.m.z >= 0.0f ? 1 : 0] += 1;
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& a = g_match_players.slots[id];
     const float sa = goal_sign(a);
@@ -799,6 +804,9 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (in the box %d, marked goal-side %d)\n", "crosses", r.crosses,
                 r.box_attackers_at_crosses, r.box_attackers_marked);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %4d %5d %4d %5d (team 0 z<0 z>=0, team 1 z<0 z>=0)\n", "  by flank",
+                r.crosses_by_flank[0][0], r.crosses_by_flank[0][1], r.crosses_by_flank[1][0], r.crosses_by_flank[1][1]);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (a defender off the wall within 2856: %d kicks, %d men; nearest %.0f)\n",
                 "free kicks watched", r.free_kicks_watched, r.free_kicks_crowded, r.free_kick_crowders,

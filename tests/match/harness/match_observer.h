@@ -133,6 +133,9 @@ struct TeamCounts {
 
 // A kick under way at a team-mate chosen as his receiver.
 bool is_aimed_pass(const MatchPlayer& player);
+// A keeper in one of his own states (129, the ball held in his hands, to
+// 159): he plays the ball through those states, not through a computer task.
+bool keeper_with_ball_in_hands(const MatchPlayer& player);
 
 struct MatchReport {
   TeamCounts teams[2];
@@ -203,6 +206,8 @@ struct MatchReport {
   std::uint64_t chaser_with_second_behind_frames = 0;
   std::uint64_t marker_frames = 0;
   int crosses = 0;
+  // The crosses by the crossing team, then by flank (0: the ball at z < 0).
+  int crosses_by_flank[2][2] = {};
   int box_attackers_at_crosses = 0;
   int box_attackers_marked = 0;
   std::uint64_t restart_job_frames = 0;

@@ -1,7 +1,9 @@
 #include "match/harness/task_watch.h"
 
 #include "match/ai/decisions/ai_task_record.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/harness/match_observer.h"
 
 namespace kvtest {
 
@@ -11,19 +13,22 @@ constexpr float kWideZ = 2344.0f;
 }  // namespace
 
 void TaskWatch::step() {
+  // Steps are timed in open play only: a stoppage or a replay holds every
+  // figure where he is.
+  const bool open_play = get_game_state(1) == kSituationOpenPlay;
   for (std::uint8_t id = 1; id <= 22; ++id) {
     const MatchPlayer& p = player_by_id(id);
     Held& h = held_[id];
-    if (p.job != kBallPlayerJob) {
+    if (!open_play || p.job != kBallPlayerJob || keeper_with_ball_in_hands(p)) {
       h = Held{};
       continue;
     }
-    const int side = p.side & 1;
+    const int team = p.team & 1;
     const auto press = static_cast<std::uint32_t>(p.new_press_bits);
     // A lofted ball without a receiver from out wide is a cross.
     if ((press & kCmdLoft) != 0 && p.receiver == 0 && (p.z >= kWideZ || p.z <= -kWideZ))
-      ++figures_.crosses[side][p.z >= 0.0f ? 1 : 0];
-    if ((press & kCmdShoot) != 0) ++figures_.shot_presses[side];
+      ++figures_.crosses[team][p.z >= 0.0f ? 1 : 0];
+    if ((press & kCmdShoot) != 0) ++figures_.shot_presses[team];
     if (p.ai_task == h.task && p.ai_subtask == h.subtask) {
       ++h.frames;
     } else {

@@ -1,7 +1,9 @@
 // A watch over the computer ball players' tasks during an observed match:
-// the crosses each side plays from either flank, the shot presses, and the
-// longest time any ball player stayed in one task step. Call step() after
-// every frame.
+// the crosses each team plays from either flank, the shot presses, and the
+// longest time any ball player stayed in one task step. A keeper with the
+// ball in his hands plays it through his own states, not through a task, so
+// those frames are left out, and so is everything outside open play. Call
+// step() after every frame.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +11,9 @@
 namespace kvtest {
 
 struct TaskFigures {
-  // By side, then flank (0: z < 0, 1: z >= 0).
+  // By team, then flank (0: z < 0, 1: z >= 0).
   int crosses[2][2] = {};
-  int shot_presses[2] = {};
+  int shot_presses[2] = {};  // by team
   std::uint32_t longest_step_frames = 0;
   std::int32_t longest_task = 0;
   std::uint32_t longest_subtask = 0;

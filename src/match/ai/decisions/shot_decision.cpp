@@ -18,6 +18,7 @@
 #include "match/core/proximity.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/core/stat_queries.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
 
@@ -31,7 +32,6 @@ constexpr std::uint16_t kVolleyBallState = 5;
 constexpr std::uint32_t kLongShotStep = 5, kShotStep = 0;
 constexpr std::uint8_t kShotRequest = 4;
 constexpr std::uint8_t kRoleLongShot = 7;
-constexpr int kEventShotKind = 10;
 constexpr std::int32_t kBoxHalf = static_cast<std::int32_t>(kBoxHalfWidth);
 // The squared goal distance below which a pressing keeper draws a shot:
 // two thirds of the goal line's x, compared as the squared distance is
@@ -71,7 +71,8 @@ bool long_shot_test(MatchPlayer* p) {
   // 1.
   std::int32_t c = (g + f) / 2;
   if (match_random_below(60) < find_set_piece_role(p, kRoleLongShot)) c += 50;
-  if (team_event_total(p->team & 1, kEventShotKind, 0) < 3 * (g_match_frame.period + 1)) c += 30;
+  // His team's shots over the whole match so far.
+  if (team_event_total(p->team & 1, 0, kWholeMatch) < 3 * (g_match_frame.period + 1)) c += 30;
   // 2.
   const std::int32_t trick = grade(p, kTrickChance);
   const std::uint32_t d = weak_side_direction(p);
