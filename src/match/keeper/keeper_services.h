@@ -59,6 +59,9 @@ bool keeper_reaction_check(MatchPlayer* keeper);
 // run at once (the caller stops its own step).
 bool keeper_react_again(MatchPlayer* keeper, int frame_a, int frame_b);
 // The opposing player the keeper measures himself against (never null).
+// The other side chooses its pressing pair near the keeper; its first
+// player (null when it has none).
+const MatchPlayer* press_keeper(const MatchPlayer* keeper);
 MatchPlayer* pick_keeper_threat(std::uint8_t first_pressing, const MatchPlayer* keeper);
 bool back_pass_to_keeper(const MatchPlayer* keeper);
 // Of the candidate, the other side's second pressing player and its first
