@@ -38,6 +38,7 @@
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_services.h"
 #include "match/core/match_frame.h"
+#include "match/core/pitch_zones.h"
 #include "match/keeper/keeper_with_ball.h"
 #include "match/keeper/keeper_positioning.h"
 #include "match/motion/match_pad_records.h"
@@ -749,4 +750,13 @@ KeeperTarget keeper_target_point(MatchPlayer* p, std::int32_t d, bool hold) {
     if (own_side_touched_last(p)) t = {snap(t.x, 32), snap(t.z, 128)};
   }
   return t;
+}
+
+// The frame-table entry of the computer's positioning period.
+constexpr int kPositioningPeriodEntry = 22;
+
+bool keeper_advanced_point_due(const MatchPlayer* p) {
+  // His slot: one frame in each period of the computer's positioning pass.
+  const auto period = static_cast<std::uint32_t>(std::max(st(kPositioningPeriodEntry), 1));
+  return play_midpoint_opp_half(p) && p->id % period == g_match_frame.frame_counter % period;
 }

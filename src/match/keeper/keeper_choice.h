@@ -49,3 +49,6 @@ KeeperTarget keeper_target_point(MatchPlayer* keeper, std::int32_t d, bool hold)
 bool keeper_holds_spot(const MatchPlayer* keeper);
 // The target's depth limit: never behind 80 in front of his goal line.
 void keep_target_in_front_of_line(const MatchPlayer* keeper, KeeperTarget& t);
+// Standing advanced, he takes a new point when the play has moved into the
+// opponents' half, once in each period of the computer's positioning.
+bool keeper_advanced_point_due(const MatchPlayer* keeper);

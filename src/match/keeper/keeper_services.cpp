@@ -20,6 +20,7 @@
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_intercept.h"
 #include "match/keeper/keeper_choice.h"
 #include "match/motion/match_pad_records.h"
 #include "match/keeper/body_saves.h"
@@ -45,6 +46,13 @@ constexpr std::uint32_t kGiveWayRangeSq = 512u * 512u;
 constexpr std::uint16_t kGiveWaySubState = 7;
 // The keeper reacts to a ball within this distance of him.
 constexpr std::uint32_t kReactionRangeSq = 3072u * 3072u;
+// Another's ball must come this far across his line to the ball for the
+// reflex save.
+constexpr std::uint32_t kReflexAngleGap = 104;
+// The ball at his feet: it runs on this much faster than he does, keeping
+// its vertical speed as loft.
+constexpr std::int32_t kFeetBallSpeedUp = 512;
+constexpr float kLoftKeepFactor = -0.005319149f;
 // A pad drives controllers 0..7; its command bit 0x10000 sends the keeper
 // for the ball.
 constexpr std::uint8_t kLastPadController = 7;
@@ -204,15 +212,39 @@ bool ball_heading_for_goal(const MatchPlayer* k) {
 }
 
 bool keeper_reaction_check(MatchPlayer* k) {
-  const bool near = squared_distance(k->x, k->z, pred_x(0), pred_z(0)) < kReactionRangeSq;
-  // Nobody's ball (or his own): the near-ball save before the reflex save;
-  // another's: after it.
-  const std::uint8_t owner = g_ball_play.ball_owner;
-  const bool others_ball = owner != 0 && owner != k->id;
-  if (near && ball_in_play() && !others_ball && keeper_near_ball_save_test(k)) return true;
-  if (near && ball_in_play() && owner != k->id && keeper_shot_reaction_test(k)) return true;
-  if (near && ball_in_play() && others_ball && keeper_near_ball_save_test(k)) return true;
-  if (near && ball_in_play() && owner == 0 && keeper_save_decision(k)) return true;
+  if (squared_distance(k->x, k->z, pred_x(0), pred_z(0)) < kReactionRangeSq && ball_in_play()) {
+    // Not yet free to claim the ball: only the intercept.
+    if (keeper_fields::claim_allowed_of(k) == 0) {
+      if (keeper_intercept_check(k, 0)) return true;
+    } else {
+      if (g_ball_play.ball_controller == k->id) {
+        // The ball at his feet runs on with him, his own, before he looks
+        // at it.
+        const auto loft = static_cast<std::int32_t>(g_ball.m.vertical_speed * kLoftKeepFactor);
+        kick_ball(k, k->facing, k->speed + kFeetBallSpeedUp, loft);
+        g_ball_play.ball_owner = k->id;
+        simulate_ball_frames(st(24));
+        g_ball.contact_lock = static_cast<std::uint8_t>(std::clamp(2 * st(6), 0, 255));
+      }
+      const std::uint8_t owner = g_ball_play.ball_owner;
+      if (owner != 0 && owner != k->id) {
+        // Another player's ball: the reflex save only for a ball coming
+        // across him, and the save decision for a shot of the other side
+        // only once it will be over his line.
+        const std::uint16_t to_ball = angle_to_point(k->x, k->z, pred_x(0), pred_z(0));
+        const std::uint8_t last = newest_toucher();
+        const bool theirs = is_player_id(last) && side_of_id(last) != (k->side & 1);
+        if (keeper_intercept_check(k, 0)) return true;
+        if (angle_gap(to_ball, g_ball.m.direction) >= kReflexAngleGap && keeper_shot_reaction_test(k)) return true;
+        if (keeper_near_ball_save_test(k)) return true;
+        if ((!theirs || side_sign_of(k) * pred_x(st(16)) < -kGoalLineX) && keeper_save_decision(k)) return true;
+      } else {
+        if (keeper_intercept_check(k, 0) || keeper_near_ball_save_test(k) || keeper_shot_reaction_test(k) ||
+            keeper_save_decision(k))
+          return true;
+      }
+    }
+  }
   if (!ball_in_play() || k->action_state != kActKeeperPosition || k->command_bits != 0x10000u) return false;
   enter_state(k, kActKeeperComeOut, kSubEntry);
   return true;
@@ -233,6 +265,12 @@ bool keeper_react_again(MatchPlayer* k, int frame_a, int frame_b) {
   if (changed) special_state_dispatch(k);
   looking = false;
   return changed;
+}
+
+const MatchPlayer* press_keeper(const MatchPlayer* k) {
+  const int other = (k->side ^ 1) & 1;
+  set_pressing_pair_near_player(other, k, 0);
+  return player_if_any(g_team_positions.pressing_pair[other][0]);
 }
 
 MatchPlayer* pick_keeper_threat(std::uint8_t first_pressing, const MatchPlayer* k) {

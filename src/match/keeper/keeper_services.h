@@ -20,12 +20,14 @@
 //                          gives way to a keeper at the ball before him
 //   ball_heading_for_goal  the ball's straight course crosses the goal line
 //                          between the posts under the bar
-//   keeper_reaction_check  the reflex save, the near-ball save and the save
-//                          decision (the near-ball save first while nobody
-//                          has the ball), else a keeper in state 130 with
-//                          the command to go to his target comes off the
-//                          line (state 157); the intercept check is not
-//                          taken
+//   keeper_reaction_check  within 3072 of the ball point and in play: while
+//                          he may not claim the ball only the intercept;
+//                          else (the ball at his feet run on with him
+//                          first) the intercept, the near-ball save, the
+//                          reflex save and the save decision, in the order
+//                          the ball's owner gives; else a keeper in state
+//                          130 with the command to go to his target comes
+//                          off the line (state 157)
 //   pick_keeper_threat     the first pressing player when there is one,
 //                          else the opposing active player
 //   back_pass_to_keeper    the last touch was a team-mate's and his claim
@@ -59,6 +61,9 @@ bool keeper_reaction_check(MatchPlayer* keeper);
 // run at once (the caller stops its own step).
 bool keeper_react_again(MatchPlayer* keeper, int frame_a, int frame_b);
 // The opposing player the keeper measures himself against (never null).
+// The other side chooses its pressing pair near the keeper; its first
+// player (null when it has none).
+const MatchPlayer* press_keeper(const MatchPlayer* keeper);
 MatchPlayer* pick_keeper_threat(std::uint8_t first_pressing, const MatchPlayer* keeper);
 bool back_pass_to_keeper(const MatchPlayer* keeper);
 // Of the candidate, the other side's second pressing player and its first

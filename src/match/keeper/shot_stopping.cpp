@@ -204,6 +204,19 @@ void run_save(MatchPlayer* k) {
   if (!mp || motion_finished(mp)) keeper_dive_end(k);
 }
 
+// A block on his feet: turned to his aim, the hands meet the ball while
+// the motion plays; then he is back in his positioning.
+void run_kept_block(MatchPlayer* k) {
+  const MotionPlayer* mp = mp_of(k);
+  k->speed = k->speed * 97 / 100;
+  turn_facing_to_wanted_fast(k);
+  if (g_ball_play.ball_controller != k->id && keeper_ball_contact_test(k, kSaveReach)) {
+    save_at_hands(k);
+    return;
+  }
+  if (!mp || motion_finished(mp)) start_walk_to_point(k);
+}
+
 // The body meets the ball whatever the hands do.
 // True when it met the ball.
 bool body_contact(MatchPlayer* k) {
@@ -323,6 +336,9 @@ void keeper_state_137_update(MatchPlayer* k) {
     case KeeperSaveStep::kDive:
     case KeeperSaveStep::kReach:
       run_save(k);
+      break;
+    case KeeperSaveStep::kKept:
+      run_kept_block(k);
       break;
     default:
       start_walk_to_point(k);

@@ -54,6 +54,7 @@ enum class KeeperSaveStep : std::uint16_t {
   kChoose = 0,     // waits out the reaction, then chooses the save
   kDive = 8,       // the saves straight at him (motions 308..315)
   kReach = 16,     // the saves to his side (motions 316..338)
+  kKept = 48,      // a block at the body he keeps his feet through
 };
 // The steps of state 132.
 enum class KeeperLandingStep : std::uint16_t {

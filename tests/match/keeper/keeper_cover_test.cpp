@@ -28,6 +28,9 @@ namespace {
 
 namespace kf = keeper_fields;
 
+// The resting state's phase of a keeper standing set at his point.
+constexpr std::uint8_t kPhaseSet = 2;
+
 constexpr std::uint8_t kKeeper = 1;     // side 0: his goal line at x = -13465
 constexpr std::uint8_t kAttacker = 20;  // side 1
 constexpr std::uint16_t kStrikeMotion = 10;
@@ -53,6 +56,7 @@ class KeeperCover : public ::testing::TestWithParam<kvtest::RateCase> {
     kf::keeper_look_angle_word(&k) = 0;  // he watches up the pitch
     kf::kept_x(&k) = static_cast<std::int32_t>(x);
     kf::kept_z(&k) = static_cast<std::int32_t>(z);
+    kf::position_phase(&k) = kPhaseSet;  // set at his point
     return k;
   }
   // The ball at rest at (x, z), nobody's ball, last touched by the attacker.
@@ -63,7 +67,40 @@ class KeeperCover : public ::testing::TestWithParam<kvtest::RateCase> {
     g_ball_play.landing_point_x = kNoPoint;
     g_loose_ball.frames_since_touch = 200.0f;
   }
+  // Frames of play until he stands set within 160 of the point he keeps;
+  // -1 when he is not set within the bound.
+  static int frames_until_set(MatchPlayer& k, int bound) {
+    for (int f = 1; f <= bound; ++f) {
+      kvtest::run_scenario_frames(1);
+      const float dx = k.x - static_cast<float>(kf::kept_x(&k)), dz = k.z - static_cast<float>(kf::kept_z(&k));
+      if (k.action_state == kActKeeperPosition && kf::position_phase(&k) == kPhaseSet && dx * dx + dz * dz < 160.0f * 160.0f)
+        return f;
+    }
+    return -1;
+  }
 };
+
+// Entering his resting state away from his point, he gets to it and stands
+// set there; when the ball is played across the pitch he leaves it and
+// stands set again at the new point, on the ball's side of his goal.
+TEST_P(KeeperCover, GetsToHisPointStandsSetAndFollowsTheBallAcross) {
+  MatchPlayer& k = keeper_at(-13000.0f, -1500.0f);
+  kf::position_phase(&k) = 0;
+  MatchPlayer& q = kvtest::place_scenario_player({.id = kAttacker, .x = -3800.0f, .z = 3000.0f, .facing = 0x8000});
+  g_active_player_pair[1].active = kAttacker;
+  ball_at(-4000.0f, 3000.0f);
+  kvtest::refresh_player_geometry();
+  ASSERT_GT(frames_until_set(k, 6 * rate()), 0) << "never set at his point";
+  const float first_z = k.z;
+  EXPECT_GT(first_z, 0.0f) << "his point lies toward the ball's side";
+  q.x = -3800.0f;
+  q.z = -3000.0f;
+  ball_at(-4000.0f, -3000.0f);
+  ASSERT_GT(frames_until_set(k, 6 * rate()), 0) << "never set again after the ball moved";
+  EXPECT_LT(k.z, 0.0f) << "his point lies toward the ball's side";
+  EXPECT_GT(first_z - k.z, 400.0f) << "he crossed his goal with the ball";
+  EXPECT_EQ(k.action_state, kActKeeperPosition);
+}
 
 // The attacker in front of him strikes: a keeper set on his line side-steps
 // into state 157, and at the step's end keeps the place he stepped to and

@@ -18,6 +18,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/action_codes.h"
 #include "match/harness/scenario.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_states.h"
 
 namespace {
@@ -239,6 +240,23 @@ TEST_F(KeeperStep, FreeKeeperReturnsToPositioning) {
   MatchPlayer& f = kvtest::place_scenario_player({.id = kForward0, .x = 0.0f, .z = 0.0f, .action_state = 130});
   special_state_dispatch(&f);
   EXPECT_EQ(f.action_state, 7);
+}
+
+// The keeper codes the game gives no handler leave a keeper as he is (his
+// run, his state) until some other routine moves him; the dispatch still
+// lowers his reaction countdown.
+TEST_F(KeeperStep, TheCodesWithoutAHandlerLeaveTheKeeperAsHeIs) {
+  for (std::uint8_t code : {139, 152, 155}) {
+    MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper0, .x = -11000.0f, .z = 700.0f, .action_state = code});
+    k.speed = 3000;
+    k.move_speed = 3000;
+    keeper_fields::keeper_timer(&k) = 5;
+    special_state_dispatch(&k);
+    EXPECT_EQ(k.action_state, code);
+    EXPECT_EQ(k.speed, 3000) << int(code);
+    EXPECT_EQ(k.move_speed, 3000) << int(code);
+    EXPECT_EQ(keeper_fields::keeper_timer(&k), 4) << int(code);
+  }
 }
 
 // A keeper carrying the ball whose ball is predicted inside his own goal

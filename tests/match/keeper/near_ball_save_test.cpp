@@ -49,9 +49,11 @@ bool is_dive(std::uint8_t s) {
   return s == kActKeeperCrossDive || s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh ||
          s == kActKeeperDiveLow || s == kActKeeperJump;
 }
-// The near-ball saves, and the reflex save that may come first.
+// The near-ball saves, the reflex save that may come first, and the
+// smother and the spread of the intercept that may come before both.
 bool is_save(std::uint8_t s) {
-  return is_dive(s) || s == kActKeeperMeet || s == kActKeeperLowPickUp || s == kActKeeperStance;
+  return is_dive(s) || s == kActKeeperMeet || s == kActKeeperLowPickUp || s == kActKeeperStance ||
+         s == kActKeeperSmother || s == kActKeeperRush;
 }
 
 struct Shot {

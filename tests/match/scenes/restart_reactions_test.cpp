@@ -568,7 +568,9 @@ TEST_P(RestartCutScene, CornerPairLeadThenMatesJoinAtTheirFrames) {
   enter_scene();
   // His side's distance list starts with himself.
   ASSERT_EQ(m.near_ids[m.side & 1][0], m.id);
-  const std::uint8_t mates[2] = {m.near_ids[m.side & 1][1], m.near_ids[m.side & 1][2]};
+  // The scene takes the two nearest as it starts; in this crowded set-up two
+  // of them can stand almost equally near, so the mates are known by the
+  // motions they join with.
   float lead_frame_at_join[2] = {-1.0f, -1.0f};
   bool lead_ended = false;
   ASSERT_TRUE(kvtest::run_match_frames_until(
@@ -576,10 +578,11 @@ TEST_P(RestartCutScene, CornerPairLeadThenMatesJoinAtTheirFrames) {
         if (get_game_state(1) != 26) return true;
         const MotionPlayer* lead = motion_player_of(m);
         lead_ended = lead_ended || lead->motion_id == 1434;
-        for (int k = 0; k < 2; ++k) {
-          const MatchPlayer& mate = player_by_id(mates[k]);
-          if (lead_frame_at_join[k] < 0.0f && motion_id_of(mate) == 1435 + k)
-            lead_frame_at_join[k] = lead->motion_id == 1434 ? lead->frame : 0.0f;
+        for (const MatchPlayer& mate : g_match_players.slots) {
+          if (mate.id == m.id || (mate.side & 1) != (m.side & 1)) continue;
+          for (int k = 0; k < 2; ++k)
+            if (lead_frame_at_join[k] < 0.0f && motion_id_of(mate) == 1435 + k)
+              lead_frame_at_join[k] = lead->motion_id == 1434 ? lead->frame : 0.0f;
         }
         return false;
       },
@@ -604,7 +607,9 @@ TEST_P(RestartCutScene, GoalKickLeadLoopsOnceThenEnds) {
   set_motion(motion_player_of(m), 1187, 0);
   enter_scene();
   ASSERT_EQ(m.near_ids[m.side & 1][0], m.id);
-  const std::uint8_t mate = m.near_ids[m.side & 1][1];
+  // The mate is the one the scene stages beside him as it starts (the
+  // nearest then; in this crowded set-up two can stand almost equally near).
+  std::uint8_t mate = kNoPlayer;
   int loops = 0;
   float last_frame = 0.0f;
   float frame_at_end = -1.0f;
@@ -620,6 +625,10 @@ TEST_P(RestartCutScene, GoalKickLeadLoopsOnceThenEnds) {
           frame_at_end = last_frame;
         }
         lead_turned = lead_turned || (m.action_state == kActStoppage && m.sub_state == kReactTurn);
+        if (mate == kNoPlayer)
+          for (const MatchPlayer& t : g_match_players.slots)
+            if (t.id != m.id && t.action_state == kActStoppage && t.sub_state == kReactSceneGoalKick) mate = t.id;
+        if (mate == kNoPlayer) return false;
         const MatchPlayer& t = player_by_id(mate);
         mate_turned = mate_turned || (t.action_state == kActStoppage && t.sub_state == kReactTurn);
         return false;

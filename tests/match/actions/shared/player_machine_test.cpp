@@ -323,18 +323,21 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {139, 152}) {
-    SCOPED_TRACE(code);
-    MatchPlayer& p = kvtest::place_scenario_player(
-        {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
+  // A scene state whose behaviour slot the match set-up has not filled.
+  const PlayerBehaviourHandlers filled = g_player_behaviour_handlers;
+  g_player_behaviour_handlers = PlayerBehaviourHandlers{};
+  {
+    constexpr std::uint8_t code = kActStoppage;
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .speed = 5000, .motion = 20, .action_state = code});
     p.move_speed = 3000;
-    EXPECT_FALSE(action_state_built(static_cast<std::uint8_t>(code)));
+    EXPECT_FALSE(action_state_built(code));
     run_action_state(&p);
     EXPECT_EQ(p.speed, 0);
     EXPECT_EQ(p.move_speed, 0);
     EXPECT_EQ(motion_player_of(p)->motion_id, 0);  // the running loop gave way to the stand
     EXPECT_EQ(p.action_state, code);
   }
+  g_player_behaviour_handlers = filled;
 }
 
 TEST_F(ActionStateDispatch, CodesWithoutBehaviourOnlyTickTheTimers) {
