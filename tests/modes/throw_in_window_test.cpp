@@ -119,8 +119,18 @@ TEST(ThrowInWindow, TheWhistlePauseFadeWalkTakerAndComputersThrow) {
   // computer throws.
   const MatchPlayer& t = player_by_id(taker);
   bool held = false;
+  // The throw starts when the taker's buttons are pressed (the restart
+  // then counts as taken): what he saw of his receiver at that frame.
+  std::uint8_t receiver = kNoPlayer;
+  std::int32_t receiver_speed = 0, previous_speed = 0, started_at = -1;
   for (int i = 0; i < 10 * fps && !in_open_play(); ++i) {
+    if (is_player_id(t.receiver)) previous_speed = player_by_id(t.receiver).speed;
     shell.frames(1);
+    if (started_at < 0 && g_match_flow.restart_kind == kRestartKindTaken) {
+      started_at = g_restart_wait.situation_frames;
+      receiver = t.receiver;
+      if (is_player_id(receiver)) receiver_speed = player_by_id(receiver).speed;
+    }
     if (t.action_state != kActThrowIn || g_ball_play.ball_owner != taker) continue;
     held = true;
     const MotionPlayer* mp = motion_player_of(t);
@@ -136,8 +146,14 @@ TEST(ThrowInWindow, TheWhistlePauseFadeWalkTakerAndComputersThrow) {
   EXPECT_TRUE(held);
   EXPECT_EQ(g_ball.state, kBallThrownIn);
   EXPECT_EQ(g_ball_play.touch_ids[0], taker);
-  // The computer holds the ball at least half a second before he throws.
-  EXPECT_GT(g_restart_wait.situation_frames, fps / 2) << "thrown at once";
+  // The computer holds the ball at least half a second before he throws;
+  // before 3 s only to a receiver who has stopped running.
+  ASSERT_GE(started_at, 0) << "the throw never started";
+  EXPECT_GT(started_at, fps / 2) << "thrown at once";
+  if (started_at <= 3 * fps) {
+    ASSERT_TRUE(is_player_id(receiver)) << "thrown before 3 s without a receiver, at frame " << started_at;
+    EXPECT_LT(std::min(receiver_speed, previous_speed), 1665) << "thrown before 3 s to a running receiver";
+  }
 }
 
 }  // namespace

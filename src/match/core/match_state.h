@@ -579,7 +579,7 @@ KV_RECORD_FIELDS(FreeKickRecord, mode, kick_prepared, routine_variant, placement
                  wall_decided, wall_code, wall_kind, command_locks, kick_pending, slot_order,
                  assign_count, assign_companion, forward_sent, corner_variant)
 KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_set, models_reloaded, snapshot_ready,
-                 throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
+                 throw_in_flags, throw_in_taker, steer_counter, throw_countdown, taker_entry, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
 KV_RECORD_FIELDS(MatchAbandon, abandoned, side)
 KV_RECORD_FIELDS(EndSceneSlot, state, participants, contact_x, contact_z, kind, mirror)

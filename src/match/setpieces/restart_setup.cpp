@@ -43,7 +43,11 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_packs.h"
+#include "match/setpieces/corner.h"
+#include "match/setpieces/dropped_ball.h"
 #include "match/setpieces/free_kick.h"
+#include "match/setpieces/penalty.h"
+#include "match/setpieces/restart_places.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/setpieces/restart_walk.h"
 #include "match/setpieces/set_piece_frame.h"
@@ -254,6 +258,41 @@ void set_restart_rendering(int on) {
     if (motion_player_of(p)) end_motion_blend(motion_player_of(p));
 }
 
+bool repick_restart_taker() {
+  SetPieceFrame& f = g_set_piece_frame;
+  MatchFlowValues& flow = g_match_flow;
+  const std::uint8_t entry = f.taker_entry;
+  f.taker_entry = 255;
+  const MatchPlayer* t = restart_taker_or_null();
+  if (t && (entry == 255 || t->squad_slot == entry) && player_squad_ok(t) && motion_player_of(*t) &&
+      motion_player_of(*t)->active)
+    return false;
+  const std::uint8_t given = t ? t->id : kNoPlayer;
+  switch (flow.restart_kind) {
+    case kRestartKindThrowIn:
+      // The man who went off took his choice with him: the throw goes to
+      // whoever the throw-in's own choice finds now.
+      flow.restart_taker = choose_throw_in_taker(t ? side_of_id(given) : 0);
+          place_players_for_throw_in();
+      break;
+    case kRestartKindCorner:
+      flow.restart_taker = pick_set_piece_taker(given);
+      place_players_for_corner();
+      break;
+    case kRestartKindPenalty:
+      flow.restart_taker = pick_set_piece_taker(given);
+      place_players_for_penalty();
+      break;
+    case kRestartKindReferee:
+      flow.restart_taker = choose_situation28_taker();
+      place_players_for_free_kick();
+      break;
+    case kRestartKindFreeKick: place_players_for_free_kick(); break;
+    default: break;
+  }
+  return true;
+}
+
 int restart_wait_ready() {
   if (!faded_out()) return 0;
   if (!player_model_rebuild_settled()) return 0;
@@ -262,6 +301,7 @@ int restart_wait_ready() {
     if (motion_player_of(p)) motion_player_of(p)->model_visible = 1;
   request_net_reset();
   match_output().match_sound_cue(kMatchCueArmRestart);
+  repick_restart_taker();
   reset_parked_players();
   for (int i = 1; i <= 22; ++i) g_match_players.slots[i].restart_ready = 2;
   RestartWaitState& w = g_restart_wait;
@@ -304,6 +344,7 @@ int check_pending_substitution() {
   if (!pending && !g_substitution_state.models_stale) return 1;
   if (situation() == kSituationKickOff && !g_match_clock.time_elapsed) return 1;
   if (!faded_out()) return 0;
+  if (const MatchPlayer* t = restart_taker_or_null()) g_set_piece_frame.taker_entry = t->squad_slot;
   // Substitutions worth a scene stop the restart for it when the scene's
   // handler is installed; the others, and all of them without a handler (the
   // stoppage would never end), are applied here and the models reloaded.

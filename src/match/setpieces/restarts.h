@@ -91,6 +91,10 @@ void reset_parked_players();
 void stop_restart_walks();
 void set_restart_rendering(int on);
 int restart_wait_ready();
+// Part of the reload: while the chosen taker's man is still in his figure,
+// on the sheet and shown, nothing changes (false); otherwise the taker is
+// chosen again and the players placed by the restart's kind (true).
+bool repick_restart_taker();
 
 // The common checks of a set piece's first step: 1 to go on, 0 to wait (the
 // match situation may have been switched).
@@ -163,6 +167,10 @@ struct SetPieceFrame {
   std::uint8_t throw_in_taker = 255;
   std::uint8_t steer_counter = 0;
   std::uint8_t throw_countdown = 0;
+  // The squad slot the taker's figure held when this stoppage made its
+  // substitutions (255 none made): a man brought on in that figure is not
+  // the taker who was chosen.
+  std::uint8_t taker_entry = 255;
   // DrillPlayerMasks by team index: bit k set lets the side's player k + 1
   // take part in a drill. Team 0 all, team 1 the keeper only.
   std::uint32_t drill_masks[2] = {0xffffffffu, 1u};

@@ -84,6 +84,7 @@ void clear_fast_forward_state() {
   f.fast_forward_count = 0;
   f.restart_set = 0;
   f.models_reloaded = 0;
+  f.taker_entry = 255;
 }
 
 std::uint8_t fast_forward_limit() {

@@ -210,12 +210,12 @@ void take_set_up() {
   match_output().hud_show_refresh();
 }
 
-void after_reload() {
-  MatchPlayer* old = restart_taker_or_null();
-  const std::uint8_t old_id = old ? old->id : kNoPlayer;
-  if (old) set_throw_in_pairs(old, old->x, old->z);
+// The reload may have chosen the taker again (`before` is the one chosen
+// before it): the ball then goes back to rest at its spot.
+void after_reload(std::uint8_t before) {
+  if (MatchPlayer* t = restart_taker_or_null()) set_throw_in_pairs(t, t->x, t->z);
   place_players_for_throw_in();
-  if (g_match_flow.restart_taker != old_id) place_ball_at_rest(g_ball.m.x, g_ball.m.z);
+  if (g_match_flow.restart_taker != before) place_ball_at_rest(g_ball.m.x, g_ball.m.z);
 }
 
 // --- the taker state ---
@@ -804,11 +804,13 @@ void situation_3_update() {
       if (fast_forward_walk_step(throw_in_ready, 0, kActThrowIn)) set_game_state(2, kStepTakeSetUp);
       return;
     case kStepReload:
-    case kStepReloadPlaces:
+    case kStepReloadPlaces: {
+      const std::uint8_t before = g_match_flow.restart_taker;
       if (!restart_reload_step()) return;
-      after_reload();
+      after_reload(before);
       set_game_state(2, kStepTakerPreparation);
       return;
+    }
     case kStepTakeSetUp: take_set_up(); return;
     case kStepLive: set_piece_live_step(); return;
     default: return;

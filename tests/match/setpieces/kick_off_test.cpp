@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -44,22 +45,30 @@ void start_kick_off(std::uint8_t designated) {
   set_game_state(1, kSituationKickOff);
 }
 
+// The computer's kick-off, for either side: the taker kicks 1.5 seconds
+// after the whistle and the ball leaves the centre spot (its direction:
+// KickOff.EachSideKicksOffTowardItsPartnerAndForward).
 TEST(KickOff, TheComputerTakerKicksOffAndTheBallLeavesTheCentreSpot) {
   for (int fps_kind : kRates) {
-    SCOPED_TRACE(fps_kind);
-    reset_restart_world(fps_kind);
-    start_kick_off(2);
-    // The fade to black and back takes well under a second; the computer
-    // taker kicks 1.5 seconds after the whistle.
-    const int fps = g_sim_rate.sim_fps;
-    ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, 4 * fps));
-    const std::uint8_t taker = g_match_flow.restart_taker;
-    ASSERT_TRUE(is_player_id(taker));
-    EXPECT_EQ(side_of_id(taker), 0);
-    EXPECT_EQ(g_match_flow.restart_kind, 8);
-    EXPECT_EQ(g_ball_play.touch_ids[0], taker);
-    kvtest::run_match_frames(fps);
-    EXPECT_GT(ball_distance_from(0.0f, 0.0f), 64.0f) << "the ball is still on the centre spot";
+    for (std::uint8_t designated : {std::uint8_t{2}, std::uint8_t{13}}) {
+      SCOPED_TRACE(std::to_string(fps_kind) + " designated " + std::to_string(designated));
+      reset_restart_world(fps_kind);
+      start_kick_off(designated);
+      // The fade to black and back takes well under a second.
+      const int fps = g_sim_rate.sim_fps;
+      ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, 4 * fps));
+      const std::uint8_t taker = g_match_flow.restart_taker;
+      ASSERT_TRUE(is_player_id(taker));
+      const int side = side_of_id(designated);
+      EXPECT_EQ(side_of_id(taker), side);
+      EXPECT_EQ(g_match_flow.restart_kind, 8);
+      EXPECT_EQ(g_ball_play.touch_ids[0], taker);
+      // The whistle set the counter going; the kick came once it passed 1.5 s.
+      EXPECT_GT(g_restart_wait.situation_frames, fps * 3 / 2) << "kicked before 1.5 s";
+      EXPECT_LE(g_restart_wait.situation_frames, fps * 3 / 2 + fps / 4) << "kicked late";
+      kvtest::run_match_frames(fps);
+      EXPECT_GT(ball_distance_from(0.0f, 0.0f), 64.0f) << "the ball is still on the centre spot";
+    }
   }
 }
 

@@ -114,11 +114,14 @@ TEST(ThrowIn, TheComputerThrowsInAfterThePauseTheWalkAndItsWait) {
 // so they are made without one. The look for a player back from
 // treatment, which runs first, made them itself and left out the reload:
 // the man coming on kept the taker's figure and walked across the pitch to
-// the spot until the walk's 30 s bound.
+// the spot until the walk's 30 s bound. The reload chooses the taker
+// again, since the one chosen has gone off.
 TEST(ThrowIn, ASubstitutionAtTheThrowInGoesThroughTheModelReload) {
   for (int fps_kind : kRates) {
     SCOPED_TRACE(fps_kind);
     reset_restart_world(fps_kind);
+    // Midfield roles, which may all take a throw on either wing.
+    for (int id = 2; id <= 11; ++id) player_by_id(static_cast<std::uint8_t>(id)).role = 19;
     ball_out_for_side_0(3000.0f, -8800.0f);
     const std::uint8_t old_taker = g_match_flow.restart_taker;
     ASSERT_TRUE(queue_substitution_request(0, 12, player_by_id(old_taker).squad_slot));
@@ -137,6 +140,11 @@ TEST(ThrowIn, ASubstitutionAtTheThrowInGoesThroughTheModelReload) {
     EXPECT_EQ(g_substitution_state.subs_done[0], 1);
     EXPECT_TRUE(reloaded) << "the substitutions were made without the model reload";
     EXPECT_LT(longest, 25u * g_sim_rate.sim_fps) << "the walk to the places ran to its bound";
+    // The man brought on in the taker's figure is not the taker: the reload
+    // chose another of side 0, who threw.
+    EXPECT_NE(g_ball_play.touch_ids[0], old_taker) << "the man brought on took the throw";
+    EXPECT_EQ(side_of_id(g_ball_play.touch_ids[0]), 0);
+    EXPECT_EQ(g_ball.state, kBallThrownIn);
   }
 }
 
