@@ -69,6 +69,7 @@
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/motion_banks.h"
 #include "graphics/characters/player_textures.h"
+#include "graphics/characters/scene_models.h"
 #include "graphics/characters/shape_anims.h"
 #include "graphics/characters/work_cells.h"
 #include "graphics/data/breath.h"
@@ -238,6 +239,7 @@ void reset_sound_records() {
 void reset_graphics_records() {
   reset_motion_banks();
   reset_character_caches();
+  reset_scene_models();
   reset_player_textures();
   reset_kit_textures();
   reset_graphics_startup();

@@ -54,3 +54,24 @@ TEST(HumanoidWriter, BallIsARoundTexturedSphere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scene staff's body (body 104): the head pieces the staff model's
+// set-up switches each behind a part marker of its own (the face, four
+// hairs, the cap, the hair at the back), and the badges under the scene
+// texture list's picture.
+TEST(HumanoidWriter, SceneStaffBodyCarriesItsHeadPiecesAsSubPartsAndTheBadgeTexture) {
+  const writers::MeshDataSpec body = writers::make_scene_staff_body({});
+  EXPECT_EQ(body.sub_parts, writers::kSceneStaffPartBackHair + 1);
+  const std::vector<std::uint8_t>& dl = body.display_list;
+  for (int part = 0; part <= writers::kSceneStaffPartBackHair; ++part) {
+    const std::uint8_t marker[4] = {writers::kOpPart, 0, static_cast<std::uint8_t>(part + 1), 0};
+    EXPECT_NE(std::search(dl.begin(), dl.end(), marker, marker + 4), dl.end()) << part;
+  }
+  EXPECT_NE(std::find(body.texture_ids.begin(), body.texture_ids.end(), writers::kSceneStaffBadgeTextureId),
+            body.texture_ids.end());
+  EXPECT_EQ(body.nodes.size(), static_cast<std::size_t>(writers::kHumanoidBones));
+}
+
+}  // namespace

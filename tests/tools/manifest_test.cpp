@@ -19,6 +19,7 @@
 #include "sound/sound.h"
 #include "ui2d/fonts.h"
 #include "ui2d/text_banks.h"
+#include "writers/demo_characters.h"
 #include "writers/demo_manifest.h"
 #include "writers/scene_camera_writer.h"
 #include "writers/scene_prop_writer.h"
@@ -97,6 +98,7 @@ TEST(DemoManifest, NoOtherFileTakesASceneFileId) {
   std::set<FileId> written;
   for (const int n : writers::demo_scene_camera_files()) written.insert(kSceneFileIdTable[static_cast<std::size_t>(n)]);
   for (const int n : writers::demo_scene_prop_files()) written.insert(kSceneFileIdTable[static_cast<std::size_t>(n)]);
+  for (const int n : writers::demo_scene_staff_files()) written.insert(kSceneFileIdTable[static_cast<std::size_t>(n)]);
   for (const writers::DemoFileRow& row : writers::demo_manifest())
     EXPECT_TRUE(!scene_ids.count(row.id) || written.count(row.id))
         << "0x" << std::hex << row.id << " (" << row.what << ") is a scene file id";

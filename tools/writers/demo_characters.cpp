@@ -410,6 +410,30 @@ std::vector<std::uint8_t> write_character_texture_list(const DemoContext&) {
   return write_packed_block(relocatable(images), 1);
 }
 
+std::array<std::uint8_t, 3> scene_staff_badge_colour(int n) {
+  constexpr std::array<std::uint8_t, 3> kColours[kSceneStaffLists] = {
+      {{210, 20, 20}}, {{20, 160, 40}}, {{30, 60, 200}}, {{230, 120, 10}}};
+  return kColours[static_cast<std::size_t>(n) % kSceneStaffLists];
+}
+
+std::span<const int> demo_scene_staff_files() {
+  static constexpr int kFiles[kSceneStaffLists] = {20, 21, 22, 23};
+  return kFiles;
+}
+
+std::vector<std::uint8_t> write_scene_staff_texture_list(const DemoContext&, int n) {
+  constexpr int kSize = kSceneStaffBadgeSize, kArm = kSize / 8;
+  std::vector<std::uint8_t> palette = rgba(256, 255, 255, 255, 128);
+  const std::array<std::uint8_t, 3> c = scene_staff_badge_colour(n);
+  set_entry(palette, 1, c[0], c[1], c[2], 128);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize * kSize), 0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (std::abs(x - kSize / 2) < kArm || std::abs(y - kSize / 2) < kArm)
+        if (x > 3 && x < kSize - 4 && y > 3 && y < kSize - 4) pixels[static_cast<std::size_t>(y * kSize + x)] = 1;
+  return write_packed_block(relocatable({image8(kSize, kSize, kSceneStaffBadgeTextureId, pixels, palette)}), 1);
+}
+
 std::vector<std::uint8_t> write_kit_body_file(const DemoContext&) {
   std::vector<std::vector<std::uint8_t>> parts;
   for (int nodes : {19, 19, 19, 12, 7}) {

@@ -6,7 +6,9 @@
 // body-shape tables. Everything is drawn here; no real kit or emblem.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "writers/demo_manifest.h"
@@ -77,6 +79,20 @@ std::vector<std::uint8_t> write_ball_texture_file(const DemoContext& context);
 std::vector<std::uint8_t> write_official_kit_file(const DemoContext& context);
 std::vector<std::uint8_t> write_head_file(const DemoContext& context, int n);
 std::vector<std::uint8_t> write_face_file(const DemoContext& context, int n);
+// The scene staff's texture lists (scene files 20..23): one picture each,
+// the badge the staff body wears (texture 9901), a white plate with a cross
+// in the colour of the list (red, green, blue, orange).
+inline constexpr int kSceneStaffLists = 4;
+inline constexpr int kSceneStaffBadgeSize = 32;
+std::vector<std::uint8_t> write_scene_staff_texture_list(const DemoContext& context, int n);
+// Their scene file numbers (20..23).
+std::span<const int> demo_scene_staff_files();
+// The colour of list n's cross, as seen.
+std::array<std::uint8_t, 3> scene_staff_badge_colour(int n);
+template <int N>
+std::vector<std::uint8_t> demo_scene_staff_texture_list(const DemoContext& c) {
+  return write_scene_staff_texture_list(c, N);
+}
 template <int N>
 std::vector<std::uint8_t> demo_head(const DemoContext& c) {
   return write_head_file(c, N);

@@ -4,7 +4,9 @@
 #include <map>
 #include <utility>
 
+#include "graphics/characters/character_caches.h"
 #include "graphics/characters/kit_textures.h"
+#include "graphics/characters/scene_models.h"
 #include "match/motion/motion_table.h"
 #include "sound/crowd_chants.h"
 #include "sound/match_sound.h"
@@ -234,6 +236,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x10e02, "kit-textured player body", write_kit_body_file},
     {0x10e03, "kit-textured player body", write_kit_body_file},
     {0x10e04, "officials' body", write_official_body_file},
+    {kBodyFileBase + kSceneStaffBody, "scene staff's body (the stretcher bearers)", write_scene_staff_body_file},
     {0x11600, "ball mesh", write_ball_mesh_file},
     {0x11601, "ball texture", write_ball_texture_file},
     {0x11610, "officials' kit", write_official_kit_file},
@@ -303,6 +306,10 @@ const DemoFileRow kDemoManifest[] = {
     {kSceneFileIdTable[25], "scene file 25: held flag", demo_held_flag_file},
     {kSceneFileIdTable[26], "scene file 26: held banner", demo_held_banner_file},
     {kSceneFileIdTable[27], "scene file 27: touch-line board", demo_side_board_file},
+    {kSceneFileIdTable[20], "scene file 20: scene staff texture list", demo_scene_staff_texture_list<0>},
+    {kSceneFileIdTable[21], "scene file 21: scene staff texture list", demo_scene_staff_texture_list<1>},
+    {kSceneFileIdTable[22], "scene file 22: scene staff texture list", demo_scene_staff_texture_list<2>},
+    {kSceneFileIdTable[23], "scene file 23: scene staff texture list", demo_scene_staff_texture_list<3>},
     {kSceneFileIdTable[34], "scene file 34: stretcher", demo_stretcher_file},
     {kSceneFileIdTable[35], "scene file 35: stretcher clips", demo_stretcher_clips},
     {kSceneFileIdTable[37], "scene file 37: held prop and board clips", demo_held_prop_clips},

@@ -467,6 +467,11 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     for (const int n : demo_scene_prop_files()) blocks.push_back(unpacked(demo_file(kSceneFileIdTable[static_cast<std::size_t>(n)])));
     add("fuzz_slot_blocks", blocks);
   }
+  {
+    std::vector<Bytes> lists;
+    for (const int n : demo_scene_staff_files()) lists.push_back(unpacked(demo_file(kSceneFileIdTable[static_cast<std::size_t>(n)])));
+    add("fuzz_scene_texture_list", lists);
+  }
   add("fuzz_sound_bx", {without_bank_header(demo_sound_bank_file(9, 0x4b56u))});
   add("fuzz_sound_hx", {without_bank_header(demo_sound_bank_file(7, 0x4b56u))});
   add("fuzz_sound_note_trigger", {note_trigger_seed(), demo_note_trigger_file(DemoContext{})});

@@ -263,26 +263,34 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
                 &by_material[b.material]);
   }
   const bool kit = o.kit_textured && skinned;
-  std::vector<std::uint16_t> number_panel, back_panel, name_panel;
+  const bool badges = o.badge_texture != 0 && skinned && !o.kit_textured;
+  int chest = kBoneChest;
+  while (chest >= nodes) chest = kParent[chest];
+  // One face of a thin box as a panel just off the shirt: face 5 is the
+  // front (z +), face 4 the back; u runs across as the viewer reads it
+  // (the world mirrors x).
+  auto panel = [&](float x0, float y0, float x1, float y1, bool front, std::vector<std::uint16_t>* out) {
+    const float z = front ? 7.2f : -7.2f;
+    Box b{{x0, y0, z - 0.1f}, {x1, y1, z + 0.1f}, chest, kShirt};
+    std::vector<std::uint16_t> six;
+    add_box(b, chest, &verts, &six);
+    const std::size_t face = front ? 5 : 4;
+    const std::vector<std::uint16_t> quad(six.begin() + static_cast<std::ptrdiff_t>(6 * face),
+                                          six.begin() + static_cast<std::ptrdiff_t>(6 * face + 6));
+    out->insert(out->end(), quad.begin(), quad.end());
+    for (std::uint16_t i : quad) {
+      MeshVertex& v = verts[i];
+      v.uv[0][0] = front ? (x1 - v.position[0]) / (x1 - x0) : (v.position[0] - x0) / (x1 - x0);
+      v.uv[0][1] = (v.position[1] - y0) / (y1 - y0);
+    }
+  };
+  std::vector<std::uint16_t> number_panel, back_panel, name_panel, badge_panels;
+  if (badges) {
+    panel(-5.0f, -80, 5.0f, -70, true, &badge_panels);
+    panel(-7.0f, -79, 7.0f, -65, false, &badge_panels);
+    spec.texture_ids = {kHumanoidPlainTextureId, o.badge_texture};
+  }
   if (kit) {
-    int bone = kBoneChest;
-    while (bone >= nodes) bone = kParent[bone];
-    // One face of a thin box as a panel just off the shirt: face 5 is the
-    // front (z +), face 4 the back; u runs across as the viewer reads it
-    // (the world mirrors x).
-    auto panel = [&](float x0, float y0, float x1, float y1, bool front, std::vector<std::uint16_t>* out) {
-      const float z = front ? 7.2f : -7.2f;
-      Box b{{x0, y0, z - 0.1f}, {x1, y1, z + 0.1f}, bone, kShirt};
-      std::vector<std::uint16_t> six;
-      add_box(b, bone, &verts, &six);
-      const std::size_t face = front ? 5 : 4;
-      out->assign(six.begin() + static_cast<std::ptrdiff_t>(6 * face), six.begin() + static_cast<std::ptrdiff_t>(6 * face + 6));
-      for (std::uint16_t i : *out) {
-        MeshVertex& v = verts[i];
-        v.uv[0][0] = front ? (x1 - v.position[0]) / (x1 - x0) : (v.position[0] - x0) / (x1 - x0);
-        v.uv[0][1] = (v.position[1] - y0) / (y1 - y0);
-      }
-    };
     panel(-5.5f, -80, 5.5f, -69, true, &number_panel);
     // On the back: the name across the shoulders, the number below it.
     panel(-6.5f, -77, 6.5f, -64, false, &back_panel);
@@ -297,6 +305,7 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
   dl.bones(palette);
   dl.callback(0);
   if (kit) dl.texture(4);
+  if (badges) dl.texture(0);
   if (o.kit_textured && !skinned) {
     // Rigid meshes drawn beside a kit-textured body: untextured under an
     // id nothing binds.
@@ -344,6 +353,17 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     dl.list(kFlags, part_indices[i], 0, static_cast<std::uint16_t>(verts.size()));
   }
   if (part_count) dl.part(0);
+  if (badges) {
+    // The badges in white under their picture.
+    MeshMaterialSpec white;
+    white.kind = 1;
+    std::fill(std::begin(white.diffuse), std::end(white.diffuse), 150);
+    std::fill(std::begin(white.ambient), std::end(white.ambient), 150);
+    spec.materials.push_back(white);
+    dl.texture(1);
+    dl.material(static_cast<std::uint16_t>(spec.materials.size() - 1));
+    dl.list(kFlags, badge_panels, 0, static_cast<std::uint16_t>(verts.size()));
+  }
   dl.end();
   const float box[6] = {-20, -kHumanoidHeight, -10, 20, 0, 10};
   set_skinned_block(&spec, kFlags, verts, dl, box);
@@ -624,6 +644,40 @@ MeshDataSpec make_official_body(const HumanoidOptions& base) {
 
 std::vector<std::uint8_t> write_official_body_file(const DemoContext&) {
   return body_levels(0x4f464630u, make_official_body);
+}
+
+MeshDataSpec make_scene_staff_body(const HumanoidOptions& base) {
+  HumanoidOptions o = base;
+  o.kit_textured = false;
+  o.badge_texture = kSceneStaffBadgeTextureId;
+  const std::uint8_t shirt[3] = {40, 130, 70}, trousers[3] = {30, 40, 50};
+  std::copy(shirt, shirt + 3, o.shirt);
+  std::copy(trousers, trousers + 3, o.shorts);
+  // The head on the body (the staff have no head model of their own), in
+  // the rest head's place: the face, one of four hair colours, and a cap
+  // or the hair at the back. Colours as material colours (3/5 of seen).
+  const float* h = kBonePositions[kBoneHead];
+  auto at = [h](float x0, float y0, float z0, float x1, float y1, float z1, std::uint16_t part,
+                const std::uint8_t (&c)[3]) {
+    return PartBox{{h[0] + x0, h[1] + y0, h[2] + z0}, {h[0] + x1, h[1] + y1, h[2] + z1}, kBoneHead, part,
+                   {c[0], c[1], c[2]}};
+  };
+  const std::uint8_t skin[3] = {o.skin[0], o.skin[1], o.skin[2]};
+  const std::uint8_t hairs[kSceneStaffHairs][3] = {{18, 12, 8}, {72, 48, 24}, {120, 96, 50}, {60, 24, 12}};
+  const std::uint8_t cap[3] = {150, 150, 150}, back_hair[3] = {30, 20, 12};
+  std::vector<PartBox> parts = {at(-5.5f, -10, -5.5f, 5.5f, 2, 6, kSceneStaffPartHead, skin)};
+  for (std::uint16_t n = 0; n < kSceneStaffHairs; ++n)
+    parts.push_back(at(-6, -12, -6.5f, 6, -8, 5, static_cast<std::uint16_t>(kSceneStaffPartFirstHair + n), hairs[n]));
+  parts.push_back(at(-6.4f, -13.5f, -6.9f, 6.4f, -9, 5.4f, kSceneStaffPartCap, cap));
+  parts.push_back(at(-6, -8, -6.5f, 6, -2, -4.5f, kSceneStaffPartBackHair, back_hair));
+  return body_with_parts(o, parts.data(), parts.size());
+}
+
+std::vector<std::uint8_t> write_scene_staff_body_file(const DemoContext&) {
+  // The staff model has one level of detail.
+  HumanoidOptions o;
+  o.key = 0x53544630u;
+  return stored(relocatable_of({write_mesh_data(make_scene_staff_body(o))}));
 }
 
 std::vector<std::uint8_t> write_ball_mesh_file(const DemoContext&) {

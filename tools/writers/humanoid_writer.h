@@ -44,6 +44,9 @@ struct HumanoidOptions {
   std::uint8_t hair[3] = {36, 24, 15};
   // The head's hair style, 0 to kHairStyles - 1 (see make_humanoid_head).
   int hair_style = 0;
+  // A plain body with badges on the chest and the back drawn with this
+  // texture id (0 none).
+  std::uint16_t badge_texture = 0;
 };
 inline constexpr int kHairStyles = 4;
 // Texture ids of the kit-textured body.
@@ -94,6 +97,19 @@ inline constexpr std::uint16_t kRefereePartPencil = 10;
 MeshDataSpec make_official_body(const HumanoidOptions& options);
 std::vector<std::uint8_t> write_official_body_file(const DemoContext&);
 std::vector<std::uint8_t> write_ball_mesh_file(const DemoContext&);
+// The scene staff's body (body 104; the stretcher bearers): one level of
+// detail, a plain green shirt and dark trousers with badges on chest and
+// back (texture id 9901, a picture of the scene texture list), and the head
+// on the body as sub-parts the staff model set-up switches: 0 the face,
+// 1..4 four hair colours, 5 a cap, 6 the hair at the back.
+inline constexpr std::uint16_t kSceneStaffBadgeTextureId = 9901;
+inline constexpr std::uint16_t kSceneStaffPartHead = 0;
+inline constexpr std::uint16_t kSceneStaffPartFirstHair = 1;
+inline constexpr int kSceneStaffHairs = 4;
+inline constexpr std::uint16_t kSceneStaffPartCap = 5;
+inline constexpr std::uint16_t kSceneStaffPartBackHair = 6;
+MeshDataSpec make_scene_staff_body(const HumanoidOptions& options);
+std::vector<std::uint8_t> write_scene_staff_body_file(const DemoContext&);
 
 // Start-up graphics files, as the load queue reads them (packed blocks).
 std::vector<std::uint8_t> write_startup_anim_list(const DemoContext&);

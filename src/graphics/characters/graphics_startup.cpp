@@ -93,6 +93,25 @@ void* keep_copy(FileId id, void* data, std::uint32_t size) {
   return copy;
 }
 
+void on_startup_loaded(LoadCompletionRecord* record) {
+  ArenaAddr data = record->words[kCompletionDataWord];
+  std::uint32_t size = record->words[kCompletionSizeWord];
+  FileId id = record->words[kCompletionFileIdWord];
+  void* block = data ? arena_ptr(data, size ? size : 1) : nullptr;
+  if (!block) {
+    report("the file did not load", id);
+    return;
+  }
+  if (id == kBodyShapeFile) body_shape_loaded(block, size);
+  else startup_table_loaded(id, block, size);
+}
+
+void queue(FileId id) {
+  if (!request_file_load_simple(id, on_startup_loaded, nullptr, 0)) report("the load queue is full", id);
+}
+
+}  // namespace
+
 void release_list_images(StartupList& list, bool only_bound) {
   if (!list.block) return;
   for (std::uint32_t i = 0; i < fixed_entry_count(list.block, list.size); ++i) {
@@ -134,24 +153,6 @@ void texture_list_loaded(FileId id, StartupList& list, bool copied, void* data, 
   list.size = size;
 }
 
-void on_startup_loaded(LoadCompletionRecord* record) {
-  ArenaAddr data = record->words[kCompletionDataWord];
-  std::uint32_t size = record->words[kCompletionSizeWord];
-  FileId id = record->words[kCompletionFileIdWord];
-  void* block = data ? arena_ptr(data, size ? size : 1) : nullptr;
-  if (!block) {
-    report("the file did not load", id);
-    return;
-  }
-  if (id == kBodyShapeFile) body_shape_loaded(block, size);
-  else startup_table_loaded(id, block, size);
-}
-
-void queue(FileId id) {
-  if (!request_file_load_simple(id, on_startup_loaded, nullptr, 0)) report("the load queue is full", id);
-}
-
-}  // namespace
 
 bool setup_texture_pool() {
   GraphicsStartupState& st = g_graphics_startup;

@@ -40,6 +40,15 @@ struct StartupList {
   std::uint32_t size = 0;
 };
 
+// A texture list (a block of images) arrived: the list's old images are
+// released, the block fixed up (copied: a copy is kept, the load's memory
+// left to the caller; else the load's memory is kept) and every image
+// registered by its texture number. A refused block leaves the list empty.
+void texture_list_loaded(FileId id, StartupList& list, bool copied, void* data, std::uint32_t size);
+// Releases the list's images (only_bound: only those still registered as
+// their numbers) and frees its block.
+void release_list_images(StartupList& list, bool only_bound);
+
 // Lifetime: made once at start-up and kept to the end of the run;
 // reset_graphics_startup (tests) forgets everything without freeing.
 struct GraphicsStartupState {

@@ -16,9 +16,11 @@ void pose_model_from_motions(CharacterModel* m, const MotionRecord* current, flo
                              const MotionRecord* previous, float previous_frame, bool previous_mirror,
                              float progress) {
   ModelInstance* inst = m && m->state == 2 ? m->instance : nullptr;
-  if (!inst || inst->node_sets.size() < 2) return;
-  if (pose_node_sets_from_motions(inst->node_sets[0], inst->node_sets[1], current, frame, mirror, previous,
-                                  previous_frame, previous_mirror, progress))
+  if (!inst || inst->node_sets.empty()) return;
+  // A model of one node set (the scene staff) plays its motion unblended.
+  const bool blends = inst->node_sets.size() >= 2;
+  if (pose_node_sets_from_motions(inst->node_sets[0], inst->node_sets[blends ? 1 : 0], current, frame, mirror,
+                                  blends ? previous : nullptr, previous_frame, previous_mirror, progress))
     inst->current_node_set = 0;
 }
 

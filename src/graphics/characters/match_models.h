@@ -17,7 +17,8 @@ struct MotionRecord;
 // by the blend progress.
 void pose_player_from_motion(std::uint8_t id);
 // The same for a model and the two motions' records (previous null, or a
-// progress of 1.0, when no blend is active).
+// progress of 1.0, when no blend is active). A model of one node set
+// plays the current motion alone.
 void pose_model_from_motions(CharacterModel* model, const MotionRecord* current, float frame, bool mirror,
                              const MotionRecord* previous, float previous_frame, bool previous_mirror,
                              float progress);

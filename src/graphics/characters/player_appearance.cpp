@@ -23,8 +23,8 @@ std::uint8_t b8(std::uint32_t v) { return static_cast<std::uint8_t>(v); }
 // order, one byte each (the two head numbers as little-endian u16).
 namespace scene {
 constexpr std::size_t kBodyId = 0, kRow = 1, kHeadSource = 2, kHeadNumberA = 4, kFirstTone = 6, kDetailKind = 7,
-                      kSecondTone = 8, kHeight = 9, kWeight = 10, kColourRow = 11, kBuildA = 12, kBuildB = 13,
-                      kTeamSlot = 14, kColourSet = 15, kHeadNumberB = 16, kPartChoices = 18, kWeights = 24,
+                      kSecondTone = 8, kHeight = kSceneRecordHeight, kWeight = 10, kColourRow = 11, kBuildA = 12, kBuildB = 13,
+                      kTeamSlot = 14, kColourSet = 15, kHeadNumberB = kSceneRecordVariant, kPartChoices = 18, kWeights = 24,
                       kWord40 = 40;
 }
 

@@ -71,6 +71,11 @@ std::uint32_t squad_bits(const std::uint8_t* record, std::size_t at, int first, 
 // row (the kit row may be null: no torso option from it).
 void setup_player_appearance(CharacterModel* model, const std::uint8_t* record, const std::uint8_t* kit_row,
                              const AppearanceContext& context);
+// Bytes of a scene figure's appearance record read by the scene code: the
+// body height in centimetres, and the kit variant (the low byte of head
+// number B), which picks a scene figure's look and its texture list.
+inline constexpr std::size_t kSceneRecordHeight = 9;
+inline constexpr std::size_t kSceneRecordVariant = 16;
 // Scene figures: a 42-byte appearance record (see player_appearance.cpp).
 void charmodel_set_appearance(CharacterModel* model, const std::uint8_t* record);
 

@@ -7,6 +7,8 @@
 #include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/motion_banks.h"
+#include "graphics/characters/player_appearance.h"
+#include "graphics/characters/scene_models.h"
 #include "match/actions/shared/all_players.h"
 #include "match/core/ball.h"
 #include "match/core/match_output.h"
@@ -334,7 +336,20 @@ constexpr int kStretcherKey = 71, kTreatmentKey = 81, kCollapseKey = 77, kReturn
 constexpr int kFoulSceneKeys[] = {74, 80, 81};
 constexpr int kStretcherFile = 35, kTreatmentFile = 152, kCollapseFile = 151;
 constexpr int kStretcherSlot = 2;
-constexpr std::uint8_t kLoaded = 8;
+// The loader's steps: the bearers' models set up, then started, the
+// stretcher and its clips, the scene's motion bank, its camera file.
+enum : std::uint8_t {
+  kLoadBearers,
+  kLoadStartBearers,
+  kLoadStretcher,
+  kLoadClips,
+  kLoadStretcherBank,
+  kLoadSceneBank,
+  kLoadBankWait,
+  kLoadCameraFile,
+  kLoadCameraWait,
+  kLoaded
+};
 constexpr int kInjuryCameraKind = 16, kReturnCameraKind = 29, kPlayCameraKind = 0;
 constexpr int kSceneSeconds = 5, kReturnSeconds = 4;
 // Every load or fade of these scenes gives up after two seconds (a screen
@@ -357,6 +372,11 @@ constexpr Bearer kCarryBearers[kSceneScriptFigures] = {
 constexpr Bearer kTendBearers[kSceneScriptFigures] = {
     {-163.8f, 217.7f, 1437}, {166.5f, 197.4f, 1439}, {174.1f, -394.0f, 1436}, {-160.1f, -383.7f, 1438}};
 constexpr std::uint16_t kCarriedMotion = 1435, kTendedMotion = 1434;
+// The bearers' looks by a coin of four: the kit variant of each (it picks
+// his hair and cap, and the first bearer's picks the scene texture list).
+constexpr std::uint8_t kBearerVariants[2][kSceneScriptFigures] = {{9, 10, 9, 8}, {11, 17, 14, 9}};
+constexpr int kBearerLookCoin = 4;
+constexpr std::uint8_t kDefaultHeight = 180;
 // The stretcher's clips (slot 2's pointers) and their end mode (loop).
 constexpr int kCarriedClip = 0, kReadyClip = 1, kClipLoops = 1;
 // Held in state 70 while he waits at the touch line to come on.
@@ -389,6 +409,28 @@ bool start_file_load(int n, int slot) {
   return file != 0 && resource_slot_load(file, slot) != 0;
 }
 
+// The four bearers' scene models: each entry opened on a model of its own
+// (list index 24 + n), dressed as scene staff of the injured player's
+// height in the looks a coin of four picks; the first bearer's model asks
+// for the scene texture list.
+void setup_bearer_models() {
+  const MatchPlayer* f = focus_player();
+  const CharacterModel* injured = f ? charmodel_of(f->motion_slot) : nullptr;
+  const std::uint8_t height = injured && injured->look.height ? injured->look.height : kDefaultHeight;
+  const int looks = match_random_below(kBearerLookCoin) == kBearerLookCoin - 1 ? 1 : 0;
+  for (int n = 0; n < kSceneScriptFigures; ++n) {
+    if (!charmodel_of(kSceneScriptModelBase + n)) charmodel_create(kSceneScriptModelBase + n);
+    open_scene_script(n);
+    std::uint8_t record[kSceneAppearanceBytes] = {};
+    record[kSceneRecordHeight] = height;
+    record[kSceneRecordVariant] = kBearerVariants[looks][n];
+    SceneScriptFigure* e = situation_script_entry(n);
+    setup_scene_model(e->model, kSceneStaffKind, record);
+    charmodel_set_visible(e->model, 0);
+  }
+  load_scene_file_for(kSceneTextureListFile, situation_script_entry(0)->model);
+}
+
 // One step of the stoppage's loader: the stretcher scene's bearers and
 // their motions and scene file, then the treatment (or collapse) motions
 // and scene file. Each wait is bounded; what the data has not got is gone
@@ -396,40 +438,52 @@ bool start_file_load(int n, int slot) {
 void injury_scene_load() {
   InjuryStoppage& s = g_injury_stoppage;
   switch (s.injury_load_step) {
-    case 0:
-      for (int n = 0; n < kSceneScriptFigures; ++n) open_scene_script(n);
+    case kLoadBearers:
+      setup_bearer_models();
       s.injury_wait_frames = 0;
-      s.injury_load_step = 1;
+      s.injury_load_step = kLoadStartBearers;
       return;
-    case 1:
+    case kLoadStartBearers:
+      // Their body and texture list read (the wait is bounded; a model
+      // whose body never came is built without it and draws nothing).
+      if ((!loads_idle() || scene_texture_list_loading()) && !waited_too_long()) return;
+      for (int n = 0; n < kSceneScriptFigures; ++n)
+        if (const SceneScriptFigure* e = situation_script_entry(n)) start_scene_model(e->model);
+      s.injury_wait_frames = 0;
+      s.injury_load_step = kLoadStretcher;
+      return;
+    case kLoadStretcher:
       // The stretcher (its own wait is bounded), then its clips.
       if (!load_scene_props(g_stretcher_prop, 1, kStretcherPropSet)) return;
-      s.injury_load_step = start_file_load(kStretcherFile, kStretcherSlot) ? 2 : 3;
+      s.injury_load_step = start_file_load(kStretcherFile, kStretcherSlot) ? kLoadClips : kLoadStretcherBank;
       return;
-    case 2:
-      if (resource_slot_loaded(kStretcherSlot) || waited_too_long()) s.injury_load_step = 3;
+    case kLoadClips:
+      if (resource_slot_loaded(kStretcherSlot) || waited_too_long()) s.injury_load_step = kLoadStretcherBank;
       return;
-    case 3:
+    case kLoadStretcherBank:
       s.injury_wait_frames = 0;
-      s.injury_load_step = start_bank_load(kStretcherKey) ? 5 : 6;
+      s.injury_load_step = start_bank_load(kStretcherKey) ? kLoadBankWait : kLoadCameraFile;
       return;
-    case 4: {
+    case kLoadSceneBank: {
       s.injury_wait_frames = 0;
       bool kept = false;
       if (!s.collapsing_player)
         for (int key : kFoulSceneKeys) kept = kept || bank_holds_key(key);
-      if (kept) s.injury_load_step = 6;
-      else s.injury_load_step = start_bank_load(s.collapsing_player ? kCollapseKey : kTreatmentKey) ? 5 : 6;
+      if (kept) s.injury_load_step = kLoadCameraFile;
+      else
+        s.injury_load_step =
+            start_bank_load(s.collapsing_player ? kCollapseKey : kTreatmentKey) ? kLoadBankWait : kLoadCameraFile;
       return;
     }
-    case 5:
-      if ((loads_idle() && motion_bank_loaded(kSceneSlot)) || waited_too_long()) s.injury_load_step = 6;
+    case kLoadBankWait:
+      if ((loads_idle() && motion_bank_loaded(kSceneSlot)) || waited_too_long()) s.injury_load_step = kLoadCameraFile;
       return;
-    case 6:
+    case kLoadCameraFile:
       s.injury_wait_frames = 0;
-      s.injury_load_step = start_file_load(s.collapsing_player ? kCollapseFile : kTreatmentFile, kSceneSlot) ? 7 : kLoaded;
+      s.injury_load_step =
+          start_file_load(s.collapsing_player ? kCollapseFile : kTreatmentFile, kSceneSlot) ? kLoadCameraWait : kLoaded;
       return;
-    case 7:
+    case kLoadCameraWait:
       if (resource_slot_loaded(kSceneSlot) || waited_too_long()) {
         s.injury_wait_frames = 0;
         s.injury_load_step = kLoaded;
@@ -453,6 +507,11 @@ void stage_stretcher_scene(MatchPlayer& f) {
     e->x = f.x + bearers[n].dx;
     e->z = f.z + bearers[n].dz;
     e->heading = e->step_direction = kBearersFacing;
+    if (e->model) {
+      charmodel_set_visible(e->model, 1);
+      charmodel_mark_in_view(e->model);
+    }
+    place_scene_script_model(e);
   }
   start_motion(f, g_injury_stoppage.taken_off ? kCarriedMotion : kTendedMotion);
   // The stretcher on him: carried (clip 0) when he is taken off, else lying
@@ -487,7 +546,12 @@ void release_stretcher_scene() {
   InjuryStoppage& s = g_injury_stoppage;
   if (s.stretcher) unload_scene_props(g_stretcher_prop, kStretcherPropSet);
   g_stretcher_use = StretcherUse{};
-  for (int n = 0; n < kSceneScriptFigures; ++n) close_scene_script(n);
+  for (int n = 0; n < kSceneScriptFigures; ++n) {
+    SceneScriptFigure* e = situation_script_entry(n);
+    if (e->open) free_scene_model(e->model);
+    e->model = nullptr;
+    close_scene_script(n);
+  }
   s.stretcher = 0;
   s.injury_load_step = 0;
   s.injury_wait_frames = 0;
@@ -543,7 +607,7 @@ void situation_16_update() {
       s.injury_wait_frames = 0;
       set_injury_level();
       s.stretcher = injury_needs_stretcher() ? 1 : 0;
-      s.injury_load_step = s.stretcher ? 0 : 4;
+      s.injury_load_step = s.stretcher ? kLoadBearers : kLoadSceneBank;
       match_output().clear_camera_cues();
       match_output().camera_kind(kInjuryCameraKind);
       advance_game_state(2);

@@ -8,6 +8,7 @@
 #include "match/scenes/scene_script_figures.h"
 
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/characters/model_kind_setup.h"
 #include "graphics/characters/motion_banks.h"
@@ -120,12 +121,18 @@ void step_scene_script(SceneScriptFigure* e) {
   } else {
     e->step_x = e->step_z = 0.0f;
   }
-  CharacterModel* m = e->model;
+  place_scene_script_model(e);
+}
+
+void place_scene_script_model(SceneScriptFigure* e) {
+  CharacterModel* m = e ? e->model : nullptr;
+  if (!m) return;
   m->facing = static_cast<std::int16_t>(e->heading);
   if (m->position) {
     m->position[0] = e->x;
     m->position[2] = e->z;
   }
+  pose_model_from_motions(m, motion_record(e->motion), e->frame, e->mirror != 0, nullptr, 0.0f, false, 1.0f);
 }
 
 int scene_script_at_frame(const SceneScriptFigure* e, int n) {

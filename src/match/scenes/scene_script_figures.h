@@ -47,6 +47,8 @@ void init_scene_script(SceneScriptFigure* entry, MotionId motion, float start_fr
 void set_scene_script_mirror(SceneScriptFigure* entry, int value);
 // One frame: the clock, the sway, the step; the model follows.
 void step_scene_script(SceneScriptFigure* entry);
+// The entry's model to its place and heading, posed at its frame.
+void place_scene_script_model(SceneScriptFigure* entry);
 int scene_script_at_frame(const SceneScriptFigure* entry, int n);
 int scene_script_finished(const SceneScriptFigure* entry);
 

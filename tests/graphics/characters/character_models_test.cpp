@@ -12,6 +12,8 @@
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/characters/model_kind_setup.h"
+#include "graphics/characters/scene_models.h"
+#include "core/packed_block.h"
 #include "graphics/data/view_params.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/display_list.h"
@@ -20,6 +22,7 @@
 #include "graphics/renderer/renderer_test_device.h"
 #include "character_draw_test.h"
 #include "core/memory_area.h"
+#include "writers/demo_characters.h"
 #include "writers/humanoid_writer.h"
 #include "writers/packed_block_writer.h"
 
@@ -335,6 +338,89 @@ TEST_F(CharacterModelTest, SceneModelsFromSlotZeroParts) {
   EXPECT_EQ(g_model_draw.lists[1], nullptr);
   resource_slot_release(0);
   reset_resource_slots();
+}
+
+}  // namespace
+
+namespace {
+
+// The scene staff (the stretcher bearers): the staff body and a scene
+// texture list as the game reads them, on a model of kind 3 with the look
+// of a kit variant. The head is on the body (the staff have no head model);
+// the kind's set-up shows the face, the hair of the variant and either the
+// cap or the hair at the back; the badges on the chest take the picture
+// of the texture list, and go untextured once the list is released.
+class SceneStaffDraw : public CharacterModelTest {
+ protected:
+  void SetUp() override {
+    CharacterModelTest::SetUp();
+    writers::HumanoidOptions o;
+    body_ = writers::write_mesh_data(writers::make_scene_staff_body(o));
+  }
+  void TearDown() override {
+    release_list_images(list_, true);
+    CharacterModelTest::TearDown();
+  }
+  void load_list(int n) {
+    const std::vector<std::uint8_t> file = writers::write_scene_staff_texture_list({}, n);
+    BlockError error = BlockError::None;
+    void* data = unpack_block_alloc(file.data(), file.size(), &error);
+    ASSERT_NE(data, nullptr);
+    texture_list_loaded(0, list_, false, data, packed_block_output_size(file.data(), file.size()));
+  }
+  CharacterModel* staff(int variant, int head_number_a) {
+    CharacterModel* m = charmodel_create(24);
+    m->kind = kSceneStaffKind;
+    m->look.head_number_b = static_cast<std::uint16_t>(variant);
+    m->look.head_number_a = static_cast<std::uint16_t>(head_number_a);
+    const MeshData part{body_.data(), static_cast<std::uint32_t>(body_.size())};
+    charmodel_set_body(m, &part, 1, MeshData{});
+    charmodel_build_instance(m);
+    m->facing = 16384;
+    m->position[1] = 49.0f / 0.2f;
+    m->position[2] = 256.0f / 0.2f;
+    return m;
+  }
+  // The pixel at x units beside the middle at rest-pose height y (negative
+  // upward from the feet).
+  static std::uint32_t at_height(const std::vector<std::uint32_t>& px, int x, float y) {
+    return at(px, 320 + 2 * x, 240 + static_cast<int>(2.0f * (49.0f + y)));
+  }
+  std::vector<std::uint8_t> body_;
+  StartupList list_;
+};
+
+TEST_F(SceneStaffDraw, TheStaffWearTheirLookAndTheBadgeOfTheirTextureList) {
+  set_model_rendering(1);
+  const struct {
+    int list, variant, head_a;
+    bool capped;
+    bool (*badge)(std::uint32_t);
+  } cases[] = {
+      {0, 8, 0, true, [](std::uint32_t c) { return red(c) > 80 && green(c) < red(c) / 3 && blue(c) < red(c) / 3; }},
+      {2, 11, 1, false, [](std::uint32_t c) { return blue(c) > 80 && red(c) < blue(c) / 2 && green(c) < blue(c); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    load_list(c.list);
+    ASSERT_NE(TexGet(kSceneStaffTexture), nullptr) << "the list's picture is not registered";
+    CharacterModel* m = staff(c.variant, c.head_a);
+    ASSERT_EQ(m->state, 2);
+    const std::vector<std::uint32_t> px = frame();
+    const std::uint32_t shirt = at_height(px, 8, -66), badge = at_height(px, 0, -75), face = at_height(px, 0, -91),
+                        top = at_height(px, 0, -98.5f);
+    EXPECT_GT(green(shirt), red(shirt) + 20) << std::hex << shirt << ": the green shirt";
+    EXPECT_GT(green(shirt), blue(shirt)) << std::hex << shirt;
+    EXPECT_TRUE(c.badge(badge)) << std::hex << badge << ": the cross of the list";
+    EXPECT_GT(red(face), blue(face)) << std::hex << face << ": the face";
+    if (c.capped) EXPECT_GT(std::min({red(top), green(top), blue(top)}), 100) << std::hex << top << ": the white cap";
+    else EXPECT_LT(blue(top), 100) << std::hex << top << ": the hair";
+    // Without its list the badge is drawn plain.
+    release_list_images(list_, true);
+    EXPECT_EQ(TexGet(kSceneStaffTexture), nullptr);
+    EXPECT_FALSE(c.badge(at_height(frame(), 0, -75)));
+    reset_character_models();
+  }
 }
 
 }  // namespace

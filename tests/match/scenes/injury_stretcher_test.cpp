@@ -3,7 +3,8 @@
 // load queue, puts it on the injured player as the four bearers are
 // staged, and then it goes with the first bearer, carried at the hands'
 // height when he is taken off and lying on the ground beside him when he
-// is seen to where he lies. Each case checks that its handles lie within
+// is seen to where he lies. The four bearers are drawn as scene staff
+// dressed by their texture list, and go with the scene. Each case checks that its handles lie within
 // reach of the four bearers where the scene stands them, and that it goes
 // with its resource slots when the scene ends, watched or skipped.
 #include <gtest/gtest.h>
@@ -15,7 +16,10 @@
 #include "filesys/load_queue.h"
 #include "filesys/middleware/thread_manager.h"
 #include "filesys/resource_slots.h"
+#include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/scene_models.h"
+#include "graphics/renderer/texture_registry.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/skeletal_anim.h"
 #include "match/core/action_codes.h"
@@ -179,12 +183,40 @@ TEST_P(InjuryStretcher, TheStretcherLiesInTheBearersHandsAndGoesWithTheScene) {
     const float height = prop.model->node_sets[0].nodes[0].matrix.m[3][1];
     if (c.carried) EXPECT_LT(height, -30.0f);
     else EXPECT_GT(height, -5.0f);
+    // The bearers are drawn: each a built scene-staff model of body 104,
+    // read from the data, shown where he stands, with the scene texture
+    // list of the first bearer's kit variant registered; their motions run.
+    for (int n = 0; n < kSceneScriptFigures; ++n) {
+      SCOPED_TRACE(n);
+      const SceneScriptFigure* e = situation_script_entry(n);
+      const CharacterModel* m = charmodel_of(kSceneScriptModelBase + n);
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(e->model, m);
+      EXPECT_EQ(m->state, 2);
+      EXPECT_EQ(m->kind, kSceneStaffKind);
+      EXPECT_EQ(m->look.body_id, kSceneStaffBody);
+      EXPECT_NE(body_model_part(m, 0).bytes, nullptr) << "his body was not read";
+      EXPECT_EQ(m->visible, 1);
+      EXPECT_EQ(m->lod_lock, 1);
+      EXPECT_FLOAT_EQ(m->position[0], e->x);
+      EXPECT_FLOAT_EQ(m->position[2], e->z);
+    }
+    const int variant = situation_script_entry(0)->model->look.head_number_b;
+    EXPECT_EQ(g_scene_models.texture_file, scene_file_id(kSceneTextureListFile + variant % kSceneTextureLists));
+    EXPECT_NE(TexGet(kSceneStaffTexture), nullptr) << "the scene texture list is not registered";
+    const float started = situation_script_entry(0)->frame;
+    frame();
+    EXPECT_GT(situation_script_entry(0)->frame, started);
     // The scene ends (watched, or skipped), and the stretcher goes with it.
     for (int n = 0; n < 30 * g_sim_rate.sim_fps && get_game_state(1) == kSituationInjury; ++n)
       frame(n == c.skip_at ? kSceneSkip : 0);
     EXPECT_NE(get_game_state(1), kSituationInjury) << "the scene did not end";
     EXPECT_EQ(stretcher_prop().model, nullptr);
     for (const int slot : {0, 2}) EXPECT_EQ(g_resource_slots.slots[slot].block, nullptr) << slot;
+    // The bearers' models, their body and their texture list go too.
+    for (int n = 0; n < kSceneScriptFigures; ++n) EXPECT_EQ(charmodel_of(kSceneScriptModelBase + n), nullptr) << n;
+    EXPECT_EQ(TexGet(kSceneStaffTexture), nullptr);
+    EXPECT_EQ(g_char_caches.bodies[kBodySlots - 1].refs, 0);
   }
 }
 
