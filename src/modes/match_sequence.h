@@ -19,6 +19,8 @@ inline constexpr std::uint32_t kAnthemReplaced = 0x8;
 // the figures not marked active (the walk-out's players not yet shown).
 inline constexpr std::uint32_t kFiguresMove = 0x10;
 inline constexpr std::uint32_t kNoCrowdUpdate = 0x20;
+// The three scene officials' models are built.
+inline constexpr std::uint32_t kOfficialsBuilt = 0x80;
 inline constexpr std::uint32_t kDaylight = 0x800;
 inline constexpr std::uint32_t kSkipAll = 0x1000;
 inline constexpr std::uint32_t kHalfWindow = 0x2000;

@@ -73,7 +73,9 @@ TEST_F(Sequence, ListsOfBothSets) {
   EXPECT_EQ(params(scene_list(0, 1), 4), (P{1, 1, 1}));    // 10:1,1,1
   EXPECT_EQ(params(scene_list(0, 3), 4), (P{1, 0, 4}));    // 13:1,0,4 (kind 2 has 13:1,0,2)
   EXPECT_EQ(params(scene_list(0, 2), 4), (P{1, 0, 2}));
-  EXPECT_EQ(params(scene_list(1, 4), 1), (P{25, 0, 1}));   // 6:25,0,1
+  // The walk-out (6) asks for the referee and the three scene officials.
+  EXPECT_EQ(params(scene_list(1, 4), 1), (P{25, 3, 1}));   // 6:25,3,1
+  EXPECT_EQ(params(scene_list(0, 0), 3), (P{27, 3, 1}));   // 6:27,3,1
   EXPECT_EQ(params(scene_list(1, 1), 3), (P{27, 0, 64}));  // 26:27,0,64
   EXPECT_EQ(params(scene_list(0, 0), 9), (P{3, 1, 0}));    // 20:3,1
   EXPECT_EQ(scene_list(0, 11), nullptr);

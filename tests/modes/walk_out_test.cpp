@@ -4,26 +4,33 @@
 // within the length of its scenes, the kick-off is shown with the teams on
 // the pitch, the match clock stands still until the kick-off is taken and
 // runs after it. Without its scene files the walk-out leaves its scenes out
-// and hands over to the kick-off at once.
+// and hands over to the kick-off at once. The three scene officials walk
+// out with the referee.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_rules.h"
+#include "match/core/referee_model.h"
+#include "match/scenes/scene_script_figures.h"
 #include "match/core/team_data.h"
 #include "modes/match_modes.h"
 #include "modes/match_sequence.h"
 #include "modes/team_records.h"
 #include "platform/byte_order.h"
 #include "presentation/scenes/event_scenes.h"
+#include "presentation/scenes/scene_officials.h"
 #include "shell/game_main.h"
 #include "support/shell_run.h"
 
@@ -73,23 +80,24 @@ void run_to_walk_out(kvtest::ShellRun& shell, TeamId home = 64, TeamId away = 65
 // them again; a pixel counts where the two frames with figures agree and
 // the one without differs (the shot's slow move changes little from frame
 // to frame, and standing figures little more).
-int figure_pixels(kvtest::ShellRun& shell) {
+// The models counted are those of model list indices first..last (the
+// players and the referee by default).
+int figure_pixels(kvtest::ShellRun& shell, int first = 0, int last = 22) {
   auto differ = [](std::uint32_t a, std::uint32_t b) {
     return std::abs(kvtest::red(a) - kvtest::red(b)) + std::abs(kvtest::green(a) - kvtest::green(b)) +
                std::abs(kvtest::blue(a) - kvtest::blue(b)) >
            60;
   };
   const kvtest::Picture with = shell.presented_frame();
-  std::uint8_t visible[23] = {};
-  for (int i = 0; i < 23; ++i)
+  std::map<int, std::uint8_t> visible;
+  for (int i = first; i <= last; ++i)
     if (CharacterModel* m = charmodel_of(i)) {
       visible[i] = m->visible;
       charmodel_set_visible(m, 0);
     }
   shell.frames(1);
   const kvtest::Picture without = shell.presented_frame();
-  for (int i = 0; i < 23; ++i)
-    if (CharacterModel* m = charmodel_of(i)) charmodel_set_visible(m, visible[i]);
+  for (const auto& [i, shown] : visible) charmodel_set_visible(charmodel_of(i), shown);
   shell.frames(1);
   const kvtest::Picture again = shell.presented_frame();
   if (with.pixels.size() != without.pixels.size() || with.pixels.size() != again.pixels.size()) return 0;
@@ -327,3 +335,62 @@ TEST(WalkOut, WithoutItsSceneFilesItHandsOverAtOnce) {
 }
 
 }  // namespace
+
+
+// The walk-out asks for the three scene officials: the preloader builds
+// their models in the looks of the assistants and the fourth official, and
+// they walk out from their spots beside the referee, drawn in the scene's
+// shots. The next scene does not need them: they go with their models once
+// the walk-out is over.
+TEST(WalkOut, TheThreeSceneOfficialsWalkOutBesideTheRefereeAndGoAfterIt) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  run_to_walk_out(shell, 3, 20, true);
+  if (HasFatalFailure()) return;
+  constexpr int kWalkOut = 6;
+  int frames = 0, walking = 0, pixels = 0;
+  float start[kSceneOfficials][2] = {}, walked[kSceneOfficials] = {};
+  bool after = false;
+  while (get_system_mode(0) == kModeMatchSequence && frames < 90 * 60) {
+    shell.frames(1);
+    ++frames;
+    const SequenceState& s = g_sequence;
+    const int id = s.position < s.count ? s.list[s.position].id : 0;
+    if (id == kWalkOut && g_event_scenes.step == 3) {
+      ASSERT_TRUE(scene_officials_built()) << "the walk-out's officials were not built";
+      for (int n = 0; n < kSceneOfficials; ++n) {
+        SCOPED_TRACE(n);
+        const SceneScriptFigure* e = situation_script_entry(n);
+        const CharacterModel* m = charmodel_of(kSceneScriptModelBase + n);
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(e->model, m);
+        ASSERT_EQ(m->state, 2);
+        EXPECT_EQ(m->kind, kRefereeModelKind);
+        EXPECT_NE(body_model_part(m, 0).bytes, nullptr) << "his body was not read";
+        EXPECT_EQ(m->visible, 1);
+        EXPECT_EQ(m->position[1], 0.0f);
+        if (walking == 0) {
+          start[n][0] = e->x;
+          start[n][1] = e->z;
+        }
+        walked[n] = std::max(walked[n], std::hypot(e->x - start[n][0], e->z - start[n][1]));
+      }
+      if (++walking == 60) {
+        pixels = figure_pixels(shell, kSceneScriptModelBase, kSceneScriptModelBase + kSceneOfficials - 1);
+        frames += 2;
+      }
+    } else if (walking > 0 && id != kWalkOut) {
+      after = true;
+      break;
+    }
+  }
+  EXPECT_GT(walking, 120) << "frames of the walk-out with its officials";
+  for (int n = 0; n < kSceneOfficials; ++n) EXPECT_GT(walked[n], 1000.0f) << "official " << n << " did not walk";
+  EXPECT_GT(pixels, 2000) << "the officials were not drawn in the walk-out's shot";
+  ASSERT_TRUE(after) << "the walk-out did not end";
+  EXPECT_FALSE(scene_officials_built());
+  for (int n = 0; n < kSceneOfficials; ++n) {
+    EXPECT_EQ(charmodel_of(kSceneScriptModelBase + n), nullptr) << n;
+    EXPECT_EQ(situation_script_entry(n)->open, 0) << n;
+  }
+}

@@ -14,6 +14,7 @@
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_overlay_panels.h"
 #include "presentation/match_camera.h"
+#include "presentation/scenes/scene_officials.h"
 #include "presentation/scenes/scene_preload.h"
 #include "ui2d/loading_screen.h"
 
@@ -22,6 +23,7 @@ EventSceneRecord g_event_scenes;
 void reset_event_scenes() {
   g_event_scenes = EventSceneRecord{};
   reset_scene_preload();
+  reset_scene_officials();
 }
 
 namespace {
@@ -477,6 +479,7 @@ bool run_slot(int slot) {
       open_scene_panels(0);
       if (slot == 1 || slot == 3 || slot == 4) release_scene_resources(scenekind::kPropSet);
       if (slot == 3) release_scene_resources(scenekind::kExtraBlock);
+      release_scene_resources(scenekind::kOfficials);
       e.driver = kDriverNone;
       e.shot_active = 0;
       if (row.camera == Camera::kShowList) enter_camera_kind(kShotKind);

@@ -25,6 +25,7 @@
 #include "core/random.h"
 #include "presentation/scenes/event_scenes.h"
 #include "presentation/scenes/scene_figures_local.h"
+#include "presentation/scenes/scene_officials.h"
 
 using namespace scenefig;
 
@@ -687,8 +688,7 @@ void update_featured_player() {
   }
 }
 
-// --- the referee (the scene officials of the scripted-scene table are not
-// built here: the set-ups place the referee alone) ---
+// --- the referee, and the scene officials beside him when they are built ---
 
 constexpr MotionId kRefereeStand[2] = {1446, 1447};
 constexpr std::uint8_t kRefereeStandWeights[2] = {50, 50};
@@ -698,6 +698,10 @@ constexpr MotionId kRefereeBeside = 1436;
 constexpr std::uint16_t kRefereeFacing = 16380;
 constexpr std::int32_t kRefereeWalkSpeed = 1504;
 constexpr float kRefereeLineZ = 4364.5f;
+// The first assistant of the referee pairs, and the officials' walk.
+constexpr int kPairsOfficial = 1;
+constexpr float kPairsOfficialZ = 531.4f, kPairsOfficialFrame = 16.0f;
+constexpr MotionId kPairsOfficialMotion = 1445, kOfficialsWalk = 1434;
 constexpr FileId kTeamLineFileA = 0x100A1, kTeamLineFileB = 0x100A9;  // 65697, 65705
 
 // The referee placed and shown with a motion; the rate follows the scene's.
@@ -722,6 +726,13 @@ void setup_referee_pairs(int flags) {
     z = 531.4f;
   }
   pose_referee(x, z, kRefereeFacing, pick_weighted(kRefereeStandWeights, kRefereeStand, 2), 0);
+  // The first assistant beside him, standing.
+  if ((flags & 8) && scene_officials_built()) {
+    const float ox = 12.0f - static_cast<float>(random_below(24)) + (-1.909f + 0.65f) * 100.0f;
+    const float rate = g_motion_table.base_rate * 0.5f * (half_rate() ? 2.0f : 1.0f);
+    place_scene_official(kPairsOfficial, ox, kPairsOfficialZ, kRefereeFacing, kPairsOfficialMotion, kPairsOfficialFrame,
+                         rate);
+  }
 }
 
 void setup_officials_walk(int flags) {
@@ -735,6 +746,14 @@ void setup_officials_walk(int flags) {
   // He walks only when the item asks for the officials.
   if (!(flags & 1))
     if (MotionPlayer* mp = motion_player_of(ref)) mp->active = 0;
+  // The three scene officials walk out beside him, on their own spots.
+  if ((flags & 2) && scene_officials_built()) {
+    const float rate = g_motion_table.base_rate * (half_rate() ? 2.0f : 1.0f);
+    for (int n = 0; n < kSceneOfficials; ++n) {
+      const OfficialSpot at = g_sequence.flags & seqflag::kDaylight ? official_spot_a(n + 1) : official_spot_b(n + 1);
+      place_scene_official(n, at.x, at.z, at.facing, kOfficialsWalk, 0.0f, rate);
+    }
+  }
 }
 
 void setup_referee_line(float z, MotionId motion) {
@@ -772,6 +791,7 @@ void hide_scene_referee() {
   figure(kReferee).speed = 0;
   if (MotionPlayer* mp = motion_player_of(figure(kReferee))) set_motion(mp, kStanding, 0);
   show_referee_model(false);
+  hide_scene_officials();
 }
 
 std::uint16_t scene_side_style(int side) {
@@ -839,6 +859,8 @@ void update_scene_figures() {
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot) drive_scene_motion(&figure(slot));
   for (int slot = 0; slot <= 2 * kSideFigures; ++slot)
     if (scene_figure_steps(motion_player_of(figure(slot)))) step_player_by_speed(&figure(slot));
+  if (scene_officials_built())
+    for (int n = 0; n < kSceneOfficials; ++n) update_scene_official(n);
 }
 
 void reset_scene_motions() {

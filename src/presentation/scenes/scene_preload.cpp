@@ -1,8 +1,8 @@
 // The scene preloader (see the header for its states). The models of the
 // ball, the referee and the players are the match's own, built by the match
-// load before the sequence starts, and the three scene officials are not
-// built: those kinds are done as soon as they are chosen. The motion banks,
-// the scene motion file, the prop set and the extra block are loaded.
+// load before the sequence starts: those kinds are done as soon as they are
+// chosen. The three scene officials, the motion banks, the scene motion
+// file, the prop set and the extra block are loaded.
 #include "presentation/scenes/scene_preload.h"
 
 #include "core/memory_area.h"
@@ -11,6 +11,7 @@
 #include "graphics/characters/motion_banks.h"
 #include "match/scenes/scene_props.h"
 #include "presentation/scenes/event_scenes.h"
+#include "presentation/scenes/scene_officials.h"
 #include "presentation/stadium_env.h"
 
 ScenePreload g_scene_preload;
@@ -222,6 +223,20 @@ bool load_extra_block() {
   return load_into_resource_slot(p.wanted_extra, for_current ? 2 : 3, for_current ? &p.extra_current : &p.extra_next);
 }
 
+// The three scene officials: their models asked for, then built once the
+// reads are done (a wait that runs out builds them with what came).
+bool load_officials() {
+  ScenePreload& p = g_scene_preload;
+  if (p.loader_step == kStart) {
+    load_scene_officials();
+    p.loader_step = kWaiting;
+    return false;
+  }
+  if (!queue_settled()) return false;
+  if (!setup_scene_officials()) p.failed |= p.kind;
+  return true;
+}
+
 bool run_loader() {
   ScenePreload& p = g_scene_preload;
   switch (p.kind) {
@@ -232,9 +247,9 @@ bool run_loader() {
     case scenekind::kMotionFile: return load_motion_file();
     case scenekind::kPropSet: return load_prop_set();
     case scenekind::kExtraBlock: return load_extra_block();
+    case scenekind::kOfficials: return load_officials();
     default:
-      // The match's own models (ball, referee, players), resident; the
-      // scene officials are not built.
+      // The match's own models (ball, referee, players), resident.
       if (p.kind & scenekind::kPlayerModels) p.flags |= kPreloadModelsRebuilt;
       return true;
   }
@@ -383,7 +398,10 @@ void release_scene_resources(std::uint32_t kind) {
   ScenePreload& p = g_scene_preload;
   if (scene_resource_bits(true) & kind) return;
   switch (kind) {
-    case scenekind::kOfficials: p.done &= ~kind; break;
+    case scenekind::kOfficials:
+      release_scene_officials();
+      p.done &= ~kind;
+      break;
     case scenekind::kPropSet:
       release_scene_prop_set();
       p.current_props = p.loaded_props = 0;
@@ -452,6 +470,8 @@ void release_scene_prop_set() {
 
 void release_scene_preload() {
   ScenePreload& p = g_scene_preload;
+  release_scene_officials();
+  p.done &= ~scenekind::kOfficials;
   if (motion_bank_loaded(kSceneStagingBankSlot)) free_motion_bank(kSceneStagingBankSlot);
   p.bank6_file = 0;
   release_scene_prop_set();

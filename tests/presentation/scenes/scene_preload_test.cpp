@@ -2,7 +2,8 @@
 // needs, the order it loads them in, the bound on a load that never ends,
 // a motion file kept for the next scene that uses it, a staged motion
 // file committed at the gate and played through at both rates, and the
-// prop rows staged, placed and cleared with their scene.
+// prop rows staged, placed and cleared with their scene, and scene officials
+// whose bodies cannot be read left out.
 #include "presentation/scenes/scene_preload.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@
 #include "filesys/resource_slots.h"
 #include "graphics/characters/model_instance.h"
 #include "match/scenes/scene_props.h"
+#include "match/scenes/scene_script_figures.h"
+#include "graphics/characters/character_model.h"
+#include "presentation/scenes/scene_officials.h"
 #include "platform/math_constants.h"
 #include "writers/demo_motions.h"
 #include "writers/humanoid_writer.h"
@@ -393,6 +397,30 @@ TEST(ScenePropPlacement, FiguresAndParentsTurnAndMoveTheProp) {
   EXPECT_NEAR(slot.matrix.m[0][0], std::cos(wrap_prop_angle(3.5f)), 1e-5f);
   EXPECT_NEAR(wrap_prop_angle(3.5f), 3.5f - kTwoPi, 1e-5f);
   EXPECT_NEAR(wrap_prop_angle(-0.25f), -0.25f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+// The walk-out asks for the three scene officials (p1 bits 0 and 1), but
+// their bodies cannot be read (no data folder): the preloader gives the
+// kind up after its bounded wait, the three are dropped with their models,
+// and the walk-out is set up with the referee alone.
+TEST_F(Preload, OfficialsWhoseBodiesCannotBeReadAreLeftOut) {
+  list({{6, {27, 3, 1, 0}}, {5, {}}});
+  advance_scene();
+  ASSERT_TRUE(scene_resource_bits(false) & scenekind::kOfficials);
+  int f = 0;
+  for (; f < 3000 && g_event_scenes.step < 2; ++f) frame();
+  ASSERT_GE(g_event_scenes.step, 2) << "the walk-out was never set up";
+  EXPECT_TRUE(g_scene_preload.failed & scenekind::kOfficials);
+  EXPECT_FALSE(scene_officials_built());
+  for (int n = 0; n < kSceneOfficials; ++n) {
+    EXPECT_EQ(charmodel_of(kSceneScriptModelBase + n), nullptr) << n;
+    EXPECT_EQ(situation_script_entry(n)->open, 0) << n;
+    EXPECT_EQ(g_scene_officials.officials[n].active, 0) << n;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The referee's part in the event scenes: where each slot's set-up puts
 // him, the walk of the officials' scene at both scene rates, and which
-// slots put him out of view again.
+// slots put him out of view again; and the three scene officials beside him.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,9 @@
 #include "match/motion/motion_player.h"
 #include "modes/match_sequence.h"
 #include "presentation/scenes/event_scenes.h"
+#include "presentation/scenes/scene_officials.h"
+#include "graphics/characters/character_model.h"
+#include "match/scenes/scene_script_figures.h"
 #include "core/random.h"
 #include "match/harness/match_harness.h"
 
@@ -509,6 +512,99 @@ TEST_F(SceneReferee, TheFeaturedPlayerStandsBetweenHisNeighbours) {
   EXPECT_FLOAT_EQ(mp.frame, 20.0f);
   g_event_scenes.chosen_player = 0;
   free_motion_bank(5);
+}
+
+}  // namespace
+
+namespace {
+
+// The three scene officials beside the referee, on models standing in for
+// the built ones: the officials' scene puts each on his own spot and walks
+// him the same ground a second at both rates when the item asks for them
+// (p1 bit 1) and they are built; the referee pairs stand the first
+// assistant beside him; putting the referee out of view puts them out of
+// view too, and the release takes their models.
+class SceneOfficials : public SceneReferee {
+ protected:
+  void SetUp() override {
+    SceneReferee::SetUp();
+    set_motion_bank_file(5, kWalkOutFile);
+    ASSERT_TRUE(register_scene_motions());
+  }
+  void TearDown() override {
+    release_scene_officials();
+    reset_motion_banks();
+  }
+  static void build() {
+    for (int n = 0; n < kSceneOfficials; ++n) {
+      charmodel_create(kSceneScriptModelBase + n);
+      open_scene_script(n);
+    }
+    g_sequence.flags |= seqflag::kOfficialsBuilt;
+  }
+  static constexpr FileId kWalkOutFile = 0x100A6;  // 65702
+};
+
+TEST_F(SceneOfficials, TheyWalkFromTheirSpotsOnlyWhenAskedForAndBuilt) {
+  // Not built: the referee walks alone.
+  scene_event_setup(4, 3);
+  for (const SceneOfficialState& o : g_scene_officials.officials) EXPECT_EQ(o.active, 0);
+  build();
+  // Built, but the item does not ask for them.
+  scene_event_setup(4, 1);
+  for (const SceneOfficialState& o : g_scene_officials.officials) EXPECT_EQ(o.active, 0);
+  float travelled[2][kSceneOfficials] = {};
+  for (int half = 0; half < 2; ++half) {
+    SCOPED_TRACE(half);
+    g_sequence.flags = seqflag::kOfficialsBuilt | seqflag::kDaylight | (half ? seqflag::kHalfWindow : 0);
+    scene_event_setup(4, 3);
+    for (int n = 0; n < kSceneOfficials; ++n) {
+      const SceneScriptFigure* e = situation_script_entry(n);
+      const OfficialSpot a = official_spot_a(n + 1);
+      EXPECT_EQ(g_scene_officials.officials[n].active, 1);
+      EXPECT_FLOAT_EQ(e->x, a.x);
+      EXPECT_FLOAT_EQ(e->z, a.z);
+      EXPECT_EQ(e->heading, a.facing);
+      EXPECT_EQ(e->motion, 1434);
+      EXPECT_EQ(e->model->visible, 1);
+    }
+    for (int i = 0; i < (half ? 30 : 60); ++i) update_scene_figures();
+    for (int n = 0; n < kSceneOfficials; ++n) {
+      const OfficialSpot a = official_spot_a(n + 1);
+      travelled[half][n] = std::hypot(situation_script_entry(n)->x - a.x, situation_script_entry(n)->z - a.z);
+    }
+  }
+  for (int n = 0; n < kSceneOfficials; ++n) {
+    EXPECT_GT(travelled[0][n], 100.0f) << n;
+    EXPECT_NEAR(travelled[0][n], travelled[1][n], 0.05f * travelled[0][n]) << n;
+  }
+  // Out of view with the referee.
+  scene_referee_hide(4);
+  for (int n = 0; n < kSceneOfficials; ++n) {
+    const SceneScriptFigure* e = situation_script_entry(n);
+    EXPECT_EQ(g_scene_officials.officials[n].active, 0);
+    EXPECT_EQ(e->model->visible, 0);
+    EXPECT_FLOAT_EQ(e->model->position[1], -50000.0f);
+  }
+  // The referee pairs: the first assistant stands beside him.
+  g_sequence.flags = seqflag::kOfficialsBuilt;
+  scene_event_setup(1, 8 | 4);
+  const SceneScriptFigure* e = situation_script_entry(1);
+  EXPECT_EQ(g_scene_officials.officials[1].active, 1);
+  EXPECT_EQ(g_scene_officials.officials[0].active, 0);
+  EXPECT_EQ(e->motion, 1445);
+  EXPECT_FLOAT_EQ(e->frame, 16.0f);
+  EXPECT_GE(e->x, 12.0f - 23.0f - 125.9f);
+  EXPECT_LE(e->x, 12.0f - 125.9f);
+  EXPECT_FLOAT_EQ(e->z, 531.4f);
+  EXPECT_FLOAT_EQ(e->rate, g_motion_table.base_rate * 0.5f);
+  // Released, their models go.
+  release_scene_officials();
+  EXPECT_FALSE(scene_officials_built());
+  for (int n = 0; n < kSceneOfficials; ++n) {
+    EXPECT_EQ(charmodel_of(kSceneScriptModelBase + n), nullptr);
+    EXPECT_EQ(situation_script_entry(n)->open, 0);
+  }
 }
 
 }  // namespace
