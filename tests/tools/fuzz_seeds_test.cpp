@@ -30,7 +30,7 @@ TEST(FuzzSeeds, EveryTargetHasInputsThatFitItsLength) {
     if (longest > 4096) EXPECT_GE(s.max_len, longest);
     else EXPECT_EQ(s.max_len, 0u);
   }
-  EXPECT_EQ(sets.size(), 46u);
+  EXPECT_EQ(sets.size(), 47u);
   // The note-trigger file is longer than the default length.
   const writers::FuzzSeedSet* notes = find_set(sets, "fuzz_sound_note_trigger");
   ASSERT_NE(notes, nullptr);
