@@ -343,7 +343,7 @@ class OffsideInPlay : public ::testing::TestWithParam<kvtest::RateCase> {
 };
 
 TEST_P(OffsideInPlay, AComputerPassToAManBeyondTheLineEndsInTheIndirectFreeKick) {
-  constexpr std::uint8_t kPasser = 6, kForward = 9, kBack = 15, kKeeper = 12;
+  constexpr std::uint8_t kPasser = 6, kForward = 9, kBack = 15, kKeeper = 12, kJobBallPlayer = 12;
   // The pass is played in the middle of the pitch, out of every opponent's
   // reach: the second-last man stands out on the wing and the keeper far
   // back in his goal, so the forward is the one to meet it.
@@ -364,6 +364,10 @@ TEST_P(OffsideInPlay, AComputerPassToAManBeyondTheLineEndsInTheIndirectFreeKick)
   kvtest::refresh_player_geometry();
   // The second-last defender stands at 8000: the line lies 64 beyond him.
   ASSERT_EQ(offside_line_x(0), kBackX + 64.0f);
+  // He already holds his side's ball-player job, so taking it up on the
+  // side's next tick does not clear the pass task set here.
+  a.job = kJobBallPlayer;
+  a.job_phase = 1;
   ai_set_pass_task(&a, kForward, 1, 0);
   const int fps = g_sim_rate.sim_fps;
   bool marked = false;

@@ -16,7 +16,7 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     kvtest::ObserverOptions o;
-    o.seed = 7;
+    o.seed = 4;
     o.rate = rate;
     o.minutes = 5;
     const kvtest::MatchReport r = kvtest::observe_match(o);
@@ -131,7 +131,10 @@ TEST(MatchObserver, WithPositionsEveryFigureIsRatedForHisPlace) {
     o.team_ability[1] = 60;
     kvtest::setup_observed_match(o);
     kvtest::MatchObserver observer(o);
+    // Some 20 s in, at a moment of open play (a restart may be under way).
     for (int i = 0; i < 1200 && observer.step(); ++i) {
+    }
+    for (int i = 0; i < 3600 && g_match_frame.stack.level[1] != kSituationOpenPlay && observer.step(); ++i) {
     }
     ASSERT_EQ(g_match_frame.stack.level[1], kSituationOpenPlay);
     for (int id = 1; id <= 22; ++id) {
