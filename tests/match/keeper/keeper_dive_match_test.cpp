@@ -32,8 +32,10 @@ constexpr float kLineX = -13465.0f;
 constexpr float kShotX = -10400.0f;
 // A keeper farther off his line than this, or farther across his goal than
 // kOffTheMiddle, runs across in his side step to a shot struck from there
-// (toward the far corner) instead of diving for it.
-constexpr float kOffTheLine = 400.0f;
+// (toward the far corner) instead of diving for it. Set at the point his
+// positioning keeps, he stands up to some 800 off his line and dives from
+// there.
+constexpr float kOffTheLine = 800.0f;
 constexpr float kOffTheMiddle = 400.0f;
 // He stands at the point he keeps when within this of it.
 constexpr float kSetRange = 128.0f;
