@@ -19,6 +19,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/offside.h"
+#include "match/keeper/keeper_step.h"
 #include "match/motion/bone_query.h"
 #include "writers/humanoid_writer.h"
 #include "match/core/referee_records.h"
@@ -184,6 +185,13 @@ void register_catalogue_base_banks() {
     std::memcpy(block, bytes[slot].data(), bytes[slot].size());
     motion_bank_register(slot, block, static_cast<std::uint32_t>(bytes[slot].size()));
   }
+}
+
+void reset_keeper_scenario(std::uint32_t seed, int fps_kind) {
+  reset_scenario(seed, fps_kind);
+  reset_motion_world();
+  register_catalogue_base_banks();
+  reset_keeper_step_state();
 }
 
 void set_body_height(const MatchPlayer& p, int centimetres) {

@@ -89,6 +89,9 @@ void reset_motion_world();
 // Registers the four base motion banks of the demo data's catalogue (the
 // bytes are written once), so figures move by their motions' travel.
 void register_catalogue_base_banks();
+// The keeper scenes' start: the scenario at a rate, the motion world with
+// the catalogue's base banks, and the keepers' step state cleared.
+void reset_keeper_scenario(std::uint32_t seed, int fps_kind);
 // The motion set of a key position in scene bank 5 (or the given bank, 4
 // for a motion pack), registered as if its load had arrived.
 bool register_scene_motion_set(int key, int bank = 5);

@@ -47,10 +47,7 @@ class KeeperBodySaves : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override { reset(kSeed); }
   void reset(std::uint32_t seed) {
-    kvtest::reset_scenario(seed, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(seed, GetParam().fps_kind);
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 

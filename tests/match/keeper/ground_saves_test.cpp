@@ -46,10 +46,7 @@ struct Outcome {
 class KeeperGroundSaves : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
-    kvtest::reset_scenario(1357, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(1357, GetParam().fps_kind);
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 

@@ -39,10 +39,7 @@ class KeeperBodyContact : public ::testing::TestWithParam<kvtest::RateCase> {
   void TearDown() override { kvtest::reset_motion_world(); }
 
   void reset(std::uint32_t seed) {
-    kvtest::reset_scenario(seed, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(seed, GetParam().fps_kind);
   }
 
   // The keeper down at frame 14 of his smother, facing upfield (+x), and

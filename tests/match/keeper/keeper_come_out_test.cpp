@@ -33,10 +33,7 @@ constexpr float kLineX = -13465.0f;
 class KeeperComeOut : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
-    kvtest::reset_scenario(4242, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(4242, GetParam().fps_kind);
     g_active_player_pair[0] = {};
     g_active_player_pair[1] = {};
   }

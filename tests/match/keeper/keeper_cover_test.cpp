@@ -38,10 +38,7 @@ constexpr std::uint16_t kStrikeMotion = 10;
 class KeeperCover : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
-    kvtest::reset_scenario(4242, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(4242, GetParam().fps_kind);
     for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
     g_active_player_pair[0] = {};
     g_active_player_pair[1] = {};

@@ -30,10 +30,7 @@ constexpr std::uint8_t kComputerDriven = 8;
 class KeeperGather : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
-    kvtest::reset_scenario(31, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(31, GetParam().fps_kind);
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 

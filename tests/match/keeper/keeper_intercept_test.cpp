@@ -32,10 +32,7 @@ constexpr std::uint16_t kTowardMinusX = 0x8000;
 class KeeperIntercept : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
-    kvtest::reset_scenario(6161, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(6161, GetParam().fps_kind);
     g_active_player_pair[0] = {};
     g_active_player_pair[1] = {};
   }

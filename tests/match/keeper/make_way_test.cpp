@@ -29,10 +29,7 @@ constexpr std::uint16_t kGiveWay = 7;
 class MakeWayForKeeper : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
-    kvtest::reset_scenario(4242, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(4242, GetParam().fps_kind);
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 };

@@ -81,10 +81,7 @@ MatchPlayer& place_keeper(int centimetres, std::uint8_t state = kActKeeperPositi
 class NearBallSaves : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
-    kvtest::reset_scenario(5151, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(5151, GetParam().fps_kind);
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 

@@ -46,10 +46,7 @@ struct Kick {
 // The penalty struck toward the zone (0-5: top/bottom rows, left to right
 // seen by the taker) with the keeper set on his line facing the taker.
 Kick take_penalty(std::uint32_t seed, int fps_kind, std::uint8_t zone) {
-  kvtest::reset_scenario(seed, fps_kind);
-  kvtest::reset_motion_world();
-  kvtest::register_catalogue_base_banks();
-  reset_keeper_step_state();
+  kvtest::reset_keeper_scenario(seed, fps_kind);
   MatchPlayer& k = kvtest::place_scenario_player(
       {.id = kKeeper, .x = kKeeperX, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
   kvtest::give_humanoid_body(k);

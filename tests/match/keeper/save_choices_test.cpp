@@ -40,10 +40,7 @@ constexpr std::uint8_t kMate = 5;      // side 0
 class KeeperSaveChoices : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
-    kvtest::reset_scenario(2468, GetParam().fps_kind);
-    kvtest::reset_motion_world();
-    kvtest::register_catalogue_base_banks();
-    reset_keeper_step_state();
+    kvtest::reset_keeper_scenario(2468, GetParam().fps_kind);
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 
