@@ -1,6 +1,7 @@
 #include "writers/demo_motions.h"
 #include "writers/celebration_scene_motions.h"
 #include "writers/foul_scene_motions.h"
+#include "writers/stretcher_scene_motions.h"
 
 #include <algorithm>
 #include <array>
@@ -143,6 +144,25 @@ void save_pose(PoseAngles& p, const ContactTrackSpec& spec, float frame, float k
   p.hips[1] = drop * out;
 }
 
+// A stretcher bearer: turned to the way he walks on, stepping, then round
+// to face the touch line as he reaches his place, stooping to lift and
+// upright again, stepping off with the stretcher when he carries; his root
+// carries his path (forward is the model's +z).
+constexpr float kBearerStepFrames = 40.0f, kBearerTurnFrames = 24.0f;
+void bearer_pose(PoseAngles& p, std::uint16_t motion, float frame) {
+  const bool walking = frame < kBearerArriveFrame || (carrying_bearer_motion(motion) && frame >= kBearerLiftEndFrame);
+  if (walking) gait(p, 2 * kPi * frame / kBearerStepFrames, rad(20));
+  p.yaw[kBoneHips] = kPi * (1.0f - smooth((frame - (kBearerArriveFrame - kBearerTurnFrames)) / kBearerTurnFrames));
+  if (frame >= kBearerArriveFrame && frame < kBearerLiftEndFrame) {
+    const float stoop = std::sin(kPi * (frame - kBearerArriveFrame) / (kBearerLiftEndFrame - kBearerArriveFrame));
+    p.pitch[kBoneSpine] = rad(50) * stoop;
+    p.pitch[kBoneThighL] = p.pitch[kBoneThighR] = rad(40) * stoop;
+    p.pitch[kBoneShinL] = p.pitch[kBoneShinR] = -rad(70) * stoop;
+    p.hips[1] = -12.0f * stoop;
+  }
+  p.hips[2] = kRenderPerGameUnit * stretcher_bearer_travel(motion, frame);
+}
+
 // The frames of the catalogue's falls.
 constexpr float kFallFrames = 48.0f;
 
@@ -174,6 +194,7 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       p.roll[kBoneUpperArmR] = -rad(140);
       break;
     case MotionFamily::SceneAction: gait(p, 2 * kPi * t, rad(15)); break;
+    case MotionFamily::StretcherBearer: bearer_pose(p, row.id, frame); break;
     case MotionFamily::RunningTurn: {
       // Running round the turn: the body leans in, most at its middle, the
       // shoulders lead the hips and the outside arm swings wide.
@@ -292,6 +313,14 @@ std::vector<BonePose> bone_poses(const PoseAngles& a) {
 // a key two frames to each side, so the swing through it keeps its shape.
 std::vector<float> key_frames(const MotionCatalogueRow& row) {
   const int len = std::max<int>(row.length, 2);
+  if (row.family == MotionFamily::StretcherBearer) {
+    // Close keys: the path's corners (the arrival, the lift's end) fall on them.
+    constexpr int kBearerKeyFrames = 10;
+    std::vector<float> frames;
+    for (int f = 0; f < len; f += kBearerKeyFrames) frames.push_back(static_cast<float>(f));
+    frames.push_back(static_cast<float>(len));
+    return frames;
+  }
   const int step = std::max(2, (len + kMaxKeys - 2) / (kMaxKeys - 1));
   std::vector<float> frames;
   for (int f = 0; f < len; f += step) frames.push_back(static_cast<float>(f));
@@ -326,7 +355,8 @@ const char* motion_family_name(MotionFamily family) {
   static const char* const kNames[] = {
       "stand", "walk", "jog", "run", "sprint", "running turn", "turn", "stop", "dribble touch", "pass", "shot",
       "cross", "volley", "header", "trap", "tackle", "slide", "keeper catch", "dive", "punch", "kick-out",
-      "throw-in", "fall", "get-up", "celebration", "referee signal", "scene action", "set-piece walk"};
+      "throw-in", "fall", "get-up", "celebration", "referee signal", "scene action", "set-piece walk",
+      "stretcher bearer"};
   return kNames[static_cast<int>(family)];
 }
 
@@ -632,6 +662,15 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
       row.family = MotionFamily::SceneAction;
       row.travel = TravelPattern::None;
       row.speed = 0;
+    }
+    if (stretcher_bearer_motion(position, row.id)) {
+      row.family = MotionFamily::StretcherBearer;
+      row.length = kBearerMotionFrames;
+      row.loops = 0;
+      row.travel = TravelPattern::None;
+      row.speed = 0;
+      row.follow = row.id;
+      row.key_half = 0;
     }
     // A celebration scene motion plays once to its end, which hands the figure on.
     if (const std::uint16_t scene_length = celebration_scene_motion_length(position, row.id); scene_length != 0) {

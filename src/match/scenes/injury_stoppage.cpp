@@ -1,11 +1,14 @@
 #include "match/scenes/injury_stoppage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/fade.h"
 #include "filesys/load_queue.h"
 #include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/data/skeletal_anim.h"
 #include "graphics/characters/motion_banks.h"
 #include "graphics/characters/player_appearance.h"
 #include "graphics/characters/scene_models.h"
@@ -36,6 +39,7 @@
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/player_down.h"
 #include "match/scenes/player_down_scenes.h"
+#include "platform/math_constants.h"
 
 namespace {
 // The injury scene's prop: the stretcher (scene file 34, one animated prop
@@ -520,8 +524,31 @@ void stage_stretcher_scene(MatchPlayer& f) {
   attach_prop_to_figure(&g_stretcher_prop[0], g_stretcher_use.clip, f.id, nullptr, nullptr, 0.0f, kClipLoops);
 }
 
-// The staged stretcher goes with the first bearer and its clip runs on. Put
-// on a figure that was not shown at the time, it is put on him again first.
+}  // namespace
+
+void bearer_place(const SceneScriptFigure* e, float& x, float& z) {
+  x = e ? e->x : 0.0f;
+  z = e ? e->z : 0.0f;
+  ModelInstance* inst = e && e->model && e->model->state == 2 ? e->model->instance : nullptr;
+  if (!inst || inst->node_sets.empty()) return;
+  AnimPlayer& pose = inst->node_sets[0].pose;
+  if (!pose.nodes) return;
+  anim_evaluate_pose(&pose);
+  // The root in the model's frame (render units, forward +z), turned as the
+  // model is placed (charmodel_place) and back to pitch units.
+  const float rx = pose.nodes->world_position.x, rz = pose.nodes->world_position.z;
+  const float a = -(static_cast<float>(e->heading) + 16384.0f) * 2.0f * kPi / 65536.0f;
+  const float wx = rx * std::cos(a) + rz * std::sin(a), wz = -rx * std::sin(a) + rz * std::cos(a);
+  constexpr float kPitchPerRender = 5.0f;
+  x += -kPitchPerRender * wx;
+  z += kPitchPerRender * wz;
+}
+
+namespace {
+
+// The staged stretcher goes with the first bearer where his motion takes
+// him, and its clip runs on. Put on a figure that was not shown at the
+// time, it is put on him again first.
 void follow_stretcher() {
   ScenePropSlot& prop = g_stretcher_prop[0];
   const SceneScriptFigure* e = situation_script_entry(0);
@@ -531,7 +558,9 @@ void follow_stretcher() {
     return;
   }
   constexpr float kAtFigure[8] = {0, 0, 0, 1, 0, 0, 0, 1};
-  const ScenePropFigure bearer{e->x, 0.0f, e->z, e->heading};
+  float x = 0, z = 0;
+  bearer_place(e, x, z);
+  const ScenePropFigure bearer{x, 0.0f, z, e->heading};
   place_scene_prop(&prop, kAtFigure, &bearer, nullptr);
   anim_clip_advance(prop.model, kClipLoops);
 }

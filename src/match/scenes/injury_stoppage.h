@@ -17,16 +17,21 @@
 // the returning player at the touch line for four seconds. Every load and
 // fade of both is bounded: what the data has not got is done without. The
 // stretcher, a scene prop, is put on the injured player as the bearers are
-// staged and then goes with the first bearer.
+// staged and then goes with the first bearer where his motion takes him.
 #pragma once
 
 #include <cstdint>
 
 struct MatchPlayer;
 struct ScenePropSlot;
+struct SceneScriptFigure;
 
 // The stretcher's prop slot (empty while no stretcher scene is staged).
 const ScenePropSlot& stretcher_prop();
+// Where a bearer stands on the pitch: his entry's place moved by the root
+// of his posed model (the bearers' motions carry their path in it); his
+// entry's place while he has no built model.
+void bearer_place(const SceneScriptFigure* e, float& x, float& z);
 
 void situation_16_update();
 void situation_15_update();

@@ -23,6 +23,7 @@
 #include "writers/demo_motions.h"
 #include "writers/celebration_scene_motions.h"
 #include "writers/foul_scene_motions.h"
+#include "writers/stretcher_scene_motions.h"
 
 namespace {
 
@@ -102,6 +103,13 @@ TEST_F(SceneMotionTest, GeneratedSetFilesPlayTheirBaseMotions) {
     ASSERT_TRUE(load_set(p));
     for (std::size_t k = 0; k < list.size(); ++k) {
       const auto id = static_cast<MotionId>(kFirstCompositeMotion + k);
+      // The stretcher bearers play their own walk on and carry off, held at
+      // its end.
+      if (writers::stretcher_bearer_motion(p, id)) {
+        EXPECT_EQ(motion_length(id), writers::kBearerMotionFrames);
+        EXPECT_EQ(record_follow_motion(motion_record(id)), id);
+        continue;
+      }
       // The foul scenes' sets run their motions past the frames the scene
       // acts on.
       std::int32_t length = motion_length(list[k]);

@@ -4,7 +4,9 @@
 // staged, and then it goes with the first bearer, carried at the hands'
 // height when he is taken off and lying on the ground beside him when he
 // is seen to where he lies. The four bearers are drawn as scene staff
-// dressed by their texture list, and go with the scene. Each case checks that its handles lie within
+// dressed by their texture list; their motions walk them on from the near
+// touch line, round the injured player and, when they carry him, off
+// toward it. Each case checks that its handles lie within
 // reach of the four bearers where the scene stands them, and that it goes
 // with its resource slots when the scene ends, watched or skipped.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "core/fade.h"
+#include "core/game_time.h"
 #include "filesys/load_queue.h"
 #include "filesys/middleware/thread_manager.h"
 #include "filesys/resource_slots.h"
@@ -47,6 +50,7 @@
 #include "support/filesys_env.h"
 #include "support/test_install.h"
 #include "writers/scene_prop_writer.h"
+#include "writers/stretcher_scene_motions.h"
 
 namespace {
 
@@ -67,6 +71,9 @@ class InjuryStretcher : public ::testing::TestWithParam<kvtest::RateCase> {
     env.start(false);
     init_load_queue(kArchiveFileSource);
     init_data_archives();
+    // Clips are timed in seconds and played in frames, as the game's model
+    // frame sets it up.
+    set_animation_time_scale(kModelFrameRate);
   }
   void TearDown() override {
     for (int slot = 0; slot <= 5; ++slot) resource_slot_release(slot);
@@ -74,6 +81,7 @@ class InjuryStretcher : public ::testing::TestWithParam<kvtest::RateCase> {
     kvtest::reset_motion_world();
     reset_character_models();
     init_load_queue(-1);
+    init_animation_time_scale();
   }
 
   // A minor injury of player 5 found as the ball goes out for a throw-in;
@@ -83,6 +91,8 @@ class InjuryStretcher : public ::testing::TestWithParam<kvtest::RateCase> {
     kvtest::reset_stoppage_world(GetParam().fps_kind);
     g_match_settings.injuries = 1;
     set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
+    // The scene's motion sets by key, as the match's preparation sets them.
+    set_motion_key_table(kMotionSetKeyTable.data());
     MatchPlayer& p = g_match_players.slots[5];
     SquadPlayer& q = squad_of(p);
     q.injury_kind = 4;
@@ -132,6 +142,18 @@ void on_pitch(const ScenePropSlot& prop, const std::array<float, 3>& h, float& x
   z = 5.0f * pz;
 }
 
+// Each bearer, where his motion has taken him, has his handle in reach.
+void expect_handles_in_reach(const ScenePropSlot& prop) {
+  const auto handles = writers::stretcher_handles();
+  for (int n = 0; n < writers::kStretcherHandles; ++n) {
+    float x = 0, z = 0, hx = 0, hz = 0;
+    bearer_place(situation_script_entry(n), x, z);
+    on_pitch(prop, handles[static_cast<std::size_t>(n)], hx, hz);
+    EXPECT_LT(std::hypot(hx - x, hz - z), kReach)
+        << "bearer " << n << " at " << x << "," << z << ", handle at " << hx << "," << hz;
+  }
+}
+
 TEST_P(InjuryStretcher, TheStretcherLiesInTheBearersHandsAndGoesWithTheScene) {
   const struct {
     const char* name;
@@ -153,27 +175,24 @@ TEST_P(InjuryStretcher, TheStretcherLiesInTheBearersHandsAndGoesWithTheScene) {
     EXPECT_GT(scene_model_clip_rate(prop.model), 0.0f) << "its clip does not fit its node";
     frame();
     ASSERT_EQ(get_game_state(2), kShowStep);
-    const SceneScriptFigure* lead = situation_script_entry(0);
+    float lead_x = 0, lead_z = 0;
+    bearer_place(situation_script_entry(0), lead_x, lead_z);
     EXPECT_EQ(prop.model->enabled, 1);
-    EXPECT_FLOAT_EQ(prop.position[0], -0.2f * lead->x) << "not with the first bearer";
-    EXPECT_FLOAT_EQ(prop.position[2], 0.2f * lead->z) << "not with the first bearer";
-    // Each bearer has a handle in reach, and the canvas lies under the
-    // injured player.
+    EXPECT_FLOAT_EQ(prop.position[0], -0.2f * lead_x) << "not with the first bearer";
+    EXPECT_FLOAT_EQ(prop.position[2], 0.2f * lead_z) << "not with the first bearer";
+    // Each bearer has a handle in reach.
+    expect_handles_in_reach(prop);
+    // Between the handles, where the bearers stand him, lies the injured
+    // player's place.
     const auto handles = writers::stretcher_handles();
-    for (int n = 0; n < writers::kStretcherHandles; ++n) {
-      const SceneScriptFigure* e = situation_script_entry(n);
-      float hx = 0, hz = 0;
-      on_pitch(prop, handles[static_cast<std::size_t>(n)], hx, hz);
-      EXPECT_LT(std::hypot(hx - e->x, hz - e->z), kReach) << "bearer " << n << " at " << e->x << "," << e->z
-                                                          << ", handle at " << hx << "," << hz;
-    }
     float fx = 0, fz = 0, bx = 0, bz = 0;
     on_pitch(prop, handles[0], fx, fz);
     on_pitch(prop, handles[2], bx, bz);
+    const float ahead = lead_z - situation_script_entry(0)->z;
     EXPECT_GT(p.x, std::min(fx, bx));
     EXPECT_LT(p.x, std::max(fx, bx));
-    EXPECT_GT(p.z, std::min(fz, bz));
-    EXPECT_LT(p.z, std::max(fz, bz));
+    EXPECT_GT(p.z + ahead, std::min(fz, bz));
+    EXPECT_LT(p.z + ahead, std::max(fz, bz));
     // Carried at the hands' height (above 60 cm), or on the ground.
     ASSERT_FALSE(prop.model->node_sets.empty());
     AnimPlayer& pose = prop.model->node_sets[0].pose;
@@ -217,6 +236,59 @@ TEST_P(InjuryStretcher, TheStretcherLiesInTheBearersHandsAndGoesWithTheScene) {
     for (int n = 0; n < kSceneScriptFigures; ++n) EXPECT_EQ(charmodel_of(kSceneScriptModelBase + n), nullptr) << n;
     EXPECT_EQ(TexGet(kSceneStaffTexture), nullptr);
     EXPECT_EQ(g_char_caches.bodies[kBodySlots - 1].refs, 0);
+  }
+}
+
+// The bearers' motions take them on from the near touch line (ahead of
+// them) to their places round the injured player, where they are by the
+// lift, and those who carry him off then walk toward that touch line; the
+// others stay by him. The stretcher stays in their hands all the way.
+TEST_P(InjuryStretcher, TheBearersComeOnReachHimAndCarryHimOffTowardTheTouchLine) {
+  // Pitch units: at his place, and the least way carried off by the end.
+  constexpr float kAtPlace = 24.0f, kCarriedOff = 600.0f;
+  for (const bool carried : {true, false}) {
+    SCOPED_TRACE(carried ? "carried off" : "seen to");
+    injured_at_throw_in(carried ? 1 : 2);
+    ASSERT_TRUE(run_to_show(30)) << "the injury scene was never shown";
+    ASSERT_EQ(g_injury_stoppage.stretcher, 1);
+    frame();
+    const ScenePropSlot& prop = stretcher_prop();
+    ASSERT_NE(prop.model, nullptr);
+    float start[kSceneScriptFigures] = {}, lifted[kSceneScriptFigures] = {}, last[kSceneScriptFigures] = {};
+    bool arrived = false, step_changed = false;
+    for (int n = 0; n < kSceneScriptFigures; ++n) {
+      const SceneScriptFigure* e = situation_script_entry(n);
+      float x = 0, z = 0;
+      bearer_place(e, x, z);
+      start[n] = z - e->z;
+      EXPECT_NEAR(x, e->x, 1.0f) << n;
+      EXPECT_GT(start[n], 0.9f * writers::kBearerWalkOnDistance) << "bearer " << n << " does not come on from the touch line";
+    }
+    int frames = 0;
+    while (get_game_state(1) == kSituationInjury && g_injury_stoppage.stretcher && frames++ < 30 * g_sim_rate.sim_fps) {
+      expect_handles_in_reach(prop);
+      const float motion_frame = situation_script_entry(0)->frame;
+      for (int n = 0; n < kSceneScriptFigures; ++n) {
+        const SceneScriptFigure* e = situation_script_entry(n);
+        float x = 0, z = 0;
+        bearer_place(e, x, z);
+        // Straight on and off, never beside the way.
+        EXPECT_NEAR(x, e->x, 1.0f) << n;
+        if (!arrived && motion_frame >= writers::kBearerArriveFrame) lifted[n] = z - e->z;
+        last[n] = z - e->z;
+      }
+      if (motion_frame >= writers::kBearerArriveFrame) arrived = true;
+      step_changed = step_changed || get_game_state(2) != kShowStep;
+      frame();
+    }
+    ASSERT_TRUE(arrived) << "the scene ended before the bearers reached him";
+    EXPECT_TRUE(step_changed);
+    for (int n = 0; n < kSceneScriptFigures; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_LT(std::fabs(lifted[n]), kAtPlace) << "not at his place round the injured player at the lift";
+      if (carried) EXPECT_GT(last[n], kCarriedOff) << "not carried off toward the touch line";
+      else EXPECT_LT(std::fabs(last[n]), kAtPlace) << "did not stay by him";
+    }
   }
 }
 
