@@ -158,6 +158,17 @@ void release_body_slot(BodyModelSlot& s) {
   std::fill(std::begin(s.parts), std::end(s.parts), 0);
 }
 
+// Binds a copy made in the character data area, or frees it. A bind the
+// device refuses still leaves the registry's entry pointing at the copy;
+// that entry is let go before the copy is freed, so that the number reads
+// as unbound and the next picture made under it is bound in its place.
+bool bind_or_drop(ImageBuffer* copy) {
+  if (TexAdd(copy) == 0) return true;
+  if (TexGet(image_texture_number(copy)) == copy) TexRelease(copy);
+  heap_free_if_managed(copy);
+  return false;
+}
+
 // A copy of an image bound under a new number (heap block of the
 // character data area); null when there is no room.
 ImageBuffer* bound_copy(const ImageBuffer* image, std::uint32_t number) {
@@ -175,10 +186,7 @@ ImageBuffer* bound_copy(const ImageBuffer* image, std::uint32_t number) {
   image_copy_level(copy, image, 0);
   copy_palette(copy, image);
   // Only a bound picture is found (and freed) again by its number.
-  if (TexAdd(copy) != 0) {
-    heap_free_if_managed(room);
-    return nullptr;
-  }
+  if (!bind_or_drop(copy)) return nullptr;
   return copy;
 }
 
@@ -194,10 +202,7 @@ ImageBuffer* half_copy(const ImageBuffer* image, std::uint32_t number) {
   }
   downscale_indexed_image(half, image);
   copy_palette(half, image);
-  if (TexAdd(half) != 0) {
-    heap_free_if_managed(room);
-    return nullptr;
-  }
+  if (!bind_or_drop(half)) return nullptr;
   return half;
 }
 

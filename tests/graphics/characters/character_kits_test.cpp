@@ -966,6 +966,43 @@ TEST_F(CharacterKitTest, AHeadPictureWithAPalettePastItsBlockIsRefused) {
   EXPECT_EQ(TexGet(kHeadTexture + e.slot), nullptr);
 }
 
+// A head whose pictures the device refuses to make textures of leaves
+// nothing bound under the slot's numbers (the copies are freed), so the
+// next head made in the slot binds its own pictures, not the freed ones.
+TEST_F(CharacterKitTest, AHeadTheDeviceRefusesLeavesItsSlotFreeForTheNext) {
+  auto arrive = [&](int entry) {
+    std::uint32_t size = 0;
+    void* data = unpacked(generated(kHeadFileBase), &size);
+    head_file_arrived(entry, g_char_caches.ticket - 1, data, size);
+  };
+  const std::uint32_t live = area_live_blocks(1);
+  plat::Direct3DDevice8* device = g_graphics.device;
+  g_graphics.device = nullptr;  // no device: every texture is refused
+  const int first = find_head_entry(1, kHeadFileBase, 0);
+  ASSERT_GE(first, 0);
+  arrive(first);
+  g_graphics.device = device;
+  const int slot = g_char_caches.heads[first].slot;
+  EXPECT_EQ(g_char_caches.heads[first].head_texture, nullptr);
+  EXPECT_EQ(TexGet(kHeadTexture + slot), nullptr);
+  EXPECT_EQ(TexGet(kHalfHeadTexture + slot), nullptr);
+  CharacterModel holder;
+  holder.index = 0;
+  g_char_caches.heads[first].refs = 1;
+  g_char_caches.head_of[0] = static_cast<std::int8_t>(first);
+  release_head_ref(&holder, 1);
+  EXPECT_EQ(area_live_blocks(1), live);
+
+  const int second = find_head_entry(1, kHeadFileBase, 0);
+  ASSERT_GE(second, 0);
+  arrive(second);
+  const HeadModelEntry& e = g_char_caches.heads[second];
+  ASSERT_EQ(e.slot, slot);
+  ASSERT_NE(e.head_texture, nullptr);
+  EXPECT_EQ(TexGet(kHeadTexture + slot), e.head_texture);
+  EXPECT_EQ(TexGet(kHalfHeadTexture + slot), e.half_texture);
+}
+
 // The body shape on a drawn figure: the bone scales act along each bone's
 // own axes and w moves the bones with the height, so a short thin player
 // is drawn shorter and narrower than a tall stout one, and the neutral
