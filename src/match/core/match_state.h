@@ -559,7 +559,7 @@ KV_RECORD_FIELDS(MatchFlowValues,
 KV_RECORD_FIELDS(PlayOnWatch,
   watch_active, watch_kind, watch_byte, watch_timer, awaiting_ball_out)
 KV_RECORD_FIELDS(DrillFlags,
-  completed, goal, drill_state_word, time_checked)
+  completed, goal, drill_state_word, drill_lock_word, ring_request, time_checked)
 KV_RECORD_FIELDS(GoalFrameState,
   asked, asked_valid, answer)
 KV_RECORD_FIELDS(BallNetBody,

@@ -83,3 +83,8 @@ void set_mode5_completion_flag() {
 }
 
 void set_mode5_goal_flag() { g_drill_flags.goal = 1; }
+
+void set_mode5_ring_request(std::uint32_t v) {
+  if (mode5_kind0()) g_drill_flags.ring_request = v;
+}
+std::uint32_t mode5_ring_request() { return mode5_kind0() ? g_drill_flags.ring_request : 0; }

@@ -33,8 +33,13 @@ bool mode5_rule_c();
 struct DrillFlags {
   std::uint8_t completed[3] = {};
   std::uint8_t goal = 0;
-  // The state word of the running drill (read through read_drill_state).
+  // The state word of the running drill (read through read_drill_state):
+  // in sub-kind 1 a person keeps his buttons only in states 3 and 4.
   std::uint32_t drill_state_word = 0;
+  // Sub-kind 1: while non-zero every input of a person is off.
+  std::uint32_t drill_lock_word = 0;
+  // Sub-kind 0: the request handed to the recorded-play ring.
+  std::uint32_t ring_request = 0;
   // Set by the drill clock check (drill_time_check) once it has run.
   std::uint8_t time_checked = 0;
   bool operator==(const DrillFlags&) const = default;
@@ -43,3 +48,6 @@ extern DrillFlags& g_drill_flags;  // in g_match_state
 void reset_drill_flags();
 void set_mode5_completion_flag();
 void set_mode5_goal_flag();
+// The ring request: kept and read only in sub-kind 0 (0 otherwise).
+void set_mode5_ring_request(std::uint32_t v);
+std::uint32_t mode5_ring_request();

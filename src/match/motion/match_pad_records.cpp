@@ -7,6 +7,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/mode5_queries.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/pad_remap.h"
 #include "match/core/ball.h"
@@ -65,8 +66,8 @@ std::uint32_t pressed_word_this_step(int c) {
   return g_match_frame.steps_this_frame != 0 ? 0 : g_match_pads.records[c].pressed;
 }
 
-void play_mode_hook(MatchPlayer*) {
-  if (g_match_settings.play_mode == kPlayModeDrills) note_neighbour_call("pad_play_mode_hook");
+void play_mode_hook(MatchPlayer* player) {
+  if (mode5_active()) mode5_input_hook(g_drill_flags, player);
 }
 
 }  // namespace
@@ -293,4 +294,82 @@ void set_bone_adjust_switch(std::uint32_t v) { g_match_pads.bone_adjust[0] = v; 
 
 std::uint32_t controller_pad_bits(int controller) {
   return valid_controller(controller) ? g_match_pads.records[controller].held : 0;
+}
+
+namespace {
+// The command bits a drill of sub-kind 1 masks.
+constexpr std::uint32_t kKickHoldBit = 0x4, kLevel0StickBit = 0x2, kThroughBit = 0x1000, kLoftBit = 0x2000;
+constexpr std::uint32_t kPassBit = 0x4000, kShootBit = 0x8000, kFurtherButtons = 0xf0000;
+// In drill state 3 the block button and the held kick buttons are gone.
+constexpr std::uint32_t kState3HeldKeep = 0xf0ef0, kState3PressKeep = 0xffef4;
+constexpr std::uint32_t kKeepControlState = 3, kKeepButtonsState = 4;
+// Level 0's option byte of the controller: on, the stick's kick bit goes
+// with the shot in the own half.
+constexpr int kLevel0OptionByte = 0;
+// The action states in which level 0 keeps the pass button.
+constexpr std::uint8_t kLevel0PassStates[] = {4, 8, 9};
+
+void clear_bits(MatchPlayer* p, std::uint32_t bits) {
+  p->command_bits &= ~bits;
+  p->new_press_bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(p->new_press_bits) & ~bits);
+  g_match_pads.current_direction &= ~bits;
+}
+}  // namespace
+
+void clear_player_input(MatchPlayer* p) {
+  p->command_bits = 0;
+  p->held_command_bits = 0;
+  p->new_press_bits = 0;
+  p->stick_angle = 0;
+  p->stick_magnitude = 0;
+  p->kick_direction = 0;
+  p->kick_power = 0;
+  g_match_pads.current_direction = 0;
+}
+
+void level0_input_mask(MatchPlayer* p) {
+  if (p->x < 0.0f) {
+    clear_bits(p, kShootBit);
+    const PadConfig* config = p->controller_index < kPadControllers ? controller_options(p->controller_index) : nullptr;
+    if (config && config->bytes[kLevel0OptionByte] == 1) {
+      clear_bits(p, kLevel0StickBit);
+      p->stick_angle = 0;
+      p->stick_magnitude = 0;
+    }
+  }
+  clear_bits(p, kKickHoldBit | kThroughBit | kFurtherButtons);
+  bool keeps_pass = false;
+  for (std::uint8_t s : kLevel0PassStates) keeps_pass = keeps_pass || p->action_state == s;
+  if (!keeps_pass) clear_bits(p, kPassBit);
+}
+void level1_input_mask(MatchPlayer* p) { clear_bits(p, kThroughBit | kShootBit | kFurtherButtons); }
+void level2_input_mask(MatchPlayer* p) { clear_bits(p, kThroughBit | kLoftBit | kPassBit | kShootBit | kFurtherButtons); }
+void level3_input_mask(MatchPlayer* p) { clear_bits(p, kThroughBit | kPassBit | kShootBit | kFurtherButtons); }
+void level4_input_mask(MatchPlayer* p) { clear_bits(p, kThroughBit | kLoftBit | kPassBit | kFurtherButtons); }
+
+void apply_level_input_mask(const DrillFlags& record, MatchPlayer* p) {
+  if (record.drill_lock_word != 0) {
+    clear_player_input(p);
+    return;
+  }
+  const std::uint32_t state = mode5_kind1() ? record.drill_state_word : 0;
+  if (state == kKeepControlState) {
+    p->command_bits &= kState3HeldKeep;
+    p->new_press_bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(p->new_press_bits) & kState3PressKeep);
+  } else if (state != kKeepButtonsState) {
+    clear_player_input(p);
+    return;
+  }
+  switch (mode5_kind1_level()) {
+    case 0: level0_input_mask(p); return;
+    case 1: level1_input_mask(p); return;
+    case 2: level2_input_mask(p); return;
+    case 3: level3_input_mask(p); return;
+    case 4: level4_input_mask(p); return;
+    default: return;
+  }
+}
+
+void mode5_input_hook(const DrillFlags& record, MatchPlayer* p) {
+  if (mode5_kind1()) apply_level_input_mask(record, p);
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 struct MatchPlayer;
+struct DrillFlags;
 
 constexpr int kPadControllers = 8;
 constexpr std::uint32_t kPadDirectionMask = 0xf0;
@@ -107,6 +108,21 @@ bool pad_gesture_option(int c);
 
 void read_player_pad_input(MatchPlayer* player);
 void load_player_pad_input(MatchPlayer* player);
+
+// The drill of play mode 5's sub-kind 1 masks a person's input by its
+// record and level; both readers run the hook last in play mode 5.
+void mode5_input_hook(const DrillFlags& record, MatchPlayer* player);
+// A non-zero lock word takes all input; the drill's state word keeps it in
+// states 3 (block and held kick buttons gone) and 4; then the level's mask.
+void apply_level_input_mask(const DrillFlags& record, MatchPlayer* player);
+// Command words, sticks, kick direction and power, and the direction bits.
+void clear_player_input(MatchPlayer* player);
+// The buttons each drill level 0..4 takes away (levels 5..7 keep them all).
+void level0_input_mask(MatchPlayer* player);
+void level1_input_mask(MatchPlayer* player);
+void level2_input_mask(MatchPlayer* player);
+void level3_input_mask(MatchPlayer* player);
+void level4_input_mask(MatchPlayer* player);
 void apply_camera_relative_pad(MatchPlayer* player, std::uint8_t stick_bits);
 
 std::uint16_t pad_direction(const MatchPlayer* player);

@@ -56,7 +56,7 @@ const std::set<std::string> kStandIns = {
     "limit_run_turn", "lob_option",
     "match_phase_flag", "motion_contact_kind",
     "net_model_profile", "open_shot_direction", "opponent_wins_loose_ball",
-    "own_side_possession_test", "pad_play_mode_hook", "pass_assist_option",
+    "own_side_possession_test", "pass_assist_option",
     "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count", "player_cpu_step",
     "player_position_byte",
     "player_shooting_at_goal", "positioning_job_handler", "press_setting",

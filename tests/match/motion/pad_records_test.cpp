@@ -7,6 +7,8 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/team_data.h"
 #include "match/core/pad_remap.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/pad_script.h"
@@ -284,6 +286,104 @@ TEST_F(PadRecordsTest, StrongestPushAndTheSaveArea) {
   float out[4];
   scale_vec4(in, out, 0.5f);
   EXPECT_EQ(out[3], 2.0f);
+}
+
+// The drill of sub-kind 1 masks a person's buttons by its lock word, its
+// state word and its level; outside that drill nothing is masked.
+TEST_F(PadRecordsTest, TheSubKindOneDrillMasksInputByLockStateAndLevel) {
+  const MatchSettings saved = g_match_settings;
+  constexpr std::uint32_t kAll = 0xfffff;
+  struct Case {
+    std::uint32_t mode, kind, level, lock, state;
+    float x;
+    std::uint8_t action_state;
+    std::uint32_t held, press;  // what is left of kAll
+    bool sticks_kept;
+  };
+  const Case cases[] = {
+      {0, 1, 2, 1, 4, -100.0f, 0, kAll, kAll, true},      // not a drill
+      {5, 0, 2, 1, 4, -100.0f, 0, kAll, kAll, true},      // another sub-kind
+      {5, 1, 2, 1, 4, -100.0f, 0, 0, 0, false},           // locked
+      {5, 1, 5, 0, 0, -100.0f, 0, 0, 0, false},           // a state without control
+      {5, 1, 5, 0, 3, -100.0f, 0, 0xf0ef0, 0xffef4, true},  // state 3: block and held kicks go
+      {5, 1, 7, 0, 4, -100.0f, 0, kAll, kAll, true},
+      {5, 1, 1, 0, 4, -100.0f, 0, 0x06fff, 0x06fff, true},
+      {5, 1, 2, 0, 4, -100.0f, 0, 0x00fff, 0x00fff, true},
+      {5, 1, 3, 0, 4, -100.0f, 0, 0x02fff, 0x02fff, true},
+      {5, 1, 4, 0, 4, -100.0f, 0, 0x08fff, 0x08fff, true},
+      // Level 0: the shot only at negative x, whichever side; the pass in
+      // the states 4, 8 and 9 only.
+      {5, 1, 0, 0, 4, -100.0f, 0, 0x02ffb, 0x02ffb, true},
+      {5, 1, 0, 0, 4, 0.0f, 0, 0x0affb, 0x0affb, true},
+      {5, 1, 0, 0, 4, 0.0f, 8, 0x0effb, 0x0effb, true},
+  };
+  for (const Case& c : cases) {
+    g_match_settings.play_mode = c.mode;
+    g_match_settings.drill_kind = static_cast<std::int32_t>(c.kind);
+    g_match_settings.drill_level = static_cast<std::int32_t>(c.level);
+    g_drill_flags.drill_lock_word = c.lock;
+    g_drill_flags.drill_state_word = c.state;
+    MatchPlayer& p = player_by_id(5);
+    p.x = c.x;
+    p.controller_index = kNoControllerIndex;
+    p.action_state = c.action_state;
+    p.command_bits = p.held_command_bits = kAll;
+    p.new_press_bits = static_cast<std::int32_t>(kAll);
+    p.stick_angle = 0x4000;
+    p.stick_magnitude = 6;
+    p.kick_power = 5;
+    g_match_pads.current_direction = kPadUp;
+    if (c.mode == kPlayModeDrills) mode5_input_hook(g_drill_flags, &p);
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " lock " << c.lock << " state " << c.state << " x " << c.x);
+    EXPECT_EQ(p.command_bits, c.held);
+    EXPECT_EQ(static_cast<std::uint32_t>(p.new_press_bits), c.press);
+    EXPECT_EQ(p.stick_magnitude != 0, c.sticks_kept);
+    EXPECT_EQ(p.kick_power != 0, c.sticks_kept);
+    EXPECT_EQ(g_match_pads.current_direction != 0, c.sticks_kept);
+  }
+  // The controller's first option takes the stick's kick bit and the stick
+  // with the shot.
+  g_match_settings.play_mode = kPlayModeDrills;
+  g_match_settings.drill_kind = 1;
+  g_match_settings.drill_level = 0;
+  MatchPlayer& p = drive(5, 2);
+  p.x = -100.0f;
+  p.action_state = 0;
+  p.command_bits = kAll;
+  p.stick_magnitude = 6;
+  controller_options(2)->bytes[0] = 1;
+  apply_level_input_mask(g_drill_flags, &p);
+  EXPECT_EQ(p.command_bits, 0x02ff9u);
+  EXPECT_EQ(p.stick_magnitude, 0);
+
+  // Both readers run the hook: locked, the pad reaches nothing.
+  g_drill_flags.drill_lock_word = 1;
+  frame(2, kPadLeft | (1u << 12));
+  read_player_pad_input(&p);
+  EXPECT_EQ(p.command_bits, 0u);
+  EXPECT_EQ(g_match_pads.current_direction, 0u);
+  frame(2, kPadLeft | (1u << 12));
+  load_player_pad_input(&p);
+  EXPECT_EQ(p.command_bits, 0u);
+  reset_drill_flags();
+  g_match_settings = saved;
+}
+
+TEST_F(PadRecordsTest, TheRingRequestIsKeptOnlyInTheSubKindZeroDrill) {
+  const MatchSettings saved = g_match_settings;
+  g_match_settings.play_mode = kPlayModeDrills;
+  g_match_settings.drill_kind = 0;
+  set_mode5_ring_request(7);
+  EXPECT_EQ(mode5_ring_request(), 7u);
+  g_match_settings.drill_kind = 1;
+  EXPECT_EQ(mode5_ring_request(), 0u);
+  set_mode5_ring_request(9);
+  g_match_settings.drill_kind = 0;
+  EXPECT_EQ(mode5_ring_request(), 7u);
+  g_match_settings.play_mode = 0;
+  EXPECT_EQ(mode5_ring_request(), 0u);
+  reset_drill_flags();
+  g_match_settings = saved;
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ void compute_marking_point(const MatchPlayer& t, MatchPlayer* m, std::uint8_t zo
     return;
   }
   blend_marker_line_x(m, t, fx);
-  if (open_way_of(t.side) && g * t.x - 768.0f < g * fx) fx = t.x - 768.0f * g;
+  if ((open_way_of(t.side) || marked_player_receiving(m)) && g * t.x - 768.0f < g * fx) fx = t.x - 768.0f * g;
   if (!open_way_of(t.side) && zone <= 3) {
     const float line = g_team_positions.lines.offside_x[m->side & 1];
     if (g * fx < g * line) {
@@ -153,6 +153,21 @@ void compute_marking_point(const MatchPlayer& t, MatchPlayer* m, std::uint8_t zo
 }
 
 }  // namespace
+
+bool marked_player_receiving(const MatchPlayer* m) {
+  const std::int32_t man = marked_player_of(m);
+  // A receiver byte of 0 means no receiver: a marker without a man is never
+  // the one passed to.
+  if (!valid_id(man)) return false;
+  const int other = (m->side & 1) ^ 1;
+  const std::uint8_t first = first_id_of_side(other);
+  for (std::uint8_t id = first; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = player_by_id(id);
+    const bool kicking = q.action_state == kActKickRun || q.action_state == kActKickRunOther || q.action_state == kActFirstTimePass;
+    if (player_is_active(&q) && kicking && q.receiver == man) return true;
+  }
+  return false;
+}
 
 std::uint16_t marking_distance(const MatchPlayer* m) {
   const std::uint8_t situation = get_game_state(1);

@@ -27,3 +27,6 @@ int marker_conflict_test(const MatchPlayer* candidate, std::uint8_t opponent);
 // marker stands at to mark the opponent (nothing when he is not active).
 void mark_player_target(MatchPlayer* marker, std::uint8_t target, float& x, float& z);
 std::uint16_t marking_distance(const MatchPlayer* marker);
+// An opponent kicking (action states 5, 6 and 8) has the marker's man as his
+// receiver: the marking point then stays at least 768 goal-side of the man.
+bool marked_player_receiving(const MatchPlayer* marker);

@@ -1,7 +1,7 @@
 // The jobs of the side without the ball: the end of every job with its
 // default job and holder entries, the job data cleared on a change of job,
-// the active pair a person's locked player keeps, the free kick's ring and
-// the end of the restart jobs.
+// the active pair a person's locked player keeps, the free kick's ring, the
+// marking point of a man about to receive and the end of the restart jobs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -246,6 +246,40 @@ TEST(ManMarking, AMarkerWithoutAValidManLeavesTheJob) {
     EXPECT_EQ(g_faulty_reads, 0);
   }
   set_player_id_fault_hook(nullptr);
+}
+
+// A marker whose man is the receiver of an opponent's kick stands at least
+// 768 goal-side of him, open way or not; a kick to someone else, or no kick,
+// leaves the point where the other rules put it.
+TEST(ManMarking, TheManAboutToReceiveIsMarkedFromGoalSide) {
+  struct Case {
+    std::uint8_t passer_state, receiver;
+    bool held_off;
+  };
+  const Case cases[] = {
+      {kActKickRun, 16, true}, {kActKickRunOther, 16, true}, {kActFirstTimePass, 16, true},
+      {kActKickRun, 15, false}, {kActMoveToTarget, 16, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << int(c.passer_state) << " receiver " << int(c.receiver));
+    kvtest::reset_scenario(3);
+    possession(1);
+    MatchPlayer& m = kvtest::place_scenario_player({.id = 5, .x = -4000.0f, .z = 0.0f, .action_state = 7});
+    m.role = 20;
+    set_player_job(&m, 39);
+    marked_player(&m) = 16;
+    MatchPlayer& t = kvtest::place_scenario_player({.id = 16, .x = -3000.0f, .z = 500.0f, .action_state = 0});
+    t.target_x = t.x, t.target_z = t.z;
+    threat_class(&t) = 1;
+    MatchPlayer& passer = kvtest::place_scenario_player({.id = 18, .x = 0.0f, .z = 0.0f, .action_state = c.passer_state});
+    passer.receiver = c.receiver;
+    g_active_player_pair[1].active = 18;
+    g_team_positions.lines.offside_x[0] = -7000.0f;
+    float x = 0.0f, z = 0.0f;
+    mark_player_target(&m, 16, x, z);
+    if (c.held_off) EXPECT_EQ(x, t.x - 768.0f);
+    else EXPECT_GT(x, t.x - 768.0f);
+  }
 }
 
 }  // namespace
