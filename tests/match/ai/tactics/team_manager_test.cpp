@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_manager.h"
@@ -215,17 +216,22 @@ TEST(TeamManager, LeaderIsChosenAgainOnlyWhenHeLeftTheSheet) {
 
 // A whole short match with injuries on, at both rates: no side makes more
 // substitutions than allowed or falls below seven, and the sheet at full
-// time is the one before plus the substitutions and the manager's moves.
+// time is the one before plus the substitutions and the manager's moves,
+// also when every stoppage scene is skipped.
 TEST(TeamManager, ShortMatchWithInjuriesKeepsTheSheetTrue) {
-  for (int rate : {60, 50}) {
-    SCOPED_TRACE(rate);
+  for (const auto& [rate, skip] : {std::pair{60, 0}, std::pair{50, 0}, std::pair{60, 1}, std::pair{50, 1}}) {
+    SCOPED_TRACE(testing::Message() << rate << " Hz, skip " << skip);
     kvtest::ObserverOptions o;
     o.seed = 1;
     o.rate = rate;
     o.minutes = 5;
     o.injuries = 1;
+    o.skip_scenes = skip;
     const kvtest::InjuryReport r = kvtest::watch_injuries(o);
     EXPECT_TRUE(r.match.ended);
+    if (skip) {
+      EXPECT_GT(r.skipped_scenes, 0) << "no scene was skipped";
+    }
     EXPECT_TRUE(r.sheets_true);
     // Whoever stood off while players lay hurt is back in play once the
     // watch is over.
