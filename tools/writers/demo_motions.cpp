@@ -175,7 +175,8 @@ constexpr float kLyingPitchDegrees = 85.0f, kLyingDrop = 40.0f;
 // bearers' hands and goes with them (his root carries their path).
 void injured_on_stretcher_pose(PoseAngles& p, std::uint16_t motion, float frame) {
   float down = 1.0f;
-  if (motion == kInjuredSeenToMotion) down = 1.0f - smooth((frame - kInjuredGetUpFrame) / (kInjuredUpFrame - kInjuredGetUpFrame));
+  if (motion == kInjuredSeenToMotion)
+    down = 1.0f - smooth((frame - kInjuredGetUpFrame) / (kInjuredUpFrame - kInjuredGetUpFrame));
   p.pitch[kBoneHips] = rad(kLyingPitchDegrees) * down;
   p.hips[1] = kLyingDrop * down;
   p.pitch[kBoneThighR] = rad(30) * down;

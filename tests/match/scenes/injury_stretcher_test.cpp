@@ -348,7 +348,8 @@ TEST_P(InjuryStretcher, TheInjuredPlayerGoesOffOnTheStretcherOrGetsUpWhenSeenTo)
     EXPECT_LT(stretcher_height(), -30.0f) << "not carried on";
     bool set_down = false, lifted = false;
     int frames = 0;
-    while (get_game_state(1) == kSituationInjury && get_game_state(2) == kShowStep && frames++ < 30 * g_sim_rate.sim_fps) {
+    const int most = 30 * g_sim_rate.sim_fps;
+    while (get_game_state(1) == kSituationInjury && get_game_state(2) == kShowStep && frames++ < most) {
       frame();
       if (get_game_state(2) != kShowStep) break;
       EXPECT_FLOAT_EQ(p.x, fell_x);
