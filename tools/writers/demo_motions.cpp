@@ -16,6 +16,7 @@
 #include "writers/clip_writer.h"
 #include "writers/humanoid_writer.h"
 #include "writers/packed_block_writer.h"
+#include "writers/scene_prop_writer.h"
 
 namespace writers {
 
@@ -163,8 +164,29 @@ void bearer_pose(PoseAngles& p, std::uint16_t motion, float frame) {
   p.hips[2] = kRenderPerGameUnit * stretcher_bearer_travel(motion, frame);
 }
 
-// The frames of the catalogue's falls.
+// The frames of the catalogue's falls, and a fallen player's lie: the body
+// pitched over from the hips, the hips 10 over the ground.
 constexpr float kFallFrames = 48.0f;
+constexpr float kLyingPitchDegrees = 85.0f, kLyingDrop = 40.0f;
+
+// The injured player of the stretcher scene: lying as he fell, clutching
+// at his leg; seen to, he gets up once the bearers have set the stretcher
+// down and stands; carried off, he is lifted with the stretcher to the
+// bearers' hands and goes with them (his root carries their path).
+void injured_on_stretcher_pose(PoseAngles& p, std::uint16_t motion, float frame) {
+  float down = 1.0f;
+  if (motion == kInjuredSeenToMotion)
+    down = 1.0f - smooth((frame - kInjuredGetUpFrame) / (kInjuredUpFrame - kInjuredGetUpFrame));
+  p.pitch[kBoneHips] = rad(kLyingPitchDegrees) * down;
+  p.hips[1] = kLyingDrop * down;
+  p.pitch[kBoneThighR] = rad(30) * down;
+  p.pitch[kBoneShinR] = -rad(60) * down;
+  p.pitch[kBoneUpperArmR] = p.pitch[kBoneUpperArmL] = rad(50) * down;
+  // On the ground until the stretcher is down by him, then up with it.
+  if (motion == kInjuredCarriedMotion && frame >= kStretcherDownFrame)
+    p.hips[1] += kStretcherCarryHeight * stretcher_lift(true, frame);
+  p.hips[2] = kRenderPerGameUnit * injured_player_travel(motion, frame);
+}
 
 PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
   PoseAngles p;
@@ -195,6 +217,7 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       break;
     case MotionFamily::SceneAction: gait(p, 2 * kPi * t, rad(15)); break;
     case MotionFamily::StretcherBearer: bearer_pose(p, row.id, frame); break;
+    case MotionFamily::InjuredOnStretcher: injured_on_stretcher_pose(p, row.id, frame); break;
     case MotionFamily::RunningTurn: {
       // Running round the turn: the body leans in, most at its middle, the
       // shoulders lead the hips and the outside arm swings wide.
@@ -313,7 +336,7 @@ std::vector<BonePose> bone_poses(const PoseAngles& a) {
 // a key two frames to each side, so the swing through it keeps its shape.
 std::vector<float> key_frames(const MotionCatalogueRow& row) {
   const int len = std::max<int>(row.length, 2);
-  if (row.family == MotionFamily::StretcherBearer) {
+  if (row.family == MotionFamily::StretcherBearer || row.family == MotionFamily::InjuredOnStretcher) {
     // Close keys: the path's corners (the arrival, the lift's end) fall on them.
     constexpr int kBearerKeyFrames = 10;
     std::vector<float> frames;
@@ -356,7 +379,7 @@ const char* motion_family_name(MotionFamily family) {
       "stand", "walk", "jog", "run", "sprint", "running turn", "turn", "stop", "dribble touch", "pass", "shot",
       "cross", "volley", "header", "trap", "tackle", "slide", "keeper catch", "dive", "punch", "kick-out",
       "throw-in", "fall", "get-up", "celebration", "referee signal", "scene action", "set-piece walk",
-      "stretcher bearer"};
+      "stretcher bearer", "injured on stretcher"};
   return kNames[static_cast<int>(family)];
 }
 
@@ -663,8 +686,8 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
       row.travel = TravelPattern::None;
       row.speed = 0;
     }
-    if (stretcher_bearer_motion(position, row.id)) {
-      row.family = MotionFamily::StretcherBearer;
+    if (stretcher_bearer_motion(position, row.id) || injured_on_stretcher_motion(position, row.id)) {
+      row.family = stretcher_bearer_motion(position, row.id) ? MotionFamily::StretcherBearer : MotionFamily::InjuredOnStretcher;
       row.length = kBearerMotionFrames;
       row.loops = 0;
       row.travel = TravelPattern::None;

@@ -11,7 +11,7 @@ namespace writers {
 enum class MotionFamily : std::uint8_t {
   Stand, Walk, Jog, Run, Sprint, RunningTurn, Turn, Stop, DribbleTouch, Pass, Shot, Cross, Volley, Header, Trap,
   Tackle, Slide, KeeperCatch, Dive, Punch, KickOut, ThrowIn, Fall, GetUp, Celebration, RefereeSignal, SceneAction,
-  SetPieceWalk, StretcherBearer,
+  SetPieceWalk, StretcherBearer, InjuredOnStretcher,
 };
 
 // How the travel-step bytes run over the motion.

@@ -1,4 +1,5 @@
 #include "writers/scene_prop_writer.h"
+#include "writers/stretcher_scene_motions.h"
 
 #include <array>
 #include <cmath>
@@ -231,17 +232,28 @@ MeshDataSpec make_stretcher_mesh() {
   return boxes_mesh(boxes, {{0.0f, 0.0f, 0.0f}}, {kPole, kCanvas}, 0x53545243);
 }
 
-std::vector<std::uint8_t> write_stretcher_clip(float height) {
+std::vector<std::uint8_t> write_stretcher_clip(bool carried) {
+  // Keys at the start, through the set-down and lift, and at the end: the
+  // clip outlasts the scene and its closing fade, so its loop never shows.
+  constexpr float kFramesPerSecond = 60.0f, kClipFrames = 600.0f, kKeyStep = 5.0f;
+  std::vector<float> frames{0.0f};
+  for (float f = kBearerArriveFrame; f <= kBearerLiftEndFrame; f += kKeyStep) frames.push_back(f);
+  frames.push_back(kClipFrames);
+  const auto pose_at = [carried](float frame) {
+    std::vector<BonePose> pose(1);
+    const float lift = stretcher_lift(carried, frame);
+    pose[0].position = {0.0f, kStretcherGroundHeight + (kStretcherCarryHeight - kStretcherGroundHeight) * lift, 0.0f};
+    return pose;
+  };
   PackedClipSpec spec;
   spec.mode = 1;
   spec.loop = true;
-  spec.duration = 1.0f;
+  spec.duration = kClipFrames / kFramesPerSecond;
   spec.roots = {true};
-  for (const float t : {0.5f, 1.0f}) {
-    std::vector<BonePose> pose(1);
-    pose[0].position = {0.0f, height, 0.0f};
-    spec.entries.push_back({t, pose});
-  }
+  // Entry i ends span i at its time and holds the pose that starts it.
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    spec.entries.push_back({(i == 0 ? 0.0f : frames[i]) / kFramesPerSecond, pose_at(frames[i == 0 ? 0 : i - 1])});
+  spec.entries.push_back({frames.back() / kFramesPerSecond, pose_at(frames.back())});
   return write_packed_clip(spec);
 }
 
@@ -321,7 +333,7 @@ std::vector<std::uint8_t> demo_stretcher_file(const DemoContext&) {
 
 std::vector<std::uint8_t> demo_stretcher_clips(const DemoContext&) {
   return packed(write_scene_clip_table(
-      {write_stretcher_clip(kStretcherCarryHeight), write_stretcher_clip(kStretcherGroundHeight)}));
+      {write_stretcher_clip(true), write_stretcher_clip(false)}));
 }
 
 }  // namespace writers

@@ -52,13 +52,14 @@ inline constexpr int kTeamFlagClips = 4;
 // the node's rest height, front first on the first bearer's side.
 inline constexpr int kStretcherHandles = 4;
 std::array<std::array<float, 3>, kStretcherHandles> stretcher_handles();
-// The node's height in each clip (y negative upward): carried at the
-// bearers' hands, lying on the ground.
+// The node's height (y negative upward) at the bearers' hands and on the
+// ground. Clip 0 (he is carried off) and clip 1 (he is seen to) both carry
+// it on and set it down by him; clip 0 lifts it again with him on it.
 inline constexpr float kStretcherCarryHeight = -38.0f;
 inline constexpr float kStretcherGroundHeight = -2.0f;
 inline constexpr int kStretcherClips = 2;
 MeshDataSpec make_stretcher_mesh();
-std::vector<std::uint8_t> write_stretcher_clip(float height);
+std::vector<std::uint8_t> write_stretcher_clip(bool carried);
 
 MeshDataSpec make_held_flag_mesh();
 MeshDataSpec make_held_banner_mesh();

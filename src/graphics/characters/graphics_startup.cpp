@@ -39,6 +39,8 @@ constexpr PoolGroup kPoolGroups[] = {
     {9101, 1, 2, 8, 8, true},     {9102, 1, 1, 8, 8, true},
 };
 
+constexpr const char* kTableOverHeader = "a table overlaps its block header";
+
 void report(const char* what, FileId id) {
   std::fprintf(stderr, "graphics start-up: %s (file %05x)\n", what, static_cast<unsigned>(id));
   ++g_graphics_startup.refused;
@@ -73,7 +75,7 @@ std::uint32_t entry_extent(const void* block, std::uint32_t size, ArenaAddr entr
 // the error reported) on failure. The load buffer is freed.
 void* keep_copy(FileId id, void* data, std::uint32_t size) {
   if (!table_clears_header(data, size)) {
-    report("a table overlaps its block header", id);
+    report(kTableOverHeader, id);
     heap_free_if_managed(data);
     return nullptr;
   }
@@ -130,10 +132,12 @@ void texture_list_loaded(FileId id, StartupList& list, bool copied, void* data, 
   if (copied) {
     block = keep_copy(id, data, size);
   } else {
+    // A table over the header is refused with no block error of its own.
     BlockError error = BlockError::None;
-    block = fix_up_character_block(data, size, &error) ? data : nullptr;
+    const bool clears = table_clears_header(data, size);
+    block = clears && fix_up_character_block(data, size, &error) ? data : nullptr;
     if (!block) {
-      report(block_error_text(error), id);
+      report(clears ? block_error_text(error) : kTableOverHeader, id);
       heap_free_if_managed(data);
     }
   }

@@ -517,6 +517,9 @@ void stage_stretcher_scene(MatchPlayer& f) {
     }
     place_scene_script_model(e);
   }
+  // Carried off, he lies along the stretcher and his motion takes him the
+  // bearers' way, which is the way he faces.
+  if (g_injury_stoppage.taken_off) f.facing = f.move_angle = kBearersFacing;
   start_motion(f, g_injury_stoppage.taken_off ? kCarriedMotion : kTendedMotion);
   // The stretcher on him: carried (clip 0) when he is taken off, else lying
   // ready beside him (clip 1).
@@ -526,10 +529,8 @@ void stage_stretcher_scene(MatchPlayer& f) {
 
 }  // namespace
 
-void bearer_place(const SceneScriptFigure* e, float& x, float& z) {
-  x = e ? e->x : 0.0f;
-  z = e ? e->z : 0.0f;
-  ModelInstance* inst = e && e->model && e->model->state == 2 ? e->model->instance : nullptr;
+void posed_root_place(const CharacterModel* m, std::uint16_t facing, float& x, float& z) {
+  ModelInstance* inst = m && m->state == 2 ? m->instance : nullptr;
   if (!inst || inst->node_sets.empty()) return;
   AnimPlayer& pose = inst->node_sets[0].pose;
   if (!pose.nodes) return;
@@ -537,11 +538,17 @@ void bearer_place(const SceneScriptFigure* e, float& x, float& z) {
   // The root in the model's frame (render units, forward +z), turned as the
   // model is placed (charmodel_place) and back to pitch units.
   const float rx = pose.nodes->world_position.x, rz = pose.nodes->world_position.z;
-  const float a = -(static_cast<float>(e->heading) + 16384.0f) * 2.0f * kPi / 65536.0f;
+  const float a = -(static_cast<float>(facing) + 16384.0f) * 2.0f * kPi / 65536.0f;
   const float wx = rx * std::cos(a) + rz * std::sin(a), wz = -rx * std::sin(a) + rz * std::cos(a);
   constexpr float kPitchPerRender = 5.0f;
   x += -kPitchPerRender * wx;
   z += kPitchPerRender * wz;
+}
+
+void bearer_place(const SceneScriptFigure* e, float& x, float& z) {
+  x = e ? e->x : 0.0f;
+  z = e ? e->z : 0.0f;
+  if (e) posed_root_place(e->model, e->heading, x, z);
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+struct CharacterModel;
 struct MatchPlayer;
 struct ScenePropSlot;
 struct SceneScriptFigure;
@@ -32,6 +33,9 @@ const ScenePropSlot& stretcher_prop();
 // of his posed model (the bearers' motions carry their path in it); his
 // entry's place while he has no built model.
 void bearer_place(const SceneScriptFigure* e, float& x, float& z);
+// Moves (x, z) by the root of a built model as it is posed, turned to
+// `facing`: where a figure whose motion carries his path stands.
+void posed_root_place(const CharacterModel* m, std::uint16_t facing, float& x, float& z);
 
 void situation_16_update();
 void situation_15_update();

@@ -423,4 +423,23 @@ TEST_F(SceneStaffDraw, TheStaffWearTheirLookAndTheBadgeOfTheirTextureList) {
   }
 }
 
+// A scene texture list whose table runs over its header is refused with
+// that reason, not with an empty block error.
+TEST_F(SceneStaffDraw, ARefusedTextureListSaysWhy) {
+  const std::vector<std::uint8_t> file = writers::write_scene_staff_texture_list({}, 0);
+  BlockError error = BlockError::None;
+  auto* data = static_cast<std::uint8_t*>(unpack_block_alloc(file.data(), file.size(), &error));
+  ASSERT_NE(data, nullptr);
+  const std::uint32_t size = static_cast<std::uint32_t>(packed_block_output_size(file.data(), file.size()));
+  std::memset(data + 4, 0, 4);
+  const int refused = g_graphics_startup.refused;
+  testing::internal::CaptureStderr();
+  texture_list_loaded(0x9901, list_, false, data, size);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_graphics_startup.refused, refused + 1);
+  EXPECT_EQ(list_.block, nullptr);
+  EXPECT_NE(said.find("a table overlaps its block header"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no error"), std::string::npos) << said;
+}
+
 }  // namespace

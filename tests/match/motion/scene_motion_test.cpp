@@ -103,9 +103,10 @@ TEST_F(SceneMotionTest, GeneratedSetFilesPlayTheirBaseMotions) {
     ASSERT_TRUE(load_set(p));
     for (std::size_t k = 0; k < list.size(); ++k) {
       const auto id = static_cast<MotionId>(kFirstCompositeMotion + k);
-      // The stretcher bearers play their own walk on and carry off, held at
-      // its end.
-      if (writers::stretcher_bearer_motion(p, id)) {
+      // The stretcher bearers play their own walk on and carry off, and the
+      // injured player his lying, getting up or being carried, held at
+      // their end.
+      if (writers::stretcher_bearer_motion(p, id) || writers::injured_on_stretcher_motion(p, id)) {
         EXPECT_EQ(motion_length(id), writers::kBearerMotionFrames);
         EXPECT_EQ(record_follow_motion(motion_record(id)), id);
         continue;

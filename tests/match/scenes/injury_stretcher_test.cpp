@@ -1,9 +1,9 @@
 // The injury scene's stretcher on the generated installation, at both
 // rates: the stoppage reads the stretcher and its clips through the game's
 // load queue, puts it on the injured player as the four bearers are
-// staged, and then it goes with the first bearer, carried at the hands'
-// height when he is taken off and lying on the ground beside him when he
-// is seen to where he lies. The four bearers are drawn as scene staff
+// staged, and then it goes with the first bearer, brought on at the hands'
+// height and set down by him; when he is taken off it is lifted again
+// with him on it. The four bearers are drawn as scene staff
 // dressed by their texture list; their motions walk them on from the near
 // touch line, round the injured player and, when they carry him, off
 // toward it. Each case checks that its handles lie within
@@ -23,9 +23,12 @@
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/scene_models.h"
 #include "graphics/renderer/texture_registry.h"
+#include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
+#include "graphics/characters/player_appearance.h"
 #include "graphics/data/skeletal_anim.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/injury_stoppage_records.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -40,6 +43,7 @@
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/harness/stoppage_scenario.h"
+#include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/injury_stoppage.h"
@@ -154,6 +158,17 @@ void expect_handles_in_reach(const ScenePropSlot& prop) {
   }
 }
 
+// The stretcher's height in the scene (prop units, negative up).
+float stretcher_height() {
+  ModelInstance* model = stretcher_prop().model;
+  if (!model || model->node_sets.empty()) return 0.0f;
+  AnimPlayer& pose = model->node_sets[0].pose;
+  anim_evaluate_pose(&pose);
+  anim_build_world(&pose);
+  anim_build_matrices(&pose);
+  return model->node_sets[0].nodes[0].matrix.m[3][1];
+}
+
 TEST_P(InjuryStretcher, TheStretcherLiesInTheBearersHandsAndGoesWithTheScene) {
   const struct {
     const char* name;
@@ -193,15 +208,9 @@ TEST_P(InjuryStretcher, TheStretcherLiesInTheBearersHandsAndGoesWithTheScene) {
     EXPECT_LT(p.x, std::max(fx, bx));
     EXPECT_GT(p.z + ahead, std::min(fz, bz));
     EXPECT_LT(p.z + ahead, std::max(fz, bz));
-    // Carried at the hands' height (above 60 cm), or on the ground.
+    // Brought on at the hands' height (above 60 cm).
     ASSERT_FALSE(prop.model->node_sets.empty());
-    AnimPlayer& pose = prop.model->node_sets[0].pose;
-    anim_evaluate_pose(&pose);
-    anim_build_world(&pose);
-    anim_build_matrices(&pose);
-    const float height = prop.model->node_sets[0].nodes[0].matrix.m[3][1];
-    if (c.carried) EXPECT_LT(height, -30.0f);
-    else EXPECT_GT(height, -5.0f);
+    EXPECT_LT(stretcher_height(), -30.0f);
     // The bearers are drawn: each a built scene-staff model of body 104,
     // read from the data, shown where he stands, with the scene texture
     // list of the first bearer's kit variant registered; their motions run.
@@ -289,6 +298,100 @@ TEST_P(InjuryStretcher, TheBearersComeOnReachHimAndCarryHimOffTowardTheTouchLine
       if (carried) EXPECT_GT(last[n], kCarriedOff) << "not carried off toward the touch line";
       else EXPECT_LT(std::fabs(last[n]), kAtPlace) << "did not stay by him";
     }
+  }
+}
+
+// The injured player's own motions fit the bearers'. Carried off, he lies
+// where he fell until they set the stretcher down by him, is lifted with
+// it and then goes with them: his root keeps its place beside the first
+// bearer's on every frame, so he stays on the stretcher. Seen to, he stays
+// where he lies and is on his feet before the scene is over. The stretcher
+// is carried on in the bearers' hands and set down by him, never dragged
+// along the ground.
+TEST_P(InjuryStretcher, TheInjuredPlayerGoesOffOnTheStretcherOrGetsUpWhenSeenTo) {
+  // Pitch units of drift allowed; render units of height.
+  constexpr float kOnPath = 2.0f, kStood = 30.0f;
+  for (const bool carried : {true, false}) {
+    SCOPED_TRACE(carried ? "carried off" : "seen to");
+    MatchPlayer& p = injured_at_throw_in(carried ? 1 : 2);
+    // His model built as the bearers' are, so that it can be posed.
+    CharacterModel* model = charmodel_of(p.motion_slot);
+    ASSERT_NE(model, nullptr);
+    std::uint8_t record[kSceneAppearanceBytes] = {};
+    record[kSceneRecordHeight] = 180;
+    setup_scene_model(model, kSceneStaffKind, record);
+    ASSERT_TRUE(run_to_show(30)) << "the injury scene was never shown";
+    start_scene_model(model);
+    // He lies injured through the scene, as a player hurt in play does.
+    p.action_state = kActPlayerDown;
+    p.sub_state = static_cast<std::uint8_t>(PlayerDownStep::kLyingInjured);
+    ASSERT_EQ(model->state, 2);
+    const MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    EXPECT_EQ(mp->motion_id, carried ? writers::kInjuredCarriedMotion : writers::kInjuredSeenToMotion);
+    if (carried) {
+      EXPECT_EQ(p.facing, situation_script_entry(0)->heading) << "he does not lie the bearers' way";
+    }
+    const float fell_x = p.x, fell_z = p.z;
+    // His root, and the first bearer's, on the pitch and (his) over it.
+    const auto his_place = [&](float& x, float& z, float& y) {
+      pose_player_from_motion(p.id);
+      x = p.x;
+      z = p.z;
+      posed_root_place(model, p.facing, x, z);
+      y = model->instance->node_sets[0].pose.nodes->world_position.y;
+    };
+    float x = 0, z = 0, lying_y = 0, y = 0;
+    his_place(x, z, lying_y);
+    const SceneScriptFigure* lead = situation_script_entry(0);
+    const float beside_x = lead->x - p.x, beside_z = lead->z - p.z;
+    EXPECT_LT(stretcher_height(), -30.0f) << "not carried on";
+    bool set_down = false, lifted = false;
+    int frames = 0;
+    const int most = 30 * g_sim_rate.sim_fps;
+    while (get_game_state(1) == kSituationInjury && get_game_state(2) == kShowStep && frames++ < most) {
+      frame();
+      if (get_game_state(2) != kShowStep) break;
+      EXPECT_FLOAT_EQ(p.x, fell_x);
+      EXPECT_FLOAT_EQ(p.z, fell_z);
+      his_place(x, z, y);
+      float bx = 0, bz = 0;
+      bearer_place(lead, bx, bz);
+      const float motion_frame = mp->frame;
+      if (carried && motion_frame >= writers::kBearerArriveFrame) {
+        EXPECT_NEAR(bx - x, beside_x, kOnPath) << "at frame " << motion_frame << ": not with the stretcher";
+        EXPECT_NEAR(bz - z, beside_z, kOnPath) << "at frame " << motion_frame << ": not with the stretcher";
+      } else {
+        EXPECT_NEAR(x, fell_x, kOnPath) << "at frame " << motion_frame;
+        EXPECT_NEAR(z, fell_z, kOnPath) << "at frame " << motion_frame;
+      }
+      EXPECT_NEAR(lead->frame, motion_frame, 0.01f) << "his motion is not in step with the bearers'";
+      const float height = stretcher_height();
+      if (motion_frame < writers::kBearerArriveFrame) {
+        EXPECT_LT(height, -30.0f) << "dragged on at " << motion_frame;
+      }
+      if (!set_down && motion_frame >= writers::kStretcherDownFrame) {
+        set_down = true;
+        EXPECT_GT(height, -5.0f) << "not set down by him";
+      }
+      if (!lifted && motion_frame >= writers::kBearerLiftEndFrame) {
+        lifted = true;
+        if (carried) {
+          EXPECT_LT(height, -30.0f) << "not lifted to the hands";
+          EXPECT_NEAR(y - lying_y, writers::kStretcherCarryHeight, 3.0f) << "not lifted on the stretcher";
+        } else {
+          EXPECT_GT(height, -5.0f) << "not left on the ground";
+        }
+      }
+    }
+    EXPECT_TRUE(lifted) << "the scene ended before the lift";
+    if (carried) {
+      EXPECT_GT(std::hypot(x - fell_x, z - fell_z), 600.0f) << "not carried off";
+    } else {
+      EXPECT_GT(lying_y - y, kStood) << "not on his feet at the scene's end";
+    }
+    for (int n = 0; n < 30 * g_sim_rate.sim_fps && get_game_state(1) == kSituationInjury; ++n) frame();
+    free_scene_model(model);
   }
 }
 

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "match/ai/tactics/match_injuries.h"
 #include "match/ai/tactics/team_manager.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_random.h"
@@ -215,17 +217,22 @@ TEST(TeamManager, LeaderIsChosenAgainOnlyWhenHeLeftTheSheet) {
 
 // A whole short match with injuries on, at both rates: no side makes more
 // substitutions than allowed or falls below seven, and the sheet at full
-// time is the one before plus the substitutions and the manager's moves.
+// time is the one before plus the substitutions and the manager's moves,
+// also when every stoppage scene is skipped.
 TEST(TeamManager, ShortMatchWithInjuriesKeepsTheSheetTrue) {
-  for (int rate : {60, 50}) {
-    SCOPED_TRACE(rate);
+  for (const auto& [rate, skip] : {std::pair{60, 0}, std::pair{50, 0}, std::pair{60, 1}, std::pair{50, 1}}) {
+    SCOPED_TRACE(testing::Message() << rate << " Hz, skip " << skip);
     kvtest::ObserverOptions o;
     o.seed = 1;
     o.rate = rate;
     o.minutes = 5;
     o.injuries = 1;
+    o.skip_scenes = skip;
     const kvtest::InjuryReport r = kvtest::watch_injuries(o);
     EXPECT_TRUE(r.match.ended);
+    if (skip) {
+      EXPECT_GT(r.skipped_scenes, 0) << "no scene was skipped";
+    }
     EXPECT_TRUE(r.sheets_true);
     // Whoever stood off while players lay hurt is back in play once the
     // watch is over.
@@ -235,6 +242,55 @@ TEST(TeamManager, ShortMatchWithInjuriesKeepsTheSheetTrue) {
       // kvmatch's table counts the same substitutions.
       EXPECT_EQ(r.match.teams[team].substitutions, r.substitutions[team]);
       EXPECT_GE(r.fewest_on_sheet[team], kFewestPlayersOnSheet);
+    }
+  }
+}
+
+// A side down to seven on the sheet loses no one else to an injury: a
+// contact makes no injury of a man going down, a serious old injury does
+// not take him off (a minor one may), and an injured man is never sent off
+// for treatment; the stoppage may only see to him where he lies, and it
+// decides so without a draw. With eight a serious injury may take him off.
+TEST(TeamManager, ASideDownToSevenLosesNoOneElseToAnInjury) {
+  reset_world(0, 1, 30);
+  MatchPlayer* hurt = nullptr;
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (p.team == 0 && p.squad_slot == kInjured) hurt = &p;
+  }
+  ASSERT_NE(hurt, nullptr);
+  SquadPlayer& q = g_team_data.squads[0][kInjured];
+  for (const std::uint8_t slot : {7, 8, 9}) g_team_data.squads[0][slot].on_sheet = 0;
+  for (const bool seven : {false, true}) {
+    SCOPED_TRACE(seven ? "seven on the sheet" : "eight on the sheet");
+    g_team_data.squads[0][10].on_sheet = seven ? 0 : 1;
+    ASSERT_EQ(side_players_on_sheet(0), seven ? kFewestPlayersOnSheet : kFewestPlayersOnSheet + 1);
+    // Serious, then minor.
+    q = SquadPlayer{};
+    q.on_sheet = 1;
+    q.injury_kind = 5, q.injury_grade = 5, q.injury_level = 5;
+    ASSERT_EQ(injury_class(q, false), 2);
+    EXPECT_EQ(may_go_off(*hurt), !seven);
+    const std::uint32_t before = match_random_state();
+    const int serious = injury_outcome(q, 0);
+    if (seven) {
+      EXPECT_EQ(serious, 2) << "not seen to where he lies";
+      EXPECT_EQ(match_random_state(), before) << "drew at seven";
+    }
+    q.injury_grade = 1, q.injury_level = 4;
+    ASSERT_EQ(injury_class(q, false), 1);
+    EXPECT_TRUE(may_go_off(*hurt));
+    if (seven) {
+      EXPECT_EQ(injury_outcome(q, 0), 0) << "sent off for treatment at seven";
+    }
+    // A heavy contact on him as he goes down.
+    q = SquadPlayer{};
+    q.on_sheet = 1;
+    hurt->action_state = kActContactFall;
+    if (seven) {
+      EXPECT_EQ(roll_contact_injury(hurt, 0), 0);
+      EXPECT_FALSE(injury_marked(*hurt));
+      EXPECT_EQ(q.injury_level, 0) << "injured at seven";
     }
   }
 }
