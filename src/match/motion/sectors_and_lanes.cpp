@@ -226,9 +226,11 @@ std::uint16_t pick_sector_by_kind(const MatchPlayer* player, int kind, int n, st
       const int count = list_players_in_cone(player, side ^ 1, static_cast<std::uint16_t>(player->facing + 0x8000),
                                              0x8000, 512.0f, ids);
       int left = 0, right = 0;
+      // The bearing minus the facing as plain integers, not wrapped to a
+      // turn: every negative difference counts left.
       for (int i = 0; i < count; ++i) {
-        const std::uint32_t rel = (static_cast<std::uint32_t>(player->bearings[ids[i] % kMatchPlayerSlots]) -
-                                   player->facing) & 0xffffu;
+        const std::int32_t rel = static_cast<std::int32_t>(player->bearings[ids[i] % kMatchPlayerSlots]) -
+                                 static_cast<std::int32_t>(player->facing);
         (rel < 0x8000 ? left : right) += 1;
       }
       static constexpr int kGroup[16] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 0, 0};

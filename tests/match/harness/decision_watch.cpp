@@ -24,8 +24,8 @@ struct Spell {
   float pressed_x = 0.0f, least_x = 0.0f;
 };
 
-bool kicking(const MatchPlayer& p) {
-  switch (p.action_state) {
+bool kick_state(std::uint16_t state) {
+  switch (state) {
     case kActGaugeKick:
     case kActKickRun:
     case kActKickRunOther:
@@ -34,6 +34,9 @@ bool kicking(const MatchPlayer& p) {
     default: return false;
   }
 }
+
+// In a kick of his own, or with one queued behind the state he is in.
+bool kicking(const MatchPlayer& p) { return kick_state(p.action_state) || kick_state(p.return_state); }
 
 float forward_x(const MatchPlayer& p) { return (p.side & 1) == 0 ? p.x : -p.x; }
 
@@ -97,7 +100,10 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       ++r.spells;
     }
     ++spell.frames;
-    if (!spell.tasked && p.ai_task != 0) {
+    // A pass or shot pressed at once is a decision too: the kick command
+    // ends its task in the frame it is given, so the task is never seen
+    // set between frames; the kick it queued is.
+    if (!spell.tasked && (p.ai_task != 0 || kick_state(p.return_state))) {
       spell.tasked = true;
       if (!spell.late) ++r.tasked_in_time;
     }

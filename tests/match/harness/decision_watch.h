@@ -1,7 +1,8 @@
 // Decision watch: counts, over an observed match, how the computer players
 // on the ball decide. For every spell of open play in which one computer
 // player owns the ball it notes whether he had a task within half a second
-// of winning it (or let the ball go before then), and for a carrier who
+// of winning it (or let the ball go before then; a kick he pressed or has
+// queued counts as his decision), and for a carrier who
 // was pressed (an opponent within kPressedReach) how far he then ran
 // toward his own goal before losing or playing the ball. A keeper with the
 // ball in his hands plays it through his own states (the task machine does

@@ -2,7 +2,10 @@
 // preference lists and picks, and the lane test with its cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
@@ -130,6 +133,39 @@ TEST(SectorLists, FillOrdersAndPicks) {
   EXPECT_EQ(least_pressured_sector(), 0x4000);
   EXPECT_TRUE(sector_value_within(0x0000, 40));
   EXPECT_FALSE(sector_value_within(0x0000, 39));
+}
+
+// A carrier heading toward his own goal takes one of the other side's fan
+// lists by the opponents within 512 on either side of his facing: the
+// bearing minus the facing, as a plain (unwrapped) difference, below 0x8000
+// is "left". An opponent just clockwise of the facing therefore counts
+// left; a 16-bit wrap would count him right and swerve the other way.
+TEST(SectorLists, TheFanListOfACarrierHeadingHomeGoesByTheUnwrappedBearing) {
+  struct Case {
+    const char* what;
+    std::uint8_t carrier, opponent;
+    std::uint16_t facing, bearing, first;
+  } cases[] = {
+      {"side 0 heading -x, opponent at 0x7000: left only, list F", 7, 15, 0x8000, 0x7000, 0x6000},
+      {"side 0 heading -x, opponent at 0x9000: left only, list F", 7, 15, 0x8000, 0x9000, 0x6000},
+      {"side 1 heading +x, opponent at 0x0800: left only, list C", 18, 4, 0x1000, 0x0800, 0xe000},
+      {"side 1 heading +x, opponent at 0xf000: right only, list D", 18, 4, 0x0000, 0xf000, 0x2000},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario(77);
+    for (int id = 1; id <= 22; ++id) kvtest::place_player(static_cast<std::uint8_t>(id), -12000.0f, 8000.0f);
+    MatchPlayer& p = kvtest::place_player(c.carrier, 0.0f, 0.0f, c.facing);
+    p.speed = 0;
+    p.vx = p.vz = 0.0f;
+    const float turn = static_cast<float>(c.bearing) * 6.2831853f / 65536.0f;
+    kvtest::place_player(c.opponent, 400.0f * std::cos(turn), -400.0f * std::sin(turn));
+    g_ball_play.ball_owner = c.carrier;
+    kvtest::refresh_player_geometry();
+    fill_sector_lists(255);
+    g_sector_pressure = {};
+    EXPECT_EQ(pick_sector_by_kind(&p, 1, 1, 0), c.first) << c.what;
+  }
+  g_ball_play.ball_owner = 0;
 }
 
 TEST(LaneTest, HalfWidthAsAngleAndTheNearWidening) {

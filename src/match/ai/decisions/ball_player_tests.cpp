@@ -251,7 +251,9 @@ bool opposing_keeper_off_line(const MatchPlayer* p) {
 }
 
 int ball_moving_away(const MatchPlayer* p) {
-  const float speed = static_cast<float>(g_ball.m.speed) / 256.0f;
+  // The ball's travel per frame at the running rate, in the units of the
+  // player's velocity.
+  const float speed = static_cast<float>(g_ball.m.speed) / g_sim_rate.speed_divisor;
   const float turn = static_cast<float>(g_ball.m.direction) * kTwoPi / 65536.0f;
   const float bx = speed * std::cos(turn) - p->vx;
   const float bz = -speed * std::sin(turn) - p->vz;

@@ -11,8 +11,10 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
 #include "decision_scene.h"
 #include "match/motion/sectors_and_lanes.h"
 
@@ -144,6 +146,36 @@ TEST(AiHeading, LeastPressuredSectorWhileTheBallIsLoose) {
   p.sub_state = 16;
   p.aim_angle_b = 0x1234;
   EXPECT_EQ(ai_player_heading(&p), 0x1234);
+}
+
+// The ball rolling along +x ahead of a player who runs after it: it moves
+// away from him while he runs slower than it, and comes back to him once he
+// runs faster, at both rates (the ball's speed and his velocity compared in
+// the same units per frame).
+TEST(BallMovingAway, TheBallsPaceAgainstTheRunnersAtBothRates) {
+  struct Case {
+    const char* what;
+    int fps_kind;
+    std::int32_t runner_percent;
+    int away;
+  } cases[] = {
+      {"60 Hz, runner at 90%", 0, 90, 1},  {"50 Hz, runner at 90%", 1, 90, 1},
+      {"60 Hz, runner at 110%", 0, 110, -1}, {"50 Hz, runner at 110%", 1, 110, -1},
+  };
+  constexpr std::int32_t kBallSpeed = 0x1800;
+  for (const Case& c : cases) {
+    kvtest::park_players_off_pitch(5, c.fps_kind, false);
+    MatchPlayer& p = kvtest::place_player(5, 0.0f, 0.0f, 0);
+    p.move_angle = 0;
+    p.speed = kBallSpeed * c.runner_percent / 100;
+    step_player_by_speed(&p);  // his velocity for this rate
+    p.x = p.z = 0.0f;
+    kvtest::place_ball(300.0f, 0.0f, 0.0f);
+    g_ball.m.speed = kBallSpeed;
+    g_ball.m.direction = 0;
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(ball_moving_away(&p), c.away) << c.what;
+  }
 }
 
 }  // namespace
