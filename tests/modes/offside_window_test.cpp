@@ -11,7 +11,6 @@
 
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
-#include "match/core/controlled_players.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -31,17 +30,12 @@ bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1
 TEST(OffsideWindow, TheFlagSceneStandsTheAssistantOnTheTouchLineThenTheIndirectFreeKick) {
   kvtest::ShellRun shell;
   kvtest::ShellRunStop stop{shell};
-  ASSERT_TRUE(kvtest::run_to_generated_match(shell, 64, 65));
-  for (int i = 0; i < 3000 && !in_open_play(); ++i) shell.frames(1);
-  ASSERT_TRUE(in_open_play()) << "play never ran";
-  shell.frames(60);
-  ASSERT_TRUE(in_open_play());
-  const int fps = g_sim_rate.sim_fps;
-
   // The computer's side is given the free kick: the offender plays for the
   // side a pad drives.
-  const int side = is_pad_controlled(&g_match_players.slots[7]) ? 1 : 0;
-  ASSERT_FALSE(is_pad_controlled(&g_match_players.slots[side == 0 ? 7 : 18])) << "both sides are driven by pads";
+  const int side = kvtest::run_generated_match_into_play(shell);
+  ASSERT_GE(side, 0) << "play never ran, or pads drive both sides";
+  ASSERT_TRUE(in_open_play());
+  const int fps = g_sim_rate.sim_fps;
   const int first = side == 0 ? 1 : 12, other = side == 0 ? 12 : 1;
   const auto offender = static_cast<std::uint8_t>(other + 9), defender = static_cast<std::uint8_t>(first + 3);
   const float offside_x = g_match_players.slots[first].x < 0.0f ? -4000.0f : 4000.0f;
