@@ -9,6 +9,9 @@
 #include "filesys/load_queue.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
+#include "match/core/controlled_players.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
 #include "match/core/team_data.h"
 #include "modes/match_modes.h"
 #include "modes/team_records.h"
@@ -113,6 +116,17 @@ bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t a
   reset_in_match_step();
   set_system_mode(0, kModePrepareMatchB);
   return shell.run_to_mode(kModeInMatch, 600);
+}
+
+int run_generated_match_into_play(ShellRun& shell, int settle) {
+  const auto open_play = [] { return get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay; };
+  if (!run_to_generated_match(shell, 64, 65)) return -1;
+  for (int i = 0; i < 3000 && !open_play(); ++i) shell.frames(1);
+  if (!open_play()) return -1;
+  shell.frames(settle);
+  const int side = is_pad_controlled(&g_match_players.slots[7]) ? 1 : 0;
+  if (is_pad_controlled(&g_match_players.slots[side == 0 ? 7 : 18])) return -1;
+  return side;
 }
 
 int startup_picture_frames(ShellRun& shell, int group) {

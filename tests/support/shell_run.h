@@ -67,6 +67,12 @@ struct ShellRunStop {
 // has begun its load when it returns.
 bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t away, std::uint8_t play_mode = 0);
 
+// Runs run_to_generated_match for clubs 64 and 65, then the match through its
+// kick-off into open play and on for `settle` frames. Returns the side (0 or
+// 1) whose players no pad drives, or -1 when play never ran or pads drive
+// both sides.
+int run_generated_match_into_play(ShellRun& shell, int settle = 60);
+
 // Frames the start-up pictures spend showing picture group `group` (0 or
 // 1), from the frame that builds it to the frame that moves on; runs the
 // shell until the group has been shown.

@@ -20,7 +20,8 @@ namespace {
 
 // The motions the jump planner picks and its run and duel variants.
 constexpr std::uint16_t kJumpHeaders[] = {118, 119, 120, 121, 122, 123, 124, 125, 129, 130, 131, 135, 136, 137,
-                                          138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151};
+                                          138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151,
+                                          570, 571, 613};
 constexpr int kContactFrames[] = {12, 14, 16};
 // The forehead of a standing figure of middle height, and the reach of his
 // head in a jump (-544 x (148 + 35) / 183).

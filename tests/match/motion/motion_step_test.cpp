@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x9e858f7c8efb91ec, 0xfc0968cd2aa792e8};
-  const std::uint64_t pinned_update[2] = {0x9c98e78e70230309, 0x8f31902838744a72};
+  const std::uint64_t pinned_step[2] = {0x5ab919d7dfa1ce0c, 0xb544fd775fec4604};
+  const std::uint64_t pinned_update[2] = {0x3b1e86f2de059c4d, 0xecb289c734b9f29a};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;

@@ -74,7 +74,9 @@ bool try_start_air_shot(MatchPlayer* p) {
   const std::int32_t a57 = pct(p, 5, 7, 50);
   for (int i : kCandidates) {
     if (std::fabs(pred_x(kLookAhead - i)) > kGoalLineX) continue;
-    const int k = kLookAhead - i;
+    // The late candidate starts its motion two frames in, so its contact
+    // frame lies two frames beyond its look-ahead.
+    const int k = i == kLateCandidate ? kLookAhead - i + kLateStartFrame : kLookAhead - i;
     const int u = fr(kLookAhead - i);
     const float hb = pred_y(u);
     const std::uint16_t v = angle_to_point(p->x, p->z, pred_x(u), pred_z(u));

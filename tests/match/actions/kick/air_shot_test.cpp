@@ -25,10 +25,11 @@ constexpr std::uint8_t kShooter = 9;  // side 0, attacking +x
 constexpr std::uint8_t kAirShotState = 34;
 constexpr std::uint16_t kRecoveryTurn = 128;
 
-// A ball crossed along +x in front of the shooter, 300 units up and
-// dropping, so that it comes down to his foot about 16 frames on.
+// A ball crossed along +x in front of the shooter, 750 units up and
+// dropping, so that it comes down to the forehead of his headers 12 to 16
+// frames on.
 struct BallDrop {
-  float height = -300.0f;
+  float height = -750.0f;
   float vertical_speed = 2560.0f;
 };
 
