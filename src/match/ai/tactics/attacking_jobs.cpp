@@ -31,6 +31,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
+#include "match/core/mode5_queries.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
@@ -60,6 +61,10 @@ constexpr int kLineLookAhead = 50;
 // Job 16 ends once the follower is this near his mate (squared): 2048 while
 // the side defends and either of them moves, 3072 while it has the ball.
 constexpr std::uint32_t kFollowFarSq = 4194304u, kFollowNearSq = 9437183u;
+// Job 8 stands this far onside of the opponents' line, and this far in z
+// from his nearest team-mate (more toward the touch lines).
+constexpr float kOnsideMargin = 128.0f;
+constexpr float kSupportSpacing = 1280.0f, kSupportSpacingGrowth = 2048.0f;
 // The attacked goal's centre is farther than 4608 (squared).
 constexpr std::uint32_t kFarFromGoalSq = 21233664u;
 // Widths of the pitch the runs aim at.
@@ -274,10 +279,18 @@ void job_support(MatchPlayer* p) {
     p->job_phase = 1;
     p->ai_subtask = 0;
   }
-  // 3. (The attack target is not yet held onside of the opponents' line as
-  // it will stand 50 frames on: that pulled every team-mate of a scorer back
-  // to the line of a side that stood up-field, and no team-mate joined the
-  // goal celebrations any more.)
+  // 3. Onside of the opponents' line as it will stand 50 frames on (in a
+  // drill only while offside is judged).
+  if (!mode5_active() || mode5_rule_b()) {
+    const float s = side_sign(p);
+    const float line = their_line_ahead(p);
+    if (t.x * s > line * s - kOnsideMargin) t.x = line - kOnsideMargin * s;
+  }
+  // 4. Spaced from the nearest team-mate: 1280 on the centre line, growing
+  // to 3328 at the touch line.
+  std::int32_t partner = static_cast<std::int32_t>(p->ai_subtask);
+  keep_z_spacing(p, kSupportSpacing + std::trunc(kSupportSpacingGrowth * tabs(p->z) / kTouchLineZ), partner, t.z);
+  p->ai_subtask = static_cast<std::uint32_t>(partner);
   set_target_position(p, t.x, t.z);
 }
 

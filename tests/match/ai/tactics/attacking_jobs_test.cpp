@@ -11,6 +11,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
+#include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/run_analyses.h"
@@ -508,6 +509,71 @@ TEST_P(AttackingJobs, TheFollowerTakesUpTheBacksPlaceUntilHeIsNearHim) {
   job_follow_mate(&p);
   EXPECT_EQ(p.job, 8) << "near him: the job ends";
   EXPECT_EQ(g_defending.holders.holder_16[0], 0) << "and frees the entry";
+}
+
+// A man still in the defending job 36 when his side has the ball keeps it
+// only while his defending carry lasts; once it has worn down he leaves it
+// for job 8, unless he is a back in his own area with the ball loose deep
+// in his half.
+TEST_P(AttackingJobs, TheHoldingJobEndsOnceTheDefendingCarryHasWornDown) {
+  struct Case {
+    const char* what;
+    std::uint8_t carry;
+    float x, ball_x;
+    std::uint8_t owner, want;
+  };
+  const Case cases[] = {
+      {"a mate on the ball, the carry worn down", 0, -3000.0f, 0.0f, 2, 8},
+      {"the carry still running", 5, -3000.0f, 0.0f, 2, 36},
+      {"a back in his area, the ball loose deep", 0, -11000.0f, -9000.0f, 0, 36},
+      {"a back in his area, the loose ball near halfway", 0, -11000.0f, -3000.0f, 0, 8},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = player_by_id(5);
+    p.role = 3;
+    p.x = c.x;
+    p.z = 0.0f;
+    p.job = 36;
+    p.job_phase = 1;
+    p.stay_back = c.carry;
+    g_ball.m.x = c.ball_x;
+    g_ball.m.z = 0.0f;
+    g_ball_play.ball_owner = c.owner;
+    g_team_positions.back_line_weight[0] = 0;
+    job_hold_line(&p);
+    EXPECT_EQ(p.job, c.want) << c.what;
+  }
+}
+
+// Job 8 stands at his attack formation place, but onside: never beyond the
+// opponents' line as it will stand 50 frames on, less 128; and spaced 1280
+// in z (at the centre line) from his nearest team-mate aiming at the same z.
+TEST_P(AttackingJobs, SupportStandsOnsideAndSpacedFromHisNearestMate) {
+  // Their line steps up fast: 50 frames on it stands deep in his half.
+  for (std::uint8_t id = 13; id <= 22; ++id) player_by_id(id).vx = -200.0f;
+  MatchPlayer& p = player_by_id(7);
+  p.job = 8;
+  p.z = 0.0f;
+  kvtest::refresh_player_geometry();
+  float x = 0.0f, z = 0.0f;
+  compute_attack_target(&p, 0, x, z);
+  ASSERT_GT(x, projected_offside_line(1, 50)) << "his place lies beyond their line as it will stand";
+  job_support(&p);
+  EXPECT_FLOAT_EQ(p.target_x - static_cast<float>(p.job_target_x), projected_offside_line(1, 50) - 128.0f);
+
+  SetUp();
+  MatchPlayer& q = player_by_id(7);
+  q.job = 8;
+  q.z = 0.0f;
+  compute_attack_target(&q, 0, x, z);
+  MatchPlayer& mate = player_by_id(8);
+  mate.z = 500.0f;
+  mate.target_z = z;
+  kvtest::refresh_player_geometry();
+  job_support(&q);
+  EXPECT_FLOAT_EQ(q.target_z, 500.0f - 1280.0f) << "1280 on his side of the mate";
+  EXPECT_EQ(q.ai_subtask, 8u) << "the mate is kept for the next frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, AttackingJobs, ::testing::Values(0, 1));
