@@ -64,27 +64,28 @@ int g_bad_ids = 0;
 void build_formation(int team) {
   SideMatchSetup& setup = g_team_data.setups[team];
   setup.formation = 0;
+  // The set is laid out as the game's side set-up writes it: its valid
+  // byte, the outfield places' depths and widths, the role bytes (the
+  // kick-off gives the figures their roles, and the line-up its ratings,
+  // from them), with the current places and roles copied out.
+  std::uint8_t* block = setup.formation_blocks[0];
+  block[0] = 1;
   for (int i = 0; i < kLineupSize; ++i) {
     setup.roles[0][i] = kRoles[i];
-    setup.formation_blocks[0][i] = kDepths[i];
-    setup.formation_blocks[0][10 + i] = kWidths[i];
+    setup.current_roles[i] = kRoles[i];
+    block[kBlockRoles + i] = kRoles[i];
   }
   for (int i = 1; i < kLineupSize; ++i) {
-    setup.places[i - 1] = kDepths[i];
-    setup.places[10 + i - 1] = kWidths[i];
+    setup.places[i - 1] = block[i] = kDepths[i];
+    setup.places[10 + i - 1] = block[10 + i] = kWidths[i];
   }
 }
 
 // Each squad player the flag of the position of his line-up place (the
 // identity line-up: squad slot i stands at place i), either side for the
-// wide roles, and the ability the line-up rating scales his fit by. The
-// formation set's own role bytes are written too, as the game's side set-up
-// writes them: the line-up's slots and ratings are taken from them before
-// the kick-off gives the figures their roles.
+// wide roles, and the ability the line-up rating scales his fit by.
 void give_squad_positions(int team, std::uint32_t ability) {
   SideMatchSetup& setup = g_team_data.setups[team];
-  std::uint8_t* block = setup.formation_blocks[setup.formation % kFormationCount];
-  for (int i = 0; i < kLineupSize; ++i) block[kBlockRoles + i] = setup.roles[setup.formation % kFormationCount][i];
   for (int slot = 0; slot < kSquadSize; ++slot) {
     SquadPlayer& p = g_team_data.squads[team][slot];
     const int place = slot % kLineupSize;

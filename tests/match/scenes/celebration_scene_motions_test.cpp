@@ -53,7 +53,7 @@ const SceneCase kCases[] = {
     // The scorer's special acts: the turning run, the turn toward home, the
     // ring round the spot, the act at the spot, the repeated act and the
     // act at the line (kind 12's turning run heads home in 144).
-    {12, 143, 144, {}},
+    {12, 143, 144, {}, 4243},
     {51, 146, 147, {}},
     {52, 150, 151, {}},
     // Kind 69's seed comes from a scan (find_spot_run_seed).

@@ -55,6 +55,9 @@ constexpr AbilityField kAbilityN{7, 14};
 // Trait flag U (bit 29; the runs behind the line read it): ability word 1,
 // whose flag bits nothing else takes.
 constexpr AbilityField kFlagU{1, 29};
+// Trait flag I (ability word 5, bit 27): a ball player with it takes the
+// first follower he finds for his place.
+constexpr AbilityField kFlagI{5, 27};
 
 // rescale_percent of the player's ability field with the given base.
 inline std::int32_t rated(const MatchPlayer* p, AbilityField f, std::uint32_t base) {

@@ -31,6 +31,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
+#include "match/core/mode5_queries.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
@@ -57,6 +58,13 @@ constexpr std::uint8_t kNeutralPressure = 4;
 // The run toward the line is timed on the line as it will stand this many
 // frames on.
 constexpr int kLineLookAhead = 50;
+// Job 16 ends once the follower is this near his mate (squared): 2048 while
+// the side defends and either of them moves, 3072 while it has the ball.
+constexpr std::uint32_t kFollowFarSq = 4194304u, kFollowNearSq = 9437183u;
+// Job 8 stands this far onside of the opponents' line, and this far in z
+// from his nearest team-mate (more toward the touch lines).
+constexpr float kOnsideMargin = 128.0f;
+constexpr float kSupportSpacing = 1280.0f, kSupportSpacingGrowth = 2048.0f;
 // The attacked goal's centre is farther than 4608 (squared).
 constexpr std::uint32_t kFarFromGoalSq = 21233664u;
 // Widths of the pitch the runs aim at.
@@ -199,7 +207,8 @@ bool take_attacking_job(MatchPlayer* p) {
     df::job_target(p) = target;
     return true;
   }
-  // 6. (No analysis names a job-16 runner yet.)
+  // 6.
+  choose_job16_runner(p);
   // 7. The exclusive entries, in their order.
   const int side = p->side & 1;
   const std::pair<std::uint8_t, std::uint8_t> entries[] = {
@@ -270,10 +279,18 @@ void job_support(MatchPlayer* p) {
     p->job_phase = 1;
     p->ai_subtask = 0;
   }
-  // 3. (The attack target is not yet held onside of the opponents' line as
-  // it will stand 50 frames on: that pulled every team-mate of a scorer back
-  // to the line of a side that stood up-field, and no team-mate joined the
-  // goal celebrations any more.)
+  // 3. Onside of the opponents' line as it will stand 50 frames on (in a
+  // drill only while offside is judged).
+  if (!mode5_active() || mode5_rule_b()) {
+    const float s = side_sign(p);
+    const float line = their_line_ahead(p);
+    if (t.x * s > line * s - kOnsideMargin) t.x = line - kOnsideMargin * s;
+  }
+  // 4. Spaced from the nearest team-mate: 1280 on the centre line, growing
+  // to 3328 at the touch line.
+  std::int32_t partner = static_cast<std::int32_t>(p->ai_subtask);
+  keep_z_spacing(p, kSupportSpacing + std::trunc(kSupportSpacingGrowth * tabs(p->z) / kTouchLineZ), partner, t.z);
+  p->ai_subtask = static_cast<std::uint32_t>(partner);
   set_target_position(p, t.x, t.z);
 }
 
@@ -734,9 +751,8 @@ void job_active_support(MatchPlayer* p) {
     return;
   }
   if (p->attack_mode_hold != 0) p->attack_mode_hold = static_cast<std::uint8_t>(p->attack_mode_hold - 1);
-  // The ball-attack decisions; the dispatcher runs this job only while the
-  // ball is nobody's, since they are built for a side without the ball and
-  // their escape steps would turn a man on the ball back toward his goal.
+  // The ball-attack decisions: with a team-mate on the ball they press
+  // nothing, so he keeps the target he had.
   choose_ball_attack_mode(p);
   const float s = side_sign(p);
   if (p->action_state == kActGaugeKick && !has_holder() && angle_distance(p->facing, p->goal_angle) > 0x4000 &&
@@ -855,6 +871,33 @@ void job_far_side_run(MatchPlayer* p) {
   // 4.
   if (!job26_test(p)) p->job_phase = 3;
   set_target_position(p, x, z);
+}
+
+// ---------------------------------------------------------------- job 16
+
+void job_follow_mate(MatchPlayer* p) {
+  // The mate whose place he takes up (255 stands for id 1).
+  const std::uint32_t id = p->ai_task == 255 ? 1u : p->ai_task;
+  if (id == 0 || id > 22 || p->job_phase == 2) {
+    end_positioning_job(p);
+    return;
+  }
+  if (p->job_phase == 0) p->job_phase = 1;
+  if (p->job_phase != 1) return;
+  const MatchPlayer& t = player_by_id(static_cast<std::uint8_t>(id));
+  const std::uint32_t apart = dist_sq(p->x, p->z, t.x, t.z);
+  Point at;
+  if (side_out(p)) {
+    compute_defence_target(&t, 0, at.x, at.z);
+    if (t.role < 8) at.x = blend_tenths(at.x, own_off(p), 5.0f);
+    if (!(apart >= kFollowFarSq && (p->speed > 0 || t.speed > 0))) p->job_phase = 2;
+  } else {
+    at = attack_target(&t);
+    if (apart <= kFollowNearSq) p->job_phase = 2;
+  }
+  const float s = side_sign(p);
+  if (at.x * s > 0.0f) at.x = 0.0f;
+  set_target_position(p, at.x, at.z / 2.0f);
 }
 
 // ---------------------------------------------------------------- jobs 31, 33

@@ -11,9 +11,9 @@
 //   11 job_line_run         run onto the opponents' line through the middle
 //   12 job_ai_on_ball       the side's ball player: the task machine
 //   14 job_active_support   the side's active player without the ball: the
-//                           ball-attack decisions while the ball is nobody's
-//                           (with a team-mate on it the dispatcher holds his
-//                           formation place instead)
+//                           ball-attack decisions
+//   16 job_follow_mate      take up the formation place of an advanced back
+//                           (his id in ai_task), short of halfway
 //   24 job_line_wide_run    a wide point on the opponents' line
 //   25 job_line_centre_run  the centre of the opponents' line
 //   26 job_far_side_run     the far half of the line from the ball
@@ -48,6 +48,7 @@ std::uint8_t channel_run_test(const MatchPlayer* player, int k);
 bool wait_on_line_test(const MatchPlayer* player);
 void job_ai_on_ball(MatchPlayer* player);
 void job_active_support(MatchPlayer* player);
+void job_follow_mate(MatchPlayer* player);
 void job_line_wide_run(MatchPlayer* player);
 void job_line_centre_run(MatchPlayer* player);
 void job_far_side_run(MatchPlayer* player);

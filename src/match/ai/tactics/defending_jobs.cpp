@@ -11,6 +11,7 @@
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
+#include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/target_setters.h"
@@ -244,16 +245,19 @@ bool job46_test(const MatchPlayer* p) {
   }
 }
 
-// As written, the test ends the job for every defender who is not in his
-// own area (and whenever someone holds the ball), so the line would never
-// be held. Read the other way round: the job ends only for the back stop,
-// a defender in his own area while the loose ball is deep in his half.
+// The back-line jobs never end while the man's defending carry lasts, which
+// is always while his side is out of possession (it climbs on every such
+// frame). Once his side has had the ball long enough to wear it down, they
+// end, except for a back (role 16 or less, not the active man) in his own
+// area while the ball is loose, the play in his half and the ball more than
+// 4488 from halfway (more by the back line's weight).
 bool back_stop_end_test(const MatchPlayer* p) {
   if (p->stay_back != 0) return false;
   if (is_side_active(p) || !in_own_box(p) || g_ball_play.ball_owner != 0 || !play_midpoint_own_half(p) ||
       p->role > 16)
-    return false;
-  return trunc_abs(g_ball.m.x) > kBackStopBallX;
+    return true;
+  const float g = static_cast<float>(back_line_weight(p->team & 1) * 512 / 14);
+  return !(trunc_abs(g_ball.m.x) > kBackStopBallX + g);
 }
 
 bool line_cap_applies(const MatchPlayer* p) {

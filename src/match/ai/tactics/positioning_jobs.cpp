@@ -54,6 +54,8 @@ constexpr std::uint8_t kJobAttack = 8;
 // The last job of the side with the ball that a handler runs (35 falls
 // back to job 0).
 constexpr std::uint8_t kLastAttackJob = 34;
+// Nothing hands out job 27; it falls back to job 0 in and out of play.
+constexpr std::uint8_t kJobNoneGives = 27;
 constexpr std::uint8_t kJobDefend = 36;
 constexpr std::uint8_t kLastJob = 57;
 constexpr std::uint8_t kNeutralPressure = 4;
@@ -74,15 +76,6 @@ bool team_out_of_possession(int team) { return g_ball_play.out_of_possession[tea
 void clear_marking(MatchPlayer* p) {
   p->job_bytes[kMarkingByte] = 0;
   p->pressure_mode = kNeutralPressure;
-}
-
-// A job whose handler is not built holds the player at his formation place.
-// Outside play the target stays where the restart set-up put it.
-void hold_formation_place(MatchPlayer* p) {
-  note_neighbour_call("positioning_job_handler");
-  if (get_game_state(1) != kSituationOpenPlay) return;
-  update_formation_target(p);
-  set_target_position(p, p->target2_x, p->target2_z);
 }
 
 void lower(std::uint8_t& v, int times) {
@@ -221,26 +214,19 @@ void run_job_handler(MatchPlayer* p) {
   const std::uint8_t job = p->job;
   // The runs of the side with the ball steer only in play: outside it the
   // target stays where the restart or the scene put it.
-  if (job >= kJobAttack && job <= kLastAttackJob && job != kJobBallPlayer && get_game_state(1) != kSituationOpenPlay)
+  if (job >= kJobAttack && job <= kLastAttackJob && job != kJobBallPlayer && job != kJobNoneGives &&
+      get_game_state(1) != kSituationOpenPlay)
     return;
   switch (job) {
     case kJobBallPlayer: job_ai_on_ball(p); return;
     case kJobAttack: job_support(p); return;
-    case kJobSupport:
-      // The side's active player without the ball: while the ball is
-      // nobody's (a pass or a long ball on its way) he goes for it through
-      // the ball-attack decisions; with a man on the ball he holds his place.
-      if (g_ball_play.ball_owner == 0) {
-        job_active_support(p);
-        return;
-      }
-      hold_formation_place(p);
-      return;
+    case kJobSupport: job_active_support(p); return;
     case 9: job_flank_run_a(p); return;
     case 10: job_flank_run_b(p); return;
     case 11: job_line_run(p); return;
     case 13: job_lane_run(p); return;
     case 15: job_free_forward(p); return;
+    case 16: job_follow_mate(p); return;
     case 17: job_show_for_pass(p); return;
     case 18: job_run_in_behind(p); return;
     case 19: job_ball_shadow(p); return;
@@ -288,17 +274,9 @@ void run_job_handler(MatchPlayer* p) {
     case kJobPlayersDown: job_players_down(p); return;
     case 55:
     case 56: return;
-    case 0:
-    case 35:
-    case 42:
-    case 54: set_player_job(p, 0); return;
-    default:
-      if (job > kLastJob) {
-        set_player_job(p, 0);
-        return;
-      }
-      hold_formation_place(p);
-      return;
+    // Job 27 (nothing hands it out) and the codes without a handler fall
+    // back to job 0, which picks the default job.
+    default: set_player_job(p, 0); return;
   }
 }
 

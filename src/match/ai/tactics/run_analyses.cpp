@@ -52,6 +52,11 @@ constexpr int kRunFromDeepSlot = 0, kMiddleSlot = 1, kRunnersSlot = 3, kWaitOnLi
               kDropSlot = 6, kLaneRunSlot = 7, kShadowSlot = 8, kCountersSlot = 9;
 constexpr std::uint8_t kJobSupport = 8, kJobFlankA = 9, kJobFlankB = 10, kJobHoldLine = 36;
 constexpr std::uint8_t kJobCoverBehind = 29;
+constexpr std::uint8_t kJobFollowMate = 16, kJobMarking = 39, kJobHoldLineAlt = 42;
+// A back is followed once he stands this far into the opponents' half; his
+// follower stands no further up than kFollowerDeepestX and, in the second
+// search, no more than kFollowerReach up-field of him.
+constexpr float kFollowFromX = 2304.0f, kFollowerDeepestX = 8976.667f, kFollowerReach = 4096.0f;
 // How far behind the ball a player may stand and still cover behind it (a
 // little further once he does).
 constexpr float kCoverBehind = 2048.0f, kCoverBehindJob = 2560.0f;
@@ -1069,6 +1074,73 @@ void choose_job29_holders() {
   for (int half = 0; half < 2; ++half) h.holder_29[half] = fixed[half] != 0 ? fixed[half] : candidate[half];
 }
 
+namespace {
+
+// The class a follower of job 16 comes from: 7 for the wide men of the
+// middle (roles 8, 10, 11, 15, 22), 1 for the central ones (9, 13, 14, 16,
+// 23), 0 for every other role.
+int follower_class(int role) {
+  switch (role) {
+    case 8: case 10: case 11: case 15: case 22: return 7;
+    case 9: case 13: case 14: case 16: case 23: return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void choose_job16_runner(const MatchPlayer* b) {
+  JobHolderSlots& h = g_defending.holders;
+  const int side = b->side & 1;
+  // 1.
+  if (h.param_16[side] == b->id) h.holder_16[side] = 0;
+  // 2.
+  const int role = b->role;
+  if (!(role == 1 || role == 3 || role == 4 || role == 5 || role == 7 || role == 12)) return;
+  const float s = side_sign(side);
+  if (s * b->x < kFollowFromX) return;
+  const int first = first_id_of_side(side) + 1;
+  const ActivePlayerPair& pair = g_active_player_pair[side];
+  const auto mate = [&](const MatchPlayer* q) {
+    return player_is_active(q) && q->id != b->id && q->id != pair.active && q->id != pair.second;
+  };
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer* q = &g_match_players.slots[id];
+    if (q->id != b->id && player_is_active(q) && q->job == kJobFollowMate) return;
+  }
+  // 3.
+  std::uint8_t chosen = 0;
+  for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+    const MatchPlayer* q = &g_match_players.slots[id];
+    if (!mate(q) || player_job_reserved(q)) continue;
+    const int cls = follower_class(q->role);
+    if (cls == 0 || cls == role) continue;
+    if (s * q->x <= s * b->x && q->job != kJobMarking && s * q->x <= kFollowerDeepestX) chosen = q->id;
+  }
+  // 4.
+  if (chosen == 0) {
+    const bool first_found = df::flag(b, df::kFlagI) != 0;
+    for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
+      const MatchPlayer* q = &g_match_players.slots[id];
+      if (!mate(q)) continue;
+      const std::uint8_t j = q->job;
+      if (!(j == kJobSupport || j == kJobCoverBehind || j == kJobHoldLine || j == kJobHoldLineAlt ||
+            !player_job_reserved(q)))
+        continue;
+      if (q->role < 8 || q->role > 23 || s * q->x > kFollowerDeepestX || j == kJobMarking) continue;
+      if (first_found) {
+        chosen = q->id;
+        break;
+      }
+      if (s * b->x >= s * q->x - kFollowerReach) chosen = q->id;
+    }
+  }
+  // 5.
+  if (chosen == 0) return;
+  h.holder_16[side] = chosen;
+  h.param_16[side] = b->id;
+}
+
 void choose_job20_holder() {
   JobHolderSlots& h = g_defending.holders;
   if (!analysis_ready()) {
@@ -1141,7 +1213,9 @@ void age_analysis_counters() {
   cp.job19_hold = std::min(cp.job19_hold, cap);
   // 2.
   if (!analysis_ready()) return;
-  // 3. (No analysis names a job-16 runner yet.)
+  // 3.
+  if (is_player_id(g_ball_play.ball_owner) && g_ball_play.ball_owner <= 22)
+    choose_job16_runner(&player_by_id(g_ball_play.ball_owner));
   // 4. How long the play has stayed in the attacking zones.
   const std::uint8_t zone = player_zone_code(255);
   std::uint8_t& t = cp.attack_zone_ticks;

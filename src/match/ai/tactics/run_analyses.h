@@ -22,7 +22,8 @@
 //   choose_job19_holder  the man who shadows the ball, kept while the hold
 //                        counter lasts
 //   age_analysis_counters the job-19 hold and how long the play has stayed
-//                        in the attacking zones
+//                        in the attacking zones, and the follower of an
+//                        advanced back (choose_job16_runner)
 // Each first asks the common gate (analysis_ready) and clears its entries
 // when it fails. Their random draws come from the match stream.
 #pragma once
@@ -53,6 +54,11 @@ void choose_job19_holder();
 // by the attack sign), a defender who may cover behind it.
 void choose_job29_holders();
 void age_analysis_counters();
+// The follower of a back who has gone up-field (the ball player B, or the
+// player the hand-out examines): a team-mate of the right line who takes
+// up B's formation place while he is away. Writes the side's job-16 holder
+// and B's id as its parameter; clears the holder once B asks again.
+void choose_job16_runner(const MatchPlayer* ball_player);
 
 // Whether the player may take the run of job 21, 22, 23 or 28 (false for any
 // other job). Draws from the match stream for every flag it weighs.

@@ -11,6 +11,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
+#include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/run_analyses.h"
@@ -23,6 +24,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -414,6 +416,164 @@ TEST_P(AttackingJobs, ActiveSupportAsksForTheModifierOnlyTurnedAwayFarFromGoal) 
   q.job = 14;
   job_active_support(&q);
   EXPECT_EQ(q.job, 8) << "neither active nor near the ball";
+}
+
+// A back who has gone up into the opponents' half is followed: a mate of
+// the middle whose class (7 wide, 1 central) is not the back's role takes
+// up his place. First the deepest-named mate behind him; else, from the
+// wider search, the last within 4096 up-field of him (the first with the
+// back's trait flag I). Nobody for a back short of 2304, for another role,
+// or while a mate already follows.
+TEST_P(AttackingJobs, AnAdvancedBackIsFollowedByAMateOfTheOtherLine) {
+  struct Case {
+    const char* what;
+    std::uint8_t back_role;
+    float back_x, mates_x;
+    bool flag_i, mate_follows;
+    std::uint8_t want;
+  };
+  const Case cases[] = {
+      {"a full back, the central man last", 3, 3000.0f, -1000.0f, false, false, 7},
+      {"role 1 skips the central class", 1, 3000.0f, -1000.0f, false, false, 6},
+      {"role 7 skips the wide class", 7, 3000.0f, -1000.0f, false, false, 7},
+      {"short of 2304", 3, 2000.0f, -1000.0f, false, false, 0},
+      {"a role that is not followed", 2, 3000.0f, -1000.0f, false, false, 0},
+      {"a mate already follows", 3, 3000.0f, -1000.0f, false, true, 0},
+      {"mates up-field: the wider search, the last", 3, 3000.0f, 4000.0f, false, false, 7},
+      {"mates up-field, flag I: the first", 3, 3000.0f, 4000.0f, true, false, 6},
+      {"mates beyond his reach", 3, 3000.0f, 7500.0f, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (std::uint8_t id = 2; id <= 11; ++id) {
+      player_by_id(id).role = 30;  // forwards: no class, outside 8..23
+      player_by_id(id).job = 8;
+    }
+    MatchPlayer& back = player_by_id(3);
+    back.role = c.back_role;
+    back.x = c.back_x;
+    g_team_data.squads[back.team & 1][back.squad_slot].ability[5] = c.flag_i ? (1u << 27) : 0u;
+    MatchPlayer& wide = player_by_id(6);
+    wide.role = 10;
+    wide.x = c.mates_x;
+    MatchPlayer& central = player_by_id(7);
+    central.role = 13;
+    central.x = c.mates_x;
+    if (c.mate_follows) player_by_id(9).job = 16;
+    JobHolderSlots& h = g_defending.holders;
+    h.holder_16[0] = 0;
+    h.param_16[0] = 0;
+    choose_job16_runner(&back);
+    EXPECT_EQ(h.holder_16[0], c.want) << c.what;
+    if (c.want != 0) {
+      EXPECT_EQ(h.param_16[0], 3) << c.what;
+    }
+  }
+  // Asked again for the back he names, the entry is freed first.
+  SetUp();
+  MatchPlayer& back = player_by_id(3);
+  back.role = 2;
+  g_defending.holders.holder_16[0] = 7;
+  g_defending.holders.param_16[0] = 3;
+  choose_job16_runner(&back);
+  EXPECT_EQ(g_defending.holders.holder_16[0], 0);
+}
+
+// The follower takes the job from the side's entry with the back's id, and
+// goes to the back's formation place (short of halfway, z halved) until he
+// is within 3072 of the back; then the job ends.
+TEST_P(AttackingJobs, TheFollowerTakesUpTheBacksPlaceUntilHeIsNearHim) {
+  MatchPlayer& back = player_by_id(3);
+  back.role = 3;
+  back.x = 6000.0f;
+  back.z = 4000.0f;
+  MatchPlayer& p = player_by_id(7);
+  p.role = 13;
+  p.job = 8;
+  p.role_fitness = 0;
+  g_defending.holders.holder_16[0] = 7;
+  g_defending.holders.param_16[0] = 3;
+  ASSERT_TRUE(take_attacking_job(&p));
+  ASSERT_EQ(p.job, 16);
+  EXPECT_EQ(p.ai_task, 3u);
+  float x = 0.0f, z = 0.0f;
+  compute_attack_target(&back, 0, x, z);
+  job_follow_mate(&p);
+  EXPECT_EQ(p.job_phase, 1) << "still far from him";
+  EXPECT_FLOAT_EQ(p.target_x - static_cast<float>(p.job_target_x), std::min(x, 0.0f));
+  EXPECT_FLOAT_EQ(p.target_z - static_cast<float>(p.job_target_z), z / 2.0f);
+  p.x = back.x - 1000.0f;
+  p.z = back.z;
+  job_follow_mate(&p);
+  EXPECT_EQ(p.job_phase, 2);
+  job_follow_mate(&p);
+  EXPECT_EQ(p.job, 8) << "near him: the job ends";
+  EXPECT_EQ(g_defending.holders.holder_16[0], 0) << "and frees the entry";
+}
+
+// A man still in the defending job 36 when his side has the ball keeps it
+// only while his defending carry lasts; once it has worn down he leaves it
+// for job 8, unless he is a back in his own area with the ball loose deep
+// in his half.
+TEST_P(AttackingJobs, TheHoldingJobEndsOnceTheDefendingCarryHasWornDown) {
+  struct Case {
+    const char* what;
+    std::uint8_t carry;
+    float x, ball_x;
+    std::uint8_t owner, want;
+  };
+  const Case cases[] = {
+      {"a mate on the ball, the carry worn down", 0, -3000.0f, 0.0f, 2, 8},
+      {"the carry still running", 5, -3000.0f, 0.0f, 2, 36},
+      {"a back in his area, the ball loose deep", 0, -11000.0f, -9000.0f, 0, 36},
+      {"a back in his area, the loose ball near halfway", 0, -11000.0f, -3000.0f, 0, 8},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = player_by_id(5);
+    p.role = 3;
+    p.x = c.x;
+    p.z = 0.0f;
+    p.job = 36;
+    p.job_phase = 1;
+    p.stay_back = c.carry;
+    g_ball.m.x = c.ball_x;
+    g_ball.m.z = 0.0f;
+    g_ball_play.ball_owner = c.owner;
+    g_team_positions.back_line_weight[0] = 0;
+    job_hold_line(&p);
+    EXPECT_EQ(p.job, c.want) << c.what;
+  }
+}
+
+// Job 8 stands at his attack formation place, but onside: never beyond the
+// opponents' line as it will stand 50 frames on, less 128; and spaced 1280
+// in z (at the centre line) from his nearest team-mate aiming at the same z.
+TEST_P(AttackingJobs, SupportStandsOnsideAndSpacedFromHisNearestMate) {
+  // Their line steps up fast: 50 frames on it stands deep in his half.
+  for (std::uint8_t id = 13; id <= 22; ++id) player_by_id(id).vx = -200.0f;
+  MatchPlayer& p = player_by_id(7);
+  p.job = 8;
+  p.z = 0.0f;
+  kvtest::refresh_player_geometry();
+  float x = 0.0f, z = 0.0f;
+  compute_attack_target(&p, 0, x, z);
+  ASSERT_GT(x, projected_offside_line(1, 50)) << "his place lies beyond their line as it will stand";
+  job_support(&p);
+  EXPECT_FLOAT_EQ(p.target_x - static_cast<float>(p.job_target_x), projected_offside_line(1, 50) - 128.0f);
+
+  SetUp();
+  MatchPlayer& q = player_by_id(7);
+  q.job = 8;
+  q.z = 0.0f;
+  compute_attack_target(&q, 0, x, z);
+  MatchPlayer& mate = player_by_id(8);
+  mate.z = 500.0f;
+  mate.target_z = z;
+  kvtest::refresh_player_geometry();
+  job_support(&q);
+  EXPECT_FLOAT_EQ(q.target_z, 500.0f - 1280.0f) << "1280 on his side of the mate";
+  EXPECT_EQ(q.ai_subtask, 8u) << "the mate is kept for the next frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, AttackingJobs, ::testing::Values(0, 1));

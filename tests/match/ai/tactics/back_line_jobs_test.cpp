@@ -143,6 +143,7 @@ TEST(LineHolder, HoldsJustAheadOfTheLineUntilTheBallHasBeenBehindHimTooLong) {
     // Nobody crowds ahead of the other side's active player.
     g_active_player_pair[1].active = kNoPlayer;
     MatchPlayer& p = put(5, -2000.0f, 3000.0f);
+    p.stay_back = 200;  // his side has been out of possession a while
     g_team_positions.lines.offside_x[0] = -3000.0f;
     g_team_positions.line_depth_x[0] = -4000;
     g_ball.m.x = -7000.0f;

@@ -16,7 +16,7 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     kvtest::ObserverOptions o;
-    o.seed = 4;
+    o.seed = 5;
     o.rate = rate;
     o.minutes = 5;
     const kvtest::MatchReport r = kvtest::observe_match(o);

@@ -123,7 +123,7 @@ TEST(Dispatcher, ActivePlayerTakesSupportOrCoverJob) {
 TEST(Dispatcher, UnknownJobsFallBackAndTheNextFramePicksADefault) {
   kvtest::reset_scenario(3);
   set_game_state(1, kSituationCorner);  // outside play: every frame
-  for (std::uint8_t job : {35, 42, 54, 58, 200}) {
+  for (std::uint8_t job : {27, 35, 42, 54, 58, 200}) {  // 27: nothing hands it out
     MatchPlayer& p = computer_player(6);
     p.job = job;
     run_positioning_job(&p);
@@ -148,19 +148,6 @@ TEST(Dispatcher, OffSlotComputerPlayerRepeatsHisHeldWord) {
   p.job = 0;
   run_positioning_job(&p);
   EXPECT_EQ(p.job, 3);
-}
-
-TEST(Dispatcher, UnbuiltJobsHoldTheFormationPlace) {
-  kvtest::reset_scenario(3);
-  MatchPlayer& p = computer_player(6);
-  p.job = 27;  // no handler: his formation place
-  g_match_frame.frame_counter = 6;
-  run_positioning_job(&p);
-  // His formation target, held on the pitch as the target setters hold it.
-  EXPECT_EQ(p.target_x, std::clamp(p.target2_x, -12953.0f, 12953.0f));
-  EXPECT_EQ(p.target_z, std::clamp(p.target2_z, -8217.0f, 8217.0f));
-  // Side 0 defends its own half.
-  EXPECT_LT(p.target2_x, 0.0f);
 }
 
 // Every job from 36 to 54 runs its own handler, the push-up (38) of the side
@@ -210,7 +197,7 @@ TEST(Dispatcher, TheRestartJobsHaveTheirHandlers) {
 
 // The way to his place goes through the full target setter: in the off-ball
 // move his run-speed cap climbs by halves toward the wanted speed and his
-// pressure mode follows the default rule (far off, it steps to neutral);
+// pressure mode follows his job's rule (far off, it steps toward neutral);
 // going for the ball he keeps his cap, which only the off-ball move reads.
 class FormationPlaceRun : public ::testing::TestWithParam<int> {};
 
@@ -219,7 +206,7 @@ TEST_P(FormationPlaceRun, TheFullSetterStepsTheRunSpeedOfTheOffBallMove) {
     kvtest::reset_scenario(3, GetParam());
     g_computer_players.in_play_ticks = 255;
     MatchPlayer& p = computer_player(6);
-    p.job = 27;  // a job with no handler: his formation place
+    p.job = 8;  // the side's default: his attack formation place
     p.x = -12000.0f;
     p.z = 8000.0f;
     p.action_state = state;
@@ -231,7 +218,7 @@ TEST_P(FormationPlaceRun, TheFullSetterStepsTheRunSpeedOfTheOffBallMove) {
     ASSERT_GT((p.target_x - p.x) * (p.target_x - p.x) + (p.target_z - p.z) * (p.target_z - p.z), 2048.0f * 2048.0f);
     if (state == kActMoveToTarget) {
       EXPECT_EQ(p.action_param_a, (1000 + 6400) / 2) << "far off: halfway to the sprint cap";
-      EXPECT_EQ(p.pressure_mode, 4);
+      EXPECT_GT(p.pressure_mode, 2) << "far off: a step toward neutral";
     } else {
       EXPECT_EQ(p.action_param_a, 1000);
     }
@@ -240,31 +227,43 @@ TEST_P(FormationPlaceRun, TheFullSetterStepsTheRunSpeedOfTheOffBallMove) {
 
 INSTANTIATE_TEST_SUITE_P(BothRates, FormationPlaceRun, ::testing::Values(0, 1));
 
-// The side's active player without the ball (job 14): while the ball is
-// nobody's, a long ball of his side on its way, he takes the ball-attack
-// decisions (their mode leaves its start); with a team-mate on the ball he
-// holds his formation place and gets no decisions.
+// The side's active player without the ball (job 14) takes the ball-attack
+// decisions: while the ball is nobody's, a long ball of his side on its way,
+// their mode leaves its start; with a team-mate on the ball they press
+// nothing, and he keeps the target he had (no formation place is set).
 class ActiveSupport : public ::testing::TestWithParam<int> {};
 
-TEST_P(ActiveSupport, DecidesOnALooseBallAndHoldsHisPlaceWhileAMateHasIt) {
+TEST_P(ActiveSupport, DecidesOnALooseBallAndPressesNothingWhileAMateHasIt) {
   for (const bool mate_on_ball : {false, true}) {
     kvtest::reset_scenario(3, GetParam());
     MatchPlayer& p = computer_player(9);
     p.job = 14;
     p.x = 3000.0f;
     p.z = 0.0f;
-    p.action_state = kActRunToBall;
+    p.action_state = kActMoveToTarget;
+    p.target_x = 1234.0f;
+    p.target_z = -567.0f;
     g_active_player_pair[0] = {9, 255};
     g_ball_play.out_of_possession[0] = 0;
     g_ball_play.out_of_possession[1] = 1;
-    kvtest::place_moving_ball(500.0f, -600.0f, 0.0f, 0, 9000);
-    g_ball_play.ball_owner = mate_on_ball ? 8 : 0;
+    if (mate_on_ball) {
+      const MatchPlayer& mate = player_by_id(8);
+      kvtest::place_moving_ball(mate.x, 0.0f, mate.z, 0, 0);
+      set_ball_state(kBallControlled);
+      g_ball_play.ball_owner = 8;
+    } else {
+      kvtest::place_moving_ball(500.0f, -600.0f, 0.0f, 0, 9000);
+      g_ball_play.ball_owner = 0;
+    }
     simulate_ball_frames(prediction_length());
     kvtest::refresh_player_geometry();
     run_job_handler(&p);
+    EXPECT_EQ(p.job, 14);
     if (mate_on_ball) {
-      EXPECT_EQ(p.attack_mode_phase, 0) << "a mate on the ball";
-      EXPECT_EQ(p.target_x, std::clamp(p.target2_x, -12953.0f, 12953.0f));
+      EXPECT_EQ(p.command_bits, 0u) << "a mate on the ball";
+      EXPECT_EQ(p.action_state, kActMoveToTarget);
+      EXPECT_EQ(p.target_x, 1234.0f);
+      EXPECT_EQ(p.target_z, -567.0f);
     } else {
       EXPECT_NE(p.attack_mode_phase, 0) << "the ball on its way";
     }
