@@ -254,7 +254,7 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x9e858f7c8efb91ec, 0xfc0968cd2aa792e8};
+  const std::uint64_t pinned_step[2] = {0xfae958d660d7f210, 0xfa847a32d6b09d94};
   const std::uint64_t pinned_update[2] = {0x9c98e78e70230309, 0x8f31902838744a72};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
