@@ -17,6 +17,8 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
+#include "match/core/play_modes.h"
+#include "match/core/team_data.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/motion/locomotion.h"
@@ -294,6 +296,13 @@ void resting_phase_step(MatchPlayer* p) {
           phase = kPhaseAdvancedSet;
         } else {
           phase = kPhaseSet;
+        }
+      } else if (g_match_settings.play_mode == kPlayModeDrills && situation == kSituationFreeKick) {
+        // At a drill's free kick he takes his place by the chosen way at
+        // once, however the kick stands.
+        if (v > 512) {
+          decision_timer(p) = 0;
+          phase = kPhaseMove;
         }
       } else {
         bool moved = false;

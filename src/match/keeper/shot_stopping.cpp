@@ -21,7 +21,10 @@
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
+#include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_states.h"
+#include "match/keeper/spring_smother.h"
+#include "match/actions/receive/ball_chase.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
@@ -35,6 +38,7 @@ using namespace action_local;
 using keeper_fields::keeper_look_angle;
 using keeper_fields::reach_base;
 using keeper_fields::s_of;
+namespace kf = keeper_fields;
 
 constexpr float kGoalLine = kGoalLineX;
 constexpr std::uint16_t kGetUpMotion = 670;
@@ -47,6 +51,24 @@ constexpr int kGridColumns = 15;
 // The saves at or near the body (grid columns 6..14, the ones he may hold)
 // are the motions up to this one.
 constexpr std::uint16_t kLastHoldingSave = 322;
+// The blocks at the body the intercept starts: over the head (339), the
+// standing block and its turned start (341, 343), and on the run: down onto
+// a low ball (598), at the chest (599) and stretched out (600).
+constexpr std::uint16_t kBlockHigh = 339, kBlockStand = 341, kBlockTurned = 343;
+constexpr std::uint16_t kBlockDown = 598, kBlockOnRun = 599, kBlockStretch = 600;
+// The punch and the late block the choice takes when the keeper is already
+// in a block (357, 363), and the punch kept on his feet (356).
+constexpr std::uint16_t kLatePunch = 357, kLateBlock = 363, kKeptPunch = 356;
+// A choice made while a block plays starts its motion this far in, and the
+// grid column and row it takes are at least these.
+constexpr std::uint8_t kLateStartFrame = 8;
+// The turned block goes on as the standing block from this share of its
+// length (1/10000).
+constexpr int kTurnedBlockOnAt = 3500;
+// The second effort out of a block: the spring's window and start frames.
+constexpr int kStandBlockSpringFrom = 48, kStandBlockSpringStart = 4;
+constexpr int kKeptBlockSpringFrom = 40, kKeptBlockSpringStart = 20;
+constexpr std::uint16_t kSecondEffortTurn = 0x1000;
 
 // clang-format off
 constexpr std::uint8_t kSaveGrid[kGridRows][kGridColumns] = {
@@ -98,6 +120,10 @@ std::uint16_t own_goal_direction(const MatchPlayer* k) { return angle_to_point(0
 float dsq(float x1, float z1, float x2, float z2) { return (x1 - x2) * (x1 - x2) + (z1 - z2) * (z1 - z2); }
 float sqf(std::int32_t v) { return static_cast<float>(v) * static_cast<float>(v); }
 float fsince() { return ball_free_frames(); }
+std::uint8_t mirror_of(const MatchPlayer* k) {
+  const MotionPlayer* mp = motion_player_of(*k);
+  return mp ? mp->mirror : 0;
+}
 
 
 // The keeper's slow reaction for a save kind.
@@ -148,6 +174,29 @@ void hold_stance(MatchPlayer* k) {
   keeper_fields::keeper_look_angle_word(k) = k->wanted_angle;
 }
 
+// The least grid column and row, and the start frame, of a save chosen
+// while the keeper already plays a block (0: none).
+struct LateChoice {
+  int least_column = 0, least_row = 0;
+  std::uint8_t start_frame = 0;
+};
+LateChoice late_choice(std::uint16_t playing) {
+  if (playing == kBlockStand) return {8, 4, kLateStartFrame};
+  if (playing == kBlockTurned || playing == kBlockDown || playing == kBlockOnRun) return {6, 6, kLateStartFrame};
+  return {};
+}
+
+// The save kinds whose motion always starts at its first frame: the wide
+// saves and the ones the slow keeper plays instead.
+bool starts_at_frame_0(int kind, bool slow, bool late) {
+  switch (kind) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 28: return true;
+    case 12: return slow;
+    case 13: case 14: return !late;
+    default: return false;
+  }
+}
+
 void choose_save(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
   if (!mp) return;
@@ -169,52 +218,157 @@ void choose_save(MatchPlayer* k) {
     offset = std::fabs(d * std::cos(a));
   }
   const float h = static_cast<float>(body_height(k));
-  const int column = 14 - std::min(14, static_cast<int>(offset * 1830.0f / 256.0f / h));
-  const int row = 22 - std::min(22, static_cast<int>(std::fabs(fy) * 1830.0f / h / 256.0f));
+  int column = 14 - std::min(14, static_cast<int>(offset * 1830.0f / 256.0f / h));
+  int row = 22 - std::min(22, static_cast<int>(std::fabs(fy) * 1830.0f / h / 256.0f));
+  // Already in a block: a save nearer the body, started part way in.
+  const LateChoice late = late_choice(motion_of(k));
+  column = std::max(column, late.least_column);
+  row = std::max(row, late.least_row);
   const int kind = keeper_save_kind(row, column);
+  const bool slow = keeper_slow_reaction(k, kind);
+  const bool is_late = late.start_frame != 0;
   std::uint16_t motion = keeper_save_motion(kind);
-  if (keeper_slow_reaction(k, kind) && kSlowSaveMotion[kind] != 0) {
+  if (slow && kSlowSaveMotion[kind] != 0) {
     motion = kSlowSaveMotion[kind];
     if (kind == 4 && !higher(fy, scale_by_ability(k, 336))) motion = 338;
+  } else if (is_late && (kind == 13 || kind == 14)) {
+    motion = kLateBlock;
+  } else if (is_late && kind == 12) {
+    motion = kLatePunch;
   }
+  const std::uint8_t start = starts_at_frame_0(kind, slow, is_late) ? 0 : late.start_frame;
   const std::int32_t f11 = fr(11);
   const std::int32_t t = grade_frames(k, 11);
   const std::int32_t u = static_cast<std::int32_t>(fsince());
   const std::int32_t rate = std::clamp((f11 + t - u) * 256 / std::max(f11, 1), 256, 320);
-  set_motion(mp, motion, 0);
+  kf::start_frame(k) = 1;
+  set_motion(mp, motion, start);
   mp->mirror = mirror;
   mp->rate = mp->rate * 256.0f / static_cast<float>(rate);
-  if (fsince() <= static_cast<float>(t)) mp->rate = mp->rate * static_cast<float>(ability_50(k) + 900) / 1000.0f;
+  if (fsince() <= static_cast<float>(t) && motion != kLatePunch && motion != kLateBlock)
+    mp->rate = mp->rate * static_cast<float>(ability_50(k) + 900) / 1000.0f;
   k->facing = k->wanted_angle;
-  reblend(k, 6);
+  reblend(k, is_late ? 10 : 6);
+  if (motion == kLatePunch || motion == kLateBlock) {
+    kf::start_frame(k) = 0;
+    k->sub_state = static_cast<std::uint16_t>(KeeperSaveStep::kKept);
+    return;
+  }
   k->sub_state = static_cast<std::uint16_t>(motion <= 315 ? KeeperSaveStep::kDive : KeeperSaveStep::kReach);
 }
 
-// One frame of a save motion: the speed falls away, the hands meet the ball
-// while they are out, and at its end he lands.
-void run_save(MatchPlayer* k) {
-  const MotionPlayer* mp = mp_of(k);
-  k->speed = k->speed * 95 / 100;
-  const std::int32_t key = key_frame_of(motion_of(k));
-  const bool hands_out = motion_frame_of(k) <= static_cast<float>(key + kReachFramesPastKey);
-  if (hands_out && g_ball_play.ball_controller != k->id && keeper_ball_contact_test(k, kSaveReach)) {
-    save_at_hands(k);
-    return;
-  }
-  if (!mp || motion_finished(mp)) keeper_dive_end(k);
+// A new choice out of a block: the keeper has reacted already.
+void choose_again(MatchPlayer* k) {
+  k->wait_timer = 0;
+  k->sub_state = static_cast<std::uint16_t>(KeeperSaveStep::kChoose);
 }
 
-// A block on his feet: turned to his aim, the hands meet the ball while
-// the motion plays; then he is back in his positioning.
+// The second effort out of a block: a spring at the ball in the motion's
+// window, else a new look at the ball, else a chase once the motion may be
+// broken off. True when he left the block.
+bool second_effort(MatchPlayer* k, std::uint16_t a, int from, int start) {
+  if (keeper_spring_at_ball(k, a, from, start)) return true;
+  if (keeper_react_again(k, from, from)) return true;
+  return start_ball_chase_when_free(k);
+}
+
+// The ball passes the block: it comes at him now and is beyond him in 11
+// frames, slowly, nobody's ball, well after the last touch, while the block
+// may still choose again and is past its first frames.
+bool ball_passing_him(MatchPlayer* k) {
+  const std::int32_t f11 = fr(11);
+  const std::uint16_t to_f11 = angle_to_point(k->x, k->z, pred_x(f11), pred_z(f11));
+  return gap(to_f11, ball_dir()) <= 64 && gap(k->ball_angle, ball_dir()) >= 96 && kf::start_frame(k) != 0 &&
+         motion_frame_of(k) > 10.0f && g_ball_play.ball_owner == 0 && ball_speed() < 0x5000 &&
+         fsince() >= static_cast<float>(st(5));
+}
+
+// The hands meet the ball while they are out at the save point; true when
+// they did (caught or parried).
+bool hands_meet_ball(MatchPlayer* k) {
+  const std::int32_t key = key_frame_of(motion_of(k));
+  const bool hands_out = motion_frame_of(k) <= static_cast<float>(key + kReachFramesPastKey);
+  if (!hands_out || g_ball_play.ball_controller == k->id || !keeper_ball_contact_test(k, kSaveReach)) return false;
+  save_at_hands(k);
+  return true;
+}
+
+// The blocks' own steps in a save that plays on from the block (sub-state
+// 8): a new choice at the key frame of the block down onto the ball (and of
+// the block on the run while it may still choose again), the second effort
+// out of the standing blocks, the chase out of the high block. True when he
+// left the step.
+bool block_step(MatchPlayer* k) {
+  const std::uint16_t m = motion_of(k);
+  const bool late_ball = at_motion_key_frame(k) && fsince() >= static_cast<float>(st(3));
+  switch (m) {
+    case kBlockDown:
+      if (late_ball) {
+        choose_again(k);
+        return true;
+      }
+      return false;
+    case kBlockOnRun:
+    case kBlockStand: {
+      if (m == kBlockOnRun && late_ball && kf::start_frame(k) != 0) {
+        choose_again(k);
+        return true;
+      }
+      const std::uint16_t a = u16(mirror_of(k) ? k->facing + kSecondEffortTurn : k->facing - kSecondEffortTurn);
+      return second_effort(k, a, kStandBlockSpringFrom, kStandBlockSpringStart);
+    }
+    case kBlockHigh: return start_ball_chase_when_free(k);
+    default: return false;
+  }
+}
+
+// One frame of a save motion: the speed falls away, the hands meet the ball
+// while they are out, and at its end he lands; the blocks end on their
+// feet, or play on into their follow-up.
+void run_save(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  k->speed = k->speed * 95 / 100;
+  if (hands_meet_ball(k)) return;
+  if (k->sub_state == static_cast<std::uint16_t>(KeeperSaveStep::kDive) && block_step(k)) return;
+  if (mp && !motion_finished(mp)) return;
+  const std::uint16_t m = motion_of(k);
+  if (m == kBlockHigh || m == kBlockStand) {
+    start_walk_to_point(k);
+  } else if (mp && (m == kBlockDown || m == kBlockOnRun || m == kBlockStretch)) {
+    play_next_motion(mp);
+  } else {
+    keeper_dive_end(k);
+  }
+}
+
+// A block on his feet (sub-states 48, 49): turned to his aim, the hands
+// meet the ball while the motion plays. A punch or a turned block the ball
+// passes chooses again; the others try the second effort when it does not. He
+// chases the ball once the motion may be broken off; at its end the turned
+// block goes on as the standing block, the others back to his positioning.
 void run_kept_block(MatchPlayer* k) {
-  const MotionPlayer* mp = mp_of(k);
-  k->speed = k->speed * 97 / 100;
+  MotionPlayer* mp = mp_of(k);
+  k->sub_state = static_cast<std::uint16_t>(KeeperSaveStep::kKeptOn);
   turn_facing_to_wanted_fast(k);
-  if (g_ball_play.ball_controller != k->id && keeper_ball_contact_test(k, kSaveReach)) {
-    save_at_hands(k);
+  const std::uint16_t m = motion_of(k);
+  const bool punch_or_turned = m == kKeptPunch || m == kBlockTurned;
+  const bool early = motion_frame_of(k) < static_cast<float>(2 * record_window_end_half(motion_record(m)));
+  k->speed = k->speed * (punch_or_turned && !early ? 90 : 97) / 100;
+  if (hands_meet_ball(k)) return;
+  if (punch_or_turned && ball_passing_him(k)) {
+    choose_again(k);
     return;
   }
-  if (!mp || motion_finished(mp)) start_walk_to_point(k);
+  if ((m == kLateBlock || m == kBlockOnRun || m == kBlockStand) && !ball_passing_him(k) &&
+      keeper_spring_at_ball(k, k->facing, kKeptBlockSpringFrom, kKeptBlockSpringStart))
+    return;
+  if (start_ball_chase_when_free(k)) return;
+  if (mp && !motion_finished(mp)) return;
+  if (mp && m == kBlockTurned) {
+    set_motion_at_ratio_whole(mp, kBlockStand, kTurnedBlockOnAt);
+    return;
+  }
+  start_walk_to_point(k);
 }
 
 // The body meets the ball whatever the hands do.
@@ -338,6 +492,7 @@ void keeper_state_137_update(MatchPlayer* k) {
       run_save(k);
       break;
     case KeeperSaveStep::kKept:
+    case KeeperSaveStep::kKeptOn:
       run_kept_block(k);
       break;
     default:

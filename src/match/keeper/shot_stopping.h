@@ -21,8 +21,28 @@
 //   - a ball met by the hands is caught when it is slower than the keeper's
 //     catch limit and he meets it with a save at or near his body (columns
 //     6..14 of the grid), else parried; the far dives always parry;
-//   - the late variants of the grid (a keeper already in a block motion)
-//     and the rush-out and quick-stance branches are not taken.
+//   - the rush-out and quick-stance branches are not taken.
+//
+// The blocks at the body the intercept starts play in state 137 too: the
+// high block (339), the block at his feet (340) and the blocks down on the
+// run (598, 600) in sub-state 8, the standing, turned and running blocks
+// (341, 343, 599) in 48 and 49. The block down onto a low ball chooses a
+// save again at its key frame when the ball is long untouched (the running
+// block too while it may still choose); the turned block and the kept punch
+// choose again when a slow ball will be past him within 11 frames. A save
+// chosen inside a block is nearer his body (a least grid column and row)
+// and starts eight frames in; its punch and block become the kept 357 and
+// 363. Out of the standing blocks he springs at a loose ball in the
+// motion's window; out of them and the high block he goes after a loose
+// ball once the motion may be broken off. At their ends the blocks on his
+// feet go back to his positioning (the turned block first goes on as the
+// standing block from 35% of its length), the blocks down on the run play
+// on into their follow-up (lying) and land, the block at his feet lands.
+// Readings: the running blocks spring unless the ball passes him (the
+// turned block's test for a new choice, failed); the new look at the ball
+// out of a block in sub-state 8 runs from the spring's window start; the
+// scramble for a low ball is not built, so it never takes the standing
+// block over.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +75,7 @@ enum class KeeperSaveStep : std::uint16_t {
   kDive = 8,       // the saves straight at him (motions 308..315)
   kReach = 16,     // the saves to his side (motions 316..338)
   kKept = 48,      // a block at the body he keeps his feet through
+  kKeptOn = 49,    // ... after its first frame
 };
 // The steps of state 132.
 enum class KeeperLandingStep : std::uint16_t {

@@ -19,8 +19,10 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/offside.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_step.h"
 #include "match/motion/bone_query.h"
+#include "match/motion/motion_geometry.h"
 #include "writers/humanoid_writer.h"
 #include "match/core/referee_records.h"
 #include "match/harness/match_harness.h"
@@ -192,6 +194,27 @@ void reset_keeper_scenario(std::uint32_t seed, int fps_kind) {
   reset_motion_world();
   register_catalogue_base_banks();
   reset_keeper_step_state();
+}
+
+MatchPlayer& place_keeper_facing_up(float x, std::uint8_t state, std::uint16_t motion) {
+  MatchPlayer& k = place_scenario_player({.id = 1, .x = x, .z = 0.0f, .facing = 0, .motion = motion, .action_state = state});
+  give_humanoid_body(k);
+  place_scenario_player({.id = 20, .x = -6000.0f, .z = 2500.0f, .facing = 0x8000});
+  k.facing = angle_to_point(k.x, k.z, k.x + 100.0f, k.z);
+  k.wanted_angle = k.facing;
+  k.move_angle = k.facing;
+  keeper_fields::keeper_look_angle_word(&k) = k.facing;
+  keeper_fields::keeper_motion(&k) = motion;
+  keeper_fields::start_frame(&k) = 0;
+  return k;
+}
+
+void place_loose_ball(float x, float z, std::uint16_t a, std::int32_t speed, float since) {
+  constexpr std::uint16_t kBallStateLoose = 11;
+  place_moving_ball(x, 0.0f, z, a, speed);
+  record_ball_touch(20);
+  set_ball_state(kBallStateLoose);
+  g_loose_ball.frames_since_touch = since;
 }
 
 void set_body_height(const MatchPlayer& p, int centimetres) {

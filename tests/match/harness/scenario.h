@@ -92,6 +92,14 @@ void register_catalogue_base_banks();
 // The keeper scenes' start: the scenario at a rate, the motion world with
 // the catalogue's base banks, and the keepers' step state cleared.
 void reset_keeper_scenario(std::uint32_t seed, int fps_kind);
+// Keeper 1 at (x, 0) in an action state and motion with a humanoid body,
+// facing up the pitch and watching along it (his wanted and move angles
+// too, his keeper motion the same, no save start frame), and player 20 of
+// the other side upfield at (-6000, 2500) facing him.
+MatchPlayer& place_keeper_facing_up(float x, std::uint8_t state, std::uint16_t motion);
+// A loose ball (state 11) at (x, 0, z) rolling in direction a at the
+// speed, last touched by player 20 `since` frames ago.
+void place_loose_ball(float x, float z, std::uint16_t a, std::int32_t speed, float since);
 // The motion set of a key position in scene bank 5 (or the given bank, 4
 // for a motion pack), registered as if its load had arrived.
 bool register_scene_motion_set(int key, int bank = 5);

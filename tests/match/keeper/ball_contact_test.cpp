@@ -121,17 +121,22 @@ TEST_F(BallContact, NoContactWhileAKeeperHoldsTheBallOrForTheLockedLastToucher) 
 
 // A hard shot into a defender's chest comes off him: it changes direction,
 // leaves as a deflection and the shooter's side is no longer in possession
-// from the defender's side's view.
+// from the defender's side's view, at both rates.
 TEST_F(BallContact, AShotIntoADefendersBodyChangesDirection) {
-  MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
-  const BoneWorldPosition chest = bone(p, 6);
-  const std::uint16_t toward = 0x8000;
-  ball_through(chest.x + 30.0f, chest.y, chest.z + 10.0f, toward, 24000, 200.0f);
-  ASSERT_EQ(ball_contact_check(&p, 24, p.facing, 0, 0, 0, 1), 1);
-  EXPECT_GT(angle_gap(g_ball.m.direction, toward), 16u) << "direction " << g_ball.m.direction;
-  EXPECT_EQ(g_ball.state, 11);
-  EXPECT_EQ(g_ball.m.flight_state, 4);
-  EXPECT_LE(g_ball.m.speed, 18432);
+  for (const int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind == 0 ? "60 Hz" : "50 Hz");
+    kvtest::reset_scenario(4242, fps_kind);
+    reset_keeper_contact_state();
+    MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
+    const BoneWorldPosition chest = bone(p, 6);
+    const std::uint16_t toward = 0x8000;
+    ball_through(chest.x + 30.0f, chest.y, chest.z + 10.0f, toward, 24000, 200.0f);
+    ASSERT_EQ(ball_contact_check(&p, 24, p.facing, 0, 0, 0, 1), 1);
+    EXPECT_GT(angle_gap(g_ball.m.direction, toward), 16u) << "direction " << g_ball.m.direction;
+    EXPECT_EQ(g_ball.state, 11);
+    EXPECT_EQ(g_ball.m.flight_state, 4);
+    EXPECT_LE(g_ball.m.speed, 18432);
+  }
 }
 
 TEST_F(BallContact, GoalkeeperGradeByRescaledAbility) {

@@ -17,11 +17,14 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/play_modes.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/keeper/keeper_positioning.h"
 #include "match/keeper/keeper_choice.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_states.h"
 
@@ -343,6 +346,43 @@ TEST_P(KeeperPositioning, TheRestingStateStepsOutOntoAShotHeCanCollect) {
   const float px = static_cast<float>(k.action_param_a) - bx, pz = static_cast<float>(k.action_param_b) - bz;
   const float lx = aim_x - bx, lz = aim_z - bz;
   EXPECT_LT(std::fabs(px * lz - pz * lx) / std::hypot(lx, lz), 96.0f);
+}
+
+// Far from his point at a drill's free kick he goes straight into the move
+// to it, his decision timer spent; at a match's free kick or a drill's
+// throw-in he holds his spot and keeps tracking.
+TEST_P(KeeperPositioning, AtADrillsFreeKickHeMovesToHisPointAtOnce) {
+  constexpr std::uint8_t kTrack = 1, kMove = 3;
+  struct Case {
+    const char* name;
+    std::uint32_t mode;
+    std::uint8_t situation;
+    std::uint8_t want_phase;
+  };
+  const Case cases[] = {
+      {"a drill's free kick", kPlayModeDrills, kSituationFreeKick, kMove},
+      {"a match's free kick", kPlayModeSingleMatch, kSituationFreeKick, kTrack},
+      {"a drill's throw-in", kPlayModeDrills, kSituationThrowIn, kTrack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& k = keeper_at(-9000.0f, 1500.0f);
+    ball_at(2000.0f, -1000.0f);
+    g_ball_play.touch_ids[0] = kOpponent;
+    g_match_settings.play_mode = c.mode;
+    set_game_state(1, c.situation);
+    k.command_bits = 0;
+    keeper_fields::position_phase(&k) = kTrack;
+    keeper_fields::decision_timer(&k) = 5;
+    kvtest::refresh_player_geometry();
+    keeper_state_130_update(&k);
+    EXPECT_EQ(keeper_fields::position_phase(&k), c.want_phase);
+    if (c.want_phase == kMove) {
+      EXPECT_EQ(keeper_fields::decision_timer(&k), 0);
+    }
+    g_match_settings.play_mode = kPlayModeSingleMatch;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperPositioning, ::testing::ValuesIn(kvtest::kRates),

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -217,8 +219,44 @@ TEST(KeeperSaveGrid, EachSaveMotionHasItsHandsAtItsCellsAtTheKeyFrame) {
   }
 }
 
-// The generated save motions put the drawn keeper's hands near where the
-// contact track says they meet the ball, on the same side.
+// The blocks at the body, each with the heights over the ground of the
+// ball it is chosen for: over 320 (339), between 160 and 480 (341, 343,
+// 599) and under 160 (340, 598, 600); all met in front of him.
+struct BlockBand {
+  std::uint16_t motion;
+  float lowest, highest;
+};
+constexpr BlockBand kBlockBands[] = {{339, 320.0f, 544.0f}, {341, 160.0f, 480.0f}, {343, 160.0f, 480.0f},
+                                     {599, 160.0f, 480.0f}, {340, 0.0f, 160.0f},   {598, 0.0f, 160.0f},
+                                     {600, 0.0f, 160.0f}};
+constexpr std::uint16_t kBlockMotions[] = {339, 340, 341, 343, 598, 599, 600};
+
+// Each block's hands are at the height of the ball it is chosen for on its
+// key frame, the frame the intercept times it to meet the ball, and no
+// farther to his side than a stride.
+TEST(KeeperSaveGrid, EachBlockHasItsHandsAtTheBallItIsChosenForAtTheKeyFrame) {
+  kvtest::reset_scenario();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper, .x = 0.0f, .z = 0.0f, .facing = 0});
+  constexpr float kStride = 160.0f;
+  constexpr int kMeetFrame = 18;
+  for (const BlockBand& b : kBlockBands) {
+    SCOPED_TRACE(b.motion);
+    EXPECT_EQ(2 * record_key_frame_half(motion_record(b.motion)), kMeetFrame);
+    for (const std::uint8_t mirror : {0, 1}) {
+      motion_contact_point(&k, b.motion, kMeetFrame, k.facing, mirror);
+      const float height = -g_bone_world_position.y;
+      EXPECT_GE(height, b.lowest) << "mirror " << int(mirror);
+      EXPECT_LE(height, b.highest) << "mirror " << int(mirror);
+      EXPECT_LE(std::fabs(g_bone_world_position.z), kStride) << "mirror " << int(mirror);
+      EXPECT_GT(g_bone_world_position.x, 0.0f) << "in front of him, mirror " << int(mirror);
+    }
+  }
+}
+
+// The generated save motions and blocks put the drawn keeper's hands near
+// where the contact track says they meet the ball, on the same side.
 TEST(KeeperSaveGrid, TheGeneratedSaveMotionsHaveTheirHandsAtTheContactPoint) {
   kvtest::reset_scenario();
   kvtest::reset_motion_world();
@@ -228,8 +266,9 @@ TEST(KeeperSaveGrid, TheGeneratedSaveMotionsHaveTheirHandsAtTheContactPoint) {
   constexpr int kHandL = 17, kHandR = 18;
   constexpr float kWithinAMetre = 256.0f;
   constexpr float kBodyLine = 100.0f;  // saves nearer his line than this use both hands alike
-  for (int kind = 0; kind <= 28; ++kind) {
-    const std::uint16_t m = keeper_save_motion(kind);
+  std::vector<std::uint16_t> motions(std::begin(kBlockMotions), std::end(kBlockMotions));
+  for (int kind = 0; kind <= 28; ++kind) motions.push_back(keeper_save_motion(kind));
+  for (const std::uint16_t m : motions) {
     if (m == 0) continue;
     const int key = 2 * record_key_frame_half(motion_record(m));
     for (const std::uint8_t mirror : {0, 1}) {

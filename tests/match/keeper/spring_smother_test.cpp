@@ -44,25 +44,10 @@ class KeeperSpringSmother : public ::testing::TestWithParam<kvtest::RateCase> {
   int rate() const { return GetParam().fps_kind == 0 ? 60 : 50; }
 
   static MatchPlayer& keeper_at(std::uint8_t state, std::uint16_t motion) {
-    MatchPlayer& k = kvtest::place_scenario_player(
-        {.id = kKeeper, .x = kKeeperX, .z = 0.0f, .facing = 0, .motion = motion, .action_state = state});
-    kvtest::give_humanoid_body(k);
-    kvtest::place_scenario_player({.id = kShooter, .x = -6000.0f, .z = 2500.0f, .facing = 0x8000});
-    k.facing = angle_to_point(k.x, k.z, k.x + 100.0f, k.z);
-    k.wanted_angle = k.facing;
-    k.move_angle = k.facing;
-    kf::keeper_look_angle_word(&k) = k.facing;
-    kf::keeper_motion(&k) = motion;
-    kf::start_frame(&k) = 0;
-    return k;
+    return kvtest::place_keeper_facing_up(kKeeperX, state, motion);
   }
   // A loose ball rolling slowly across in front of him at (x, z).
-  static void loose_ball_at(float x, float z) {
-    kvtest::place_moving_ball(x, 0.0f, z, 0x4000, 0x200);
-    record_ball_touch(kShooter);
-    set_ball_state(kBallStateLoose);
-    g_loose_ball.frames_since_touch = 40.0f;
-  }
+  static void loose_ball_at(float x, float z) { kvtest::place_loose_ball(x, z, 0x4000, 0x200, 40.0f); }
   // Runs until he leaves the state (or the time runs out): his new state.
   std::uint8_t run_out_of(MatchPlayer& k, std::uint8_t state, int seconds, int* frames = nullptr) {
     int f = 0;
