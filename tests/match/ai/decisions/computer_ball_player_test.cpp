@@ -27,17 +27,22 @@ namespace {
 constexpr std::uint8_t kCarrier = 7;
 constexpr std::uint8_t kMate = 9;
 
-// Open play with the carrier on the ball at (x, z), a team-mate at
-// (mate_x, mate_z), a defender in his way to goal (with the way open he
-// would run on instead of playing the ball) and everybody else far out on
-// the wings.
-void on_the_ball(std::uint32_t seed, int fps_kind, float x, float z, float mate_x, float mate_z) {
+// Open play with the carrier on the ball at (x, z) and everybody else far
+// out on the wings: his way to goal stands open.
+void open_way_on_the_ball(std::uint32_t seed, int fps_kind, float x, float z) {
   kvtest::open_play_with_players_on_wings(seed, fps_kind);
   kvtest::place_player(kCarrier, x, z);
-  kvtest::place_player(kMate, mate_x, mate_z);
   kvtest::place_ball(x + 60.0f, 0.0f, z);
   g_ball_play.ball_owner = kCarrier;
   g_ball_play.ball_controller = kCarrier;
+}
+
+// The same with a team-mate at (mate_x, mate_z) and a defender in the
+// carrier's way to goal (with the way open he would run on instead of
+// playing the ball).
+void on_the_ball(std::uint32_t seed, int fps_kind, float x, float z, float mate_x, float mate_z) {
+  open_way_on_the_ball(seed, fps_kind, x, z);
+  kvtest::place_player(kMate, mate_x, mate_z);
   kvtest::place_defender_in_way(x, z);
 }
 
@@ -114,12 +119,8 @@ TEST(ComputerBallPlayer, APersonsPassRequestWhileHeIsOpenIsAnsweredWithinThreeSe
     SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
     kvtest::reset_motion_world();
     kvtest::register_catalogue_base_banks();
-    kvtest::open_play_with_players_on_wings(79, fps_kind);
-    kvtest::place_player(kCarrier, -3000.0f, 0.0f);
+    open_way_on_the_ball(79, fps_kind, -3000.0f, 0.0f);
     kvtest::place_player(kMate, -1500.0f, 1500.0f);
-    kvtest::place_ball(-2940.0f, 0.0f, 0.0f);
-    g_ball_play.ball_owner = kCarrier;
-    g_ball_play.ball_controller = kCarrier;
     kvtest::give_pad_0_to(kMate);
     g_active_player_pair[0].active = kCarrier;
     int frame = 0;
@@ -155,11 +156,7 @@ TEST(ComputerBallPlayer, DISABLED_WithAMateDownHisSidePlaysTheBallOutWithinTenSe
     SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
     kvtest::reset_motion_world();
     kvtest::register_catalogue_base_banks();
-    kvtest::open_play_with_players_on_wings(79, fps_kind);
-    kvtest::place_player(kCarrier, -3000.0f, 0.0f);
-    kvtest::place_ball(-2940.0f, 0.0f, 0.0f);
-    g_ball_play.ball_owner = kCarrier;
-    g_ball_play.ball_controller = kCarrier;
+    open_way_on_the_ball(79, fps_kind, -3000.0f, 0.0f);
     MatchPlayer& down = player_by_id(kDown);
     down.action_state = kActPlayerDown;
     down.sub_state = sub_code(PlayerDownStep::kLyingInjured);
