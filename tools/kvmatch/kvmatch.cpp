@@ -2,11 +2,13 @@
 // faster than real time, and prints the match observer's table.
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
-//           [--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]
+//           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50);
 // --teams gives the two squads' ability (1..99 each, 70 by default).
 // --decisions 1 also counts how the computer players on the ball decide.
+// --passes 1 follows every aimed computer pass and sorts the lost ones by
+// cause (unstruck, off line, a near miss past the receiver, elsewhere).
 // --injuries 1 plays with injuries on and reports them and the team sheets;
 // --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
@@ -33,13 +35,14 @@
 #include "match/harness/injury_watch.h"
 #include "match/harness/keeper_watch.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/pass_watch.h"
 
 namespace {
 
 void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
-               "[--skip 1] [--keepers 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]\n");
+               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
   kvtest::ObserverOptions o;
   bool decisions = false;
   bool keepers = false;
+  bool passes = false;
   bool with_setup = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -108,6 +112,8 @@ int main(int argc, char** argv) {
       decisions = v == 1;
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
+    } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 1, v)) {
+      passes = v == 1;
     } else if (std::strcmp(arg, "--positions") == 0 && parse_uint(value, 0, 1, v)) {
       o.positions = static_cast<int>(v);
     } else if (std::strcmp(arg, "--rating") == 0 && parse_uint(value, 0, 99, v)) {
@@ -138,11 +144,14 @@ int main(int argc, char** argv) {
   kvtest::DecisionReport d;
   kvtest::InjuryReport inj;
   kvtest::KeeperReport kr;
+  kvtest::PassReport pr;
   if (decisions) d = kvtest::watch_decisions(o);
   else if (o.injuries) inj = kvtest::watch_injuries(o);
   else if (keepers) kr = kvtest::watch_keepers(o);
+  else if (passes) pr = kvtest::watch_passes(o);
   const kvtest::MatchReport r =
-      decisions ? d.match : (o.injuries ? inj.match : (keepers ? kr.match : kvtest::observe_match(o)));
+      decisions ? d.match
+                : (o.injuries ? inj.match : (keepers ? kr.match : (passes ? pr.match : kvtest::observe_match(o))));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("seed %u, %d Hz, %d minutes, teams %u,%u\n", o.seed, o.rate, o.minutes, o.team_ability[0],
               o.team_ability[1]);
@@ -151,6 +160,7 @@ int main(int argc, char** argv) {
   if (decisions) std::fputs(kvtest::format_decision_report(d).c_str(), stdout);
   if (o.injuries && !decisions) std::fputs(kvtest::format_injury_report(inj).c_str(), stdout);
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);
+  if (passes && !keepers && !decisions && !o.injuries) std::fputs(kvtest::format_pass_report(pr).c_str(), stdout);
   const double played = static_cast<double>(r.frames) / static_cast<double>(r.rate);
   std::printf("%-22s %10.1f s for %.0f s of frames (x%.0f)\n", "wall time", seconds, played,
               seconds > 0 ? played / seconds : 0.0);

@@ -190,9 +190,14 @@ struct MatchPlayer {
   std::uint8_t scan_byte, attack_byte, job_target_byte, marked_index, zone_x, zone_z, zone_spare;
   std::uint32_t rethink_flags;
   std::int32_t job_word_c;
+  // A person's pass request: the level (0 none, 1 to 3 the urgency) the
+  // computer player on the ball answers, the presses of the request button
+  // counted in the current window and the frames left of that window (0
+  // while none runs). The pass-request bookkeeping writes all three.
   std::uint8_t pass_request;
   std::uint8_t pass_throttle[6];
-  std::uint8_t pass_spare;
+  std::uint8_t pass_request_window;
+  std::uint32_t pass_request_count;
   std::uint8_t meet_count, meet_choice;
   // How free the player is to receive a pass (1 blocked .. 99 free, 0 not a candidate) and the
   // kind of lane a pass to him takes from the scanned player's heading (1 within 0x3000, 4 within

@@ -5,6 +5,7 @@
 #include "frontend/controller_config.h"
 #include "match/actions/shared/action_states.h"
 #include "match/actions/shared/player_geometry.h"
+#include "match/actions/shared/pass_requests.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/second_family_services.h"
 #include "match/core/action_codes.h"
@@ -158,6 +159,7 @@ void update_all_players() {
   // Body-part positions are cached for one frame only.
   clear_body_part_cache();
   team_ai_tick();
+  update_pass_request_levels();
   update_control_marks();
   keep_last_receivers();
   build_active_player_lists();
@@ -178,6 +180,7 @@ void update_all_players() {
 }
 
 void update_player_action(MatchPlayer* p) {
+  count_pass_request_presses(p);
   switch_controlled_player(p);
   const int code = control_code_of(p);
   g_player_frame.player_frame_memo = 0;

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "match/core/active_player_pair.h"
+#include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
@@ -16,6 +18,7 @@
 #include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/pad_script.h"
 #include "match/harness/scenario.h"
 #include "match/scenes/stoppage_handlers.h"
 
@@ -24,17 +27,22 @@ namespace {
 constexpr std::uint8_t kCarrier = 7;
 constexpr std::uint8_t kMate = 9;
 
-// Open play with the carrier on the ball at (x, z), a team-mate at
-// (mate_x, mate_z), a defender in his way to goal (with the way open he
-// would run on instead of playing the ball) and everybody else far out on
-// the wings.
-void on_the_ball(std::uint32_t seed, int fps_kind, float x, float z, float mate_x, float mate_z) {
+// Open play with the carrier on the ball at (x, z) and everybody else far
+// out on the wings: his way to goal stands open.
+void open_way_on_the_ball(std::uint32_t seed, int fps_kind, float x, float z) {
   kvtest::open_play_with_players_on_wings(seed, fps_kind);
   kvtest::place_player(kCarrier, x, z);
-  kvtest::place_player(kMate, mate_x, mate_z);
   kvtest::place_ball(x + 60.0f, 0.0f, z);
   g_ball_play.ball_owner = kCarrier;
   g_ball_play.ball_controller = kCarrier;
+}
+
+// The same with a team-mate at (mate_x, mate_z) and a defender in the
+// carrier's way to goal (with the way open he would run on instead of
+// playing the ball).
+void on_the_ball(std::uint32_t seed, int fps_kind, float x, float z, float mate_x, float mate_z) {
+  open_way_on_the_ball(seed, fps_kind, x, z);
+  kvtest::place_player(kMate, mate_x, mate_z);
   kvtest::place_defender_in_way(x, z);
 }
 
@@ -96,6 +104,70 @@ TEST(ComputerBallPlayer, AShotTaskPlayerInFrontOfGoalRunsUpAndStrikes) {
     EXPECT_TRUE(ran_up) << "he never ran up";
     EXPECT_TRUE(shot) << "no shot; he is in state " << int(p.action_state) << "/" << p.sub_state;
     EXPECT_NE(p.action_state, kKickState) << "he is still in the kick, sub-state " << p.sub_state;
+  }
+  kvtest::reset_motion_world();
+}
+
+// A person's team-mate asks for the ball by pressing the request button
+// while he is free: the computer player on the ball, whose way to goal is
+// open (he would run on with the ball and, left alone, does not pass to him
+// within the three seconds), answers the request and plays the ball to him
+// within three seconds.
+TEST(ComputerBallPlayer, APersonsPassRequestWhileHeIsOpenIsAnsweredWithinThreeSeconds) {
+  constexpr std::uint32_t kRequestButton = 0x200;
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    open_way_on_the_ball(79, fps_kind, -3000.0f, 0.0f);
+    kvtest::place_player(kMate, -1500.0f, 1500.0f);
+    kvtest::give_pad_0_to(kMate);
+    g_active_player_pair[0].active = kCarrier;
+    int frame = 0;
+    const bool played = kvtest::run_match_frames_until(
+        [&] {
+          // Pressed on every other frame, a new press each time.
+          kvtest::set_pad(0, (frame++ & 1) ? 0u : kRequestButton);
+          const MatchPlayer& m = player_by_id(kMate);
+          // The carrier's pass puts him into the receiving state.
+          return (m.action_state == kActReceivePass && g_ball_play.touch_ids[0] == kCarrier) ||
+                 g_ball_play.touch_ids[0] == kMate;
+        },
+        3 * g_sim_rate.sim_fps);
+    const MatchPlayer& c = player_by_id(kCarrier);
+    EXPECT_TRUE(played) << "the carrier is in state " << int(c.action_state) << "/" << c.sub_state << ", task "
+                        << int(c.ai_task) << "; the asker's request level " << int(player_by_id(kMate).pass_request);
+  }
+  kvtest::clear_pads();
+  kvtest::reset_motion_world();
+}
+
+// With a team-mate lying injured and his side on the ball, the computer
+// player on the ball plays it out of play within ten seconds, so that the
+// injured man can be seen to. Disabled: the ball player takes the kick-out
+// task, turns toward the touch line and presses and holds the kick (with
+// the lofted modifier) every frame, but in the running and touch states
+// (1/16, 1/1, 2/0, 0/2) his power gauge stays at 0 and no kick state is
+// entered, so the ball never goes out; at 60 Hz an opponent takes it off
+// him after about 9 s.
+TEST(ComputerBallPlayer, DISABLED_WithAMateDownHisSidePlaysTheBallOutWithinTenSeconds) {
+  constexpr std::uint8_t kDown = 4;
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    open_way_on_the_ball(79, fps_kind, -3000.0f, 0.0f);
+    MatchPlayer& down = player_by_id(kDown);
+    down.action_state = kActPlayerDown;
+    down.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+    refresh_control_kinds();
+    g_active_player_pair[0].active = kCarrier;
+    const bool out = kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationOpenPlay; },
+                                                    10 * g_sim_rate.sim_fps);
+    const MatchPlayer& c = player_by_id(kCarrier);
+    EXPECT_TRUE(out) << "the ball is at " << g_ball.m.x << ", " << g_ball.m.z << "; the carrier's task "
+                     << int(c.ai_task) << ", state " << int(c.action_state) << "/" << c.sub_state;
+    EXPECT_LE(g_ball_play.touch_ids[0], kPlayersPerSide) << "the other side played it out";
   }
   kvtest::reset_motion_world();
 }

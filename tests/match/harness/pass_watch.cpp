@@ -1,0 +1,182 @@
+#include "match/harness/pass_watch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/match_state.h"
+
+namespace kvtest {
+
+namespace {
+
+bool in_kick_state(const MatchPlayer& p) {
+  static constexpr std::uint8_t kKickStates[] = {kActGaugeKick,      kActKickRun,       kActKickRunOther, kActFirstTimePass,
+                                                 kActFirstTimeStrike, kActFirstTimeKick, kActFirstTimePlay};
+  return std::find(std::begin(kKickStates), std::end(kKickStates), p.action_state) != std::end(kKickStates);
+}
+
+bool names_mate(const MatchPlayer& p) {
+  const std::uint8_t r = p.receiver;
+  return is_player_id(r) && r <= 22 && r != p.id && side_of_id(r) == side_of_id(p.id);
+}
+
+bool is_meeting_state(std::uint8_t s) { return s == kActFirstTimePlay || s == kActMeetBall; }
+
+std::uint32_t state_key(const MatchPlayer& p) {
+  return static_cast<std::uint32_t>(p.action_state) << 16 | p.sub_state;
+}
+
+constexpr float kStrikeRise = 1000.0f;
+constexpr std::uint32_t kStrikeTurn = 8;
+constexpr float kStrikeSpeed = 3000.0f;
+
+struct Pending {
+  bool active = false;
+  bool struck = false;
+  std::uint8_t passer = 0, receiver = 0;
+  std::uint32_t strike_gap = 0;
+  float nearest = 1e9f;
+  float nearest_speed = 0.0f;
+  std::uint32_t nearest_state = 0;
+  std::uint32_t passer_state = 0;
+};
+
+void close_pass(Pending& w, std::uint8_t toucher, PassReport& r) {
+  w.active = false;
+  r.passes += 1;
+  if (w.receiver == kKeeperIdSide0 || w.receiver == kKeeperIdSide1) r.to_keeper_flag += 1;
+  if (side_of_id(toucher) == side_of_id(w.passer)) {
+    r.to_mate += 1;
+    return;
+  }
+  if (!w.struck) {
+    r.unstruck += 1;
+    r.unstruck_states[w.passer_state] += 1;
+  } else if (w.strike_gap * 256u > kOffLine) {
+    r.off_line += 1;
+  } else if (w.nearest <= kNearMiss) {
+    r.near_miss += 1;
+    const std::uint8_t s = static_cast<std::uint8_t>(w.nearest_state >> 16);
+    if (s == kActReceivePass) r.near_miss_receiving += 1;
+    else if (is_meeting_state(s)) r.near_miss_meeting += 1;
+    if (w.nearest_speed > 9000.0f) r.near_miss_fast += 1;
+    r.near_miss_states[w.nearest_state] += 1;
+  } else {
+    r.elsewhere += 1;
+  }
+}
+
+}  // namespace
+
+PassReport watch_passes(const ObserverOptions& options) {
+  PassReport r;
+  setup_observed_match(options);
+  MatchObserver observer(options);
+  Pending w;
+  std::uint8_t last_toucher = 255;
+  std::int32_t last_frames = 0;
+  float last_speed = 0.0f;
+  std::uint16_t last_direction = 0;
+  bool more = true;
+  while (more) {
+    more = observer.step();
+    const BallPlayState& play = g_ball_play;
+    const std::uint8_t toucher = play.touch_ids[0];
+    const bool new_touch = toucher != last_toucher || play.touch_frames[0] < last_frames;
+    last_toucher = toucher;
+    last_frames = play.touch_frames[0];
+    const bool a_player = is_player_id(toucher) && toucher <= 22;
+    // A kick by the player who touched the ball last records no new touch:
+    // the strike shows as the ball's pace or line changing under him.
+    const bool kicked = g_ball.m.speed > last_speed + kStrikeRise ||
+                        (angle_gap(g_ball.m.direction, last_direction) > kStrikeTurn && g_ball.m.speed > kStrikeSpeed);
+    last_speed = g_ball.m.speed;
+    last_direction = g_ball.m.direction;
+    if (w.active && a_player) {
+      const MatchPlayer& p = player_by_id(toucher);
+      if (toucher == w.passer) {
+        if (!w.struck && in_kick_state(p) && (new_touch || kicked)) {
+          w.struck = true;
+          if (names_mate(p)) w.receiver = p.receiver;
+          const MatchPlayer& q = player_by_id(w.receiver);
+          w.strike_gap = angle_gap(g_ball.m.direction, angle_to_point(g_ball.m.x, g_ball.m.z, q.x, q.z));
+        }
+      } else if (new_touch) {
+        close_pass(w, toucher, r);
+      }
+    }
+    if (w.active) {
+      const MatchPlayer& p = player_by_id(w.passer);
+      if (!w.struck) {
+        if (in_kick_state(p) && names_mate(p)) w.receiver = p.receiver;
+        w.passer_state = state_key(p);
+      } else {
+        const MatchPlayer& q = player_by_id(w.receiver);
+        const float d = std::hypot(q.x - g_ball.m.x, q.z - g_ball.m.z);
+        if (d < w.nearest) {
+          w.nearest = d;
+          w.nearest_speed = g_ball.m.speed;
+          w.nearest_state = state_key(q);
+        }
+      }
+    } else if (a_player) {
+      const MatchPlayer& p = player_by_id(toucher);
+      if (in_kick_state(p) && names_mate(p)) {
+        w = Pending{};
+        w.active = true;
+        w.passer = toucher;
+        w.receiver = p.receiver;
+        w.passer_state = state_key(p);
+        if (new_touch || kicked) {
+          w.struck = true;
+          const MatchPlayer& q = player_by_id(w.receiver);
+          w.strike_gap = angle_gap(g_ball.m.direction, angle_to_point(g_ball.m.x, g_ball.m.z, q.x, q.z));
+        }
+      }
+    }
+  }
+  r.match = observer.report();
+  return r;
+}
+
+std::string format_pass_report(const PassReport& r) {
+  char buf[256];
+  std::string out;
+  auto line = [&](const char* name, int v) {
+    std::snprintf(buf, sizeof buf, "%-22s %10d\n", name, v);
+    out += buf;
+  };
+  line("aimed passes followed", r.passes);
+  line("  to a team-mate", r.to_mate);
+  line("  lost: unstruck", r.unstruck);
+  line("  lost: off line", r.off_line);
+  line("  lost: near miss", r.near_miss);
+  line("    receiving (11)", r.near_miss_receiving);
+  line("    meeting motion", r.near_miss_meeting);
+  line("    ball over 9,000", r.near_miss_fast);
+  line("  lost: elsewhere", r.elsewhere);
+  line("  receiver a keeper id", r.to_keeper_flag);
+  auto top = [&](const char* name, const std::map<std::uint32_t, int>& m) {
+    std::vector<std::pair<int, std::uint32_t>> v;
+    for (const auto& [k, n] : m) v.emplace_back(n, k);
+    std::sort(v.rbegin(), v.rend());
+    out += name;
+    for (std::size_t i = 0; i < v.size() && i < 8; ++i) {
+      std::snprintf(buf, sizeof buf, " %u/%u:%d", v[i].second >> 16, v[i].second & 0xffffu, v[i].first);
+      out += buf;
+    }
+    out += "\n";
+  };
+  top("near-miss states", r.near_miss_states);
+  top("unstruck states", r.unstruck_states);
+  return out;
+}
+
+}  // namespace kvtest

@@ -1,0 +1,45 @@
+// Pass watch: follows every aimed computer pass of an observed match from
+// the moment its kicker enters a kick state with a team-mate as receiver
+// to the next touch by another player, and sorts the passes that did not
+// reach a team-mate by what went wrong:
+//   unstruck     the kick state ended (or the ball went to someone else)
+//                before the kicker touched the ball again;
+//   off line     struck more than kOffLine off the line to the receiver;
+//   near miss    the ball passed within kNearMiss of the receiver and he
+//                never touched it (split by his action state then);
+//   elsewhere    intercepted in the lane, or into space nobody reached.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "match/harness/match_observer.h"
+
+namespace kvtest {
+
+inline constexpr float kNearMiss = 400.0f;
+inline constexpr std::uint32_t kOffLine = 0x1800;
+
+struct PassReport {
+  int passes = 0;          // aimed passes followed to their next touch
+  int to_mate = 0;         // first touched by a team-mate
+  int unstruck = 0;
+  int off_line = 0;
+  int near_miss = 0;
+  int near_miss_receiving = 0;  // of them: the receiver in the receive state
+  int near_miss_meeting = 0;    // of them: in a ball-meeting motion
+  int elsewhere = 0;
+  int to_keeper_flag = 0;  // receiver byte 1 or 12 (a keeper, or the contest flag)
+  int near_miss_fast = 0;       // of them: the ball faster than 9,000 there
+  // The receiver's action and sub-state at the nearest approach of a near
+  // miss, and the kicker's when a pass went unstruck (state << 16 | sub).
+  std::map<std::uint32_t, int> near_miss_states;
+  std::map<std::uint32_t, int> unstruck_states;
+  MatchReport match;
+};
+
+PassReport watch_passes(const ObserverOptions& options);
+std::string format_pass_report(const PassReport& report);
+
+}  // namespace kvtest
