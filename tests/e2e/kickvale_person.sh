@@ -63,7 +63,7 @@ substitution() {
 # this one it does, and the pass press too.
 {
   cat <<KEYS
-seed 88
+seed 89
 unpaced
 report-options
 report-frames 1 1800 3600 5400 7200 9000 10800 12600 14400 16200

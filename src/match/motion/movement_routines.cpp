@@ -84,12 +84,16 @@ std::int32_t ball_flight_frames_left() {
   return frames_for_sim_rate(kLongestPrediction) - 1;
 }
 
+namespace {
+BallMeetingPlanner g_meeting_plan_by_goal = nullptr;
+}  // namespace
+
+void install_meeting_plan_by_goal(BallMeetingPlanner planner) { g_meeting_plan_by_goal = planner; }
+
 std::int32_t player_intercept_frame(MatchPlayer* p) {
   if (p->id == 0 || p->id > 22) return INT_MAX;
-  // The view as the opposing keeper would ask for it; with no stored view the
-  // meeting is planned anew by the goal's side of the ball.
   const MatchPlayer& keeper = player_by_id(side_of_id(p->id) == 0 ? kKeeperIdSide1 : kKeeperIdSide0);
-  if (!load_player_ball_view(p, &keeper)) note_neighbour_call("replan_ball_meeting_by_goal");
+  if (!load_player_ball_view(p, &keeper) && g_meeting_plan_by_goal) g_meeting_plan_by_goal(p);
   return g_ball.target_frame;
 }
 

@@ -15,7 +15,15 @@ std::int32_t ability_bonus_amount(const MatchPlayer* player, std::int32_t value)
 float player_motion_rate(const MatchPlayer* player);
 void apply_player_motion_rate(MatchPlayer* player, float minimum);
 std::int32_t ball_flight_frames_left();
+// Frames until the player meets the ball: his view as the opposing keeper
+// would ask for it, else a new meeting plan by his own goal's side (the
+// reception code's planner, reached through the hook below), then the
+// meeting cursor's frame. The largest int for id 0 and ids above 22.
 std::int32_t player_intercept_frame(MatchPlayer* player);
+// The reception code sits above the movement code: it installs its meeting
+// planner here when the program starts (null: the cursor is read as it is).
+using BallMeetingPlanner = void (*)(MatchPlayer* player);
+void install_meeting_plan_by_goal(BallMeetingPlanner planner);
 float frames_to_key_frame(MatchPlayer* player, int step);
 std::int32_t turn_steps_to_angle(const MatchPlayer* player, std::uint16_t angle, std::int32_t step);
 std::uint16_t player_ball_approach_state(const MatchPlayer* player);

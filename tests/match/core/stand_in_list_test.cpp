@@ -63,7 +63,7 @@ const std::set<std::string> kStandIns = {
     "reaction_motion_at_frame", "receive_choice", "recorder_counter_hook",
     "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording",
     "recorder_reports_end", "recorder_step_hook", "recorder_store_frame",
-    "refresh_match_minute_display", "replan_ball_meeting_by_goal", "request_commentary",
+    "refresh_match_minute_display", "request_commentary",
     "reset_per_match_counters", "reset_period_statistics",
     "reset_team_attack_setup", "reset_team_strategy_records", "restart_hook",
     "run_match_setup_services", "run_speed_for_turn", "scene_start_condition", "second_half_hook",
@@ -75,9 +75,9 @@ const std::set<std::string> kStandIns = {
     "start_press_chase", "start_running_challenge", "start_tackle_kind", "state11_aim_step",
     "stick_mode_option", "switch_controlled_player", "tackle_from_behind_test",
     "team_pressure_value", "team_standing_class", "trot_blocked_b",
-    "try_ball_meeting_motion", "try_body_push", "try_meet_arriving_ball",
+    "try_ball_meeting_motion", "try_body_push",
     "try_second_player_chase", "try_turn_against_ball_run",
-    "turn_can_resume_run", "turn_run_direction", "turn_then_play_motion", "update_all_players",
+    "turn_run_direction", "update_all_players",
     "update_control_marks", "update_goal_contact_record", "update_player_match_records",
 };
 

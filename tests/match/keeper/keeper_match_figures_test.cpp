@@ -103,8 +103,10 @@ Figures play(std::uint32_t seed, int rate) {
       // clears it off his feet) has not passed him, though it came
       // within 2 m while he stood.
       if (g_ball_play.touch_ids[0] == k.id) still_frames[side] = 0;
-      const float dx = g_ball.m.x - k.x, dz = g_ball.m.z - k.z;
-      if (shot_state(g_ball.state) && dx * dx + dz * dz < kTwoMetres * kTwoMetres) {
+      // Two metres in all three directions: a shot high over the bar passes
+      // well above a keeper who stands under it.
+      const float dx = g_ball.m.x - k.x, dy = g_ball.m.y - k.y, dz = g_ball.m.z - k.z;
+      if (shot_state(g_ball.state) && dx * dx + dy * dy + dz * dz < kTwoMetres * kTwoMetres) {
         ++f.shots_past;
         if (standing) ++still_frames[side];
       }

@@ -9,6 +9,9 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/receive/ball_chase.h"
+#include "match/actions/receive/meeting_choice.h"
+#include "match/actions/receive/receiver_local.h"
+#include "match/actions/shared/all_players.h"
 #include "match/actions/carry/on_ball_local.h"
 #include "match/core/action_steps.h"
 #include "match/core/ball.h"
@@ -137,9 +140,15 @@ bool active_player_goes_for_ball(MatchPlayer* p) {
   return start_ball_chase(p);
 }
 
-bool try_meet_arriving_ball(MatchPlayer*, std::uint16_t) {
-  note_neighbour_call("try_meet_arriving_ball");
-  return false;
+// A ball coming at him through the air, met by the motion its path and
+// height call for: the meeting choice walks the ball's predicted path for
+// the frame and motion (ground control in state 14, a header, a volley or
+// another reception start) and starts it. The search runs at most once in
+// a player's update.
+bool try_meet_arriving_ball(MatchPlayer* p, std::uint16_t angle) {
+  if (g_player_frame.update_once_flags & kArrivingBallSearchRan) return false;
+  g_player_frame.update_once_flags |= kArrivingBallSearchRan;
+  return choose_ball_meeting_motion(p, angle, 1) != 0;
 }
 // A runner may treat the ball as his when he is on it; when another player
 // is on it, only when that player faces away from it (more than a quarter
@@ -231,9 +240,15 @@ bool needs_sharp_turn(const MatchPlayer* p, std::uint32_t distance, std::uint16_
   if (distance <= static_cast<std::uint32_t>(kRunTurnPerFrame)) return false;
   return turn_rate_to_motion_end(p, angle) > kRunTurnPerFrame;
 }
-bool turn_can_resume_run(const MatchPlayer* p, std::uint16_t, std::int32_t) {
-  note_neighbour_call("turn_can_resume_run");
-  return motion_done(p);
+// A running turn hands back to the run once it has played out (a looping
+// curve once it wrapped), or once it is past its break-off frame with his
+// facing within 16 of the way he wants to go and a run still wanted.
+bool turn_can_resume_run(const MatchPlayer* p, std::uint16_t angle, std::int32_t speed) {
+  constexpr std::uint32_t kFacingTurned = 16;
+  if (motion_done(p)) return true;
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp || speed <= 0 || gap(p->facing, angle) > kFacingTurned) return false;
+  return mp->frame >= static_cast<float>(motion_break_frame(mp->motion_id));
 }
 // A touch on a ball he is not on from the run: the receiving motion toward
 // where the ball will be 4 scaled frames on, timed by that motion's own
@@ -282,9 +297,15 @@ void challenge_pressure_step(MatchPlayer* p) {
     pct = static_cast<std::uint8_t>(pct > margin ? pct - margin : 0);
   }
 }
-void turn_then_play_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t) {
-  note_neighbour_call("turn_then_play_motion");
-  turn_on_spot(p, angle, 1);
+// While he may still break off his motion he turns on the spot to the
+// angle; once he faces it he plays the motion (blend 6), unless he already
+// does. True when he faces the angle in that motion.
+bool turn_then_play_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t motion) {
+  if (!receiver_local::can_carry_ball(p) || turn_on_spot(p, angle, 1) != 0) return false;
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return false;
+  if (mp->motion_id != motion) start_motion_blend(mp, motion, 0, 6);
+  return true;
 }
 
 bool may_push(MatchPlayer* p) {

@@ -55,16 +55,26 @@ bool active_player_goes_for_ball(MatchPlayer* player);
 bool room_to_turn(const MatchPlayer* player);
 bool ball_running_away(const MatchPlayer* player);
 
+// Bit 2 of the per-update flags: the arriving-ball search already ran for
+// the player in this update.
+constexpr std::uint32_t kArrivingBallSearchRan = 0x4;
+// Starts the motion that meets a ball arriving through the air (see the
+// meeting choice); true when it started one. At most once in an update.
+bool try_meet_arriving_ball(MatchPlayer* player, std::uint16_t angle);
+// A running turn (43, 45, 194-197) may give way to the run: played out, or
+// past its break-off frame facing the angle with a speed wanted.
+bool turn_can_resume_run(const MatchPlayer* player, std::uint16_t angle, std::int32_t speed);
+// Turns a player who may break off his motion on the spot to the angle and,
+// facing it, plays the motion; true once he faces it in that motion.
+bool turn_then_play_motion(MatchPlayer* player, std::uint16_t angle, std::uint16_t motion);
+
 // Least forms: each answers "nothing to do" (false, 0, the value given)
 // until its owner's rules are in place.
-bool try_meet_arriving_ball(MatchPlayer* player, std::uint16_t angle);
 bool ball_claim_check(MatchPlayer* player, std::uint16_t angle);
 int set_run_state_if_clear(MatchPlayer* player, int kind);
 std::int32_t cap_to_ball_speed(const MatchPlayer* player, std::int32_t speed);
 std::int32_t cap_near_ball_speed(const MatchPlayer* player, std::int32_t speed);
 bool needs_sharp_turn(const MatchPlayer* player, std::uint32_t distance, std::uint16_t angle);
-bool turn_can_resume_run(const MatchPlayer* player, std::uint16_t angle, std::int32_t speed);
 int try_run_touch_action(MatchPlayer* player);
 void dribble_followup_step(MatchPlayer* player, int foot, std::uint16_t facing, int mode);
 void challenge_pressure_step(MatchPlayer* player);
-void turn_then_play_motion(MatchPlayer* player, std::uint16_t angle, std::uint16_t motion);

@@ -157,8 +157,13 @@ void end_touch_motion(MatchPlayer* p) {
     mp->mirror ^= 1;
     set_motion_at_ratio(mp, kRunMotion, (progress + 5000) % 10000);
   }
-  if (!is_ball_owner(p) && newest_toucher() != p->id) {
-    if (ball_free_frames() <= static_cast<float>(st(16)) || gap(p->facing, p->ball_angle) > 40) enter_state(p, kActEaseOff, kSubEntry);
+  // Off the ball and not its last toucher he eases off when the ball was
+  // just played or lies well off his facing; else he goes on as below, so
+  // the touch state always ends here (a stand that follows the touch loops
+  // and would never end it again).
+  if (!is_ball_owner(p) && newest_toucher() != p->id &&
+      (ball_free_frames() <= static_cast<float>(st(16)) || gap(p->facing, p->ball_angle) > 40)) {
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (has_return_state(p)) {

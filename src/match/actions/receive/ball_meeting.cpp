@@ -321,6 +321,12 @@ void replan_ball_meeting_by_goal(MatchPlayer* p) {
   plan_ball_meeting(p, p->own_goal_dist_sq <= kNearOwnGoalSq ? scaled(p, 544) : scaled(p, 420), 0);
 }
 
+namespace {
+// The movement code's interception frames plan with this when a player has
+// no stored view.
+const bool kPlanByGoalInstalled = (install_meeting_plan_by_goal(replan_ball_meeting_by_goal), true);
+}  // namespace
+
 std::int32_t opponent_meeting_frame(MatchPlayer* p) {
   const std::uint8_t id = g_active_player_pair[(p->side & 1) ^ 1].active;
   if (!player_id_valid_in_mode(id) || !is_player_id(id)) return kNoMeeting;

@@ -19,6 +19,9 @@
 #include "match/actions/shared/player_services.h"
 #include "match/core/match_frame.h"
 #include "match/motion/match_pad_records.h"
+#include "match/harness/rate_cases.h"
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/shared/all_players.h"
 
 namespace {
 
@@ -269,6 +272,109 @@ TEST(OnBallRunServices, PressureTakesTheDuelMarginOffTheLoser) {
       EXPECT_EQ(p.speed, speed) << c.name << fps_kind;
     }
   }
+}
+
+
+// A player standing on the ball (state 0, sub-state 2) with the ball
+// bouncing up off the ground in front of him, rising faster than 2256:
+// within the frame he meets it with a ball-meeting motion of state 14; he
+// does not leave it to walk away.
+class ArrivingBall : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
+TEST_P(ArrivingBall, AStandingPlayerMeetsABallRisingOffTheGroundAtHisFeet) {
+  struct Case {
+    float x;
+    float vertical;
+    std::int32_t speed;
+  };
+  const Case cases[] = {{60.0f, -2600.0f, 300}, {60.0f, -4000.0f, 1500}, {150.0f, -2600.0f, 1500}};
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 7, .motion = 25, .action_state = kActStand, .sub_state = sub_code(StandStep::kOnBall)});
+    kvtest::place_moving_ball(c.x, -60.0f, 0.0f, 0x8000, c.speed);
+    g_ball.m.vertical_speed = c.vertical;
+    simulate_ball_frames(prediction_length());
+    g_ball_play.ball_owner = 7;
+    kvtest::refresh_player_geometry();
+    kvtest::run_scenario_frames(1);
+    EXPECT_EQ(p.action_state, kActMeetBall) << c.x << " " << c.vertical;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ArrivingBall, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
+
+// A running turn gives way to the run once he faces the way he wants to go
+// (within 16) with a run still wanted, or once it has played out; not while
+// he is still turning, nor for a stop.
+TEST(OnBallRunServices, ARunningTurnHandsBackToTheRunOnceHeFacesHisWay) {
+  struct Case {
+    const char* name;
+    std::uint16_t facing, wanted;
+    std::int32_t speed;
+    float frame;
+    bool resumes;
+  };
+  constexpr float kMidTurn = 12.0f;
+  const Case cases[] = {
+      {"facing his way", 0x1000, 0x1000, 5000, kMidTurn, true},
+      {"16 off", 0x1000, 0x1000 + 16 * 256, 5000, kMidTurn, true},
+      {"17 off, still turning", 0x1000, 0x1000 + 17 * 256, 5000, kMidTurn, false},
+      {"a stop wanted", 0x1000, 0x1000, 0, kMidTurn, false},
+      {"played out, still off", 0x1000, 0x9000, 5000, -1.0f, true},
+  };
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .facing = c.facing, .speed = 5000, .motion = 194});
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    if (c.frame >= 0.0f) {
+      mp->frame = c.frame;
+      mp->played = 6;
+    } else {
+      mp->played = kMotionPlayedToEnd;
+    }
+    EXPECT_EQ(turn_can_resume_run(&p, c.wanted, c.speed), c.resumes) << c.name;
+  }
+  kvtest::reset_motion_world();
+}
+
+// At a throw-in the pad player who has reached his place turns on the spot
+// to the ball and, facing it, takes up the ready stance (302); one still in
+// a motion he may not break off is left in it.
+TEST(OnBallRunServices, HeTurnsToTheBallFirstAndThenTakesTheStance) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario();
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .facing = 0, .motion = 0});
+  g_ball_play.ball_owner = 3;  // the thrower holds the ball
+  motion_player_of(p)->played = 6;
+  motion_player_of(p)->frame = 12.0f;
+  EXPECT_FALSE(turn_then_play_motion(&p, 0x8000, 302)) << "half a turn away";
+  EXPECT_EQ(motion_player_of(p)->motion_id, 898) << "the half turn on the spot";
+  MatchPlayer& facing = kvtest::place_scenario_player({.id = 9, .facing = 0x7000, .motion = 0});
+  motion_player_of(facing)->played = 6;
+  motion_player_of(facing)->frame = 12.0f;
+  EXPECT_TRUE(turn_then_play_motion(&facing, 0x8000, 302));
+  EXPECT_EQ(motion_player_of(facing)->motion_id, 302);
+  // In the middle of a shot he stays in it.
+  MatchPlayer& q = kvtest::place_scenario_player({.id = 8, .facing = 0x8000, .motion = 201});
+  motion_player_of(q)->played = 6;
+  motion_player_of(q)->frame = 12.0f;
+  EXPECT_FALSE(turn_then_play_motion(&q, 0x8000, 302));
+  EXPECT_EQ(motion_player_of(q)->motion_id, 201);
+  kvtest::reset_motion_world();
 }
 
 }  // namespace

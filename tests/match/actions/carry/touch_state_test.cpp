@@ -91,6 +91,32 @@ TEST(TouchState, PlayedOutPlayBackTouchEndsForAComputerPlayerOffTheBall) {
   kvtest::reset_motion_world();
 }
 
+// A touch ended off the ball, facing a ball another player played a while
+// ago, leaves the touch state all the same (for the run, or what the resume
+// after it starts), without easing off. The touch's follow-up stand loops
+// and never plays out, so a touch that stayed in state 2 there held him in
+// it for good: a crawl at his last speed, through a restart's whole walk.
+TEST(TouchState, APlayedOutTouchOffTheBallFacingItGoesOnIntoTheRun) {
+  for (int fps_kind : {0, 1}) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(77, fps_kind);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 19, .x = 3600.0f, .z = -5600.0f, .facing = 0, .speed = 328, .motion = 746, .action_state = kActTouch, .sub_state = 89});
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    mp->played = kMotionPlayedToEnd;
+    place_ball_at_rest(4400.0f, -5600.0f);
+    g_ball_play.touch_ids[0] = 10;
+    g_loose_ball.frames_since_touch = 200.0f;
+    kvtest::refresh_player_geometry();
+    player_state_2_update(&p);
+    EXPECT_NE(p.action_state, kActTouch) << fps_kind;
+    EXPECT_NE(p.action_state, kActEaseOff) << fps_kind;
+  }
+  kvtest::reset_motion_world();
+}
+
 // The lift term stays within -24..24 for any ball, high or low, rising or
 // falling, for a player on the ball and one who is not.
 TEST(TouchState, LiftTermStaysWithinItsRange) {

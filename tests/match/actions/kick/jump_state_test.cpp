@@ -57,11 +57,13 @@ class JumpState : public ::testing::TestWithParam<int> {
   }
 
   // A contested high ball: a long ball along +x drops between the header at
-  // x and the opposing active player just beyond him, both running to the
-  // ball's point (state 27), each his side's active player.
+  // x and the opposing active player just beyond him (40 on, 160 across),
+  // both running to the ball's point (state 27), each his side's active
+  // player. Much farther beyond him the opponent could meet the ball only
+  // long after it came down, and no contest is called.
   static void place_contest(float x) {
     kvtest::place_scenario_player({.id = kHeader, .x = x, .z = 0.0f, .facing = 0x8000, .action_state = 27});
-    kvtest::place_scenario_player({.id = kOpponent, .x = x + 200.0f, .z = 160.0f, .facing = 0x8000,
+    kvtest::place_scenario_player({.id = kOpponent, .x = x + 40.0f, .z = 160.0f, .facing = 0x8000,
                                    .action_state = 27});
     g_active_player_pair[0] = {.active = kHeader, .second = 255};
     g_active_player_pair[1] = {.active = kOpponent, .second = 255};

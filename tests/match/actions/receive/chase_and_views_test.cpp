@@ -105,6 +105,16 @@ TEST_F(ChaseFixture, InterceptFrameReadsTheSharedView) {
   EXPECT_EQ(player_intercept_frame(&p), 35);
   EXPECT_EQ(g_ball.sim.x, 700.0f);
   EXPECT_EQ(player_intercept_frame(&g_match_players.slots[0]), INT_MAX);
+  // With no stored view he plans his meeting afresh: the ball rolling to
+  // him from 600 away is met within a second where he stands, whatever the
+  // cursor held.
+  clear_player_ball_view(&p);
+  kvtest::place_moving_ball(3600.0f, -28.0f, 0.0f, 0x8000, 6000);
+  put_cursor(0.0f, -28.0f, 0.0f, 200);
+  const std::int32_t fresh = player_intercept_frame(&p);
+  EXPECT_GT(fresh, 0);
+  EXPECT_LT(fresh, 60);
+  EXPECT_NEAR(g_ball.sim.x, 3000.0f, 96.0f) << "met where he stands";
 }
 
 // The dribble touch of a player on the ball: with a fresh view of his own he
