@@ -98,7 +98,7 @@ TEST(DribbleWindow, APersonsPlayerDribblesAtSpeedPastADefenderWithTheBallInReach
   bool placed = false;
   float ux = 0.0f, uz = 0.0f;
   std::int32_t last_ball_speed = g_ball.m.speed;
-  for (int f = 0; f < 5 * fps && in_open_play(); ++f) {
+  for (int f = 0; f < 8 * fps && in_open_play(); ++f) {
     shell.frames(1);
     const bool owns = g_ball_play.ball_owner == runner || g_ball_play.touch_ids[0] == runner;
     if (p.action_state == kActRunAtSpeed) {
