@@ -71,6 +71,10 @@ constexpr int kTurnedBlockOnAt = 3500;
 constexpr int kStandBlockSpringFrom = 48, kStandBlockSpringStart = 4;
 constexpr int kKeptBlockSpringFrom = 40, kKeptBlockSpringStart = 20;
 constexpr std::uint16_t kSecondEffortTurn = 0x1000;
+// From this frame of the standing block he may scramble at a low ball with
+// the standing tackle; the ball is not played at his body in it.
+constexpr int kStandBlockScrambleFrom = 28;
+constexpr std::uint16_t kScrambleMotion = 601;
 // The saves straight at him (308..315); the one that turns him about (313)
 // by its turn step; the rest lie down at their end. He leaves the ground
 // in them when the ball is higher than this (scaled by his size).
@@ -412,7 +416,10 @@ void run_kept_block(MatchPlayer* k) {
   const bool punch_or_turned = m == kKeptPunch || m == kBlockTurned;
   const bool early = motion_frame_of(k) < static_cast<float>(2 * record_window_end_half(motion_record(m)));
   k->speed = k->speed * (punch_or_turned && !early ? 90 : 97) / 100;
-  if (hands_meet_ball(k)) return;
+  // Late in the standing block he may go at a low ball in front of him.
+  if (m == kBlockStand && motion_frame_of(k) >= static_cast<float>(kStandBlockScrambleFrom) && scramble_for_low_ball(k))
+    return;
+  if (m != kScrambleMotion && hands_meet_ball(k)) return;
   if (punch_or_turned && ball_passing_him(k)) {
     choose_again(k);
     return;
@@ -558,7 +565,7 @@ void keeper_state_137_update(MatchPlayer* k) {
       start_walk_to_point(k);
       return;
   }
-  if (k->action_state == kActKeeperStance) {
+  if (k->action_state == kActKeeperStance && motion_of(k) != kScrambleMotion) {
     k->contact_kind = 0;
     body_contact(k);
   }
