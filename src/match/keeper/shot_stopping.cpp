@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/actions/contest/getting_up.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/core/abilities.h"
@@ -28,6 +29,7 @@
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/movement_routines.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "platform/math_constants.h"
@@ -69,6 +71,18 @@ constexpr int kTurnedBlockOnAt = 3500;
 constexpr int kStandBlockSpringFrom = 48, kStandBlockSpringStart = 4;
 constexpr int kKeptBlockSpringFrom = 40, kKeptBlockSpringStart = 20;
 constexpr std::uint16_t kSecondEffortTurn = 0x1000;
+// From this frame of the standing block he may scramble at a low ball with
+// the standing tackle; the ball is not played at his body in it.
+constexpr int kStandBlockScrambleFrom = 28;
+constexpr std::uint16_t kScrambleMotion = 601;
+// The saves straight at him (308..315); the one that turns him about (313)
+// by its turn step; the rest lie down at their end. He leaves the ground
+// in them when the ball is higher than this (scaled by his size).
+constexpr std::uint16_t kFirstDive = 308, kTurningDive = 313, kLastDive = 315;
+constexpr std::int32_t kDiveLeapHeight = 549;
+// The down state's step for a keeper lying after a dive: he may look at
+// the ball again and reach for it from the ground.
+constexpr std::uint16_t kDownAfterDive = 35;
 
 // clang-format off
 constexpr std::uint8_t kSaveGrid[kGridRows][kGridColumns] = {
@@ -247,6 +261,13 @@ void choose_save(MatchPlayer* k) {
   mp->rate = mp->rate * 256.0f / static_cast<float>(rate);
   if (fsince() <= static_cast<float>(t) && motion != kLatePunch && motion != kLateBlock)
     mp->rate = mp->rate * static_cast<float>(ability_50(k) + 900) / 1000.0f;
+  if (motion >= kFirstDive && motion <= kLastDive) {
+    if (higher(pred_y(f11), scale_by_ability(k, kDiveLeapHeight))) k->vy = -static_cast<float>(ability_50(k)) / 100.0f;
+    if (motion == kTurningDive) {
+      mp->mirror = side_of(k->wanted_angle, angle_to_point(k->x, k->z, k->target2_x, k->target2_z));
+      k->turn_step = static_cast<std::uint16_t>(0x8000 / safe_divisor(motion_length(motion) - 2));
+    }
+  }
   k->facing = k->wanted_angle;
   reblend(k, is_late ? 10 : 6);
   if (motion == kLatePunch || motion == kLateBlock) {
@@ -325,17 +346,58 @@ bool block_step(MatchPlayer* k) {
 // One frame of a save motion: the speed falls away, the hands meet the ball
 // while they are out, and at its end he lands; the blocks end on their
 // feet, or play on into their follow-up.
+// A save at his body (sub-state 8), each frame: the turning dive turns him
+// by its turn step toward its mirror side, the others to his wanted angle.
+// Up to twice the motion's flight frame (record byte 2) he slows to 97% a
+// frame, rising by his vertical speed up to the flight frame and coming
+// back down after it, to land at twice it; past that he slows to 90% on
+// the ground.
+void dive_flight_step(MatchPlayer* k) {
+  const std::uint16_t m = motion_of(k);
+  if (m == kTurningDive) k->facing = u16(mirror_of(k) ? k->facing + k->turn_step : k->facing - k->turn_step);
+  else turn_facing_to_wanted_fast(k);
+  const float flight = static_cast<float>(record_window_end_half(motion_record(m)));
+  const float frame = motion_frame_of(k);
+  if (frame > 2.0f * flight) {
+    k->speed = k->speed * 90 / 100;
+    k->y = 0.0f;
+    return;
+  }
+  k->speed = k->speed * 97 / 100;
+  if (frame < flight) {
+    k->y += k->vy;
+    return;
+  }
+  set_landing_speed(k);
+  k->y = std::min(0.0f, k->y - k->vy);
+}
+
+// The dives but the turning one end lying: a quick recovery when one
+// applies, else on into the motion's follow-up, played faster with his
+// agility, down on the ground.
+bool ends_lying(std::uint16_t m) { return m >= kFirstDive && m <= kLastDive && m != kTurningDive; }
+void lie_after_dive(MatchPlayer* k, MotionPlayer* mp) {
+  if (chain_fall_recovery(k)) return;
+  enter_state(k, kActDown, kDownAfterDive);
+  play_next_motion(mp);
+  mp->rate = g_motion_table.base_rate * static_cast<float>(1200 + 2 * ability_20(k)) / 1000.0f;
+}
+
 void run_save(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
-  k->speed = k->speed * 95 / 100;
+  const bool at_body = k->sub_state == static_cast<std::uint16_t>(KeeperSaveStep::kDive);
+  if (at_body) dive_flight_step(k);
+  else k->speed = k->speed * 95 / 100;
   if (hands_meet_ball(k)) return;
-  if (k->sub_state == static_cast<std::uint16_t>(KeeperSaveStep::kDive) && block_step(k)) return;
+  if (at_body && block_step(k)) return;
   if (mp && !motion_finished(mp)) return;
   const std::uint16_t m = motion_of(k);
   if (m == kBlockHigh || m == kBlockStand) {
     start_walk_to_point(k);
   } else if (mp && (m == kBlockDown || m == kBlockOnRun || m == kBlockStretch)) {
     play_next_motion(mp);
+  } else if (mp && ends_lying(m)) {
+    lie_after_dive(k, mp);
   } else {
     keeper_dive_end(k);
   }
@@ -354,7 +416,10 @@ void run_kept_block(MatchPlayer* k) {
   const bool punch_or_turned = m == kKeptPunch || m == kBlockTurned;
   const bool early = motion_frame_of(k) < static_cast<float>(2 * record_window_end_half(motion_record(m)));
   k->speed = k->speed * (punch_or_turned && !early ? 90 : 97) / 100;
-  if (hands_meet_ball(k)) return;
+  // Late in the standing block he may go at a low ball in front of him.
+  if (m == kBlockStand && motion_frame_of(k) >= static_cast<float>(kStandBlockScrambleFrom) && scramble_for_low_ball(k))
+    return;
+  if (m != kScrambleMotion && hands_meet_ball(k)) return;
   if (punch_or_turned && ball_passing_him(k)) {
     choose_again(k);
     return;
@@ -467,6 +532,7 @@ bool keeper_shot_reaction_test(MatchPlayer* k) {
   if (k->speed > slow && gap(k->facing, dir) > 96) return false;
   k->wanted_angle = dir;
   k->contact_kind = 0;
+  k->vy = 0.0f;
   k->target2_x = cx;
   k->target2_z = cz;
   const std::uint16_t q11_to_ball = angle_to_point(k->x + k->vx * static_cast<float>(f11), k->z + k->vz * static_cast<float>(f11),
@@ -499,7 +565,7 @@ void keeper_state_137_update(MatchPlayer* k) {
       start_walk_to_point(k);
       return;
   }
-  if (k->action_state == kActKeeperStance) {
+  if (k->action_state == kActKeeperStance && motion_of(k) != kScrambleMotion) {
     k->contact_kind = 0;
     body_contact(k);
   }

@@ -40,9 +40,11 @@
 // on into their follow-up (lying) and land, the block at his feet lands.
 // Readings: the running blocks spring unless the ball passes him (the
 // turned block's test for a new choice, failed); the new look at the ball
-// out of a block in sub-state 8 runs from the spring's window start; the
-// scramble for a low ball is not built, so it never takes the standing
-// block over.
+// out of a block in sub-state 8 runs from the spring's window start.
+// Late in the standing block he may scramble at a low ball close in front
+// of him (the standing tackle, during which the ball is not played at his
+// body). The saves straight at him rise and come down by the motion's
+// flight frame; all but the turning dive end lying on the ground.
 #pragma once
 
 #include <cstdint>

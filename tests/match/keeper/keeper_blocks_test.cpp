@@ -196,6 +196,39 @@ TEST_P(KeeperBlocks, TheSecondEffortSpringsFromTheStandingBlockAndTheHighBlockCh
   }
 }
 
+// Late in the standing block the keeper goes at a low ball close in front
+// of him with the standing tackle; not early in the block, nor at a ball
+// beyond his reach or behind him.
+TEST_P(KeeperBlocks, LateInTheStandingBlockHeScramblesAtALowBallInFront) {
+  struct Case {
+    const char* what;
+    float frame, ball_dx, ball_dz;
+    bool scrambles;
+  };
+  const Case cases[] = {
+      {"late, in front", 30.0f, 200.0f, 0.0f, true},
+      {"late, in front to one side", 30.0f, 180.0f, 150.0f, true},
+      {"early, in front", 10.0f, 200.0f, 0.0f, false},
+      {"late, beyond his reach", 30.0f, 360.0f, 0.0f, false},
+      {"late, behind him", 30.0f, -200.0f, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    MatchPlayer& k = keeper_in_block(kStandingBlock, kKeptOn);
+    motion_player_of(k)->frame = c.frame;
+    loose_ball(kKeeperX + c.ball_dx, c.ball_dz, 0, 0, 40.0f);
+    k.chase_timer = 255;
+    kvtest::run_scenario_frames(1);
+    ASSERT_EQ(k.action_state, kActKeeperStance);
+    EXPECT_EQ(motion_player_of(k)->motion_id == 601, c.scrambles);
+    if (c.scrambles) {
+      EXPECT_LE(angle_gap(k.facing, angle_to_point(k.x, k.z, kKeeperX + c.ball_dx, c.ball_dz)), 4u);
+    }
+    TearDown();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperBlocks, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "Rate60" : "Rate50"); });
 

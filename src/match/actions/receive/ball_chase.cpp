@@ -146,6 +146,26 @@ bool start_ball_chase(MatchPlayer* p) {
   return true;
 }
 
+bool scramble_for_low_ball(MatchPlayer* p) {
+  using namespace action_local;
+  constexpr std::uint16_t kScrambleMotion = 601;
+  constexpr float kScrambleReach = 288.0f, kScrambleHeight = 96.0f;
+  constexpr std::uint32_t kScrambleFacing = 80;
+  MotionPlayer* mp = mp_of(p);
+  if (!mp || !ball_in_play() || g_ball_play.ball_owner == p->id) return false;
+  const int n = fr(12);
+  const float x = pred_x(n), z = pred_z(n);
+  if (pred_y(n) < -kScrambleHeight) return false;
+  const float dx = x - p->x, dz = z - p->z;
+  if (dx * dx + dz * dz > kScrambleReach * kScrambleReach) return false;
+  const std::uint16_t to_point = angle_to_point(p->x, p->z, x, z);
+  if (angle_gap(p->facing, to_point) > kScrambleFacing) return false;
+  p->facing = to_point;
+  set_motion(mp, kScrambleMotion, 0);
+  ::reblend(p, 4);
+  return true;
+}
+
 bool start_ball_chase_when_free(MatchPlayer* p) {
   if (get_game_state(1) != kSituationOpenPlay) return false;
   const MotionPlayer* mp = motion_player_of(*p);

@@ -22,6 +22,11 @@ bool start_ball_chase_when_free(MatchPlayer* player);
 // when he goes (action state 15 or 27). The target cursor is put back.
 bool start_loose_ball_run(MatchPlayer* player);
 bool ball_reachable_within(MatchPlayer* player, int frames);
+// A scramble at a low ball close in front of him: in open play, without the
+// ball at his feet, a player facing within 80 of the ball's point 12 frames
+// ahead, no higher than 96 and within 288 units, goes at it with the
+// standing tackle (motion 601). True when he did.
+bool scramble_for_low_ball(MatchPlayer* player);
 bool kick_ball_ahead(MatchPlayer* player);
 // A receiving motion (47, 48 or 372) that meets the ball at its key frame
 // facing a: 1 when started (action state 14, sub-state 112), else 0.
