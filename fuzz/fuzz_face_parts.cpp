@@ -35,13 +35,7 @@ FaceKey composed_key() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {
-    init_memory_areas();
-    // The load queue works in the current area; the caches' own blocks are
-    // counted in their area.
-    switch_current_area(kQueueArea);
-    TexInit();
-    init_load_queue(kArchiveFileSource);
-    std::atexit([] { TexTerm(); });
+    start_load_queue_fuzzing(kQueueArea);
     return true;
   }();
   if (!ready) std::abort();

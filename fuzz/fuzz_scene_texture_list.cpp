@@ -23,12 +23,8 @@ constexpr int kQueueArea = 3;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {
-    init_memory_areas();
-    switch_current_area(kQueueArea);
-    TexInit();
-    init_load_queue(kArchiveFileSource);
+    start_load_queue_fuzzing(kQueueArea);
     set_scene_file_ids(kSceneFileIdTable.data(), kSceneFileCount);
-    std::atexit([] { TexTerm(); });
     return true;
   }();
   if (!ready) std::abort();
