@@ -46,7 +46,6 @@ constexpr float kLongShotDistance = 18000.0f;
 constexpr int kFastSpeed = 3328;
 constexpr int kCurrentSubjectAngle = 8192;
 constexpr int kAngleEase = 2048;
-constexpr std::uint8_t kNoSubject = 23;
 // The choreographed celebration routines.
 constexpr int kFirstRoutineKind = 106, kLastRoutineKind = 109;
 // The goal situation's level-2 step in which the celebration runs (after the

@@ -38,8 +38,6 @@ constexpr float kTextDepth = 3250.0f;
 constexpr int kClockGlyphFont = 23;
 constexpr int kAlphaStep = 32;
 constexpr int kFadeOutSteps = 62;
-constexpr int kTimerWord = 10;
-constexpr int kTimerStepWord = 11;
 constexpr float kStatePairNear = 65536.0f, kStatePairFar = 0.0f;
 constexpr float kStateNodeDepth = 4266.0f;
 

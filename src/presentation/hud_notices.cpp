@@ -30,10 +30,8 @@ namespace {
 
 constexpr int kHoldFrames = 180;
 constexpr int kFadeInSteps = 8, kFadeOutSteps = 16;
-constexpr int kBannerSet[2] = {12, 13};
 constexpr int kBannerSlot[2] = {kHudSlotEventBanner, kHudSlotPeriodBanner};
 constexpr int kHudFont = 23;
-constexpr float kTextDepth = 3250.0f;
 // The console screen width the HUD lays out for.
 constexpr float kScreenWidth = 512.0f;
 // The pause phase of the pause control; the HUD runs only outside pauses.

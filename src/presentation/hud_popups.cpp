@@ -26,7 +26,6 @@ NamePopup g_name_popup;
 namespace {
 
 constexpr int kFadeSteps = 16;
-constexpr int kNoBadge = 23;
 constexpr int kAgeWord = 9;
 constexpr std::int16_t kYellowCard[4] = {76, 33, 10, 15};
 constexpr std::int16_t kRedCard[4] = {65, 33, 10, 15};

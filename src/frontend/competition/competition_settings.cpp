@@ -53,7 +53,6 @@ constexpr int kRowCounts[3] = {kCareerScreenRows, kCupScreenRows, kPlayMode2Rows
 // Rows of the camera, radar, chants (view options 1, 2, 0) and skill rows.
 constexpr int kCameraRow[3] = {8, 14, 15}, kRadarRow[3] = {9, 15, 16}, kChantsRow[3] = {-1, 16, 17};
 constexpr int kSkillRow[3] = {4, 9, 10};
-constexpr std::uint32_t kTitles[3] = {0x6C0019, 0x200A2, 0x200A2};
 constexpr int kFlagCareerNumber = 17, kFlagCamera = 13, kFlagRadar = 4, kFlagOpenSkill = 11;
 
 // Value texts.

@@ -42,7 +42,6 @@ constexpr std::uint8_t kSetMenu1[] = {25, 4, 5, 7, 9, kMenuEnd};
 constexpr std::uint8_t kSetMenu2[] = {26, 4, 5, 7, 9, kMenuEnd};
 constexpr std::uint32_t kFinishedTitle = 0x3f0011, kFinishedBodyText = 0x3f0012, kAppliedBodyText = 0x3f0013;
 constexpr std::uint32_t kWarningText = 0x10c0005, kChoiceNoticeText = 0x10c0006;
-constexpr std::uint32_t kControllerLabel = 0x6c0067;
 constexpr int kStay = 37;
 constexpr int kBlinkPeriod = 16;
 constexpr Rgba kItemLit{255, 255, 255, 255}, kItemOn{0, 0, 0, 255}, kItemOff{128, 128, 128, 255};

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kStay = 37;
-constexpr int kMenuPage = 12, kFirstItemPage = 13, kModePage = 14;
+constexpr int kMenuPage = 12, kFirstItemPage = 13;
 constexpr std::uint8_t kMenuEnd = 36;
 constexpr std::uint8_t kTacticsMenu[] = {5, 0x13, 0x14, 0x15, 0x16, kMenuEnd};
 constexpr std::uint32_t kLevelTitle = 0x3c0013, kModeTitle = 0x3c0014;

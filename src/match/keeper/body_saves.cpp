@@ -51,7 +51,7 @@ constexpr std::uint16_t kBallStateDeflected = 11;
 constexpr std::uint16_t kCatchFromSide = 351, kCatchOnRun = 352;
 constexpr std::uint16_t kBlock = 939, kBlockCatch = 940, kBlockLow = 942, kBlockLowCatch = 943;
 constexpr std::uint16_t kPunch = 438, kTipOverBar = 608, kTipRoundPost = 609;
-constexpr std::uint16_t kStop = 610, kStopSide = 611, kCatchRunBack = 612, kStopFront = 617, kStopTurn = 376,
+constexpr std::uint16_t kStopSide = 611, kCatchRunBack = 612, kStopFront = 617, kStopTurn = 376,
                         kCatchRunAcross = 437;
 constexpr std::uint8_t kSaveKindHeld = 1;
 // The frame a save's run is aimed at.

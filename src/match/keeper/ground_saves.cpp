@@ -47,7 +47,7 @@ constexpr std::uint16_t kRise = 678, kTurnToBall = 679, kKickAway = 680, kKickAw
 constexpr std::uint16_t kRestartWalk = 447;
 constexpr std::uint16_t kPunchA = 614, kPunchB = 615, kPunchC = 616;
 constexpr std::uint16_t kBlockA = 944, kBlockB = 945, kBlockC = 946, kBlockD = 947;
-constexpr std::uint16_t kPickUp = 353, kStoopPickUp = 346, kLowPickUp = 941, kSlideBlock = 979, kSlideBlockSide = 980;
+constexpr std::uint16_t kPickUp = 353, kLowPickUp = 941, kSlideBlock = 979, kSlideBlockSide = 980;
 // The motions of state 135 whose lift brings the hands to the ball's height.
 constexpr std::initializer_list<std::uint16_t> kLiftedMeets = {346, 347, 349, 350, 614, 615, 616,
                                                                 944, 946, 947, 955, 958, 962};

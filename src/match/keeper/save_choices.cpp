@@ -35,7 +35,6 @@ namespace {
 using namespace action_local;
 namespace kf = keeper_fields;
 
-constexpr std::uint16_t kPickUp = 353;
 constexpr std::uint16_t kWideMeasure = 953;
 constexpr int kContactFrame = 12;
 // A ball point this near his feet is met facing back along the ball's line.

@@ -61,9 +61,8 @@ enum : std::uint16_t {
 };
 
 constexpr std::uint8_t kCueStarted = 2, kCueWindDown = 3;
-constexpr std::uint32_t kPairOff = 255;
 constexpr std::uint8_t kPartnerMarked = 240;
-constexpr std::uint8_t kModeNone = 1, kModeSceneMotion = 5;
+constexpr std::uint8_t kModeSceneMotion = 5;
 constexpr std::uint16_t kNoPair = 749;
 constexpr std::uint16_t kOwnFocusMotion = 1266, kOwnPartnerMotion = 1267;
 constexpr std::uint8_t kFocusPart = 3, kMatePart = 4;

@@ -52,7 +52,6 @@ constexpr int kSceneResourceSlot = 5;
 constexpr int kSceneBankSlot = 5;
 // The camera kind of open play, which the scene hands the camera back to.
 constexpr int kPlayCamera = 0;
-constexpr std::uint8_t kNoBankKey = 160;
 // Every wait of the stoppage (a load, a fade) gives up after two seconds.
 constexpr int kWaitSeconds = 2;
 constexpr float kRestartInsetX = 256.0f, kRestartInsetZ = 256.0f;

@@ -43,7 +43,6 @@ constexpr float kKeeperLineZ = kBoxHalfWidth;
 constexpr float kShootoutGoalX = -kGoalLineX;
 constexpr std::int32_t kSpeedKeep = 512;
 constexpr std::uint8_t kNoCode = 255;
-constexpr int kHeadLookAt = 2;
 // Line roles (PlayerControl::scene_motion during the kicks).
 constexpr std::uint16_t kRoleTrioFirst = 0, kRoleTrioSecond = 1, kRoleTrioThird = 2, kRoleOrdinary = 3,
                         kRoleAlternative = 4;

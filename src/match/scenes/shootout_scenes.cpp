@@ -48,7 +48,6 @@ constexpr std::uint8_t kKeeperKickState = 54;
 constexpr std::uint8_t kStepCloseUp = 4, kStepKick = 5, kStepAfterKick = 6, kStepDecided = 7;
 constexpr std::uint16_t kFacingGoal = 0x8000;
 constexpr float kGoalX = -kGoalLineX;
-constexpr float kHeroReach = 2048.0f;
 constexpr float kArrived = 256.0f;
 constexpr float kTouchZ = kTouchLineZ;
 constexpr std::uint16_t kIdleMotions[4] = {1434, 1436, 1437, 1435};

@@ -75,7 +75,6 @@ constexpr std::uint32_t kShortPassClearance = 1024u * 1024u;
 // Motion kinds of the goal-kick pack.
 constexpr int kKindLongKick = 25;
 constexpr int kKindSetDown = 26;
-constexpr int kKindSetDownRoll = 27;
 constexpr int kKindShortKick = 28;
 constexpr int kKindStand = 15;
 // The long kick: its speed, loft and the spin the ball takes.

@@ -58,7 +58,6 @@ using namespace on_ball_local;
 namespace touch_state_local {
 
 namespace {
-constexpr std::int32_t kLiftUnit = 188;
 }  // namespace
 
 Touch read_touch(MatchPlayer* p) {

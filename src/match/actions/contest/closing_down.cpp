@@ -80,9 +80,6 @@ using namespace receiver_local;
 namespace {
 
 constexpr std::uint32_t kHuntButton = 0x40000;
-constexpr std::uint32_t kShotButton = 0x8000;
-constexpr std::uint32_t kPassButton = 0x4000;
-constexpr float kOwnGoalX = kGoalLineX;
 // Frames the contain point is held on arrival, by match level.
 constexpr std::int32_t kHoldFramesByLevel[6] = {10, 10, 8, 6, 4, 4};
 // The contain point stays this far inside the goal line and the touchlines.

@@ -83,7 +83,6 @@ constexpr float kWideBallZ = 1152.0f;
 constexpr float kCentralZ = 6184.0f;
 constexpr float kFlankZ = 7168.0f;
 constexpr float kAcrossBoxZ = 2344.0f;
-constexpr float kTouchAimZ = 8217.0f;
 constexpr float kHurriedTouchZ = 9753.0f;
 constexpr float kNearOwnLineX = 256.0f;
 constexpr std::uint32_t kNearOwnGoalSq = 0x1000000;  // 4096 squared

@@ -48,7 +48,6 @@ using meeting_fields::power_gauge;
 namespace {
 
 constexpr std::uint16_t kQuarterTurn = 16384;
-constexpr float kHalfwayMouthX = 4096.0f;
 
 float base_rate() { return g_motion_table.base_rate; }
 float rf() { return sim_rate_factor(); }

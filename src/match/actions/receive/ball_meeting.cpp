@@ -36,7 +36,6 @@ constexpr std::int32_t kOneFrameRangeSq = 262144;  // 512 squared: step one fram
 constexpr std::int32_t kNoMeeting = 2147483647;
 constexpr float kOwnGoalCentreRange = 963.0f;
 constexpr std::uint32_t kNearOwnGoalSq = 16777216;  // 4096 squared
-constexpr std::uint32_t kNearBallSq = 82944;        // 288 squared
 
 // Where a search ends.
 enum class Step { kNext, kAccept };

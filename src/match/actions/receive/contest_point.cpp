@@ -28,7 +28,6 @@ using namespace action_local;
 
 namespace {
 
-constexpr float kOwnGoalX = kGoalLineX;
 // How far P may stand from the goal he attacks and still contest (squared).
 constexpr std::uint32_t kAttackingContestSq = 37748736u;
 constexpr std::uint32_t kGoalNear3072Sq = 9437184u;

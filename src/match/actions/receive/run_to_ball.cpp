@@ -75,7 +75,6 @@ constexpr std::uint8_t kMoveToTarget = 7;
 constexpr std::int32_t kNoHeight = 32767;
 constexpr std::uint8_t kNoEntry = 255;
 constexpr std::int16_t kModeStart = 128;
-constexpr std::uint16_t kSidestepMotion = 569;
 // The box edge in forward coordinates (the goal line less the box depth).
 constexpr float kBoxFront = kBoxLineX;
 // Running within 1024 of the touch line.

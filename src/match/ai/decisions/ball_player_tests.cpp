@@ -27,7 +27,7 @@ using namespace decision_geometry;
 namespace {
 
 constexpr std::uint8_t kBallPlayerJob = 12;
-constexpr std::uint8_t kStateWalk = 1, kStateDribble = 2, kStateRunAtSpeed = 3, kStateMoveToTarget = 7,
+constexpr std::uint8_t kStateWalk = 1, kStateDribble = 2, kStateMoveToTarget = 7,
                        kStateReceivePass = 11, kStateMeetBall = 14, kStateHunt = 15, kStateRunToBall = 27,
                        kStateSkillMove = 64, kStateHuntJoined = 67;
 constexpr std::uint16_t kEarlyChoiceTouch = 88;

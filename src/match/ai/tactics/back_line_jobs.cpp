@@ -302,7 +302,7 @@ void job_line_holder(MatchPlayer* p) {
     // toward the flank that has fewer.
     t.x = line + 128.0f * s;
     t.z = (t.z + p->z) * 0.5f;
-    const auto behind = [p, reach_sq](std::uint16_t dir) { return count_players_in_cone(p, dir, 0x30, reach_sq, 2); };
+    const auto behind = [p](std::uint16_t dir) { return count_players_in_cone(p, dir, 0x30, reach_sq, 2); };
     if (from_ball_z < 2048 && behind(static_cast<std::uint16_t>(p->wanted_angle - 0x8000)) > 2) {
       const int a = behind(static_cast<std::uint16_t>(p->wanted_angle - 0x6800));
       const int b = behind(static_cast<std::uint16_t>(p->wanted_angle + 0x6800));

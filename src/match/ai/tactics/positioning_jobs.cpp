@@ -60,8 +60,6 @@ constexpr std::uint8_t kJobDefend = 36;
 constexpr std::uint8_t kLastJob = 57;
 constexpr std::uint8_t kNeutralPressure = 4;
 constexpr std::uint32_t kRethinkAnyButPossession = kRethinkJobChanged | kRethinkOffsideLine | kRethinkMarkers;
-constexpr std::uint32_t kRunBit = 0x800;
-constexpr float kSetterLimitX = 12953.0f, kSetterLimitZ = 8217.0f;
 // The job bytes the dispatcher keeps: the man-marking target, the frames
 // since counter and the job pause countdown.
 constexpr int kMarkingByte = 1;

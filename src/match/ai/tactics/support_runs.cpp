@@ -39,9 +39,9 @@ using namespace attack_runs;
 
 namespace {
 
-constexpr std::uint8_t kJobSupport = 8, kJobLaneRun = 13, kJobFreeForward = 15, kJobShowForPass = 17;
-constexpr std::uint8_t kJobRunInBehind = 18, kJobBallShadow = 19, kJobHoldMiddle = 20, kJobBoxRun = 32;
-constexpr std::uint8_t kJobFlankCut = 34, kJobPushUp = 38;
+constexpr std::uint8_t kJobSupport = 8, kJobFreeForward = 15, kJobShowForPass = 17;
+constexpr std::uint8_t kJobRunInBehind = 18, kJobBallShadow = 19, kJobBoxRun = 32;
+constexpr std::uint8_t kJobFlankCut = 34;
 constexpr std::uint8_t kNeutralPressure = 4;
 constexpr std::uint8_t kZoneGoal = 4, kZoneBox = 5;
 constexpr std::uint8_t kPushUpCode = 10;
