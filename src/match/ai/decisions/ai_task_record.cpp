@@ -107,8 +107,13 @@ bool ai_kick_command(MatchPlayer* p, int kind, std::uint16_t direction, int powe
     p->new_press_bits |= static_cast<std::int32_t>(kCmdKickHold);
   const int limit = power < kMaxGauge ? power : kMaxGauge;
   if (power_gauge(p) < limit) p->command_bits |= kCmdKickHold | (k == 1 ? kCmdModB : 0u);
+  // The virtual stick is pushed full along the kick: the kick states read
+  // its strength with the kick button to ask for the gauge kick, and aim
+  // along its angle.
   p->kick_power = kCommandPower;
   p->kick_direction = direction;
+  p->stick_magnitude = kCommandPower;
+  p->stick_angle = direction;
   return g_ball.state == kKickBallState[k] && g_ball_play.touch_ids[0] == p->id;
 }
 

@@ -143,20 +143,19 @@ TEST(ComputerBallPlayer, APersonsPassRequestWhileHeIsOpenIsAnsweredWithinThreeSe
 }
 
 // With a team-mate lying injured and his side on the ball, the computer
-// player on the ball plays it out of play within ten seconds, so that the
-// injured man can be seen to. Disabled: the ball player takes the kick-out
-// task, turns toward the touch line and presses and holds the kick (with
-// the lofted modifier) every frame, but in the running and touch states
-// (1/16, 1/1, 2/0, 0/2) his power gauge stays at 0 and no kick state is
-// entered, so the ball never goes out; at 60 Hz an opponent takes it off
-// him after about 9 s.
-TEST(ComputerBallPlayer, DISABLED_WithAMateDownHisSidePlaysTheBallOutWithinTenSeconds) {
+// player on the ball plays it out over the touch line within ten seconds,
+// so that the injured man can be seen to (he stands off the centre line,
+// so the near line is plain). His kick asks for the lofted gauge kick
+// through the virtual stick: with its strength left at 0 the kick button
+// and the modifier asked for nothing and he ran on with the ball until an
+// opponent took it; with its angle left stale the kick went elsewhere.
+TEST(ComputerBallPlayer, WithAMateDownHisSidePlaysTheBallOutWithinTenSeconds) {
   constexpr std::uint8_t kDown = 4;
   for (int fps_kind : {0, 1}) {
     SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
     kvtest::reset_motion_world();
     kvtest::register_catalogue_base_banks();
-    open_way_on_the_ball(79, fps_kind, -3000.0f, 0.0f);
+    open_way_on_the_ball(79, fps_kind, -3000.0f, 4000.0f);
     MatchPlayer& down = player_by_id(kDown);
     down.action_state = kActPlayerDown;
     down.sub_state = sub_code(PlayerDownStep::kLyingInjured);
@@ -165,6 +164,7 @@ TEST(ComputerBallPlayer, DISABLED_WithAMateDownHisSidePlaysTheBallOutWithinTenSe
     const bool out = kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationOpenPlay; },
                                                     10 * g_sim_rate.sim_fps);
     const MatchPlayer& c = player_by_id(kCarrier);
+    EXPECT_EQ(get_game_state(1), kSituationThrowIn);
     EXPECT_TRUE(out) << "the ball is at " << g_ball.m.x << ", " << g_ball.m.z << "; the carrier's task "
                      << int(c.ai_task) << ", state " << int(c.action_state) << "/" << c.sub_state;
     EXPECT_LE(g_ball_play.touch_ids[0], kPlayersPerSide) << "the other side played it out";
