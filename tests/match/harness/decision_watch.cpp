@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "match/ai/decisions/ball_player_tests.h"
+#include "match/ai/decisions/decision_fields.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -22,6 +24,12 @@ struct Spell {
   bool late = false;
   bool pressed = false;
   float pressed_x = 0.0f, least_x = 0.0f;
+  // The think interval's hold timer at the end of the last frame.
+  std::int32_t hold_timer = 0;
+  // The stretch of frames with an opponent within kPressedReach: where it
+  // began and the farthest he has run back within one.
+  bool in_stretch = false;
+  float stretch_x = 0.0f, stretch_back = 0.0f;
 };
 
 bool kick_state(std::uint16_t state) {
@@ -59,6 +67,7 @@ void close_spell(Spell& s, DecisionReport& r) {
       const float back = s.pressed_x - s.least_x;
       if (back > r.longest_retreat) r.longest_retreat = back;
       if (back > kRetreatLimit) ++r.retreats_over_limit;
+      if (s.stretch_back > kRetreatLimit) ++r.retreats_while_pressed;
     }
   }
   s = Spell{};
@@ -112,7 +121,10 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       ++r.late;
       if (p.ball_dist > kFollowReach) ++r.late_following;
       if (kicking(p)) ++r.late_kicking;
+      if (p.action_state == kActTouch && turning_in_state_2(&p)) ++r.late_turning_touch;
+      if (spell.hold_timer != 0) ++r.late_think_held;
     }
+    spell.hold_timer = decision_fields::ai_hold_timer(&p);
     if (!spell.tasked && spell.frames > r.longest_untasked_frames) {
       r.longest_untasked_frames = spell.frames;
       r.untasked_player = p.id;
@@ -120,12 +132,16 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       r.untasked_state = p.action_state;
     }
     const float x = forward_x(p);
-    if (!spell.pressed && nearest_opponent_within(&p, kPressedReach)) {
+    const bool pressed_now = nearest_opponent_within(&p, kPressedReach);
+    if (!spell.pressed && pressed_now) {
       spell.pressed = true;
       ++r.pressed_spells;
       spell.pressed_x = spell.least_x = x;
     }
     if (spell.pressed && x < spell.least_x) spell.least_x = x;
+    if (pressed_now && !spell.in_stretch) spell.stretch_x = x;
+    spell.in_stretch = pressed_now;
+    if (pressed_now && spell.stretch_x - x > spell.stretch_back) spell.stretch_back = spell.stretch_x - x;
   }
   close_spell(spell, r);
   r.tasks = tasks.figures();
@@ -134,16 +150,18 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
 }
 
 std::string format_decision_report(const DecisionReport& r) {
-  char line[512];
+  char line[768];
   std::snprintf(line, sizeof line,
                 "computer spells on the ball %d: task within 0.5 s %d, ball gone untasked %d, late %d "
-                "(of them following the ball ahead of him %d, in a kick of his own %d; longest untasked %u frames: player %u, job %u, state %u)\n"
-                "pressed carriers %d: ran back over 10 m %d (longest %.0f units)\n"
+                "(of them following the ball ahead of him %d, in a kick of his own %d, in a turning touch %d, held by the think interval %d; "
+                "longest untasked %u frames: player %u, job %u, state %u)\n"
+                "pressed carriers %d: ran back over 10 m %d (longest %.0f units; 10 m in one stretch with an opponent within %.0f: %d)\n"
                 "aimed computer passes %d: to a man in an offside place %d\n"
                 "longest task step %.1f s (player %u, task %d, step %u); shot presses %d %d\n",
-                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.late_kicking, r.longest_untasked_frames, r.untasked_player,
+                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.late_kicking, r.late_turning_touch, r.late_think_held, r.longest_untasked_frames, r.untasked_player,
                 r.untasked_job, r.untasked_state,
-                r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat), r.aimed_passes,
+                r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat),
+                static_cast<double>(kPressedReach), r.retreats_while_pressed, r.aimed_passes,
                 r.offside_receivers, static_cast<double>(r.tasks.longest_step_frames) / r.match.rate,
                 r.tasks.longest_player, r.tasks.longest_task, r.tasks.longest_subtask, r.tasks.shot_presses[0],
                 r.tasks.shot_presses[1]);

@@ -4,7 +4,8 @@
 // of winning it (or let the ball go before then; a kick he pressed or has
 // queued counts as his decision), and for a carrier who
 // was pressed (an opponent within kPressedReach) how far he then ran
-// toward his own goal before losing or playing the ball. A keeper with the
+// toward his own goal before losing or playing the ball, and how far he
+// ran back while an opponent stayed that near. A keeper with the
 // ball in his hands plays it through his own states (the task machine does
 // not run for them), so those spells are not counted.
 #pragma once
@@ -34,11 +35,19 @@ struct DecisionReport {
   // run, the first-time kick): the kick is his decision, and the task
   // machine rests while those states play it.
   int late_kicking = 0;
+  // Of them: in a turning touch (the touch input keeps him on his aim and
+  // the task machine waits for the touch), or held by the think interval
+  // on that frame (the last decision's commands repeat until it runs out).
+  int late_turning_touch = 0;
+  int late_think_held = 0;
   std::uint32_t longest_untasked_frames = 0;
   // The player of the longest untasked spell, his job and action state.
   std::uint8_t untasked_player = 0, untasked_job = 0, untasked_state = 0;
   int pressed_spells = 0;
   int retreats_over_limit = 0;  // pressed carriers who ran more than 10 m back
+  // Of them: those who ran the 10 m back in one stretch with an opponent
+  // within kPressedReach all the way.
+  int retreats_while_pressed = 0;
   float longest_retreat = 0.0f;
   // Aimed computer passes, and of them those to a team-mate standing in an
   // offside place (beyond the opponents' offside line and the ball, in
