@@ -194,7 +194,7 @@ bool pass_gates(MatchPlayer* p, std::int32_t s, std::int32_t* m) {
     if (active_player_of_side(p->side & 1) != p->id) h += 48.0f;
     g_bone_world_position.y = h;
     predict_ball_path(h, 0);
-    if (g_ball_play.landing_point_x != kNoPoint && sgn(p) * landing_x() <= -kGoalLineX && h <= -768.0f) return false;
+    if (sgn(p) * g_ball.sim.x <= -kGoalLineX && g_ball.sim.y <= -768.0f) return false;
   }
   // 5.
   if (!load_player_ball_view(p, p)) return false;

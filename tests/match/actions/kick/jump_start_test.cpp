@@ -46,12 +46,12 @@ class JumpStart : public ::testing::TestWithParam<int> {
 
   // The header stands on the ball's line facing it; with `pressed` the
   // opposing active player stands 1500 units off him.
-  static MatchPlayer& header_at(float x, float z, const HighBall& b, bool pressed = false) {
+  static MatchPlayer& header_at(float x, float z, const HighBall& b, bool pressed = false, std::int32_t speed = 0) {
     if (pressed) {
       kvtest::place_scenario_player({.id = kOpponent, .x = x + 600.0f, .z = 1400.0f});
       g_active_player_pair[1] = {.active = kOpponent, .second = 255};
     }
-    MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = x, .z = z, .facing = 0x8000});
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = x, .z = z, .facing = 0x8000, .speed = speed});
     kvtest::place_moving_ball(b.x, b.height, 0.0f, 0, b.speed);
     g_ball.m.vertical_speed = b.vertical_speed;
     simulate_ball_frames(prediction_length());
@@ -148,6 +148,40 @@ TEST_P(JumpStart, RefusesABallStillClimbingFast) {
   EXPECT_EQ(p.action_state, before.action_state);
   EXPECT_EQ(p.speed, before.speed);
   EXPECT_EQ(p.vy, before.vy);
+}
+
+// The farthest spot along the ball's line from which he goes up, standing
+// or running at the ball (0 when none).
+class JumpStartReach : public JumpStart {
+ public:
+  void TestBody() override {}
+  float farthest_spot(int rate_kind, std::int32_t speed) {
+    const HighBall b;
+    float farthest = 0.0f;
+    for (float px = b.x + 400.0f; px <= b.x + 3000.0f; px += 16.0f) {
+      kvtest::reset_motion_world();
+      kvtest::reset_scenario(777, rate_kind);
+      kvtest::register_catalogue_base_banks();
+      MatchPlayer& p = header_at(px, 0.0f, b, false, speed);
+      if (try_start_jump_for_ball(&p, g_motion_table.base_rate) && p.action_state != 12) farthest = px;
+    }
+    kvtest::reset_motion_world();
+    return farthest;
+  }
+};
+
+// How far ahead of the ball he may go up is the reach radius plus the run he
+// may make to the ball's point by the meeting frame: the needed speed, the
+// run's cap and the frames to the meeting all go by the rate, so the far
+// edge lies within one step of the scan at 60 and 50 Hz, standing or running.
+TEST(JumpStartAtBothRates, TheFarthestSpotHeGoesUpFromIsTheSameAtBothRates) {
+  JumpStartReach scanner;
+  for (std::int32_t speed : {0, 4000}) {
+    const float at60 = scanner.farthest_spot(0, speed), at50 = scanner.farthest_spot(1, speed);
+    ASSERT_NE(at60, 0.0f) << "speed " << speed;
+    ASSERT_NE(at50, 0.0f) << "speed " << speed;
+    EXPECT_NEAR(at60, at50, 16.0f) << "speed " << speed;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "match/ai/decisions/challenge_decisions.h"
 #include "match/actions/contest/motion_kind_speed.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/ball_views.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -232,6 +234,54 @@ TEST_P(AttackMode, PadPlayersAndKickStatesAreLeftAlone) {
   d.action_state = kActStand;
   EXPECT_EQ(plan_aerial_meeting(&d), kPlanNothing);
   EXPECT_EQ(d.action_state, kActRunToBall);
+}
+
+// Out of possession, a ball that flies over his own goal line still 768 or
+// more up is left alone by both planners: it is going out. The same scene
+// with the ball dropping to his reach inside the pitch is planned: cleared
+// from his box with an opponent close, contested in the meeting plan.
+TEST_P(AttackMode, ABallFlyingHighOverHisOwnGoalLineIsLeftAlone) {
+  struct Case {
+    float vertical_speed;
+    std::int32_t speed;
+    bool over_the_line_high;
+  };
+  const Case cases[] = {{-1500.0f, 30000, true}, {4000.0f, 12000, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& d = defender(12400.0f, 0.0f, kActRunToBall);
+    kvtest::place_scenario_player({.id = kCarrier, .x = 12200.0f, .z = 200.0f});
+    kvtest::place_moving_ball(11200.0f, -1000.0f, 0.0f, 0, c.speed);
+    g_ball.m.vertical_speed = c.vertical_speed;
+    simulate_ball_frames(prediction_length());
+    g_ball.state = kBallPassed;
+    g_ball_play.ball_owner = 0;
+    g_ball_play.out_of_possession[0] = 0;
+    g_ball_play.out_of_possession[1] = 1;
+    g_ball_play.landing_point_x = 12400;
+    g_ball_play.landing_point_z = 0;
+    g_loose_ball.frames_since_touch = 100.0f;
+    kvtest::refresh_player_geometry();
+    // Where the ball comes down to his reach, or crosses his goal line first.
+    predict_ball_path(static_cast<float>(scale_by_ability(&d, -544)), 0);
+    ASSERT_EQ(g_ball.sim.x >= 13465.0f && g_ball.sim.y <= -768.0f, c.over_the_line_high) << GetParam().name;
+    // A fresh view of where he meets the ball, for each planner.
+    const auto fresh_view = [&] {
+      set_player_ball_view(&d, 12400.0f, -500.0f, 0.0f, 20);
+      stamp_player_ball_view(&d);
+    };
+    fresh_view();
+    const int approach = plan_ball_approach(&d);
+    fresh_view();
+    const int meeting = plan_aerial_meeting(&d);
+    if (c.over_the_line_high) {
+      EXPECT_EQ(approach, kPlanNothing) << GetParam().name;
+      EXPECT_EQ(meeting, kPlanNothing) << GetParam().name;
+    } else {
+      EXPECT_EQ(approach, kPlanClear) << GetParam().name;
+      EXPECT_NE(meeting, kPlanNothing) << GetParam().name;
+    }
+  }
 }
 
 // Step 0 picks the planner by where he stands: the meeting plan (7) high up
