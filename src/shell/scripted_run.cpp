@@ -1,6 +1,8 @@
 #include "shell/scripted_run.h"
 
 #include <sys/resource.h>
+#include <algorithm>
+#include <iterator>
 
 #include <chrono>
 #include <cstdio>
@@ -98,6 +100,11 @@ struct ScriptedRunState {
   // The players the controllers drove as the frame began: a pass hands the
   // control to its receiver within the frame that makes it.
   std::uint8_t driven_at_start[kControllerRows] = {};
+  // Loose-ball stands: the frames of play each figure has stood (slower
+  // than 1024) within 2 m of a loose ball in open play without a break, the
+  // longest such stand of the match and how many went past 3 s.
+  std::uint32_t stand_frames[23] = {};
+  std::uint32_t longest_stand = 0, stands_over_3s = 0;
 };
 ScriptedRunState g_run;
 
@@ -257,6 +264,37 @@ void count_controlled_play(std::uint32_t now) {
 void report_controlled_play() {
   print_line("controlled players made " + std::to_string(g_run.controlled_passes) + " passes and " +
              std::to_string(g_run.controlled_shots) + " shots in open play");
+}
+
+// Counts the loose-ball stands over the frames of play since the last
+// frame acted on (a frame that runs two match steps counts both).
+void count_loose_ball_stands(std::uint32_t now) {
+  constexpr float kNear = 2.0f * 256.0f;
+  constexpr std::int32_t kStanding = 1024;
+  const std::uint32_t steps = now > g_run.last_frame ? now - g_run.last_frame : 0;
+  const std::uint32_t limit = 3u * static_cast<std::uint32_t>(g_sim_rate.sim_fps);
+  const bool loose = get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay &&
+                     g_ball_play.ball_owner == 0 && g_ball_play.keeper_ball_flag == 0;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    const float dx = p.x - g_ball.m.x, dz = p.z - g_ball.m.z;
+    std::uint32_t& n = g_run.stand_frames[id];
+    if (!loose || p.speed >= kStanding || dx * dx + dz * dz >= kNear * kNear) {
+      n = 0;
+      continue;
+    }
+    if (n <= limit && n + steps > limit) g_run.stands_over_3s += 1;
+    n += steps;
+    if (n > g_run.longest_stand) g_run.longest_stand = n;
+  }
+}
+
+void report_loose_ball_stands() {
+  char text[96];
+  std::snprintf(text, sizeof text, "loose-ball stand longest %.1f s (over 3 s: %u)",
+                static_cast<double>(g_run.longest_stand) / static_cast<double>(g_sim_rate.sim_fps),
+                static_cast<unsigned>(g_run.stands_over_3s));
+  print_line(text);
 }
 
 // Where play stands: the match situation (0 the kick-off, 1 open play) and
@@ -446,6 +484,7 @@ void scripted_frame_end() {
   }
   const std::uint32_t now = g_match_frame.frame_counter;
   count_controlled_play(now);
+  if (g_run.playing) count_loose_ball_stands(now);
   // A period that has just begun is cut to the run's length.
   MatchClock& clock = g_match_clock;
   const std::int32_t cut = static_cast<std::int32_t>(g_run.period_seconds) * g_sim_rate.clock_fps;
@@ -455,6 +494,8 @@ void scripted_frame_end() {
     g_run.playing = true;
     g_run.match_start = now;
     g_run.reported_frame = 0;
+    std::fill(std::begin(g_run.stand_frames), std::end(g_run.stand_frames), 0u);
+    g_run.longest_stand = g_run.stands_over_3s = 0;
     std::string teams;
     for (int side = 0; side < 2; ++side) {
       const TeamId id = g_match_teams.ids[side];
@@ -487,6 +528,7 @@ void scripted_frame_end() {
     report_sound();
     report_play();
     report_controlled_play();
+    report_loose_ball_stands();
     if (g_run.measure) report_measure("match");
   }
   // The capture is asked for at its frame and taken by that frame's

@@ -12,6 +12,8 @@
 #     and the ball has left the centre spot;
 #   - play goes on: the ball is seen in at least three places at 30, 40,
 #     50 and 60 s;
+#   - nobody stands (slower than 1024) within 2 m of a loose ball in open
+#     play for more than 3 s;
 #   - the match is heard: the loudest sound the mixer put out between two
 #     reports after the kick-off (the crowd and the whistles) is not
 #     silence, and neither is the sound before the last report;
@@ -104,6 +106,16 @@ done
 for n in 1 2; do
   places="$(grep '^kickvale: play situation' "$work/out$n" | tail -4 | sed 's/.* ball at //' | sort -u | wc -l)"
   [ "$places" -ge 3 ] || fail "run $n: the ball stood still over the last 30 s ($places places in 4 reports)"
+done
+
+# Nobody stands at a loose ball: the count over the whole 60 s, at the last
+# report.
+for n in 1 2; do
+  stand="$(grep '^kickvale: loose-ball stand' "$work/out$n" | tail -1)"
+  echo "run $n: ${stand#kickvale: }"
+  over="$(echo "$stand" | sed -n 's/.*(over 3 s: \([0-9]*\))$/\1/p')"
+  [ -n "$over" ] || fail "run $n: no loose-ball stand count"
+  [ "$over" -eq 0 ] || fail "run $n: $over loose-ball stands over 3 s (${stand#kickvale: })"
 done
 
 # Each report gives the level the mixer put out since the report before.

@@ -39,13 +39,12 @@ void clear_the_way(std::uint8_t runner, std::uint8_t defender, float x) {
   }
 }
 
-// Disabled: the shell's steps run the match as the window's clock allows,
-// so how many play frames a step runs, and with it where the defender is
-// placed and what the camera turns the keys to, changes from run to run;
-// on a loaded machine the ball ran 690 from him and he got only 390 past.
-// It comes back once the run is driven frame by frame of play.
-TEST(DribbleWindow, DISABLED_APersonsPlayerDribblesAtSpeedPastADefenderWithTheBallInReach) {
+// The shell runs on its steady clock: each step is one frame of play, so
+// where the defender is placed and what the camera turns the keys to are
+// the same on every run, however busy the machine.
+TEST(DribbleWindow, APersonsPlayerDribblesAtSpeedPastADefenderWithTheBallInReach) {
   kvtest::ShellRun shell;
+  shell.steady_clock = true;
   kvtest::ShellRunStop stop{shell};
   ASSERT_TRUE(kvtest::run_to_generated_match(shell, 64, 65));
   for (int i = 0; i < 3000 && !in_open_play(); ++i) shell.frames(1);
@@ -98,13 +97,15 @@ TEST(DribbleWindow, DISABLED_APersonsPlayerDribblesAtSpeedPastADefenderWithTheBa
   const int fps = g_sim_rate.sim_fps;
   shell.input.set_key(plat::kDikRight, true);
   shell.input.set_key(plat::kDikE, true);
-  int at_speed = 0, pushes = 0, his = 0;
+  int at_speed = 0, pushes = 0, his = 0, uneven_steps = 0;
   float farthest = 0.0f, beyond = -1.0e9f;
   bool placed = false;
   float ux = 0.0f, uz = 0.0f;
   std::int32_t last_ball_speed = g_ball.m.speed;
   for (int f = 0; f < 8 * fps && in_open_play(); ++f) {
+    const std::uint32_t frame = g_match_frame.frame_counter;
     shell.frames(1);
+    if (g_match_frame.frame_counter != frame + 1) ++uneven_steps;
     const bool owns = g_ball_play.ball_owner == runner || g_ball_play.touch_ids[0] == runner;
     if (p.action_state == kActRunAtSpeed) {
       if (!placed) {
@@ -131,6 +132,7 @@ TEST(DribbleWindow, DISABLED_APersonsPlayerDribblesAtSpeedPastADefenderWithTheBa
   shell.input.release_all_keys();
   std::printf("%d Hz: %d frames at speed, %d pushes, %d frames his, ball at most %.0f away, %.0f beyond the defender\n",
               fps, at_speed, pushes, his, farthest, beyond);
+  EXPECT_EQ(uneven_steps, 0) << "a step did not run exactly one frame of play";
   EXPECT_GE(at_speed, fps) << "he never ran at speed with the ball";
   EXPECT_GE(pushes, 2) << "no pushes of the ball at speed";
   EXPECT_LT(farthest, 640.0f) << "the ball ran out of his reach";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "match/harness/match_harness.h"
 
@@ -207,6 +209,48 @@ TEST(BallPhysics, ModelSpinAxisFromTiltAndHeading) {
   EXPECT_NEAR(q[1], -0.5f, 1e-4f);
   EXPECT_NEAR(q[2], 0.5f, 1e-4f);
   EXPECT_NEAR(q[3], 0.5f, 1e-4f);
+}
+
+// A lofted ball flies the same path at both rates: where and when it first
+// comes down and how high it rises, from a low chip to a high ball, agree within
+// a frame's travel and a few units of height (a step that scaled gravity,
+// drag or travel by the wrong rate moves them by a fifth).
+TEST(BallPhysics, ALoftedBallFliesTheSamePathAtBothRates) {
+  struct Flight {
+    float landing_x = 0.0f, peak = 0.0f, seconds = 0.0f;
+  };
+  const auto fly = [](int fps_kind, std::int32_t speed, std::int32_t loft) {
+    kvtest::reset_match_world(12345, fps_kind);
+    kvtest::place_ball(0.0f, kBallRestHeight, 0.0f);
+    g_ball.m.flight_state = kBallInFlight;
+    g_ball.m.direction = 0;
+    g_ball.m.speed = speed;
+    g_ball.m.spin = speed / 2;
+    g_ball.m.vertical_speed = static_cast<float>(loft) * -188.0f;  // loft units, as a kick sets them
+    Flight f;
+    for (int frame = 0; frame < 1000; ++frame) {
+      const float before = g_ball.m.vertical_speed;
+      const float x0 = g_ball.m.x;
+      step_live();
+      f.peak = std::min(f.peak, g_ball.m.y);
+      if (before > 0.0f && g_ball.m.vertical_speed <= 0.0f) {
+        f.landing_x = x0;
+        f.seconds = static_cast<float>(frame) / static_cast<float>(g_sim_rate.sim_fps);
+        break;
+      }
+    }
+    return f;
+  };
+  for (const auto& [speed, loft] : {std::pair{5740, 20}, std::pair{14000, 6}, std::pair{20000, 40}}) {
+    const Flight a = fly(0, speed, loft), b = fly(1, speed, loft);
+    ASSERT_GT(a.landing_x, 0.0f) << speed << " " << loft;
+    // The landing is known to a frame's travel (the 50 Hz frame's, 1.2 of
+    // the 60 Hz frame's).
+    const float frame_travel = static_cast<float>(speed) / 256.0f * 1.2f;
+    EXPECT_NEAR(b.landing_x, a.landing_x, frame_travel) << speed << " " << loft;
+    EXPECT_NEAR(b.peak, a.peak, 0.01f * -a.peak + 4.0f) << speed << " " << loft;
+    EXPECT_NEAR(b.seconds, a.seconds, 1.0f / 50.0f) << speed << " " << loft;
+  }
 }
 
 }  // namespace

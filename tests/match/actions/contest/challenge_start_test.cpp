@@ -46,10 +46,13 @@ class ChallengeStart : public ::testing::TestWithParam<std::tuple<RateCase, Poke
   void SetUp() override {
     kvtest::reset_motion_world();
     kvtest::register_catalogue_base_banks();
-    // The holder's reaction to the poke's contact is drawn from the match
-    // stream each frame; on some streams at 50 Hz it is the tumble on,
-    // which runs the ball past the poke's strike point before its key
-    // frame. This stream gives the plain contact reaction at both rates.
+    // The poke meets the ball at the holder's feet four frames before its
+    // key frame, and his reaction is a match-stream draw. When it is the
+    // tumble on, the ball comes straight off his foot in the same frame,
+    // lifted, and is the poker's only where it then strikes his body (over
+    // streams 1-30: 26 tumbles of 28 at 60 Hz, 16 of 23 at 50 Hz; every
+    // plain reaction wins). This stream gives the plain reaction at both
+    // rates.
     kvtest::reset_scenario(4, rate().fps_kind);
   }
   void TearDown() override { kvtest::reset_motion_world(); }

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "match/actions/kick/clearance_kick.h"
+#include "match/core/ball.h"
+#include "match/harness/match_harness.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -163,6 +166,50 @@ TEST_P(ClearanceFixture, DefenderDeepInHisBoxUnderPressureClearsAwayFromGoal) {
     if (!struck) continue;
     EXPECT_GE(g_ball.m.speed, 0x2800) << z;
     EXPECT_LT(angle_distance(g_ball.m.direction, kUpThePitch), 0x4000u) << z << " " << g_ball.m.direction;
+  }
+}
+
+// In play: a cross from the wing, struck by the other side's winger, comes
+// into the box to a defender of the computer's side standing in its way,
+// with a striker of theirs 1,000 in front of him running in toward the
+// goal. The defender meets it first and clears it first time, in his box,
+// at clearance speed and away from his goal. Without the striker he takes
+// it down instead (nobody presses him).
+TEST_P(ClearanceFixture, DefenderClearsACrossInHisBox) {
+  struct Cross {
+    float wing_z;
+    std::int32_t loft;  // 6: driven low, 12: lifted
+  };
+  for (const Cross& c : {Cross{6500.0f, 6}, Cross{-6500.0f, 6}, Cross{6500.0f, 12}}) {
+    SCOPED_TRACE(testing::Message() << GetParam().name << " from z " << c.wing_z << " loft " << c.loft);
+    kvtest::reset_scenario(999, GetParam().fps_kind);
+    clear_the_box(kDefender);
+    const float z = c.wing_z > 0.0f ? 600.0f : -600.0f;
+    MatchPlayer& w = kvtest::place_scenario_player({.id = 20, .x = -10500.0f, .z = c.wing_z});
+    MatchPlayer& p = player(kDefender, -11000.0f, z, c.wing_z > 0.0f ? 0x4000 : 0xC000);
+    MatchPlayer& o = player(18, -10000.0f, z, 0x8000);
+    o.attack_angle = 0x8000;
+    o.speed = 3000;
+    g_active_player_pair[0].active = kDefender;
+    g_active_player_pair[1].active = w.id;
+    kvtest::place_ball(w.x + 60.0f, kBallRestHeight, w.z);
+    kick_ball(&w, angle_to_point(w.x, w.z, p.x, p.z), 14000, c.loft);
+    // The winger goes on up the wing, out of the play.
+    w.x = -7000.0f;
+    kvtest::refresh_player_geometry();
+    bool met = false;
+    for (int f = 0; f < 4 * g_sim_rate.sim_fps && !met; ++f) {
+      kvtest::run_scenario_frames(1);
+      met = g_ball_play.touch_ids[0] != w.id;
+    }
+    ASSERT_TRUE(met) << "nobody met the cross";
+    ASSERT_EQ(g_ball_play.touch_ids[0], kDefender) << "the striker met it first";
+    EXPECT_TRUE(p.action_state == kActFirstTimeKick || p.action_state == kActFirstTimeTakeOver)
+        << "met in state " << int{p.action_state} << "/" << p.sub_state;
+    EXPECT_GE(-p.x, kBoxLineX);
+    EXPECT_LE(std::fabs(p.z), kBoxHalfWidth);
+    EXPECT_GE(g_ball.m.speed, 0x2800);
+    EXPECT_LT(angle_distance(g_ball.m.direction, kUpThePitch), 0x4000u) << g_ball.m.direction;
   }
 }
 
