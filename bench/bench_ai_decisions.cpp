@@ -12,8 +12,8 @@
 //
 // bench_ai_decisions --figures [--seed N] [--rate 60|50] [--minutes M] plays
 // the whole kvmatch match instead and prints, beside the observer's table,
-// the crosses of each side from either flank, the shot presses and the
-// longest time a ball player stayed in one task step.
+// the crosses of each side from either flank, the shot presses, the shots
+// struck and the longest time a ball player stayed in one task step.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -165,8 +165,8 @@ int print_figures(int argc, char** argv) {
   std::printf("seed %u, %d Hz, %d minutes\n", o.seed, o.rate, o.minutes);
   std::fputs(kvtest::format_report(observer.report()).c_str(), stdout);
   for (int team = 0; team < 2; ++team)
-    std::printf("team %d: crosses from z<0 %d, from z>=0 %d; shot presses %d\n", team, f.crosses[team][0],
-                f.crosses[team][1], f.shot_presses[team]);
+    std::printf("team %d: crosses from z<0 %d, from z>=0 %d; shot presses %d; shots struck %d\n", team,
+                f.crosses[team][0], f.crosses[team][1], f.shot_presses[team], f.shot_kicks[team]);
   std::printf("longest task step: %.1f s (player %d, task %d, step %u)\n",
               static_cast<double>(f.longest_step_frames) / o.rate, f.longest_player, f.longest_task, f.longest_subtask);
   return observer.report().ended ? 0 : 1;

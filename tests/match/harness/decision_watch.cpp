@@ -150,21 +150,23 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
 }
 
 std::string format_decision_report(const DecisionReport& r) {
-  char line[768];
+  char line[1024];
   std::snprintf(line, sizeof line,
                 "computer spells on the ball %d: task within 0.5 s %d, ball gone untasked %d, late %d "
                 "(of them following the ball ahead of him %d, in a kick of his own %d, in a turning touch %d, held by the think interval %d; "
                 "longest untasked %u frames: player %u, job %u, state %u)\n"
                 "pressed carriers %d: ran back over 10 m %d (longest %.0f units; 10 m in one stretch with an opponent within %.0f: %d)\n"
                 "aimed computer passes %d: to a man in an offside place %d\n"
-                "longest task step %.1f s (player %u, task %d, step %u); shot presses %d %d\n",
+                "longest task step %.1f s (player %u, task %d, step %u); shot presses %d %d; shots struck %d %d\n"
+                "lofted presses from out wide %d %d %d %d (team 0 z<0 z>=0, team 1 z<0 z>=0)\n",
                 r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.late_kicking, r.late_turning_touch, r.late_think_held, r.longest_untasked_frames, r.untasked_player,
                 r.untasked_job, r.untasked_state,
                 r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat),
                 static_cast<double>(kPressedReach), r.retreats_while_pressed, r.aimed_passes,
                 r.offside_receivers, static_cast<double>(r.tasks.longest_step_frames) / r.match.rate,
                 r.tasks.longest_player, r.tasks.longest_task, r.tasks.longest_subtask, r.tasks.shot_presses[0],
-                r.tasks.shot_presses[1]);
+                r.tasks.shot_presses[1], r.tasks.shot_kicks[0], r.tasks.shot_kicks[1], r.tasks.crosses[0][0],
+                r.tasks.crosses[0][1], r.tasks.crosses[1][0], r.tasks.crosses[1][1]);
   return line;
 }
 

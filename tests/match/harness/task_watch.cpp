@@ -3,6 +3,7 @@
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/rule_event.h"
 #include "match/harness/match_observer.h"
 
 namespace kvtest {
@@ -16,6 +17,13 @@ void TaskWatch::step() {
   // Steps are timed in open play only: a stoppage or a replay holds every
   // figure where he is.
   const bool open_play = get_game_state(1) == kSituationOpenPlay;
+  const RuleEventEntry& newest = g_rule_event.history[0];
+  if (open_play && newest.code == kEventShot && is_player_id(newest.player) && newest.player <= 22 &&
+      (newest.frame != last_event_frame_ || newest.run_count != last_event_run_ || newest.player != last_event_player_))
+    ++figures_.shot_kicks[player_by_id(newest.player).team & 1];
+  last_event_frame_ = newest.frame;
+  last_event_run_ = newest.run_count;
+  last_event_player_ = newest.player;
   for (std::uint8_t id = 1; id <= 22; ++id) {
     const MatchPlayer& p = player_by_id(id);
     Held& h = held_[id];
@@ -28,7 +36,9 @@ void TaskWatch::step() {
     // A lofted ball without a receiver from out wide is a cross.
     if ((press & kCmdLoft) != 0 && p.receiver == 0 && (p.z >= kWideZ || p.z <= -kWideZ))
       ++figures_.crosses[team][p.z >= 0.0f ? 1 : 0];
-    if ((press & kCmdShoot) != 0) ++figures_.shot_presses[team];
+    const bool shooting = (press & kCmdShoot) != 0;
+    if (shooting && !h.pressing) ++figures_.shot_presses[team];
+    h.pressing = shooting;
     if (p.ai_task == h.task && p.ai_subtask == h.subtask) {
       ++h.frames;
     } else {

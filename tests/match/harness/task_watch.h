@@ -1,6 +1,7 @@
 // A watch over the computer ball players' tasks during an observed match:
-// the crosses each team plays from either flank, the shot presses, and the
-// longest time any ball player stayed in one task step. A keeper with the
+// the crosses each team plays from either flank, the shot presses, every
+// shot struck, and the longest time any ball player stayed in one task
+// step. A keeper with the
 // ball in his hands plays it through his own states, not through a task, so
 // those frames are left out, and so is everything outside open play. Call
 // step() after every frame.
@@ -13,7 +14,14 @@ namespace kvtest {
 struct TaskFigures {
   // By team, then flank (0: z < 0, 1: z >= 0).
   int crosses[2][2] = {};
-  int shot_presses[2] = {};  // by team
+  // By team: the ball players' shot presses (a press held over several
+  // frames counts once), and every shot struck in open play as the ball's
+  // rule events record it (any player, any state: the shot press, a
+  // volley, an air shot, and a clearance struck with the shot press, which
+  // the match statistics count as shots too). A restart struck with the
+  // shot press is left out, as the statistics leave it out.
+  int shot_presses[2] = {};
+  int shot_kicks[2] = {};
   std::uint32_t longest_step_frames = 0;
   std::int32_t longest_task = 0;
   std::uint32_t longest_subtask = 0;
@@ -30,7 +38,11 @@ class TaskWatch {
     std::int32_t task = -1;
     std::uint32_t subtask = 0;
     std::uint32_t frames = 0;
+    bool pressing = false;
   } held_[23];
+  // The newest rule event last seen, to count each shot once.
+  std::uint32_t last_event_frame_ = 0, last_event_run_ = 0;
+  std::uint8_t last_event_player_ = 0;
   TaskFigures figures_;
 };
 

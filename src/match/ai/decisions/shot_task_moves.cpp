@@ -69,7 +69,8 @@ void shot_task_run_on(MatchPlayer* p) {
   // 2.
   const auto reach = static_cast<std::uint32_t>(rated(p, kAbilityO, 30) + 1024);
   if (ball_held() && p->speed != 0 && k.d2 > sq(2560) && k.d2 < 16u * reach * reach) {
-    const bool keeper_back = abs_x(k.k) > kKeeperDeepX && k.k->vx * decision_geometry::side_sign(p) < 0.0f;
+    // The keeper's own side sign: below 0 he is going back toward his line.
+    const bool keeper_back = abs_x(k.k) > kKeeperDeepX && k.k->vx * decision_geometry::side_sign(k.k) < 0.0f;
     if (keeper_back || (within(p->facing, g_ball.ball_goal_angle, 0x2000) && !opponent_within(p, 1280.0f))) {
       ai_run_skill_move(p, 7);
       return;

@@ -296,6 +296,30 @@ TEST(ShotTask, CanShootReachesFartherStraightAhead) {
   }
 }
 
+// On the run at the goal with the keeper still some way off, the dummy
+// (move 7) is for a keeper going back toward his own line; one coming out
+// is met by the run itself.
+TEST(ShotTask, RunOnDummiesOnlyAKeeperGoingBackToHisLine) {
+  struct Row {
+    const char* name;
+    float keeper_vx;
+    bool dummy;
+  };
+  const Row rows[] = {{"going back toward his line", 400.0f, true}, {"coming out", -400.0f, false}};
+  for (const Row& r : rows) {
+    MatchPlayer& p = scene(9000.0f, 0.0f, 0x4000);  // facing across, not at the goal
+    put(12, 12000.0f, 0.0f, 0x8000).vx = r.keeper_vx;
+    settle();
+    p.speed = 3000;
+    set_task(p, kTaskShot, 4);
+    g_computer_players.side[0].frames_since_kick_task = 0;
+    g_computer_players.side[0].hold_parameter = 0;
+    shot_task_run_on(&p);
+    EXPECT_EQ(g_computer_players.side[0].hold_parameter == 7, r.dummy) << r.name;
+    EXPECT_EQ(p.ai_subtask, 4u) << r.name;
+  }
+}
+
 // ---- Take-on ----
 
 TEST(TakeOn, GoalwardDirectionOnlyFromSkillTwo) {

@@ -21,6 +21,7 @@
 #include "match/harness/match_observer.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/seed_scan.h"
+#include "match/harness/task_watch.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -36,6 +37,7 @@ struct ShotRun {
   bool pressed = false;  // the task's shot step ran
   bool shot = false;     // the ball left him struck at goal
   int frames = 0;
+  kvtest::TaskWatch watch;  // stepped on every frame of the run
 };
 
 class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
@@ -78,6 +80,7 @@ class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
     kvtest::run_match_frames_until(
         [&] {
           ++r.frames;
+          r.watch.step();
           // The ball player's job, as the job hand-out gives it to the side's
           // player on the ball, past its entry step (which clears the task),
           // with the shot task.
@@ -102,11 +105,23 @@ class ShotTaskMatch : public ::testing::TestWithParam<RateCase> {
 };
 
 TEST_P(ShotTaskMatch, AttackerInFrontOfGoalShoots) {
-  const ShotRun r = play(3);
+  ShotRun r = play(3);
   ASSERT_TRUE(r.task_set) << GetParam().name << " frames " << r.frames << " situation " << int(get_game_state(1));
   EXPECT_TRUE(r.pressed) << GetParam().name;
   EXPECT_TRUE(r.shot) << GetParam().name << " after " << r.frames << " frames";
   const kvtest::MatchSnapshot first = kvtest::capture_match();
+  // The task watch counts the press and the shot once each, though the
+  // press lasts several frames and the shot stays the newest rule event
+  // while the ball flies.
+  int flight = 0;
+  kvtest::run_match_frames_until([&] {
+    r.watch.step();
+    return ++flight == g_sim_rate.sim_fps / 2;
+  });
+  const int team = g_match_players.slots[kStriker].team & 1;
+  EXPECT_EQ(r.watch.figures().shot_presses[team], 1) << GetParam().name;
+  EXPECT_EQ(r.watch.figures().shot_kicks[team], 1) << GetParam().name;
+  EXPECT_EQ(r.watch.figures().shot_kicks[team ^ 1], 0) << GetParam().name;
   const ShotRun again = play(3);
   EXPECT_EQ(again.frames, r.frames);
   EXPECT_EQ(kvtest::first_difference(first, kvtest::capture_match()), "") << GetParam().name;
