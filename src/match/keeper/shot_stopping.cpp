@@ -6,6 +6,8 @@
 
 #include "match/actions/contest/getting_up.h"
 #include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/stopping.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/actions/shared/action_local.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -31,6 +33,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/movement_routines.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
 #include "platform/math_constants.h"
 
@@ -80,6 +83,27 @@ constexpr std::uint16_t kScrambleMotion = 601;
 // in them when the ball is higher than this (scaled by his size).
 constexpr std::uint16_t kFirstDive = 308, kTurningDive = 313, kLastDive = 315;
 constexpr std::int32_t kDiveLeapHeight = 549;
+// The saves to his side whose steps have a rule of their own: the high
+// reach (319); the wide dives at a low ball (323), at the chest (324), at a
+// high ball (325, 326, 327), along the ground (328), under and at the bar
+// (329, 330), just off the ground (331) and at the knee (332, 333); the
+// slow keeper's saves (334..338), of which 336 goes down on his side. A
+// ball in the widest columns of the grid is out of reach standing.
+constexpr std::uint16_t kHighReach = 319, kWideLowReach = 323, kWideChestDive = 324, kWideHighSlide = 325,
+                        kWideHighReach = 326, kWideHighLong = 327, kWideGroundDive = 328, kWideBarLeap = 329,
+                        kWideBarGlide = 330, kWideLowDive = 331, kWideKneeDive = 332, kWideKneeDiveLong = 333;
+constexpr std::uint16_t kFirstSlowSave = 334, kGroundSideSave = 336, kLastSlowSave = 338;
+constexpr int kWideGroundColumns = 4;
+// The side-step into a save to his side: taken straight when he comes out
+// of a stop, a turn (419) or a run (1000); the saves nearest his body
+// (317..319) step less far; over this height he leaves the ground.
+constexpr std::int16_t kShuffleFromTurn = 419, kShuffleFromStop = 423, kShuffleFromRun = 1000;
+constexpr std::uint16_t kShuffleSmallFirst = 317, kShuffleSmallLast = 319;
+constexpr std::int32_t kShuffleLeapHeight = 544;
+// From this frame a save to his side plays at 1.2 times the base rate.
+constexpr float kSideSaveQuickFrom = 12.0f;
+// The follow-ups that decide how a save to his side ends.
+constexpr std::uint16_t kStopFollow = 423, kStandFollow = 447;
 // The down state's step for a keeper lying after a dive: he may look at
 // the ball again and reach for it from the ground.
 constexpr std::uint16_t kDownAfterDive = 35;
@@ -211,6 +235,35 @@ bool starts_at_frame_0(int kind, bool slow, bool late) {
   }
 }
 
+// The turn step of a save to his side, which turns him toward its mirror
+// side as it plays. The wide dive along the ground (328) turns him most; a
+// slow keeper far from a ball wide on the ground, late or slow to react,
+// goes down on his side for it (336) instead.
+void set_side_save_turn(MatchPlayer* k, MotionPlayer* mp, int column) {
+  const std::uint16_t m = mp->motion_id;
+  const std::int32_t steps = safe_divisor(motion_length(m) - 2);
+  switch (m) {
+    case kWideGroundDive: {
+      k->turn_step = static_cast<std::uint16_t>(0x9ff6 / safe_divisor(frames_to_cover(static_cast<float>(steps), mp->rate)));
+      if (column < kWideGroundColumns && k->speed < pace_limit(k, 4352) &&
+          (match_random_chance(static_cast<std::int32_t>(ability_20(k)) - 50) || fsince() > static_cast<float>(st(24)))) {
+        const std::uint8_t mirror = mp->mirror;
+        const float rate = mp->rate;
+        set_motion(mp, kGroundSideSave, 0);
+        mp->mirror = mirror;
+        mp->rate = rate;
+      }
+      return;
+    }
+    case kHighReach: k->turn_step = static_cast<std::uint16_t>(0x7c6a / steps); return;
+    case kWideChestDive: k->turn_step = 0x266; return;
+    case kWideLowDive: k->turn_step = 0x100; return;
+    case kWideKneeDive: k->turn_step = 0; return;
+    case kWideKneeDiveLong: k->turn_step = 0x2d2; return;
+    default: k->turn_step = static_cast<std::uint16_t>(0x2000 / steps); return;
+  }
+}
+
 void choose_save(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
   if (!mp) return;
@@ -268,6 +321,7 @@ void choose_save(MatchPlayer* k) {
       k->turn_step = static_cast<std::uint16_t>(0x8000 / safe_divisor(motion_length(motion) - 2));
     }
   }
+  if (motion > kLastDive && motion != kLatePunch && motion != kLateBlock) set_side_save_turn(k, mp, column);
   k->facing = k->wanted_angle;
   reblend(k, is_late ? 10 : 6);
   if (motion == kLatePunch || motion == kLateBlock) {
@@ -343,6 +397,17 @@ bool block_step(MatchPlayer* k) {
   }
 }
 
+// Off the ground: he rises by his vertical speed up to the flight frame,
+// then comes back down to the ground.
+void flight_height_step(MatchPlayer* k, float frame, float flight) {
+  if (frame < flight) {
+    k->y += k->vy;
+    return;
+  }
+  set_landing_speed(k);
+  k->y = std::min(0.0f, k->y - k->vy);
+}
+
 // One frame of a save motion: the speed falls away, the hands meet the ball
 // while they are out, and at its end he lands; the blocks end on their
 // feet, or play on into their follow-up.
@@ -364,12 +429,7 @@ void dive_flight_step(MatchPlayer* k) {
     return;
   }
   k->speed = k->speed * 97 / 100;
-  if (frame < flight) {
-    k->y += k->vy;
-    return;
-  }
-  set_landing_speed(k);
-  k->y = std::min(0.0f, k->y - k->vy);
+  flight_height_step(k, frame, flight);
 }
 
 // The dives but the turning one end lying: a quick recovery when one
@@ -401,6 +461,158 @@ void run_save(MatchPlayer* k) {
   } else {
     keeper_dive_end(k);
   }
+}
+
+// The second effort out of a save to his side: a spring at the ball,
+// started from the motion's frame `from`, aimed from his facing turned by
+// `turn` toward the motion's mirror side; else a chase once the ball is
+// free. True when he left the save.
+bool side_save_reach(MatchPlayer* k, std::uint16_t turn, int from, int start) {
+  const std::uint16_t a = u16(mirror_of(k) ? k->facing + turn : k->facing - turn);
+  if (keeper_spring_at_ball(k, a, from, start)) return true;
+  return start_ball_chase_when_free(k);
+}
+
+void turn_by_mirror(MatchPlayer* k) {
+  k->facing = u16(mirror_of(k) ? k->facing + k->turn_step : k->facing - k->turn_step);
+}
+
+void slow_to(MatchPlayer* k, int percent) { k->speed = k->speed * percent / 100; }
+// From motion frame `from` he slows by `late` percent a frame; before it
+// only once the side-step is over, by 98.
+void slow_from(MatchPlayer* k, float f, float from, int late, bool after_shuffle) {
+  if (f >= from) slow_to(k, late);
+  else if (after_shuffle) slow_to(k, 98);
+}
+
+// A save to his side (sub-states 16..18), one frame of its motion's own
+// steps: whether it turns him by its turn step, how his speed falls away,
+// and the second effort or the chase it may break off into. `after_shuffle`
+// is true once the side-step is over (sub-state 18). True when he left the
+// save.
+bool side_save_step(MatchPlayer* k, bool after_shuffle) {
+  const std::uint16_t m = motion_of(k);
+  const MotionRecord* rec = motion_record(m);
+  const float f = motion_frame_of(k);
+  const float window = 2.0f * static_cast<float>(record_window_end_half(rec));
+  const float key = 2.0f * static_cast<float>(record_key_frame_half(rec));
+  switch (m) {
+    case kHighReach:
+      turn_by_mirror(k);
+      if (f < window) {
+        const TravelStep step = motion_travel_step(m, static_cast<int>(f));
+        k->speed = static_cast<std::int32_t>(record_travel_speed(rec)) * step.speed_fraction / 255;
+      } else {
+        slow_to(k, 90);
+      }
+      return start_ball_chase_when_free(k);
+    case kWideLowReach:
+      turn_by_mirror(k);
+      if (f >= 30.0f) slow_to(k, 90);
+      else if (f >= 20.0f) slow_to(k, 97);
+      return side_save_reach(k, 0, 40, 20);
+    case kWideChestDive:
+      if (f <= 40.0f) turn_by_mirror(k);
+      slow_from(k, f, window, 90, after_shuffle);
+      if (side_save_reach(k, 0x1000, 70, 4)) return true;
+      return f >= 76.0f && start_ball_chase(k);
+    case kWideHighSlide:
+      turn_by_mirror(k);
+      slow_from(k, f, 30.0f, 90, after_shuffle);
+      return false;
+    case kWideHighReach:
+      turn_by_mirror(k);
+      slow_from(k, f, 34.0f, 96, after_shuffle);
+      if (side_save_reach(k, 0x2800, 68, 20)) return true;
+      return f > 69.0f && start_ball_chase(k);
+    case kWideHighLong:
+      turn_by_mirror(k);
+      slow_from(k, f, 34.0f, 96, after_shuffle);
+      return false;
+    case kWideGroundDive:
+      if (f > 12.0f) turn_by_mirror(k);
+      if (after_shuffle || f >= 15.0f) slow_to(k, 97);
+      if (f > 40.0f && scramble_for_low_ball(k)) return true;
+      return side_save_reach(k, 0x2000, 54, 4);
+    case kWideBarLeap:
+      turn_by_mirror(k);
+      if (f > window) {
+        slow_to(k, 96);
+        k->y = 0.0f;
+      } else if (after_shuffle) {
+        slow_to(k, 98);
+        k->y = 0.0f;
+      } else {
+        flight_height_step(k, f, window / 2.0f);
+      }
+      return false;
+    case kWideBarGlide:
+      turn_by_mirror(k);
+      if (f <= window) slow_to(k, 99);
+      else player_motion_step(k);
+      return f > 79.0f && start_ball_chase(k);
+    case kWideLowDive:
+      if (f >= key && f < 32.0f) turn_by_mirror(k);
+      slow_from(k, f, 14.0f, 95, after_shuffle);
+      return side_save_reach(k, 0x3000, 40, 4);
+    case kWideKneeDive:
+      if (f >= key) {
+        MotionPlayer* mp = mp_of(k);
+        const float rate = mp ? mp->rate : 1.0f;
+        k->turn_step = static_cast<std::uint16_t>(
+            0x6000 / safe_divisor(frames_to_cover(static_cast<float>(motion_length(m) - 2), rate)));
+        turn_by_mirror(k);
+      }
+      slow_from(k, f, window, 90, after_shuffle);
+      return start_ball_chase_when_free(k);
+    case kWideKneeDiveLong:
+      if (f < 34.0f) turn_by_mirror(k);
+      slow_from(k, f, 30.0f, 90, after_shuffle);
+      return start_ball_chase_when_free(k);
+    default:
+      if (m >= kFirstSlowSave && m <= kLastSlowSave) {
+        k->turn_step = turn_step_for_motion(k, m == kGroundSideSave ? 90 : 30);
+        turn_by_mirror(k);
+        player_motion_step(k);
+        return start_ball_chase_when_free(k);
+      }
+      if (f >= 8.0f) slow_to(k, 95);
+      return false;
+  }
+}
+
+// The end of a save to his side, by the motion's follow-up: back on his feet
+// to his positioning, on into the side save that follows, down to get up
+// after lying, else the landing.
+void end_side_save(MatchPlayer* k, MotionPlayer* mp) {
+  const std::uint16_t next = record_follow_motion(motion_record(motion_of(k)));
+  if (next == 0 || next == kStopFollow || next == kStandFollow) {
+    start_walk_to_point(k);
+  } else if (next == kGroundSideSave) {
+    play_next_motion(mp);
+    reblend(k, 8);
+  } else if (next == kGetUpMotion) {
+    play_next_motion(mp);
+    reblend(k, 8);
+    enter_state_17_wait(k);
+  } else {
+    keeper_dive_end(k);
+  }
+}
+
+void run_side_save(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  if (mp && motion_frame_of(k) >= kSideSaveQuickFrom) mp->rate = g_motion_table.base_rate * 1.2f;
+  if (k->sub_state == static_cast<std::uint16_t>(KeeperSaveStep::kReach)) {
+    k->sub_state = static_cast<std::uint16_t>(KeeperSaveStep::kShuffle);
+    keeper_shuffle_step(k, k->wanted_angle);
+  }
+  const bool after_shuffle = k->sub_state == static_cast<std::uint16_t>(KeeperSaveStep::kReachOn);
+  if (hands_meet_ball(k)) return;
+  if (side_save_step(k, after_shuffle)) return;
+  if (mp && !motion_finished(mp)) return;
+  if (mp) end_side_save(k, mp);
+  else keeper_dive_end(k);
 }
 
 // A block on his feet (sub-states 48, 49): turned to his aim, the hands
@@ -554,8 +766,12 @@ void keeper_state_137_update(MatchPlayer* k) {
       choose_save(k);
       break;
     case KeeperSaveStep::kDive:
-    case KeeperSaveStep::kReach:
       run_save(k);
+      break;
+    case KeeperSaveStep::kReach:
+    case KeeperSaveStep::kShuffle:
+    case KeeperSaveStep::kReachOn:
+      run_side_save(k);
       break;
     case KeeperSaveStep::kKept:
     case KeeperSaveStep::kKeptOn:
@@ -569,6 +785,33 @@ void keeper_state_137_update(MatchPlayer* k) {
     k->contact_kind = 0;
     body_contact(k);
   }
+}
+
+void keeper_shuffle_step(MatchPlayer* k, std::uint16_t d) {
+  const MotionPlayer* mp = motion_player_of(*k);
+  const std::uint16_t aside = u16(mirror_of(k) ? d + 0x4000 : d - 0x4000);
+  std::uint32_t g = gap(k->move_angle, aside);
+  const std::int16_t previous = mp ? mp->blend_from_motion : 0;
+  if (previous == kShuffleFromStop || previous == kShuffleFromTurn || previous == kShuffleFromRun || k->speed < 0x600) {
+    g = 0;
+    k->move_angle = aside;
+  }
+  const std::int32_t j = static_cast<std::int32_t>(ability_50(k));
+  const std::uint16_t m = motion_of(k);
+  std::int32_t v = m >= kShuffleSmallFirst && m <= kShuffleSmallLast ? 5 * j + 0x400 : (j + 256) * 10;
+  if (g < 65) {
+    const std::int32_t turned = speed_after_turn(k, aside, k->move_angle, k->speed, 64);
+    if (turned > 0x1400) v = turned - 0x400;
+    k->move_angle = aside;
+    if (higher(pred_y(fr(11)), scale_by_ability(k, kShuffleLeapHeight))) k->vy = -2.0f - static_cast<float>(j) / 100.0f;
+  }
+  if (g < 65 || k->speed <= 0x800) {
+    k->move_angle = aside;
+    k->speed = std::min(v, pace_limit(k, 6400));
+    return;
+  }
+  ++k->sub_state;
+  k->speed = k->speed < 0x600 ? 0 : k->speed - 0x600;
 }
 
 void keeper_dive_end(MatchPlayer* k) {

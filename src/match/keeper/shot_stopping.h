@@ -68,6 +68,11 @@ std::uint16_t keeper_save_motion(int kind);
 // The ball is within `reach` (scaled by the keeper's height) of his current
 // motion's contact point.
 bool keeper_ball_contact_test(const MatchPlayer* keeper, std::int32_t reach);
+// The side-step into a save to his side, toward direction d turned a
+// quarter turn to the motion's mirror side: he steps that way at a speed
+// by his ability while his run already goes about that way (or he is slow),
+// else the step is over (the sub-state advances) and he slows.
+void keeper_shuffle_step(MatchPlayer* keeper, std::uint16_t d);
 // A save motion has ended: the landing without the ball.
 void keeper_dive_end(MatchPlayer* keeper);
 
@@ -76,6 +81,8 @@ enum class KeeperSaveStep : std::uint16_t {
   kChoose = 0,     // waits out the reaction, then chooses the save
   kDive = 8,       // the saves straight at him (motions 308..315)
   kReach = 16,     // the saves to his side (motions 316..338)
+  kShuffle = 17,   // ... side-stepping into it
+  kReachOn = 18,   // ... the side-step over
   kKept = 48,      // a block at the body he keeps his feet through
   kKeptOn = 49,    // ... after its first frame
 };

@@ -202,6 +202,14 @@ TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   EXPECT_EQ(action_state_stand_in(84), nullptr);  // the stand-off, the last state built
   EXPECT_EQ(action_state_stand_in(131), nullptr);  // the keeper's spring, built
   EXPECT_EQ(action_state_stand_in(129), nullptr);
+  // No keeper state of the special-state dispatch stands in (139, 152 and
+  // 155 have no handler in the game).
+  for (int code = 0; code < 256; ++code) {
+    const ActionStateEntry& e = action_state_entry(static_cast<std::uint8_t>(code));
+    if (e.family == ActionFamily::kKeeper && e.route == ActionStateRoute::kSpecialDispatch) {
+      EXPECT_EQ(action_state_stand_in(static_cast<std::uint8_t>(code)), nullptr) << code;
+    }
+  }
   EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot
   EXPECT_EQ(action_state_stand_in(75), nullptr);  // the slot that never holds a handler
   EXPECT_EQ(action_state_stand_in(73), nullptr);  // the shoot-out's waiting players

@@ -209,6 +209,21 @@ MatchPlayer& place_keeper_facing_up(float x, std::uint8_t state, std::uint16_t m
   return k;
 }
 
+MatchPlayer& place_keeper_in_save(float x, std::uint16_t motion, std::uint16_t sub_state) {
+  MatchPlayer& k = place_keeper_facing_up(x, kActKeeperStance, motion);
+  k.sub_state = sub_state;
+  k.command_bits = 0;
+  keeper_fields::start_frame(&k) = 1;
+  place_loose_ball(x - 300.0f, 0.0f, 0, 0, 0.0f);
+  return k;
+}
+
+void run_keeper_save_frame(MatchPlayer& k) {
+  g_loose_ball.frames_since_touch = 0.0f;
+  k.chase_timer = 255;
+  run_scenario_frames(1);
+}
+
 void place_loose_ball(float x, float z, std::uint16_t a, std::int32_t speed, float since) {
   constexpr std::uint16_t kBallStateLoose = 11;
   place_moving_ball(x, 0.0f, z, a, speed);

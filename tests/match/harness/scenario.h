@@ -97,6 +97,12 @@ void reset_keeper_scenario(std::uint32_t seed, int fps_kind);
 // too, his keeper motion the same, no save start frame), and player 20 of
 // the other side upfield at (-6000, 2500) facing him.
 MatchPlayer& place_keeper_facing_up(float x, std::uint8_t state, std::uint16_t motion);
+// The keeper (id 1) facing up the pitch in a save of state 137 (`sub_state`,
+// playing `motion`, the save's choose-again flag set, no command bits),
+// with the ball at rest 300 behind him, just touched by player 20.
+MatchPlayer& place_keeper_in_save(float x, std::uint16_t motion, std::uint16_t sub_state);
+// One frame of a save: the ball just touched, no chase open to him.
+void run_keeper_save_frame(MatchPlayer& keeper);
 // A loose ball (state 11) at (x, 0, z) rolling in direction a at the
 // speed, last touched by player 20 `since` frames ago.
 void place_loose_ball(float x, float z, std::uint16_t a, std::int32_t speed, float since);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "match/core/action_codes.h"
@@ -13,14 +14,12 @@
 #include "match/core/match_player.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
-#include "match/keeper/keeper_fields.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
 namespace {
 
-namespace kf = keeper_fields;
 
 constexpr float kKeeperX = -12600.0f;  // keeper 1, side 0
 constexpr std::uint16_t kAtBody = 8;
@@ -35,25 +34,23 @@ class KeeperDiveFlight : public ::testing::TestWithParam<kvtest::RateCase> {
   // The keeper in a save at his body, moving at `speed`, with the ball
   // at rest behind him, just touched, and no chase open to him.
   static MatchPlayer& keeper_in_dive(std::uint16_t motion, std::int32_t speed) {
-    MatchPlayer& k = kvtest::place_keeper_facing_up(kKeeperX, kActKeeperStance, motion);
+    MatchPlayer& k = kvtest::place_keeper_in_save(kKeeperX, motion, kAtBody);
     k.speed = speed;
-    k.sub_state = kAtBody;
-    k.command_bits = 0;
-    kf::start_frame(&k) = 1;
-    kvtest::place_loose_ball(kKeeperX - 300.0f, 0.0f, 0, 0, 0.0f);
     return k;
   }
-  static void one_frame(MatchPlayer& k) {
-    g_loose_ball.frames_since_touch = 0.0f;
-    k.chase_timer = 255;
-    kvtest::run_scenario_frames(1);
-  }
+  static void one_frame(MatchPlayer& k) { kvtest::run_keeper_save_frame(k); }
 };
 
 // The flight frame written into the record of the dive (the generated
-// dives carry none: they slow on the ground from their start).
+// dives carry frame 8).
 void set_flight_frame(std::uint16_t motion, std::uint8_t half) {
   const_cast<MotionRecord*>(motion_record(motion))->bytes[motion_field::kWindowEndHalf] = half;
+}
+// The follow-up written into the record of the dive.
+void set_follow_motion(std::uint16_t motion, std::uint16_t follow) {
+  std::uint8_t* b = const_cast<MotionRecord*>(motion_record(motion))->bytes;
+  b[motion_field::kFollowMotion] = static_cast<std::uint8_t>(follow & 0xff);
+  b[motion_field::kFollowMotion + 1] = static_cast<std::uint8_t>(follow >> 8);
 }
 
 // Up to the flight frame he rises by his vertical speed and slows to 97% a
@@ -137,26 +134,45 @@ TEST_P(KeeperDiveFlight, TheTurningDiveTurnsByItsStepTheOthersToTheWantedAngle) 
   }
 }
 
-// At their end the dives go down onto the ground, playing on into their
-// follow-up faster with his agility; the turning dive lands instead.
+// At their end the dives go down onto the ground. Their generated
+// follow-up is the slide off the ground, so a keeper who may handle the
+// ball gets up from it at once, toward the ball; with a follow-up that is
+// no fall he lies, playing it on faster with his agility. The turning dive
+// lands instead.
 TEST_P(KeeperDiveFlight, TheDivesEndLyingAndTheTurningDiveLands) {
-  for (std::uint16_t m = 308; m <= 315; ++m) {
-    SCOPED_TRACE(m);
-    SetUp();
-    MatchPlayer& k = keeper_in_dive(m, 0);
-    const std::uint16_t follow = record_follow_motion(motion_record(m));
-    for (int f = 0; f < 5 * rate() && k.action_state == kActKeeperStance; ++f) one_frame(k);
-    if (m == 313) {
-      EXPECT_EQ(k.action_state, kActKeeperLanding);
-    } else {
+  constexpr std::uint16_t kQuickRecoveries[] = {508, 509, 512};
+  for (const bool generated_follow : {true, false}) {
+    for (std::uint16_t m = 308; m <= 315; ++m) {
+      SCOPED_TRACE(testing::Message() << m << (generated_follow ? " generated follow-up" : " standing follow-up"));
+      SetUp();
+      if (generated_follow) {
+        EXPECT_EQ(record_follow_motion(motion_record(m)), m == 313 ? 447 : 645);
+      } else {
+        set_follow_motion(m, 447);
+      }
+      MatchPlayer& k = keeper_in_dive(m, 0);
+      const std::uint16_t follow = record_follow_motion(motion_record(m));
+      for (int f = 0; f < 5 * rate() && k.action_state == kActKeeperStance; ++f) one_frame(k);
+      if (m == 313) {
+        EXPECT_EQ(k.action_state, kActKeeperLanding);
+        TearDown();
+        continue;
+      }
       ASSERT_EQ(k.action_state, kActDown);
-      EXPECT_EQ(k.sub_state, kLyingAfterDive);
       const MotionPlayer* mp = motion_player_of(k);
-      EXPECT_EQ(mp->motion_id, follow);
+      if (generated_follow) {
+        EXPECT_NE(k.sub_state, kLyingAfterDive);
+        EXPECT_NE(std::find(std::begin(kQuickRecoveries), std::end(kQuickRecoveries), mp->motion_id),
+                  std::end(kQuickRecoveries))
+            << mp->motion_id;
+      } else {
+        EXPECT_EQ(k.sub_state, kLyingAfterDive);
+        EXPECT_EQ(mp->motion_id, follow);
+      }
       EXPECT_GE(mp->rate, 1.2f * g_motion_table.base_rate - 1e-4f);
       EXPECT_LE(mp->rate, 1.4f * g_motion_table.base_rate + 1e-4f);
+      TearDown();
     }
-    TearDown();
   }
 }
 

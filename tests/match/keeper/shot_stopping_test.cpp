@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "match/core/action_codes.h"
@@ -17,6 +19,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/team_data.h"
+#include "match/actions/shared/ability_scaling.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
@@ -36,6 +39,7 @@ constexpr std::uint8_t kShooter = 20;  // side 1
 constexpr float kKeeperX = -12900.0f;
 constexpr float kShotX = -10600.0f;
 constexpr std::uint16_t kBallStateShot = 4;
+constexpr std::uint16_t kSideSaveStep = 16;
 
 struct Shot {
   float side;     // where the ball crosses the keeper's line, beside him
@@ -58,6 +62,10 @@ struct Outcome {
   int wrong_side = 0;         // save motions whose hands went to the other side
   bool goal = false;          // the ball went in off him
   bool out = false;           // ... or he turned it out of play, and the restart takes over
+  // The save to his side he chose (0: none), with its turn step and rate
+  // on the frame he chose it.
+  std::uint16_t side_save = 0, turn_step = 0;
+  float rate = 0.0f;
 };
 
 class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
@@ -94,6 +102,11 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
     for (int f = 0; f < 8 * rate; ++f) {
       kvtest::run_scenario_frames(1);
       if (is_save_state(k.action_state)) o.save_state = true;
+      if (o.side_save == 0 && k.action_state == kActKeeperStance && k.sub_state == kSideSaveStep) {
+        o.side_save = motion_of_keeper(k);
+        o.turn_step = k.turn_step;
+        o.rate = motion_player_of(k)->rate;
+      }
       if (k.action_state == kActKeeperStance && k.sub_state != 0) {
         if (crossing_side == 0.0f) crossing_side = side_the_ball_crosses(k);
         // The hands go to the side the ball crosses.
@@ -178,6 +191,42 @@ TEST_P(ShotStopping, AShotOutOfReachIsNotTouched) {
     EXPECT_FALSE(o.touched);
     TearDown();
   }
+}
+
+// The save to his side he chooses carries the turn step of its motion:
+// fixed for the wide dives at the chest (324), off the ground (331) and at
+// the knee (332, 333), over its length for the high reach (319) and the
+// rest, and over the frames it plays in for the dive along the ground (328).
+TEST_P(ShotStopping, TheSaveToHisSideCarriesItsMotionsTurnStep) {
+  const float heights[] = {20.0f, 90.0f, 200.0f, 330.0f, 450.0f, 540.0f};
+  const float sides[] = {-560.0f, -380.0f, -220.0f, 220.0f, 380.0f, 560.0f};
+  std::set<std::uint16_t> seen;
+  for (const float h : heights) {
+    for (const float side : sides) {
+      SetUp();
+      const Outcome o = play({side, h, 0x5000}, 183);
+      const int steps = motion_length(o.side_save) - 2;
+      TearDown();
+      if (o.side_save == 0) continue;
+      SCOPED_TRACE(testing::Message() << "side " << side << " height " << h << " motion " << o.side_save);
+      seen.insert(o.side_save);
+      std::uint16_t want;
+      switch (o.side_save) {
+        case 319: want = static_cast<std::uint16_t>(0x7c6a / steps); break;
+        case 324: want = 0x266; break;
+        case 328: want = static_cast<std::uint16_t>(0x9ff6 / frames_to_cover(static_cast<float>(steps), o.rate)); break;
+        case 331: want = 0x100; break;
+        case 332: want = 0; break;
+        case 333: want = 0x2d2; break;
+        default: want = static_cast<std::uint16_t>(0x2000 / steps); break;
+      }
+      EXPECT_EQ(o.turn_step, want);
+    }
+  }
+  std::string list;
+  for (const std::uint16_t m : seen) list += " " + std::to_string(m);
+  std::printf("%s: side saves chosen:%s\n", GetParam().name, list.c_str());
+  EXPECT_GE(seen.size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, ShotStopping, ::testing::ValuesIn(kvtest::kRates),
