@@ -611,6 +611,7 @@ void match_settings_apply() {
   s.foul_strictness = static_cast<std::uint8_t>(match_setting(3) == 2 ? 2 : match_setting(3) == 3 ? 1 : 0);
   s.cards = static_cast<std::uint8_t>(match_setting(4));
   s.tie_break = static_cast<std::uint8_t>(match_setting(5));
+  s.extra_time_rule = extra_time_rule_for_option(s.tie_break);
   s.injuries = static_cast<std::uint8_t>(match_setting(6));
   s.match_length = static_cast<std::uint8_t>(match_setting(8));
   s.game_speed = static_cast<std::uint8_t>(match_setting(18) + 1);

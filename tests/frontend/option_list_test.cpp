@@ -270,8 +270,19 @@ TEST_F(OptionListTest, MatchSettingsHomeStadiumButtonAndTheStoredBytes) {
   EXPECT_EQ(s.fouls, 0);
   EXPECT_EQ(s.cards, 0);
   EXPECT_EQ(s.tie_break, 3);
+  EXPECT_EQ(s.extra_time_rule, kExtraTimeRuleGoldenGoal) << "the tie-break option 3 is the golden goal";
   g_per_team_tables = PerTeamTables{};
   g_match_teams = MatchTeams{};
+}
+
+// The tie-break option gives the extra-time goal rule: 3 the golden goal, 2
+// the lead after the first period of extra time, the others none.
+TEST(MatchSettingsRules, TheTieBreakOptionGivesTheExtraTimeGoalRule) {
+  const std::uint8_t rules[8] = {kExtraTimeRuleNone,       kExtraTimeRuleNone, kExtraTimeRuleLeadAfterFirstPeriod,
+                                 kExtraTimeRuleGoldenGoal, kExtraTimeRuleNone, kExtraTimeRuleNone,
+                                 kExtraTimeRuleNone,       kExtraTimeRuleNone};
+  for (std::uint8_t option = 0; option < 8; ++option)
+    EXPECT_EQ(extra_time_rule_for_option(option), rules[option]) << "option " << static_cast<int>(option);
 }
 
 // A preset-sides match leaves only the stadium to choose.

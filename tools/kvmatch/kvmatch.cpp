@@ -4,7 +4,9 @@
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]
 //
-// --minutes is the real length of the whole match (5, 10, ... 50);
+// --minutes is the real length of the whole match (5, 10, ... 50): the
+// match clock's 90 minutes run in that time of play, stoppages and added time
+// on top, with the clock counting the rate's own frames as in the game;
 // --teams gives the two squads' ability (1..99 each, 70 by default).
 // --decisions 1 also counts how the computer players on the ball decide.
 // --passes 1 follows every aimed computer pass and sorts the lost ones by
@@ -85,6 +87,8 @@ bool read_setup_option(const std::string& text, kvtest::ObserverOptions& o) {
 
 int main(int argc, char** argv) {
   kvtest::ObserverOptions o;
+  // The match clock runs as in the game at both rates.
+  o.game_clock = 1;
   bool decisions = false;
   bool keepers = false;
   bool passes = false;
@@ -162,6 +166,15 @@ int main(int argc, char** argv) {
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);
   if (passes && !keepers && !decisions && !o.injuries) std::fputs(kvtest::format_pass_report(pr).c_str(), stdout);
   const double played = static_cast<double>(r.frames) / static_cast<double>(r.rate);
+  // The rates a real match is measured by, over the frames played (the
+  // stoppages included, as a real match's 90 minutes include them).
+  if (played > 0) {
+    const double per90 = 90.0 * 60.0 / played;
+    const int shots = r.teams[0].shots + r.teams[1].shots;
+    const int fouls = r.teams[0].fouls + r.teams[1].fouls;
+    std::printf("%-22s shots %.1f, fouls %.1f, corners %.1f, throw-ins %.1f\n", "per 90 min of play", shots * per90,
+                fouls * per90, r.restarts[kSituationCorner] * per90, r.restarts[kSituationThrowIn] * per90);
+  }
   std::printf("%-22s %10.1f s for %.0f s of frames (x%.0f)\n", "wall time", seconds, played,
               seconds > 0 ? played / seconds : 0.0);
   return r.ended ? 0 : 1;

@@ -37,7 +37,6 @@ constexpr int kCrossingSteps = 128;
 constexpr std::uint8_t kRestartJob = 55;
 constexpr std::uint8_t kCarriedOver = 17;
 constexpr std::uint8_t kFirstPlayerSide1 = 12;
-constexpr std::uint8_t kExtraTimeRuleGoldenGoal = 1;
 
 int side_of(std::uint8_t id) { return player_by_id(id).side; }
 float side_sign(int side) { return side == 0 ? 1.0f : -1.0f; }

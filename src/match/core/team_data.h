@@ -15,6 +15,18 @@ constexpr int kFormationCount = 16;
 constexpr int kStaminaWord = 1;
 constexpr int kStaminaBit = 7;
 
+// The extra-time goal rule of the match settings: none, a goal in extra time
+// ends the match at once (the golden goal), or a lead after the first period
+// of extra time ends it.
+constexpr std::uint8_t kExtraTimeRuleNone = 0;
+constexpr std::uint8_t kExtraTimeRuleGoldenGoal = 1;
+constexpr std::uint8_t kExtraTimeRuleLeadAfterFirstPeriod = 2;
+// The rule the tie-break option of the match settings screen gives: option 3
+// the golden goal, option 2 the lead after the first period, any other none.
+constexpr std::uint8_t extra_time_rule_for_option(std::uint8_t option) {
+  return option == 3 ? kExtraTimeRuleGoldenGoal : option == 2 ? kExtraTimeRuleLeadAfterFirstPeriod : kExtraTimeRuleNone;
+}
+
 struct SquadPlayer {
   // Written by the roster build: the shirt number, the player's category, 1
   // when the slot holds no valid player, bytes 36..71 of his data record, the
@@ -181,8 +193,7 @@ struct MatchSettings {
   std::int32_t drill_extra = 0;
   std::uint8_t match_length = 0;
   std::uint8_t home_advantage = 0;
-  // Extra time is played; the extra-time goal rule (0 none, 1 a goal ends the
-  // match, 2 a lead after the first extra-time period ends it).
+  // Extra time is played; the extra-time goal rule (kExtraTimeRule...).
   std::uint8_t extra_time = 0;
   std::uint8_t extra_time_rule = 0;
   // A level match ends in a penalty shoot-out.

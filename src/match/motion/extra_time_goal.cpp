@@ -4,8 +4,6 @@
 #include "match/core/team_data.h"
 
 namespace {
-constexpr std::uint8_t kGoldenGoalRule = 1;
-
 // Play modes whose extra time follows the chosen rule; every other mode
 // ends at the first goal of extra time.
 bool mode_follows_rule(std::uint32_t mode) {
@@ -15,6 +13,6 @@ bool mode_follows_rule(std::uint32_t mode) {
 
 int extra_time_goal_ends_match() {
   if (g_match_frame.period < 2) return 0;
-  if (mode_follows_rule(g_match_settings.play_mode)) return g_match_settings.extra_time_rule == kGoldenGoalRule ? 1 : 0;
+  if (mode_follows_rule(g_match_settings.play_mode)) return g_match_settings.extra_time_rule == kExtraTimeRuleGoldenGoal ? 1 : 0;
   return 1;
 }

@@ -18,6 +18,7 @@
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
 #include "match/core/pitch_zones.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
@@ -170,6 +171,7 @@ void setup_observed_match(const ObserverOptions& o) {
   register_catalogue_base_banks();
   SquadOptions squad;
   reset_match_world(o.seed, o.rate == 50 ? 1 : 0, squad);
+  if (o.game_clock) set_clock_fps(o.rate == 50 ? 1 : 0);
   g_bad_ids = 0;
   set_player_id_fault_hook([](std::uint8_t) { ++g_bad_ids; });
   for (int team = 0; team < 2; ++team) {

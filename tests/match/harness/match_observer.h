@@ -96,6 +96,11 @@ struct ObserverOptions {
   // follows from it as in the game's generated squads; 0 keeps the plain
   // squads, who carry no position data.
   int positions = 0;
+  // 1: the match clock counts the rate's own frames per second, as the
+  // game's match preparation sets it, so a 50 Hz match lasts as long as a
+  // 60 Hz one; 0 leaves the clock as the harness set-up finds it (60 frames
+  // a second at both rates, so a 50 Hz match plays a fifth longer).
+  int game_clock = 0;
   // A stored team set-up (a team record, as the memory slots keep it) a
   // side plays with, applied as the game applies a stored set-up with its
   // formation places; empty for the observer's own four-four-two.
