@@ -550,7 +550,8 @@ KV_RECORD_FIELDS(SideAiState, attack_plan, decided, preset_direction, preset_pre
   frames_since_kick_task, pass_chain, pass_kind_hint, active_turned_away, plan_countdown, take_on, pass_lockout,
   receiver_hint, designated_player, key_receiver, return_wait, late_urge, feint_angle_hi, switch_side, one_two)
 KV_RECORD_FIELDS(ComputerPlayers, side, skill_level, skill_setting, back_line_pass, zone_grid, keeper_pressing,
-  pass_candidates, play_ticks, in_play_ticks, slot_cells, pass_hand_overs, job19_hold, attack_zone_ticks)
+  pass_candidates, play_ticks, in_play_ticks, slot_cells, pass_hand_overs, job19_hold, attack_zone_ticks,
+  back_line_follow)
 KV_RECORD_FIELDS(RestartTargetPoint, x, z, side_sign)
 KV_RECORD_FIELDS(MatchClock,
   frames_left, period_frames, clock_factor, start_minute, added_time, added_time_fixed, time_elapsed, added_time_running, frames_over, buildup_frames, wait_frames)

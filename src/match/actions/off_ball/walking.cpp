@@ -146,10 +146,20 @@ void start_turn_748(MatchPlayer* p, std::uint16_t angle) {
 void turn_facing_toward_target(MatchPlayer* p, std::uint16_t angle) {
   const std::uint16_t target = p->stored_direction;
   const bool was_plus = side_of(target, p->facing);
+  const std::uint32_t gap_left = angle_distance(p->facing, target);
   p->facing = toward_scaled(target, p->facing, 165);
   p->move_angle = toward_scaled(target, p->move_angle, 165);
+  const bool reached = p->facing == target || side_of(angle, p->facing) != was_plus;
+  // A point inside the circle this turn makes at his pace draws its bearing
+  // away as fast as he turns: walking on he would circle it for good, so he
+  // stops and turns to it on the spot instead.
+  if (!reached && angle_distance(p->facing, angle) >= gap_left) {
+    turn_and_stop_motion(p, angle);
+    walk_state(p) = kWalkTurnToStand;
+    return;
+  }
   player_motion_step(p);
-  if (p->facing == target || side_of(angle, p->facing) != was_plus) walk_state(p) = kWalkOn;
+  if (reached) walk_state(p) = kWalkOn;
   p->stored_direction = angle;
 }
 

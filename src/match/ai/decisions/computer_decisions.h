@@ -104,6 +104,10 @@ struct ComputerPlayers {
   // How long the play has stayed in the attacking zones: up one an always
   // cycle there (held at T[20]), down outside them; the box runs end at 0.
   std::uint8_t attack_zone_ticks = 0;
+  // While non-zero the back line of the side with the ball follows the ball
+  // up the pitch: raised while its carrier turns or is pressed, lowered once
+  // an always cycle.
+  std::uint8_t back_line_follow = 0;
   bool operator==(const ComputerPlayers&) const = default;
 };
 extern ComputerPlayers& g_computer_players;  // in g_match_state

@@ -7,6 +7,7 @@
 
 #include "match/actions/contest/ball_hunt.h"
 #include "match/ai/tactics/attack_run_local.h"
+#include "match/ai/tactics/cover_jobs.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/second_family_services.h"
 #include "match/ai/decisions/ai_task_record.h"
@@ -65,6 +66,9 @@ constexpr std::uint32_t kFollowFarSq = 4194304u, kFollowNearSq = 9437183u;
 // from his nearest team-mate (more toward the touch lines).
 constexpr float kOnsideMargin = 128.0f;
 constexpr float kSupportSpacing = 1280.0f, kSupportSpacingGrowth = 2048.0f;
+// The runs keep this far in z from their nearest team-mate (the run
+// beyond the line a little more).
+constexpr float kRunSpacing = 1280.0f, kChannelSpacing = 1536.0f;
 // The attacked goal's centre is farther than 4608 (squared).
 constexpr std::uint32_t kFarFromGoalSq = 21233664u;
 // Widths of the pitch the runs aim at.
@@ -103,9 +107,6 @@ bool holds_entry(const MatchPlayer* p, std::uint8_t job) {
     case kJobFlankB: return h.holder_10 == p->id;
     case kJobLineRun: return h.holder_11 == p->id;
     case kJobDropToBall: return h.holder_31 == p->id;
-    case kJobChannelRun: return h.holder_21 == p->id;
-    case kJobLineDrift: return h.holder_22 == p->id;
-    case kJobWaitOnLine: return h.holder_23 == p->id;
     default: return false;
   }
 }
@@ -378,6 +379,7 @@ void flank_run_step(MatchPlayer* p, int flank) {
         if (t.x * s > off * s - 320.0f) t.x = off - 320.0f * s;
       }
       t.z = kFlankZ * w;
+      keep_z_spacing(p, kRunSpacing, df::ai_saved_commands(p), t.z);
       if (flank_run_test(p, 3)) phase = 3;
       if (flank_run_test(p, 6)) phase = 6;
       break;
@@ -469,15 +471,11 @@ namespace {
 
 void turn_back_point(const MatchPlayer* p, int mode, Point& t) { ::turn_back_point(p, mode, t.x, t.z); }
 
-
-// The run ends as the other exclusive runs end, or once his entry names
-// somebody else.
-bool line_run_ends(MatchPlayer* p) {
-  if (!holds_entry(p, p->job)) {
-    end_positioning_job(p);
-    return true;
-  }
-  return exclusive_run_exit_test(p);
+// The runs on the line end once the side's exit test for the job says so.
+bool line_run_exit(MatchPlayer* p) {
+  if (team_ai_support_target(p, p->job) == 0) return false;
+  end_positioning_job(p);
+  return true;
 }
 
 }  // namespace
@@ -511,7 +509,6 @@ bool wait_on_line_test(const MatchPlayer* p) {
 }
 
 void job_channel_run(MatchPlayer* p) {
-  if (line_run_ends(p)) return;
   const float s = side_sign(p);
   const float bx = ball_x(), bz = ball_z();
   // 1.
@@ -588,15 +585,15 @@ void job_channel_run(MatchPlayer* p) {
       end_positioning_job(p);
       return;
   }
-  // 8. (The spacing from the nearest team-mate is left to the formation
-  // target.)
-  if (tabs(t.x) > 12057.0f) t.x = 12057.0f * sgn(t.x);
+  // 8.
+  keep_z_spacing(p, kChannelSpacing, df::ai_saved_commands(p), t.z);
+  if (tabs(t.x) > kGoalAreaLineX) t.x = kGoalAreaLineX * sgn(t.x);
+  if (line_run_exit(p)) return;
   set_target_position(p, t.x, t.z);
   if (static_cast<std::int32_t>(escapes) > rated_g(p) / 20 + 1) phase = 5;
 }
 
 void job_line_drift_run(MatchPlayer* p) {
-  if (line_run_ends(p)) return;
   const float s = side_sign(p);
   const float bz = ball_z();
   std::uint8_t& phase = p->job_phase;
@@ -630,8 +627,12 @@ void job_line_drift_run(MatchPlayer* p) {
   const auto lane = [&](std::int32_t turn) {
     return lane_is_clear(p, static_cast<std::uint16_t>(p->wanted_angle + turn), 24, 2048u * 2048u);
   };
+  // The cones are counted from 512 behind him.
+  MatchPlayer behind = *p;
+  behind.x -= 512.0f * s;
   const auto mate_in_cone = [&](std::int32_t turn) {
-    return count_players_in_cone(p, static_cast<std::uint16_t>(p->wanted_angle + turn), 32, 2048u * 2048u, 2) > 0;
+    return count_players_in_cone(&behind, static_cast<std::uint16_t>(p->wanted_angle + turn), 32, 2048u * 2048u, 2) >
+           0;
   };
   const auto crowd_check = [&](std::int32_t first, std::uint8_t first_phase, std::uint8_t second_phase) {
     if (own_near(p, 1536.0f, p->x, p->z) <= 1) return;
@@ -667,6 +668,11 @@ void job_line_drift_run(MatchPlayer* p) {
     }
     default: break;
   }
+  // 8, 9.
+  std::int32_t partner = static_cast<std::int32_t>(p->ai_subtask);
+  keep_z_spacing(p, kRunSpacing, partner, t.z);
+  p->ai_subtask = static_cast<std::uint32_t>(partner);
+  if (line_run_exit(p)) return;
   // 10.
   turn_back_point(p, 1, t);
   set_target_position(p, t.x, t.z);
@@ -680,7 +686,6 @@ void job_wait_on_line(MatchPlayer* p) {
       return;
     }
   }
-  if (line_run_ends(p)) return;
   const float s = side_sign(p);
   const float bz = ball_z();
   // 2.
@@ -698,6 +703,7 @@ void job_wait_on_line(MatchPlayer* p) {
     t.x = their_off(p) - 1024.0f * s;
     if (tabs(t.z - bz) > 1792.0f) t.z = bz + 1792.0f * sgn(t.z - bz);
     if (tabs(t.z) > kBoxHalfWidth) t.z = kBoxHalfWidth * sgn(t.z);
+    keep_z_spacing(p, kRunSpacing, df::ai_saved_commands(p), t.z);
     if (wait_on_line_test(p)) phase = 3;
   } else {
     // 5.
@@ -707,6 +713,7 @@ void job_wait_on_line(MatchPlayer* p) {
     if (!wait_on_line_test(p)) phase = 1;
   }
   // 6.
+  if (line_run_exit(p)) return;
   set_target_position(p, t.x, t.z);
 }
 
@@ -836,6 +843,8 @@ void job_line_wide_run(MatchPlayer* p) {
   t.x = (2.0f * their_off(p) + bx) / 3.0f;
   if (p->job_phase == 2) t.z = -kFlankZ * s;
   else if (p->job_phase == 3) t.z = kFlankZ * s;
+  // 3.
+  keep_z_spacing(p, kRunSpacing, df::job_target(p), t.z);
   // 4.
   const bool going = dist_sq(p->x, p->z, t.x, t.z) > 1048575u && team_has_ball(p) && tabs(p->z - bz) <= kTouchLineZ;
   if (!going && !job24_test(p)) {

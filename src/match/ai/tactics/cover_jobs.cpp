@@ -407,7 +407,7 @@ void run_cover_analyses() {
     if (slot_runs(kInPlayPeriod, kJob48Slot)) choose_job48_holder();
     if (slot_runs(kInPlayPeriod, kJob52Slot)) choose_job52_holder();
   }
-  // The job-53 holder follows the job-20 and job-15 analyses of its slot,
+  // The job-53 holder follows the job-15 and job-20 analyses of its slot,
   // the job-51 holder the job-31 analysis of its; neither draws from the
   // match stream between them.
   if (slot_runs(kAlwaysPeriod, kJob53Slot)) choose_job53_holder();
@@ -568,18 +568,56 @@ void choose_job52_holder() {
   if (best != 0) h.holder_52 = best;
 }
 
+namespace {
+std::uint8_t raised(std::uint8_t counter, std::int32_t by) {
+  return static_cast<std::uint8_t>(std::min<std::int32_t>(255, counter + by));
+}
+// The follow counter rises by one only on frames that are a multiple of
+// the whole part of the time scale.
+bool follow_frame() {
+  const auto scale = static_cast<std::uint32_t>(std::max(1, static_cast<int>(g_sim_rate.motion_rate)));
+  return g_match_frame.frame_counter % scale == 0;
+}
+}  // namespace
+
 void update_job45_and_follow() {
   JobHolderSlots& h = g_defending.holders;
+  ComputerPlayers& cp = g_computer_players;
   if (!analysis_ready()) {
     h.holder_45 = 0;
+    cp.back_line_follow = 0;
     return;
   }
-  if (!ball_on_its_way()) {
-    h.holder_45 = 0;
-    return;
+  // 1.
+  h.holder_45 = 0;
+  if (ball_on_its_way()) {
+    const std::uint8_t second = g_active_player_pair[defending_first().side & 1].second;
+    if (valid_id(second) && player_by_id(second).role <= kLastDropOffRole) h.holder_45 = second;
   }
-  const std::uint8_t second = g_active_player_pair[defending_first().side & 1].second;
-  if (valid_id(second) && player_by_id(second).role <= kLastDropOffRole) h.holder_45 = second;
+  // 2. The back line follows a carrier who turns from his way or is
+  // pressed, and a ball nobody holds.
+  const MatchPlayer& p0 = attacking_first();
+  if (!play_deep_opp_3008(&p0)) {
+    const std::uint8_t holder = g_ball_play.ball_owner;
+    bool add_one = true;
+    if (valid_id(holder)) {
+      const MatchPlayer& c = player_by_id(holder);
+      if (angle_distance(c.facing, c.wanted_angle) >= 0x4000) cp.back_line_follow = raised(cp.back_line_follow, 2);
+      add_one = nearest_opponent_within(&c, 2560.0f);
+    }
+    if (add_one && follow_frame()) cp.back_line_follow = raised(cp.back_line_follow, 1);
+  }
+  // 3. Nobody of the side is about to receive.
+  bool readying = false;
+  const int first = first_id_of_side(p0.side & 1);
+  for (int id = first; id < first + kPlayersPerSide; ++id)
+    if (player_is_active(&g_match_players.slots[id]) && g_match_players.slots[id].pass_readiness >= 80) readying = true;
+  if (!readying) {
+    if (!play_deep_own_6016(&p0)) cp.job19_hold = raised(cp.job19_hold, scaled_frames(10));
+    if (!play_deep_opp_3008(&p0) && follow_frame()) cp.back_line_follow = raised(cp.back_line_follow, 1);
+  }
+  // 4.
+  if (g_ball_play.keeper_ball_flag != 0) cp.back_line_follow = 0;
 }
 
 void choose_job51_holder() {

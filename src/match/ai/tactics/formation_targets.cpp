@@ -98,8 +98,9 @@ std::uint8_t zone_of(const MatchPlayer* p) { return player_zone_code(p->id); }
 std::uint8_t opponent_id_of(const MatchPlayer* p) { return static_cast<std::uint8_t>(first_id_of_side((p->side & 1) ^ 1) + 1); }
 std::uint8_t team_first_id_of(const MatchPlayer* p) { return first_id_of_side(p->side & 1); }
 int count_box_runners_of(const MatchPlayer* p) { return count_box_runners(p, 0); }
-// No side keeps the back line's follow setting yet.
-bool side_back_line_follows(const MatchPlayer*) { return false; }
+// The back line of the side with the ball follows it while the side's
+// follow counter runs.
+bool back_line_follows() { return g_computer_players.back_line_follow != 0; }
 
 const TeamLinesRecord& lines() { return g_team_positions.lines; }
 float own_off(const MatchPlayer* p) { return lines().offside_x[p->side & 1]; }
@@ -199,8 +200,8 @@ void attack_target_fullback(const MatchPlayer* p, float s, float& x, float& z) {
 void attack_target_back(const MatchPlayer* p, float s, float& x, float& z) {
   const float px = p->x, pz = p->z;
   const float ball_x = g_ball.m.x, ball_z = g_ball.m.z;
-  // The back line follows the ball: no side keeps that tactic yet.
-  if (side_back_line_follows(p) && ball_holder() != 0 && get_game_state(1) == kSituationOpenPlay) {
+  // The back line follows the ball.
+  if (back_line_follows() && ball_holder() != 0 && get_game_state(1) == kSituationOpenPlay) {
     float d = 3584.0f;
     if (trunc_abs(pz) > trunc_abs(ball_z)) {
       const float e = trunc_abs(pz - ball_z);

@@ -189,8 +189,8 @@ bool free_behind_ball(const MatchPlayer* p) {
 void run_attack_analyses() {
   if (slot_runs(kAlwaysPeriod, kRunFromDeepSlot)) choose_job28_holder();
   if (slot_runs(kAlwaysPeriod, kMiddleSlot)) {
-    choose_job20_holder();
     choose_job15_runner();
+    choose_job20_holder();
   }
   if (slot_runs(kAlwaysPeriod, kRunnersSlot)) choose_jobs_9_to_11();
   if (slot_runs(kAlwaysPeriod, kWaitOnLineSlot)) choose_job23_holder();
@@ -927,8 +927,9 @@ void choose_job17_markers() {
   for (int id = first; id < first + kPlayersPerSide - 1; ++id) {
     const MatchPlayer* x = &g_match_players.slots[id];
     if (!player_is_active(x) || x->job != kJobSupport) continue;
-    // (The back line's follow counter, which keeps roles up to 9 back, is
-    // not kept yet: it reads as clear.)
+    // While the back line follows the ball, the backs (roles up to 9) go
+    // with it.
+    if (g_computer_players.back_line_follow != 0 && x->role <= 9) continue;
     if (team_ai_support_target(x, kJobShowForPass) != 0) continue;
     const int role = x->role;
     if (role_in(role, 1, 7)) continue;
@@ -1209,8 +1210,10 @@ void age_analysis_counters() {
   ComputerPlayers& cp = g_computer_players;
   // 1.
   const auto cap = static_cast<std::uint8_t>(std::min(255, frames_for_sim_rate(40)));
-  if (cp.job19_hold != 0) cp.job19_hold = static_cast<std::uint8_t>(cp.job19_hold - 1);
-  cp.job19_hold = std::min(cp.job19_hold, cap);
+  for (std::uint8_t* counter : {&cp.job19_hold, &cp.back_line_follow}) {
+    if (*counter != 0) *counter = static_cast<std::uint8_t>(*counter - 1);
+    *counter = std::min(*counter, cap);
+  }
   // 2.
   if (!analysis_ready()) return;
   // 3.

@@ -182,6 +182,35 @@ TEST_F(Walking, WalksBackwardAndTurningCloseOnTheirPoint) {
   EXPECT_LT(nearest, 200.0f) << "the walk circled its point";
 }
 
+// A walker adjusting his walk toward a point that lies inside the circle his
+// turn makes at walking pace (the point abeam, about the turn's radius
+// aside, as a throw-in taker beside his spot) cannot close on it by turning:
+// the bearing runs away as fast as he turns. He stops and turns to it
+// instead, and ends on it, at both rates.
+TEST_F(Walking, AdjustingWalkerWhoseTurnCirclesHisPointStopsAndTurnsToIt) {
+  for (int rate_kind : {0, 1}) {
+    SCOPED_TRACE(rate_kind == 0 ? "60 Hz" : "50 Hz");
+    apply_sim_rate(rate_kind);
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = 0.0f, .z = 0.0f, .speed = 1792, .motion = 908});
+    const float tx = 400.0f, tz = 60.0f;
+    p.facing = p.move_angle = angle_to_point(0.0f, 0.0f, 0.0f, 1000.0f);
+    p.chase_word_b = kWalkAdjust;
+    p.stored_direction = angle_to_point(0.0f, 0.0f, tx, tz);
+    float nearest = 1e9f;
+    for (int i = 0; i < 20 * g_sim_rate.sim_fps; ++i) {
+      kvtest::refresh_player_geometry();
+      advance_motion(motion_player_of(p));
+      const std::uint16_t a = angle_to_point(p.x, p.z, tx, tz);
+      walk_to_point_and_stop(&p, a, a);
+      move_player_by_speed(&p);
+      nearest = std::min(nearest, std::hypot(tx - p.x, tz - p.z));
+    }
+    EXPECT_LT(nearest, 150.0f) << "the walk circled its point";
+  }
+  apply_sim_rate(0);
+}
+
 // The run to the target point: a runner closes on it; at the point he takes
 // the ball-claim byte and stands; a standing player with the target behind
 // turns on the spot first.

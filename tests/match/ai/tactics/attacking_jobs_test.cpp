@@ -10,6 +10,7 @@
 #include "attack_line_scene.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/attacking_jobs.h"
+#include "match/ai/tactics/cover_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
@@ -287,12 +288,98 @@ TEST_P(AttackingJobs, ChannelRunnerRunsBeyondTheLineEscapesCrowdsAndStopsAtHisLi
     EXPECT_NE(p.job, 21);
     EXPECT_EQ(h.holder_21, 0);
   }
-  // Without his entry the run ends at once.
-  SetUp();
-  MatchPlayer& p = runner(0.0f, 3000.0f);
-  h.holder_21 = 8;
-  run_job_handler(&p);
-  EXPECT_NE(p.job, 21);
+}
+
+// The runs on the line keep a team-mate beside them at their width: with a
+// mate 200 from him and aiming at the runner's own width, the runner's
+// target moves to the run's spacing width on the other side of the mate.
+TEST_P(AttackingJobs, TheRunsKeepTheirWidthFromAMateAtTheSamePoint) {
+  struct Case {
+    std::uint8_t job, phase;
+    float z, width;
+  };
+  const Case cases[] = {
+      {9, 0, -6500.0f, 1280.0f},  // up the wing (phase 2)
+      {21, 4, 3000.0f, 1536.0f},  // beyond the line, the ball coming
+      {22, 2, 0.0f, 1280.0f},     // holding the line
+      {23, 0, 1000.0f, 1280.0f},  // waiting onside
+      {24, 0, 6500.0f, 1280.0f},  // wide on the line
+  };
+  const auto run = [&](const Case& c, bool mate_beside, float mate_target_z) -> MatchPlayer& {
+    SetUp();
+    // No turn back: their line figure stands deeper than their players.
+    g_team_positions.lines.offside_x[1] = kLine + 2000.0f;
+    JobHolderSlots& h = g_defending.holders;
+    h.holder_9 = h.holder_21 = h.holder_22 = h.holder_23 = 7;
+    MatchPlayer& p = player_by_id(7);
+    p.x = 0.0f;
+    p.z = c.z;
+    p.job = c.job;
+    p.job_phase = c.phase;
+    if (c.job == 22) p.ai_task = 1;
+    g_ball.m.z = c.job == 21 ? -6000.0f : (c.job == 9 || c.job == 23) ? c.z : 0.0f;
+    if (c.job == 9) g_ball.m.x = 4000.0f;  // ahead, so his line may push up
+    if (mate_beside) {
+      MatchPlayer& mate = player_by_id(8);
+      mate.x = p.x + 200.0f;
+      mate.z = p.z + 200.0f;
+      mate.target_z = mate_target_z;
+    }
+    kvtest::refresh_player_geometry();
+    run_job_handler(&p);
+    return p;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "job " << int(c.job));
+    const float alone_z = run(c, false, 0.0f).target_z;
+    const MatchPlayer& p = run(c, true, alone_z);
+    EXPECT_EQ(p.job, c.job);
+    EXPECT_FLOAT_EQ(p.target_z, c.z + 200.0f - c.width);
+  }
+}
+
+// The runs on the line end through the side's exit test for their job, not
+// when the analyses name somebody else: the drift and the channel run end
+// once the side defends (the channel runner only behind the ball), the
+// drift also out wide, the wait far from the ball's width.
+TEST_P(AttackingJobs, TheRunsOnTheLineEndByTheirExitTest) {
+  struct Case {
+    const char* what;
+    std::uint8_t job;
+    float x, z, ball_x, ball_z;
+    bool side_defends, ends;
+  };
+  const Case cases[] = {
+      {"channel run, another man named", 21, 0.0f, 3000.0f, 0.0f, 0.0f, false, false},
+      {"channel run, the side defends behind the ball", 21, -1000.0f, 3000.0f, 0.0f, 0.0f, true, true},
+      {"channel run, the side defends ahead of the ball", 21, 1000.0f, 3000.0f, 0.0f, 0.0f, true, false},
+      {"drift, another man named", 22, 0.0f, 0.0f, 0.0f, 0.0f, false, false},
+      {"drift, the side defends", 22, 0.0f, 0.0f, 0.0f, 0.0f, true, true},
+      {"drift, out wide", 22, 0.0f, 6000.0f, 0.0f, 6000.0f, false, true},
+      {"wait, near the ball's width", 23, 0.0f, 1000.0f, 0.0f, 0.0f, false, false},
+      {"wait, far from the ball's width", 23, 0.0f, 5000.0f, 0.0f, -1000.0f, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    g_team_positions.lines.offside_x[1] = kLine + 2000.0f;
+    MatchPlayer& p = player_by_id(7);
+    p.x = c.x;
+    p.z = c.z;
+    p.job = c.job;
+    p.stay_forward = 1;  // the side's carry keeps the waiting man up
+    JobHolderSlots& h = g_defending.holders;
+    h.holder_21 = h.holder_22 = h.holder_23 = 8;
+    g_ball.m.x = c.ball_x;
+    g_ball.m.z = c.ball_z;
+    if (c.side_defends) {
+      g_ball_play.out_of_possession[0] = 1;
+      g_ball_play.out_of_possession[1] = 0;
+    }
+    kvtest::refresh_player_geometry();
+    run_job_handler(&p);
+    EXPECT_EQ(p.job != c.job, c.ends);
+  }
 }
 
 // Job 22 holds the line as it will stand: onside he goes for 128 short of
@@ -332,7 +419,7 @@ TEST_P(AttackingJobs, LineDriftRunnerHoldsTheProjectedLineWithAMargin) {
 TEST_P(AttackingJobs, LineWaiterWaitsOnsideNearTheBallUntilHeIsDangerous) {
   MatchPlayer& p = player_by_id(7);
   p.x = 0.0f;
-  p.z = -4000.0f;
+  p.z = -3000.0f;  // within the wait's reach of the ball's width
   p.job = 23;
   g_defending.holders.holder_23 = 7;
   defending_fields::threat_class(&p) = 2;
@@ -574,6 +661,77 @@ TEST_P(AttackingJobs, SupportStandsOnsideAndSpacedFromHisNearestMate) {
   job_support(&q);
   EXPECT_FLOAT_EQ(q.target_z, 500.0f - 1280.0f) << "1280 on his side of the mate";
   EXPECT_EQ(q.ai_subtask, 8u) << "the mate is kept for the next frame";
+}
+
+// The side's back line follows its carrier when he turns from his way
+// (by 2) or is pressed (by 1, as it does while nobody holds the ball), and
+// when none of the side is about to receive (by 1, and the ball shadow's
+// hold by ten scaled frames); the counter runs down once an always cycle
+// and goes without the analyses' gate. While it runs a back stands 3584
+// behind the ball.
+TEST_P(AttackingJobs, TheBackLineFollowsACarrierWhoTurnsOrIsPressed) {
+  ComputerPlayers& cp = g_computer_players;
+  struct Case {
+    const char* what;
+    bool turned, pressed, mate_receiving;
+    int follow, shadow_hold;
+  };
+  const Case cases[] = {
+      {"turned from his way", true, false, true, 2, 0},
+      {"pressed", false, true, true, 1, 0},
+      {"turned and pressed", true, true, true, 3, 0},
+      {"calm, a mate about to receive", false, false, true, 0, 0},
+      {"calm, nobody about to receive", false, false, false, 1, scaled_frames(10)},
+  };
+  const auto carry = [&](bool turned, bool pressed, bool mate_receiving) {
+    SetUp();
+    MatchPlayer& c = player_by_id(2);
+    c.x = g_ball.m.x = -1000.0f;
+    c.z = g_ball.m.z = 0.0f;
+    c.facing = 0;
+    c.wanted_angle = turned ? 0x8000 : 0;
+    g_ball_play.ball_owner = 2;
+    if (pressed) {
+      player_by_id(13).x = c.x + 1000.0f;
+      player_by_id(13).z = c.z;
+    }
+    if (mate_receiving) player_by_id(5).pass_readiness = 80;
+    cp.back_line_follow = 0;
+    cp.job19_hold = 0;
+    kvtest::refresh_player_geometry();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    carry(c.turned, c.pressed, c.mate_receiving);
+    update_job45_and_follow();
+    EXPECT_EQ(cp.back_line_follow, c.follow);
+    EXPECT_EQ(cp.job19_hold, c.shadow_hold);
+  }
+  carry(false, false, false);
+  cp.back_line_follow = 200;
+  age_analysis_counters();
+  EXPECT_EQ(cp.back_line_follow, std::min(199, frames_for_sim_rate(40)));
+  cp.back_line_follow = 5;
+  g_ball_play.out_of_possession[1] = 0;  // nobody clearly on the ball
+  update_job45_and_follow();
+  EXPECT_EQ(cp.back_line_follow, 0);
+
+  const float ball_xs[] = {-1000.0f, 1500.0f};
+  for (float ball_x : ball_xs) {
+    carry(false, false, true);
+    g_ball.m.x = player_by_id(2).x = ball_x;
+    g_ball.m.z = 1000.0f;
+    MatchPlayer& back = player_by_id(3);
+    back.role = 2;
+    back.z = 0.0f;
+    kvtest::refresh_player_geometry();
+    float x = 0.0f, z = 0.0f;
+    compute_attack_target(&back, 0, x, z);
+    EXPECT_NE(x, ball_x - 3584.0f) << "his own place without the follow";
+    cp.back_line_follow = 1;
+    compute_attack_target(&back, 0, x, z);
+    EXPECT_FLOAT_EQ(x, ball_x - 3584.0f) << ball_x;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, AttackingJobs, ::testing::Values(0, 1));
