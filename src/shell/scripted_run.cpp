@@ -269,17 +269,12 @@ void report_controlled_play() {
 // Counts the loose-ball stands over the frames of play since the last
 // frame acted on (a frame that runs two match steps counts both).
 void count_loose_ball_stands(std::uint32_t now) {
-  constexpr float kNear = 2.0f * 256.0f;
-  constexpr std::int32_t kStanding = 1024;
   const std::uint32_t steps = now > g_run.last_frame ? now - g_run.last_frame : 0;
   const std::uint32_t limit = 3u * static_cast<std::uint32_t>(g_sim_rate.sim_fps);
-  const bool loose = get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay &&
-                     g_ball_play.ball_owner == 0 && g_ball_play.keeper_ball_flag == 0;
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& p = g_match_players.slots[id];
-    const float dx = p.x - g_ball.m.x, dz = p.z - g_ball.m.z;
     std::uint32_t& n = g_run.stand_frames[id];
-    if (!loose || p.speed >= kStanding || dx * dx + dz * dz >= kNear * kNear) {
+    if (!at_loose_ball(p) || p.speed >= kLooseBallStandSpeed) {
       n = 0;
       continue;
     }
@@ -543,4 +538,12 @@ void scripted_frame_end() {
                             : g_run.quit_match == g_run.match_number && passed(g_run.match_start + g_run.quit_frame, now))
     request_quit(1);
   g_run.last_frame = now;
+}
+
+bool at_loose_ball(const MatchPlayer& p) {
+  constexpr float kNear = 2.0f * 256.0f;
+  if (get_game_state(0) != kPhasePlay || get_game_state(1) != kSituationOpenPlay) return false;
+  if (g_ball_play.ball_owner != 0 || g_ball_play.keeper_ball_flag != 0) return false;
+  const float dx = p.x - g_ball.m.x, dz = p.z - g_ball.m.z;
+  return dx * dx + dz * dz < kNear * kNear;
 }

@@ -69,6 +69,14 @@
 #include <optional>
 
 // The seed the script gives, if any.
+// A figure at a loose ball: in open play, nobody holding the ball (nor a
+// keeper in his hands), within 2 m of it. A figure there slower than
+// kLooseBallStandSpeed stands at it; the scripted run and the match observer
+// count such stands.
+struct MatchPlayer;
+inline constexpr std::int32_t kLooseBallStandSpeed = 1024;
+bool at_loose_ball(const MatchPlayer& p);
+
 std::optional<std::uint32_t> scripted_seed();
 // After the systems start: an unpaced run counts the frame limiter's sleeps
 // as slept instead of sleeping.

@@ -32,6 +32,7 @@
 #include "modes/team_records.h"
 #include "platform/byte_order.h"
 #include "shell/match_outputs.h"
+#include "shell/scripted_run.h"
 
 namespace kvtest {
 namespace {
@@ -434,11 +435,7 @@ void MatchObserver::count_stalls() {
 }
 
 void MatchObserver::count_loose_ball_stands() {
-  constexpr float kNear = 2.0f * 256.0f;
-  constexpr std::int32_t kStanding = 1024;
   constexpr std::uint32_t kLongSeconds = 3;
-  const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
-  const bool loose = open_play && g_ball_play.ball_owner == 0 && g_ball_play.keeper_ball_flag == 0;
   const std::uint32_t limit = kLongSeconds * static_cast<std::uint32_t>(report_.rate);
   const auto count = [limit](MatchReport::LooseBallWatch& w, std::uint32_t& n, bool holds, int id, std::uint8_t state) {
     if (!holds) {
@@ -455,10 +452,9 @@ void MatchObserver::count_loose_ball_stands() {
   };
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& p = g_match_players.slots[id];
-    const float dx = p.x - g_ball.m.x, dz = p.z - g_ball.m.z;
-    const bool near = loose && dx * dx + dz * dz < kNear * kNear;
+    const bool near = at_loose_ball(p);
     count(report_.loose_stay, loose_stay_frames_[id], near, id, p.action_state);
-    count(report_.loose_stand, loose_stand_frames_[id], near && p.speed < kStanding, id, p.action_state);
+    count(report_.loose_stand, loose_stand_frames_[id], near && p.speed < kLooseBallStandSpeed, id, p.action_state);
   }
 }
 
