@@ -233,6 +233,34 @@ int team_taker_byte(TeamId team, int k) { return k < 0 || k > 5 ? 0 : team_taker
 int team_strategy_position_byte(TeamId team, int n) { return n < 0 || n > 3 ? 0 : team_strategy_row(team)[12 + n]; }
 int team_strategy_tactic_byte(TeamId team, int k) { return k < 0 || k > 3 ? 0 : team_strategy_row(team)[31 + k]; }
 
+// The settings the computer side plays by, from the corrected strategy copy:
+// bytes 0..2 the build-up, long-ball and passing chances (tactics 1..3),
+// byte 3 the three-way level of the first (the one byte left at 0), bytes
+// 4 and 5 the wing and play-to-a-man chances (tactics 4 and 5), bytes 6..8
+// the three direction preferences, bytes 10 and 11 the attack and defence
+// weights. The three key players are the side's role list: squad slot, kind
+// and weight.
+void take_strategy_settings(SideMatchSetup& s) {
+  const std::uint8_t* strategy = s.strategy;
+  s.tactic[0] = strategy[0];
+  s.tactic[1] = strategy[1];
+  s.tactic[2] = strategy[2];
+  s.tactic_level = strategy[3];
+  s.tactic[3] = strategy[4];
+  s.tactic[4] = strategy[5];
+  s.pref_a = strategy[6];
+  s.pref_b = strategy[7];
+  s.pref_c = strategy[8];
+  s.attack_weight = strategy[10];
+  s.defence_weight = strategy[11];
+  for (int k = 0; k < 3; ++k) {
+    const std::uint16_t slot = key_slot(strategy, k);
+    s.role_slot[k] = slot == kNoKeyPlayer ? 0xffff : slot;
+    s.role_kind[k] = strategy[22 + k];
+    s.role_value[k] = strategy[25 + k];
+  }
+}
+
 void set_side_match_setup(int side, TeamId team) {
   if (side < 0 || side > 1) return;
   SideMatchSetup& s = g_team_data.setups[side];
@@ -281,6 +309,7 @@ void set_side_match_setup(int side, TeamId team) {
     for (int k = 0; k < 3; ++k) strategy[25 + k] = static_cast<std::uint8_t>(strategy[25 + k] * 100 / sum);
   std::memcpy(s.tail_bytes, strategy + 12, 4);
   std::memcpy(s.formation_blocks[s.formation] + 167, strategy + 31, 4);
+  take_strategy_settings(s);
   sheet.line_up = identity_line_up();
 }
 

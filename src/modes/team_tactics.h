@@ -11,6 +11,8 @@
 
 #include "modes/team_database.h"
 
+struct SideMatchSetup;
+
 inline constexpr int kTeamDataRows = 202;
 inline constexpr std::size_t kTakerRowSize = 6;
 inline constexpr std::size_t kTacticsRowSize = 63;
@@ -63,6 +65,9 @@ int team_strategy_position_byte(TeamId team, int n);
 int team_strategy_tactic_byte(TeamId team, int k);
 
 void set_side_match_setup(int side, TeamId team);
+// The side's play settings and role list from its corrected strategy copy
+// (the last step of the set-up).
+void take_strategy_settings(SideMatchSetup& s);
 void roll_player_conditions();
 int preset_player_conditions(int side);
 

@@ -155,6 +155,13 @@ TEST(MatchFlow, RostersOfGeneratedTeamsInTheirStoredLayout) {
     EXPECT_EQ(k[25], 50);
     EXPECT_EQ(k[23], 3);
     EXPECT_EQ(k[26], 20);
+    // The found and borrowed key players are the side's role list.
+    const SideMatchSetup& setup = g_team_data.setups[0];
+    EXPECT_EQ(setup.role_slot[0], 7);
+    EXPECT_EQ(setup.role_slot[1], 9);
+    EXPECT_EQ(setup.role_slot[2], 0xffff);
+    EXPECT_EQ(setup.role_kind[0], 2);
+    EXPECT_EQ(setup.role_value[0], 50);
     // A nation borrows nobody.
     lend(101, 7, {2, 50, 0, 0, 0, 0});
     set_side_match_setup(1, 12);

@@ -117,6 +117,29 @@ TEST_F(MatchSetupTest, ClubSetUpAndSheetBytes) {
   for (int i = 0; i < 32; ++i) EXPECT_EQ(sheet[6 + i], i);
 }
 
+// The strategy row's leading bytes are the side's play settings and its key
+// players the role list, each after the row's corrections.
+TEST_F(MatchSetupTest, TheStrategyRowGivesTheSidesPlaySettingsAndRoleList) {
+  constexpr TeamId kClub = 70;
+  set_club_rows(kClub);
+  std::uint8_t* strategy = g_team_tables.strategy + kStrategyRowSize * kClub;
+  const std::uint8_t leading[12] = {41, 0, 35, 2, 46, 21, 30, 31, 32, 5, 55, 45};
+  std::memcpy(strategy, leading, sizeof leading);
+  set_side_match_setup(0, kClub);
+  const SideMatchSetup& s = g_team_data.setups[0];
+  // Byte 1 was 0 and is corrected to 1; the level (byte 3) keeps its value.
+  EXPECT_EQ(bytes(s.tactic, 5), (std::vector<std::uint8_t>{41, 1, 35, 46, 21}));
+  EXPECT_EQ(s.tactic_level, 2);
+  EXPECT_EQ((std::vector<int>{s.pref_a, s.pref_b, s.pref_c}), (std::vector<int>{30, 31, 32}));
+  EXPECT_EQ(s.attack_weight, 55);
+  EXPECT_EQ(s.defence_weight, 45);
+  // No key player is in the squad, so no role entry names a slot; kinds and
+  // the scaled chances are kept.
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(s.role_slot[k], 0xffff) << k;
+  EXPECT_EQ(bytes(s.role_kind, 3), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(bytes(s.role_value, 3), (std::vector<std::uint8_t>{40, 33, 26}));
+}
+
 TEST_F(MatchSetupTest, FixedDataAndNationalTeamsReadTheirRows) {
   // Team 219 has a row of its own and the fixed takers and strategy.
   set_side_match_setup(0, 219);

@@ -3,11 +3,15 @@
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]
+//           [--strategy A,B]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
 // on top, with the clock counting the rate's own frames as in the game;
 // --teams gives the two squads' ability (1..99 each, 70 by default).
+// --strategy names the teams (base ids 0..201 of the generated data, 70 and
+// 71 by default; -1 for none) whose strategy rows the sides play by: their
+// play percentages, direction preferences and key players.
 // --decisions 1 also counts how the computer players on the ball decide.
 // --passes 1 follows every aimed computer pass and sorts the lost ones by
 // cause (unstruck, off line, a near miss past the receiver, elsewhere).
@@ -44,7 +48,8 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
-               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]\n");
+               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1] "
+               "[--strategy A,B]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -128,6 +133,25 @@ int main(int argc, char** argv) {
       o.injuries = static_cast<int>(v);
     } else if (std::strcmp(arg, "--setup") == 0 && read_setup_option(value, o)) {
       with_setup = true;
+    } else if (std::strcmp(arg, "--strategy") == 0) {
+      const std::string s = value;
+      const std::size_t comma = s.find(',');
+      if (comma == std::string::npos) {
+        usage();
+        return 2;
+      }
+      const std::string parts[2] = {s.substr(0, comma), s.substr(comma + 1)};
+      for (int side = 0; side < 2; ++side) {
+        unsigned long t = 0;
+        if (parts[side] == "-1") {
+          o.strategy_team[side] = -1;
+        } else if (parse_uint(parts[side].c_str(), 0, 201, t)) {
+          o.strategy_team[side] = static_cast<int>(t);
+        } else {
+          usage();
+          return 2;
+        }
+      }
     } else if (std::strcmp(arg, "--teams") == 0) {
       const std::string s = value;
       const std::size_t comma = s.find(',');

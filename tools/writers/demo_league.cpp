@@ -482,8 +482,7 @@ namespace {
 // The team tables: every team plays one of three shapes (the same rows the
 // game keeps for its fixed-data teams), its wide players a little wider or
 // narrower by team; takers are the creative midfielders and forwards; the
-// first key player is the squad's first forward, with chances that differ
-// from team to team.
+// strategy rows carry the side's play percentages and three key players.
 constexpr int kTeamDataRows = 202;
 constexpr std::uint8_t kShapes[3][63] = {
     {7, 3, 1, 14, 10, 16, 15, 26, 40, 36, 10, 9, 10, 17, 20, 25, 28, 34, 43, 39, 72, 52, 32, 62, 41, 79, 26, 55, 66, 38,
@@ -521,21 +520,48 @@ void make_team_tables(LeagueData& d) {
     const std::uint8_t takers[6] = {at(forwards, 0), at(mids, 1), at(mids, 2), at(mids, 3), at(forwards, 1), at(mids, 0)};
     std::memcpy(&d.taker_rows[6 * static_cast<std::size_t>(team)], takers, 6);
     std::uint8_t* strategy = &d.strategy_rows[36 * static_cast<std::size_t>(team)];
-    for (int i = 0; i < 10; ++i) strategy[i] = static_cast<std::uint8_t>(1 + (team + i) % 3);
+    write_strategy_settings(team, strategy);
+    // Three key players: the first forward, the first creative midfielder and
+    // the second forward.
     const std::vector<std::uint8_t>& squads = club ? d.club_squads : d.national_squads;
     const std::size_t row = static_cast<std::size_t>(club ? team - 64 : team);
     const int slots = club ? kClubSlots : kNationalSquad;
-    const int forward = forwards[0];
-    const std::size_t key_at = 2 * (row * static_cast<std::size_t>(slots) + static_cast<std::size_t>(forward));
-    const std::uint16_t key = key_at + 2 <= squads.size() ? plat::load_u16_le(&squads[key_at]) : 0;
-    plat::store_u16_le(strategy + 16, key);
-    strategy[22] = 1;
-    strategy[25] = static_cast<std::uint8_t>(30 + team % 40);
+    const auto player_at = [&](int slot) -> std::uint16_t {
+      const std::size_t at = 2 * (row * static_cast<std::size_t>(slots) + static_cast<std::size_t>(slot));
+      return at + 2 <= squads.size() ? plat::load_u16_le(&squads[at]) : 0;
+    };
+    const int keys[3] = {at(forwards, 0), at(mids, 0), at(forwards, 1)};
+    for (int k = 0; k < 3; ++k) plat::store_u16_le(strategy + 16 + 2 * k, player_at(keys[k]));
     for (int i = 31; i <= 34; ++i) strategy[i] = static_cast<std::uint8_t>(1 + (team + i) % 2);
   }
 }
 
 }  // namespace
+
+// The side's play percentages (build-up, long ball, passing, the level of
+// the first, the wings, playing to a man), its three direction preferences
+// and its attack and defence weights, spread by team; its key players'
+// kinds and chances differ by team too.
+void write_strategy_settings(int team, std::uint8_t* strategy) {
+  const auto by_team = [team](int base, int factor, int range) {
+    return static_cast<std::uint8_t>(base + (team * factor) % range);
+  };
+  strategy[0] = by_team(30, 7, 31);
+  strategy[1] = by_team(15, 11, 26);
+  strategy[2] = by_team(25, 13, 31);
+  strategy[3] = static_cast<std::uint8_t>(team % 5 == 0 ? 0 : team % 5 == 4 ? 2 : 1);
+  strategy[4] = by_team(25, 5, 36);
+  strategy[5] = by_team(15, 3, 26);
+  for (int k = 0; k < 3; ++k) strategy[6 + k] = by_team(20 + 3 * k, 9 + k, 31);
+  strategy[9] = static_cast<std::uint8_t>(1 + (team + 9) % 3);
+  strategy[10] = by_team(40, 7, 21);
+  strategy[11] = by_team(40, 17, 21);
+  constexpr std::uint8_t kKinds[3][3] = {{7, 6, 15}, {3, 1, 13}, {2, 11, 12}};
+  for (int k = 0; k < 3; ++k) strategy[22 + k] = kKinds[k][team % 3];
+  strategy[25] = static_cast<std::uint8_t>(30 + team % 40);
+  strategy[26] = static_cast<std::uint8_t>(20 + team % 25);
+  strategy[27] = static_cast<std::uint8_t>(15 + team % 15);
+}
 
 std::vector<std::uint8_t> write_boot_file(const std::vector<const std::vector<std::uint8_t>*>& parts) {
   RelocatableBlockWriter block(static_cast<int>(parts.size()));

@@ -37,6 +37,13 @@ struct LeagueData {
 // The league made from the seed; the same seed gives the same bytes.
 LeagueData make_league(std::uint32_t seed);
 
+// The play settings of a team's strategy row (bytes 0..11: the play
+// percentages, their level, the direction preferences and the attack and
+// defence weights) and the kinds and chances of its three key players
+// (bytes 22..27); the key players themselves (bytes 16..21) are the
+// caller's.
+void write_strategy_settings(int team, std::uint8_t* row);
+
 // A boot file: a relocatable block listing one zlib-packed block per part
 // (empty parts have no entry), itself stored as a packed block.
 std::vector<std::uint8_t> write_boot_file(const std::vector<const std::vector<std::uint8_t>*>& parts);

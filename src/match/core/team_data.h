@@ -135,8 +135,8 @@ struct SideMatchSetup {
   // three-way level applied to tactic 1, and the three direction-preference
   // chances (the ball player's sector lists swerve by the first two; the
   // third is also the through-pass margin); the computer player's plan,
-  // task, pass and dribble choices read them. Match preparation fills none
-  // of them yet: they stay 0.
+  // task, pass and dribble choices read them. Match preparation takes them
+  // from the team's strategy row, as it does the role list and the weights.
   std::uint8_t tactic[5] = {};
   std::uint8_t tactic_level = 0;
   std::uint8_t pref_a = 0;

@@ -30,9 +30,11 @@
 #include "match/setpieces/restarts.h"
 #include "modes/memory_slot_file.h"
 #include "modes/team_records.h"
+#include "modes/team_tactics.h"
 #include "platform/byte_order.h"
 #include "shell/match_outputs.h"
 #include "shell/scripted_run.h"
+#include "writers/demo_league.h"
 
 namespace kvtest {
 namespace {
@@ -99,6 +101,28 @@ void give_squad_positions(int team, std::uint32_t ability) {
     p.ability[3] = (p.ability[3] & ~(3u << 30)) | 2u << 30;
     set_squad_ability(team, slot, 7, 0, ability);
   }
+}
+
+// The side's play settings as the game's set-up takes them from a team's
+// strategy row; its key players are the first forward, the first
+// midfielder and the second forward of the formation (squad slot = place).
+void give_play_settings(int team, int strategy_team) {
+  SideMatchSetup& setup = g_team_data.setups[team];
+  std::fill(std::begin(setup.strategy), std::end(setup.strategy), std::uint8_t{0});
+  for (int k = 0; k < 3; ++k) plat::store_u16_le(setup.strategy + 16 + 2 * k, kNoKeyPlayer);
+  if (strategy_team >= 0) {
+    writers::write_strategy_settings(strategy_team, setup.strategy);
+    int keys[3] = {-1, -1, -1};
+    for (int place = 1; place < kLineupSize; ++place) {
+      const int line = role_line(kRoles[place]);
+      if (line == 3 && keys[0] < 0) keys[0] = place;
+      else if (line == 3 && keys[2] < 0) keys[2] = place;
+      else if (line == 2 && keys[1] < 0) keys[1] = place;
+    }
+    for (int k = 0; k < 3; ++k)
+      if (keys[k] >= 0) plat::store_u16_le(setup.strategy + 16 + 2 * k, static_cast<std::uint16_t>(keys[k]));
+  }
+  take_strategy_settings(setup);
 }
 
 int team_of(std::uint8_t id) { return id >= 12 ? 1 : 0; }
@@ -180,6 +204,7 @@ void setup_observed_match(const ObserverOptions& o) {
       for (int w = 0; w < 7; ++w)
         for (int b : {0, 7, 14, 21}) set_squad_ability(team, slot, w, b, o.team_ability[team]);
     build_formation(team);
+    give_play_settings(team, o.strategy_team[team]);
     const std::vector<std::uint8_t>& stored = o.setup_record[team];
     if (stored.size() == kTeamRecordSize) apply_team_record_to_side(team, stored.data(), 1);
     if (o.positions) give_squad_positions(team, o.team_ability[team]);

@@ -82,6 +82,10 @@ struct ObserverOptions {
   int minutes = 10;
   // Squad abilities of the two teams (1..99).
   std::uint32_t team_ability[2] = {70, 70};
+  // The teams (base ids of the generated data) whose strategy rows the two
+  // sides play by: their play percentages and key players' kinds and
+  // chances; -1 leaves a side without them (every setting 0).
+  int strategy_team[2] = {70, 71};
   // The match's injuries option (0 off).
   int injuries = 0;
   // 1: the injury watch presses the skip button through every scene of a
