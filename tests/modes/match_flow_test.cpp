@@ -5,10 +5,12 @@
 // many blocks as before the match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "graphics/characters/motion_banks.h"
 #include "match/core/ball.h"
@@ -133,7 +135,14 @@ TEST(MatchFlow, RostersOfGeneratedTeamsInTheirStoredLayout) {
   // from the rows whose first key player is in it: the best chance of each
   // slot, highest first, one per kind.
   {
+    // The rows lent here are the process's own tables: they are put back
+    // afterwards, since the key players steer how later matches play.
     TeamTables& t = g_team_tables;
+    std::vector<std::uint8_t> kept(t.strategy, t.strategy + sizeof t.strategy);
+    struct Restore {
+      std::vector<std::uint8_t>& kept;
+      ~Restore() { std::copy(kept.begin(), kept.end(), g_team_tables.strategy); }
+    } restore{kept};
     for (int r = 0; r < t.strategy_rows; ++r) std::memset(t.strategy + kStrategyRowSize * r + 16, 0, 6);
     auto lend = [&](int row, int slot, std::array<std::uint8_t, 6> kinds_chances) {
       std::uint8_t* s = t.strategy + kStrategyRowSize * row;
