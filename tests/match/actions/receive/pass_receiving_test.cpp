@@ -16,6 +16,7 @@
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -95,6 +96,41 @@ TEST_P(CurlingPassAim, AimPointLiesOnTheCurlingBallsPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, CurlingPassAim, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
+
+// A receiver who reaches the aim point in one of the carry turns his run
+// there gave him stands and receives: the turn gives way to the stand and
+// he waits on the aim point, where the ball comes, instead of gliding off
+// along his old run (both rates).
+class ReceiverAtTheAim : public ReceiverFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReceiverAtTheAim, HeStopsOnTheAimPointWhateverCarryTurnBroughtHimThere) {
+  for (const std::uint16_t motion : {283, 284, 285, 286, 287, 296, 297, 298, 299, 300, 301, 420, 421, 978}) {
+    kvtest::reset_scenario(12345, GetParam());
+    MatchPlayer& b = kvtest::place_pass_to_receiver();
+    kvtest::place_moving_ball(-1800.0f, -28.0f, 0.0f, 0, 14000);  // a firm pass
+    b.sub_state = 32;      // stand and receive
+    b.action_param_c = 0;  // an ordinary reception
+    MotionPlayer* mp = motion_player_of(b);
+    mp->motion_id = motion;
+    mp->frame = 6.0f;
+    // Still at the speed of the sideways run that brought him, a little
+    // more than a quarter turn off the ball.
+    b.speed = b.move_speed = 4000;
+    b.move_angle = static_cast<std::uint16_t>(b.facing + 0x4800);
+    float off_aim = 0.0f;
+    int frames = 0;
+    for (; frames < 240 && b.action_state == 11 && g_ball.m.x < b.x - 384.0f; ++frames) {
+      kvtest::run_scenario_frames(1);
+      off_aim = std::max(off_aim, std::hypot(b.x - 1500.0f, b.z));
+    }
+    EXPECT_LE(off_aim, 96.0f) << "motion " << motion;
+    EXPECT_LT(b.speed, 1024) << "motion " << motion;
+    EXPECT_LT(frames, 240) << "motion " << motion << " ball " << g_ball.m.x << " speed " << g_ball.m.speed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, ReceiverAtTheAim, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
 
 // Taking up the pass drops any kick request he had pending.
