@@ -125,6 +125,11 @@ void give_play_settings(int team, int strategy_team) {
   take_strategy_settings(setup);
 }
 
+// A ball within this reach of a player and below this height (heights are
+// negative upward) is at his feet.
+constexpr float kAtFeet = 160.0f;
+constexpr float kAtFeetHeight = -200.0f;
+
 int team_of(std::uint8_t id) { return id >= 12 ? 1 : 0; }
 bool is_keeper(std::uint8_t id) { return id == 1 || id == 12; }
 
@@ -159,6 +164,48 @@ std::uint8_t own_taker_state(std::uint8_t s) {
   }
 }
 
+int out_touch_kind(std::uint8_t state, bool keeper, bool shot, bool aimed_pass) {
+  if (shot) return kOutByShot;
+  if (keeper && state >= kActFirstKeeperCode && state <= kActLastKeeperCode) return kOutByKeeper;
+  if (aimed_pass) return kOutByPass;
+  switch (state) {
+    case kActFirstTimeKick:
+    case kActFirstTimeTakeOver:
+    case kActJumpClear:
+    case kActVolleyClear: return kOutByClearance;
+    case kActGaugeKick:
+    case kActKickRun:
+    case kActKickRunOther:
+    case kActFirstTimePass:
+    case kActFirstTimeStrike:
+    case kActFirstTimePlay:
+    case kActFirstTimePlayLate:
+    case kActGaugeShot: return kOutByKick;
+    case kActChallenge:
+    case kActCloseDown: return kOutByChallenge;
+    case kActRunWithBall:
+    case kActTouch:
+    case kActRunAtSpeed:
+    case kActReceivePass:
+    case kActMeetBall:
+    case kActKnockOnRun:
+    case kActSkillMove:
+    case kActRunToBall: return kOutByControl;
+    case kActSideVolley:
+    case kActScissorVolley:
+    case kActOverheadKick:
+    case kActDivingHeader:
+    case kActAirShot:
+    case kActJumpPlay:
+    case kActVolley:
+    case kActVolleyShot:
+    case kActRunningVolley:
+    case kActStoopingVolley:
+    case kActFirstTimeRunningPlay: return kOutByHeader;
+    default: return kOutByOther;
+  }
+}
+
 const char* restart_name(std::uint8_t s) {
   switch (s) {
     case kSituationKickOff: return "kick-offs";
@@ -173,6 +220,12 @@ const char* restart_name(std::uint8_t s) {
   }
 }
 }  // namespace
+
+const char* restart_touch_name(int kind) {
+  static constexpr const char* kNames[kRestartTouchKinds] = {"pass",      "shot", "clearance", "kick", "challenge",
+                                                             "keeper",    "control", "air",   "other",     "carried"};
+  return kind >= 0 && kind < kRestartTouchKinds ? kNames[kind] : "?";
+}
 
 ObserverOptions setup_observed_match(std::uint32_t seed, int rate, int minutes) {
   ObserverOptions o;
@@ -283,6 +336,7 @@ void MatchObserver::count_situation() {
   const std::uint8_t situation = s.level[0] == kPhasePlay ? s.level[1] : 255;
   if (restart_entries_.enter(situation)) {
     report_.restarts[situation] += 1;
+    count_out_of_play_touch(situation);
     running_restart_ = situation;
     own_state_seen_ = false;
   }
@@ -304,6 +358,19 @@ void MatchObserver::count_situation() {
   if (situation == kSituationOpenPlay) step_frames_ = 0;
   if (step_frames_ > report_.longest_step_frames) report_.longest_step_frames = step_frames_;
   if (step_frames_ == static_cast<std::uint32_t>(kStepStallSeconds * report_.rate) + 1) report_.steps_over_30s += 1;
+}
+
+// The last touch before the ball went out for a throw-in, a corner or a
+// goal kick, by its kind and by the toucher's state when he touched it.
+void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
+  const int row = situation == kSituationThrowIn ? 0 : situation == kSituationCorner ? 1 : situation == kSituationGoalKick ? 2 : -1;
+  if (row < 0 || !is_player_id(last_toucher_) || last_toucher_ > 22) return;
+  const int team = team_of(last_toucher_);
+  const bool shot = g_match_statistics.sides[team].shots != shots_at_touch_[team];
+  const int kind = g_ball_play.ball_owner == last_toucher_ ? static_cast<int>(kOutByCarry)
+                                                          : out_touch_kind(last_touch_state_, is_keeper(last_toucher_), shot, aimed_pass_);
+  report_.out_by_touch[row][kind] += 1;
+  report_.out_by_state[row][last_touch_state_] += 1;
 }
 
 void MatchObserver::note_kick_off_places() {
@@ -352,6 +419,14 @@ void MatchObserver::count_touches() {
   last_touch_frames_ = play.touch_frames[0];
   if (!new_touch) {
     if (is_player_id(toucher) && toucher <= 22 && is_aimed_pass(player_by_id(toucher))) aimed_pass_ = true;
+    // The newest toucher's own further touches make no new entry in the
+    // touch history: the state he is in while the ball is at his feet
+    // stands for his latest touch.
+    if (is_player_id(toucher) && toucher <= 22) {
+      const MatchPlayer& tp = player_by_id(toucher);
+      const float dx = tp.x - g_ball.m.x, dz = tp.z - g_ball.m.z;
+      if (dx * dx + dz * dz <= kAtFeet * kAtFeet && g_ball.m.y > kAtFeetHeight) last_touch_state_ = tp.action_state;
+    }
     return;
   }
   const std::uint8_t from = last_toucher_;
@@ -360,6 +435,7 @@ void MatchObserver::count_touches() {
   const int team = team_of(toucher);
   count_clearance(player_by_id(toucher));
   const std::uint8_t s = player_by_id(toucher).action_state;
+  last_touch_state_ = s;
   if ((s == kActJumpPlay || s == kActJumpClear) && std::fabs(g_ball.m.x) > kGoalMouthX &&
       std::fabs(g_ball.m.z) <= kGoalMouthHalfWidth && g_ball.m.y <= kGoalMouthHighY)
     report_.jump_plays_in_goal_mouth += 1;
@@ -773,6 +849,32 @@ std::string format_report(const MatchReport& r) {
   for (int s = 0; s < kSituationCount; ++s) outside += r.restarts_outside_own_state[s];
   std::snprintf(line, sizeof line, "%-22s %10d\n", "restarts not in own state", outside);
   out += line;
+  static constexpr const char* kOutRows[3] = {"throw-ins by touch", "corners by touch", "goal kicks by touch"};
+  for (int row = 0; row < 3; ++row) {
+    std::string text;
+    for (int k = 0; k < kRestartTouchKinds; ++k) {
+      if (r.out_by_touch[row][k] == 0) continue;
+      std::snprintf(line, sizeof line, "%s%s %d", text.empty() ? "" : ", ", restart_touch_name(k), r.out_by_touch[row][k]);
+      text += line;
+    }
+    // The three states that put it out most often.
+    std::string states;
+    int shown[3] = {-1, -1, -1};
+    for (int n = 0; n < 3; ++n) {
+      int best = -1;
+      for (int st = 0; st < 256; ++st)
+        if (r.out_by_state[row][st] > 0 && st != shown[0] && st != shown[1] &&
+            (best < 0 || r.out_by_state[row][st] > r.out_by_state[row][best]))
+          best = st;
+      if (best < 0) break;
+      shown[n] = best;
+      std::snprintf(line, sizeof line, "%s%d:%d", states.empty() ? "" : " ", best, r.out_by_state[row][best]);
+      states += line;
+    }
+    std::snprintf(line, sizeof line, "%-22s %s (states %s)\n", kOutRows[row], text.empty() ? "none" : text.c_str(),
+                  states.empty() ? "-" : states.c_str());
+    out += line;
+  }
   const double rate = static_cast<double>(r.rate);
   std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d)\n", "longest stall",
                 static_cast<double>(r.longest_stall_frames) / rate, r.longest_stall_player, r.longest_stall_state);

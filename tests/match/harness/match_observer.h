@@ -146,6 +146,22 @@ bool is_aimed_pass(const MatchPlayer& player);
 // 159): he plays the ball through those states, not through a computer task.
 bool keeper_with_ball_in_hands(const MatchPlayer& player);
 
+// The kind of the last touch before the ball went out of play.
+enum RestartTouch : int {
+  kOutByPass,        // a kick at a team-mate (an aimed pass or cross)
+  kOutByShot,        // a shot at goal
+  kOutByClearance,   // a first-time kick or clearance, a volleyed or headed clearance
+  kOutByKick,        // another kick (a kick run, a gauge kick, a first-time play)
+  kOutByChallenge,   // a challenge or a close-down
+  kOutByKeeper,      // the keeper in one of his own states
+  kOutByControl,     // a first touch, a meeting touch, a carry or a dribble
+  kOutByHeader,      // a jump, a volley or another play in the air
+  kOutByOther,       // anything else: a deflection off a body, a restart kick
+  kOutByCarry,       // carried over the line: the last toucher still owns the ball
+  kRestartTouchKinds
+};
+const char* restart_touch_name(int kind);
+
 struct MatchReport {
   TeamCounts teams[2];
   // Entries into each situation, indexed by its code.
@@ -153,6 +169,12 @@ struct MatchReport {
   // Restarts that play ran again from while nobody had stood in the
   // restart's own taker state, by situation.
   int restarts_outside_own_state[kSituationCount] = {};
+  // Throw-ins (row 0), corners (1) and goal kicks (2) by the kind of the
+  // last touch before the ball went out (RestartTouch), and by the action
+  // state the last toucher was in at that touch (the latest frame the ball
+  // was at his feet).
+  int out_by_touch[3][kRestartTouchKinds] = {};
+  int out_by_state[3][256] = {};
   std::uint64_t frames = 0;
   bool ended = false;
   // Figure stalls: the longest in frames, how many went over 10 s.
@@ -290,6 +312,7 @@ class MatchObserver {
   void count_air_play(std::uint8_t state);
   void count_clearance(const MatchPlayer& player);
   void count_situation();
+  void count_out_of_play_touch(std::uint8_t situation);
   void note_kick_off_places();
   void count_aerial_duels();
   void count_defending();
@@ -306,6 +329,8 @@ class MatchObserver {
   std::uint8_t running_restart_ = 255;
   bool own_state_seen_ = false;
   std::uint8_t last_toucher_ = 255;
+  // The action state of the newest toucher at his latest touch.
+  std::uint8_t last_touch_state_ = 0;
   std::int32_t last_touch_frames_ = 0;
   float touch_x_ = 0.0f, touch_z_ = 0.0f;
   int shots_at_touch_[2] = {};

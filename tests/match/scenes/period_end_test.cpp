@@ -3,6 +3,7 @@
 // each period end means by period, score and settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
 #include "match/harness/scenario.h"
+#include "shell/console/pad_library.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
@@ -246,6 +248,62 @@ TEST(PeriodEnd, ASideShortOfPlayersEndsTheMatchAtOnce) {
     EXPECT_EQ(e.side_reaction[1], kReactAbandoned);
     EXPECT_EQ(e.end_duration, 10 * fps);
     for (int id = 1; id <= 22; ++id) EXPECT_EQ(player_by_id(id).action_state, kActEndOfPeriod) << "player " << id;
+  }
+}
+
+// At the whistle each player waits before he walks off: 0.7 to 2.5 s when
+// he stands or jogs, 0.5 to 1.3 s when he runs faster than 2048. A skip
+// held from the whistle does not end the scene before its fourth second,
+// and ends it soon after.
+TEST(PeriodEnd, TheWalkOffWaitsByPaceAndNoSkipEndsTheSceneInItsFirstSeconds) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(58, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    const int fps = g_sim_rate.sim_fps;
+    set_match_period(0);
+    set_score(0, 0);
+    g_ball_play.ball_owner = 0;
+    // Ids 12..22 run, the others stand.
+    for (int id = 1; id <= 22; ++id) player_by_id(id).speed = id >= 12 ? 4096 : 0;
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, kSituationPeriodEnd);
+    set_game_state(2, 0);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_period_end.end_substep == 2; }, 10));
+    // The delays as drawn, less the frames the scene has already counted.
+    const int counted = g_period_end.end_frames;
+    int fast_min = 1000, fast_max = -1, slow_min = 1000, slow_max = -1;
+    for (int id = 1; id <= 22; ++id) {
+      if (player_by_id(id).action_state == kActEndOfPeriod) continue;  // sent off by the edge test
+      const int d = get_player(id).control->reaction_step + counted;
+      int& lo = id >= 12 ? fast_min : slow_min;
+      int& hi = id >= 12 ? fast_max : slow_max;
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+    ASSERT_GE(fast_max, 0);
+    ASSERT_GE(slow_max, 0);
+    EXPECT_GE(fast_min, fps / 2);
+    EXPECT_LT(fast_max, fps / 2 + fps * 8 / 10);
+    EXPECT_GE(slow_min, fps * 7 / 10);
+    EXPECT_LT(slow_max, fps * 7 / 10 + fps * 18 / 10);
+    EXPECT_GT(slow_max, fast_max) << "the standing players' delays should reach beyond the runners'";
+
+    // The skip (start) held on every pad from here on.
+    constexpr std::uint32_t kSkipButton = 1u << 8;
+    int ended_at = -1;
+    kvtest::run_match_frames_until(
+        [&] {
+          for (auto& pad : g_pad_library.states) pad.held = kSkipButton;
+          if (g_period_end.end_substep != 2 && ended_at < 0) ended_at = g_period_end.end_frames;
+          return ended_at >= 0;
+        },
+        10 * fps);
+    for (auto& pad : g_pad_library.states) pad.held = 0;
+    ASSERT_GE(ended_at, 0) << "the skip never ended the scene (sub-step " << int(g_period_end.end_substep) << ")";
+    EXPECT_GT(ended_at, 3 * fps);
+    EXPECT_LE(ended_at, 3 * fps + 3);
   }
 }
 

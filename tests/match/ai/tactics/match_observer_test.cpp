@@ -52,9 +52,21 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     // beside it plays it or leaves it.
     EXPECT_EQ(r.loose_stand.over_3s, 0) << "player " << int(r.loose_stand.player) << " in state "
                                         << int(r.loose_stand.state);
+    // Each throw-in, corner and goal kick is put down to one last touch,
+    // by its kind and by the toucher's state alike.
+    const int out_kinds[3] = {kSituationThrowIn, kSituationCorner, kSituationGoalKick};
+    for (int row = 0; row < 3; ++row) {
+      int by_kind = 0, by_state = 0;
+      for (int k = 0; k < kvtest::kRestartTouchKinds; ++k) by_kind += r.out_by_touch[row][k];
+      for (int st = 0; st < 256; ++st) by_state += r.out_by_state[row][st];
+      EXPECT_EQ(by_kind, by_state) << "row " << row;
+      EXPECT_LE(by_kind, r.restarts[out_kinds[row]]) << "row " << row;
+      EXPECT_GE(by_kind, r.restarts[out_kinds[row]] - 1) << "row " << row << ": a restart without a last toucher";
+    }
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
-                            "substitutions", "restarts not in own state", "longest stall", "aerial duels",
+                            "substitutions", "restarts not in own state", "throw-ins by touch", "corners by touch",
+                            "longest stall", "aerial duels",
                             "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
