@@ -18,7 +18,8 @@
 //
 // Heights are negative upward. Rk := -((h + 148) x k / 183) are his raised
 // reach heights (h his height field), D the height at which he aims for the
-// ball's drop point. Every player's guide direction is +x.
+// ball's drop point. The guide direction the tests compare with is the one
+// his record keeps: the direction his side attacks in, set at the kick-off.
 #include "match/ai/decisions/aerial_plans.h"
 
 #include <algorithm>
@@ -66,7 +67,6 @@ constexpr std::uint8_t kComputerKind = 1;
 constexpr int kSkillUnknownKind = 5;
 constexpr int kAirSkill = 3;
 constexpr std::uint8_t kChaseToPoint = 2;
-constexpr std::uint16_t kGuideDirection = 0;  // every player's guide direction is +x
 constexpr std::uint16_t kMeetMotionFront = 272;
 constexpr std::uint16_t kMeetMotionBack = 689;
 constexpr std::uint16_t kStumbleMotion = 569;
@@ -364,7 +364,7 @@ bool watch_chase(MatchPlayer* p) {
   const std::int64_t near = (4 + f) * 1024 + 10 * pct(p, 4, 14, 30);
   if ((!open_way(p) || static_cast<std::int64_t>(p->goal_dist_sq) < near * near) &&
       (f != 0 || match_random_chance(r67(p)) || match_random_chance(r40(p))) && p->goal_dist_sq < 0x2400000u &&
-      gap(p->goal_angle, kGuideDirection) < 24) {
+      gap(p->goal_angle, p->attack_angle) < 24) {
     p->aerial_step = kStepFollowDrop;
     return false;
   }
@@ -390,7 +390,7 @@ int plan_ball_approach(MatchPlayer* p) {
   const float lx = landing_x(), lz = landing_z();
   if (dist_to(*p, lx, lz) > static_cast<float>(2560 - 9 * pct(p, 0, 23, 20))) return kPlanNothing;
   // 2. Clear it.
-  const bool turned_from_guide = off(p->facing, kGuideDirection) > 0x4000;
+  const bool turned_from_guide = off(p->facing, p->attack_angle) > 0x4000;
   if ((turned_from_guide && std::fabs(g_ball.m.z) < 1003.0f && sg * p->x > 12441.0f) ||
       (in_own_box(p) && std::fabs(p->z) < 2344.0f &&
        opp_within(p, static_cast<float>((24 - g_computer_players.skill_level) * 128))) ||
@@ -435,14 +435,14 @@ int plan_ball_approach(MatchPlayer* p) {
   const bool high = g_ball.m.y < -256.0f;
   const bool near_line = std::fabs(p->x - offside_line(p)) < 1536.0f;
   // 7.
-  if (!o_first && high && ((f < n && f < st(32)) || (opp_within(p, 1536.0f) && off(p->facing, kGuideDirection) < 0x2000)) &&
+  if (!o_first && high && ((f < n && f < st(32)) || (opp_within(p, 1536.0f) && off(p->facing, p->attack_angle) < 0x2000)) &&
       (n < fr(48) || ball_speed() < 0x1000 || off(p->facing, ball_dir()) > 0x4000)) {
     if (play_deep_own_3008(p) && turned_from_guide && sg * p->x < -kBoxLineX) return kPlanClear;
     return opp_within(p, 3072.0f) ? kPlanContest : kPlanNothing;
   }
   // 8.
   if (high && f < n + st(10) && (n < st(32) || ball_speed() < 0x1000) && near_line && play_deep_own_3008(p) &&
-      opp_within(p, 512.0f) && off(p->facing, kGuideDirection) > 0x6000)
+      opp_within(p, 512.0f) && off(p->facing, p->attack_angle) > 0x6000)
     return kPlanClear;
   // 9.
   if ((o_first || !near_line) && count_players_in_cone(p, p->own_goal_angle, 40, p->own_goal_dist_sq, 2) > 1)
@@ -479,7 +479,7 @@ int plan_aerial_meeting(MatchPlayer* p) {
     rr = 2560 - 9 * pct(p, 0, 16, 20);
   } else if (play_midpoint_own_half(p)) {
     if (sg * p->x > -kBoxLineX && near_line)
-      rr = off(p->facing, kGuideDirection) > 0x4000 ? m * speed_frames + 384 : 1536 - 9 * pct(p, 0, 23, 20);
+      rr = off(p->facing, p->attack_angle) > 0x4000 ? m * speed_frames + 384 : 1536 - 9 * pct(p, 0, 23, 20);
     else
       rr = 2560 - 9 * pct(p, 0, 23, 20);
   } else {
@@ -490,7 +490,7 @@ int plan_aerial_meeting(MatchPlayer* p) {
   // 2. Volley across the goal.
   if (off(ball_dir(), p->goal_angle) > 0x5000 && z_dist < 1024.0f && m > fr(48) && off(p->facing, p->goal_angle) < 0x3000 &&
       ball_sq > 0x400000u && p->goal_dist_sq > 0x1000000u && p->goal_dist_sq < 0x6400000u &&
-      gap(p->goal_angle, kGuideDirection) < 24) {
+      gap(p->goal_angle, p->attack_angle) < 24) {
     const bool chance = (side_ai(p).late_urge != 0 && match_random_below(33 - r47(p) / 3) == 0) ||
                         match_random_below(50 - r67(p) / 3) == 0 || match_random_below(40 - r47(p) / 3) == 0;
     if (chance && lane_is_clear(p, p->goal_angle, 8, 0x400000u) && lane_is_clear(p, p->goal_angle, 32, 0x240000u) &&
@@ -504,7 +504,7 @@ int plan_aerial_meeting(MatchPlayer* p) {
       ok = p->speed != 0 && static_cast<float>(m) > static_cast<float>(static_cast<std::int32_t>(z_dist) / p->speed) /
                                                         sim_rate_factor();
     ok = ok && m > st(32 - r40(p) / 5) && ball_sq > 0x90000u && p->goal_dist_sq < 0x2400000u &&
-         gap(p->goal_angle, kGuideDirection) < 24;
+         gap(p->goal_angle, p->attack_angle) < 24;
     if (ok) {
       const bool chance = (side_ai(p).late_urge != 0 && match_random_below(33 - r67(p) / 3) == 0) ||
                           match_random_below(35 - r67(p) / 3) == 0 || match_random_below(35 - r40(p) / 3) == 0;
@@ -541,7 +541,7 @@ int plan_aerial_meeting(MatchPlayer* p) {
         if (pred_y(0) > -160.0f && std::fabs(g_ball.m.vertical_speed) < 3760.0f && p->goal_dist_sq > 0x510000u &&
             !opp_within(p, 768.0f) && lane_is_clear(p, p->goal_angle, 48, 0x240000u))
           return kPlanWatchChase;
-        if (p->goal_dist_sq > 0x900000u && gap(p->goal_angle, kGuideDirection) > 32 && gap(p->goal_angle, p->facing) > 64)
+        if (p->goal_dist_sq > 0x900000u && gap(p->goal_angle, p->attack_angle) > 32 && gap(p->goal_angle, p->facing) > 64)
           return kPlanWatchChase;
         if (t_far) return header_choice;
         if (ag < 0x1400 && match_random_below(3) != 0 && g < 0x190000u) return header_choice;
@@ -572,7 +572,7 @@ int plan_aerial_meeting(MatchPlayer* p) {
       if (g_computer_players.keeper_pressing[(p->side & 1) ^ 1] != 0 || g_sq < q * q) return kPlanKickNow;
       if (possession_flag(p) == 1) {
         if (static_cast<std::int64_t>(g) > 0x640000LL - 9LL * (r67(p) / 10) * 0x10000LL) return kPlanWatchChase;
-        if (!opp_within(p, static_cast<float>(skill_room + 640)) && lane_is_clear(p, kGuideDirection, 48, 0x400000u))
+        if (!opp_within(p, static_cast<float>(skill_room + 640)) && lane_is_clear(p, p->attack_angle, 48, 0x400000u))
           return kPlanWatchChase;
         if (ball_toward_attack(p)) {
           if (static_cast<std::int64_t>(g) > 0xc40000LL - static_cast<std::int64_t>(r67(p) / 10) * 0x100000LL)
@@ -584,7 +584,7 @@ int plan_aerial_meeting(MatchPlayer* p) {
         return kPlanContest;
       }
       const std::int64_t qq = (39 - (99 - r60(p)) / 10) * 128 + r67(p) * 128 / 10;
-      if (static_cast<std::int64_t>(ball_sq) < qq * qq && g_sq < 0xe10000u && off(kGuideDirection, ball_dir()) >= 0x3000 &&
+      if (static_cast<std::int64_t>(ball_sq) < qq * qq && g_sq < 0xe10000u && off(p->attack_angle, ball_dir()) >= 0x3000 &&
           static_cast<std::int64_t>(ag) <= 25LL * r60(p) + 6144)
         return late_header_choice;
       if (g_ball.state != kBallThrownIn && std::fabs(p->z) > 939.0f && m < st(12) &&
@@ -602,7 +602,7 @@ int plan_aerial_meeting(MatchPlayer* p) {
     }
   } else {
     // 8. Landing away from the goal.
-    if (!open_way(p) && count_box_runners(p, 0) != 0 && off(kGuideDirection, p->goal_angle) > 0x2000 &&
+    if (!open_way(p) && count_box_runners(p, 0) != 0 && off(p->attack_angle, p->goal_angle) > 0x2000 &&
         opp_within(p, 512.0f))
       return kPlanContest;
     if (in_possession(p) && open_way(p)) {

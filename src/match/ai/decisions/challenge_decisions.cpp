@@ -189,7 +189,6 @@ constexpr std::uint32_t kClearLaneWidth = 48;
 constexpr std::uint32_t kClearLaneSq = 0x400000;
 constexpr float kClearBoxRoom = 2048.0f;
 constexpr std::uint32_t kClearBallSq = 0x51000;
-constexpr std::uint16_t kGuideDirection = 0;  // every player's guide direction is +x
 // near_own_ball.
 constexpr std::uint32_t kNearBallSq = 1024u * 1024u;
 
@@ -210,7 +209,7 @@ bool wants_clearance(MatchPlayer* p, float x, float z) {
   const float r144 = static_cast<float>(scale_by_ability(p, -144));
   const float line = g_team_positions.lines.offside_x[p->side & 1];
   if (pred_y(0) < r144 && std::fabs(p->x - line) < kClearLineRoom &&
-      !lane_is_clear(p, kGuideDirection, kClearLaneWidth, kClearLaneSq))
+      !lane_is_clear(p, p->attack_angle, kClearLaneWidth, kClearLaneSq))
     return true;
   return in_own_box(p) && nearest_opponent_within(p, kClearBoxRoom) && squared_distance(p->x, p->z, x, z) < kClearBallSq;
 }

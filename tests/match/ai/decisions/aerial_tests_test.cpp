@@ -7,7 +7,9 @@
 #include "match/ai/decisions/challenge_decisions.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/match_random.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -110,6 +112,43 @@ TEST(AerialTests, NoHeaderChanceForALowBallOrWithoutALandingPoint) {
   g_ball.m.y = -700.0f;
   g_ball_play.landing_point_x = kNoPoint;
   EXPECT_EQ(header_chance_free(&p), 0);
+}
+
+// A high ball near his side's line is cleared when the lane along his
+// guide direction is blocked. The guide direction is the one his record
+// keeps, the direction his side attacks in (as the kick-off sets it), so a
+// side-1 player looks along -x: mirrored, both sides decide alike, and a
+// man behind him (toward his own goal) does not block his lane.
+TEST(AerialTests, TheClearanceLaneRunsAlongTheWayHisSideAttacks) {
+  struct Case {
+    const char* name;
+    std::uint8_t id;
+    float x;
+    float opponent_dx;  // the opponent's x from him
+    bool expected;
+  };
+  const Case cases[] = {
+      {"side 0, opponent ahead", 5, -2000.0f, 1200.0f, true},
+      {"side 0, opponent behind", 5, -2000.0f, -1200.0f, false},
+      {"side 1, opponent ahead", 16, 2000.0f, -1200.0f, true},
+      {"side 1, opponent behind", 16, 2000.0f, 1200.0f, false},
+  };
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const Case& c : cases) {
+      kvtest::reset_scenario(11, rate.fps_kind);
+      const int side = c.id < 12 ? 0 : 1;
+      const std::uint16_t attack = side == 0 ? 0 : 0x8000;
+      MatchPlayer& p = kvtest::place_scenario_player({.id = c.id, .x = c.x, .z = 0.0f, .facing = attack});
+      p.control_kind = 1;
+      p.attack_angle = attack;
+      const auto opponent = static_cast<std::uint8_t>(side == 0 ? 16 : 5);
+      kvtest::place_scenario_player({.id = opponent, .x = c.x + c.opponent_dx, .z = 0.0f});
+      g_team_positions.lines.offside_x[side] = c.x;
+      // High and slow, over his head.
+      kvtest::place_moving_ball(c.x, -900.0f, 0.0f, 0x4000, 1000);
+      EXPECT_EQ(wants_clearance(&p, g_ball.m.x, g_ball.m.z), c.expected) << c.name << " at " << rate.name;
+    }
+  }
 }
 
 }  // namespace

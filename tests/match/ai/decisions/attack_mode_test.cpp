@@ -306,6 +306,41 @@ TEST_P(AttackMode, StepZeroPicksThePlannerByPlace) {
   }
 }
 
+// Watching his chase 4,000 out in front of the goal he attacks, a forward
+// goes on to follow the ball's drop point when his chance roll passes and
+// the goal lies along his guide direction, the direction his side attacks
+// in (as the kick-off sets it). Mirrored, a side-1 forward decides as a
+// side-0 one does for the same draws.
+TEST_P(AttackMode, WatchingTheChaseNearGoalFollowsTheDropForEitherSide) {
+  int followed[2] = {0, 0};
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    int reached[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+      kvtest::reset_scenario(seed, GetParam().fps_kind);
+      const float sign = side == 0 ? 1.0f : -1.0f;
+      const auto attack = static_cast<std::uint16_t>(side == 0 ? 0 : 0x8000);
+      const auto id = static_cast<std::uint8_t>(side == 0 ? kCarrier : kDefender);
+      MatchPlayer& p = kvtest::place_scenario_player(
+          {.id = id, .x = sign * 9465.0f, .z = 0.0f, .facing = attack, .action_state = kActRunToBall});
+      p.control_kind = 1;
+      p.attack_angle = attack;
+      p.aerial_step = 2;
+      kvtest::place_moving_ball(sign * 6000.0f, -900.0f, 0.0f, attack, 9000);
+      g_ball_play.ball_owner = 0;
+      g_ball_play.out_of_possession[p.team & 1] = 0;
+      g_ball_play.out_of_possession[(p.team & 1) ^ 1] = 1;
+      g_loose_ball.frames_since_touch = 10.0f;
+      kvtest::refresh_player_geometry();
+      control_active_player_aerial(&p);
+      reached[side] = p.aerial_step == 12 ? 1 : 0;
+      followed[side] += reached[side];
+    }
+    EXPECT_EQ(reached[0], reached[1]) << "seed " << seed << " " << GetParam().name;
+  }
+  EXPECT_GT(followed[0], 0) << GetParam().name;
+  EXPECT_EQ(followed[0], followed[1]) << GetParam().name;
+}
+
 // The pass ahead is not looked for while his side has an open way to goal.
 TEST_P(AttackMode, NoPassAheadWithAnOpenWay) {
   MatchPlayer& d = defender(0.0f, 0.0f, kActRunToBall);
