@@ -150,8 +150,10 @@ bool keeper_with_ball_in_hands(const MatchPlayer& player);
 // decision (bands 1-9, 10-19, 20-29, 30-40 and above 40, the least weight a
 // first yellow needs from a neutral referee), with the heaviest, the
 // warnings and cards the decision gave and those recorded in the
-// offender's own penalty area. A foul recorded and ended within one frame
-// is not seen.
+// offender's own penalty area. The weight is read as the points the foul
+// added to the offender's total, so a foul the decision holds below a card
+// line counts for less than it weighed. A foul recorded and ended within
+// one frame is not seen.
 struct FoulWeights {
   int recorded = 0;
   int bands[5] = {};
