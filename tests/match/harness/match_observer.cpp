@@ -13,6 +13,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/offside.h"
+#include "match/core/fouls.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
@@ -302,6 +303,7 @@ bool MatchObserver::step() {
   count_free_kick_distance();
   count_attacking();
   count_offside_marks();
+  count_foul_weights();
   for (int team = 0; team < 2; ++team) {
     const SideMatchRecord& r = g_match_statistics.sides[team];
     TeamCounts& t = report_.teams[team];
@@ -638,6 +640,29 @@ void MatchObserver::count_attacking() {
   }
 }
 
+// A foul the referee has just recorded, by the weight it carried to the
+// card decision: the offender's running points above those of his last call.
+void MatchObserver::count_foul_weights() {
+  const CalledFoul& c = g_foul_watch.called;
+  const std::int32_t timer = c.advantage_timer;
+  // A new foul sets the timer afresh; a watched one counts it down or, out
+  // of open play, holds it.
+  const bool fresh = timer != kNoFoulWatch && (last_foul_timer_ == kNoFoulWatch || timer > last_foul_timer_);
+  last_foul_timer_ = timer;
+  if (!fresh || !is_player_id(c.offender)) return;
+  const MatchPlayer& o = player_by_id(c.offender);
+  const SquadPlayer& sq = g_team_data.squads[o.team & 1][o.squad_slot % kSquadSize];
+  const int weight = sq.foul_points - sq.foul_points_at_call;
+  FoulWeights& w = report_.foul_weights;
+  w.recorded += 1;
+  w.bands[weight <= 9 ? 0 : weight <= 19 ? 1 : weight <= 29 ? 2 : weight <= 40 ? 3 : 4] += 1;
+  w.heaviest = std::max(w.heaviest, weight);
+  if (c.card_level == kCardWarning) w.warnings += 1;
+  if (c.card_level == kCardYellow || c.card_level == kCardRed) w.cards += 1;
+  const int own = (o.side & 1) ? 1 : -1;
+  if (penalty_box_side_of_point(g_match_flow.restart_x, g_match_flow.restart_z) == own) w.in_own_box += 1;
+}
+
 // A new mark: the watch holds a mask whose pass count started again (or
 // held none the frame before).
 void MatchObserver::count_offside_marks() {
@@ -833,6 +858,15 @@ std::string format_report(const MatchReport& r) {
   row("  first touch mate %", share(a.computer_passes_to_mate, a.computer_passes),
       share(b.computer_passes_to_mate, b.computer_passes));
   row("fouls", a.fouls, b.fouls);
+  {
+    const FoulWeights& w = r.foul_weights;
+    std::snprintf(line, sizeof line,
+                  "%-22s %10d recorded (1-9 %d, 10-19 %d, 20-29 %d, 30-40 %d, over 40 %d; heaviest %d; warnings %d, "
+                  "cards %d; in the offender's box %d)\n",
+                  "foul weights", w.recorded, w.bands[0], w.bands[1], w.bands[2], w.bands[3], w.bands[4], w.heaviest,
+                  w.warnings, w.cards, w.in_own_box);
+    out += line;
+  }
   row("yellow cards", a.yellow_cards, b.yellow_cards);
   row("red cards", a.red_cards, b.red_cards);
   row("offsides", a.offsides, b.offsides);

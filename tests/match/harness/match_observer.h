@@ -162,8 +162,26 @@ enum RestartTouch : int {
 };
 const char* restart_touch_name(int kind);
 
+// The fouls the referee recorded, by the weight each carried to the card
+// decision (bands 1-9, 10-19, 20-29, 30-40 and above 40, the least weight a
+// first yellow needs from a neutral referee), with the heaviest, the
+// warnings and cards the decision gave and those recorded in the
+// offender's own penalty area. The weight is read as the points the foul
+// added to the offender's total, so a foul the decision holds below a card
+// line counts for less than it weighed. A foul recorded and ended within
+// one frame is not seen.
+struct FoulWeights {
+  int recorded = 0;
+  int bands[5] = {};
+  int heaviest = 0;
+  int warnings = 0;
+  int cards = 0;
+  int in_own_box = 0;
+};
+
 struct MatchReport {
   TeamCounts teams[2];
+  FoulWeights foul_weights;
   // Entries into each situation, indexed by its code.
   int restarts[kSituationCount] = {};
   // Restarts that play ran again from while nobody had stood in the
@@ -319,8 +337,11 @@ class MatchObserver {
   void count_free_kick_distance();
   void count_attacking();
   void count_offside_marks();
+  void count_foul_weights();
 
   MatchReport report_;
+  // The referee's foul watch timer at the end of the last frame.
+  std::int32_t last_foul_timer_ = 0x7fff;
   std::uint64_t frame_bound_ = 0;
   int lineup_rating_ = 0;
   std::uint8_t last_situation_ = 255;

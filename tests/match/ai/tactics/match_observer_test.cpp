@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "match/actions/contest/contact_judgement.h"
+#include "match/core/fouls.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_observer.h"
 
@@ -156,6 +159,51 @@ TEST(MatchObserver, WithPositionsEveryFigureIsRatedForHisPlace) {
       const int ability = id <= 11 ? 70 : 60;
       const int rated = p.role == 5 ? ability * 6 / 9 : ability;
       EXPECT_EQ(p.role_fitness, positions ? rated : 0) << "player " << id << " role " << int(p.role);
+    }
+  }
+}
+
+// The foul weights: a foul the referee records in open play is counted once
+// while he watches it, in the band of the weight it carried to the card
+// decision, with the warning it earned and whether it lay in the
+// offender's own penalty area.
+TEST(MatchObserver, ARecordedFoulIsCountedOnceByItsWeight) {
+  struct Case {
+    const char* name;
+    float x;  // where the offender and the fouled player stand (side 0 defends -x)
+    std::int32_t weight;
+    int band;
+    int warnings;
+    int in_own_box;
+  };
+  const Case cases[] = {
+      {"a heavy foul at halfway", 0.0f, 45, 4, 1, 0},
+      {"a middling foul in his own box", -12000.0f, 25, 2, 0, 1},
+  };
+  for (int rate : {60, 50}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz, " << k.name);
+      kvtest::MatchObserver observer(kvtest::setup_observed_match(7, rate));
+      int frames = 0;
+      // Past the kick-off, into play the referee watches.
+      while ((frames < 5 * rate || get_game_state(1) != kSituationOpenPlay) && frames < 60 * rate && observer.step())
+        ++frames;
+      ASSERT_EQ(get_game_state(1), kSituationOpenPlay);
+      ASSERT_FALSE(foul_under_watch());
+      MatchPlayer& offender = player_by_id(5);
+      MatchPlayer& fouled = player_by_id(16);
+      offender.x = fouled.x = k.x;
+      offender.z = fouled.z = 0.0f;
+      ASSERT_EQ(record_foul_and_card(&offender, &fouled, 0, k.weight, rate), k.weight);
+      for (int i = 0; i < rate / 2 && observer.step(); ++i) {
+      }
+      const kvtest::FoulWeights& w = observer.report().foul_weights;
+      EXPECT_EQ(w.recorded, 1);
+      EXPECT_EQ(w.bands[k.band], 1);
+      EXPECT_EQ(w.heaviest, k.weight);
+      EXPECT_EQ(w.warnings, k.warnings);
+      EXPECT_EQ(w.cards, 0);
+      EXPECT_EQ(w.in_own_box, k.in_own_box);
     }
   }
 }
