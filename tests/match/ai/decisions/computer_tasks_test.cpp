@@ -746,4 +746,20 @@ TEST(ForwardPassTask, ARefusedReceiverLeavesTheManBehindHisLinePlayerToLayTheBal
   }
 }
 
+// The tactic percentages the tasks read are the team's own set-up values.
+TEST(SideTactics, ATeamsTacticPercentagesComeFromItsSetUp) {
+  kvtest::park_players_off_pitch(3, 0);
+  for (int team : {0, 1})
+    for (int k = 0; k < 5; ++k) g_team_data.setups[team].tactic[k] = static_cast<std::uint8_t>(10 * (k + 1) + team);
+  const MatchPlayer& a = player_by_id(7);
+  const MatchPlayer& b = player_by_id(18);
+  ASSERT_NE(a.team & 1, b.team & 1);
+  for (int which = 1; which <= 5; ++which) {
+    EXPECT_EQ(side_tactic_percent(&a, which), 10 * which + (a.team & 1));
+    EXPECT_EQ(side_tactic_percent(&b, which), 10 * which + (b.team & 1));
+  }
+  EXPECT_EQ(side_tactic_percent(&a, 0), 0);
+  EXPECT_EQ(side_tactic_percent(&a, 6), 0);
+}
+
 }  // namespace
