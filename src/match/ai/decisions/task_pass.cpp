@@ -60,6 +60,7 @@ enum PassMode : std::uint32_t {
 };
 constexpr std::uint8_t kOneTwoFollowUp = 1;
 constexpr std::uint8_t kCrowded = 75;
+constexpr std::uint8_t kQuickTurnMove = 11;
 constexpr std::uint16_t kNoAngle = 0xffff;
 constexpr std::uint16_t kHoldMotion = 295;
 // The walking state's sub-states of a carried ball.
@@ -203,9 +204,11 @@ bool to_feet(MatchPlayer* p) {
   }
   // 15.
   if (sector_value_within(dir, kCrowded)) {
-    // The quick turn of a free carrier is a skill move; until skill moves
-    // are run from here the turn is a plain direction.
-    set_wanted_direction(p, dir, 0);
+    // A free carrier turning toward goal does it as the quick turn.
+    if (carrier_free_to_turn(p) && angle_distance(dir, p->goal_angle) < 0x2000)
+      ai_run_skill_move(p, kQuickTurnMove);
+    else
+      set_wanted_direction(p, dir, 0);
     return true;
   }
   // 16.

@@ -762,4 +762,33 @@ TEST(SideTactics, ATeamsTacticPercentagesComeFromItsSetUp) {
   EXPECT_EQ(side_tactic_percent(&a, 6), 0);
 }
 
+// The pass task held back by a mate in the line, the receiver up toward
+// goal: a carrier running across the pitch and free to turn turns toward
+// goal as the quick-turn skill move; one already facing goal just carries on.
+TEST(PassTask, AFreeCarrierHeldBackTurnsTowardGoalAsTheQuickTurn) {
+  struct Case {
+    std::uint16_t facing;
+    bool skill_move;
+  } cases[] = {{0xd000, true}, {0x0000, false}};
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      MatchPlayer& p = scene(-2000.0f, 0.0f, fps_kind);
+      p.facing = p.move_angle = c.facing;
+      p.speed = 3000;
+      mate(9, 2000.0f, 0.0f);
+      mate(8, -1200.0f, 100.0f);  // in the pass line: the pass waits
+      settle();
+      g_team_positions.lines.line_player[0] = 255;
+      ai_set_pass_task(&p, 9, 1, 0);
+      SideAiState& side = g_computer_players.side[0];
+      side.hold_countdown = 0;
+      side.hold_parameter = 0;
+      p.new_press_bits = 0;
+      EXPECT_TRUE(ai_task_pass(&p));
+      EXPECT_EQ(p.new_press_bits, 0) << "no pass yet";
+      EXPECT_EQ(side.hold_parameter == 11, c.skill_move) << fps_kind << " facing " << c.facing;
+    }
+  }
+}
+
 }  // namespace
