@@ -14,7 +14,9 @@
 // play percentages, direction preferences and key players.
 // --decisions 1 also counts how the computer players on the ball decide.
 // --passes 1 follows every aimed computer pass and sorts the lost ones by
-// cause (unstruck, off line, a near miss past the receiver, elsewhere).
+// cause (unstruck, off line, a near miss past the receiver, elsewhere);
+// --passes 2 also lists each lost pass with the passer's and the receiver's
+// state changes.
 // --injuries 1 plays with injuries on and reports them and the team sheets;
 // --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
   bool decisions = false;
   bool keepers = false;
   bool passes = false;
+  bool pass_trace = false;
   bool with_setup = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -121,8 +124,9 @@ int main(int argc, char** argv) {
       decisions = v == 1;
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
-    } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 1, v)) {
-      passes = v == 1;
+    } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 2, v)) {
+      passes = v >= 1;
+      pass_trace = v == 2;
     } else if (std::strcmp(arg, "--positions") == 0 && parse_uint(value, 0, 1, v)) {
       o.positions = static_cast<int>(v);
     } else if (std::strcmp(arg, "--rating") == 0 && parse_uint(value, 0, 99, v)) {
@@ -176,7 +180,7 @@ int main(int argc, char** argv) {
   if (decisions) d = kvtest::watch_decisions(o);
   else if (o.injuries) inj = kvtest::watch_injuries(o);
   else if (keepers) kr = kvtest::watch_keepers(o);
-  else if (passes) pr = kvtest::watch_passes(o);
+  else if (passes) pr = kvtest::watch_passes(o, pass_trace);
   const kvtest::MatchReport r =
       decisions ? d.match
                 : (o.injuries ? inj.match : (keepers ? kr.match : (passes ? pr.match : kvtest::observe_match(o))));

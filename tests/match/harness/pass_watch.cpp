@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -46,7 +47,27 @@ struct Pending {
   float nearest_speed = 0.0f;
   std::uint32_t nearest_state = 0;
   std::uint32_t passer_state = 0;
+  std::uint32_t receiver_state = 0;
+  int start_frame = 0;
+  std::string log;
 };
+
+// One step of a traced pass: frame, who, state, his distance to the ball
+// and the pace of the ball and of the player.
+void log_step(Pending& w, int frame, char who, const MatchPlayer& p) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, " %d%c%u/%u d%.0f b%.0f v%d o%u h%u", frame - w.start_frame, who, p.action_state,
+                p.sub_state, std::hypot(p.x - g_ball.m.x, p.z - g_ball.m.z), static_cast<double>(g_ball.m.speed),
+                static_cast<int>(p.speed), g_ball_play.ball_owner, g_ball_play.ball_controller);
+  w.log += buf;
+}
+
+const char* loss_name(const PassReport& before, const PassReport& after) {
+  if (after.unstruck != before.unstruck) return "unstruck";
+  if (after.off_line != before.off_line) return "off-line";
+  if (after.near_miss != before.near_miss) return "near-miss";
+  return "elsewhere";
+}
 
 void close_pass(Pending& w, std::uint8_t toucher, PassReport& r) {
   w.active = false;
@@ -75,8 +96,21 @@ void close_pass(Pending& w, std::uint8_t toucher, PassReport& r) {
 
 }  // namespace
 
-PassReport watch_passes(const ObserverOptions& options) {
+PassReport watch_passes(const ObserverOptions& options, bool trace) {
   PassReport r;
+  int frame = 0;
+  auto close = [&](Pending& w, std::uint8_t toucher) {
+    const PassReport before = r;
+    close_pass(w, toucher, r);
+    if (!trace || r.to_mate != before.to_mate) return;
+    const MatchPlayer& p = player_by_id(w.passer);
+    log_step(w, frame, 'x', p);
+    char buf[192];
+    std::snprintf(buf, sizeof buf, "%s f%d passer %u -> %u taken by %u at (%.0f,%.0f) gap %u nearest %.0f:",
+                  loss_name(before, r), w.start_frame, w.passer, w.receiver, toucher, p.x, p.z, w.strike_gap,
+                  w.nearest);
+    r.lost_trace.push_back(buf + w.log);
+  };
   setup_observed_match(options);
   MatchObserver observer(options);
   Pending w;
@@ -85,8 +119,17 @@ PassReport watch_passes(const ObserverOptions& options) {
   float last_speed = 0.0f;
   std::uint16_t last_direction = 0;
   bool more = true;
+  std::uint32_t before[23] = {};
+  std::uint32_t task_before[23] = {};
   while (more) {
+    if (trace)
+      for (std::uint8_t id = 1; id <= 22; ++id) {
+        const MatchPlayer& q = player_by_id(id);
+        before[id] = state_key(q);
+        task_before[id] = static_cast<std::uint32_t>(q.ai_task) << 16 | q.ai_subtask;
+      }
     more = observer.step();
+    frame += 1;
     const BallPlayState& play = g_ball_play;
     const std::uint8_t toucher = play.touch_ids[0];
     const bool new_touch = toucher != last_toucher || play.touch_frames[0] < last_frames;
@@ -107,18 +150,23 @@ PassReport watch_passes(const ObserverOptions& options) {
           if (names_mate(p)) w.receiver = p.receiver;
           const MatchPlayer& q = player_by_id(w.receiver);
           w.strike_gap = angle_gap(g_ball.m.direction, angle_to_point(g_ball.m.x, g_ball.m.z, q.x, q.z));
+          if (trace) log_step(w, frame, '*', p);
         }
       } else if (new_touch) {
-        close_pass(w, toucher, r);
+        close(w, toucher);
       }
     }
     if (w.active) {
       const MatchPlayer& p = player_by_id(w.passer);
       if (!w.struck) {
         if (in_kick_state(p) && names_mate(p)) w.receiver = p.receiver;
+        if (trace && (state_key(p) != w.passer_state || (std::getenv("KV_PASS_TRACE_ALL") && in_kick_state(p))))
+          log_step(w, frame, 'p', p);
         w.passer_state = state_key(p);
       } else {
         const MatchPlayer& q = player_by_id(w.receiver);
+        if (trace && state_key(q) != w.receiver_state) log_step(w, frame, 'r', q);
+        w.receiver_state = state_key(q);
         const float d = std::hypot(q.x - g_ball.m.x, q.z - g_ball.m.z);
         if (d < w.nearest) {
           w.nearest = d;
@@ -134,10 +182,19 @@ PassReport watch_passes(const ObserverOptions& options) {
         w.passer = toucher;
         w.receiver = p.receiver;
         w.passer_state = state_key(p);
+        w.start_frame = frame;
+        if (trace) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, " from %u/%u task %u/%u", before[toucher] >> 16, before[toucher] & 0xffffu,
+                        task_before[toucher] >> 16, task_before[toucher] & 0xffffu);
+          w.log += buf;
+          log_step(w, frame, 'p', p);
+        }
         if (new_touch || kicked) {
           w.struck = true;
           const MatchPlayer& q = player_by_id(w.receiver);
           w.strike_gap = angle_gap(g_ball.m.direction, angle_to_point(g_ball.m.x, g_ball.m.z, q.x, q.z));
+          if (trace) log_step(w, frame, '*', p);
         }
       }
     }
@@ -176,6 +233,7 @@ std::string format_pass_report(const PassReport& r) {
   };
   top("near-miss states", r.near_miss_states);
   top("unstruck states", r.unstruck_states);
+  for (const std::string& t : r.lost_trace) out += t + "\n";
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "match/harness/match_observer.h"
 
@@ -36,10 +37,13 @@ struct PassReport {
   // miss, and the kicker's when a pass went unstruck (state << 16 | sub).
   std::map<std::uint32_t, int> near_miss_states;
   std::map<std::uint32_t, int> unstruck_states;
+  // With the trace asked for: one line per lost pass, the passer's and then
+  // the receiver's state changes from the kick state's start to the loss.
+  std::vector<std::string> lost_trace;
   MatchReport match;
 };
 
-PassReport watch_passes(const ObserverOptions& options);
+PassReport watch_passes(const ObserverOptions& options, bool trace = false);
 std::string format_pass_report(const PassReport& report);
 
 }  // namespace kvtest

@@ -14,6 +14,7 @@
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/long_ball.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/proximity.h"
@@ -66,7 +67,6 @@ inline int inward_list(bool z_positive) { return z_positive ? kListG : kListH; }
 
 namespace attack_task {
 // The team's second tactic percentage (the long-ball and cross bias of its
-// set-up). The set-up does not keep the tactic percentages yet: it reads
-// as 0.
-inline std::int32_t side_tactic_2(const MatchPlayer*) { return 0; }
+// set-up).
+inline std::int32_t side_tactic_2(const MatchPlayer* p) { return side_tactic_percent(p, 2); }
 }  // namespace attack_task

@@ -9,6 +9,6 @@ struct MatchPlayer;
 
 std::uint8_t long_ball_open(MatchPlayer* player);
 
-// A side's tactic percentage (2, 3 or 4) from its set-up; 0 while the set-up
-// carries no tactic bytes.
+// A team's tactic percentage 1..5 from the set-up it plays by (its
+// strategy row); 0 for any other number.
 std::int32_t side_tactic_percent(const MatchPlayer* player, int which);

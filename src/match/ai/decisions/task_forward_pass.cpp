@@ -156,16 +156,24 @@ bool ai_task_forward_pass(MatchPlayer* p) {
     const bool turned = s.active_turned_away != 0;
     const Try* tries = turned ? kTurned : kFacing;
     const int n = turned ? 2 : 3;
-    for (int i = 0; i < n; ++i) {
-      const std::uint8_t g = choose_pass_receiver(p, tries[i].heading ? h : p->wanted_angle, 80, tries[i].width);
-      if (g == kNoPassReceiver) continue;
-      if (s.pass_lockout != 0 && (g == g_ball_play.touch_ids[0] || g == g_ball_play.touch_ids[1])) continue;
+    std::uint8_t g = kNoPassReceiver;
+    for (int i = 0; i < n && g == kNoPassReceiver; ++i)
+      g = choose_pass_receiver(p, tries[i].heading ? h : p->wanted_angle, 80, tries[i].width);
+    // b. The receiver found is refused while the lockout keeps the ball
+    // away from the two who played it last.
+    const bool refused =
+        s.pass_lockout != 0 && (g == g_ball_play.touch_ids[0] || g == g_ball_play.touch_ids[1]);
+    if (g != kNoPassReceiver && !refused) {
       ai_set_task_sub(p, kTaskPass, 1);
       p->ai_target = g;
       g_computer_players.pass_hand_overs = static_cast<std::uint8_t>(hand_overs + 1);
       return true;
     }
-    // c. (The behind-the-line test of the team tactics is not kept yet.)
+    // c. A man behind his line player gets rid of it.
+    if (behind_line_player(p) == 1) {
+      ai_set_task(p, kTaskLayOff);
+      return true;
+    }
   }
   // 3.
   d = pick_sector_by_kind(p, 1, 8, 0);

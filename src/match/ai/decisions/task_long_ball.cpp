@@ -28,6 +28,7 @@
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/motion/computer_input.h"
 #include "match/motion/dribble_directions.h"
 #include "match/motion/motion_geometry.h"
@@ -250,7 +251,10 @@ bool play_switch(MatchPlayer* p) {
 
 }  // namespace
 
-std::int32_t side_tactic_percent(const MatchPlayer*, int) { return 0; }
+std::int32_t side_tactic_percent(const MatchPlayer* p, int which) {
+  if (which < 1 || which > 5) return 0;
+  return g_team_data.setups[p->team & 1].tactic[which - 1];
+}
 
 std::uint8_t long_ball_open(MatchPlayer* p) {
   SideAiState& s = side_ai(p);

@@ -60,6 +60,7 @@ enum PassMode : std::uint32_t {
 };
 constexpr std::uint8_t kOneTwoFollowUp = 1;
 constexpr std::uint8_t kCrowded = 75;
+constexpr std::uint8_t kQuickTurnMove = 11;
 constexpr std::uint16_t kNoAngle = 0xffff;
 constexpr std::uint16_t kHoldMotion = 295;
 // The walking state's sub-states of a carried ball.
@@ -85,7 +86,7 @@ void the_pass(MatchPlayer* p, MatchPlayer* t, std::uint32_t d) {
 bool last_man(const MatchPlayer* p) {
   const TeamLinesRecord& lines = g_team_positions.lines;
   const int s = p->side & 1;
-  return (lines.line_player[s] == p->id && std::fabs(p->z) < kBoxHalfWidth) ||
+  return behind_line_player(p) == 1 || (lines.line_player[s] == p->id && std::fabs(p->z) < kBoxHalfWidth) ||
          (lines.third_player[s] == p->id && trunc_abs(p->z) < 2344);
 }
 
@@ -175,8 +176,7 @@ bool to_feet(MatchPlayer* p) {
     the_pass(p, &t, d);
     return true;
   }
-  // 12. The last man of his side keeps it simple. (The behind-the-line
-  // test of the team tactics is not kept yet.)
+  // 12. The last man of his side, or a man behind him, keeps it simple.
   if (last_man(p)) {
     if (a < 0x4000) {
       if (sv(dir) > 60 || sv(static_cast<std::uint16_t>(dir + 0x2000)) > 60 ||
@@ -204,9 +204,11 @@ bool to_feet(MatchPlayer* p) {
   }
   // 15.
   if (sector_value_within(dir, kCrowded)) {
-    // The quick turn of a free carrier is a skill move; until skill moves
-    // are run from here the turn is a plain direction.
-    set_wanted_direction(p, dir, 0);
+    // A free carrier turning toward goal does it as the quick turn.
+    if (carrier_free_to_turn(p) && angle_distance(dir, p->goal_angle) < 0x2000)
+      ai_run_skill_move(p, kQuickTurnMove);
+    else
+      set_wanted_direction(p, dir, 0);
     return true;
   }
   // 16.
@@ -334,9 +336,20 @@ bool pass_should_wait(MatchPlayer* p, std::uint16_t angle, std::uint32_t dist_sq
       break;
     }
   }
-  // 4. A receiver still running on into space holds the pass back only
-  // while he holds a run slot of the team tactics, which are not kept yet.
-  (void)dist_sq;
+  // 4. A receiver coming from behind on a run into space ahead of the
+  // passer: the ball waits for the run.
+  const float sg = side_sign(p);
+  if (holds_run_slot(&t) && sg * t.x < sg * p->x && sg * t.target_x > sg * p->x && dist_sq > sq(2048) &&
+      t.speed > (6400 - 12 * static_cast<std::int32_t>(p->speed_cap)) / 2) {
+    const std::int32_t q = rated(p, kAbilityD, 30);
+    if (lane_is_clear(p, angle, static_cast<std::uint32_t>((99 - q) / 10 + 16), dist_sq) &&
+        lane_is_clear(&t, p->wanted_angle, 16, sq(3072)))
+      w = true;
+    if (!nearest_opponent_within(p, static_cast<float>(512 - 5 * q)) &&
+        dist_sq_to_point(p, t.target_x, t.target_z) > sq(1536) &&
+        count_outfield_near_point((p->team & 1) ^ 1, 1536.0f, t.target_x, t.target_z) == 0)
+      w = true;
+  }
   // 5, 6.
   if (p->action_state == kStateDribble && angle_distance(ai_player_heading(p), p->facing) > 0x4000) w = true;
   if (p->action_state == kStateSettle && !nearest_opponent_within(p, 2560.0f)) w = true;

@@ -498,6 +498,14 @@ bool holds_run_slot(const MatchPlayer* p) {
   return h.holder_9 == p->id || h.holder_10 == p->id || h.holder_11 == p->id;
 }
 
+int behind_line_player(const MatchPlayer* p) {
+  const std::uint8_t line = g_team_positions.lines.line_player[p->side & 1];
+  if (!is_player_id(line) || line > 22 || line == p->id) return 0;
+  const MatchPlayer& l = player_by_id(line);
+  const float s = (p->side & 1) == 0 ? 1.0f : -1.0f;
+  return s * p->x < s * l.x ? 1 : 0;
+}
+
 int player_on_pad(const MatchPlayer* p) {
   for (const ControllerSlot& row : g_controller_slots.rows) {
     if (row.controller_index == kNoController || row.driven_player_id != p->id) continue;

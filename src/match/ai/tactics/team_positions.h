@@ -181,6 +181,10 @@ std::uint8_t find_role_player(std::uint8_t id, std::uint8_t role);
 // row locked on him, 2 a row that switches); the end of a kick run (action
 // state 5 in sub-state 129 or 130), which the analyses read as a shot.
 bool holds_run_slot(const MatchPlayer* player);
+// 1 when the player stands nearer his own goal than his side's line player
+// (the player at its offside line); 0 for the line player himself, for
+// everyone up-field of him and while the side has no line player.
+int behind_line_player(const MatchPlayer* player);
 int player_on_pad(const MatchPlayer* player);
 bool in_state5_tail(const MatchPlayer* player);
 // The team now out of possession: by the bytes when they differ, else the

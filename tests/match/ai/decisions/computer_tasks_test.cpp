@@ -661,4 +661,134 @@ TEST(DownPhase, AWatchStartedWithAMateDownTurnsTheCarrierToTheGoalLine) {
   EXPECT_NE(p.command_bits & 0x10u, 0u);  // toward -z, his half of the width
 }
 
+// Who stands behind his side's line player: side 0 attacks +x, side 1 -x.
+TEST(BehindLinePlayer, OnlyAManNearerHisOwnGoalThanTheLinePlayerIsBehindHim) {
+  struct Case {
+    std::uint8_t id, line;
+    float x, line_x;
+    int expected;
+  } cases[] = {
+      {7, 4, -6000.0f, -5000.0f, 1},  // side 0, deeper than his line player
+      {7, 4, -4000.0f, -5000.0f, 0},  // up-field of him
+      {4, 4, -5000.0f, -5000.0f, 0},  // the line player himself
+      {7, 255, -9000.0f, 0.0f, 0},    // no line player
+      {18, 15, 6000.0f, 5000.0f, 1},  // side 1 defends +x
+      {18, 15, 4000.0f, 5000.0f, 0},
+  };
+  for (const Case& c : cases) {
+    kvtest::park_players_off_pitch(3, 0);
+    MatchPlayer& p = kvtest::place_player(c.id, c.x, 0.0f, 0);
+    if (c.line != 255) kvtest::place_player(c.line, c.line_x, 2000.0f, 0);
+    g_team_positions.lines.line_player[p.side & 1] = c.line;
+    EXPECT_EQ(behind_line_player(&p), c.expected) << int(c.id) << " at " << c.x;
+  }
+}
+
+// A team-mate coming from behind on one of the side's run slots, his target
+// ahead of the passer: the ball waits for his run; the same man without the
+// slot, or already level with the passer, does not hold it.
+TEST(PassTask, AMateRunningOnFromBehindHoldsThePassWhileHeHoldsARunSlot) {
+  struct Case {
+    bool slot;
+    float x;
+    bool wait;
+  } cases[] = {{true, -1500.0f, true}, {false, -1500.0f, false}, {true, 500.0f, false}};
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      MatchPlayer& p = scene(0.0f, 0.0f, fps_kind);
+      MatchPlayer& t = mate(9, c.x, 2800.0f);
+      t.speed = 6000;
+      t.target_x = 5000.0f;
+      t.target_z = 3000.0f;
+      settle();
+      g_defending.holders.holder_9 = c.slot ? 9 : 0;
+      p.ai_target = 9;
+      const std::uint32_t d = decision_geometry::dist_sq_between(&p, &t);
+      EXPECT_EQ(pass_should_wait(&p, decision_geometry::bearing_between(&p, &t), d), c.wait)
+          << fps_kind << " slot " << c.slot << " x " << c.x;
+    }
+  }
+}
+
+// Task 15 carrying on at the back: the receiver its search finds is refused
+// while the lockout runs when he is one of the two who played the ball last,
+// and then a man behind his line player lays the ball off instead.
+TEST(ForwardPassTask, ARefusedReceiverLeavesTheManBehindHisLinePlayerToLayTheBallOff) {
+  struct Case {
+    bool lockout, behind;
+    std::int32_t task;
+  } cases[] = {
+      {false, true, kTaskPass},
+      {true, true, kTaskLayOff},
+      {true, false, kTaskForwardPass},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      MatchPlayer& p = scene(-7000.0f, 3000.0f, fps_kind);
+      p.speed = 0;
+      mate(9, -4500.0f, 3200.0f, 90);  // ready for the search's kind 80
+      MatchPlayer& line = mate(4, c.behind ? -6000.0f : -8000.0f, -2000.0f);
+      line.role = 3;
+      settle();
+      g_team_positions.lines.line_player[0] = line.id;
+      g_ball.state = 1;
+      g_ball_play.touch_ids[0] = kCarrier;
+      g_ball_play.touch_ids[1] = 9;
+      g_computer_players.pass_hand_overs = 0;
+      ai_set_task_sub(&p, kTaskForwardPass, 1);
+      g_computer_players.side[0].pass_lockout = c.lockout ? 10 : 0;
+      ai_task_forward_pass(&p);
+      EXPECT_EQ(p.ai_task, c.task) << fps_kind << " lockout " << c.lockout << " behind " << c.behind;
+      if (c.task == kTaskPass) {
+        EXPECT_EQ(p.ai_target, 9);
+      }
+    }
+  }
+}
+
+// The tactic percentages the tasks read are the team's own set-up values.
+TEST(SideTactics, ATeamsTacticPercentagesComeFromItsSetUp) {
+  kvtest::park_players_off_pitch(3, 0);
+  for (int team : {0, 1})
+    for (int k = 0; k < 5; ++k) g_team_data.setups[team].tactic[k] = static_cast<std::uint8_t>(10 * (k + 1) + team);
+  const MatchPlayer& a = player_by_id(7);
+  const MatchPlayer& b = player_by_id(18);
+  ASSERT_NE(a.team & 1, b.team & 1);
+  for (int which = 1; which <= 5; ++which) {
+    EXPECT_EQ(side_tactic_percent(&a, which), 10 * which + (a.team & 1));
+    EXPECT_EQ(side_tactic_percent(&b, which), 10 * which + (b.team & 1));
+  }
+  EXPECT_EQ(side_tactic_percent(&a, 0), 0);
+  EXPECT_EQ(side_tactic_percent(&a, 6), 0);
+}
+
+// The pass task held back by a mate in the line, the receiver up toward
+// goal: a carrier running across the pitch and free to turn turns toward
+// goal as the quick-turn skill move; one already facing goal just carries on.
+TEST(PassTask, AFreeCarrierHeldBackTurnsTowardGoalAsTheQuickTurn) {
+  struct Case {
+    std::uint16_t facing;
+    bool skill_move;
+  } cases[] = {{0xd000, true}, {0x0000, false}};
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      MatchPlayer& p = scene(-2000.0f, 0.0f, fps_kind);
+      p.facing = p.move_angle = c.facing;
+      p.speed = 3000;
+      mate(9, 2000.0f, 0.0f);
+      mate(8, -1200.0f, 100.0f);  // in the pass line: the pass waits
+      settle();
+      g_team_positions.lines.line_player[0] = 255;
+      ai_set_pass_task(&p, 9, 1, 0);
+      SideAiState& side = g_computer_players.side[0];
+      side.hold_countdown = 0;
+      side.hold_parameter = 0;
+      p.new_press_bits = 0;
+      EXPECT_TRUE(ai_task_pass(&p));
+      EXPECT_EQ(p.new_press_bits, 0) << "no pass yet";
+      EXPECT_EQ(side.hold_parameter == 11, c.skill_move) << fps_kind << " facing " << c.facing;
+    }
+  }
+}
+
 }  // namespace
