@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "match/ai/decisions/ball_player_tests.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -30,7 +31,34 @@ struct Spell {
   // began and the farthest he has run back within one.
   bool in_stretch = false;
   float stretch_x = 0.0f, stretch_back = 0.0f;
+  // Distance run back while pressed, by cause and by plan.
+  float last_x = 0.0f;
+  // His last task and step before the present frame's (a kick command ends
+  // the task in the frame it is given).
+  std::int32_t last_task = 0;
+  std::uint32_t last_subtask = 0;
+  std::map<std::uint32_t, float> back_by_cause;
+  std::map<std::uint8_t, float> back_by_plan;
 };
+
+template <typename K>
+K largest(const std::map<K, float>& m) {
+  K best{};
+  float most = -1.0f;
+  for (const auto& [k, v] : m)
+    if (v > most) {
+      most = v;
+      best = k;
+    }
+  return best;
+}
+
+// What moves him this frame: the side's dribble run, else his task step.
+std::uint32_t retreat_cause(const MatchPlayer& p) {
+  const std::uint8_t run = side_ai(&p).counter;
+  if (run != 0) return kRetreatRunKey + (run >> 4);
+  return (static_cast<std::uint32_t>(p.ai_task) << 8) | (p.ai_subtask & 0xffu);
+}
 
 bool kick_state(std::uint16_t state) {
   switch (state) {
@@ -66,7 +94,11 @@ void close_spell(Spell& s, DecisionReport& r) {
     if (s.pressed) {
       const float back = s.pressed_x - s.least_x;
       if (back > r.longest_retreat) r.longest_retreat = back;
-      if (back > kRetreatLimit) ++r.retreats_over_limit;
+      if (back > kRetreatLimit) {
+        ++r.retreats_over_limit;
+        ++r.retreat_causes[largest(s.back_by_cause)];
+        ++r.retreat_plans[largest(s.back_by_plan)];
+      }
       if (s.stretch_back > kRetreatLimit) ++r.retreats_while_pressed;
     }
   }
@@ -100,7 +132,16 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
     const std::uint8_t aimed = is_aimed_pass(p) ? p.receiver : 0;
     if (aimed != 0 && (aimed != noted_receiver || owner != noted_passer)) {
       ++r.aimed_passes;
-      if (in_offside_place(p, player_by_id(aimed))) ++r.offside_receivers;
+      if (in_offside_place(p, player_by_id(aimed))) {
+        ++r.offside_receivers;
+        const MatchPlayer& q = player_by_id(aimed);
+        const float s = (p.side & 1) == 0 ? 1.0f : -1.0f;
+        const float line = team_lines_of_side((p.side & 1) ^ 1).offside_line_x;
+        char note[128];
+        std::snprintf(note, sizeof note, " [frame %u passer %u after task %d.%u to %u, %.0f beyond]", g_match_frame.frame_counter, p.id,
+                      spell.last_task, spell.last_subtask, aimed, static_cast<double>(s * q.x - s * line));
+        r.offside_notes += note;
+      }
     }
     noted_passer = owner;
     noted_receiver = aimed;
@@ -109,6 +150,12 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       ++r.spells;
     }
     ++spell.frames;
+    if (p.ai_task != 0) {
+      spell.last_task = p.ai_task;
+      spell.last_subtask = p.ai_subtask;
+    }
+    ++r.task_frames[p.ai_task];
+    ++r.plan_frames[side_ai(&p).attack_plan];
     // A pass or shot pressed at once is a decision too: the kick command
     // ends its task in the frame it is given, so the task is never seen
     // set between frames; the kick it queued is.
@@ -123,6 +170,10 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       if (kicking(p)) ++r.late_kicking;
       if (p.action_state == kActTouch && turning_in_state_2(&p)) ++r.late_turning_touch;
       if (spell.hold_timer != 0) ++r.late_think_held;
+      char note[160];
+      std::snprintf(note, sizeof note, " [frame %u player %u state %u sub %u ball %u hold %d]", g_match_frame.frame_counter,
+                    p.id, p.action_state, p.sub_state, p.ball_dist, spell.hold_timer);
+      r.late_notes += note;
     }
     spell.hold_timer = decision_fields::ai_hold_timer(&p);
     if (!spell.tasked && spell.frames > r.longest_untasked_frames) {
@@ -136,8 +187,13 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
     if (!spell.pressed && pressed_now) {
       spell.pressed = true;
       ++r.pressed_spells;
-      spell.pressed_x = spell.least_x = x;
+      spell.pressed_x = spell.least_x = spell.last_x = x;
     }
+    if (spell.pressed && x < spell.last_x) {
+      spell.back_by_cause[retreat_cause(p)] += spell.last_x - x;
+      spell.back_by_plan[side_ai(&p).attack_plan] += spell.last_x - x;
+    }
+    spell.last_x = x;
     if (spell.pressed && x < spell.least_x) spell.least_x = x;
     if (pressed_now && !spell.in_stretch) spell.stretch_x = x;
     spell.in_stretch = pressed_now;
@@ -167,7 +223,34 @@ std::string format_decision_report(const DecisionReport& r) {
                 r.tasks.longest_player, r.tasks.longest_task, r.tasks.longest_subtask, r.tasks.shot_presses[0],
                 r.tasks.shot_presses[1], r.tasks.shot_kicks[0], r.tasks.shot_kicks[1], r.tasks.crosses[0][0],
                 r.tasks.crosses[0][1], r.tasks.crosses[1][0], r.tasks.crosses[1][1]);
-  return line;
+  std::string out = line;
+  if (!r.late_notes.empty()) out += "late spells:" + r.late_notes + "\n";
+  if (!r.offside_notes.empty()) out += "offside passes:" + r.offside_notes + "\n";
+  out += "runs back over 10 m by cause:";
+  for (const auto& [k, n] : r.retreat_causes) {
+    if (k >= kRetreatRunKey)
+      std::snprintf(line, sizeof line, " run%u %d", k - kRetreatRunKey, n);
+    else
+      std::snprintf(line, sizeof line, " t%u.%u %d", k >> 8, k & 0xffu, n);
+    out += line;
+  }
+  out += "; by plan:";
+  for (const auto& [k, n] : r.retreat_plans) {
+    std::snprintf(line, sizeof line, " p%u %d", k, n);
+    out += line;
+  }
+  out += "\nball player frames by task:";
+  for (const auto& [k, n] : r.task_frames) {
+    std::snprintf(line, sizeof line, " t%d %d", k, n);
+    out += line;
+  }
+  out += "; by plan:";
+  for (const auto& [k, n] : r.plan_frames) {
+    std::snprintf(line, sizeof line, " p%u %d", k, n);
+    out += line;
+  }
+  out += "\n";
+  return out;
 }
 
 }  // namespace kvtest

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "match/harness/match_observer.h"
@@ -24,6 +25,9 @@ inline constexpr float kPressedReach = 768.0f;
 inline constexpr std::uint32_t kFollowReach = 0x200;
 // Ten metres.
 inline constexpr float kRetreatLimit = 2560.0f;
+// Retreat causes at and above this key are dribble runs (the low byte is the
+// run's kind).
+inline constexpr std::uint32_t kRetreatRunKey = 0x10000;
 
 struct DecisionReport {
   int spells = 0;              // computer spells on the ball
@@ -40,6 +44,8 @@ struct DecisionReport {
   // on that frame (the last decision's commands repeat until it runs out).
   int late_turning_touch = 0;
   int late_think_held = 0;
+  // Where each late spell stood at half a second.
+  std::string late_notes;
   std::uint32_t longest_untasked_frames = 0;
   // The player of the longest untasked spell, his job and action state.
   std::uint8_t untasked_player = 0, untasked_job = 0, untasked_state = 0;
@@ -49,11 +55,23 @@ struct DecisionReport {
   // within kPressedReach all the way.
   int retreats_while_pressed = 0;
   float longest_retreat = 0.0f;
+  // Each run back over the limit by what moved him back the most: the
+  // side's dribble run (key kRetreatRunKey + the run's kind) or else his
+  // task and step (task x 256 + step); and by the side's attack plan then.
+  std::map<std::uint32_t, int> retreat_causes;
+  std::map<std::uint8_t, int> retreat_plans;
+  // Frames the computer ball players spent in each task, and under each of
+  // their side's attack plans.
+  std::map<std::int32_t, int> task_frames;
+  std::map<std::uint8_t, int> plan_frames;
   // Aimed computer passes, and of them those to a team-mate standing in an
   // offside place (beyond the opponents' offside line and the ball, in
   // their half) when the kick started.
   int aimed_passes = 0;
   int offside_receivers = 0;
+  // Each of those: the passer's task and step as the pass left, and how far
+  // beyond the line the receiver stood.
+  std::string offside_notes;
   // The ball players' task steps and shot presses.
   TaskFigures tasks;
   MatchReport match;
