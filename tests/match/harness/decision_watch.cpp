@@ -234,21 +234,20 @@ std::string format_decision_report(const DecisionReport& r) {
       std::snprintf(line, sizeof line, " t%u.%u %d", k >> 8, k & 0xffu, n);
     out += line;
   }
+  // Each count of a map as " <prefix><key> <count>".
+  const auto append_counts = [&out](const auto& counts, const char* prefix) {
+    char item[48];
+    for (const auto& [k, n] : counts) {
+      std::snprintf(item, sizeof item, " %s%d %d", prefix, static_cast<int>(k), n);
+      out += item;
+    }
+  };
   out += "; by plan:";
-  for (const auto& [k, n] : r.retreat_plans) {
-    std::snprintf(line, sizeof line, " p%u %d", k, n);
-    out += line;
-  }
+  append_counts(r.retreat_plans, "p");
   out += "\nball player frames by task:";
-  for (const auto& [k, n] : r.task_frames) {
-    std::snprintf(line, sizeof line, " t%d %d", k, n);
-    out += line;
-  }
+  append_counts(r.task_frames, "t");
   out += "; by plan:";
-  for (const auto& [k, n] : r.plan_frames) {
-    std::snprintf(line, sizeof line, " p%u %d", k, n);
-    out += line;
-  }
+  append_counts(r.plan_frames, "p");
   out += "\n";
   return out;
 }
