@@ -62,6 +62,20 @@ bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned l
   return true;
 }
 
+// "A,B": one value per side, each in lo..hi, or -1 (none) where allowed.
+bool read_side_pair(const std::string& text, unsigned long lo, unsigned long hi, bool none_allowed, long out[2]) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  const std::string parts[2] = {text.substr(0, comma), text.substr(comma + 1)};
+  for (int side = 0; side < 2; ++side) {
+    unsigned long v = 0;
+    if (none_allowed && parts[side] == "-1") out[side] = -1;
+    else if (parse_uint(parts[side].c_str(), lo, hi, v)) out[side] = static_cast<long>(v);
+    else return false;
+  }
+  return true;
+}
+
 // "SIDE,FILE[,SLOT]": the side's stored set-up out of a memory-slot file.
 bool read_setup_option(const std::string& text, kvtest::ObserverOptions& o) {
   const std::size_t first = text.find(',');
@@ -105,6 +119,7 @@ int main(int argc, char** argv) {
     const char* arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     unsigned long v = 0;
+    long pair[2] = {0, 0};
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       usage();
       return 0;
@@ -137,36 +152,12 @@ int main(int argc, char** argv) {
       o.injuries = static_cast<int>(v);
     } else if (std::strcmp(arg, "--setup") == 0 && read_setup_option(value, o)) {
       with_setup = true;
-    } else if (std::strcmp(arg, "--strategy") == 0) {
-      const std::string s = value;
-      const std::size_t comma = s.find(',');
-      if (comma == std::string::npos) {
-        usage();
-        return 2;
-      }
-      const std::string parts[2] = {s.substr(0, comma), s.substr(comma + 1)};
-      for (int side = 0; side < 2; ++side) {
-        unsigned long t = 0;
-        if (parts[side] == "-1") {
-          o.strategy_team[side] = -1;
-        } else if (parse_uint(parts[side].c_str(), 0, 201, t)) {
-          o.strategy_team[side] = static_cast<int>(t);
-        } else {
-          usage();
-          return 2;
-        }
-      }
-    } else if (std::strcmp(arg, "--teams") == 0) {
-      const std::string s = value;
-      const std::size_t comma = s.find(',');
-      unsigned long a = 0, b = 0;
-      if (comma == std::string::npos || !parse_uint(s.substr(0, comma).c_str(), 1, 99, a) ||
-          !parse_uint(s.substr(comma + 1).c_str(), 1, 99, b)) {
-        usage();
-        return 2;
-      }
-      o.team_ability[0] = static_cast<std::uint32_t>(a);
-      o.team_ability[1] = static_cast<std::uint32_t>(b);
+    } else if (std::strcmp(arg, "--strategy") == 0 && read_side_pair(value, 0, 201, true, pair)) {
+      o.strategy_team[0] = static_cast<int>(pair[0]);
+      o.strategy_team[1] = static_cast<int>(pair[1]);
+    } else if (std::strcmp(arg, "--teams") == 0 && read_side_pair(value, 1, 99, false, pair)) {
+      o.team_ability[0] = static_cast<std::uint32_t>(pair[0]);
+      o.team_ability[1] = static_cast<std::uint32_t>(pair[1]);
     } else {
       usage();
       return 2;
