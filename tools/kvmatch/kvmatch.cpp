@@ -2,7 +2,7 @@
 // faster than real time, and prints the match observer's table.
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
-//           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1]
+//           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
 //           [--strategy A,B]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
@@ -22,8 +22,9 @@
 // --rating R gives every player the line-up rating R (1..99) where the
 // line-up rates him 0, as it does every player of the plain squads, which
 // carry no position data (the tactics' rating rolls then never succeed).
-// --positions 1 gives every squad player the position of his line-up place,
-// as the game's generated squads carry them, and so his line-up rating.
+// Every squad player has the position of his line-up place, as the game's
+// generated squads carry them, and so his line-up rating; --positions 0
+// plays the plain squads, which carry none.
 // --setup plays a side (0 or 1) with a stored team set-up from a memory-slot
 // file the game writes ("setups.dat"): that side's slot SLOT (0..9), or its
 // first slot that holds a team; the table then lists where both sides'
@@ -50,7 +51,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
-               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 1] "
+               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
                "[--strategy A,B]\n");
 }
 
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   kvtest::ObserverOptions o;
   // The match clock runs as in the game at both rates.
   o.game_clock = 1;
+  // The squads carry positions, as the game's do.
+  o.positions = 1;
   bool decisions = false;
   bool keepers = false;
   bool passes = false;
