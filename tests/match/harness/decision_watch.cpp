@@ -65,6 +65,8 @@ bool kick_state(std::uint16_t state) {
     case kActGaugeKick:
     case kActKickRun:
     case kActKickRunOther:
+    case kActFirstTimePass:
+    case kActFirstTimeStrike:
     case kActFirstTimeKick:
     case kActFirstTimeTakeOver: return true;
     default: return false;
@@ -109,7 +111,10 @@ void close_spell(Spell& s, DecisionReport& r) {
 
 std::int32_t ball_player_task(const MatchPlayer& p) { return p.job == kBallPlayerJob ? p.ai_task : 0; }
 
-bool has_decided(const MatchPlayer& p) { return ball_player_task(p) != 0 || kick_state(p.return_state); }
+bool has_decided(const MatchPlayer& p) {
+  return ball_player_task(p) != 0 || kick_state(p.return_state) ||
+         (p.job == kBallPlayerJob && side_ai(&p).frames_since_kick_task == 0);
+}
 
 DecisionReport watch_decisions(const ObserverOptions& options) {
   DecisionReport r;

@@ -42,8 +42,8 @@ struct DecisionReport {
   int late = 0;                // half a second on the ball, still no task
   int late_following = 0;      // of them: following the ball more than kFollowReach ahead
   // Of them: in a kick of his own at that moment (the gauge kick, the kick
-  // run, the first-time kick): the kick is his decision, and the task
-  // machine rests while those states play it.
+  // run, the lofted and first-time kicks): the kick is his decision, and
+  // the task machine rests while those states play it.
   int late_kicking = 0;
   // Of them: in a turning touch (the touch input keeps him on his aim and
   // the task machine waits for the touch), or held by the think interval
@@ -87,10 +87,12 @@ struct DecisionReport {
 
 // His task while he holds the ball-player job, else 0.
 std::int32_t ball_player_task(const MatchPlayer& p);
-// He has decided: a task in the ball-player job, or a kick queued behind
-// the state he is in (a pass or shot pressed at once ends its task in the
-// frame it is given, so the task is never seen between frames; the kick it
-// queued is).
+// He has decided: a task in the ball-player job, a kick queued behind the
+// state he is in, or a kick commanded this frame. A pass or shot pressed at
+// once ends its task in the frame it is given, so the task is never seen
+// between frames; the kick it queued is, and the side's frames since its
+// last kick task stand at 0 after the frame that gave the command (the
+// upkeep counts them up before the task machine runs).
 bool has_decided(const MatchPlayer& p);
 
 // Plays the whole match as observe_match does and watches the decisions.
