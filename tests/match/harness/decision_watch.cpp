@@ -57,7 +57,7 @@ K largest(const std::map<K, float>& m) {
 std::uint32_t retreat_cause(const MatchPlayer& p) {
   const std::uint8_t run = side_ai(&p).counter;
   if (run != 0) return kRetreatRunKey + (run >> 4);
-  return (static_cast<std::uint32_t>(p.ai_task) << 8) | (p.ai_subtask & 0xffu);
+  return (static_cast<std::uint32_t>(ball_player_task(p)) << 8) | (p.ai_subtask & 0xffu);
 }
 
 bool kick_state(std::uint16_t state) {
@@ -65,6 +65,8 @@ bool kick_state(std::uint16_t state) {
     case kActGaugeKick:
     case kActKickRun:
     case kActKickRunOther:
+    case kActFirstTimePass:
+    case kActFirstTimeStrike:
     case kActFirstTimeKick:
     case kActFirstTimeTakeOver: return true;
     default: return false;
@@ -106,6 +108,13 @@ void close_spell(Spell& s, DecisionReport& r) {
 }
 
 }  // namespace
+
+std::int32_t ball_player_task(const MatchPlayer& p) { return p.job == kBallPlayerJob ? p.ai_task : 0; }
+
+bool has_decided(const MatchPlayer& p) {
+  return ball_player_task(p) != 0 || kick_state(p.return_state) ||
+         (p.job == kBallPlayerJob && side_ai(&p).frames_since_kick_task == 0);
+}
 
 DecisionReport watch_decisions(const ObserverOptions& options) {
   DecisionReport r;
@@ -150,16 +159,17 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       ++r.spells;
     }
     ++spell.frames;
-    if (p.ai_task != 0) {
-      spell.last_task = p.ai_task;
+    const std::int32_t task = ball_player_task(p);
+    if (task != 0) {
+      spell.last_task = task;
       spell.last_subtask = p.ai_subtask;
     }
-    ++r.task_frames[p.ai_task];
+    if (p.job == kBallPlayerJob)
+      ++r.task_frames[task];
+    else
+      ++r.other_job_frames[p.job];
     ++r.plan_frames[side_ai(&p).attack_plan];
-    // A pass or shot pressed at once is a decision too: the kick command
-    // ends its task in the frame it is given, so the task is never seen
-    // set between frames; the kick it queued is.
-    if (!spell.tasked && (p.ai_task != 0 || kick_state(p.return_state))) {
+    if (!spell.tasked && has_decided(p)) {
       spell.tasked = true;
       if (!spell.late) ++r.tasked_in_time;
     }
@@ -246,6 +256,8 @@ std::string format_decision_report(const DecisionReport& r) {
   append_counts(r.retreat_plans, "p");
   out += "\nball player frames by task:";
   append_counts(r.task_frames, "t");
+  out += "; outside the ball-player job, by job:";
+  append_counts(r.other_job_frames, "j");
   out += "; by plan:";
   append_counts(r.plan_frames, "p");
   out += "\n";

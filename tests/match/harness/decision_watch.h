@@ -1,9 +1,9 @@
 // Decision watch: counts, over an observed match, how the computer players
 // on the ball decide. For every spell of open play in which one computer
-// player owns the ball it notes whether he had a task within half a second
-// of winning it (or let the ball go before then; a kick he pressed or has
-// queued counts as his decision), and for a carrier who
-// was pressed (an opponent within kPressedReach) how far he then ran
+// player owns the ball it notes whether he had a task of the ball-player
+// job within half a second of winning it (or let the ball go before then;
+// a kick he pressed or has queued counts as his decision), and for a
+// carrier who was pressed (an opponent within kPressedReach) how far he then ran
 // toward his own goal before losing or playing the ball, and how far he
 // ran back while an opponent stayed that near. A keeper with the
 // ball in his hands plays it through his own states (the task machine does
@@ -17,6 +17,8 @@
 #include "match/harness/match_observer.h"
 #include "match/harness/task_watch.h"
 
+struct MatchPlayer;
+
 namespace kvtest {
 
 // An opponent this near presses the carrier.
@@ -28,6 +30,10 @@ inline constexpr float kRetreatLimit = 2560.0f;
 // Retreat causes at and above this key are dribble runs (the low byte is the
 // run's kind).
 inline constexpr std::uint32_t kRetreatRunKey = 0x10000;
+// The side's ball player's positioning job: the task block is his only
+// while he holds it (other jobs keep counters of their own in the task
+// field).
+inline constexpr std::uint8_t kBallPlayerJob = 12;
 
 struct DecisionReport {
   int spells = 0;              // computer spells on the ball
@@ -36,8 +42,8 @@ struct DecisionReport {
   int late = 0;                // half a second on the ball, still no task
   int late_following = 0;      // of them: following the ball more than kFollowReach ahead
   // Of them: in a kick of his own at that moment (the gauge kick, the kick
-  // run, the first-time kick): the kick is his decision, and the task
-  // machine rests while those states play it.
+  // run, the lofted and first-time kicks): the kick is his decision, and
+  // the task machine rests while those states play it.
   int late_kicking = 0;
   // Of them: in a turning touch (the touch input keeps him on his aim and
   // the task machine waits for the touch), or held by the think interval
@@ -60,9 +66,11 @@ struct DecisionReport {
   // task and step (task x 256 + step); and by the side's attack plan then.
   std::map<std::uint32_t, int> retreat_causes;
   std::map<std::uint8_t, int> retreat_plans;
-  // Frames the computer ball players spent in each task, and under each of
-  // their side's attack plans.
+  // Frames the computer ball players spent in each task (in the ball-player
+  // job), by the other job they still held, and under each of their side's
+  // attack plans.
   std::map<std::int32_t, int> task_frames;
+  std::map<std::uint8_t, int> other_job_frames;
   std::map<std::uint8_t, int> plan_frames;
   // Aimed computer passes, and of them those to a team-mate standing in an
   // offside place (beyond the opponents' offside line and the ball, in
@@ -76,6 +84,16 @@ struct DecisionReport {
   TaskFigures tasks;
   MatchReport match;
 };
+
+// His task while he holds the ball-player job, else 0.
+std::int32_t ball_player_task(const MatchPlayer& p);
+// He has decided: a task in the ball-player job, a kick queued behind the
+// state he is in, or a kick commanded this frame. A pass or shot pressed at
+// once ends its task in the frame it is given, so the task is never seen
+// between frames; the kick it queued is, and the side's frames since its
+// last kick task stand at 0 after the frame that gave the command (the
+// upkeep counts them up before the task machine runs).
+bool has_decided(const MatchPlayer& p);
 
 // Plays the whole match as observe_match does and watches the decisions.
 DecisionReport watch_decisions(const ObserverOptions& options);

@@ -211,6 +211,9 @@ TEST_P(DribbleHandOver, SetsTheTaskItsTestChooses) {
 TEST(DribbleInput, AStandingCarrierWithTheWayShutHandsEveryFrameToHisTask) {
   for (int fps_kind : {0, 1}) {
     MatchPlayer& p = hand_over_scene({"Standing", 0.0f, 0.0f, 0, 2000.0f, 0.0f, 0, 2, 0}, fps_kind);
+    // His side plays the carrying plan 2 (a side with no plan yet, as after
+    // a reset, gives no task from its plan).
+    g_computer_players.side[0].attack_plan = 2;
     EXPECT_EQ(ai_dribble_input(&p), 2) << fps_kind;
     ASSERT_NE(p.ai_task, 0) << fps_kind;
     const std::int32_t task = p.ai_task;
