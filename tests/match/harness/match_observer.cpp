@@ -569,6 +569,8 @@ void MatchObserver::count_attacking() {
   const bool held = open_play && out[0] != out[1] && g_ball_play.keeper_ball_flag == 0;
   const int team = held ? (out[0] != 0 ? 1 : 0) : -1;
   const auto end_spell = [this] {
+    if (spell_counted_ && !spell_runner_ && spell_carrier_in_front_) report_.runnerless_spells_carrier_in_front += 1;
+    spell_carrier_in_front_ = true;
     spell_team_ = -1;
     spell_half_frames_ = 0;
     spell_runner_ = false;
@@ -587,7 +589,10 @@ void MatchObserver::count_attacking() {
     const float s = (from.side & 1) == 0 ? 1.0f : -1.0f;
     if ((from.team & 1) == (to.team & 1) && s * to.x > s * holder_x_ && to.x != kOffPitchX) {
       report_.forward_passes += 1;
-      if (offside_at_pass_[toucher]) report_.forward_passes_offside += 1;
+      if (offside_at_pass_[toucher]) {
+        report_.forward_passes_offside += 1;
+        report_.offside_pass_jobs[job_at_pass_[toucher] & 63] += 1;
+      }
     }
     last_holder_ = 0;
   }
@@ -611,23 +616,32 @@ void MatchObserver::count_attacking() {
   // tolerance beyond their second-last player.
   const float line = -second + kOffsideTolerance;
   report_.carrier_frames += 1;
-  bool near = false, runner = false;
+  bool near = false, runner = false, in_front = true;
+  float nearest = 1e18f;
+  std::uint8_t nearest_job = 0;
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& m = g_match_players.slots[id];
     if ((m.team & 1) != team || id == holder || is_keeper_id(static_cast<std::uint8_t>(id)) || m.x == kOffPitchX) {
       offside_at_pass_[id] = false;
       continue;
     }
+    report_.mate_job_frames[m.job & 63] += 1;
     const float dx = m.x - c.x, dz = m.z - c.z;
-    if (dx * dx + dz * dz <= kMateNear * kMateNear) near = true;
+    const float d2 = dx * dx + dz * dz;
+    if (d2 < nearest) nearest = d2, nearest_job = m.job;
+    if (s * m.x > s * c.x) in_front = false;
+    if (d2 <= kMateNear * kMateNear) near = true;
     if (s * m.x > s * c.x && s * m.vx > kRunnerSpeed) runner = true;
     offside_at_pass_[id] = s * m.x > 0.0f && s * m.x > s * g_ball.m.x && s * m.x > line;
+    job_at_pass_[id] = m.job;
   }
   if (near) report_.carrier_mate_near_frames += 1;
+  else report_.alone_nearest_job_frames[nearest_job & 63] += 1;
   last_holder_ = holder;
   holder_x_ = c.x;
   if (s * g_ball.m.x > 0.0f) {
     spell_half_frames_ += 1;
+    if (!in_front) spell_carrier_in_front_ = false;
     if (runner && !spell_runner_) {
       spell_runner_ = true;
       if (spell_counted_) report_.long_spells_with_runner += 1;
@@ -958,6 +972,24 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (to a man offside %d)\n", "forward passes", r.forward_passes,
                 r.forward_passes_offside);
+  out += line;
+  // The jobs of the side with the ball: mean men a carrier frame in each
+  // job held by at least 0.01; the nearest mate's job when none is near;
+  // the offside receivers' jobs; and the runnerless spells of a carrier
+  // in front.
+  std::string jobs = "mates' jobs (mean men) ", alone = "alone: nearest's job %", offside = "offside receivers' jobs";
+  for (int j = 0; j < 64; ++j) {
+    char item[32];
+    const double mean = r.carrier_frames > 0 ? static_cast<double>(r.mate_job_frames[j]) / static_cast<double>(r.carrier_frames) : 0.0;
+    if (mean >= 0.01) std::snprintf(item, sizeof item, " %d:%.2f", j, mean), jobs += item;
+    const std::uint64_t alone_frames = r.carrier_frames - r.carrier_mate_near_frames;
+    const double share = per_cent(r.alone_nearest_job_frames[j], alone_frames);
+    if (share >= 1.0) std::snprintf(item, sizeof item, " %d:%.0f", j, share), alone += item;
+    if (r.offside_pass_jobs[j] > 0) std::snprintf(item, sizeof item, " %d:%d", j, r.offside_pass_jobs[j]), offside += item;
+  }
+  out += jobs + "\n" + alone + "\n" + offside + "\n";
+  std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
+                "runnerless spells", r.runnerless_spells_carrier_in_front);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (passes that left a mate beyond the line)\n", "offside marks",
                 r.offside_marks);

@@ -276,6 +276,16 @@ struct MatchReport {
   int long_spells_with_runner = 0;
   int forward_passes = 0;
   int forward_passes_offside = 0;
+  // Per job: the carrier's outfield team-mates holding it, summed over the
+  // carrier frames; the nearest mate's job in the frames no mate is within
+  // 15 m; the receiver's job as the pass left, at each forward pass to a
+  // man offside. And the long spells with no runner whose carrier was, in
+  // every frame with the ball in their half, his side's most advanced
+  // outfield man.
+  std::uint64_t mate_job_frames[64] = {};
+  std::uint64_t alone_nearest_job_frames[64] = {};
+  int offside_pass_jobs[64] = {};
+  int runnerless_spells_carrier_in_front = 0;
   // Passes at which the offside watch marked a team-mate beyond the line
   // (whether or not he then played the ball).
   int offside_marks = 0;
@@ -370,9 +380,11 @@ class MatchObserver {
   std::uint32_t spell_half_frames_ = 0;
   bool spell_runner_ = false;
   bool spell_counted_ = false;
+  bool spell_carrier_in_front_ = true;
   std::uint8_t last_holder_ = 0;
   float holder_x_ = 0.0f;
   bool offside_at_pass_[23] = {};
+  std::uint8_t job_at_pass_[23] = {};
   // The offside watch as of the last frame: its mask and frames since the
   // pass it marked.
   std::uint16_t seen_offside_mask_ = 0;

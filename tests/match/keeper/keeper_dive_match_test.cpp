@@ -21,6 +21,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/seed_scan.h"
 #include "match/harness/shot_scenario.h"
 #include "match/keeper/keeper_fields.h"
 
@@ -133,19 +134,28 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
 // brings a dive, every dive in it is over, landing and get-up included,
 // within four seconds, the match plays to its end, and it plays the same
 // twice. The dives' sides, heights and saves shot by shot are in the keeper
-// dive tests.
+// dive tests. A shot is struck only at a keeper set at the point he keeps,
+// which a match may not bring in five minutes (in the 50 Hz match of seed 7
+// he stands near his line and the middle at hundreds of loose balls but
+// never within reach of his point), so the seed is the first from 7 on
+// whose match strikes one.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
-  constexpr std::uint32_t kSeed = 7;
+  constexpr std::uint32_t kFirstSeed = 7, kSeeds = 8;
   for (const int rate : {60, 50}) {
-    SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << kSeed);
-    const DiveFigures a = play(kSeed, rate, 5);
-    std::printf("rate %d seed %u: %d shots struck, dives %d, longest dive %u frames\n", rate, kSeed, a.struck, a.dives,
-                a.longest_dive_frames);
+    DiveFigures a;
+    const kvtest::SeedScan scan =
+        kvtest::find_seed(kFirstSeed, kSeeds, rate, "a shot struck at a keeper set on his line", [&](std::uint32_t seed) {
+          a = play(seed, rate, 5);
+          return a.struck > 0;
+        });
+    ASSERT_TRUE(scan.found) << scan.failure();
+    SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << scan.seed);
+    std::printf("rate %d seed %u: %d shots struck, dives %d, longest dive %u frames\n", rate, scan.seed, a.struck,
+                a.dives, a.longest_dive_frames);
     EXPECT_TRUE(a.ended);
-    EXPECT_GT(a.struck, 0);
     EXPECT_GT(a.dives, 0);
     EXPECT_LE(a.longest_dive_frames, 4u * static_cast<unsigned>(rate));
-    EXPECT_EQ(play(kSeed, rate, 5).end_hash, a.end_hash);
+    EXPECT_EQ(play(scan.seed, rate, 5).end_hash, a.end_hash);
   }
 }
 

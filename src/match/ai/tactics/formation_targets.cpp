@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/kick/kick_power.h"
 #include "match/actions/receive/receiver_moves.h"
 #include "match/ai/decisions/attack_task_calls.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -23,6 +24,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
@@ -842,18 +844,115 @@ void compute_defence_target(const MatchPlayer* p, int, float& x, float& z) {
   if (trunc_abs(x) > kDefenceLimitX) x = std::copysign(kDefenceLimitX, x);
 }
 
-void apply_side_tactics(const MatchPlayer* p, float& x, float& z) {
-  if (get_game_state(1) != kSituationOpenPlay || g_ball_play.keeper_ball_flag != 0) return;
-  // apply_tactic_percent: the side's push percent.
+namespace {
+
+// The tactic codes that shift a formation target; the wing codes pull
+// toward a touch line and the far-wing code acts beyond half its width.
+constexpr std::uint8_t kTacticNarrow = 2, kTacticPlusWing = 3, kTacticMinusWing = 4, kTacticFarWing = 5;
+constexpr std::uint8_t kTacticSwapFlanks = 6, kTacticPress = 8, kTacticForwardsUp = 9;
+constexpr float kWingPullZ = kTouchLineZ, kWingHalfZ = kTouchLineZ / 2.0f;
+constexpr float kPlayInTheirHalfX = 4488.3335f;
+
+// The press weight of the side's press setting (0 hard, 1 middle, other
+// easy). The setting is not kept in the side's set-up yet; the middle one
+// stands for it, as it does for the tackling chances.
+std::uint8_t press_setting(const MatchPlayer*) {
+  note_neighbour_call("press_setting");
+  return 1;
+}
+
+// The running cost of a tactic: paid on the player's stagger frame while
+// he runs at least at his sprint floor.
+void pay_tactic_run(const MatchPlayer* p, std::int32_t amount) {
+  const std::int32_t turn = std::max<std::int32_t>(1, scaled_frames(22));
+  if (static_cast<std::int32_t>(p->id % turn) != static_cast<std::int32_t>(g_match_frame.frame_counter % turn)) return;
+  if (p->speed < 6400 - 12 * static_cast<std::int32_t>(p->speed_cap)) return;
+  change_player_stamina(p, amount);
+}
+
+// A weight's cost: (w / 3 - w) / 2 hundreds, truncated.
+std::int32_t tactic_run_cost(std::int32_t w) {
+  return static_cast<std::int32_t>((static_cast<float>(w) / 3.0f - static_cast<float>(w)) / 2.0f * 100.0f);
+}
+
+void apply_tactic_code(const MatchPlayer* p, std::uint8_t code, float& x, float& z) {
+  const float s = side_sign(p);
+  const std::uint8_t role = p->role;
+  const bool out = team_out(team_of(p));
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  switch (code) {
+    case kTacticNarrow: {
+      if (out) return;
+      std::int32_t c = 18;
+      if (play_midpoint_own_half(p)) c = 2;
+      else if (std::fabs(bx) < kPlayInTheirHalfX) c = 5;
+      else if (std::fabs(bx) < kOwnHalfMiddle) c = 10;
+      if (role == 0 || role == 5 || role >= 10) z = bp(z, 0.0f, c);
+      return;
+    }
+    case kTacticPlusWing:
+    case kTacticMinusWing:
+    case kTacticFarWing: {
+      if (out || in_range(role, 29, 40)) return;
+      float pull = 0.0f;
+      if (code == kTacticPlusWing) pull = kWingPullZ * s;
+      else if (code == kTacticMinusWing) pull = -kWingPullZ * s;
+      else if (bz < 0.0f && z > kWingHalfZ) pull = kWingPullZ;
+      else if (bz >= 0.0f && z < -kWingHalfZ) pull = -kWingPullZ;
+      else return;
+      z = bt(z, pull, 2);
+      return;
+    }
+    case kTacticSwapFlanks:
+      if (role >= 22) z = -z;
+      return;
+    case kTacticPress: {
+      if (!out) return;
+      const std::uint8_t setting = press_setting(p);
+      std::int32_t w = setting == 0 ? 20 : (setting == 1 ? 15 : 10);
+      if (zone_of(p) == 4) w /= 2;
+      pay_tactic_run(p, tactic_run_cost(w));
+      if (role == 3 || role == 4 || role == 8 || role == 9) return;
+      if (in_range(role, 10, 21)) {
+        x = bp(x, bx, 10);
+        z = bp(z, bz, w - 10);
+      } else if (in_range(role, 22, 40)) {
+        z = bp(z, bz, w - 10);
+      } else {
+        x = bp(x, bx, w - 10) - 768.0f * s;
+        z = bp(z, bz, w);
+      }
+      return;
+    }
+    case kTacticForwardsUp: {
+      if (!in_range(role, 24, 40)) return;
+      const std::uint8_t level = g_team_data.setups[team_of(p)].tactic_level;
+      const std::int32_t v = level == 0 ? 20 : (level == 1 ? 15 : 10);
+      if (role <= 28 && level == 2) return;
+      const std::int32_t w = role <= 28 ? v + 10 : 2 * v + 10;
+      x = bp(x, their_off(p) - 512.0f * s, w);
+      pay_tactic_run(p, tactic_run_cost(v));
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// The push percent's shift and its running cost.
+void apply_tactic_percent(const MatchPlayer* p, float& x, float& z) {
   const SideMatchSetup& setup = g_team_data.setups[team_of(p)];
   const std::int32_t k = adjust_percent_by_level(setup.tactic[0], setup.tactic_level);
   const float s = side_sign(p);
   const std::uint8_t role = p->role;
+  const std::int32_t cost = (7 * k / 15 - k) / 8 * 100;
   if (in_range(role, 24, 40)) {
     const float point = their_off(p) - 512.0f * s;
     x = bp(x, point, k * (role <= 28 ? 10 : 15) / 100);
   }
+  if (role > 23) pay_tactic_run(p, cost);
   if (!team_out(team_of(p))) return;
+  pay_tactic_run(p, cost);
   const float bx = g_ball.m.x, bz = g_ball.m.z;
   if (role == 3 || role == 4 || role == 8 || role == 9) return;
   if (in_range(role, 10, 21)) {
@@ -865,6 +964,20 @@ void apply_side_tactics(const MatchPlayer* p, float& x, float& z) {
     x = bp(x, bx, k / 25) - 768.0f * s;
     z = bp(z, bz, std::min<std::int32_t>(static_cast<std::int32_t>(static_cast<float>(k) / 12.5f), 31));
   }
+}
+
+}  // namespace
+
+void apply_side_tactics(const MatchPlayer* p, float& x, float& z) {
+  if (get_game_state(1) != kSituationOpenPlay || g_ball_play.keeper_ball_flag != 0) return;
+  // Each code once, in slot order: a later slot holding the same code adds
+  // nothing.
+  const std::uint8_t* codes = g_team_positions.tactic_codes[team_of(p)];
+  for (int k = 0; k < 4; ++k) {
+    if (codes[k] == 0 || std::find(codes, codes + k, codes[k]) != codes + k) continue;
+    apply_tactic_code(p, codes[k], x, z);
+  }
+  apply_tactic_percent(p, x, z);
 }
 
 int count_forwards_near_line(std::uint8_t id, int near) {

@@ -38,8 +38,8 @@ void compute_base_role_position(const MatchPlayer* player, float& x, float& z);
 // is the callers' (the point is theirs to hand to a setter).
 void compute_attack_target(const MatchPlayer* player, int apply, float& x, float& z);
 void compute_defence_target(const MatchPlayer* player, int apply, float& x, float& z);
-// The side's tactic shifts of a formation target (only the push percent
-// so far: no side keeps tactic codes yet).
+// The side's tactic shifts of a formation target: each of its active
+// tactic codes once, then the push percent; the runs they ask cost stamina.
 void apply_side_tactics(const MatchPlayer* player, float& x, float& z);
 
 // 0 defence line (position codes 1, 2, 8), 2 front (4, 5, 6), else 1.
