@@ -794,12 +794,15 @@ namespace {
 constexpr std::uint16_t kShieldSide = 714, kShieldSideOther = 717, kShieldBack = 715, kShieldBackWide = 716;
 constexpr std::uint16_t kShieldHold = 718, kShieldStep = 719, kShieldRun = 720, kShieldTurn = 766;
 
-// Where the shielding player has nothing better to do: steer on, or turn on
-// the spot toward b once he stands at the ball.
+// Where the shielding player has nothing better to do: steer on, or, at the
+// ball, come to a stand and then turn on the spot toward b. While the stop
+// still runs it is his step for the frame: steering on as well would start
+// a fresh turn from the stand that the stop brakes out of again next frame,
+// and he would never come round to a ball lying at his side.
 void shield_fallback(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t speed, std::int32_t distance,
                      bool near) {
-  if (!near || !stop_and_face_ball(p)) steer_player_motion(p, a, b, speed, distance);
-  else turn_on_spot(p, b, 0);
+  if (!near) steer_player_motion(p, a, b, speed, distance);
+  else if (stop_and_face_ball(p)) turn_on_spot(p, b, 0);
 }
 
 // Plays the shielding motion m, starting it from the frame when he is not

@@ -361,6 +361,45 @@ TEST_P(CarryAfterReceiving, TheFirstTouchTakesThePassAndHeRunsOnWithinASecond) {
   EXPECT_LE(running - received, g_sim_rate.sim_fps);
 }
 
+// The player on the ball left standing with it at rest a step from him, off
+// to his side or behind him, and nobody within 3000: going for it in state
+// 1 he comes to a stand, turns to it and plays it on within 3 s, at either
+// rate. (Beside a ball at his side he once stopped and restarted a turn
+// from the stand every frame and never reached it.)
+TEST(RunWithBall, APlayerOnTheBallReachesItLyingAtRestAStepAway) {
+  constexpr std::uint8_t kCarrier = 6;
+  for (const kvtest::RateCase rate : kvtest::kRates) {
+    for (const std::uint16_t at : {std::uint16_t{0x4000}, std::uint16_t{0xc000}, std::uint16_t{0x8000}}) {
+      SCOPED_TRACE(testing::Message() << rate.name << ", ball at 0x" << std::hex << at);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      kvtest::reset_scenario(59, rate.fps_kind);
+      MatchPlayer& p = kvtest::place_scenario_player(
+          {.id = kCarrier, .facing = 0, .motion = 0, .action_state = kActRunWithBall, .sub_state = 1});
+      p.control_kind = kControlComputerTeam;
+      kvtest::place_scenario_player({.id = 17, .x = 3000.0f, .z = 800.0f, .facing = 0x8000, .action_state = 100});
+      const float bx = static_cast<float>(dir_step_x(at, 128)), bz = static_cast<float>(dir_step_z(at, 128));
+      place_ball_at_rest(bx, bz);
+      g_ball.state = 5;
+      g_ball_play.touch_ids[0] = kCarrier;
+      g_ball_play.ball_owner = kCarrier;
+      g_ball_play.ball_controller = kCarrier;
+      g_active_player_pair[0] = {.active = kCarrier, .second = 3};
+      g_active_player_pair[1] = {.active = 17, .second = 16};
+      g_loose_ball.frames_since_touch = 30.0f;
+      kvtest::refresh_player_geometry();
+      int played = -1;
+      for (int f = 0; f < 3 * g_sim_rate.sim_fps && played < 0; ++f) {
+        kvtest::run_scenario_frames(1);
+        if (std::hypot(g_ball.m.x - bx, g_ball.m.z - bz) > 32.0f) played = f;
+      }
+      EXPECT_GE(played, 0) << "he stood " << std::hypot(g_ball.m.x - p.x, g_ball.m.z - p.z)
+                           << " from the ball in state " << int{p.action_state} << "/" << p.sub_state;
+      EXPECT_EQ(g_ball_play.ball_owner, kCarrier);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, CarryAfterReceiving, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
 
