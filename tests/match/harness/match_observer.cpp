@@ -483,28 +483,45 @@ void MatchObserver::count_air_play(std::uint8_t state) {
   else if (state == kActFirstTimeRunningPlay) report_.running_plays += 1;
 }
 
-void MatchObserver::count_aerial_duels() {
+void AerialDuelCount::frame(const std::uint8_t (&states)[23], std::uint8_t toucher, bool fresh_touch) {
+  const auto jumping = [&states](std::uint8_t id) {
+    return id >= 1 && id <= 22 && (states[id] == kActJumpPlay || states[id] == kActJumpClear);
+  };
   bool up[2] = {false, false};
-  for (int id = 1; id <= 22; ++id) {
-    const std::uint8_t s = g_match_players.slots[id].action_state;
-    if (s == kActJumpPlay || s == kActJumpClear) up[id < 12 ? 0 : 1] = true;
+  std::uint8_t first_up[2] = {0, 0};
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    if (!jumping(id)) continue;
+    const int block = id < 12 ? 0 : 1;
+    if (!up[block]) first_up[block] = id;
+    up[block] = true;
   }
   const bool duel = up[0] && up[1];
   if (duel && !in_duel_) {
-    report_.aerial_duels += 1;
-    duel_played_ = false;
+    duels += 1;
+    played_ = false;
+    awaits_touch_ = true;
+    men_[0] = first_up[0];
+    men_[1] = first_up[1];
   }
-  if (duel && !duel_played_) {
-    const std::uint8_t toucher = g_ball_play.touch_ids[0];
-    if (toucher >= 1 && toucher <= 22 && g_loose_ball.frames_since_touch <= 1.0f) {
-      const std::uint8_t s = g_match_players.slots[toucher].action_state;
-      if (s == kActJumpPlay || s == kActJumpClear) {
-        report_.aerial_duels_played += 1;
-        duel_played_ = true;
-      }
-    }
+  if (duel && !played_ && fresh_touch && jumping(toucher)) {
+    played += 1;
+    played_ = true;
+  }
+  // The first touch after the duel began: one of its men, still jumping?
+  if (awaits_touch_ && fresh_touch) {
+    if ((toucher == men_[0] || toucher == men_[1]) && jumping(toucher)) headed += 1;
+    awaits_touch_ = false;
   }
   in_duel_ = duel;
+}
+
+void MatchObserver::count_aerial_duels() {
+  std::uint8_t states[23] = {};
+  for (int id = 1; id <= 22; ++id) states[id] = g_match_players.slots[id].action_state;
+  duels_.frame(states, g_ball_play.touch_ids[0], g_loose_ball.frames_since_touch <= 1.0f);
+  report_.aerial_duels = duels_.duels;
+  report_.aerial_duels_played = duels_.played;
+  report_.aerial_duels_headed = duels_.headed;
 }
 
 void MatchObserver::count_stalls() {
@@ -947,8 +964,10 @@ std::string format_report(const MatchReport& r) {
   std::snprintf(line, sizeof line, "%-22s %10d (in his own box %d, slowest there %d)\n", "clearances", r.clearances,
                 r.clearances_in_box, r.slowest_box_clearance);
   out += line;
-  std::snprintf(line, sizeof line, "%-22s %10d (played by a jumping player %d; jump plays high in a goal mouth %d)\n",
-                "aerial duels", r.aerial_duels, r.aerial_duels_played, r.jump_plays_in_goal_mouth);
+  std::snprintf(line, sizeof line,
+                "%-22s %10d (played by a jumping player %d; headed first by one of its men %d; jump plays high in a "
+                "goal mouth %d)\n",
+                "aerial duels", r.aerial_duels, r.aerial_duels_played, r.aerial_duels_headed, r.jump_plays_in_goal_mouth);
   out += line;
   const auto per_cent = [](std::uint64_t part, std::uint64_t whole) {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;

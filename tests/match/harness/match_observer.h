@@ -23,7 +23,10 @@
 //   an aerial duel begins in a frame in which a player of each team is
 //   going up for the ball (36, 37) after a frame in which they were not,
 //   and is won by the team whose jumping player touches the ball first
-//   while it lasts;
+//   while it lasts; it is headed when the first touch after it began is
+//   made by one of the two men who went up (the first of each team in 36
+//   or 37 that frame) while still in 36 or 37, even after the other man
+//   has dropped out for a volley;
 // - the side without the ball (its team read from the figures' records,
 //   since the teams change their blocks of ids at half-time), in open play
 //   frames with one side out of possession and no keeper holding the ball:
@@ -235,6 +238,7 @@ struct MatchReport {
   // which one of the jumping players played the ball.
   int aerial_duels = 0;
   int aerial_duels_played = 0;
+  int aerial_duels_headed = 0;
   // Touches by a jumping player (36, 37) of a ball high in a goal mouth
   // (under the bar between the posts), which is the keeper's.
   int jump_plays_in_goal_mouth = 0;
@@ -326,6 +330,24 @@ ObserverOptions setup_observed_match(std::uint32_t seed, int rate, int minutes =
 // Counts one displayed frame at a time; setup_observed_match then
 // step() until it returns false (the match has ended or its frame bound is
 // reached).
+// The aerial duels, one frame at a time (see the essay at the top): the
+// action states of players 1 to 22 (ids 1 to 11 one team's block, 12 to 22
+// the other's), the newest toucher and whether the ball was touched this
+// frame.
+struct AerialDuelCount {
+  int duels = 0;
+  int played = 0;
+  int headed = 0;
+  void frame(const std::uint8_t (&states)[23], std::uint8_t toucher, bool fresh_touch);
+
+ private:
+  bool in_duel_ = false;
+  bool played_ = false;
+  // The duel whose first touch is still awaited, and its two men.
+  bool awaits_touch_ = false;
+  std::uint8_t men_[2] = {};
+};
+
 class MatchObserver {
  public:
   explicit MatchObserver(const ObserverOptions& options);
@@ -369,7 +391,7 @@ class MatchObserver {
   bool aimed_pass_ = false;
   std::uint8_t last_stack_[3] = {};
   std::uint32_t step_frames_ = 0;
-  bool in_duel_ = false;
+  AerialDuelCount duels_;
   std::uint16_t last_ball_state_ = 0;
   std::uint32_t open_play_frames_ = 0;
   // The side with the ball: the team of the current spell (-1 none), the
@@ -389,7 +411,6 @@ class MatchObserver {
   // pass it marked.
   std::uint16_t seen_offside_mask_ = 0;
   std::int32_t seen_offside_frames_ = 0;
-  bool duel_played_ = false;
   // The free kick under way: watched this frame, its crowders and nearest
   // man outside the wall as of the latest frame.
   std::uint32_t stale_chaser_spell_ = 0;

@@ -164,8 +164,8 @@ void entry(MatchPlayer* p) {
     bool first = q == nullptr;
     if (q != nullptr) {
       const float q_frames = dist_to(q, px, pz) * rf / static_cast<float>(std::max(q->top_speed, 1));
-      // His lead over the opponent is a time: 16 frames at 60 a second.
-      first = static_cast<float>(g + st(16)) < q_frames &&
+      // His lead over the opponent is 16 logic frames at either rate.
+      first = static_cast<float>(g + 16) < q_frames &&
               (s < static_cast<float>(p->top_speed - 512) ||
                dist_sq_int(p->x, p->z, p2x, p2z) < dist_sq_int(p->x, p->z, px, pz)) &&
               (g_ball.state == kBallDeflected || dist_sq_int(q->x, q->z, px, pz) > sq(1536));
@@ -193,7 +193,9 @@ void plan(MatchPlayer* p, float b) {
   if (try_start_jump_for_ball(p, g_motion_table.base_rate)) return;
   const int n = std::max(predict_ball_path(static_cast<float>(scale_by_ability(p, kVolleyReach) - 96), 0), 1);
   const float need = dist_to(p, g_ball.sim.x, g_ball.sim.z) * sim_rate_factor() / static_cast<float>(n);
-  if (p->action_state == kActJumpClear && std::fabs(p->z) < kBoxHalfWidth && need > static_cast<float>(pace_limit(p, 6400)) &&
+  // The hand-over to the first-time kick asks for the volleyed clearance
+  // (40), which a jumping player never is: he runs on under the ball.
+  if (p->action_state == kActVolleyClear && std::fabs(p->z) < kBoxHalfWidth && need > static_cast<float>(pace_limit(p, 6400)) &&
       toward_own_goal(p, p->x) < -kDeepToOwnGoal) {
     kick_request(p) = 1;
     enter_state(p, kActFirstTimeKick, sub_code(FirstTimeKickStep::kChaseSetUp));

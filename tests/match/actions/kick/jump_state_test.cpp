@@ -16,6 +16,7 @@
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 
@@ -124,6 +125,45 @@ TEST_P(JumpState, RunsInJumpsAndHeadsTheHighBall) {
   for (int i = 0; i < 120 && (p.action_state == kActJumpPlay || p.action_state == kActJumpClear); ++i)
     kvtest::run_scenario_frames(1);
   EXPECT_EQ(p.y, 0.0f) << "state " << int(p.action_state) << " sub " << p.sub_state;
+}
+
+// A clearance jump (37) deep in his own half that the jump cannot meet and
+// that he could reach at volley height only by a sprint: he runs on under
+// the ball in the jump states and is never handed to the first-time kick
+// (state 10), which sent him straight back to the jump every other frame.
+// Balls from several points and speeds across his box, each for a second.
+TEST_P(JumpState, AClearanceJumpHeCannotMeetRunsOnAndNeverFlipsToTheFirstTimeKick) {
+  int scenes = 0;
+  for (float from_z : {-2400.0f, -1200.0f, 1200.0f, 2400.0f}) {
+    for (std::int32_t speed : {7000, 10000, 13000}) {
+      for (float height : {-700.0f, -900.0f}) {
+        SetUp();
+        MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = -10300.0f, .z = 0.0f, .facing = 0});
+        p.control_kind = 1;
+        g_active_player_pair[0] = {.active = kHeader, .second = 255};
+        // Across his front, a little way out, from one side to the other.
+        const std::uint16_t dir = from_z < 0.0f ? 0x4000 : 0xc000;
+        kvtest::place_moving_ball(-9600.0f, height, from_z, dir, speed);
+        g_ball.m.vertical_speed = 600.0f;
+        simulate_ball_frames(prediction_length());
+        kvtest::refresh_player_geometry();
+        g_loose_ball.frames_since_touch = 100.0f;
+        p.action_state = kActJumpClear;
+        p.sub_state = 1;
+        kick_fields::jump_reach(&p) = scale_by_ability(&p, -544);
+        ++scenes;
+        bool was_jumping = true;
+        for (int f = 0; f < 60; ++f) {
+          kvtest::run_scenario_frames(1);
+          const bool jumping = p.action_state == kActJumpPlay || p.action_state == kActJumpClear;
+          ASSERT_FALSE(was_jumping && p.action_state == kActFirstTimeKick)
+              << "ball from z " << from_z << " at " << speed << ", height " << height << ": frame " << f;
+          was_jumping = jumping;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(scenes, 24);
 }
 
 // Entry writes the reach of his head in a jump, and a ball that is still
@@ -260,13 +300,16 @@ TEST_P(JumpState, TheComputersAirDecisionsContestAHighBallButNotAPersonsPlayer) 
 }
 
 // The hand-over to the volley at the jump's entry: he volleys the dropping
-// ball himself when the opponent nearest its drop is far enough behind in
-// time. That margin is a time, the same at both rates: the opponent's
-// distance at which the hand-over starts is the same at 60 and at 50 frames
-// a second (to within a frame of his run).
-TEST(JumpStateEntry, TheVolleyHandOverGivesTheOpponentTheSameTimeAtBothRates) {
+// ball himself when the opponent nearest its drop would need more than 16
+// logic frames beyond the ball's own drop to get there. The lead is counted
+// in frames at either rate, so at 50 frames a second the opponent must stand
+// farther off than at 60: the distance at which the hand-over starts is the
+// drop's frames plus 16 of the opponent's run (to within a step of the scan
+// and one frame of his run).
+TEST(JumpStateEntry, TheVolleyHandOverLeadsTheOpponentBySixteenFramesAtBothRates) {
   float threshold[2] = {0.0f, 0.0f};
-  std::int32_t opponent_top = 0;
+  float expected[2] = {0.0f, 0.0f};
+  float frame[2] = {0.0f, 0.0f};
   for (int rate = 0; rate < 2; ++rate) {
     kvtest::reset_motion_world();
     kvtest::reset_scenario(4711, rate);
@@ -278,13 +321,15 @@ TEST(JumpStateEntry, TheVolleyHandOverGivesTheOpponentTheSameTimeAtBothRates) {
     p.control_kind = 1;
     g_active_player_pair[0] = {.active = kHeader, .second = 255};
     // He stands where the ball comes down to his head.
-    predict_ball_path(static_cast<float>(scale_by_ability(&p, -544)), 0);
+    const int drop_frames = predict_ball_path(static_cast<float>(scale_by_ability(&p, -544)), 0);
     const float drop_x = g_ball.sim.x;
     p.x = drop_x - 64.0f;
     MatchPlayer& q = kvtest::place_scenario_player({.id = kOpponent, .x = drop_x, .z = 0.0f, .facing = 0x8000});
     g_active_player_pair[1] = {.active = kOpponent, .second = 255};
     g_loose_ball.frames_since_touch = 100.0f;
-    opponent_top = q.top_speed;
+    const float rate_factor = static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f;
+    frame[rate] = static_cast<float>(q.top_speed) / rate_factor;
+    expected[rate] = static_cast<float>(drop_frames + 16) * frame[rate];
     for (float d = 1600.0f; d < 12000.0f && threshold[rate] == 0.0f; d += 8.0f) {
       q.x = drop_x + d;
       kvtest::refresh_player_geometry();
@@ -296,9 +341,9 @@ TEST(JumpStateEntry, TheVolleyHandOverGivesTheOpponentTheSameTimeAtBothRates) {
     ASSERT_GT(threshold[rate], 0.0f) << "no hand-over at rate " << rate;
   }
   kvtest::reset_motion_world();
-  // One frame of his run at 50 frames a second.
-  const float frame = static_cast<float>(opponent_top) / 256.0f * 1.2f;
-  EXPECT_NEAR(threshold[0], threshold[1], frame) << "60 Hz from " << threshold[0] << ", 50 Hz from " << threshold[1];
+  for (int rate = 0; rate < 2; ++rate)
+    EXPECT_NEAR(threshold[rate], expected[rate], 8.0f + frame[rate])
+        << (rate == 0 ? "60" : "50") << " Hz: from " << threshold[rate] << ", the drop plus 16 frames " << expected[rate];
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // the same match at both rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/actions/contest/contact_judgement.h"
@@ -49,6 +53,7 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_GT(possession, 0u);
     EXPECT_LE(possession, r.frames);
     EXPECT_LE(r.aerial_duels_played, r.aerial_duels);
+    EXPECT_LE(r.aerial_duels_headed, r.aerial_duels);
     EXPECT_LE(r.aerial_duels, r.jumps_for_ball);
     EXPECT_EQ(r.jump_plays_in_goal_mouth, 0);
     // Nobody stands within 2 m of a loose ball for more than 3 s: a player
@@ -160,6 +165,53 @@ TEST(MatchObserver, WithPositionsEveryFigureIsRatedForHisPlace) {
       const int rated = p.role == 5 ? ability * 6 / 9 : ability;
       EXPECT_EQ(p.role_fitness, positions ? rated : 0) << "player " << id << " role " << int(p.role);
     }
+  }
+}
+
+// The aerial duel count, frame by frame: a duel begins when a man of each
+// team is going up (36, 37); it is played when a jumping man touches the
+// ball while both are up, and headed when the first touch after it began is
+// one of its two men's while he is still going up, even once the other man
+// has dropped out for a volley.
+TEST(MatchObserver, AnAerialDuelIsHeadedWhenOneOfItsMenPlaysTheBallFirstInTheAir) {
+  struct Frame {
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> states;  // (id, action state); the rest stand in 1
+    std::uint8_t toucher;
+    bool touched;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+    int duels, played, headed;
+  };
+  const Case cases[] = {
+      {"both up, one heads it", {{{{9, 36}, {20, 36}}, 3, false}, {{{9, 36}, {20, 37}}, 9, true}}, 1, 1, 1},
+      {"the other drops out for a volley and the man heads it alone",
+       {{{{9, 36}, {20, 37}}, 3, false}, {{{9, 36}, {20, 38}}, 3, false}, {{{9, 36}, {20, 38}}, 9, true}}, 1, 0, 1},
+      {"a team-mate beside them plays it first",
+       {{{{9, 36}, {20, 36}}, 3, false}, {{{9, 36}, {20, 36}, {10, 38}}, 10, true}, {{{9, 36}, {20, 36}}, 9, true}},
+       1, 1, 0},
+      {"a second man of the same team is no man of the duel",
+       {{{{9, 36}, {20, 36}}, 3, false}, {{{9, 36}, {10, 36}}, 10, true}}, 1, 0, 0},
+      {"the man plays it only after he came down",
+       {{{{9, 36}, {20, 36}}, 3, false}, {{{20, 38}}, 3, false}, {{{20, 38}}, 9, true}}, 1, 0, 0},
+      {"two duels, the second headed",
+       {{{{9, 36}, {20, 36}}, 3, false}, {{}, 15, true}, {{{4, 37}, {14, 36}}, 15, false}, {{{4, 37}, {14, 36}}, 14, true}},
+       2, 1, 1},
+      {"one team alone up is no duel", {{{{9, 36}, {10, 37}}, 3, false}, {{{9, 36}}, 9, true}}, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    kvtest::AerialDuelCount count;
+    for (const Frame& f : k.frames) {
+      std::uint8_t states[23];
+      std::fill(std::begin(states), std::end(states), std::uint8_t{1});
+      for (const auto& [id, state] : f.states) states[id] = state;
+      count.frame(states, f.toucher, f.touched);
+    }
+    EXPECT_EQ(count.duels, k.duels);
+    EXPECT_EQ(count.played, k.played);
+    EXPECT_EQ(count.headed, k.headed);
   }
 }
 
