@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "match/core/match_shorthands.h"
-#include "match/actions/kick/first_time_plays.h"
 #include "match/actions/contest/foul_queries.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/squared_distance.h"
@@ -16,7 +15,6 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/out_of_play.h"
-#include "match/core/pitch_zones.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
 #include "match/core/mode5_queries.h"
@@ -293,28 +291,6 @@ int contest_with_foul_check(MatchPlayer* p, MatchPlayer* other, int kind) {
   if (weight == 0) return 0;
   resolve_contest(p, other, static_cast<std::int32_t>(result & 0xffff), weight);
   return 1;
-}
-
-namespace {
-// A challenge meets an opponent within about two body widths (a sliding or
-// stretched leg); farther figures were not part of it.
-constexpr std::uint32_t kChallengeReachSq = 256u * 256u;
-
-MatchPlayer* challenged_opponent(const MatchPlayer* p) {
-  const std::uint8_t partner = p->receiver;
-  MatchPlayer* q = is_player_id(partner) && side_of_id(partner) != (p->side & 1) ? &player_by_id(partner)
-                                                                                 : nearest_opponent_figure(p);
-  if (!q || p->dist_sq[player_slot(q->id)] > kChallengeReachSq) return nullptr;
-  return q;
-}
-}  // namespace
-
-void check_foul_call(MatchPlayer* p) {
-  if (!is_player_id(p->id) || !player_is_active(p)) return;
-  if (g_ball.state == kBallShot || in_attacking_box(p)) return;
-  MatchPlayer* v = challenged_opponent(p);
-  if (!v) return;
-  contest_with_foul_check(p, v, v->action_state == kActContactFall ? 1 : 0);
 }
 
 int decide_advantage() {

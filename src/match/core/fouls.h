@@ -111,6 +111,10 @@ std::uint8_t fouled_player_controller(const MatchPlayer* player);
 constexpr int kCallWhistle = 3;
 
 bool foul_under_watch();
+// The referee's look at a ball that has just met a player's body: a
+// handling offence is weighed and recorded with its card. The ball code and
+// the states whose play lets the ball strike the body (a tackle that wins
+// it, a header) ask it; 1 when a foul was recorded.
 int check_handball(MatchPlayer* player);
 void assess_handball_foul(MatchPlayer* player);
 // Common tail of every foul: spot, players, timer and card.
@@ -118,13 +122,6 @@ void register_called_foul(MatchPlayer* offender, MatchPlayer* victim, std::int32
                           std::uint8_t foul_type);
 std::uint32_t body_contact_with_foul_check(MatchPlayer* player, MatchPlayer* other, int kind);
 int contest_with_foul_check(MatchPlayer* player, MatchPlayer* other, int kind);
-// The referee's look at a challenge that has just met the ball: the player
-// who made it against the opponent he went for (his partner word, else the
-// nearest opponent), when that opponent is within a leg's reach. No call for the referee or a
-// figure off the pitch, for an attacker inside the penalty area he attacks,
-// or while the ball is a shot on its way; otherwise the contact is judged
-// and a foul recorded with its card.
-void check_foul_call(MatchPlayer* player);
 int decide_advantage();
 int referee_foul_watch();
 void call_foul(int mode);

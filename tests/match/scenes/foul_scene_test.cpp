@@ -126,6 +126,40 @@ class FoulScene : public ::testing::TestWithParam<kvtest::RateCase> {
   void TearDown() override { MotionWorldCleanup{}; }
 };
 
+// A card scene staged with the match random stream set to each state in
+// turn until the offender takes the wanted part (the draws of his part come
+// first in the staging); false when none of the first states gives it.
+// before_call runs on the fresh world before the foul is called, and
+// before_staging on the frame before the scene is staged.
+struct StagingHooks {
+  std::function<void()> before_call, before_staging;
+};
+bool stage_card_part(int fps_kind, int key, std::uint8_t level, std::uint8_t kind,
+                     const std::function<bool()>& wanted, float fx = -1500.0f, float fz = 1200.0f,
+                     const StagingHooks& hooks = {}) {
+  for (std::uint32_t w = 1; w <= 200; ++w) {
+    reset_foul_world(fps_kind);
+    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
+    if (!kvtest::register_scene_motion_set(key)) return false;
+    if (hooks.before_call) hooks.before_call();
+    kvtest::call_foul_at(kOffender, kVictim, fx, fz, level);
+    if (!kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000)) return false;
+    g_stoppage_scene.scene_kind = kind;
+    if (!kvtest::run_match_frames_until([] { return get_game_state(2) == 3; }, 1000)) return false;
+    if (hooks.before_staging) hooks.before_staging();
+    set_match_random_state(w * 2654435761u);
+    kvtest::run_match_frames(1);
+    if (get_game_state(2) == 4 && wanted()) return true;
+  }
+  return false;
+}
+
+// The offender's own part in a card scene is drawn: he stands, walks away
+// or brings the ball. Standing, the referee comes to him.
+bool offender_stands() {
+  return !(g_stoppage_scene.flags & stoppage_flag::kWalkAway) && !(g_stoppage_scene.flags2 & stoppage_flag2::kBallPart);
+}
+
 // Card level, penalty or not and what the reactions left (an injured
 // victim lying down, a confrontation or a rare reaction wanted): the scene
 // kind, its motion set and where the stoppage hands over when no motion set
@@ -264,7 +298,13 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   // the restart places.
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 60 * fps));
   kvtest::run_match_frames(5 * fps);
-  for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 253) << id;
+  // A defender who runs on into his net after the kick walks back out of
+  // it in the same state, by open play's own draws: that walk is not one
+  // left over from the restart.
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    EXPECT_FALSE(p.action_state == kActWalkToRestart && p.sub_state != sub_code(WalkToRestartStep::kBackFromNet)) << id;
+  }
 }
 
 // A skip button pressed before the card is raised does nothing; pressed
@@ -593,14 +633,15 @@ TEST_P(FoulScene, FirstYellowExtraRepliesOnTheRefereesCardMotion) {
   int staged = 0;
   for (const float z : {-2400.0f, -1200.0f, 0.0f, 1200.0f, 2400.0f, 3600.0f}) {
     SCOPED_TRACE(z);
-    reset_foul_world(GetParam().fps_kind);
-    ASSERT_TRUE(kvtest::register_scene_motion_set(74));
-    MatchPlayer& mate = g_match_players.slots[16];
-    mate.x = -1500.0f + 600.0f;
-    mate.z = z + 300.0f;
-    call_foul_at(-1500.0f, z, kCardYellow);
-    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
-    ASSERT_EQ(g_stoppage_scene.scene_kind, kSceneFirstYellow);
+    // Only an offender who stands can have the team-mate beside the
+    // referee; his part is drawn, so the stream is set until he stands.
+    const auto place_mate = [z] {
+      MatchPlayer& mate = g_match_players.slots[16];
+      mate.x = -1500.0f + 600.0f;
+      mate.z = z + 300.0f;
+    };
+    ASSERT_TRUE(stage_card_part(GetParam().fps_kind, 74, kCardYellow, kSceneFirstYellow, offender_stands, -1500.0f, z,
+                                {place_mate, {}}));
     MatchPlayer* extra = nullptr;
     for (int id = 1; id <= 22; ++id) {
       MatchPlayer& p = g_match_players.slots[id];
@@ -921,40 +962,21 @@ TEST_P(FoulScene, CardedPenaltyBringsARunnerWhoProtestsOnTheOffendersFrame) {
 // moved clear, to the side of the line from the offender to the referee's
 // mark, never onto the offender.
 TEST_P(FoulScene, CardSceneMovesAVictimOnTheOffenderClear) {
-  reset_foul_world(GetParam().fps_kind);
-  ASSERT_TRUE(kvtest::register_scene_motion_set(74));
-  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
-  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 3; }, 1000));
   MatchPlayer& v = g_match_players.slots[kVictim];
   const MatchPlayer& o = g_match_players.slots[kOffender];
-  v.x = o.x + 10.0f;
-  v.z = o.z;
-  kvtest::run_match_frames(1);
-  ASSERT_EQ(get_game_state(2), 4);
+  // With an offender who walks away the referee follows him and the line
+  // runs far from where they stood; the offender's part is drawn, so the
+  // stream is set until he stands.
+  const auto onto_offender = [&] {
+    v.x = o.x + 10.0f;
+    v.z = o.z;
+  };
+  ASSERT_TRUE(stage_card_part(GetParam().fps_kind, 74, kCardYellow, kSceneFirstYellow, offender_stands, -1500.0f, 1200.0f,
+                              {{}, onto_offender}));
   const MatchPlayer& r = g_match_players.slots[0];
   const float mx = (r.target_x + o.x) * 0.5f, mz = (r.target_z + o.z) * 0.5f;
   EXPECT_GT(std::hypot(v.x - o.x, v.z - o.z), 384.0f) << "clear of the offender";
   EXPECT_NEAR(std::hypot(v.x - mx, v.z - mz), 640.0f, 480.0f) << "beside the middle of the line";
-}
-
-// A card scene staged with the match random stream set to each state in
-// turn until the offender takes the wanted part (the draws of his part come
-// first in the staging); false when none of the first states gives it.
-bool stage_card_part(int fps_kind, int key, std::uint8_t level, std::uint8_t kind,
-                     const std::function<bool()>& wanted, float fx = -1500.0f, float fz = 1200.0f) {
-  for (std::uint32_t w = 1; w <= 200; ++w) {
-    reset_foul_world(fps_kind);
-    for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
-    if (!kvtest::register_scene_motion_set(key)) return false;
-    kvtest::call_foul_at(kOffender, kVictim, fx, fz, level);
-    if (!kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000)) return false;
-    g_stoppage_scene.scene_kind = kind;
-    if (!kvtest::run_match_frames_until([] { return get_game_state(2) == 3; }, 1000)) return false;
-    set_match_random_state(w * 2654435761u);
-    kvtest::run_match_frames(1);
-    if (get_game_state(2) == 4 && wanted()) return true;
-  }
-  return false;
 }
 
 // The card scenes' walking parts: an offender who walks away replies on his

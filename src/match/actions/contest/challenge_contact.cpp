@@ -446,7 +446,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
     case 1: {
       if ((ball_low(c) && ball_dist_e(c) < 4096) || ball_contact_check(c, 24, c->facing, 0, 0, 255, 0)) {
         tackle_knock_ball(c, &o, 1);
-        check_foul_call(c);
+        check_handball(c);
         contact_armed(c) = 0;
       }
       if (!flags_clear(c)) {
@@ -501,7 +501,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
       }
       contact_armed(c) = 0;
       tackle_knock_ball(c, &o, 1);
-      check_foul_call(c);
+      check_handball(c);
       ball_contact_mode(c) = 3;
       return;
     }
@@ -522,7 +522,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
         g_bone_world_position = cp;
         contact_armed(c) = 0;
         tackle_knock_ball(c, &o, 0);
-        check_foul_call(c);
+        check_handball(c);
       }
       // The trip of the ball owner by the slide.
       const std::uint8_t owner = g_ball_play.ball_owner;

@@ -548,7 +548,7 @@ void player_state_33_update(MatchPlayer* p) {
   const bool newest = newest_toucher() == p->id;
   if ((gaps.g1 >= gaps.g2 || gaps.g1 > 56) && now > 3.0f && !newest) {
     if (ball_contact_check(p, 24, rebound_direction(p), p->speed, -match_random_below(4) - 4, 0, 0))
-      check_foul_call(p);
+      check_handball(p);
   }
   contact_height_now(p);
   check_body_contacts(p);

@@ -143,10 +143,11 @@ TEST(Challenge, PokerPlaysHisMotionOutThenRunsOn) {
 
 namespace {
 
-// A challenge beside the carrier that wins the ball is judged at once: over
-// a man it has brought down it is a foul, over a man still on his feet the
-// ball came first.
-TEST(Challenge, BallWonBesideTheCarrierIsJudgedForTheFoul) {
+// A challenge beside the carrier that wins the ball off the challenger's
+// leg asks only the handling look, which finds nothing: the man, fallen or
+// on his feet, is not judged again there (his fall is judged when he is
+// brought down).
+TEST(Challenge, BallWonBesideTheCarrierIsLookedAtForHandlingOnly) {
   for (bool fallen : {true, false}) {
     SCOPED_TRACE(fallen);
     Duel d = place_duel(0, 3000, 8);
@@ -160,13 +161,7 @@ TEST(Challenge, BallWonBesideTheCarrierIsJudgedForTheFoul) {
     kvtest::refresh_player_geometry();
     challenge_contact_step(d.c, 1);
     ASSERT_EQ(g_ball_play.touch_ids[0], kChallenger);  // the ball was won
-    if (fallen) {
-      EXPECT_NE(g_foul_watch.called.advantage_timer, kNoFoulWatch);
-      EXPECT_EQ(g_foul_watch.called.offender, kChallenger);
-      EXPECT_EQ(g_foul_watch.called.victim, kOpponent);
-    } else {
-      EXPECT_EQ(g_foul_watch.called.advantage_timer, kNoFoulWatch);
-    }
+    EXPECT_EQ(g_foul_watch.called.advantage_timer, kNoFoulWatch);
   }
 }
 

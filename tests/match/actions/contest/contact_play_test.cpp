@@ -137,7 +137,8 @@ TEST_P(ContactPlay, HeadOnRunnersCollideAndTheSlowerGoesDownAndGetsUp) {
 }
 
 // A sliding tackle (motion 774 in its hitting frames) from straight behind,
-// the fouled player running at goal with the ball ahead of him.
+// the fouled player running at goal with the ball ahead of him; the contact
+// with him is judged as the match rules judge every body contact in play.
 struct Tackle {
   const char* name;
   std::uint8_t challenger, victim;
@@ -145,13 +146,14 @@ struct Tackle {
   std::uint8_t partner;    // the challenger's partner word
   std::uint16_t ball_state;
   float behind = 100.0f;   // how far behind the challenger comes in
+  bool challenger_played_it = false;  // he touched the ball this frame
 };
 void tackle_from_behind(const Tackle& k) {
   const float ahead = k.victim_x + 150.0f;
   kvtest::place_moving_ball(ahead, kBallRestHeight, 0.0f, 0, 0);
   g_ball.state = k.ball_state;
   ContactPlay::runner(k.victim, k.victim_x, 0.0f, 0, 5000, 1);
-  g_ball_play.touch_ids[0] = k.victim;
+  g_ball_play.touch_ids[0] = k.challenger_played_it ? k.challenger : k.victim;
   MatchPlayer& c = kvtest::place_scenario_player(
       {.id = k.challenger, .x = k.victim_x - k.behind, .facing = 0, .speed = 5000, .motion = 774, .action_state = 12});
   c.move_angle = 0;
@@ -161,7 +163,7 @@ void tackle_from_behind(const Tackle& k) {
   c.action_param_e = 1;
   g_match_frame.period = 0;
   kvtest::refresh_player_geometry();
-  check_foul_call(&c);
+  contest_with_foul_check(&c, &player_by_id(k.victim), 0);
 }
 constexpr Tackle kLastMan = {"last man, from behind", kOpponent, kRunner, 8800.0f, kRunner, 0};
 // The last-man tackle with its body contact: the runner is thrown into his
@@ -199,22 +201,59 @@ TEST_P(ContactPlay, LastManTackleFromBehindIsCalledWithAYellowCard) {
   });
 }
 
-// No call for a challenge with nobody in reach, for an attacker inside the
-// penalty area he attacks, or while the ball is a shot on its way.
+// No foul for the tackle while the ball is a shot on its way, nor for a
+// challenger who has just played the ball himself (it is still in flight).
 TEST_P(ContactPlay, SomeTacklesAreNotCalled) {
-  const Tackle cases[] = {{"nobody within reach", kOpponent, kRunner, 8800.0f, 0, 0, 400.0f},
-                          {"his man out of reach", kOpponent, kRunner, 8800.0f, kRunner, 0, 400.0f},
-                          {"attacker in the box he attacks", kRunner, kOpponent, 8800.0f, kOpponent, 0},
-                          {"a shot on its way", kOpponent, kRunner, 8800.0f, kRunner, 4}};
+  const Tackle cases[] = {{"a shot on its way", kOpponent, kRunner, 8800.0f, kRunner, 4},
+                          {"he has just played it", kOpponent, kRunner, 8800.0f, kRunner, 1, 100.0f, true}};
   for (const Tackle& k : cases) {
     fresh();
-    if (k.challenger == kRunner) {
-      // Side 0 attacks +x: put the pair inside that penalty area.
-      tackle_from_behind({k.name, k.challenger, k.victim, 10900.0f, k.partner, k.ball_state, k.behind});
-    } else {
-      tackle_from_behind(k);
-    }
+    tackle_from_behind(k);
     EXPECT_EQ(g_foul_watch.called.advantage_timer, kNoFoulWatch) << k.name;
+  }
+}
+
+// A ball that strikes a challenger's body as his tackle or header meets it
+// is looked at for handling only: a call when it came off his arm or hand
+// two thirds of the way up the pitch and runs on into the box he attacks,
+// none off his leg, farther back or while he has the ball at his feet. The
+// man he went for is not judged again there.
+TEST_P(ContactPlay, ABallOffTheChallengersBodyIsCalledOnlyForHandling) {
+  struct Case {
+    const char* name;
+    std::uint8_t part;
+    float ball_x;
+    bool his_ball;
+    bool called;
+  };
+  // kOpponent plays for side 1, which attacks -x.
+  const Case cases[] = {{"off his arm into the box", 14, -9300.0f, false, true},
+                        {"off his hand into the box", 17, -9300.0f, false, true},
+                        {"off his leg into the box", 3, -9300.0f, false, false},
+                        {"off his arm in midfield", 15, -5000.0f, false, false},
+                        {"off his arm, his ball", 18, -9300.0f, true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fresh();
+    // He stands just outside the box, the ball just inside it.
+    ContactPlay::runner(kRunner, k.ball_x + 350.0f, 0.0f, 0x8000, 3000, 1);
+    MatchPlayer& c = ContactPlay::runner(kOpponent, k.ball_x + 200.0f, 0.0f, 0x8000, 4000, 12);
+    kvtest::place_ball(k.ball_x, kBallRestHeight, 0.0f);
+    g_active_player_pair[0].active = kRunner;
+    g_ball_play.touch_ids[0] = kOpponent;
+    g_ball_play.ball_controller = k.his_ball ? kOpponent : 0;
+    g_ball.contact_part = k.part;
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(check_handball(&c), k.called ? 1 : 0);
+    const CalledFoul& f = g_foul_watch.called;
+    if (!k.called) {
+      EXPECT_EQ(f.advantage_timer, kNoFoulWatch);
+      continue;
+    }
+    ASSERT_NE(f.advantage_timer, kNoFoulWatch);
+    EXPECT_EQ(f.foul_type, 1) << "handling";
+    EXPECT_EQ(f.offender, kOpponent);
+    EXPECT_EQ(f.victim, kRunner) << "the other side's active player";
   }
 }
 
