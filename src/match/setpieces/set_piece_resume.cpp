@@ -8,3 +8,5 @@ void resume_play_from_set_piece() {
   begin_restart();
   g_set_piece_frame.snapshot_ready = 1;
 }
+
+bool restart_set_up_done() { return g_set_piece_frame.restart_set != 0; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/fade.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
@@ -133,6 +134,14 @@ TEST(Corner, ThePostMenAndTheBoxRolesArePlacedForTheCrossAtBothRates) {
       }
       kvtest::reset_motion_world();
       kvtest::register_catalogue_base_banks();
+      // Side 0 was on the attack and the team-AI tick has seen it, as when a
+      // defender turns a cross behind: the corner is no change of possession,
+      // so the possession watch's reset (and its draws) stays out of this
+      // play's seeded stream.
+      g_ball_play.out_of_possession[0] = 0;
+      g_ball_play.out_of_possession[1] = 1;
+      g_team_positions.out_of_possession_seen[0] = 0;
+      g_team_positions.out_of_possession_seen[1] = 1;
       ball_out_over_goal_line(13520.0f, z, 20, kSituationCorner);
       bool at_flag = false;
       for (int i = 0; i < 40 * g_sim_rate.sim_fps && !at_flag; ++i) {

@@ -625,8 +625,13 @@ void launch(Release& r) {
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
   k->receiver = r.R ? r.R->id : receiver_or_none(k->receiver);
   k->kick_distance = r.Xd;
+  // Only the set piece's own kick, once its take set-up has placed the
+  // taker and the ball, sets play running again: a kick from open play
+  // that lands in the first frames of the stoppage leaves the restart as
+  // it is.
   const int situation = get_game_state(1) & 0xff;
-  if (situation == kSituationFreeKick || situation == kSituationCorner || situation == kSituationGoalKick)
+  if ((situation == kSituationFreeKick || situation == kSituationCorner || situation == kSituationGoalKick) &&
+      restart_set_up_done())
     resume_play_from_set_piece();
 }
 

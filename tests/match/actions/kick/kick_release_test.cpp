@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "match/actions/kick/kick_release.h"
@@ -15,6 +16,7 @@
 #include "match/core/team_data.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/setpieces/restarts.h"
 
 namespace {
 
@@ -54,8 +56,8 @@ class KickRelease : public ::testing::Test {
 
   // The kicker at the ball on the centre spot (facing the aim), a mate ahead
   // running across the pitch, the target point ahead of the mate.
-  MatchPlayer& set_up(const Kick& c, std::uint32_t seed) {
-    kvtest::reset_scenario(seed);
+  MatchPlayer& set_up(const Kick& c, std::uint32_t seed, int fps_kind = 0) {
+    kvtest::reset_scenario(seed, fps_kind);
     kvtest::reset_motion_world();
     MatchPlayer& k = kvtest::place_scenario_player(
         {.id = kKicker, .x = -100.0f, .z = 0.0f, .facing = c.aim, .motion = c.motion, .action_state = 5});
@@ -199,18 +201,32 @@ TEST_F(KickRelease, WeakerFootShortensThePass) {
 }
 
 // At a free kick, a corner or a goal kick the pass carries the restart's
-// code and play runs again after the kick.
+// code and play runs again after the taker's kick. A kick from open play
+// that is released in the stoppage's first frames, before the restart's
+// take set-up has placed the taker and the ball, leaves the restart
+// standing.
 TEST_F(KickRelease, SetPieceKickResumesPlay) {
   struct Case {
     std::uint8_t situation, code;
   };
   const Case cases[] = {{kSituationFreeKick, 12}, {kSituationCorner, 16}, {kSituationGoalKick, 10}};
-  for (const Case& c : cases) {
-    MatchPlayer& k = set_up({.kind = 2}, 13);
-    set_game_state(1, c.situation);
-    kick_release(&k);
-    EXPECT_EQ(g_rule_event.current.payload[kPassKindAt], c.code) << int(c.situation);
-    EXPECT_EQ(get_game_state(1), kSituationOpenPlay) << int(c.situation);
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      for (std::uint8_t set : {1, 0}) {
+        SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " situation " + std::to_string(c.situation) +
+                     " take set-up done " + std::to_string(set));
+        MatchPlayer& k = set_up({.kind = 2}, 13, fps_kind);
+        set_game_state(1, c.situation);
+        g_set_piece_frame.restart_set = set;
+        kick_release(&k);
+        if (set != 0) {
+          EXPECT_EQ(g_rule_event.current.payload[kPassKindAt], c.code);
+          EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
+        } else {
+          EXPECT_EQ(get_game_state(1), c.situation);
+        }
+      }
+    }
   }
 }
 
