@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -266,6 +267,25 @@ void report_controlled_play() {
              std::to_string(g_run.controlled_shots) + " shots in open play");
 }
 
+// A stand that has just passed 3 s: who stands (a controller's player or
+// the computer's), in which action state and job, and where the ball is:
+//   kickvale: loose-ball stand over 3 s from frame F: player P side S
+//   (controller|computer) state A sub B job J task T speed V, ball D away
+//   at X Z moving M
+void report_long_stand(const MatchPlayer& p, std::uint32_t from) {
+  const float dx = p.x - g_ball.m.x, dz = p.z - g_ball.m.z;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "loose-ball stand over 3 s from frame %u: player %u side %u (%s) state %u sub %u job %u task %d "
+                "speed %d, ball %.0f away at %.0f %.0f moving %d",
+                static_cast<unsigned>(from), static_cast<unsigned>(p.id), static_cast<unsigned>(p.side),
+                driven_by_controller(p.id) ? "controller" : "computer", static_cast<unsigned>(p.action_state),
+                static_cast<unsigned>(p.sub_state), static_cast<unsigned>(p.job), static_cast<int>(p.ai_task),
+                static_cast<int>(p.speed), static_cast<double>(std::sqrt(dx * dx + dz * dz)),
+                static_cast<double>(g_ball.m.x), static_cast<double>(g_ball.m.z), g_ball.m.speed);
+  print_line(text);
+}
+
 // Counts the loose-ball stands over the frames of play since the last
 // frame acted on (a frame that runs two match steps counts both).
 void count_loose_ball_stands(std::uint32_t now) {
@@ -278,7 +298,10 @@ void count_loose_ball_stands(std::uint32_t now) {
       n = 0;
       continue;
     }
-    if (n <= limit && n + steps > limit) g_run.stands_over_3s += 1;
+    if (n <= limit && n + steps > limit) {
+      g_run.stands_over_3s += 1;
+      report_long_stand(p, now - n);
+    }
     n += steps;
     if (n > g_run.longest_stand) g_run.longest_stand = n;
   }

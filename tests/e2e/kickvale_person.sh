@@ -13,9 +13,11 @@
 #   own replay that runs while he keeps pressing, and the highlights at the
 #   end of a period, which show their clips again and again while a person
 #   watches, are left with START, Space, tapped while they show);
-#   after 30 seconds of play the pause menu (Escape): the members list, a
-#   substitution queued (the second row for the first substitute), back,
-#   and play resumed (Escape); the substitution is made at the next stoppage;
+#   while the kick-off waits for the keyboard's taker, the pause menu
+#   (Escape): the members list, a substitution queued (the second row for
+#   the first substitute), back, and play resumed (Escape); the substitution
+#   is made at the next stoppage; after 30 seconds of play the pause menu
+#   again, left at once (Escape);
 #   the final whistle: the result menu, the statistics pages turned round,
 #   the ratings and a player's detail, then "Quit Match" to the main menu,
 #   where the game is quit.
@@ -50,12 +52,23 @@ play_for() {
   for ((i = 0; i < $1; ++i)); do printf 'press D\nframes 17\npress X\nframes 17\npress A\nframes 17\n'; done
 }
 
-# The pause menu a while into play: a substitution queued, then Escape
-# resumes.
+# The pause menu with a substitution queued, then Escape resumes. The keys
+# are blind: they count entries down from the top of the menu, and the
+# menu offers the restart's taker entry whenever the keyboard's side has a
+# set piece to take (a throw-in, a free kick, a corner or a penalty), which
+# moves the members entry one down. So the substitution is queued while the
+# kick-off waits for the keyboard's taker, where the menu is the same
+# whatever the play.
 substitution() {
   printf 'tap Escape 30 until 89\nframes 60\n'
   e2e_keys_queue_substitution
   printf 'press Escape\nframes 60\n'
+}
+
+# The pause menu a while into play, opened and left at once (Escape resumes
+# whatever entry the cursor is on).
+pause_and_resume() {
+  printf 'tap Escape 30 until 89\nframes 60\npress Escape\nframes 60\n'
 }
 
 # The seed picks a match: the presses come blind, so whether the shoot press
@@ -69,8 +82,9 @@ report-options
 report-frames 1 1800 3600 5400 7200 9000 10800 12600 14400 16200
 KEYS
   e2e_keys_to_kickoff skip
-  play_for 30
   substitution
+  play_for 30
+  pause_and_resume
   echo "tap D,X,A 20 until 81 at 87,88 Space"
   echo "frames 30"
   e2e_keys_result_tour

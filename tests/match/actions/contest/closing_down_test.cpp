@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "match/actions/contest/challenge_start.h"
 #include "match/actions/contest/closing_down.h"
@@ -28,6 +29,7 @@
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 #include "match/actions/receive/receiver_moves.h"
+#include "match/actions/shared/shared_fields.h"
 
 namespace {
 
@@ -236,6 +238,57 @@ TEST_P(ClosingDownFixture, MiddleModeLastWordHuntsAfterHisOwnEvent) {
     kvtest::refresh_player_geometry();
     choose_contest_action(&d, d.ball_angle);
     EXPECT_EQ(d.action_state == 15, k.hunts) << "trait " << k.trait << " event " << int{k.own_side_event};
+  }
+}
+
+// A defender closing down beside a ball that has come to rest 131 from him
+// (he holds his contain position, nobody near, the opposing active player
+// 3000 away) takes it at once when somebody else touched it last. When he
+// touched it last he leaves it where it lies: he is within 160 of his
+// meeting point, so his hold does not turn back into the close-in; the
+// ground-control motions cap the last toucher's speed at his own (0 when
+// he stands) plus 256, short of the 987 and more the 131 need; and the
+// first-touch choice leaves a low, flat ball to anybody but its last
+// toucher. The end-to-end game shows the stand that follows (3 s, until the
+// opposing active player came within 256 of him).
+TEST_P(ClosingDownFixture, AStillBallBesideHimIsTakenUnlessHeTouchedItLast) {
+  // Slower than this a figure stands (the match observer's figure).
+  constexpr std::int32_t kStandingSpeed = 1024;
+  struct Case {
+    std::uint8_t last_toucher;
+    bool taken_within_a_second;
+  };
+  for (const Case& k : {Case{kCarrier, true}, Case{kDefender, false}}) {
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    kvtest::place_moving_ball(6430.0f, kBallRestHeight, 897.0f, 0, 0);
+    g_ball.state = kBallTouched;
+    g_ball_play.touch_ids[0] = k.last_toucher;
+    g_loose_ball.frames_since_touch = 120.0f;
+    MatchPlayer& o = kvtest::place_scenario_player({.id = kCarrier, .x = 3000.0f, .z = 0.0f});
+    ControllerSlot& row = g_controller_slots.rows[0];
+    row.controller_index = 0;
+    row.team_index = o.team;
+    row.driven_player_id = kCarrier;
+    g_active_player_pair[0].active = kCarrier;
+    MatchPlayer& d = kvtest::place_scenario_player(
+        {.id = kDefender, .x = 6303.0f, .z = 866.0f, .facing = 0x3000, .action_state = 22, .sub_state = 2});
+    d.control_kind = 2;
+    shared_fields::challenge_mode(&d) = 2;  // not pressing
+    g_active_player_pair[1].active = kDefender;
+    kvtest::refresh_player_geometry();
+    int taken_at = -1;
+    for (int i = 0; i < 2 * g_sim_rate.sim_fps && taken_at < 0; ++i) {
+      kvtest::run_scenario_frames(1);
+      if (g_ball_play.ball_owner == kDefender || g_ball.m.speed != 0) taken_at = i;
+    }
+    const std::string what = std::string(GetParam().name) + " last toucher " + std::to_string(k.last_toucher);
+    if (k.taken_within_a_second) {
+      EXPECT_GE(taken_at, 0) << what;
+      EXPECT_LE(taken_at, g_sim_rate.sim_fps) << what;
+    } else {
+      EXPECT_EQ(taken_at, -1) << what;
+      EXPECT_LT(d.speed, kStandingSpeed) << what;
+    }
   }
 }
 
