@@ -521,7 +521,7 @@ KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, reques
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks, places, current_roles, strategy,
   role_slot, role_kind, role_value, tactic, tactic_level, pref_a, pref_b, pref_c, back_line_level, level_settings, tactic_trigger, tactic_mode,
-  attack_weight, defence_weight)
+  attack_weight, defence_weight, press_setting)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, penalty_shootout, controller_side, referee_bias, video_rate_mode, ball_kind,

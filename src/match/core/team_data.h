@@ -158,6 +158,9 @@ struct SideMatchSetup {
   // level (an even share while both are 0).
   std::uint8_t attack_weight = 0;
   std::uint8_t defence_weight = 0;
+  // The side's press setting: 0 hard, 1 middle, any other easy. It sets the
+  // tackling chances and the weight of the press tactic (20/15/10).
+  std::uint8_t press_setting = 1;
   bool operator==(const SideMatchSetup&) const = default;
 };
 
@@ -177,6 +180,9 @@ struct TeamData {
   bool operator==(const TeamData&) const = default;
 };
 extern TeamData& g_team_data;  // in g_match_state
+
+// The press setting of a team's set-up (team 0 or 1).
+inline std::uint8_t team_press_setting(int team) { return g_team_data.setups[team & 1].press_setting; }
 
 // Settings chosen by the front end before a match. Lifetime: per match.
 struct MatchSettings {

@@ -24,6 +24,7 @@
 // The state-13 start is the interception run of the first-time plays; the
 // pressing-pair choice near the ball, not in place yet, acts as if it found
 // nothing to do.
+#include "match/core/team_data.h"
 #include "match/core/match_shorthands.h"
 #include "match/actions/contest/ball_hunt.h"
 
@@ -381,10 +382,6 @@ std::uint8_t play_frame_count() {
   note_neighbour_call("play_frame_count");
   return 255;
 }
-std::uint8_t press_setting(const MatchPlayer*) {
-  note_neighbour_call("press_setting");
-  return 1;
-}
 
 // A player's squared distance to an id from his geometry; his own entry,
 // which the geometry update never writes, reads 0.
@@ -431,7 +428,7 @@ bool join_ball_hunt(MatchPlayer* p) {
   }
   if (side_chasing_game(p) && (match_level() >= 3 || pct(p, 84, 23, 20) > 90)) return enter_hunt(p);
   std::uint8_t e;
-  const std::uint8_t press = press_setting(p);
+  const std::uint8_t press = team_press_setting(p->team);
   if (press == 0) e = static_cast<std::uint8_t>(pct(p, 108, 7, 40) + 50);
   else if (press == 2) e = 5;
   else e = static_cast<std::uint8_t>(pct(p, 108, 7, 40) + 10);

@@ -19,6 +19,7 @@
 // tactics do not keep yet read as the ordinary ones: the press setting 1 and
 // the defending ticks 0. The state-13 start is the interception run of the
 // first-time plays.
+#include "match/core/team_data.h"
 #include "match/core/match_shorthands.h"
 #include "match/actions/contest/contest_choice.h"
 
@@ -70,10 +71,6 @@ using match_shorthands::dist_sq_to;
 using match_shorthands::bearing_to;
 
 // Least forms of the settings and steps not kept yet (see the file comment).
-std::uint8_t press_setting(const MatchPlayer*) {
-  note_neighbour_call("press_setting");
-  return 1;
-}
 std::uint8_t defending_ticks(int) {
   note_neighbour_call("defending_ticks");
   return 0;
@@ -154,8 +151,8 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
   // 7.
   const auto eager = static_cast<std::uint8_t>(pct(p, 108, 7, 40));
   std::uint8_t t = eager;
-  if (press_setting(p) == 0) t = static_cast<std::uint8_t>(eager + 50);
-  else if (press_setting(p) == 2) t = static_cast<std::uint8_t>(eager / 2);
+  if (team_press_setting(p->team) == 0) t = static_cast<std::uint8_t>(eager + 50);
+  else if (team_press_setting(p->team) == 2) t = static_cast<std::uint8_t>(eager / 2);
   if (t >= 100) t = 99;
   // 8.
   if (p->wait_timer != 0) return 0;

@@ -853,13 +853,6 @@ constexpr std::uint8_t kTacticSwapFlanks = 6, kTacticPress = 8, kTacticForwardsU
 constexpr float kWingPullZ = kTouchLineZ, kWingHalfZ = kTouchLineZ / 2.0f;
 constexpr float kPlayInTheirHalfX = 4488.3335f;
 
-// The press weight of the side's press setting (0 hard, 1 middle, other
-// easy). The setting is not kept in the side's set-up yet; the middle one
-// stands for it, as it does for the tackling chances.
-std::uint8_t press_setting(const MatchPlayer*) {
-  note_neighbour_call("press_setting");
-  return 1;
-}
 
 // The running cost of a tactic: paid on the player's stagger frame while
 // he runs at least at his sprint floor.
@@ -908,7 +901,7 @@ void apply_tactic_code(const MatchPlayer* p, std::uint8_t code, float& x, float&
       return;
     case kTacticPress: {
       if (!out) return;
-      const std::uint8_t setting = press_setting(p);
+      const std::uint8_t setting = team_press_setting(team_of(p));
       std::int32_t w = setting == 0 ? 20 : (setting == 1 ? 15 : 10);
       if (zone_of(p) == 4) w /= 2;
       pay_tactic_run(p, tactic_run_cost(w));
