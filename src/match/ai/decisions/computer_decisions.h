@@ -20,7 +20,9 @@ constexpr int kOneTwoEntries = 5;
 constexpr int kZoneColumns = 27, kZoneRows = 17;
 
 struct SideAiState {
-  std::uint8_t attack_plan = 2;
+  // 0 (no plan: the task choice falls through to its common tests) until
+  // the side's first roll, as after every reset.
+  std::uint8_t attack_plan = 0;
   std::uint8_t decided = 0;
   // The last direction given to the side's ball player, snapped to 45
   // degrees, and its press byte.

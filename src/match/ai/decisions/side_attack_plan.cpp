@@ -150,16 +150,16 @@ std::uint8_t roll_side_attack_plan(const MatchPlayer* p) {
 std::uint8_t ai_task_chance(const MatchPlayer* p, int kind) {
   if (kind < 10 || kind > 15 || kind == 14) return 0;
   const SideMatchSetup& setup = setup_of(p);
-  std::int32_t a = 0;
+  std::uint8_t a = 0;
   switch (kind) {
-    case 10: a = setup.tactic[4] / 2; break;
-    case 13: a = (100 - setup.tactic[2]) / 2; break;
-    case 15: a = setup.tactic[1] / 2; break;
+    case 10: a = static_cast<std::uint8_t>(setup.tactic[4] / 2); break;
+    case 13: a = static_cast<std::uint8_t>((100 - setup.tactic[2]) / 2); break;
+    case 15: a = static_cast<std::uint8_t>(setup.tactic[1] / 2); break;
     default: break;
   }
   // The terms are counted once per active player of his side (the ball
-  // player's own terms included). The sum is kept wide and capped at 100:
-  // a byte sum would wrap the highest chances round to the lowest.
+  // player's own terms included). The sum is a byte: it wraps past 255
+  // before the cap at 100 is taken.
   const std::uint8_t first = first_id_of_side(p->side & 1);
   for (int i = 0; i < kPlayersPerSide; ++i) {
     const MatchPlayer& q = player_by_id(static_cast<std::uint8_t>(first + i));
@@ -190,9 +190,9 @@ std::uint8_t ai_task_chance(const MatchPlayer* p, int kind) {
         break;
       default: break;
     }
-    a += add;
+    a = static_cast<std::uint8_t>(a + add);
   }
   if (kind == 12 && trunc_abs(p->x - team_lines_of_side(p->side & 1).most_advanced_x) < static_cast<std::int32_t>(kLineNear))
-    a /= 2;
-  return static_cast<std::uint8_t>(a > 100 ? 100 : a);
+    a = static_cast<std::uint8_t>(a / 2);
+  return a > 100 ? 100 : a;
 }

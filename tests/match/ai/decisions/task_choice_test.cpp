@@ -3,6 +3,8 @@
 // the decisions' share of the team-AI tick.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "match/actions/shared/player_geometry.h"
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -76,6 +78,32 @@ TEST(SideAttackPlan, EarlyPlayWithoutTacticsFarFromTheLineGivesThreeOrSix) {
   }
 }
 
+// A match starts as after a reset: no plan, no countdown, no take-on, so
+// the side's first roll draws its plan at once. Far from his own line and
+// with no tactics that is always 3 or 6.
+TEST(SideAttackPlan, AFreshMatchHasNoPlanAndDrawsOneOnTheFirstRoll) {
+  for (int fps_kind : {0, 1}) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE((fps_kind == 0 ? "60 Hz, seed " : "50 Hz, seed ") + std::to_string(seed));
+      kvtest::park_players_off_pitch(seed, fps_kind);
+      for (const SideAiState& side : g_computer_players.side) {
+        EXPECT_EQ(side.attack_plan, 0);
+        EXPECT_EQ(side.plan_countdown, 0);
+        EXPECT_EQ(side.take_on, 0);
+      }
+      MatchPlayer& p = kvtest::place_player(kCarrier, -6000.0f, 0.0f, 0);
+      p.action_state = 0;
+      g_ball_play.ball_owner = kCarrier;
+      update_all_player_geometry();
+      find_offside_line();
+      g_team_positions.lines.offside_x[0] = 3000.0f;
+      const std::uint8_t plan = roll_side_attack_plan(&p);
+      EXPECT_TRUE(plan == 3 || plan == 6) << int(plan);
+      EXPECT_EQ(g_computer_players.side[0].plan_countdown, frames_for_sim_rate(128));
+    }
+  }
+}
+
 TEST(SideAttackPlan, LaterPlayInTheOwnHalfGivesTwo) {
   MatchPlayer& p = scene(-4000.0f);
   g_computer_players.play_ticks = 200;
@@ -83,20 +111,50 @@ TEST(SideAttackPlan, LaterPlayInTheOwnHalfGivesTwo) {
   EXPECT_EQ(roll_side_attack_plan(&p), 2);
 }
 
-TEST(SideAttackPlan, TaskChancesAreCappedAtOneHundredNotWrapped) {
-  MatchPlayer& p = scene();
-  for (int id = 1; id <= 11; ++id) kvtest::place_player(static_cast<std::uint8_t>(id), -100.0f * id, 0.0f).action_state = 0;
-  EXPECT_EQ(ai_task_chance(&p, 14), 0);
-  EXPECT_EQ(ai_task_chance(&p, 9), 0);
-  EXPECT_EQ(ai_task_chance(&p, 16), 0);
-  // 10 a head for eleven players, and a set-piece weight of 20 each time:
-  // 330, which a byte would wrap round to 74.
-  set_flag(p, kFlagN28);
-  SideMatchSetup& setup = g_team_data.setups[0];
-  setup.role_slot[0] = p.squad_slot;
-  setup.role_kind[0] = 4;
-  setup.role_value[0] = 20;
-  EXPECT_EQ(ai_task_chance(&p, 11), 100);
+// The chance is a byte sum over the eleven active players of his side: it
+// wraps past 255 first, and only then is it held to 100.
+TEST(SideAttackPlan, TaskChancesWrapTheirByteSumBeforeTheCapAtOneHundred) {
+  struct Case {
+    const char* what;
+    int kind;
+    bool n28;              // 10 a head for kind 11, 5 a head for kind 10
+    // The role-4 weight of him and of ids 2 and 3 (kind 11 counts his own
+    // once a head, kind 10 each player's once).
+    std::uint8_t weight;
+    std::uint8_t tactic5;  // kind 10 starts from half of it
+    std::uint8_t chance;
+  };
+  static constexpr Case kCases[] = {
+      {"no terms", 11, false, 0, 0, 0},
+      {"eleven heads of 4", 11, false, 4, 0, 44},
+      {"eleven heads of 20: 220 holds at 100", 11, false, 20, 0, 100},
+      {"eleven heads of 30: 330 wraps to 74", 11, true, 20, 0, 74},
+      {"eleven heads of 24: 264 wraps to 8", 11, false, 24, 0, 8},
+      {"kind 10: 40 + 3 x 60 + 11 x 5 = 275 wraps to 19", 10, true, 60, 80, 19},
+      {"kind 10: 40 + 3 x 10 + 11 x 5 = 125 holds at 100", 10, true, 10, 80, 100},
+      {"kind 14 is never a chance", 14, true, 20, 80, 0},
+      {"nor a kind outside 10 to 15", 9, true, 20, 80, 0},
+      {"nor kind 16", 16, true, 20, 80, 0},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.what) + (fps_kind == 0 ? ", 60 Hz" : ", 50 Hz"));
+      kvtest::park_players_off_pitch(9, fps_kind);
+      MatchPlayer& p = kvtest::place_player(kCarrier, 0.0f, 0.0f, 0);
+      for (int id = 1; id <= 11; ++id)
+        kvtest::place_player(static_cast<std::uint8_t>(id), -100.0f * id, 0.0f).action_state = 0;
+      if (c.n28) set_flag(p, kFlagN28);
+      SideMatchSetup& setup = g_team_data.setups[0];
+      setup.tactic[4] = c.tactic5;
+      const std::uint8_t slots[3] = {p.squad_slot, player_by_id(2).squad_slot, player_by_id(3).squad_slot};
+      for (int i = 0; i < 3; ++i) {
+        setup.role_slot[i] = slots[i];
+        setup.role_kind[i] = 4;
+        setup.role_value[i] = c.weight;
+      }
+      EXPECT_EQ(ai_task_chance(&p, c.kind), c.chance);
+    }
+  }
 }
 
 TEST(TaskChoice, SuccessChanceStaysWithinZeroAndNinetyNine) {
