@@ -343,6 +343,7 @@ void track_possession_change() {
   for (int team = 0; team < 2; ++team) {
     if (g_ball_play.out_of_possession[team] == t.out_of_possession_seen[team]) continue;
     t.out_of_possession_seen[team] = g_ball_play.out_of_possession[team];
+    reset_ai_state();
   }
 }
 

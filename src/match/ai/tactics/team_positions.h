@@ -149,16 +149,15 @@ int referee_rule_checks();
 // The team-AI tick's line routines (run in this order on the frames the
 // tick's rule gives).
 // The possession watch: the upfield-defender countdown, and the seen
-// out-of-possession bytes.
+// out-of-possession bytes, with the AI scratch's reset for each that flipped.
 void track_possession_change();
 // The side-wide AI scratch cleared at each flip of possession: the run
 // counters of the possession watch, the pass chains, attack plans and
 // queued one-two requests of both sides; then each team's late urge from
 // the period, score and event totals, and its key receiver drawn among its
 // outfield players; first every outfield player's position is drawn afresh
-// (reset_player_ai). Run once for each flip of a side's possession flag
-// (not wired to the possession watch yet: its draws and clears move the
-// scenario plays the contest tests pin).
+// (reset_player_ai). The possession watch runs it once for each flip of a
+// side's possession flag.
 void reset_player_ai(MatchPlayer* player);
 void reset_ai_state();
 // Recomputes every field of the lines from the current positions; clears

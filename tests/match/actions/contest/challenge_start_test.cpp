@@ -9,6 +9,7 @@
 
 #include "match/actions/contest/challenge_start.h"
 #include "match/actions/contest/challenge_state.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -73,6 +74,9 @@ class ChallengeStart : public ::testing::TestWithParam<std::tuple<RateCase, Poke
     g_ball_play.ball_owner = kHolder;
     g_ball_play.touch_ids[0] = kHolder;
     g_ball_play.out_of_possession[1] = 1;
+    // Possession as the team-AI tick has already seen it: the play starts
+    // in the middle of a spell, not at a change of possession.
+    g_team_positions.out_of_possession_seen[1] = 1;
     g_loose_ball.frames_since_touch = 100.0f;
     g_active_player_pair[0].active = kHolder;
     return h;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_schedule.h"
@@ -74,6 +75,46 @@ TEST(AiStateReset, AFlipOfPossessionStartsTheRunCountersAgain) {
     run_schedule(fps_kind == 0 ? 60 : 50);
     EXPECT_GE(cp.play_ticks, 5);
     EXPECT_LE(cp.play_ticks, 7);
+  }
+}
+
+// The possession watch runs the reset once for each byte that flipped: none
+// when nothing changed, once for one flip, twice when both flip in a frame.
+// The draws of the resets show how often it ran.
+TEST(AiStateReset, ThePossessionWatchResetsOnceForEachFlip) {
+  struct Case {
+    const char* name;
+    std::uint8_t out0, out1;  // the bytes after the watch has seen 0 / 1
+    int resets;
+  };
+  static constexpr Case kCases[] = {
+      {"no flip", 0, 1, 0},
+      {"team 0 loses the ball", 1, 1, 1},
+      {"both flip", 1, 0, 2},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (fps_kind == 0 ? ", 60 Hz" : ", 50 Hz"));
+      kvtest::reset_scenario(7, fps_kind);
+      set_possession(0);
+      track_possession_change();
+      run_schedule(700);
+      for (SideAiState& s : g_computer_players.side) s.attack_plan = 5;
+      ASSERT_GT(g_computer_players.play_ticks, 0);
+      const std::uint32_t before = match_random_state();
+      // The same number of resets run by hand, from the same stream.
+      for (int i = 0; i < c.resets; ++i) reset_ai_state();
+      const std::uint32_t expected = match_random_state();
+      set_match_random_state(before);
+      for (SideAiState& s : g_computer_players.side) s.attack_plan = 5;
+      if (c.resets == 0) g_computer_players.play_ticks = 9;
+      g_ball_play.out_of_possession[0] = c.out0;
+      g_ball_play.out_of_possession[1] = c.out1;
+      track_possession_change();
+      EXPECT_EQ(match_random_state(), expected);
+      for (const SideAiState& s : g_computer_players.side) EXPECT_EQ(s.attack_plan, c.resets == 0 ? 5 : 0);
+      EXPECT_EQ(g_computer_players.play_ticks, c.resets == 0 ? 9 : 0);
+    }
   }
 }
 
