@@ -20,7 +20,25 @@ struct KeeperReport {
   std::uint32_t longest_stall_frames = 0;
   std::uint8_t longest_stall_state = 0;
   int stalls_over_4s = 0;
+  // A flip: in open play he goes back into the state he left after at most
+  // kKeeperFlipFrames in the one between. The pair most often flipped
+  // (the lower state first), its count, and the longest unbroken run of
+  // flips.
+  int flips = 0;
+  std::uint8_t flip_pair[2] = {};
+  int flip_pair_count = 0;
+  std::uint32_t longest_flip_run_frames = 0;
+  // Frames in open play a shot was within two metres of a keeper (a ball
+  // resting in the net after a goal is no longer play), and of them those
+  // with him standing still in his positioning (not holding his spot
+  // through his reaction delay) for a shot he did not play.
+  int shot_frames_near = 0;
+  int shot_frames_near_still = 0;
 };
+
+// At most this many frames (at 60 Hz; scaled to the rate) in the state
+// between make a return a flip.
+inline constexpr int kKeeperFlipFrames = 6;
 
 KeeperReport watch_keepers(const ObserverOptions& options);
 std::string format_keeper_report(const KeeperReport& report);
