@@ -26,12 +26,6 @@ struct KeeperTrack {
   float x = 0.0f, z = 0.0f;
   std::uint32_t still_frames = 0;
   std::uint32_t hold_frames = 0;
-  // The state before the present one, the frames in the present one, the
-  // frame the present run of flips began (0: none) and its last flip.
-  std::uint8_t previous_state = 255;
-  std::uint32_t state_frames = 0;
-  std::uint32_t flip_run_start = 0;
-  std::uint32_t last_flip = 0;
   bool was_at_rest = false;
   // Frames of the present shot within 2 m while he stood: they count when
   // the shot ends unless he played it.
@@ -48,14 +42,31 @@ bool open_play() {
 
 }  // namespace
 
+void KeeperFlipTrack::step(std::uint8_t state, bool play, std::uint32_t frame, KeeperFlips& flips) {
+  if (state != state_ && state_ != 255) {
+    if (play && state == previous_ && frames_in_state_ <= window_) {
+      ++flips.count;
+      const auto pair = std::minmax(state_, state);
+      ++flips.by_pair[{pair.first, pair.second}];
+      if (run_start_ == 0 || frame - last_flip_ > 2 * window_) run_start_ = frame;
+      last_flip_ = frame;
+      flips.longest_run_frames = std::max(flips.longest_run_frames, frame - run_start_);
+    }
+    previous_ = state_;
+    frames_in_state_ = 0;
+  }
+  state_ = state;
+  ++frames_in_state_;
+}
+
 KeeperReport watch_keepers(const ObserverOptions& options) {
   KeeperReport r;
   setup_observed_match(options);
   MatchObserver observer(options);
   KeeperTrack tracks[2];
   const std::uint32_t limit = static_cast<std::uint32_t>(kKeeperStallSeconds * options.rate);
-  const std::uint32_t flip_frames = static_cast<std::uint32_t>(kKeeperFlipFrames * options.rate / 60);
-  std::map<std::pair<std::uint8_t, std::uint8_t>, int> flips_by_pair;
+  KeeperFlipTrack flip_tracks[2] = {KeeperFlipTrack(options.rate), KeeperFlipTrack(options.rate)};
+  KeeperFlips flips;
   std::uint32_t frame = 0;
   bool more = true;
   while (more) {
@@ -89,19 +100,7 @@ KeeperReport watch_keepers(const ObserverOptions& options) {
           r.longest_stall_state = k.action_state;
         }
       }
-      if (k.action_state != w.state && w.state != 255) {
-        if (play && k.action_state == w.previous_state && w.state_frames <= flip_frames) {
-          ++r.flips;
-          const auto pair = std::minmax(w.state, k.action_state);
-          ++flips_by_pair[{pair.first, pair.second}];
-          if (w.flip_run_start == 0 || frame - w.last_flip > 2 * flip_frames) w.flip_run_start = frame;
-          w.last_flip = frame;
-          if (frame - w.flip_run_start > r.longest_flip_run_frames) r.longest_flip_run_frames = frame - w.flip_run_start;
-        }
-        w.previous_state = w.state;
-        w.state_frames = 0;
-      }
-      ++w.state_frames;
+      flip_tracks[t].step(k.action_state, play, frame, flips);
       // Standing still: a second frame at rest in his positioning. The one
       // frame at speed 0 of a sharp turn is not standing, nor is holding
       // his spot through the reaction delay after the shooter's touch.
@@ -123,7 +122,9 @@ KeeperReport watch_keepers(const ObserverOptions& options) {
       w.sub_state = k.sub_state;
     }
   }
-  for (const auto& [pair, count] : flips_by_pair) {
+  r.flips = flips.count;
+  r.longest_flip_run_frames = flips.longest_run_frames;
+  for (const auto& [pair, count] : flips.by_pair) {
     if (count <= r.flip_pair_count) continue;
     r.flip_pair_count = count;
     r.flip_pair[0] = pair.first;

@@ -4,7 +4,10 @@
 // the longest he stood in one state and place while the ball moved.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "match/harness/match_observer.h"
 
@@ -39,6 +42,31 @@ struct KeeperReport {
 // At most this many frames (at 60 Hz; scaled to the rate) in the state
 // between make a return a flip.
 inline constexpr int kKeeperFlipFrames = 6;
+
+// The flips of one or more keepers: the count, the count by pair of states
+// (the lower state first) and the longest unbroken run of flips. Flips in
+// a run follow each other within twice the flip window.
+struct KeeperFlips {
+  int count = 0;
+  std::map<std::pair<std::uint8_t, std::uint8_t>, int> by_pair;
+  std::uint32_t longest_run_frames = 0;
+};
+
+// Follows one keeper's action state frame by frame and counts his flips.
+class KeeperFlipTrack {
+ public:
+  explicit KeeperFlipTrack(int rate) : window_(static_cast<std::uint32_t>(kKeeperFlipFrames * rate / 60)) {}
+  // His state after frame `frame` (counted from 1), and whether play is open.
+  void step(std::uint8_t state, bool play, std::uint32_t frame, KeeperFlips& flips);
+
+ private:
+  std::uint32_t window_;
+  std::uint8_t state_ = 255;
+  std::uint8_t previous_ = 255;
+  std::uint32_t frames_in_state_ = 0;
+  std::uint32_t run_start_ = 0;
+  std::uint32_t last_flip_ = 0;
+};
 
 KeeperReport watch_keepers(const ObserverOptions& options);
 std::string format_keeper_report(const KeeperReport& report);
