@@ -35,6 +35,7 @@
 #include "match/actions/kick/kick_power.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/actions/shared/touch_terms.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
@@ -188,6 +189,7 @@ void positioning_branch(MatchPlayer* k) {
   if (situation != kSituationOpenPlay && situation != kSituationOffside && !match_phase_flag()) return;
   if (is_ball_owner(k)) {
     k->command_bits = kGoToTarget;
+    dribble_touch_unless_far(k);
     keeper_mode(k) = 0;
   } else {
     if (s_of(k) * g_ball.m.x > 0.0f && !match_phase_flag()) return;

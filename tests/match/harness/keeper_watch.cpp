@@ -1,12 +1,16 @@
 #include "match/harness/keeper_watch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
+#include "match/keeper/keeper_choice.h"
 #include "match/keeper/keeper_with_ball.h"
 
 namespace kvtest {
@@ -22,7 +26,15 @@ struct KeeperTrack {
   float x = 0.0f, z = 0.0f;
   std::uint32_t still_frames = 0;
   std::uint32_t hold_frames = 0;
+  bool was_at_rest = false;
+  // Frames of the present shot within 2 m while he stood: they count when
+  // the shot ends unless he played it.
+  int still_shot_frames = 0;
 };
+
+constexpr float kTwoMetres = 512.0f;
+
+bool shot_state(std::uint16_t s) { return s == kBallShot || s == kBallStruckFirstTime || s == kBallShotOnRun; }
 
 bool open_play() {
   return g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
@@ -30,15 +42,36 @@ bool open_play() {
 
 }  // namespace
 
+void KeeperFlipTrack::step(std::uint8_t state, bool play, std::uint32_t frame, KeeperFlips& flips) {
+  if (state != state_ && state_ != 255) {
+    if (play && state == previous_ && frames_in_state_ <= window_) {
+      ++flips.count;
+      const auto pair = std::minmax(state_, state);
+      ++flips.by_pair[{pair.first, pair.second}];
+      if (run_start_ == 0 || frame - last_flip_ > 2 * window_) run_start_ = frame;
+      last_flip_ = frame;
+      flips.longest_run_frames = std::max(flips.longest_run_frames, frame - run_start_);
+    }
+    previous_ = state_;
+    frames_in_state_ = 0;
+  }
+  state_ = state;
+  ++frames_in_state_;
+}
+
 KeeperReport watch_keepers(const ObserverOptions& options) {
   KeeperReport r;
   setup_observed_match(options);
   MatchObserver observer(options);
   KeeperTrack tracks[2];
   const std::uint32_t limit = static_cast<std::uint32_t>(kKeeperStallSeconds * options.rate);
+  KeeperFlipTrack flip_tracks[2] = {KeeperFlipTrack(options.rate), KeeperFlipTrack(options.rate)};
+  KeeperFlips flips;
+  std::uint32_t frame = 0;
   bool more = true;
   while (more) {
     more = observer.step();
+    ++frame;
     const bool play = open_play();
     const bool ball_moves = g_ball.m.speed != 0 || g_ball.m.flight_state == kBallInFlight;
     for (int t = 0; t < 2; ++t) {
@@ -67,9 +100,35 @@ KeeperReport watch_keepers(const ObserverOptions& options) {
           r.longest_stall_state = k.action_state;
         }
       }
+      flip_tracks[t].step(k.action_state, play, frame, flips);
+      // Standing still: a second frame at rest in his positioning. The one
+      // frame at speed 0 of a sharp turn is not standing, nor is holding
+      // his spot through the reaction delay after the shooter's touch.
+      const bool at_rest = k.action_state == kActKeeperPosition && k.speed == 0 && !keeper_holds_spot(&k);
+      const bool standing = at_rest && w.was_at_rest;
+      w.was_at_rest = at_rest;
+      if (g_ball_play.touch_ids[0] == k.id) w.still_shot_frames = 0;
+      const float dx = g_ball.m.x - k.x, dy = g_ball.m.y - k.y, dz = g_ball.m.z - k.z;
+      const bool shot = play && shot_state(g_ball.state);
+      if (shot && dx * dx + dy * dy + dz * dz < kTwoMetres * kTwoMetres) {
+        ++r.shot_frames_near;
+        if (standing) ++w.still_shot_frames;
+      }
+      if (!shot || !more) {
+        r.shot_frames_near_still += w.still_shot_frames;
+        w.still_shot_frames = 0;
+      }
       w.state = k.action_state;
       w.sub_state = k.sub_state;
     }
+  }
+  r.flips = flips.count;
+  r.longest_flip_run_frames = flips.longest_run_frames;
+  for (const auto& [pair, count] : flips.by_pair) {
+    if (count <= r.flip_pair_count) continue;
+    r.flip_pair_count = count;
+    r.flip_pair[0] = pair.first;
+    r.flip_pair[1] = pair.second;
   }
   r.match = observer.report();
   return r;
@@ -77,8 +136,8 @@ KeeperReport watch_keepers(const ObserverOptions& options) {
 
 std::string format_keeper_report(const KeeperReport& r) {
   const double rate = r.match.rate > 0 ? static_cast<double>(r.match.rate) : 60.0;
-  char buf[512];
-  std::snprintf(buf, sizeof buf,
+  char buf[1024];
+  const int n = std::snprintf(buf, sizeof buf,
                 "%-22s %10d %10d\n%-22s %10d %10d\n%-22s %10d %10d\n%-22s %10d %10d\n"
                 "%-22s %10.1f s\n%-22s %10.1f s (state %d)\n%-22s %10d\n",
                 "keeper holds", r.holds[0], r.holds[1], "keeper throws", r.throws[0], r.throws[1], "keeper kicks",
@@ -86,6 +145,12 @@ std::string format_keeper_report(const KeeperReport& r) {
                 static_cast<double>(r.longest_hold_frames) / rate, "longest keeper stall",
                 static_cast<double>(r.longest_stall_frames) / rate, r.longest_stall_state, "keeper stalls over 4 s",
                 r.stalls_over_4s);
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof buf)
+    std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n),
+                  "%-22s %10d (most %d<->%d: %d; longest run %.1f s)\n%-22s %10d (standing still %d)\n", "keeper flips",
+                  r.flips, r.flip_pair[0], r.flip_pair[1], r.flip_pair_count,
+                  static_cast<double>(r.longest_flip_run_frames) / rate, "shot frames within 2 m", r.shot_frames_near,
+                  r.shot_frames_near_still);
   return buf;
 }
 

@@ -4,7 +4,10 @@
 // the longest he stood in one state and place while the ball moved.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "match/harness/match_observer.h"
 
@@ -20,6 +23,49 @@ struct KeeperReport {
   std::uint32_t longest_stall_frames = 0;
   std::uint8_t longest_stall_state = 0;
   int stalls_over_4s = 0;
+  // A flip: in open play he goes back into the state he left after at most
+  // kKeeperFlipFrames in the one between. The pair most often flipped
+  // (the lower state first), its count, and the longest unbroken run of
+  // flips.
+  int flips = 0;
+  std::uint8_t flip_pair[2] = {};
+  int flip_pair_count = 0;
+  std::uint32_t longest_flip_run_frames = 0;
+  // Frames in open play a shot was within two metres of a keeper (a ball
+  // resting in the net after a goal is no longer play), and of them those
+  // with him standing still in his positioning (not holding his spot
+  // through his reaction delay) for a shot he did not play.
+  int shot_frames_near = 0;
+  int shot_frames_near_still = 0;
+};
+
+// At most this many frames (at 60 Hz; scaled to the rate) in the state
+// between make a return a flip.
+inline constexpr int kKeeperFlipFrames = 6;
+
+// The flips of one or more keepers: the count, the count by pair of states
+// (the lower state first) and the longest unbroken run of flips. Flips in
+// a run follow each other within twice the flip window.
+struct KeeperFlips {
+  int count = 0;
+  std::map<std::pair<std::uint8_t, std::uint8_t>, int> by_pair;
+  std::uint32_t longest_run_frames = 0;
+};
+
+// Follows one keeper's action state frame by frame and counts his flips.
+class KeeperFlipTrack {
+ public:
+  explicit KeeperFlipTrack(int rate) : window_(static_cast<std::uint32_t>(kKeeperFlipFrames * rate / 60)) {}
+  // His state after frame `frame` (counted from 1), and whether play is open.
+  void step(std::uint8_t state, bool play, std::uint32_t frame, KeeperFlips& flips);
+
+ private:
+  std::uint32_t window_;
+  std::uint8_t state_ = 255;
+  std::uint8_t previous_ = 255;
+  std::uint32_t frames_in_state_ = 0;
+  std::uint32_t run_start_ = 0;
+  std::uint32_t last_flip_ = 0;
 };
 
 KeeperReport watch_keepers(const ObserverOptions& options);

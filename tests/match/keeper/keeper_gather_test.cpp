@@ -82,8 +82,12 @@ TEST_P(KeeperGather, TheGatherEndsInHisHandsOrSetAndBackInPosition) {
 }
 
 // A ball resting at his feet in open play, his to play (he touched it last,
-// and it counts as his): he takes it in his hands or plays it away within
-// ten seconds, never stands on it.
+// and it counts as his): he takes it in his hands or plays it within ten
+// seconds, never stands on it. Played is the ball taken well away from where
+// it lay, kicked or carried: a computer keeper who plays it as a field
+// player may run it out of his area with nobody near. Given the carry he
+// chases his own push onto a ball still within his reach, which must not
+// hold him on the spot.
 TEST_P(KeeperGather, ABallAtHisFeetIsTakenOrPlayedNotStoodOn) {
   struct Case {
     const char* what;
@@ -95,7 +99,8 @@ TEST_P(KeeperGather, ABallAtHisFeetIsTakenOrPlayedNotStoodOn) {
     SetUp();
     MatchPlayer& k = keeper_in(kActKeeperPosition);
     set_game_state(1, kSituationOpenPlay);
-    kvtest::place_moving_ball(kKeeperX + 60.0f, -28.0f, 0.0f, 0, 0);
+    constexpr float kBallX = kKeeperX + 60.0f;
+    kvtest::place_moving_ball(kBallX, -28.0f, 0.0f, 0, 0);
     g_ball_play.ball_owner = kKeeper;
     g_ball_play.ball_controller = kKeeper;
     g_ball_play.touch_run = c.touch_run;
@@ -105,7 +110,7 @@ TEST_P(KeeperGather, ABallAtHisFeetIsTakenOrPlayedNotStoodOn) {
     for (; frames < 10 * match_shorthands::fps() && !dealt_with; ++frames) {
       kvtest::run_scenario_frames(1);
       const bool in_hands = k.action_state == kActKeeperHolding || g_ball.m.flight_state == kBallHeld;
-      const bool played = std::abs(g_ball.m.x - k.x) + std::abs(g_ball.m.z - k.z) > 1200.0f;
+      const bool played = std::abs(g_ball.m.x - kBallX) + std::abs(g_ball.m.z) > 1200.0f;
       dealt_with = in_hands || played;
     }
     EXPECT_TRUE(dealt_with) << "state " << int(k.action_state) << " sub " << k.sub_state << " ball " << g_ball.m.x << ","

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/actions/shared/ball_views.h"
+#include "match/actions/shared/player_services.h"
 #include "match/keeper/keeper_choice.h"
 #include "match/keeper/keeper_step.h"
 #include "match/ai/tactics/team_analysis.h"
@@ -240,6 +242,28 @@ TEST_F(KeeperStep, FreeKeeperReturnsToPositioning) {
   MatchPlayer& f = kvtest::place_scenario_player({.id = kForward0, .x = 0.0f, .z = 0.0f, .action_state = 130});
   special_state_dispatch(&f);
   EXPECT_EQ(f.action_state, 7);
+}
+
+// A keeper in his positioning with the ball at his feet, his own, plans
+// where he meets it at the dribbling reach (his ball view, fresh) as he
+// takes it on, whichever way the ball lies from him.
+TEST_F(KeeperStep, AKeeperOnTheBallPlansHisTouchOfIt) {
+  for (const float bz : {-150.0f, 0.0f, 150.0f}) {
+    SCOPED_TRACE(bz);
+    SetUp();
+    MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper0, .x = -12000.0f, .z = 0.0f, .action_state = 130});
+    k.controller_index = kNoPad;
+    set_game_state(1, kSituationOpenPlay);
+    kvtest::place_moving_ball(-11850.0f, kBallRestHeight, bz, kTowardPlusX, 600);
+    record_ball_touch(kKeeper0);
+    g_ball_play.ball_owner = kKeeper0;
+    kvtest::refresh_player_geometry();
+    clear_player_ball_view(&k);
+    player_cpu_step(&k);
+    const PlayerBallView* view = player_ball_view(&k);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->state, 0) << "state " << int(k.action_state);
+  }
 }
 
 // The keeper codes the game gives no handler leave a keeper as he is (his

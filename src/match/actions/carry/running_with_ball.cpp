@@ -717,11 +717,16 @@ void long_push_step(MatchPlayer* p) {
   std::int32_t g = r.T;
   if (!start_ball_action(p, kContextAfterMotion) && !has_return_state(p)) {
     if (choose_on_ball_action(p)) return;
-    g = std::min(r.need(), r.T);
-    if ((room_to_turn(p) || r.H0 < reach(p, 192)) && r.S > r.cap(4352) && g < r.T * 7 / 10 && r.T >= r.S) {
-      restart_motion(p, kBraking, 0, 4);
-      p->sub_state = sub_code(RunWithBallStep::kFreshRunClear);
-      return;
+    // The speed needed to reach the ball caps the chase only while he has
+    // room to turn or the ball is up: a ball resting within his reach
+    // needs no speed, and capping by it would hold him on the spot.
+    if (room_to_turn(p) || r.H0 < reach(p, 192)) {
+      g = std::min(r.need(), r.T);
+      if (r.S > r.cap(4352) && g < r.T * 7 / 10 && r.T >= r.S) {
+        restart_motion(p, kBraking, 0, 4);
+        p->sub_state = sub_code(RunWithBallStep::kFreshRunClear);
+        return;
+      }
     }
     if (!pad_given() && is_ball_controller(p)) {
       stop_on_loose_ball(p);

@@ -152,7 +152,10 @@ TEST_P(GaugeKick, AComputerShotInRangeGoesBetweenThePosts) {
       ASSERT_EQ(shots, 1) << "the ball is at " << g_ball.m.x << ", " << g_ball.m.z;
       const RuleEventEntry shot = latest_shot();
       EXPECT_EQ(shot.player, kShooter);
-      EXPECT_EQ(shot.payload[kShotKindAt], 1);
+      // An open-play shot: kind 1, or 9 when he strikes from the gauge
+      // kick's run-up forms, having run onto the ball he stood over.
+      const std::uint8_t kind = shot.payload[kShotKindAt];
+      EXPECT_TRUE(kind == 1 || kind == 9) << int(kind);
       EXPECT_EQ(g_ball_play.touch_ids[0], kShooter);
       ASSERT_TRUE(crossing.found) << "the shot stopped short";
       if (std::fabs(crossing.z) < kPostZ) ++between_posts;
