@@ -192,6 +192,26 @@ TEST_F(MotionCatalogueTest, FollowUpChainsEndInALoop) {
   }
 }
 
+// The turns on the spot (897-899 from the stand, 900 from the watching
+// stand) are played until they finish and the player is put back on his
+// stand: a turn that looped would keep him turning where he stands.
+TEST_F(MotionCatalogueTest, TheTurnsOnTheSpotEndAndGoBackToTheStand) {
+  struct Case {
+    int id;
+    int stand;
+  };
+  for (const Case c : {Case{897, 0}, Case{898, 0}, Case{899, 0}, Case{900, 447}}) {
+    const MotionCatalogueRow& r = rows[static_cast<std::size_t>(c.id)];
+    SCOPED_TRACE(c.id);
+    EXPECT_FALSE(r.loops);
+    EXPECT_EQ(r.follow, c.stand);
+    EXPECT_EQ(r.speed, 0);
+    // Long enough that the turn is spread over frames (the turn step is
+    // the angle over the length less two).
+    EXPECT_GE(r.length, 24);
+  }
+}
+
 TEST_F(MotionCatalogueTest, KicksStrikeInsideTheirLengthAndRunsRunAtRunningSpeeds) {
   for (const MotionCatalogueRow& r : rows) {
     SCOPED_TRACE(r.id);
