@@ -395,7 +395,11 @@ TEST(RunWithBall, APlayerOnTheBallReachesItLyingAtRestAStepAway) {
       }
       EXPECT_GE(played, 0) << "he stood " << std::hypot(g_ball.m.x - p.x, g_ball.m.z - p.z)
                            << " from the ball in state " << int{p.action_state} << "/" << p.sub_state;
-      EXPECT_EQ(g_ball_play.ball_owner, kCarrier);
+      // He played it himself: on with him, or (lying behind him) passed back
+      // along the ground, when it runs loose from his foot.
+      EXPECT_EQ(g_ball_play.touch_ids[0], kCarrier);
+      EXPECT_TRUE(g_ball_play.ball_owner == kCarrier || p.action_state == kActKickRun)
+          << "state " << int{p.action_state};
     }
   }
 }
