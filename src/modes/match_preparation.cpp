@@ -33,7 +33,7 @@ void reset_side(int side) {
     for (int b = 0; b < kRunBlockSize; ++b) block[b] = 0;
     block[0] = 1;
   }
-  setup.tail_bytes[0] = setup.tail_bytes[1] = 0;
+  setup.tactic_trigger[0] = setup.tactic_trigger[1] = 0;
 }
 
 }  // namespace

@@ -307,7 +307,7 @@ void set_side_match_setup(int side, TeamId team) {
   const int sum = strategy[25] + strategy[26] + strategy[27];
   if (sum > 100)
     for (int k = 0; k < 3; ++k) strategy[25 + k] = static_cast<std::uint8_t>(strategy[25 + k] * 100 / sum);
-  std::memcpy(s.tail_bytes, strategy + 12, 4);
+  std::memcpy(s.tactic_trigger, strategy + 12, 4);
   std::memcpy(s.formation_blocks[s.formation] + 167, strategy + 31, 4);
   take_strategy_settings(s);
   sheet.line_up = identity_line_up();
@@ -362,7 +362,7 @@ void pack_side_match_setup(int side, std::uint8_t out[kSideMatchSetupSize]) {
   std::memcpy(out + 517, s.places, 20);
   std::memcpy(out + 537, s.current_roles, 11);
   std::memcpy(out + 588, s.strategy, kStrategyRowSize);
-  std::memcpy(out + 600, s.tail_bytes, 4);
+  std::memcpy(out + 600, s.tactic_trigger, 4);
 }
 
 void pack_team_sheet(int side, std::uint8_t out[kTeamSheetImageSize]) {

@@ -110,6 +110,9 @@ TEST_F(MatchSetupTest, ClubSetUpAndSheetBytes) {
   const std::vector<std::uint8_t> strategy = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 9, 0, 4, 0, 0, 0,
                                               255, 0, 255, 0, 255, 0, 1, 2, 3, 40, 33, 26, 0, 0, 0, 1, 2, 3, 4, 0};
   EXPECT_EQ(bytes(s + 588, 36), strategy);
+  // The row's four strategy buttons (bytes 12..15) are the side's prepared
+  // tactic codes, one per slot, as the match's tactics read them.
+  EXPECT_EQ(bytes(g_team_data.setups[1].tactic_trigger, 4), (std::vector<std::uint8_t>{4, 0, 0, 0}));
 
   std::uint8_t sheet[kTeamSheetImageSize];
   pack_team_sheet(1, sheet);

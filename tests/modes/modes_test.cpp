@@ -352,7 +352,7 @@ TEST(MatchData, BootResetLeavesSheetsFormationsAndRowsIdle) {
     g_team_data.sheets[side].takers[2] = 9;
     g_team_data.setups[side].formation = 1;
     g_team_data.setups[side].formation_blocks[1][32 + 9 * 10 + 4] = 1;
-    g_team_data.setups[side].tail_bytes[0] = 0x12;
+    g_team_data.setups[side].tactic_trigger[0] = 0x12;
   }
   g_controller_slots.rows[3].controller_index = 2;
   g_match_settings.stadium = 12;
@@ -393,7 +393,7 @@ TEST(MatchData, BootResetLeavesSheetsFormationsAndRowsIdle) {
       EXPECT_EQ(set[32 + 9 * p], 1) << "player " << p << " enabled";
       for (int b = 1; b < 9; ++b) EXPECT_EQ(set[32 + 9 * p + b], 0);
     }
-    EXPECT_EQ(g_team_data.setups[side].tail_bytes[0], 0);
+    EXPECT_EQ(g_team_data.setups[side].tactic_trigger[0], 0);
   }
   for (const ControllerSlot& row : g_controller_slots.rows) {
     EXPECT_EQ(row.controller_index, 255);

@@ -519,8 +519,8 @@ KV_RECORD_FIELDS(SquadPlayer,
   season_goals, season_counts, season_flags, injury_marks)
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
-KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks, places, current_roles, strategy,
-  role_slot, role_kind, role_value, tactic, tactic_level, pref_a, pref_b, pref_c, back_line_level, level_settings, tactic_trigger, tactic_mode,
+KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tactic_trigger, taker_byte, formation_blocks, places, current_roles, strategy,
+  role_slot, role_kind, role_value, tactic, tactic_level, pref_a, pref_b, pref_c, back_line_level, level_settings, tactic_mode,
   attack_weight, defence_weight, press_setting)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,

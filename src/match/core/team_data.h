@@ -115,14 +115,17 @@ struct SideMatchSetup {
   std::uint8_t formation = 0;
   std::uint8_t position_index = 0;
   std::uint8_t roles[kFormationCount][kLineupSize] = {};
-  // Bytes 600..603 of the stored set-up, its taker byte and the three
-  // formation blocks (bytes 4..516) the team-settings image carries.
-  std::uint8_t tail_bytes[4] = {};
+  // The tactic code prepared for each of the four tactic slots (0 none;
+  // switching slot k on makes its code active): bytes 600..603 of the
+  // stored set-up, the team's four strategy buttons. With the taker byte
+  // and the three formation blocks (bytes 4..516) the team-settings image
+  // carries them.
+  std::uint8_t tactic_trigger[4] = {};
   std::uint8_t taker_byte = 0;
   std::uint8_t formation_blocks[3][kFormationBlockSize] = {};
   // Copies of the current set's depths and widths (set bytes 1..20) and
   // roles (set bytes 21..31), and the team's strategy row (its bytes
-  // 12..15 live in tail_bytes).
+  // 12..15 live in tactic_trigger).
   std::uint8_t places[20] = {};
   std::uint8_t current_roles[11] = {};
   std::uint8_t strategy[36] = {};
@@ -147,11 +150,8 @@ struct SideMatchSetup {
   // three-way level of the back line and the three settings after it.
   std::uint8_t back_line_level = 0;
   std::uint8_t level_settings[3] = {};
-  // The tactic code prepared for each of the four tactic slots (0 none;
-  // switching slot k on makes its code active) and the tactic mode (1: a
-  // press and release of the modifier alone toggles slot 0, and the
-  // computer never switches slot 0 on by chance).
-  std::uint8_t tactic_trigger[4] = {};
+  // The tactic mode (1: a press and release of the modifier alone toggles
+  // slot 0, and the computer never switches slot 0 on by chance).
   std::uint8_t tactic_mode = 0;
   // The side's attack and defence weights: the attack share 100 x attack /
   // (attack + defence) sets how readily a computer side moves its attack

@@ -392,7 +392,7 @@ void export_team_settings(int team, std::uint8_t* image) {
     image[32 + 2 * i] = static_cast<std::uint8_t>(key & 0xff);
     image[33 + 2 * i] = static_cast<std::uint8_t>(key >> 8);
   }
-  std::memcpy(image + kImageTail, setup.tail_bytes, 4);
+  std::memcpy(image + kImageTail, setup.tactic_trigger, 4);
   image[kImagePosition] = fix_position_index(setup.formation_blocks[0], setup.position_index);
   image[kImageFormation] = setup.formation;
   for (int i = 0; i < kTakerCount; ++i) image[kImageTakers + static_cast<std::size_t>(i)] = sh.takers[kImageTakerOrder[i]];
@@ -426,7 +426,7 @@ bool import_team_settings(int team, const std::uint8_t* image, std::size_t size,
   }
   for (int b = 0; b < 3; ++b)
     std::memcpy(setup.formation_blocks[b], image + kImageBlocks + static_cast<std::size_t>(b) * kFormationBlockSize, kFormationBlockSize);
-  std::memcpy(setup.tail_bytes, image + kImageTail, 4);
+  std::memcpy(setup.tactic_trigger, image + kImageTail, 4);
   setup.formation = image[kImageFormation];
   setup.position_index = image[kImagePosition];
   return true;

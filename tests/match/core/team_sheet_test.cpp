@@ -202,7 +202,7 @@ TEST_F(TeamSheetTest, SettingsImageRoundTripAndChecks) {
   for (int i = 0; i < 11; ++i) setup.formation_blocks[0][i] = static_cast<std::uint8_t>(i);
   setup.formation_blocks[0][170] = 0x5a;
   setup.formation_blocks[2][0] = 3;
-  std::memcpy(setup.tail_bytes, "\x01\x02\x03\x04", 4);
+  std::memcpy(setup.tactic_trigger, "\x01\x02\x03\x04", 4);
 
   std::vector<std::uint8_t> image(kTeamSettingsImageSize);
   export_team_settings(1, image.data());
