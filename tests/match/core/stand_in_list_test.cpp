@@ -72,7 +72,7 @@ const std::set<std::string> kStandIns = {
     "shootout_interlude",
     "shot_curl_setup", "side_interception_setting",
     "sound_layer_hook", "speed_to_dropping_ball", "squad_halving_flag", "stadium_net_kind",
-    "start_press_chase", "start_running_challenge", "start_tackle_kind", "state11_aim_step",
+    "start_press_chase", "start_running_challenge", "state11_aim_step",
     "stick_mode_option", "switch_controlled_player", "tackle_from_behind_test",
     "team_pressure_value", "team_standing_class", "trot_blocked_b",
     "try_ball_meeting_motion", "try_body_push",

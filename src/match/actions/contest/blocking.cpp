@@ -6,6 +6,7 @@
 #include "graphics/data/skeleton_post.h"
 #include "match/core/match_shorthands.h"
 #include "match/actions/carry/carry_states.h"
+#include "match/actions/contest/body_move.h"
 #include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -143,7 +144,7 @@ int try_block_kick(MatchPlayer* p) {
   const std::uint8_t cls = motion_class_byte(m) / 2;
   if ((cls == 3 || cls == 4) && motion_frame_of(q) >= static_cast<float>(key_frame_of(m) + 4)) return 0;
   if (m == 237 || (is(m, {202, 238, 240, 241, 244, 246, 248, 251, 254, 258}) && shot_at_goal(q)))
-    return start_tackle_kind(p, 3);
+    return try_start_body_move(p, 3) ? 1 : 0;
   return 0;
 }
 
@@ -196,7 +197,7 @@ bool start_block_tackle(MatchPlayer* p, const MatchPlayer* x, std::uint16_t look
     if (is(x->action_state, {5, 6, 8, 10, 65})) mirror = side_flag(g - aB);
     const std::uint32_t gw = gap(p->wanted_angle, look);
     if (flag && gap(p->ball_angle, ball_dir()) >= 120) {
-      if (start_tackle_kind(p, 3)) return true;
+      if (try_start_body_move(p, 3)) return true;
       p->wanted_angle = old_wanted;
       return false;
     }
@@ -459,13 +460,13 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     if (dist_sq_to(p, O) > 262143u && dist_sq_to_point(p, f4) > 262143u) {
       if (gap(aB, g) <= 16) {
         if (match_random_below(2) == 0) return 0;
-        return start_tackle_kind(p, 2);
+        return try_start_body_move(p, 2) ? 1 : 0;
       }
       if (((e > 512 && gap(aB, ball_dir()) <= 48) || gap(aB, ball_dir()) <= 32) && match_random_below(6) == 0) {
-        if (start_tackle_kind(p, 2)) return 1;
+        if (try_start_body_move(p, 2)) return 1;
       } else if (gap(look, to_o) <= 32 && gap(look, O->facing) <= 32 && gap(look, ball_dir()) >= 80) {
         g_player_frame.meet_direction = aB;
-        if (start_tackle_kind(p, 4)) return 1;
+        if (try_start_body_move(p, 4)) return 1;
       }
     }
     if (gap(aB, O->facing) < 41 || c > 111) return block_tackle_at(bx, bz, O, aB, 0);

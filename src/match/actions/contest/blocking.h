@@ -17,8 +17,8 @@
 // Not started here yet: the throw-in-the-path blocks of action state 13
 // (motions 727, 729, 733) and the header or volley of state 68, whose
 // states have no handler yet; where the choice falls on them nothing
-// starts. The tackle starts of the second family (start_tackle_kind) start
-// nothing yet either; a refusal then leaves the player as he was.
+// starts. The body moves of the second family (kinds 2 to 4, state 12)
+// start through try_start_body_move; a refusal leaves the player as he was.
 #pragma once
 
 #include <cstdint>

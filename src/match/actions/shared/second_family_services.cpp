@@ -38,7 +38,3 @@ void build_active_player_lists() {
 
 void switch_controlled_player(MatchPlayer*) { note_neighbour_call("switch_controlled_player"); }
 
-int start_tackle_kind(MatchPlayer*, int) {
-  note_neighbour_call("start_tackle_kind");
-  return 0;
-}

@@ -27,7 +27,3 @@ void build_active_player_lists();
 void switch_controlled_player(MatchPlayer* player);
 void scan_opponents_around_player(MatchPlayer* player);
 
-// Starts a tackle of the second family (action state 12, a sub-state from
-// 192 up) of kind 2, 3 or 4; non-zero when started. Least behaviour until
-// those tackles exist: it starts nothing (0).
-int start_tackle_kind(MatchPlayer* player, int kind);

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "match/actions/contest/blocking.h"
 #include "match/actions/contest/body_move.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/core/action_codes.h"
@@ -17,6 +18,8 @@
 #include "match/core/match_random.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/ai/tactics/pressing_pairs.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -110,6 +113,46 @@ TEST_F(BodyMove, APlayerOnTheBallNeverStartsOne) {
     g_ball_play.ball_owner = kDefender;
     EXPECT_FALSE(try_start_body_move(&p, kind)) << kind;
     EXPECT_EQ(p.action_state, 7);
+  }
+}
+
+// A defender facing the opponent who is about to strike the ball toward him
+// throws a body move into its line (state 12, the block or a shoulder move
+// against that opponent); against an opponent in a plain run he does not.
+TEST_F(BodyMove, ABlockOfAKickStartsTheBodyMoveAgainstTheKicker) {
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const std::uint16_t motion : {std::uint16_t{237}, std::uint16_t{0}}) {
+      SCOPED_TRACE(testing::Message() << rate.name << ", kicker's motion " << motion);
+      kvtest::reset_scenario(5, rate.fps_kind);
+      // The kicker deep in his own half, facing up the pitch (+x) with the
+      // ball at his feet; the defender 500 in front of him, facing him.
+      MatchPlayer& q = kvtest::place_scenario_player(
+          {.id = kStriker, .x = -3600.0f, .z = 0.0f, .facing = 0, .motion = motion, .action_state = 0});
+      set_motion(motion_player_of(q), motion, 0);
+      kvtest::place_moving_ball(-3540.0f, kBallRestHeight, 0.0f, 0, 0);
+      g_ball_play.ball_owner = kStriker;
+      g_ball_play.touch_ids[0] = kStriker;
+      g_ball_play.out_of_possession[1] = 1;
+      g_active_player_pair[0] = {.active = kStriker, .second = kNoPlayer};
+      g_active_player_pair[1] = {.active = kDefender, .second = kNoPlayer};
+      MatchPlayer& p = kvtest::place_scenario_player(
+          {.id = kDefender, .x = -3100.0f, .z = 0.0f, .facing = 0x8000, .speed = 1024, .action_state = 7});
+      p.move_angle = 0x8000;
+      p.control_kind = 1;
+      kvtest::refresh_player_geometry();
+      // The kicker's side has him as its pressing man, as the match's
+      // pressing pairs would.
+      set_pressing_pair_near_ball(0, 1);
+      const int started = try_block_kick(&p);
+      if (motion == 237) {
+        EXPECT_NE(started, 0);
+        EXPECT_EQ(p.action_state, kActChallenge);
+        EXPECT_TRUE(p.sub_state == 192 || (p.sub_state >= 203 && p.sub_state <= 205)) << p.sub_state;
+      } else {
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(p.action_state, 7);
+      }
+    }
   }
 }
 
