@@ -723,15 +723,19 @@ void job_ai_on_ball(MatchPlayer* p) {
   // 1.
   defending_fields::marking_target(p) = 0;
   p->pressure_mode = kNeutralPressure;
-  // 2. (The side's chain, dribble-run and skill-move words are kept by the
-  // task machine as it is.) The side's open way is read afresh for the new
-  // man on the ball.
+  // 2. A new man on the ball starts afresh: no task, no dribble run or
+  // skill move left over from the side's last ball player, the sector
+  // lists in their first order, and the side's open way read for him.
   if (p->job_phase != 1) {
     ai_set_task(p, 0);
     df::job_target(p) = 0;
     df::ai_saved_commands(p) = 0;
     df::ai_hold_timer(p) = 0;
+    SideAiState& side = side_ai(p);
+    side.counter = 0;
+    side.hold_countdown = 0;
     p->job_phase = 1;
+    fill_sector_lists(255);
     g_rule_event.open_lane[p->side & 1] = count_opponents_in_way(p, p->goal_angle) == 0 ? 1 : 0;
     scan_opponents_around_player(p);
   }

@@ -10,6 +10,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/tactics/match_injuries.h"
+#include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/core/match_scores.h"
 #include "match/core/team_data.h"
@@ -49,6 +50,7 @@ constexpr std::int32_t kKeyKindDraw = 50;
 constexpr std::int32_t kFarBack = -32767;
 constexpr int kOutfieldPlayers = 10;
 constexpr std::uint8_t kFirstOutfieldSide0 = 2, kFirstOutfieldSide1 = 13;
+constexpr std::uint8_t kBallPlayerJob = 12;
 constexpr std::uint8_t kNoOneTwo = 255;
 // reset_player_ai: the position codes; the frames (60 Hz) of the job-age draw.
 constexpr std::int32_t kPositionCodes = 9;
@@ -487,6 +489,9 @@ int role_position_code(std::uint8_t role) {
 void set_player_job(MatchPlayer* player, std::uint8_t job) { set_player_job_phase(player, job, 0); }
 
 void set_player_job_phase(MatchPlayer* player, std::uint8_t job, std::uint8_t phase) {
+  // The task block lives only as long as he holds the ball player's job:
+  // leaving it by any route ends his task with it.
+  if (player->job == kBallPlayerJob && job != kBallPlayerJob) clear_ai_block(player);
   player->job = job;
   player->job_phase = phase;
   player->rethink_flags |= 1u;

@@ -27,6 +27,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/scenario.h"
+#include "match/motion/sectors_and_lanes.h"
 
 namespace {
 
@@ -466,6 +467,71 @@ TEST_P(AttackingJobs, BallPlayerJobEndsTheFrameHeIsNoLongerTheBallPlayer) {
   job_ai_on_ball(&p);
   EXPECT_EQ(p.job, 8);
   EXPECT_EQ(p.pressure_mode, 4);
+}
+
+// His task block lives only while he holds the ball player's job: leaving
+// it for any job, by the dispatcher's hand-out or a restart's job, ends it;
+// staying on it, or a change between other jobs (which keep their own
+// values in the task field), leaves it.
+TEST_P(AttackingJobs, LeavingTheBallPlayerJobEndsHisTaskWhateverTheRoute) {
+  struct Case {
+    const char* what;
+    std::uint8_t from, to;
+    bool only_if_changed, cleared;
+  };
+  const Case cases[] = {
+      {"the hand-out gives him the active support job", 12, 14, true, true},
+      {"the hand-out gives him the cover job", 12, 37, true, true},
+      {"a throw-in job", 12, 3, false, true},
+      {"the hand-out keeps him on the ball", 12, 12, true, false},
+      {"the job set again", 12, 12, false, false},
+      {"support to the attack job", 14, 8, true, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = player_by_id(7);
+    p.job = c.from;
+    p.job_phase = 1;
+    p.ai_task = 10;
+    p.ai_subtask = 3;
+    p.ai_target = 9;
+    p.ai_saved_bits = 0x20;
+    p.ai_word = 5;
+    p.ai_timer = 11;
+    if (c.only_if_changed) set_player_job_if_changed(&p, c.to);
+    else set_player_job(&p, c.to);
+    EXPECT_EQ(p.job, c.to) << c.what;
+    EXPECT_EQ(p.ai_task, c.cleared ? 0 : 10) << c.what;
+    EXPECT_EQ(p.ai_subtask, c.cleared ? 0u : 3u) << c.what;
+    EXPECT_EQ(p.ai_target, c.cleared ? 0 : 9) << c.what;
+    EXPECT_EQ(p.ai_saved_bits, c.cleared ? 0 : 0x20) << c.what;
+    EXPECT_EQ(p.ai_word, c.cleared ? 0 : 5) << c.what;
+    EXPECT_EQ(p.ai_timer, c.cleared ? 0 : 11) << c.what;
+  }
+}
+
+// A man who takes the ball player's job starts without the dribble run or
+// skill move of the side's last ball player, with the sector lists in their
+// first order.
+TEST_P(AttackingJobs, ANewBallPlayerStartsWithoutTheLastOnesRunOrSkillMove) {
+  MatchPlayer& p = player_by_id(7);
+  SideAiState& side = g_computer_players.side[0];
+  side.counter = 0x13;        // a wide run three frames on
+  side.hold_countdown = 6;    // a skill move still playing
+  side.hold_parameter = 7;
+  fill_sector_lists(3);       // the flank lists in their other order
+  const std::uint8_t flank_second = g_sector_lists.list[kListG][1];
+  fill_sector_lists(255);
+  const std::uint8_t first_order = g_sector_lists.list[kListG][1];
+  ASSERT_NE(flank_second, first_order);
+  fill_sector_lists(3);
+  p.job = 12;
+  p.job_phase = 0;
+  g_ball_play.ball_owner = 0;  // he is no longer the ball player: the job ends after its first frame
+  job_ai_on_ball(&p);
+  EXPECT_EQ(side.counter, 0);
+  EXPECT_EQ(side.hold_countdown, 0);
+  EXPECT_EQ(g_sector_lists.list[kListG][1], first_order);
 }
 
 // The active man of the side with the ball, on a loose ball in the gauge
