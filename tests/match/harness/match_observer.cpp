@@ -636,6 +636,7 @@ void MatchObserver::count_attacking() {
   bool near = false, runner = false, in_front = true;
   float nearest = 1e18f;
   std::uint8_t nearest_job = 0;
+  int nearest_id = 0;
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& m = g_match_players.slots[id];
     if ((m.team & 1) != team || id == holder || is_keeper_id(static_cast<std::uint8_t>(id)) || m.x == kOffPitchX) {
@@ -645,7 +646,7 @@ void MatchObserver::count_attacking() {
     report_.mate_job_frames[m.job & 63] += 1;
     const float dx = m.x - c.x, dz = m.z - c.z;
     const float d2 = dx * dx + dz * dz;
-    if (d2 < nearest) nearest = d2, nearest_job = m.job;
+    if (d2 < nearest) nearest = d2, nearest_job = m.job, nearest_id = id;
     if (s * m.x > s * c.x) in_front = false;
     if (d2 <= kMateNear * kMateNear) near = true;
     if (s * m.x > s * c.x && s * m.vx > kRunnerSpeed) runner = true;
@@ -653,7 +654,19 @@ void MatchObserver::count_attacking() {
     job_at_pass_[id] = m.job;
   }
   if (near) report_.carrier_mate_near_frames += 1;
-  else report_.alone_nearest_job_frames[nearest_job & 63] += 1;
+  else {
+    report_.alone_nearest_job_frames[nearest_job & 63] += 1;
+    if (nearest_id != 0) {
+      const MatchPlayer& m = g_match_players.slots[nearest_id];
+      report_.alone_mode_frames[m.pressure_mode & 7] += 1;
+      report_.alone_speed_sum += m.speed;
+      report_.alone_cap_sum += m.action_param_a;
+      report_.alone_to_target_sum += std::hypot(m.target_x - m.x, m.target_z - m.z);
+      const float gap = std::hypot(m.target_x - c.x, m.target_z - c.z);
+      report_.alone_target_gap_sum += gap;
+      if (gap <= kMateNear) report_.alone_target_near_frames += 1;
+    }
+  }
   last_holder_ = holder;
   holder_x_ = c.x;
   if (s * g_ball.m.x > 0.0f) {
@@ -1007,6 +1020,20 @@ std::string format_report(const MatchReport& r) {
     if (r.offside_pass_jobs[j] > 0) std::snprintf(item, sizeof item, " %d:%d", j, r.offside_pass_jobs[j]), offside += item;
   }
   out += jobs + "\n" + alone + "\n" + offside + "\n";
+  {
+    const std::uint64_t alone_frames = r.carrier_frames - r.carrier_mate_near_frames;
+    const double n = alone_frames > 0 ? static_cast<double>(alone_frames) : 1.0;
+    std::string modes = "alone: nearest's mode %";
+    for (int k = 0; k < 8; ++k) {
+      char item[32];
+      const double share = per_cent(r.alone_mode_frames[k], alone_frames);
+      if (share >= 1.0) std::snprintf(item, sizeof item, " %d:%.0f", k, share), modes += item;
+    }
+    std::snprintf(line, sizeof line, "; speed %.0f, cap %.0f, to his target %.0f, target to carrier %.0f (within 15 m %.0f %%)\n",
+                  r.alone_speed_sum / n, r.alone_cap_sum / n, r.alone_to_target_sum / n, r.alone_target_gap_sum / n,
+                  per_cent(r.alone_target_near_frames, alone_frames));
+    out += modes + line;
+  }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);
   out += line;

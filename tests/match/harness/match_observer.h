@@ -290,6 +290,13 @@ struct MatchReport {
   std::uint64_t alone_nearest_job_frames[64] = {};
   int offside_pass_jobs[64] = {};
   int runnerless_spells_carrier_in_front = 0;
+  // In the frames no mate is within 15 m, the nearest mate: his pressure
+  // mode, and summed his speed, his run-speed cap, his distance to his
+  // target and his target's distance to the carrier (in units), with the
+  // frames his target lay within 15 m of the carrier.
+  std::uint64_t alone_mode_frames[8] = {};
+  double alone_speed_sum = 0.0, alone_cap_sum = 0.0, alone_to_target_sum = 0.0, alone_target_gap_sum = 0.0;
+  std::uint64_t alone_target_near_frames = 0;
   // Passes at which the offside watch marked a team-mate beyond the line
   // (whether or not he then played the ball).
   int offside_marks = 0;
