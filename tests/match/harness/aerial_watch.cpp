@@ -44,13 +44,13 @@ bool in_play() {
 
 float dist(float ax, float az, float bx, float bz) { return std::hypot(ax - bx, az - bz); }
 
-void begin(HighBall &h, std::uint32_t frame, std::uint8_t kicker) {
+void begin(HighBall& h, std::uint32_t frame, std::uint8_t kicker) {
   h = HighBall{};
   h.on = true;
   h.kick_frame = frame;
   h.kicker = kicker;
   h.kicker_state = kicker >= 1 && kicker <= 22 ? player_by_id(kicker).action_state : 0;
-  const BallPrediction &p = g_ball.prediction;
+  const BallPrediction& p = g_ball.prediction;
   bool peaked = false;
   for (int i = 0; i < kPredictionFrames; ++i) {
     if (p.y[i] < kHighBall) peaked = true;
@@ -64,16 +64,16 @@ void begin(HighBall &h, std::uint32_t frame, std::uint8_t kicker) {
   h.land_x = static_cast<float>(g_ball_play.landing_point_x);
   h.land_z = static_cast<float>(g_ball_play.landing_point_z);
   for (std::uint8_t id = 1; id <= 22; ++id) {
-    const MatchPlayer &m = player_by_id(id);
+    const MatchPlayer& m = player_by_id(id);
     h.men[id].x0 = m.x;
     h.men[id].z0 = m.z;
   }
 }
 
-void follow(HighBall &h, std::uint32_t frame) {
+void follow(HighBall& h, std::uint32_t frame) {
   for (std::uint8_t id = 1; id <= 22; ++id) {
-    const MatchPlayer &m = player_by_id(id);
-    ManTrack &t = h.men[id];
+    const MatchPlayer& m = player_by_id(id);
+    ManTrack& t = h.men[id];
     if (m.action_state != t.last_state || m.sub_state != t.last_sub) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%s%u.%u@%u", t.states.empty() ? "" : ">", m.action_state, m.sub_state,
@@ -85,7 +85,7 @@ void follow(HighBall &h, std::uint32_t frame) {
   }
 }
 
-void finish(const HighBall &h, std::uint32_t frame, const char *why, std::uint8_t toucher) {
+void finish(const HighBall& h, std::uint32_t frame, const char* why, std::uint8_t toucher) {
   std::printf(
       "HB kick f%u by %u (st %u) drop in %d at (%.0f,%.0f) land "
       "(%.0f,%.0f) ball now (%.0f,%.0f,h%.0f) +%u %s",
@@ -97,7 +97,7 @@ void finish(const HighBall &h, std::uint32_t frame, const char *why, std::uint8_
     std::uint8_t best[2] = {255, 255};
     float bd[2] = {1e9f, 1e9f};
     for (std::uint8_t id = first_id_of_side(side); id < first_id_of_side(side) + kPlayersPerSide; ++id) {
-      const MatchPlayer &m = player_by_id(id);
+      const MatchPlayer& m = player_by_id(id);
       const float d = dist(m.x, m.z, g_ball.m.x, g_ball.m.z);
       if (d < bd[0]) {
         bd[1] = bd[0];
@@ -111,22 +111,23 @@ void finish(const HighBall &h, std::uint32_t frame, const char *why, std::uint8_
     }
     for (int k = 0; k < 2; ++k) {
       if (best[k] == 255) continue;
-      const MatchPlayer &m = player_by_id(best[k]);
-      const ManTrack &t = h.men[best[k]];
+      const MatchPlayer& m = player_by_id(best[k]);
+      const ManTrack& t = h.men[best[k]];
       std::printf(
           "   s%d p%-2u ck%u job%-2u act%c ph%u as%u  kick %.0f from "
           "drop, now %.0f from ball (%.0f from drop)  "
-          "spd %d  %s\n",
+          "spd %d  reach %d meet h%d in %u  %s\n",
           side, best[k], m.control_kind, m.job, g_active_player_pair[side].active == best[k] ? 'A' : '-',
           m.attack_mode_phase, m.aerial_step, dist(t.x0, t.z0, h.drop_x, h.drop_z), bd[k],
-          dist(m.x, m.z, h.drop_x, h.drop_z), m.speed, t.states.c_str());
+          dist(m.x, m.z, h.drop_x, h.drop_z), m.speed, m.action_param_a, m.action_param_d, m.state_bytes[3],
+          t.states.c_str());
     }
   }
 }
 
 }  // namespace
 
-MatchReport trace_high_balls(const ObserverOptions &options, std::uint32_t follow_from, std::uint8_t follow_id) {
+MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follow_from, std::uint8_t follow_id) {
   setup_observed_match(options);
   MatchObserver observer(options);
   HighBall h;
@@ -159,7 +160,7 @@ MatchReport trace_high_balls(const ObserverOptions &options, std::uint32_t follo
     }
     if (h.on) follow(h, frame);
     if (follow_id >= 1 && follow_id <= 22 && frame >= follow_from && frame <= follow_from + 200) {
-      const MatchPlayer &m = player_by_id(follow_id);
+      const MatchPlayer& m = player_by_id(follow_id);
       int fall = -1;
       bool peaked = false;
       for (int i = 0; i < kPredictionFrames; ++i) {

@@ -13,6 +13,6 @@
 
 namespace kvtest {
 
-MatchReport trace_high_balls(const ObserverOptions &options, std::uint32_t follow_from = 0, std::uint8_t follow_id = 0);
+MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follow_from = 0, std::uint8_t follow_id = 0);
 
 }  // namespace kvtest
