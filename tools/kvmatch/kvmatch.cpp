@@ -3,7 +3,7 @@
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
-//           [--strategy A,B]
+//           [--strategy A,B] [--aerial 1] [--follow FRAME,ID]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -17,6 +17,11 @@
 // cause (unstruck, off line, a near miss past the receiver, elsewhere);
 // --passes 2 also lists each lost pass with the passer's and the receiver's
 // state changes.
+// --aerial 1 follows every high ball in open play from the touch that sent
+// it up to where it drops to head height and lists the two men of each team
+// nearest it (where they stood at the kick and at the drop, their states);
+// --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
+// 200 frames from FRAME.
 // --injuries 1 plays with injuries on and reports them and the team sheets;
 // --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
@@ -40,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "match/harness/aerial_watch.h"
 #include "match/harness/decision_watch.h"
 #include "match/harness/injury_watch.h"
 #include "match/harness/keeper_watch.h"
@@ -52,7 +58,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
-               "[--strategy A,B]\n");
+               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -118,6 +124,8 @@ int main(int argc, char** argv) {
   bool passes = false;
   bool pass_trace = false;
   bool with_setup = false;
+  bool aerial = false;
+  long follow[2] = {0, 0};
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -140,6 +148,13 @@ int main(int argc, char** argv) {
       o.minutes = static_cast<int>(v);
     } else if (std::strcmp(arg, "--decisions") == 0 && parse_uint(value, 0, 1, v)) {
       decisions = v == 1;
+    } else if (std::strcmp(arg, "--aerial") == 0 && parse_uint(value, 0, 1, v)) {
+      aerial = v == 1;
+    } else if (std::strcmp(arg, "--follow") == 0 && read_side_pair(value, 0, 1000000, false, pair) && pair[1] >= 1 &&
+               pair[1] <= 22) {
+      follow[0] = pair[0];
+      follow[1] = pair[1];
+      aerial = true;
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 2, v)) {
@@ -171,12 +186,17 @@ int main(int argc, char** argv) {
   kvtest::InjuryReport inj;
   kvtest::KeeperReport kr;
   kvtest::PassReport pr;
-  if (decisions) d = kvtest::watch_decisions(o);
+  kvtest::MatchReport aerial_report;
+  if (aerial)
+    aerial_report =
+        kvtest::trace_high_balls(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
+  else if (decisions) d = kvtest::watch_decisions(o);
   else if (o.injuries) inj = kvtest::watch_injuries(o);
   else if (keepers) kr = kvtest::watch_keepers(o);
   else if (passes) pr = kvtest::watch_passes(o, pass_trace);
   const kvtest::MatchReport r =
-      decisions ? d.match
+      aerial      ? aerial_report
+      : decisions ? d.match
                 : (o.injuries ? inj.match : (keepers ? kr.match : (passes ? pr.match : kvtest::observe_match(o))));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("seed %u, %d Hz, %d minutes, teams %u,%u\n", o.seed, o.rate, o.minutes, o.team_ability[0],

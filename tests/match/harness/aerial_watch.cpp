@@ -1,0 +1,189 @@
+#include "match/harness/aerial_watch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_state.h"
+
+namespace kvtest {
+
+namespace {
+
+// A ball counts as high when its path climbs above this, and it has dropped
+// when it comes down through the head height below.
+constexpr float kHighBall = -700.0f;
+constexpr float kHeadHeight = -420.0f;
+
+struct ManTrack {
+  float x0 = 0, z0 = 0;
+  std::string states;
+  std::uint8_t last_state = 255;
+  std::uint16_t last_sub = 0xffff;
+};
+
+struct HighBall {
+  bool on = false;
+  std::uint32_t kick_frame = 0;
+  std::uint8_t kicker = 255;
+  std::uint8_t kicker_state = 0;
+  int drop_index = -1;  // frames after the kick, -1 when it never drops in view
+  float drop_x = 0, drop_z = 0, land_x = 0, land_z = 0;
+  ManTrack men[23];
+};
+
+bool in_play() {
+  return g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
+}
+
+float dist(float ax, float az, float bx, float bz) { return std::hypot(ax - bx, az - bz); }
+
+void begin(HighBall& h, std::uint32_t frame, std::uint8_t kicker) {
+  h = HighBall{};
+  h.on = true;
+  h.kick_frame = frame;
+  h.kicker = kicker;
+  h.kicker_state = kicker >= 1 && kicker <= 22 ? player_by_id(kicker).action_state : 0;
+  const BallPrediction& p = g_ball.prediction;
+  bool peaked = false;
+  for (int i = 0; i < kPredictionFrames; ++i) {
+    if (p.y[i] < kHighBall) peaked = true;
+    if (peaked && p.y[i] > kHeadHeight) {
+      h.drop_index = i;
+      h.drop_x = p.x[i];
+      h.drop_z = p.z[i];
+      break;
+    }
+  }
+  h.land_x = static_cast<float>(g_ball_play.landing_point_x);
+  h.land_z = static_cast<float>(g_ball_play.landing_point_z);
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    const MatchPlayer& m = player_by_id(id);
+    h.men[id].x0 = m.x;
+    h.men[id].z0 = m.z;
+  }
+}
+
+void follow(HighBall& h, std::uint32_t frame) {
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    const MatchPlayer& m = player_by_id(id);
+    ManTrack& t = h.men[id];
+    if (m.action_state != t.last_state || m.sub_state != t.last_sub) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%s%u.%u@%u", t.states.empty() ? "" : ">", m.action_state, m.sub_state,
+                    frame - h.kick_frame);
+      if (t.states.size() < 160) t.states += buf;
+      t.last_state = m.action_state;
+      t.last_sub = m.sub_state;
+    }
+  }
+}
+
+void finish(const HighBall& h, std::uint32_t frame, const char* why, std::uint8_t toucher) {
+  std::printf(
+      "HB kick f%u by %u (st %u) drop in %d at (%.0f,%.0f) land "
+      "(%.0f,%.0f) ball now (%.0f,%.0f,h%.0f) +%u %s",
+      h.kick_frame, h.kicker, h.kicker_state, h.drop_index, h.drop_x, h.drop_z, h.land_x, h.land_z, g_ball.m.x,
+      g_ball.m.z, g_ball.m.y, frame - h.kick_frame, why);
+  if (toucher >= 1 && toucher <= 22) std::printf(" next %u st %u", toucher, player_by_id(toucher).action_state);
+  std::printf("\n");
+  for (int side = 0; side < 2; ++side) {
+    std::uint8_t best[2] = {255, 255};
+    float bd[2] = {1e9f, 1e9f};
+    for (std::uint8_t id = first_id_of_side(side); id < first_id_of_side(side) + kPlayersPerSide; ++id) {
+      const MatchPlayer& m = player_by_id(id);
+      const float d = dist(m.x, m.z, g_ball.m.x, g_ball.m.z);
+      if (d < bd[0]) {
+        bd[1] = bd[0];
+        best[1] = best[0];
+        bd[0] = d;
+        best[0] = id;
+      } else if (d < bd[1]) {
+        bd[1] = d;
+        best[1] = id;
+      }
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (best[k] == 255) continue;
+      const MatchPlayer& m = player_by_id(best[k]);
+      const ManTrack& t = h.men[best[k]];
+      std::printf(
+          "   s%d p%-2u ck%u job%-2u act%c ph%u as%u  kick %.0f from "
+          "drop, now %.0f from ball (%.0f from drop)  "
+          "spd %d  reach %d meet h%d in %u  %s\n",
+          side, best[k], m.control_kind, m.job, g_active_player_pair[side].active == best[k] ? 'A' : '-',
+          m.attack_mode_phase, m.aerial_step, dist(t.x0, t.z0, h.drop_x, h.drop_z), bd[k],
+          dist(m.x, m.z, h.drop_x, h.drop_z), m.speed, m.action_param_a, m.action_param_d, m.state_bytes[3],
+          t.states.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follow_from, std::uint8_t follow_id) {
+  setup_observed_match(options);
+  MatchObserver observer(options);
+  HighBall h;
+  std::uint32_t frame = 0;
+  std::uint8_t last_toucher = 255;
+  float last_since = 1e9f;
+  bool more = true;
+  while (more) {
+    more = observer.step();
+    ++frame;
+    const std::uint8_t toucher = g_ball_play.touch_ids[0];
+    const bool fresh = g_loose_ball.frames_since_touch < last_since || toucher != last_toucher;
+    last_since = g_loose_ball.frames_since_touch;
+    last_toucher = toucher;
+    if (!in_play()) {
+      if (h.on) finish(h, frame, "stopped", 255);
+      h.on = false;
+      continue;
+    }
+    if (h.on && fresh) {
+      finish(h, frame, "touched", toucher);
+      h.on = false;
+    } else if (h.on && h.drop_index >= 0 && frame - h.kick_frame == static_cast<std::uint32_t>(h.drop_index)) {
+      finish(h, frame, "dropped", 255);
+    }
+    if (fresh && g_ball.m.flight_state == kBallInFlight) {
+      bool high = false;
+      for (int i = 0; i < kPredictionFrames; ++i) high = high || g_ball.prediction.y[i] < kHighBall;
+      if (high) begin(h, frame, toucher);
+    }
+    if (h.on) follow(h, frame);
+    if (follow_id >= 1 && follow_id <= 22 && frame >= follow_from && frame <= follow_from + 200) {
+      const MatchPlayer& m = player_by_id(follow_id);
+      int fall = -1;
+      bool peaked = false;
+      for (int i = 0; i < kPredictionFrames; ++i) {
+        if (g_ball.prediction.y[i] < kHighBall) peaked = true;
+        if (peaked && g_ball.prediction.y[i] > kHeadHeight) {
+          fall = i;
+          break;
+        }
+      }
+      const float fx = fall >= 0 ? g_ball.prediction.x[fall] : 0, fz = fall >= 0 ? g_ball.prediction.z[fall] : 0;
+      std::printf(
+          "F%u p%u st %u.%u as%u ph%u hold%u pos (%.0f,%.0f) spd %d "
+          "top %d tgt (%.0f,%.0f) cmd %x np %x ball (%.0f,%.0f,h%.0f) "
+          "land (%d,%d) head-drop in %d at (%.0f,%.0f) %.0f away | "
+          "meet (%d,%d) h%d rs %d mf %u cm %u mm %u fac %x mv %x\n",
+          frame, follow_id, m.action_state, m.sub_state, m.aerial_step, m.attack_mode_phase, m.attack_mode_hold, m.x,
+          m.z, m.speed, m.top_speed, m.target_x, m.target_z, m.command_bits, static_cast<unsigned>(m.new_press_bits),
+          g_ball.m.x, g_ball.m.z, g_ball.m.y, g_ball_play.landing_point_x, g_ball_play.landing_point_z, fall, fx, fz,
+          dist(m.x, m.z, fx, fz), m.action_param_c, m.action_flags, m.action_param_d, m.action_param_e,
+          m.state_bytes[3], m.state_bytes[1], m.walk_step, m.facing, m.move_angle);
+    }
+  }
+  return observer.report();
+}
+
+}  // namespace kvtest
