@@ -9,6 +9,18 @@
 #include "match/core/out_of_play.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
+#include "match/core/pitch_condition.h"
+#include "match/keeper/keeper_contacts.h"
+#include "match/scenes/stoppage_handlers.h"
+
+#include <string>
 
 namespace {
 
@@ -209,5 +221,71 @@ TEST_F(OutOfPlay, CrossingPointIsWhereTheLineWasPassed) {
   track_goal_line_crossing();
   EXPECT_EQ(g_ball.crossing_flag, 0);
 }
+
+}  // namespace
+
+namespace {
+
+using kvtest::kRates;
+using kvtest::RateCase;
+
+// The last touch before the ball crossed a goal line, played in a match and
+// judged by the ball update and the rule checks: who touched it last decides
+// between the goal kick and the corner.
+struct LastTouch {
+  const char* name;
+  std::uint8_t toucher;
+  float x, z;
+  bool parried;  // a parry or a body's deflection, else a kick
+  std::uint16_t direction;
+  std::uint8_t situation;
+  std::uint8_t taker;
+};
+
+class LastTouchOverTheLine : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(LastTouchOverTheLine, DecidesGoalKickOrCorner) {
+  const LastTouch cases[] = {
+      {"a shot wide that nobody touched", 10, 12400.0f, 3000.0f, false, 0, kSituationGoalKick, 12},
+      {"pushed round the post by the keeper", 12, 13000.0f, 1300.0f, true, 0x0600, kSituationCorner, 1},
+      {"off a defender's body", 15, 12800.0f, 2600.0f, true, 0, kSituationCorner, 1},
+      {"cleared over his own line", 15, 12400.0f, 3000.0f, false, 0, kSituationCorner, 1},
+      {"cleared over his own line at -x", 4, -12400.0f, -3000.0f, false, 0x8000, kSituationCorner, 12},
+      {"a keeper's parry at -x", 1, -13000.0f, 1300.0f, true, 0x8000, kSituationCorner, 12},
+  };
+  for (const LastTouch& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_scenario(4242, GetParam().fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, kSituationOpenPlay);
+    kvtest::run_match_frames(10);
+    for (std::uint8_t id = 1; id <= 22; ++id) kvtest::place_player(id, id <= 11 ? -3000.0f : 3000.0f, -8000.0f);
+    MatchPlayer& p = kvtest::place_player(c.toucher, c.x, c.z, c.direction);
+    const float sign = c.x > 0.0f ? 1.0f : -1.0f;
+    kvtest::place_ball(c.x + sign * 60.0f, -28.0f, c.z);
+    if (c.parried) {
+      parry_ball(&p, c.direction, 2, 6000, 0);
+      set_ball_state(kBallDeflected);
+    } else {
+      kick_ball(&p, c.direction, 14000, 2);
+      set_ball_state(kBallShot);
+    }
+    // He plays no further part: the ball runs over the line on its own.
+    kvtest::place_player(c.toucher, 0.0f, 8000.0f);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationOpenPlay; },
+                                               3 * g_sim_rate.sim_fps))
+        << "the ball is at " << g_ball.m.x << ", " << g_ball.m.z;
+    EXPECT_EQ(get_game_state(1), c.situation);
+    EXPECT_EQ(g_match_flow.out_toucher, c.toucher);
+    EXPECT_EQ(g_match_flow.restart_taker, c.taker);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LastTouchOverTheLine, ::testing::ValuesIn(kRates),
+                         [](const ::testing::TestParamInfo<RateCase>& info) {
+                           return std::string(info.param.fps_kind == 0 ? "At60" : "At50");
+                         });
 
 }  // namespace
