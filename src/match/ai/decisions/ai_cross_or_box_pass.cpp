@@ -4,8 +4,11 @@
 
 #include "match/ai/decisions/attack_task_local.h"
 #include "match/ai/decisions/decision_fields.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
+#include "match/core/pitch_zones.h"
 
 using namespace attack_task;
 using namespace decision_fields;
@@ -25,8 +28,102 @@ bool mate_near_point(const MatchPlayer* p, float x, float z, float reach) {
 }
 }  // namespace
 
-// Least behaviour until the cross kinds land here: the plain cross.
-void choose_cross_variant(MatchPlayer* p) { kick_variant(p) = 0; }
+namespace {
+constexpr std::int32_t kWideBandInner = 2344, kWideBandOuter = static_cast<std::int32_t>(kBoxHalfWidth);
+constexpr float kGoalMouthReach = 2344.0f, kNearGoalReach = 2048.0f, kFreeOfOpponents = 1024.0f;
+constexpr std::uint32_t kWeakHeaderReach = 22, kFairHeaderReach = 27;
+enum CrossVariant : std::uint8_t { kPlainCross = 0, kLowCross = 1, kFarPostCross = 2 };
+
+// The header reach of a squad player (ability word 9, bits 14-19).
+std::int32_t header_reach(const MatchPlayer& m) {
+  return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(m), 9, 14, 6));
+}
+
+// The outfield team-mates of p (active, not p himself) in id order.
+template <typename F>
+bool any_outfield_mate(const MatchPlayer* p, F&& test) {
+  const int first = first_id_of_side(p->side & 1);
+  for (int i = 1; i < kPlayersPerSide; ++i) {
+    const MatchPlayer& m = player_by_id(static_cast<std::uint8_t>(first + i));
+    if (m.id == p->id || !player_is_active(&m)) continue;
+    if (test(m)) return true;
+  }
+  return false;
+}
+
+int mates_near_goal(const MatchPlayer* p, float reach) {
+  int n = 0;
+  any_outfield_mate(p, [&](const MatchPlayer& m) {
+    if (decision_geometry::trunc_abs(m.x - decision_geometry::side_sign(p) * kGoalLineX) < reach &&
+        decision_geometry::trunc_abs(m.z) < reach)
+      ++n;
+    return false;
+  });
+  return n;
+}
+}  // namespace
+
+// The kind of lofted ball a cross is: the plain cross, the low one or the
+// one to the far post, by who waits in the box and how wide he stands;
+// short of the opponents' line with the way inside shut he may also bend
+// the plain one (the modifier held with the press).
+void choose_cross_variant(MatchPlayer* p) {
+  const SideAiState& s = side_ai(p);
+  const float sgn = decision_geometry::side_sign(p);
+  // 1. A weak header of the ball among the men in the box.
+  const bool weak_header = any_outfield_mate(p, [](const MatchPlayer& m) {
+    if (!in_attacking_box(&m) || match_random_below(3) != 0) return false;
+    const std::int32_t reach = header_reach(m);
+    return reach < static_cast<std::int32_t>(kWeakHeaderReach) ||
+           (reach < static_cast<std::int32_t>(kFairHeaderReach) && match_random_below(2) != 0);
+  });
+  // 2.
+  const std::int32_t az = abs_z(p);
+  const std::int32_t e = (weak_header ? 1 : 0) + (az > kWideBandInner && az < kWideBandOuter ? 1 : 0) +
+                         (p->action_state == kActRunAtSpeed ? 1 : 0);
+  const int other = (p->side & 1) ^ 1;
+  const float line = g_team_positions.lines.offside_x[other];
+  const std::uint16_t middle = inward(p);
+  std::uint8_t variant = kPlainCross;
+  if (sgn * p->x <= sgn * line && !lane_is_clear(p, middle, 8, sq(4096))) {
+    // 3.
+    bool free_man = e > 0;
+    if (!free_man)
+      free_man = any_outfield_mate(p, [](const MatchPlayer& m) {
+        return in_attacking_box(&m) && !opponent_within(&m, kFreeOfOpponents) &&
+               lane_is_clear(&m, m.wanted_angle, 8, sq(2048));
+      });
+    const std::int32_t v = match_random_below(8 - 3 * (free_man ? 1 : 0));
+    const auto far_post_or_low = [&] {
+      return count_box_runners(p, 0) > 2 || mates_near_goal(p, kNearGoalReach) > 0 ? kFarPostCross : kLowCross;
+    };
+    if (v <= 1)
+      variant = kLowCross;
+    else if (v == 2)
+      variant = !match_random_chance(rated(p, kAbilityF, 30)) ? kLowCross : far_post_or_low();
+    else if (v == 3)
+      variant = far_post_or_low();
+    if (variant == kPlainCross &&
+        match_random_chance(rated(p, kAbilityE, 40) / 4 + 5 * static_cast<std::int32_t>(skill()))) {
+      ai_saved_commands(p) |= static_cast<std::int32_t>(kCmdModA);
+      p->command_bits = static_cast<std::uint32_t>(ai_saved_commands(p));
+    }
+  } else if (match_random_below(4 * static_cast<std::int32_t>(s.active_turned_away) - e + 3) == 0) {
+    // 4.
+    if (match_random_below(4) != 0) {
+      variant = kLowCross;
+    } else {
+      const int near_mouth = mates_near_goal(p, kGoalMouthReach);
+      if (match_random_below(3) == 0 || near_mouth > 0) {
+        if (count_box_runners(p, 0) > 2 && match_random_below(2) != 0)
+          variant = kPlainCross;
+        else
+          variant = mates_near_goal(p, kNearGoalReach) > 0 ? kFarPostCross : kLowCross;
+      }
+    }
+  }
+  kick_variant(p) = variant;
+}
 
 void ai_cross_or_box_pass(MatchPlayer* p) {
   SideAiState& s = side_ai(p);

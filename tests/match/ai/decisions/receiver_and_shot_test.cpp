@@ -3,8 +3,11 @@
 // decision's tests.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "match/actions/shared/player_geometry.h"
 #include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/attack_task_calls.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/decisions/pass_receiver_choice.h"
@@ -12,6 +15,7 @@
 #include "match/ai/decisions/ball_starters.h"
 #include "match/ai/decisions/forward_pass_tests.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_random.h"
@@ -254,6 +258,54 @@ TEST(BallStarters, HoldClearAndCombination) {
   EXPECT_EQ(p.ai_task, kTaskPass);
   EXPECT_EQ(g_computer_players.side[0].one_two[0][0], 6);
   EXPECT_EQ(g_computer_players.side[0].one_two[0][2], 9);
+}
+
+// The kind of a cross. Short of the opponents' line with the way inside shut
+// and a man free in the box, every kind comes up over the seeds, the far
+// one (2) only with a man near the goal, and the modifier is held only with
+// the plain one (0). Beyond their line he never bends it.
+TEST(CrossVariant, ShortOfTheLineWithTheWayInsideShutEveryKindComesUp) {
+  for (const bool beyond_line : {false, true}) {
+    for (const bool man_near_goal : {true, false}) {
+      std::set<int> seen, seen_with_modifier;
+      for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+        kvtest::park_players_off_pitch(seed, 0);
+        g_computer_players.skill_level = 5;  // the bend: a chance of 25 in 100
+        MatchPlayer& p = kvtest::place_player(kPasser, 10500.0f, 6000.0f, 0);
+        p.action_state = kActRunWithBall;
+        p.control_kind = 2;
+        g_ball_play.ball_owner = kPasser;
+        g_ball_play.touch_ids[0] = kPasser;
+        // A man free in the box, and one near the goal or not.
+        mate(9, 11000.0f, 1200.0f).wanted_angle = 0x8000;
+        mate(10, man_near_goal ? 12600.0f : 10800.0f, man_near_goal ? 0.0f : -1800.0f);
+        // The way inside shut right beside him; the back line ahead of him
+        // or behind him.
+        opponent(15, 10500.0f + static_cast<float>(dir_step_x(0x4000, 300)),
+                 6000.0f + static_cast<float>(dir_step_z(0x4000, 300)));
+        opponent(16, beyond_line ? 9000.0f : 12000.0f, 3000.0f);
+        opponent(17, beyond_line ? 9000.0f : 12000.0f, -3000.0f);
+        update_all_player_geometry();
+        find_offside_line();
+        p.command_bits = 0;
+        ai_saved_commands(&p) = 0;
+        choose_cross_variant(&p);
+        const int v = kick_variant(&p);
+        seen.insert(v);
+        if ((p.command_bits & kCmdModA) != 0) seen_with_modifier.insert(v);
+      }
+      SCOPED_TRACE(testing::Message() << (beyond_line ? "beyond" : "short of") << " the line, "
+                                      << (man_near_goal ? "a man near goal" : "nobody near goal"));
+      for (int v : seen) EXPECT_TRUE(v >= 0 && v <= 2) << v;
+      if (beyond_line) {
+        EXPECT_TRUE(seen_with_modifier.empty());
+      } else {
+        EXPECT_EQ(seen_with_modifier, (std::set<int>{0}));
+        EXPECT_EQ(seen.count(2), man_near_goal ? 1u : 0u);
+        EXPECT_TRUE(seen.count(0) == 1 && seen.count(1) == 1);
+      }
+    }
+  }
 }
 
 }  // namespace
