@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kvtest {
 
@@ -22,6 +23,18 @@ struct TaskFigures {
   // shot press is left out, as the statistics leave it out.
   int shot_presses[2] = {};
   int shot_kicks[2] = {};
+  // By team: the presses he never struck. A press is followed until he
+  // strikes a shot, or a first-time kick that files a pass event (counted
+  // apart); it counts as unstruck when another player touches the ball
+  // first, he leaves the ball-player job or open play ends. Of those, the
+  // presses made with the ball 400 or more from him.
+  int first_time_presses[2] = {};
+  int unstruck_presses[2] = {};
+  int unstruck_far[2] = {};
+  // The first unstruck presses, each as " frame:player:distance>end" (end:
+  // t touched by another, j job left, s open play over; then his action
+  // state as the press ended).
+  std::string unstruck_notes;
   std::uint32_t longest_step_frames = 0;
   std::int32_t longest_task = 0;
   std::uint32_t longest_subtask = 0;
@@ -40,6 +53,12 @@ class TaskWatch {
     std::uint32_t frames = 0;
     bool pressing = false;
   } held_[23];
+  // The press each player is followed for (frame 0: none).
+  struct Press {
+    std::uint32_t frame = 0;
+    std::uint32_t ball_dist = 0;
+  } press_[23];
+  void end_press(std::uint8_t id, char why);
   // The newest rule event last seen, to count each shot once.
   std::uint32_t last_event_frame_ = 0, last_event_run_ = 0;
   std::uint8_t last_event_player_ = 0;

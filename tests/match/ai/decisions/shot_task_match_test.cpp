@@ -15,6 +15,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/pitch.h"
+#include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
@@ -174,5 +175,70 @@ TEST_P(ShotTaskMatch, ComputerSidesShootInAMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, ShotTaskMatch, ::testing::ValuesIn(kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "At60" : "At50"; });
+
+}  // namespace
+
+namespace {
+
+// The task watch follows each shot press to its end: a shot he strikes, a
+// first-time kick he strikes on it (which files a pass event, not a shot),
+// or a press never struck because the ball went to another player first,
+// he left the ball-player job or play stopped; each press is counted once,
+// by the team of the man who pressed.
+TEST(TaskWatchPress, APressEndsStruckAsAShotOrAFirstTimeKickOrUnstruck) {
+  struct Case {
+    const char* name;
+    float ball_ahead;
+    int first_time, unstruck, far;
+    char end;  // how an unstruck press ended in the notes
+  };
+  const Case cases[] = {{"shot", 60.0f, 0, 0, 0, 0},
+                        {"first-time kick", 60.0f, 1, 0, 0, 0},
+                        {"ball won by an opponent", 60.0f, 0, 1, 0, 't'},
+                        {"job left", 600.0f, 0, 1, 1, 'j'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::open_play_with_players_on_wings(5, 0);
+    MatchPlayer& s = kvtest::place_scenario_player({.id = kStriker, .x = 10300.0f, .z = -400.0f});
+    kvtest::place_ball(10300.0f + c.ball_ahead, kBallRestHeight, -400.0f);
+    g_ball_play.touch_ids[0] = kStriker;
+    reset_rule_event_record();
+    kvtest::refresh_player_geometry();
+    s.job = kBallPlayerJob;
+    kvtest::TaskWatch watch;
+    s.new_press_bits = kCmdShoot;
+    watch.step();
+    watch.step();  // a press held over frames counts once
+    s.new_press_bits = 0;
+    watch.step();
+    const std::string e = c.name;
+    if (e == "shot") {
+      g_rule_event.current.code = kEventShot;
+      g_rule_event.current.player = kStriker;
+    } else if (e == "first-time kick") {
+      g_rule_event.current.code = kEventPass;
+      g_rule_event.current.player = kStriker;
+    } else if (e == "ball won by an opponent") {
+      g_ball_play.touch_ids[0] = 15;
+    } else {
+      s.job = 0;
+    }
+    watch.step();
+    watch.step();
+    const kvtest::TaskFigures& f = watch.figures();
+    const int team = s.team & 1;
+    EXPECT_EQ(f.shot_presses[team], 1);
+    EXPECT_EQ(f.first_time_presses[team], c.first_time);
+    EXPECT_EQ(f.unstruck_presses[team], c.unstruck);
+    EXPECT_EQ(f.unstruck_presses[team ^ 1] + f.first_time_presses[team ^ 1], 0);
+    EXPECT_EQ(f.unstruck_far[team], c.far);  // the ball 400 or more from him at the press
+    if (c.unstruck != 0)
+      EXPECT_NE(f.unstruck_notes.find(std::string(">") + c.end), std::string::npos) << f.unstruck_notes;
+    else
+      EXPECT_EQ(f.unstruck_notes, "");
+  }
+}
 
 }  // namespace
