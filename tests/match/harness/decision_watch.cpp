@@ -238,7 +238,7 @@ std::string format_decision_report(const DecisionReport& r) {
   std::string out = line;
   if (!r.late_notes.empty()) out += "late spells:" + r.late_notes + "\n";
   if (!r.offside_notes.empty()) out += "offside passes:" + r.offside_notes + "\n";
-  if (!r.tasks.unstruck_notes.empty()) out += "shot presses never struck (frame:player:ball distance>end state):" + r.tasks.unstruck_notes + "\n";
+  if (!r.tasks.unstruck_notes.empty()) out += "shot presses never struck (frame:player:ball distance>end state/job):" + r.tasks.unstruck_notes + "\n";
   out += "runs back over 10 m by cause:";
   for (const auto& [k, n] : r.retreat_causes) {
     if (k >= kRetreatRunKey)

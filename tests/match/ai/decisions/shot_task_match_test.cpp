@@ -123,6 +123,9 @@ TEST_P(ShotTaskMatch, AttackerInFrontOfGoalShoots) {
   EXPECT_EQ(r.watch.figures().shot_presses[team], 1) << GetParam().name;
   EXPECT_EQ(r.watch.figures().shot_kicks[team], 1) << GetParam().name;
   EXPECT_EQ(r.watch.figures().shot_kicks[team ^ 1], 0) << GetParam().name;
+  // The press he struck as a shot is neither a first-time kick nor lost.
+  EXPECT_EQ(r.watch.figures().first_time_presses[team] + r.watch.figures().unstruck_presses[team], 0)
+      << GetParam().name << r.watch.figures().unstruck_notes;
   const ShotRun again = play(3);
   EXPECT_EQ(again.frames, r.frames);
   EXPECT_EQ(kvtest::first_difference(first, kvtest::capture_match()), "") << GetParam().name;
@@ -181,9 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Rates, ShotTaskMatch, ::testing::ValuesIn(kRates),
 namespace {
 
 // The task watch follows each shot press to its end: a shot he strikes, a
-// first-time kick he strikes on it (which files a pass event, not a shot),
+// first-time kick he strikes on it (which files a pass event or none, not a
+// shot, and leaves the ball in a first-time state),
 // or a press never struck because the ball went to another player first,
-// he left the ball-player job or play stopped; each press is counted once,
+// he left the ball-player job, play stopped or three seconds passed; each press is counted once,
 // by the team of the man who pressed.
 TEST(TaskWatchPress, APressEndsStruckAsAShotOrAFirstTimeKickOrUnstruck) {
   struct Case {
@@ -194,8 +198,10 @@ TEST(TaskWatchPress, APressEndsStruckAsAShotOrAFirstTimeKickOrUnstruck) {
   };
   const Case cases[] = {{"shot", 60.0f, 0, 0, 0, 0},
                         {"first-time kick", 60.0f, 1, 0, 0, 0},
+                        {"first-time kick, no event", 60.0f, 1, 0, 0, 0},
                         {"ball won by an opponent", 60.0f, 0, 1, 0, 't'},
-                        {"job left", 600.0f, 0, 1, 1, 'j'}};
+                        {"job left", 600.0f, 0, 1, 1, 'j'},
+                        {"out of time", 60.0f, 0, 1, 0, 'o'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kvtest::reset_motion_world();
@@ -220,10 +226,15 @@ TEST(TaskWatchPress, APressEndsStruckAsAShotOrAFirstTimeKickOrUnstruck) {
     } else if (e == "first-time kick") {
       g_rule_event.current.code = kEventPass;
       g_rule_event.current.player = kStriker;
+    } else if (e == "first-time kick, no event") {
+      g_ball.state = kBallPassedIntoBox;
     } else if (e == "ball won by an opponent") {
       g_ball_play.touch_ids[0] = 15;
-    } else {
+    } else if (e == "job left") {
       s.job = 0;
+    } else {
+      for (int i = 0; i < 3 * g_sim_rate.sim_fps - 3; ++i) watch.step();
+      EXPECT_EQ(watch.figures().unstruck_presses[s.team & 1], 0) << "three seconds are not up";
     }
     watch.step();
     watch.step();
