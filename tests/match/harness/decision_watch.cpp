@@ -223,7 +223,8 @@ std::string format_decision_report(const DecisionReport& r) {
                 "longest untasked %u frames: player %u, job %u, state %u)\n"
                 "pressed carriers %d: ran back over 10 m %d (longest %.0f units; 10 m in one stretch with an opponent within %.0f: %d)\n"
                 "aimed computer passes %d: to a man in an offside place %d\n"
-                "longest task step %.1f s (player %u, task %d, step %u); shot presses %d %d; shots struck %d %d\n"
+                "longest task step %.1f s (player %u, task %d, step %u); shot presses %d %d; shots struck %d %d; "
+                "struck as first-time kicks (a pass event) %d %d; presses never struck %d %d (ball 400 or more off at the press %d %d)\n"
                 "lofted presses from out wide %d %d %d %d (team 0 z<0 z>=0, team 1 z<0 z>=0)\n",
                 r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.late_kicking, r.late_turning_touch, r.late_think_held, r.longest_untasked_frames, r.untasked_player,
                 r.untasked_job, r.untasked_state,
@@ -231,11 +232,13 @@ std::string format_decision_report(const DecisionReport& r) {
                 static_cast<double>(kPressedReach), r.retreats_while_pressed, r.aimed_passes,
                 r.offside_receivers, static_cast<double>(r.tasks.longest_step_frames) / r.match.rate,
                 r.tasks.longest_player, r.tasks.longest_task, r.tasks.longest_subtask, r.tasks.shot_presses[0],
-                r.tasks.shot_presses[1], r.tasks.shot_kicks[0], r.tasks.shot_kicks[1], r.tasks.crosses[0][0],
+                r.tasks.shot_presses[1], r.tasks.shot_kicks[0], r.tasks.shot_kicks[1], r.tasks.first_time_presses[0], r.tasks.first_time_presses[1], r.tasks.unstruck_presses[0],
+                r.tasks.unstruck_presses[1], r.tasks.unstruck_far[0], r.tasks.unstruck_far[1], r.tasks.crosses[0][0],
                 r.tasks.crosses[0][1], r.tasks.crosses[1][0], r.tasks.crosses[1][1]);
   std::string out = line;
   if (!r.late_notes.empty()) out += "late spells:" + r.late_notes + "\n";
   if (!r.offside_notes.empty()) out += "offside passes:" + r.offside_notes + "\n";
+  if (!r.tasks.unstruck_notes.empty()) out += "shot presses never struck (frame:player:ball distance>end state/job):" + r.tasks.unstruck_notes + "\n";
   out += "runs back over 10 m by cause:";
   for (const auto& [k, n] : r.retreat_causes) {
     if (k >= kRetreatRunKey)

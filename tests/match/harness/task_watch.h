@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kvtest {
 
@@ -22,6 +23,20 @@ struct TaskFigures {
   // shot press is left out, as the statistics leave it out.
   int shot_presses[2] = {};
   int shot_kicks[2] = {};
+  // By team: the presses he never struck. A press is followed until he
+  // strikes a shot, or a first-time kick, which files a pass event or
+  // none and leaves the ball in a pass or first-time state (counted
+  // apart); it counts as unstruck when another player touches the ball
+  // first, he leaves the ball-player job outside the kick states, open play
+  // ends or three seconds pass. Of those, the presses made with the ball 400
+  // or more from him.
+  int first_time_presses[2] = {};
+  int unstruck_presses[2] = {};
+  int unstruck_far[2] = {};
+  // The first unstruck presses, each as " frame:player:distance>end" (end:
+  // t touched by another, j job left, s open play over, o out of time; then his action
+  // state and his job as the press ended).
+  std::string unstruck_notes;
   std::uint32_t longest_step_frames = 0;
   std::int32_t longest_task = 0;
   std::uint32_t longest_subtask = 0;
@@ -40,6 +55,15 @@ class TaskWatch {
     std::uint32_t frames = 0;
     bool pressing = false;
   } held_[23];
+  // The press each player is followed for (frame 0: none).
+  struct Press {
+    std::uint32_t frame = 0;
+    std::uint32_t ball_dist = 0;
+    std::uint8_t toucher = 0;     // the ball's newest toucher at the press
+    std::uint16_t ball_state = 0;  // and its state word
+    std::uint32_t frames = 0;      // followed so far
+  } press_[23];
+  void end_press(std::uint8_t id, char why);
   // The newest rule event last seen, to count each shot once.
   std::uint32_t last_event_frame_ = 0, last_event_run_ = 0;
   std::uint8_t last_event_player_ = 0;

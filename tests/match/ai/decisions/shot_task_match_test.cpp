@@ -15,6 +15,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/pitch.h"
+#include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
@@ -122,6 +123,9 @@ TEST_P(ShotTaskMatch, AttackerInFrontOfGoalShoots) {
   EXPECT_EQ(r.watch.figures().shot_presses[team], 1) << GetParam().name;
   EXPECT_EQ(r.watch.figures().shot_kicks[team], 1) << GetParam().name;
   EXPECT_EQ(r.watch.figures().shot_kicks[team ^ 1], 0) << GetParam().name;
+  // The press he struck as a shot is neither a first-time kick nor lost.
+  EXPECT_EQ(r.watch.figures().first_time_presses[team] + r.watch.figures().unstruck_presses[team], 0)
+      << GetParam().name << r.watch.figures().unstruck_notes;
   const ShotRun again = play(3);
   EXPECT_EQ(again.frames, r.frames);
   EXPECT_EQ(kvtest::first_difference(first, kvtest::capture_match()), "") << GetParam().name;
@@ -174,5 +178,78 @@ TEST_P(ShotTaskMatch, ComputerSidesShootInAMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, ShotTaskMatch, ::testing::ValuesIn(kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "At60" : "At50"; });
+
+}  // namespace
+
+namespace {
+
+// The task watch follows each shot press to its end: a shot he strikes, a
+// first-time kick he strikes on it (which files a pass event or none, not a
+// shot, and leaves the ball in a first-time state),
+// or a press never struck because the ball went to another player first,
+// he left the ball-player job, play stopped or three seconds passed; each press is counted once,
+// by the team of the man who pressed.
+TEST(TaskWatchPress, APressEndsStruckAsAShotOrAFirstTimeKickOrUnstruck) {
+  struct Case {
+    const char* name;
+    float ball_ahead;
+    int first_time, unstruck, far;
+    char end;  // how an unstruck press ended in the notes
+  };
+  const Case cases[] = {{"shot", 60.0f, 0, 0, 0, 0},
+                        {"first-time kick", 60.0f, 1, 0, 0, 0},
+                        {"first-time kick, no event", 60.0f, 1, 0, 0, 0},
+                        {"ball won by an opponent", 60.0f, 0, 1, 0, 't'},
+                        {"job left", 600.0f, 0, 1, 1, 'j'},
+                        {"out of time", 60.0f, 0, 1, 0, 'o'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::open_play_with_players_on_wings(5, 0);
+    MatchPlayer& s = kvtest::place_scenario_player({.id = kStriker, .x = 10300.0f, .z = -400.0f});
+    kvtest::place_ball(10300.0f + c.ball_ahead, kBallRestHeight, -400.0f);
+    g_ball_play.touch_ids[0] = kStriker;
+    reset_rule_event_record();
+    kvtest::refresh_player_geometry();
+    s.job = kBallPlayerJob;
+    kvtest::TaskWatch watch;
+    s.new_press_bits = kCmdShoot;
+    watch.step();
+    watch.step();  // a press held over frames counts once
+    s.new_press_bits = 0;
+    watch.step();
+    const std::string e = c.name;
+    if (e == "shot") {
+      g_rule_event.current.code = kEventShot;
+      g_rule_event.current.player = kStriker;
+    } else if (e == "first-time kick") {
+      g_rule_event.current.code = kEventPass;
+      g_rule_event.current.player = kStriker;
+    } else if (e == "first-time kick, no event") {
+      g_ball.state = kBallPassedIntoBox;
+    } else if (e == "ball won by an opponent") {
+      g_ball_play.touch_ids[0] = 15;
+    } else if (e == "job left") {
+      s.job = 0;
+    } else {
+      for (int i = 0; i < 3 * g_sim_rate.sim_fps - 3; ++i) watch.step();
+      EXPECT_EQ(watch.figures().unstruck_presses[s.team & 1], 0) << "three seconds are not up";
+    }
+    watch.step();
+    watch.step();
+    const kvtest::TaskFigures& f = watch.figures();
+    const int team = s.team & 1;
+    EXPECT_EQ(f.shot_presses[team], 1);
+    EXPECT_EQ(f.first_time_presses[team], c.first_time);
+    EXPECT_EQ(f.unstruck_presses[team], c.unstruck);
+    EXPECT_EQ(f.unstruck_presses[team ^ 1] + f.first_time_presses[team ^ 1], 0);
+    EXPECT_EQ(f.unstruck_far[team], c.far);  // the ball 400 or more from him at the press
+    if (c.unstruck != 0)
+      EXPECT_NE(f.unstruck_notes.find(std::string(">") + c.end), std::string::npos) << f.unstruck_notes;
+    else
+      EXPECT_EQ(f.unstruck_notes, "");
+  }
+}
 
 }  // namespace
