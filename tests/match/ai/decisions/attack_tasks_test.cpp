@@ -168,6 +168,21 @@ TEST(FlankAttack, NoBoxRunnerMeansNoCrossAndTheTaskGoesOn) {
   }
 }
 
+// The same man in the flank task's look-around step with nobody in the
+// box: the look for a cross gives nothing, so the step goes on to the
+// cut-back, the quick pass and the dribble run, which here starts a run.
+TEST(FlankAttack, LookAroundWithNobodyInTheBoxGoesOnToTheDribbleRun) {
+  for (const int fps_kind : {0, 1}) {
+    MatchPlayer& p = scene(9000.0f, -5400.0f, 0xC000, fps_kind);
+    settle();
+    set_task(p, kTaskFlankAttack, 1);
+    p.ai_timer = 20;  // the zone hand-over waits for the timer
+    side_ai(&p).counter = 0;
+    ai_task_flank_attack(&p);
+    EXPECT_NE(side_ai(&p).counter, 0) << fps_kind;
+  }
+}
+
 TEST(FlankAttack, TakeOnWithoutAnOpposingActivePlayerDrivesInstead) {
   for (const std::uint8_t active : {std::uint8_t{0}, std::uint8_t{255}}) {
     MatchPlayer& p = scene(10000.0f, 6500.0f, 0);
