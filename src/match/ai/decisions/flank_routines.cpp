@@ -311,8 +311,10 @@ bool decide_cross(MatchPlayer* p, std::int32_t* score) {
         ai_set_task_sub(p, kTaskFlankAttack, 2);
       else
         ai_cross_or_box_pass(p);
+      return true;
     }
-    return true;
+    // Nobody to cross to, or the draw went against a man turned away: no
+    // cross is played, and the caller goes on (the lay-off, the dribble).
   }
   // 21.
   return false;

@@ -10,6 +10,8 @@
 // and order stay as the tasks make them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "match/actions/shared/player_geometry.h"
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
@@ -129,6 +131,55 @@ TEST(FlankAttack, CrossAtTheGoalLineByLevelAndPlace) {
     EXPECT_EQ(p.new_press_bits, static_cast<std::int32_t>(kCmdLoft)) << r.name;
     EXPECT_EQ(pass_receiver(&p), 0) << r.name;
     EXPECT_EQ(p.ai_task, kTaskChoose) << r.name;
+  }
+}
+
+// Out wide short of the goal line, facing in with every lane toward the
+// penalty spot clear: with a team-mate in the box the cross is played; with
+// nobody there no cross is played and the call must not claim the frame,
+// so the flank task goes on to its lay-off and dribble.
+TEST(FlankAttack, NoBoxRunnerMeansNoCrossAndTheTaskGoesOn) {
+  struct Row {
+    const char* name;
+    bool runner;
+  };
+  const Row rows[] = {{"a team-mate in the box", true}, {"nobody in the box", false}};
+  for (const int fps_kind : {0, 1}) {
+    for (const Row& r : rows) {
+      MatchPlayer& p = scene(9000.0f, -5400.0f, 0xC000, fps_kind);
+      if (r.runner) put(9, 12000.0f, 1500.0f);
+      settle();
+      set_task(p, kTaskFlankAttack, 1);
+      p.new_press_bits = 0;
+      std::int32_t score = -1;
+      const bool decided = decide_cross(&p, &score);
+      const std::string at = std::string(r.name) + (fps_kind == 0 ? " at 60 Hz" : " at 50 Hz");
+      EXPECT_EQ(decided, r.runner) << at;
+      if (r.runner) {
+        EXPECT_NE(p.new_press_bits & static_cast<std::int32_t>(kCmdLoft | kCmdPass), 0) << at;
+        EXPECT_EQ(p.ai_task, kTaskChoose) << at;
+      } else {
+        EXPECT_EQ(score, 0) << at;
+        EXPECT_EQ(p.new_press_bits, 0) << at;
+        EXPECT_EQ(p.ai_task, kTaskFlankAttack) << at;
+        EXPECT_EQ(p.ai_subtask, 1u) << at;
+      }
+    }
+  }
+}
+
+// The same man in the flank task's look-around step with nobody in the
+// box: the look for a cross gives nothing, so the step goes on to the
+// cut-back, the quick pass and the dribble run, which here starts a run.
+TEST(FlankAttack, LookAroundWithNobodyInTheBoxGoesOnToTheDribbleRun) {
+  for (const int fps_kind : {0, 1}) {
+    MatchPlayer& p = scene(9000.0f, -5400.0f, 0xC000, fps_kind);
+    settle();
+    set_task(p, kTaskFlankAttack, 1);
+    p.ai_timer = 20;  // the zone hand-over waits for the timer
+    side_ai(&p).counter = 0;
+    ai_task_flank_attack(&p);
+    EXPECT_NE(side_ai(&p).counter, 0) << fps_kind;
   }
 }
 
