@@ -18,11 +18,14 @@
 #include "match/core/team_data.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/keeper/ground_saves.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
+#include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_step.h"
 #include "match/keeper/keeper_with_ball.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -260,6 +263,48 @@ TEST_P(KeeperWithBall, TheKickOutOfTheHandsGoesUpThePitch) {
   EXPECT_EQ(k.action_state, kActKeeperPosition);
 }
 
+// A keeper who gathers the ball on his goal line and is carried over it by
+// his gather or his turn about with the ball still holds it when he settles
+// with it: the ball at his chest counts as in his hands, so it is not out
+// for a corner. Before, the gathers went on to the plain stand and the
+// holding pose kept the ball by his feet, the in-hands flag fell the frame he
+// settled and the ball behind the line gave the other side a corner.
+TEST_P(KeeperWithBall, AKeeperCarriedOverHisLineWithTheBallInHisHandsHoldsIt) {
+  struct Case {
+    const char* name;
+    std::uint8_t state;
+    std::uint16_t sub_state;
+    std::uint16_t motion;
+  };
+  const Case cases[] = {
+      {"the gather at the body", kActKeeperMeet, static_cast<std::uint16_t>(KeeperMeetStep::kUp), 948},
+      {"the turn about with the ball", kActKeeperSpring, static_cast<std::uint16_t>(KeeperSpringStep::kTurnAboutKept), 658},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Carried 135 beyond his line, facing into his goal.
+    MatchPlayer& k = keeper_holding(-13600.0f, 300.0f);
+    k.facing = k.move_angle = k.wanted_angle = 0x8000;
+    k.turn_step = 0;
+    k.action_state = c.state;
+    k.sub_state = c.sub_state;
+    MotionPlayer* mp = motion_player_of(k);
+    ASSERT_NE(mp, nullptr);
+    set_motion_at_frame(mp, c.motion, static_cast<float>(motion_length(c.motion) - 4));
+    // He settles with it behind the line, then walks it back into play.
+    int held_behind = 0;
+    for (int i = 0; i < 2 * fps(); ++i) {
+      kvtest::run_scenario_frames(1);
+      ASSERT_EQ(get_game_state(1), kSituationOpenPlay) << "frame " << i << ", state " << int{k.action_state};
+      ASSERT_EQ(g_ball_play.ball_owner, kKeeper) << "frame " << i;
+      if (k.action_state != kActKeeperHolding || g_ball.m.x >= -13465.0f) continue;
+      ++held_behind;
+      EXPECT_EQ(g_ball_play.keeper_ball_flag, 1) << "frame " << i;
+    }
+    EXPECT_GE(held_behind, 4) << "he holds the ball behind his line";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperWithBall, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 
@@ -309,6 +354,24 @@ TEST(KeeperBallMotions, FitTheirUse) {
     EXPECT_EQ(motion_key_frame(static_cast<MotionId>(u.id)), 2 * r.key_half) << u.id;
     EXPECT_EQ(record_window_end_half(rec), r.window_end_half) << u.id;
   }
+  kvtest::reset_motion_world();
+}
+
+// While he holds it the ball counts as in his hands by its height alone: in
+// the holding pose and his turns with the ball it sits at his chest on every
+// frame, above the hands height of the tallest keeper (trunc(-64 x 211 /
+// 183)), and his gathers at the body go on to the holding pose.
+TEST(KeeperBallMotions, TheBallInHisHandsIsHeldAboveHisHandsHeight) {
+  constexpr float kTallestHandsHeight = -73.0f;
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  for (const int id : {344, 658, 981}) {
+    for (int f = 0; f < motion_length(static_cast<MotionId>(id)); ++f) {
+      motion_contact_height(nullptr, static_cast<std::uint16_t>(id), static_cast<std::uint8_t>(f));
+      EXPECT_LT(g_bone_world_position.y, kTallestHandsHeight) << "motion " << id << " frame " << f;
+    }
+  }
+  for (int id = 948; id <= 962; ++id) EXPECT_EQ(writers::motion_catalogue()[static_cast<std::size_t>(id)].follow, 344) << id;
   kvtest::reset_motion_world();
 }
 
