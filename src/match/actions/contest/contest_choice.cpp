@@ -15,10 +15,10 @@
 //      else the challenge
 //
 // The hunt radius of mode 2 grows with the side's back-line percentage (its
-// back-line setting at the level of its formation). Team settings the
-// tactics do not keep yet read as the ordinary ones: the press setting 1 and
-// the defending ticks 0. The state-13 start is the interception run of the
-// first-time plays.
+// back-line setting at the level of its formation); the side's press
+// setting sets how eagerly he goes in. The defending ticks, which the
+// tactics do not keep yet, read as 0. The state-13 start is the
+// interception run of the first-time plays.
 #include "match/core/team_data.h"
 #include "match/core/match_shorthands.h"
 #include "match/actions/contest/contest_choice.h"

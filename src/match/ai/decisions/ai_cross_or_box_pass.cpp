@@ -16,30 +16,15 @@ using namespace decision_fields;
 namespace {
 constexpr float kBoxPassX = 12057.0f, kBoxPassReach = 2344.0f;
 constexpr std::uint8_t kBoxPassVariant = 5;
-
-bool mate_near_point(const MatchPlayer* p, float x, float z, float reach) {
-  const int first = first_id_of_side(p->side & 1);
-  for (int i = 1; i < kPlayersPerSide; ++i) {
-    const MatchPlayer& m = player_by_id(static_cast<std::uint8_t>(first + i));
-    if (m.id == p->id || !player_is_active(&m)) continue;
-    if (decision_geometry::trunc_abs(m.x - x) < reach && decision_geometry::trunc_abs(m.z - z) < reach) return true;
-  }
-  return false;
-}
-}  // namespace
-
-namespace {
 constexpr std::int32_t kWideBandInner = 2344, kWideBandOuter = static_cast<std::int32_t>(kBoxHalfWidth);
 constexpr float kGoalMouthReach = 2344.0f, kNearGoalReach = 2048.0f, kFreeOfOpponents = 1024.0f;
 constexpr std::uint32_t kWeakHeaderReach = 22, kFairHeaderReach = 27;
-enum CrossVariant : std::uint8_t { kPlainCross = 0, kLowCross = 1, kFarPostCross = 2 };
+// The cross kinds: 0 the plain cross, 1 and 2 the other two kinds the kick
+// plays.
+enum CrossVariant : std::uint8_t { kPlainCross = 0, kCrossKind1 = 1, kCrossKind2 = 2 };
 
-// The header reach of a squad player (ability word 9, bits 14-19).
-std::int32_t header_reach(const MatchPlayer& m) {
-  return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(m), 9, 14, 6));
-}
-
-// The outfield team-mates of p (active, not p himself) in id order.
+// Whether an outfield team-mate of p (active, not p himself) passes the
+// test, trying them in id order and stopping at the first that does.
 template <typename F>
 bool any_outfield_mate(const MatchPlayer* p, F&& test) {
   const int first = first_id_of_side(p->side & 1);
@@ -51,22 +36,27 @@ bool any_outfield_mate(const MatchPlayer* p, F&& test) {
   return false;
 }
 
-int mates_near_goal(const MatchPlayer* p, float reach) {
-  int n = 0;
-  any_outfield_mate(p, [&](const MatchPlayer& m) {
-    if (decision_geometry::trunc_abs(m.x - decision_geometry::side_sign(p) * kGoalLineX) < reach &&
-        decision_geometry::trunc_abs(m.z) < reach)
-      ++n;
-    return false;
+bool mate_near_point(const MatchPlayer* p, float x, float z, float reach) {
+  return any_outfield_mate(p, [&](const MatchPlayer& m) {
+    return decision_geometry::trunc_abs(m.x - x) < reach && decision_geometry::trunc_abs(m.z - z) < reach;
   });
-  return n;
+}
+
+// A team-mate within reach of the middle of the goal p attacks.
+bool mate_near_goal(const MatchPlayer* p, float reach) {
+  return mate_near_point(p, decision_geometry::side_sign(p) * kGoalLineX, 0.0f, reach);
+}
+
+// The header reach of a squad player (ability word 9, bits 14-19).
+std::int32_t header_reach(const MatchPlayer& m) {
+  return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(m), 9, 14, 6));
 }
 }  // namespace
 
-// The kind of lofted ball a cross is: the plain cross, the low one or the
-// one to the far post, by who waits in the box and how wide he stands;
-// short of the opponents' line with the way inside shut he may also bend
-// the plain one (the modifier held with the press).
+// The kind of lofted ball a cross is, by who waits in the box, who stands
+// near the goal and how wide he stands; short of the opponents' line with
+// the way inside shut he may also bend the plain one (the modifier held
+// with the press).
 void choose_cross_variant(MatchPlayer* p) {
   const SideAiState& s = side_ai(p);
   const float sgn = decision_geometry::side_sign(p);
@@ -94,31 +84,30 @@ void choose_cross_variant(MatchPlayer* p) {
                lane_is_clear(&m, m.wanted_angle, 8, sq(2048));
       });
     const std::int32_t v = match_random_below(8 - 3 * (free_man ? 1 : 0));
-    const auto far_post_or_low = [&] {
-      return count_box_runners(p, 0) > 2 || mates_near_goal(p, kNearGoalReach) > 0 ? kFarPostCross : kLowCross;
+    const auto kind_by_the_box = [&] {
+      return count_box_runners(p, 0) > 2 || mate_near_goal(p, kNearGoalReach) ? kCrossKind2 : kCrossKind1;
     };
     if (v <= 1)
-      variant = kLowCross;
+      variant = kCrossKind1;
     else if (v == 2)
-      variant = !match_random_chance(rated(p, kAbilityF, 30)) ? kLowCross : far_post_or_low();
+      variant = !match_random_chance(rated(p, kAbilityF, 30)) ? kCrossKind1 : kind_by_the_box();
     else if (v == 3)
-      variant = far_post_or_low();
+      variant = kind_by_the_box();
     if (variant == kPlainCross &&
         match_random_chance(rated(p, kAbilityE, 40) / 4 + 5 * static_cast<std::int32_t>(skill()))) {
-      ai_saved_commands(p) |= static_cast<std::int32_t>(kCmdModA);
-      p->command_bits = static_cast<std::uint32_t>(ai_saved_commands(p));
+      add_to_saved(p, kCmdModA);
     }
   } else if (match_random_below(4 * static_cast<std::int32_t>(s.active_turned_away) - e + 3) == 0) {
     // 4.
     if (match_random_below(4) != 0) {
-      variant = kLowCross;
+      variant = kCrossKind1;
     } else {
-      const int near_mouth = mates_near_goal(p, kGoalMouthReach);
-      if (match_random_below(3) == 0 || near_mouth > 0) {
+      const bool near_mouth = mate_near_goal(p, kGoalMouthReach);
+      if (match_random_below(3) == 0 || near_mouth) {
         if (count_box_runners(p, 0) > 2 && match_random_below(2) != 0)
           variant = kPlainCross;
         else
-          variant = mates_near_goal(p, kNearGoalReach) > 0 ? kFarPostCross : kLowCross;
+          variant = mate_near_goal(p, kNearGoalReach) ? kCrossKind2 : kCrossKind1;
       }
     }
   }

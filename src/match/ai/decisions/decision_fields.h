@@ -21,6 +21,11 @@ namespace decision_fields {
 inline std::int32_t& job_target(MatchPlayer* p) { return p->ai_target; }
 inline std::int32_t& ai_hold_timer(MatchPlayer* p) { return p->ai_word; }
 inline std::int32_t& ai_saved_commands(MatchPlayer* p) { return p->ai_saved_bits; }
+// Adds bits to the saved command word and holds the whole word again.
+inline void add_to_saved(MatchPlayer* p, std::uint32_t bits) {
+  ai_saved_commands(p) |= static_cast<std::int32_t>(bits);
+  p->command_bits = static_cast<std::uint32_t>(ai_saved_commands(p));
+}
 // The pass receiver of the next pass or cross: 255 none, 0 no receiver.
 inline std::uint8_t& pass_receiver(MatchPlayer* p) { return p->receiver; }
 inline std::uint8_t& kick_variant(MatchPlayer* p) { return p->command_bytes[0]; }

@@ -42,10 +42,6 @@ void hold_word(MatchPlayer* p, std::uint32_t bits) {
   ai_saved_commands(p) = static_cast<std::int32_t>(bits);
   p->command_bits = bits;
 }
-void add_to_saved(MatchPlayer* p, std::uint32_t bits) {
-  ai_saved_commands(p) |= static_cast<std::int32_t>(bits);
-  p->command_bits = static_cast<std::uint32_t>(ai_saved_commands(p));
-}
 
 // The length of a kind-2 move: 20 plays the gestures toward -0x4000 at 19
 // and 17 and ends at 10; 10 plays them toward +0x4000 at 9 and 7.

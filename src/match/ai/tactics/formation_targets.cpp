@@ -853,7 +853,6 @@ constexpr std::uint8_t kTacticSwapFlanks = 6, kTacticPress = 8, kTacticForwardsU
 constexpr float kWingPullZ = kTouchLineZ, kWingHalfZ = kTouchLineZ / 2.0f;
 constexpr float kPlayInTheirHalfX = 4488.3335f;
 
-
 // The running cost of a tactic: paid on the player's stagger frame while
 // he runs at least at his sprint floor.
 void pay_tactic_run(const MatchPlayer* p, std::int32_t amount) {
