@@ -3,7 +3,7 @@
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
-//           [--strategy A,B] [--aerial 1] [--follow FRAME,ID]
+//           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -22,6 +22,10 @@
 // nearest it (where they stood at the kick and at the drop, their states);
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
 // 200 frames from FRAME.
+// --shots 1 follows every shot from the foot to its end (in the goal, over
+// the bar, wide, or touched) and counts the ends by the kicker's state;
+// --shots 2 also lists each shot: the kick's state, sub-state, motion,
+// gauge and strength, the ball as it left and where it crossed the line.
 // --injuries 1 plays with injuries on and reports them and the team sheets;
 // --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
@@ -51,6 +55,7 @@
 #include "match/harness/keeper_watch.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/pass_watch.h"
+#include "match/harness/shot_watch.h"
 
 namespace {
 
@@ -58,7 +63,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
-               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID]\n");
+               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -125,6 +130,7 @@ int main(int argc, char** argv) {
   bool pass_trace = false;
   bool with_setup = false;
   bool aerial = false;
+  int shot_list = 0;
   long follow[2] = {0, 0};
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -155,6 +161,8 @@ int main(int argc, char** argv) {
       follow[0] = pair[0];
       follow[1] = pair[1];
       aerial = true;
+    } else if (std::strcmp(arg, "--shots") == 0 && parse_uint(value, 0, 2, v)) {
+      shot_list = static_cast<int>(v);
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 2, v)) {
@@ -187,6 +195,10 @@ int main(int argc, char** argv) {
   kvtest::KeeperReport kr;
   kvtest::PassReport pr;
   kvtest::MatchReport aerial_report;
+  kvtest::ShotReport sr;
+  // The shot watch runs when no other watch is asked for.
+  const bool shot_watch = shot_list != 0 && !aerial && !decisions && !o.injuries && !keepers && !passes;
+  if (shot_watch) sr = kvtest::watch_shots(o);
   if (aerial)
     aerial_report =
         kvtest::trace_high_balls(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
@@ -195,7 +207,8 @@ int main(int argc, char** argv) {
   else if (keepers) kr = kvtest::watch_keepers(o);
   else if (passes) pr = kvtest::watch_passes(o, pass_trace);
   const kvtest::MatchReport r =
-      aerial      ? aerial_report
+      shot_watch  ? sr.match
+      : aerial    ? aerial_report
       : decisions ? d.match
                 : (o.injuries ? inj.match : (keepers ? kr.match : (passes ? pr.match : kvtest::observe_match(o))));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -207,6 +220,7 @@ int main(int argc, char** argv) {
   if (o.injuries && !decisions) std::fputs(kvtest::format_injury_report(inj).c_str(), stdout);
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);
   if (passes && !keepers && !decisions && !o.injuries) std::fputs(kvtest::format_pass_report(pr).c_str(), stdout);
+  if (shot_watch) std::fputs(kvtest::format_shot_report(sr, shot_list == 2).c_str(), stdout);
   const double played = static_cast<double>(r.frames) / static_cast<double>(r.rate);
   // The rates a real match is measured by, over the frames played (the
   // stoppages included, as a real match's 90 minutes include them).

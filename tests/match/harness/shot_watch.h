@@ -1,0 +1,51 @@
+// Shot watch: follows every computer shot of an observed match from the
+// frame it leaves the foot to the first thing that happens to it: a touch
+// by another player, the goal frame, the goal line (in the goal, over the
+// bar, wide), or the end of open play. For each it keeps the kicker's state, sub-state and
+// motion, his power gauge and strength code, his shooting skill, the ball's
+// height, vertical speed, speed and spin the frame it left, and where it
+// crossed the line.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "match/harness/match_observer.h"
+
+namespace kvtest {
+
+enum class ShotEnd : std::uint8_t { kInGoal, kOverBar, kWide, kFrame, kKeeper, kOpponent, kMate, kPlayStopped };
+
+struct ShotRecord {
+  std::uint32_t frame = 0;
+  std::uint8_t kicker = 0;
+  std::uint8_t state = 0;
+  std::uint16_t sub_state = 0;
+  std::uint16_t motion = 0;
+  std::uint8_t gauge_kind = 0;
+  std::uint8_t gauge = 0;
+  std::int32_t strength = 0;
+  std::uint32_t skill = 0;   // shooting skill (word 4, bits 0..6) rescaled at 30
+  std::uint16_t ball_state = 0;
+  float distance = 0.0f;     // from the ball to the middle of the goal line
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  float vertical_speed = 0.0f;
+  std::int32_t speed = 0;
+  std::int32_t spin = 0;
+  ShotEnd end = ShotEnd::kPlayStopped;
+  std::uint32_t frames = 0;  // from the strike to the end
+  float line_y = 0.0f, line_z = 0.0f;  // where it crossed the goal line
+};
+
+struct ShotReport {
+  MatchReport match;
+  std::vector<ShotRecord> shots;
+};
+
+ShotReport watch_shots(const ObserverOptions& options);
+// A summary by action state and end, then one line per shot when `each`.
+std::string format_shot_report(const ShotReport& report, bool each);
+
+}  // namespace kvtest
