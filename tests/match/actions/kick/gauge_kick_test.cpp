@@ -63,6 +63,29 @@ MatchPlayer& shooter_on_ball(std::uint32_t seed, int fps_kind, float x, float z)
   return p;
 }
 
+// A pad player in the kick motion 248 of the gauge kick, facing +x, one
+// frame before its kick frame with the ball at his foot, strikes it with
+// the gauge kick kind and gauge given at full strength.
+void strike_at_kick_frame(MatchPlayer& p, std::uint8_t kind, std::uint8_t gauge) {
+  p.facing = p.move_angle = 0;
+  p.action_state = 4;
+  p.sub_state = 20;
+  p.control_kind = 0;
+  p.gauge_kick_kind = kind;
+  gauge_kick_fields::strength_code(&p) = 256;
+  p.state_bytes[2] = gauge;
+  MotionPlayer* mp = motion_player_of(p);
+  const int kick = motion_key_frame(248);
+  set_motion(mp, 248, static_cast<std::uint8_t>(kick - 1));
+  mp->rate = 1.0f;
+  motion_contact_point(&p, 248, kick, p.facing, 0);
+  kvtest::place_ball_held_path(g_bone_world_position.x, kBallRestHeight, g_bone_world_position.z, 0, 0);
+  g_ball_play.ball_owner = 0;
+  g_ball_play.touch_ids[0] = kDefender;
+  kvtest::refresh_player_geometry();
+  kvtest::run_scenario_frames(1);
+}
+
 // The latest shot event in the rule events (code 0 when none).
 RuleEventEntry latest_shot() {
   RuleEventEntry shot{};
@@ -85,6 +108,23 @@ Crossing goal_line_crossing() {
   return {};
 }
 
+// The height at which the live ball's path crosses that goal line, between
+// the two frames either side of it (found false when it stops short).
+struct LineHeight {
+  float y = 0.0f;
+  bool found = false;
+};
+LineHeight goal_line_height() {
+  simulate_ball_frames(kPredictionFrames);
+  const BallPrediction& b = g_ball.prediction;
+  for (int i = 1; i < prediction_length(); ++i)
+    if (b.x[i] >= kGoalLineX && b.x[i - 1] < kGoalLineX) {
+      const float f = (kGoalLineX - b.x[i - 1]) / (b.x[i] - b.x[i - 1]);
+      return {b.y[i - 1] + f * (b.y[i] - b.y[i - 1]), true};
+    }
+  return {};
+}
+
 class KickTrap : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,6 +143,15 @@ class KickTrap : public ::testing::Test {
     kvtest::place_ball_held_path(3200.0f, kBallRestHeight, 0.0f, 0, 0);
     return p;
   }
+};
+
+class GaugeKickHeight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
 };
 
 class GaugeKick : public ::testing::TestWithParam<RateCase> {
@@ -292,23 +341,7 @@ TEST_P(GaugeKick, TheKickKindShapesTheStrike) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.what << " at " << GetParam().name);
     MatchPlayer& p = shooter_on_ball(41, GetParam().fps_kind, 6000.0f, 0.0f);
-    p.facing = p.move_angle = 0;
-    p.action_state = 4;
-    p.sub_state = 20;
-    p.control_kind = 0;
-    p.gauge_kick_kind = c.kind;
-    gauge_kick_fields::strength_code(&p) = 256;
-    p.state_bytes[2] = 16;
-    MotionPlayer* mp = motion_player_of(p);
-    const int kick = motion_key_frame(248);
-    set_motion(mp, 248, static_cast<std::uint8_t>(kick - 1));
-    mp->rate = 1.0f;
-    motion_contact_point(&p, 248, kick, p.facing, 0);
-    kvtest::place_ball_held_path(g_bone_world_position.x, kBallRestHeight, g_bone_world_position.z, 0, 0);
-    g_ball_play.ball_owner = 0;
-    g_ball_play.touch_ids[0] = kDefender;
-    kvtest::refresh_player_geometry();
-    kvtest::run_scenario_frames(1);
+    strike_at_kick_frame(p, c.kind, 16);
     ASSERT_EQ(g_ball_play.touch_ids[0], kShooter);
     speed[c.kind] = g_ball.m.speed;
     rise[c.kind] = -g_ball.m.vertical_speed;
@@ -317,6 +350,55 @@ TEST_P(GaugeKick, TheKickKindShapesTheStrike) {
   EXPECT_GE(rise[2], 27.0f * 188.0f - 188.0f);
   EXPECT_GT(rise[1], rise[0]);
   EXPECT_GT(speed[0], speed[2]);
+}
+
+// The gauge is the height of the shot. Struck by a pad player from 20 m
+// straight at goal, a tap of the button (gauge 8) skims the ground at the
+// goal line, a gauge of 64 lifts the ball to about the bar (the lift's
+// draws put it over or under), and a full gauge sends every shot over it.
+// The strike draws alike at both rates and the flight is the rate's own, so
+// each seed's lifted ball crosses the line at one height at 60 and 50 Hz
+// (the clock since the last touch is one second at both).
+TEST_F(GaugeKickHeight, TheGaugeLiftsTheShotAlikeAtBothRates) {
+  struct Case {
+    std::uint8_t gauge;
+    float highest, lowest;  // the heights it crosses the line between (negative up)
+  };
+  const Case cases[] = {{8, -200.0f, kBallRestHeight}, {64, -1400.0f, -100.0f}, {128, -4000.0f, kCrossbarHeight}};
+  constexpr float kFromLine = 5120.0f;
+  constexpr float kSameHeight = 8.0f;
+  constexpr std::uint32_t kFirstSeed = 41, kSeeds = 10;
+  for (const Case& c : cases) {
+    int over = 0;
+    for (std::uint32_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+      float height[2] = {};
+      for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(testing::Message() << "gauge " << int(c.gauge) << " at " << kRates[r].name << ", seed " << seed);
+        MatchPlayer& p = shooter_on_ball(seed, kRates[r].fps_kind, kGoalLineX - kFromLine, 0.0f);
+        g_loose_ball.frames_since_touch = static_cast<float>(g_sim_rate.sim_fps);
+        strike_at_kick_frame(p, 0, c.gauge);
+        ASSERT_EQ(g_ball_play.touch_ids[0], kShooter);
+        const LineHeight line = goal_line_height();
+        ASSERT_TRUE(line.found) << "the shot stopped short";
+        height[r] = line.y;
+        EXPECT_GE(line.y, c.highest);
+        EXPECT_LE(line.y, c.lowest);
+      }
+      // A tap bounces on its way, where the two rates' frames fall apart.
+      if (c.gauge > 8) {
+        EXPECT_NEAR(height[0], height[1], kSameHeight) << "gauge " << int(c.gauge) << ", seed " << seed;
+      }
+      if (height[0] < kCrossbarHeight) ++over;
+    }
+    if (c.gauge == 8) {
+      EXPECT_EQ(over, 0);
+    } else if (c.gauge == 64) {
+      EXPECT_GT(over, 0);
+      EXPECT_LT(over, static_cast<int>(kSeeds));
+    } else {
+      EXPECT_EQ(over, static_cast<int>(kSeeds));
+    }
+  }
 }
 
 // The gauge starts at 8 and rises by 8 a frame while the kick button is
