@@ -27,6 +27,8 @@ struct Spell {
   float pressed_x = 0.0f, least_x = 0.0f;
   // The think interval's hold timer at the end of the last frame.
   std::int32_t hold_timer = 0;
+  // Frames spent in a turning touch before he had a task.
+  std::uint32_t turning_frames = 0;
   // The stretch of frames with an opponent within kPressedReach: where it
   // began and the farthest he has run back within one.
   bool in_stretch = false;
@@ -86,6 +88,10 @@ bool in_offside_place(const MatchPlayer& passer, const MatchPlayer& r) {
   return s * r.x > 0.0f && s * r.x > s * g_ball.m.x && s * r.x > s * line;
 }
 
+// The pass tasks that name a receiver in the job-target field: the pass
+// task and the long-ball task.
+constexpr std::int32_t kPassTask = 10, kLongBallTask = 14;
+
 void close_spell(Spell& s, DecisionReport& r) {
   if (s.owner != 0) {
     if (s.tasked) {
@@ -109,6 +115,50 @@ void close_spell(Spell& s, DecisionReport& r) {
 
 }  // namespace
 
+float beyond_offside_line(const MatchPlayer& passer, const MatchPlayer& r) {
+  const float s = (passer.side & 1) == 0 ? 1.0f : -1.0f;
+  return s * r.x - s * team_lines_of_side((passer.side & 1) ^ 1).offside_line_x;
+}
+
+void PassTally::start_spell() { *this = PassTally{}; }
+
+void PassTally::observe(const MatchPlayer& p, DecisionReport& r) {
+  const std::int32_t task = ball_player_task(p);
+  const std::int32_t target = task == kPassTask || task == kLongBallTask ? p.ai_target : 0;
+  const bool mate = is_player_id(static_cast<std::uint8_t>(target)) && target <= 22 && target != p.id &&
+                    side_of_id(static_cast<std::uint8_t>(target)) == side_of_id(p.id);
+  // A new mode or target of the pass task is the frame its receiver test
+  // passed him.
+  if (mate && (task != task_ || p.ai_subtask != subtask_ || target != target_)) {
+    named_[target] = true;
+    named_beyond_[target] = beyond_offside_line(p, player_by_id(static_cast<std::uint8_t>(target)));
+  }
+  task_ = task;
+  subtask_ = p.ai_subtask;
+  target_ = target;
+  if (task != 0) last_task_ = task, last_subtask_ = p.ai_subtask;
+  const std::uint8_t aimed = is_aimed_pass(p) ? p.receiver : 0;
+  if (aimed == 0 || counted_[aimed]) return;
+  counted_[aimed] = true;
+  ++r.aimed_passes;
+  if (!in_offside_place(p, player_by_id(aimed))) return;
+  ++r.offside_receivers;
+  const char* chosen = "not named";
+  if (!named_[aimed]) ++r.offside_not_named;
+  else if (named_beyond_[aimed] > 0.0f) ++r.offside_chosen_beyond, chosen = "chosen";
+  else ++r.offside_chosen_onside, chosen = "chosen";
+  char note[160];
+  std::snprintf(note, sizeof note, " [frame %u passer %u after task %d.%u to %u, %.0f beyond; %s", g_match_frame.frame_counter, p.id,
+                last_task_, last_subtask_, aimed,
+                static_cast<double>(beyond_offside_line(p, player_by_id(aimed))), chosen);
+  r.offside_notes += note;
+  if (named_[aimed]) {
+    std::snprintf(note, sizeof note, " at %.0f", static_cast<double>(named_beyond_[aimed]));
+    r.offside_notes += note;
+  }
+  r.offside_notes += "]";
+}
+
 std::int32_t ball_player_task(const MatchPlayer& p) { return p.job == kBallPlayerJob ? p.ai_task : 0; }
 
 bool has_decided(const MatchPlayer& p) {
@@ -123,7 +173,7 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
   const std::uint32_t half_second = static_cast<std::uint32_t>(options.rate / 2);
   Spell spell;
   TaskWatch tasks;
-  std::uint8_t noted_passer = 0, noted_receiver = 0;
+  PassTally passes;
   bool more = true;
   while (more) {
     more = observer.step();
@@ -138,27 +188,13 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
     if (!open || !computer || owner != spell.owner) close_spell(spell, r);
     if (!open || !computer) continue;
     MatchPlayer& p = player_by_id(owner);
-    const std::uint8_t aimed = is_aimed_pass(p) ? p.receiver : 0;
-    if (aimed != 0 && (aimed != noted_receiver || owner != noted_passer)) {
-      ++r.aimed_passes;
-      if (in_offside_place(p, player_by_id(aimed))) {
-        ++r.offside_receivers;
-        const MatchPlayer& q = player_by_id(aimed);
-        const float s = (p.side & 1) == 0 ? 1.0f : -1.0f;
-        const float line = team_lines_of_side((p.side & 1) ^ 1).offside_line_x;
-        char note[128];
-        std::snprintf(note, sizeof note, " [frame %u passer %u after task %d.%u to %u, %.0f beyond]", g_match_frame.frame_counter, p.id,
-                      spell.last_task, spell.last_subtask, aimed, static_cast<double>(s * q.x - s * line));
-        r.offside_notes += note;
-      }
-    }
-    noted_passer = owner;
-    noted_receiver = aimed;
     if (spell.owner == 0) {
       spell.owner = owner;
       ++r.spells;
+      passes.start_spell();
     }
     ++spell.frames;
+    passes.observe(p, r);
     const std::int32_t task = ball_player_task(p);
     if (task != 0) {
       spell.last_task = task;
@@ -173,6 +209,7 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       spell.tasked = true;
       if (!spell.late) ++r.tasked_in_time;
     }
+    if (!spell.tasked && p.action_state == kActTouch && turning_in_state_2(&p)) ++spell.turning_frames;
     if (!spell.tasked && !spell.late && spell.frames > half_second) {
       spell.late = true;
       ++r.late;
@@ -180,9 +217,11 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
       if (kicking(p)) ++r.late_kicking;
       if (p.action_state == kActTouch && turning_in_state_2(&p)) ++r.late_turning_touch;
       if (spell.hold_timer != 0) ++r.late_think_held;
+      if (spell.turning_frames != 0) ++r.late_after_turning_touch;
       char note[160];
-      std::snprintf(note, sizeof note, " [frame %u player %u state %u sub %u ball %u hold %d]", g_match_frame.frame_counter,
-                    p.id, p.action_state, p.sub_state, p.ball_dist, spell.hold_timer);
+      std::snprintf(note, sizeof note, " [frame %u player %u job %u state %u sub %u ball %u hold %d turning %u]",
+                    g_match_frame.frame_counter, p.id, p.job, p.action_state, p.sub_state, p.ball_dist, spell.hold_timer,
+                    spell.turning_frames);
       r.late_notes += note;
     }
     spell.hold_timer = decision_fields::ai_hold_timer(&p);
@@ -219,18 +258,21 @@ std::string format_decision_report(const DecisionReport& r) {
   char line[1024];
   std::snprintf(line, sizeof line,
                 "computer spells on the ball %d: task within 0.5 s %d, ball gone untasked %d, late %d "
-                "(of them following the ball ahead of him %d, in a kick of his own %d, in a turning touch %d, held by the think interval %d; "
+                "(of them following the ball ahead of him %d, in a kick of his own %d, in a turning touch %d, held by the think interval %d, "
+                "after frames of a turning touch %d; "
                 "longest untasked %u frames: player %u, job %u, state %u)\n"
                 "pressed carriers %d: ran back over 10 m %d (longest %.0f units; 10 m in one stretch with an opponent within %.0f: %d)\n"
-                "aimed computer passes %d: to a man in an offside place %d\n"
+                "aimed computer passes %d: to a man in an offside place %d (chosen beyond the line %d, chosen onside %d, "
+                "not named by his task %d)\n"
                 "longest task step %.1f s (player %u, task %d, step %u); shot presses %d %d; shots struck %d %d; "
                 "struck as first-time kicks (a pass event) %d %d; presses never struck %d %d (ball 400 or more off at the press %d %d)\n"
                 "lofted presses from out wide %d %d %d %d (team 0 z<0 z>=0, team 1 z<0 z>=0)\n",
-                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.late_kicking, r.late_turning_touch, r.late_think_held, r.longest_untasked_frames, r.untasked_player,
+                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.late_kicking, r.late_turning_touch, r.late_think_held, r.late_after_turning_touch, r.longest_untasked_frames, r.untasked_player,
                 r.untasked_job, r.untasked_state,
                 r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat),
                 static_cast<double>(kPressedReach), r.retreats_while_pressed, r.aimed_passes,
-                r.offside_receivers, static_cast<double>(r.tasks.longest_step_frames) / r.match.rate,
+                r.offside_receivers, r.offside_chosen_beyond, r.offside_chosen_onside, r.offside_not_named,
+                static_cast<double>(r.tasks.longest_step_frames) / r.match.rate,
                 r.tasks.longest_player, r.tasks.longest_task, r.tasks.longest_subtask, r.tasks.shot_presses[0],
                 r.tasks.shot_presses[1], r.tasks.shot_kicks[0], r.tasks.shot_kicks[1], r.tasks.first_time_presses[0], r.tasks.first_time_presses[1], r.tasks.unstruck_presses[0],
                 r.tasks.unstruck_presses[1], r.tasks.unstruck_far[0], r.tasks.unstruck_far[1], r.tasks.crosses[0][0],

@@ -50,6 +50,10 @@ struct DecisionReport {
   // on that frame (the last decision's commands repeat until it runs out).
   int late_turning_touch = 0;
   int late_think_held = 0;
+  // Of them: those who spent frames of that half second in a turning touch
+  // (the touch that turns the ball can knock it on beyond his feet, and he
+  // then follows it).
+  int late_after_turning_touch = 0;
   // Where each late spell stood at half a second.
   std::string late_notes;
   std::uint32_t longest_untasked_frames = 0;
@@ -77,13 +81,49 @@ struct DecisionReport {
   // their half) when the kick started.
   int aimed_passes = 0;
   int offside_receivers = 0;
-  // Each of those: the passer's task and step as the pass left, and how far
-  // beyond the line the receiver stood.
+  // Of the offside ones, by where the receiver stood when the passer's task
+  // last took him as its target (the frame its receiver test passed him):
+  // already beyond the line (a receiver test's offside gamble let him
+  // through), onside then (he ran beyond while the ball waited), or never
+  // named by the task (the kick chose him itself).
+  int offside_chosen_beyond = 0;
+  int offside_chosen_onside = 0;
+  int offside_not_named = 0;
+  // Each of those: the passer's task and step as the pass left, how far
+  // beyond the line the receiver stood, and how far when he was chosen.
   std::string offside_notes;
   // The ball players' task steps and shot presses.
   TaskFigures tasks;
   MatchReport match;
 };
+
+// The aimed passes of the computer ball players, each counted once in its
+// owner's spell on the ball, and where each receiver stood against the
+// opponents' offside line when the passer's task took him as its target.
+class PassTally {
+ public:
+  // A new spell on the ball: nothing named, nothing counted.
+  void start_spell();
+  // One frame of the ball's owner, after the frame ran.
+  void observe(const MatchPlayer& owner, DecisionReport& report);
+
+ private:
+  // The task, step and target of the last frame, and the receiver's
+  // distance beyond the line at each one's latest change of them.
+  std::int32_t task_ = 0;
+  std::uint32_t subtask_ = 0;
+  std::int32_t target_ = 0;
+  // His last task and step (a kick command ends the task in its frame).
+  std::int32_t last_task_ = 0;
+  std::uint32_t last_subtask_ = 0;
+  bool named_[23] = {};
+  float named_beyond_[23] = {};
+  bool counted_[23] = {};
+};
+
+// How far the team-mate r stands beyond the opponents' offside line of
+// the passer's side (negative: onside).
+float beyond_offside_line(const MatchPlayer& passer, const MatchPlayer& r);
 
 // His task while he holds the ball-player job, else 0.
 std::int32_t ball_player_task(const MatchPlayer& p);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/ball.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_player.h"
 #include "match/harness/decision_watch.h"
@@ -48,6 +50,69 @@ TEST(DecisionWatch, OnlyABallPlayerJobTaskOrAQueuedKickIsADecision) {
       side_ai(&p).frames_since_kick_task = c.frames_since_kick_task;
       EXPECT_EQ(kvtest::has_decided(p), c.decided);
       EXPECT_EQ(kvtest::ball_player_task(p), c.job == kvtest::kBallPlayerJob ? c.task : 0);
+    }
+  }
+}
+
+// Each aimed pass counts once in its passer's spell, and a pass to a man
+// beyond the opponents' line is told by where he stood when the passer's
+// task last took him as its target: beyond the line already (a receiver
+// test's offside gamble let him through), onside then (he ran beyond while
+// the ball waited), or never named by the task.
+TEST(DecisionWatch, AnOffsidePassIsToldByWhereItsReceiverStoodWhenHisTaskChoseHim) {
+  constexpr float kLine = 4000.0f;
+  // One frame of the passer: his task, step and target, whether he is in
+  // his kick run with the receiver aimed at, and where the receiver stands.
+  struct Frame {
+    std::int32_t task;
+    std::uint32_t subtask;
+    bool kicking;
+    float receiver_x;
+  };
+  struct Case {
+    const char* what;
+    Frame frames[4];
+    int count;
+    int aimed, offside, beyond, onside, not_named;
+  };
+  static constexpr Case kCases[] = {
+      {"chosen beyond the line, kicked beyond it", {{10, 64, false, 4500}, {0, 0, true, 5000}}, 2, 1, 1, 1, 0, 0},
+      {"chosen onside, ran beyond while the ball waited",
+       {{10, 1, false, 2500}, {10, 64, false, 3500}, {0, 0, true, 5000}}, 3, 1, 1, 0, 1, 0},
+      {"chosen beyond for the ball to feet, then onside for the run-on ball",
+       {{10, 1, false, 4500}, {10, 64, false, 3800}, {0, 0, true, 4200}}, 3, 1, 1, 0, 1, 0},
+      {"never named by his task", {{1, 7, false, 3000}, {0, 0, true, 5000}}, 2, 1, 1, 0, 0, 1},
+      {"onside at the kick", {{10, 64, false, 4500}, {0, 0, true, 3900}}, 2, 1, 0, 0, 0, 0},
+      {"one kick run seen twice counts once",
+       {{10, 64, false, 4500}, {0, 0, true, 5000}, {0, 0, false, 5000}, {0, 0, true, 5000}}, 4, 1, 1, 1, 0, 0},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.what) + (fps_kind == 0 ? ", 60 Hz" : ", 50 Hz"));
+      kvtest::park_players_off_pitch(3, fps_kind);
+      g_team_positions.lines.offside_x[1] = kLine;
+      MatchPlayer& p = kvtest::place_player(7, 2000.0f, 0.0f, 0);
+      MatchPlayer& q = kvtest::place_player(9, 0.0f, 1000.0f, 0);
+      g_ball.m.x = p.x;
+      p.job = kvtest::kBallPlayerJob;
+      kvtest::DecisionReport r;
+      kvtest::PassTally tally;
+      tally.start_spell();
+      for (int i = 0; i < c.count; ++i) {
+        const Frame& f = c.frames[i];
+        p.ai_task = f.task;
+        p.ai_subtask = f.subtask;
+        p.ai_target = q.id;
+        p.action_state = f.kicking ? kActKickRun : kActRunWithBall;
+        p.receiver = f.kicking ? q.id : 0;
+        q.x = f.receiver_x;
+        tally.observe(p, r);
+      }
+      EXPECT_EQ(r.aimed_passes, c.aimed);
+      EXPECT_EQ(r.offside_receivers, c.offside);
+      EXPECT_EQ(r.offside_chosen_beyond, c.beyond);
+      EXPECT_EQ(r.offside_chosen_onside, c.onside);
+      EXPECT_EQ(r.offside_not_named, c.not_named);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "match/actions/shared/player_geometry.h"
 #include "match/ai/decisions/ai_task_record.h"
@@ -22,6 +23,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/rule_event.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "decision_scene.h"
 #include "match/motion/sectors_and_lanes.h"
@@ -35,8 +37,8 @@ constexpr std::uint8_t kPasser = 7;
 // Everybody far off the pitch but the passer at the centre spot facing up
 // the pitch with the ball, designated for the receiver choice; team-mates
 // placed by the test become ready with readiness 60.
-MatchPlayer& scene() {
-  kvtest::park_players_off_pitch(9, 0);
+MatchPlayer& scene(std::uint32_t seed = 9, int fps_kind = 0) {
+  kvtest::park_players_off_pitch(seed, fps_kind);
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     p.space_kind = 0;
@@ -197,6 +199,53 @@ int draws_between(MatchRandomStream before, MatchRandomStream after) {
   }
   g_match_random = kept;
   return n < 8 ? n : -1;
+}
+
+// The offside gamble refuses by chance a team-mate beyond the opponents'
+// line and lets him through otherwise; a man level with the line or onside
+// is never refused by it. Seen through the long-ball test, whose gamble is
+// its first draw and whose geometry here always goes on to a second: a
+// single draw is a refusal by the gamble.
+TEST(ForwardPassTests, TheOffsideGambleRefusesByChanceOnlyAManBeyondTheLine) {
+  constexpr float kLine = 5000.0f;
+  struct Case {
+    const char* what;
+    float beyond;
+    bool refused_sometimes;
+  };
+  static constexpr Case kCases[] = {
+      {"onside", -256.0f, false},
+      {"level with the line", 0.0f, false},
+      {"beyond the line", 256.0f, true},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.what) + (fps_kind == 0 ? ", 60 Hz" : ", 50 Hz"));
+      int refused = 0, through = 0;
+      for (std::uint32_t round = 1; round <= 40; ++round) {
+        MatchPlayer& p = scene(9, fps_kind);
+        g_computer_players.skill_level = 3;
+        MatchPlayer& m = mate(9, kLine + c.beyond, 0.0f);
+        // His passing ability gives the gamble a chance of 50 + 20 = 70.
+        SquadPlayer& passer = g_team_data.squads[p.team & 1][p.squad_slot];
+        passer.ability[kAbilityE.word] = (passer.ability[kAbilityE.word] & ~(0x7fu << kAbilityE.bit)) | (70u << kAbilityE.bit);
+        SquadPlayer& runner = g_team_data.squads[m.team & 1][m.squad_slot];
+        runner.ability[kFlagR.word] &= ~((1u << kFlagR.bit) | (1u << kFlagS.bit));
+        update_all_player_geometry();
+        g_team_positions.lines.offside_x[1] = kLine;
+        // Each round meets the stream at a new place.
+        for (std::uint32_t k = 0; k < round; ++k) (void)match_random_below(100);
+        const MatchRandomStream before = g_match_random;
+        (void)long_pass_kind_to(&p, &m, 8);
+        (draws_between(before, g_match_random) == 1 ? refused : through) += 1;
+      }
+      EXPECT_GT(through, 0);
+      if (c.refused_sometimes)
+        EXPECT_GT(refused, 0);
+      else
+        EXPECT_EQ(refused, 0);
+    }
+  }
 }
 
 TEST(ForwardPassTests, LongBallTestSpendsOneDrawOncePastItsGeometry) {
