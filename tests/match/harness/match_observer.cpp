@@ -7,6 +7,7 @@
 
 #include "core/fade.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -164,6 +165,9 @@ std::uint8_t own_taker_state(std::uint8_t s) {
     default: return kNoActionState;
   }
 }
+
+// The carry task's sub-task of a planned dribble run.
+constexpr std::uint32_t kCarryPlannedRun = 7;
 
 int out_touch_kind(std::uint8_t state, bool keeper, bool shot, bool aimed_pass) {
   if (shot) return kOutByShot;
@@ -373,6 +377,10 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
                                                           : out_touch_kind(last_touch_state_, is_keeper(last_toucher_), shot, aimed_pass_);
   report_.out_by_touch[row][kind] += 1;
   report_.out_by_state[row][last_touch_state_] += 1;
+  if (row == 0 && kind == kOutByCarry) {
+    report_.throw_ins_carried += 1;
+    if (open_play_owner_ == last_toucher_ && open_play_owner_on_run_) report_.throw_ins_carried_on_run += 1;
+  }
 }
 
 void MatchObserver::note_kick_off_places() {
@@ -417,6 +425,14 @@ void MatchObserver::count_touches() {
   const std::uint8_t toucher = play.touch_ids[0];
   const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
   if (open_play && is_player_id(toucher) && toucher <= 22) report_.teams[team_of(toucher)].possession_frames += 1;
+  if (open_play) {
+    open_play_owner_ = play.ball_owner;
+    open_play_owner_on_run_ = false;
+    if (is_player_id(play.ball_owner) && play.ball_owner <= 22) {
+      const MatchPlayer& owner = player_by_id(play.ball_owner);
+      open_play_owner_on_run_ = owner.ai_task == kTaskCarry && owner.ai_subtask == kCarryPlannedRun;
+    }
+  }
   const bool new_touch = toucher != last_toucher_ || play.touch_frames[0] < last_touch_frames_;
   last_touch_frames_ = play.touch_frames[0];
   if (!new_touch) {
@@ -953,6 +969,9 @@ std::string format_report(const MatchReport& r) {
                   states.empty() ? "-" : states.c_str());
     out += line;
   }
+  std::snprintf(line, sizeof line, "%-22s %10d (on a planned dribble run %d)\n", "throw-ins carried out", r.throw_ins_carried,
+                r.throw_ins_carried_on_run);
+  out += line;
   const double rate = static_cast<double>(r.rate);
   std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d)\n", "longest stall",
                 static_cast<double>(r.longest_stall_frames) / rate, r.longest_stall_player, r.longest_stall_state);

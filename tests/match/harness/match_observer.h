@@ -196,6 +196,10 @@ struct MatchReport {
   // was at his feet).
   int out_by_touch[3][kRestartTouchKinds] = {};
   int out_by_state[3][256] = {};
+  // Throw-ins the ball player carried over the touch line himself, and of
+  // them those while he was on the carry task's planned dribble run.
+  int throw_ins_carried = 0;
+  int throw_ins_carried_on_run = 0;
   std::uint64_t frames = 0;
   bool ended = false;
   // Figure stalls: the longest in frames, how many went over 10 s.
@@ -389,6 +393,10 @@ class MatchObserver {
   std::uint8_t running_restart_ = 255;
   bool own_state_seen_ = false;
   std::uint8_t last_toucher_ = 255;
+  // The ball player of the latest frame of open play, and whether he was on
+  // the carry task's planned dribble run then (the task ends with the play).
+  std::uint8_t open_play_owner_ = 0;
+  bool open_play_owner_on_run_ = false;
   // The action state of the newest toucher at his latest touch.
   std::uint8_t last_touch_state_ = 0;
   std::int32_t last_touch_frames_ = 0;

@@ -97,4 +97,35 @@ TEST(ClearanceDirection, NudgeStepsTheDirectionUntilItsLineIsClear) {
   EXPECT_GT(angle_gap(d, angle_to_point(-7800.0f, 0.0f, -7000.0f, 0.0f)), 8u);
 }
 
+// The defender at (-8000, 4000) clears along 0 with an opponent 800 ahead in
+// the line: the direction steps round toward the side he faces, so facing
+// back and out it turns toward the near touch line, facing back and in it
+// turns toward the middle.
+TEST(ClearanceDirection, NudgeTurnsTowardTheSideHeFaces) {
+  struct Case {
+    const char* name;
+    std::uint16_t facing;
+    bool outward;  // toward +z, the near touch line
+  };
+  const Case cases[] = {
+      {"facing back and out", 0xA000, true},
+      {"facing out", 0xC000, true},
+      {"facing back and in", 0x6000, false},
+      {"facing in", 0x4000, false},
+  };
+  for (const int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      kvtest::reset_scenario(12345, fps_kind);
+      MatchPlayer& p = kvtest::place_scenario_player({.id = 4, .x = -8000.0f, .z = 4000.0f, .facing = c.facing});
+      ball_path_at(-7900.0f, 4000.0f);
+      kvtest::place_scenario_player({.id = 17, .x = -7100.0f, .z = 4000.0f});
+      const std::uint16_t d = nudge_direction_clear(&p, 0);
+      ASSERT_NE(d, 0) << c.name << " " << fps_kind;
+      // 0x4000 is -z: a turn toward +z goes below 0 (0xC000 side).
+      EXPECT_EQ(d > 0x8000, c.outward) << c.name << " " << fps_kind << " d " << d;
+      EXPECT_GT(angle_gap(d, angle_to_point(-7900.0f, 4000.0f, -7100.0f, 4000.0f)), 8u) << c.name;
+    }
+  }
+}
+
 }  // namespace

@@ -110,6 +110,48 @@ TEST_P(ClearanceFixture, KeeperOutWideClearsToTheNearTouchLine) {
   }
 }
 
+// A defender wide of his box with the ball out there, turned back toward his
+// own goal line, sends it to the near touch line a little up the pitch; one
+// turned too far from that line to reach it clears up the pitch, and one who
+// faces up the pitch, or has the ball nearer the middle or further up, plays
+// the usual clearance up the pitch. Nobody else is near.
+TEST_P(ClearanceFixture, WideDefenderTurnedBackClearsToTheNearTouchLine) {
+  struct Case {
+    const char* name;
+    float x, z, ball_x, ball_z;
+    std::uint16_t facing;  // for z > 0; mirrored for z < 0
+    bool to_touch;
+  };
+  const Case cases[] = {
+      {"facing back and out", -10000.0f, 4000.0f, -9950.0f, 4000.0f, 0xA000, true},
+      {"near the line, facing back a little out", -9000.0f, 6500.0f, -8950.0f, 6500.0f, 0x9800, true},
+      {"facing back and in: too far round", -10000.0f, 4000.0f, -9950.0f, 4000.0f, 0x6000, false},
+      {"facing across, not back", -10000.0f, 4000.0f, -9950.0f, 4000.0f, 0xC000, false},
+      {"ball near the middle", -10000.0f, 1100.0f, -9950.0f, 1000.0f, 0xA000, false},
+      {"ball up the pitch", -8000.0f, 4000.0f, -7950.0f, 4000.0f, 0xA000, false},
+  };
+  for (const Case& c : cases) {
+    for (const float sz : {1.0f, -1.0f}) {
+      kvtest::reset_scenario(4242, GetParam().fps_kind);
+      clear_the_box(kDefender);
+      const std::uint16_t facing = sz > 0.0f ? c.facing : static_cast<std::uint16_t>(0x10000 - c.facing);
+      MatchPlayer& p = player(kDefender, c.x, c.z * sz, facing);
+      kvtest::place_moving_ball(c.ball_x, kBallRestHeight, c.ball_z * sz, 0x8000, 0);
+      kvtest::refresh_player_geometry();
+      clearance_words(p, 0);
+      const std::uint16_t d = clearance_kick_direction(&p);
+      // The touch-line point lies 1536..2304 up the pitch from him.
+      const std::uint16_t lo = angle_to_point(p.x, p.z, p.x + 1536.0f, kTouchLineZ * sz);
+      const std::uint16_t hi = angle_to_point(p.x, p.z, p.x + 2304.0f, kTouchLineZ * sz);
+      const bool toward_touch = angle_distance(d, lo) + angle_distance(d, hi) <= angle_distance(lo, hi) + 0x100u;
+      EXPECT_EQ(toward_touch, c.to_touch) << c.name << " z " << p.z << " " << GetParam().name << " d " << d;
+      if (!c.to_touch) {
+        EXPECT_LT(angle_distance(d, kUpThePitch), 0x3000u) << c.name << " z " << p.z << " d " << d;
+      }
+    }
+  }
+}
+
 // A defender in his box clears up the pitch, whichever way he faces.
 TEST_P(ClearanceFixture, DefenderInHisBoxClearsUpThePitch) {
   for (const float z : {-2000.0f, 0.0f, 3000.0f}) {

@@ -71,9 +71,11 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
       EXPECT_LE(by_kind, r.restarts[out_kinds[row]]) << "row " << row;
       EXPECT_GE(by_kind, r.restarts[out_kinds[row]] - 1) << "row " << row << ": a restart without a last toucher";
     }
+    EXPECT_EQ(r.throw_ins_carried, r.out_by_touch[0][kvtest::kOutByCarry]);
+    EXPECT_LE(r.throw_ins_carried_on_run, r.throw_ins_carried);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
-                            "substitutions", "restarts not in own state", "throw-ins by touch", "corners by touch",
+                            "substitutions", "restarts not in own state", "throw-ins by touch", "corners by touch", "throw-ins carried out",
                             "longest stall", "aerial duels",
                             "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
