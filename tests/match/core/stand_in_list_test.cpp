@@ -66,7 +66,7 @@ const std::set<std::string> kStandIns = {
     "refresh_match_minute_display", "request_commentary",
     "reset_per_match_counters", "reset_period_statistics",
     "reset_team_attack_setup", "reset_team_strategy_records", "restart_hook",
-    "run_match_setup_services", "run_speed_for_turn", "scene_start_condition", "second_half_hook",
+    "run_match_setup_services", "scene_start_condition", "second_half_hook",
     "second_stick_option", "set_challenge_camera_value",
     "shield_turn_check", "shootout_ball_rebound", "shootout_focus_update",
     "shootout_interlude",

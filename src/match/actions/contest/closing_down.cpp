@@ -57,6 +57,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/receive/receiver_local.h"
 #include "match/actions/shared/squared_distance.h"
+#include "match/actions/shared/stopping.h"
 #include "match/actions/receive/touch_services.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/ai/tactics/team_analysis.h"
@@ -541,7 +542,7 @@ void player_state_22_update(MatchPlayer* p) {
   } else {
     const int r = still_reacting_to_touch(p);
     if (!load_player_ball_view(p, p)) {
-      player_ball_touch(p, p->top_speed, r, 64, scale_by_ability(p, -384));
+      player_ball_touch(p, speed_for_ball_gap(p, gap(p->move_angle, ball_dir())), r, 64, scale_by_ability(p, -384));
       refresh_player_ball_view(p);
     }
     const std::int32_t fm = g_ball.target_frame;

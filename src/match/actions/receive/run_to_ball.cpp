@@ -51,6 +51,7 @@
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/receive/run_to_ball_decisions.h"
 #include "match/actions/shared/squared_distance.h"
+#include "match/actions/shared/stopping.h"
 #include "match/actions/receive/receiver_local.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -165,10 +166,6 @@ int try_body_push(MatchPlayer*, int) {
   return 0;
 }
 void dribble_touch_unless_viewed(MatchPlayer* p, std::int32_t height) { replan_ball_meeting_at_height(p, height); }
-std::int32_t run_speed_for_turn(const MatchPlayer* p, std::uint32_t) {
-  note_neighbour_call("run_speed_for_turn");
-  return p->top_speed;
-}
 
 }  // namespace
 
@@ -502,6 +499,13 @@ void sub_first_approach(MatchPlayer* p, const Frame& fm) {
 
 }  // namespace
 
+// The speed the main run searches its meeting point with: his running speed
+// for the turn onto the ball's line, or his top speed once the ball has been
+// free for a while.
+std::int32_t main_run_search_speed(const MatchPlayer* p, std::uint32_t ball_gap) {
+  return ball_free_frames() > static_cast<float>(st(32)) ? p->top_speed : speed_for_ball_gap(p, ball_gap);
+}
+
 int keep_ball_meeting_target(std::uint32_t ball_gap, MatchPlayer* p, std::uint32_t move_gap, std::uint32_t dist_sq,
                              int kind) {
   if (meet_point_height(p) == kNoHeight || kind == 7) return 1;
@@ -549,7 +553,7 @@ void sub_main_run(MatchPlayer* p, const Frame& fm) {
   const std::uint32_t bgap = gap(p->ball_angle, ball_dir());
   const int k = main_run_kind(p, bgap);
   meet_kind(p) = static_cast<std::uint16_t>(k);
-  const std::int32_t s0 = ball_free_frames() > static_cast<float>(st(32)) ? p->top_speed : run_speed_for_turn(p, bgap);
+  const std::int32_t s0 = main_run_search_speed(p, bgap);
   const std::int32_t rate = turn_rate_for_angle_gap(p, bgap);
   count_down_meeting(p);
   retarget_ball_meeting_point(p, s0, k, rate);

@@ -14,6 +14,10 @@ struct MatchPlayer;
 
 void player_state_27_update(MatchPlayer* player);
 
+// The speed of the main run's meeting-point search for the gap between his
+// ball angle and the ball's direction.
+std::int32_t main_run_search_speed(const MatchPlayer* player, std::uint32_t ball_gap);
+
 // Whether the meeting point just written into the ball's target cursor
 // replaces the kept one (1) or the kept one stands (0). ball_gap: the gap
 // between his ball angle and the ball's direction; move_gap: between his

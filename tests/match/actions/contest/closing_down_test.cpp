@@ -29,6 +29,8 @@
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 #include "match/actions/receive/receiver_moves.h"
+#include "match/actions/shared/ball_views.h"
+#include "match/actions/shared/player_services.h"
 #include "match/actions/shared/shared_fields.h"
 
 namespace {
@@ -114,6 +116,33 @@ TEST_P(ClosingDownFixture, LooseBallIsRunTo) {
     nearest = std::min(nearest, dist(d, g_ball.m.x, g_ball.m.z));
   }
   EXPECT_LT(nearest, 400.0f) << GetParam().name;
+}
+
+// On a loose ball he looks for his meeting point at his running speed for
+// the turn onto the ball's line: at pace when he already runs with the ball,
+// slower when he must turn about, so that he meets it later.
+TEST_P(ClosingDownFixture, LooseBallSearchUsesTheSpeedForHisTurn) {
+  std::uint16_t frames[2] = {};
+  for (int about = 0; about < 2; ++about) {
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    kvtest::place_moving_ball(1500.0f, kBallRestHeight, 0.0f, 0x4000, 1500);
+    g_ball_play.touch_ids[0] = kCarrier;
+    g_loose_ball.frames_since_touch = 120.0f;
+    MatchPlayer& o = kvtest::place_scenario_player({.id = kCarrier, .x = -3000.0f, .z = -3000.0f});
+    o.control_kind = 2;
+    g_active_player_pair[0].active = kCarrier;
+    MatchPlayer& d = defender_at(3000.0f, 1500.0f, 0x8000);
+    d.fatigue = 0;
+    d.top_speed = 8000;
+    d.speed = 7000;
+    d.move_angle = static_cast<std::uint16_t>(g_ball.m.direction + (about ? 0x8000 : 0));
+    clear_player_ball_view(&d);
+    player_state_22_update(&d);
+    const PlayerBallView* view = player_ball_view(&d);
+    ASSERT_NE(view, nullptr);
+    frames[about] = view->own_frames;
+  }
+  EXPECT_GT(frames[1], frames[0]) << GetParam().name << ": " << frames[0] << " and " << frames[1];
 }
 
 // From their places: a controller's player stands on the ball, and the

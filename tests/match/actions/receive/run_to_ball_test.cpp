@@ -175,4 +175,46 @@ TEST_F(RunToBallEntry, ShotFollowUpGoesStraightToTheClaimWhenTheOtherTeamPlayedL
   EXPECT_EQ(p.wait_timer, 2 * g_sim_rate.sim_fps);
 }
 
+// The main run searches its meeting point at his running speed for the turn
+// onto the ball's line: full pace straight on, eased beyond a gap of 96, and
+// his top speed only once the ball has been free for more than 32 frames at
+// 60 Hz (fewer at 50 Hz).
+class MainRunSearchSpeed : public ::testing::TestWithParam<int> {
+ protected:
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
+TEST_P(MainRunSearchSpeed, TurnSpeedUntilTheBallHasBeenFreeAWhile) {
+  MatchPlayer& p = loose_ball_runner(GetParam(), 3000);
+  p.fatigue = 0;
+  p.top_speed = 8000;
+  g_ball.m.y = -300.0f;  // a raised ball: no low-ball shortcut
+  const float free_limit = static_cast<float>(g_scaled_frames.entry[32]);
+  EXPECT_EQ(free_limit, GetParam() == 0 ? 32.0f : 27.0f);
+  struct Case {
+    const char* name;
+    float free_frames;
+    std::int32_t speed;
+    std::uint32_t gap;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"straight on at pace", 10.0f, 7000, 10, 8000},
+      {"straight on, slower", 10.0f, 5000, 10, 7760},
+      {"a quarter turn", 10.0f, 5000, 64, 6400},
+      {"beyond 96", 10.0f, 5000, 100, 6400 * 64 / 66},
+      {"almost about", 10.0f, 5000, 120, 7760 * 64 / 76},
+      {"free up to the limit", free_limit, 5000, 120, 7760 * 64 / 76},
+      {"free past the limit", free_limit + 1.0f, 5000, 120, 8000},
+      {"30 frames free", 30.0f, 5000, 120, GetParam() == 0 ? 7760 * 64 / 76 : 8000},
+  };
+  for (const Case& c : cases) {
+    g_loose_ball.frames_since_touch = c.free_frames;
+    p.speed = c.speed;
+    EXPECT_EQ(main_run_search_speed(&p, c.gap), c.expected) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, MainRunSearchSpeed, ::testing::Values(0, 1));
+
 }  // namespace

@@ -18,12 +18,13 @@
 
 namespace {
 
-// The shortest match, played to full time once per rate.
+// The shortest match, played to full time once per rate. Its seed gives a
+// match with restarts of at least three kinds at both rates.
 TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     kvtest::ObserverOptions o;
-    o.seed = 5;
+    o.seed = 12;
     o.rate = rate;
     o.minutes = 5;
     const kvtest::MatchReport r = kvtest::observe_match(o);
