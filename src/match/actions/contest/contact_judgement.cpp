@@ -154,9 +154,9 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
   const bool forward = (last_man || side_press_flag(c->side & 1)) &&
                        (angle_distance(v->facing, v->attack_angle) < 0x2000 ||
                         angle_distance(v->facing, v->goal_angle) < kQuarterTurn);
-  const bool deep = lines.offside_player != kNoPlayer && lines.offside_player != c->id &&
-                    static_cast<float>(side_sign(c)) * c->x < static_cast<float>(side_sign(c)) * lines.offside_line_x &&
-                    c->z < kBoxHalfWidth;
+  // Nearer his own goal than his side's line player, measured from where
+  // that player stands (the line record may hold the line of the targets).
+  const bool deep = behind_line_player(c) == 1 && c->z < kBoxHalfWidth;
   const bool capped = drill_or_shootout_mode() != 0;
   // 6. The kind of challenge.
   bool air = false, body = false, hitA = false, hitB = false, half = false;
