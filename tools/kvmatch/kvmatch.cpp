@@ -3,7 +3,7 @@
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
-//           [--strategy A,B] [--aerial 1] [--follow FRAME,ID]
+//           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--fouls 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -22,6 +22,10 @@
 // nearest it (where they stood at the kick and at the drop, their states);
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
 // 200 frames from FRAME.
+// --fouls 1 lists every foul the referee recorded: its weight and card, the
+// offender's and the fouled player's states and motions at the end of that
+// frame, how the contact judgement tests such a challenge and where it was
+// (the sector, last man, forward, deep).
 // --injuries 1 plays with injuries on and reports them and the team sheets;
 // --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
@@ -58,7 +62,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
-               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID]\n");
+               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--fouls 1]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -155,6 +159,8 @@ int main(int argc, char** argv) {
       follow[0] = pair[0];
       follow[1] = pair[1];
       aerial = true;
+    } else if (std::strcmp(arg, "--fouls") == 0 && parse_uint(value, 0, 1, v)) {
+      o.foul_list = static_cast<int>(v);
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 2, v)) {
@@ -203,6 +209,7 @@ int main(int argc, char** argv) {
               o.team_ability[1]);
   std::fputs(kvtest::format_report(r).c_str(), stdout);
   if (with_setup) std::fputs(kvtest::format_kick_off_places(r).c_str(), stdout);
+  std::fputs(kvtest::format_foul_list(r).c_str(), stdout);
   if (decisions) std::fputs(kvtest::format_decision_report(d).c_str(), stdout);
   if (o.injuries && !decisions) std::fputs(kvtest::format_injury_report(inj).c_str(), stdout);
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);
