@@ -153,7 +153,7 @@ ChallengeTest challenge_test_of(const MatchPlayer* c, const MatchPlayer* v) {
   if (cs == 138) {
     const std::uint8_t t0 = g_ball_play.touch_ids[0];
     if (is_newest(v) || (active_player_of_side(v->side & 1) == v->id && is_player_id(t0) &&
-                         (player_by_id(t0).side & 1) == (v->side & 1) && g_ball.state == 1))
+                         (player_by_id(t0).side & 1) == (v->side & 1) && g_ball.state == kBallSetPieceKick))
       return airborne();
     return ChallengeTest::kNoContest;
   }
