@@ -23,6 +23,7 @@
 #include "match/core/pitch_zones.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -274,6 +275,10 @@ void setup_observed_match(const ObserverOptions& o) {
     for (auto& team : g_team_data.squads)
       for (SquadPlayer& p : team) std::copy(std::begin(p.ability), std::end(p.ability), std::begin(p.base_ability));
   }
+  // The skill setting reaches the computer players as the game's match
+  // start passes it on.
+  g_match_settings.computer_skill = static_cast<std::uint8_t>(o.computer_skill);
+  g_computer_players.skill_setting = static_cast<std::uint8_t>(o.computer_skill);
   screen_fade_clear();
   set_game_state(0, kPhaseStart);
 }

@@ -114,6 +114,9 @@ struct ObserverOptions {
   std::vector<std::uint8_t> setup_record[2];
   // 1: the report lists every recorded foul (FoulRow).
   int foul_list = 0;
+  // The match's computer-skill setting (0..5), as the front end's skill row
+  // gives it; 2 is the game's default.
+  int computer_skill = 2;
 };
 
 // Where a side's figures stood when the first kick-off's taker was named:
