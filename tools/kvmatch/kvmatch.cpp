@@ -4,6 +4,7 @@
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
+//           [--fouls 1] [--skill L]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -26,6 +27,13 @@
 // the bar, wide, or touched) and counts the ends by the kicker's state;
 // --shots 2 also lists each shot: the kick's state, sub-state, motion,
 // gauge and strength, the ball as it left and where it crossed the line.
+// --fouls 1 lists every foul the referee recorded: its weight and card, the
+// offender's and the fouled player's states and motions at the end of that
+// frame, how the contact judgement tests such a challenge and where it was
+// (the sector, last man, forward, deep).
+// --skill L plays at the match's computer-skill setting L (0..5, 2 by
+// default as in the game): the computer players' interception runs at the
+// man on the ball, among much else, come only from 3 on.
 // --injuries 1 plays with injuries on and reports them and the team sheets;
 // --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
@@ -63,7 +71,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
-               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]\n");
+               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -163,6 +171,10 @@ int main(int argc, char** argv) {
       aerial = true;
     } else if (std::strcmp(arg, "--shots") == 0 && parse_uint(value, 0, 2, v)) {
       shot_list = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--skill") == 0 && parse_uint(value, 0, 5, v)) {
+      o.computer_skill = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--fouls") == 0 && parse_uint(value, 0, 1, v)) {
+      o.foul_list = static_cast<int>(v);
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 2, v)) {
@@ -212,10 +224,11 @@ int main(int argc, char** argv) {
       : decisions ? d.match
                 : (o.injuries ? inj.match : (keepers ? kr.match : (passes ? pr.match : kvtest::observe_match(o))));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("seed %u, %d Hz, %d minutes, teams %u,%u\n", o.seed, o.rate, o.minutes, o.team_ability[0],
-              o.team_ability[1]);
+  std::printf("seed %u, %d Hz, %d minutes, teams %u,%u, skill %d\n", o.seed, o.rate, o.minutes, o.team_ability[0],
+              o.team_ability[1], o.computer_skill);
   std::fputs(kvtest::format_report(r).c_str(), stdout);
   if (with_setup) std::fputs(kvtest::format_kick_off_places(r).c_str(), stdout);
+  std::fputs(kvtest::format_foul_list(r).c_str(), stdout);
   if (decisions) std::fputs(kvtest::format_decision_report(d).c_str(), stdout);
   if (o.injuries && !decisions) std::fputs(kvtest::format_injury_report(inj).c_str(), stdout);
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);

@@ -14,6 +14,8 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/offside.h"
+#include "match/actions/contest/contact_judgement.h"
+#include "match/core/figure_motion.h"
 #include "match/core/fouls.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
@@ -22,6 +24,7 @@
 #include "match/core/pitch_zones.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -276,6 +279,10 @@ void setup_observed_match(const ObserverOptions& o) {
     for (auto& team : g_team_data.squads)
       for (SquadPlayer& p : team) std::copy(std::begin(p.ability), std::end(p.ability), std::begin(p.base_ability));
   }
+  // The skill setting reaches the computer players as the game's match
+  // start passes it on.
+  g_match_settings.computer_skill = static_cast<std::uint8_t>(o.computer_skill);
+  g_computer_players.skill_setting = static_cast<std::uint8_t>(o.computer_skill);
   screen_fade_clear();
   set_game_state(0, kPhaseStart);
 }
@@ -283,6 +290,7 @@ void setup_observed_match(const ObserverOptions& o) {
 MatchObserver::MatchObserver(const ObserverOptions& o) {
   report_.rate = o.rate == 50 ? 50 : 60;
   lineup_rating_ = o.lineup_rating;
+  foul_list_ = o.foul_list;
   const int minutes = (g_match_settings.match_length + 1) * 5;
   frame_bound_ = static_cast<std::uint64_t>(minutes) * 60u * static_cast<std::uint64_t>(report_.rate) * kFrameBoundFactor;
 }
@@ -721,6 +729,27 @@ void MatchObserver::count_foul_weights() {
   if (c.card_level == kCardYellow || c.card_level == kCardRed) w.cards += 1;
   const int own = (o.side & 1) ? 1 : -1;
   if (penalty_box_side_of_point(g_match_flow.restart_x, g_match_flow.restart_z) == own) w.in_own_box += 1;
+  if (!foul_list_ || !is_player_id(c.victim)) return;
+  const MatchPlayer& v = player_by_id(c.victim);
+  FoulRow row;
+  row.frame = report_.frames;
+  row.weight = weight;
+  row.card_level = c.card_level;
+  row.offender = o.id;
+  row.offender_state = o.action_state;
+  row.offender_sub_state = o.sub_state;
+  row.offender_motion = figure_motion_id(o);
+  row.offender_motion_frame = static_cast<int>(figure_motion_frame(o));
+  row.victim = v.id;
+  row.victim_state = v.action_state;
+  row.victim_motion = figure_motion_id(v);
+  row.test = static_cast<std::uint8_t>(challenge_test_of(&o, &v));
+  const ContactMeasures at = contact_measures(&o, &v);
+  row.sector = at.sector;
+  row.last_man = at.last_man;
+  row.forward = at.forward;
+  row.deep = at.deep;
+  w.rows.push_back(row);
 }
 
 // A new mark: the watch holds a mask whose pass count started again (or
@@ -1081,6 +1110,23 @@ std::string format_report(const MatchReport& r) {
   }
   std::snprintf(line, sizeof line, "%-22s 0x%016llx\n", "end hash", static_cast<unsigned long long>(r.end_hash));
   out += line;
+  return out;
+}
+
+std::string format_foul_list(const MatchReport& report) {
+  static const char* const kTests[] = {"none", "ball", "A", "A air", "air late", "body", "-"};
+  std::string out;
+  char line[256];
+  for (const FoulRow& f : report.foul_weights.rows) {
+    std::snprintf(line, sizeof line,
+                  "foul frame %llu weight %d card %d: offender %d state %d.%d motion %d frame %d; fouled %d state %d "
+                  "motion %d; test %s, sector %d%s%s%s\n",
+                  static_cast<unsigned long long>(f.frame), f.weight, f.card_level, f.offender, f.offender_state,
+                  f.offender_sub_state, f.offender_motion, f.offender_motion_frame, f.victim, f.victim_state,
+                  f.victim_motion, f.test < 7 ? kTests[f.test] : "?", f.sector, f.last_man ? ", last man" : "",
+                  f.forward ? ", forward" : "", f.deep ? ", deep" : "");
+    out += line;
+  }
   return out;
 }
 

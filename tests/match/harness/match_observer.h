@@ -112,6 +112,11 @@ struct ObserverOptions {
   // side plays with, applied as the game applies a stored set-up with its
   // formation places; empty for the observer's own four-four-two.
   std::vector<std::uint8_t> setup_record[2];
+  // 1: the report lists every recorded foul (FoulRow).
+  int foul_list = 0;
+  // The match's computer-skill setting (0..5), as the front end's skill row
+  // gives it; 2 is the game's default.
+  int computer_skill = 2;
 };
 
 // Where a side's figures stood when the first kick-off's taker was named:
@@ -173,7 +178,26 @@ const char* restart_touch_name(int kind);
 // added to the offender's total, so a foul the decision holds below a card
 // line counts for less than it weighed. A foul recorded and ended within
 // one frame is not seen.
+// With the foul list asked for, one row per recorded foul, seen at the end
+// of the frame the referee recorded it in: the offender's action state and
+// motion, how the contact judgement tests that challenge (ChallengeTest)
+// and where the contact was (ContactMeasures), which raise the weight.
+struct FoulRow {
+  std::uint64_t frame = 0;
+  int weight = 0;
+  std::uint8_t card_level = 0;
+  std::uint8_t offender = 0, offender_state = 0;
+  std::uint16_t offender_sub_state = 0, offender_motion = 0;
+  int offender_motion_frame = 0;
+  std::uint8_t victim = 0, victim_state = 0;
+  std::uint16_t victim_motion = 0;
+  std::uint8_t test = 0;
+  int sector = 0;
+  bool last_man = false, forward = false, deep = false;
+};
+
 struct FoulWeights {
+  std::vector<FoulRow> rows;
   int recorded = 0;
   int bands[5] = {};
   int heaviest = 0;
@@ -387,6 +411,7 @@ class MatchObserver {
   std::int32_t last_foul_timer_ = 0x7fff;
   std::uint64_t frame_bound_ = 0;
   int lineup_rating_ = 0;
+  int foul_list_ = 0;
   std::uint8_t last_situation_ = 255;
   RestartEntries restart_entries_;
   // The restart under way (255 none) and whether its taker state has run.
@@ -455,5 +480,7 @@ MatchReport observe_match(const ObserverOptions& options);
 
 // The report as one table (teams in columns), the end hash last.
 std::string format_report(const MatchReport& report);
+// The foul list's rows, one line each (empty without the list).
+std::string format_foul_list(const MatchReport& report);
 
 }  // namespace kvtest

@@ -121,6 +121,47 @@ int challenge_hit_player(const MatchPlayer* c, const MatchPlayer* v, int flag) {
   return 1;
 }
 
+ContactMeasures contact_measures(const MatchPlayer* c, const MatchPlayer* v) {
+  ContactMeasures m;
+  const std::int32_t sV = side_sign(v);
+  m.sector = static_cast<std::int32_t>((angle_gap(v->facing, angle_to_point(c->x, c->z, v->x, v->z)) + 8) >> 4);
+  const TeamLines lines = team_lines_of_side(c->side & 1);
+  m.last_man = static_cast<float>(sV) * v->x > static_cast<float>(sV) * lines.offside_line_x - 256.0f &&
+               angle_distance(v->facing, v->goal_angle) < 0x2000 && angle_distance(c->facing, v->facing) < 0x2000 &&
+               std::fabs(v->z) < kBoxHalfWidth;
+  m.forward = (m.last_man || side_press_flag(c->side & 1)) &&
+              (angle_distance(v->facing, v->attack_angle) < 0x2000 ||
+               angle_distance(v->facing, v->goal_angle) < kQuarterTurn);
+  // Nearer his own goal than his side's line player, measured from where
+  // that player stands (the line record may hold the line of the targets).
+  m.deep = behind_line_player(c) == 1 && c->z < kBoxHalfWidth;
+  m.capped = drill_or_shootout_mode() != 0;
+  return m;
+}
+
+ChallengeTest challenge_test_of(const MatchPlayer* c, const MatchPlayer* v) {
+  const std::uint16_t cm = motion_of(c);
+  const float cf = motion_frame_of(c);
+  const std::uint8_t cs = c->action_state;
+  auto airborne = [&] {
+    const bool late = (cm == 728 && cf > 32.0f) || (cm == 734 && cf > 36.0f);
+    return late ? ChallengeTest::kAirborneLate : ChallengeTest::kAirborneHitA;
+  };
+  if (one_of(cs, {12, 15, 67}))
+    return cm == 774 && cf > 7.0f && cf < 21.0f ? ChallengeTest::kHitA : ChallengeTest::kBallTest;
+  if (one_of(cs, {13, 55, 68})) return airborne();
+  if (cs == 138) {
+    const std::uint8_t t0 = g_ball_play.touch_ids[0];
+    if (is_newest(v) || (active_player_of_side(v->side & 1) == v->id && is_player_id(t0) &&
+                         (player_by_id(t0).side & 1) == (v->side & 1) && g_ball.state == kBallSetPieceKick))
+      return airborne();
+    return ChallengeTest::kNoContest;
+  }
+  if (cm == 773) return cf > 5.0f && cf < 24.0f ? ChallengeTest::kBallTest : ChallengeTest::kNoTest;
+  if (cm == 774) return cf > 7.0f && cf < 37.0f ? ChallengeTest::kHitA : ChallengeTest::kNoTest;
+  return ChallengeTest::kBody;
+}
+
 ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
   ContactReport rep;
   auto no_contest = [&] {
@@ -145,23 +186,13 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
   const std::uint16_t vm = motion_of(v);
   if (v->action_state == kActContactReaction && one_of(vm, {44, 377, 390, 560})) return rep;
   // 5. Measures.
-  const std::int32_t sV = side_sign(v);
-  const std::int32_t s = static_cast<std::int32_t>((angle_gap(v->facing, angle_to_point(c->x, c->z, v->x, v->z)) + 8) >> 4);
-  const TeamLines lines = team_lines_of_side(c->side & 1);
-  const bool last_man = static_cast<float>(sV) * v->x > static_cast<float>(sV) * lines.offside_line_x - 256.0f &&
-                        angle_distance(v->facing, v->goal_angle) < 0x2000 &&
-                        angle_distance(c->facing, v->facing) < 0x2000 && std::fabs(v->z) < kBoxHalfWidth;
-  const bool forward = (last_man || side_press_flag(c->side & 1)) &&
-                       (angle_distance(v->facing, v->attack_angle) < 0x2000 ||
-                        angle_distance(v->facing, v->goal_angle) < kQuarterTurn);
-  const bool deep = lines.offside_player != kNoPlayer && lines.offside_player != c->id &&
-                    static_cast<float>(side_sign(c)) * c->x < static_cast<float>(side_sign(c)) * lines.offside_line_x &&
-                    c->z < kBoxHalfWidth;
-  const bool capped = drill_or_shootout_mode() != 0;
+  const ContactMeasures at = contact_measures(c, v);
+  const std::int32_t s = at.sector;
+  const bool forward = at.forward, last_man = at.last_man, deep = at.deep, capped = at.capped;
   // 6. The kind of challenge.
   bool air = false, body = false, hitA = false, hitB = false, half = false;
   const std::uint16_t cm = motion_of(c);
-  const float cf = motion_frame_of(c);
+  const std::uint8_t cs = c->action_state;
   auto hit_test_a = [&] {
     if (challenge_hit_player(c, v, 0)) {
       hitA = true;
@@ -170,39 +201,33 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
       half = c->action_param_e == 0;
     }
   };
-  auto ball_test = [&] {
-    body = true;
-    const std::uint32_t dC = dist_sq_int(c->x, c->z, ball_x(), ball_z());
-    const std::uint32_t dV = dist_sq_int(v->x, v->z, ball_x(), ball_z());
-    if (angle_distance(c->facing, v->facing) < 0x3000 && dC < dV && faces_ball(c) && faces_ball(v) &&
-        (is_ball_owner(v) || dC < 320u * 320u))
-      return;
-    if (challenge_hit_player(c, v, 1)) hitB = true;
-  };
-  auto airborne = [&] {
-    air = true;
-    if ((cm == 728 && cf > 32.0f) || (cm == 734 && cf > 36.0f)) return;
-    hit_test_a();
-  };
-  const std::uint8_t cs = c->action_state;
-  if (one_of(cs, {12, 15, 67})) {
-    if (cm == 774 && cf > 7.0f && cf < 21.0f) hit_test_a();
-    else ball_test();
-  } else if (one_of(cs, {13, 55, 68})) {
-    airborne();
-  } else if (cs == 138) {
-    const std::uint8_t t0 = g_ball_play.touch_ids[0];
-    if (is_newest(v) || (active_player_of_side(v->side & 1) == v->id && is_player_id(t0) &&
-                         (player_by_id(t0).side & 1) == (v->side & 1) && bs == 1))
-      airborne();
-    else
+  switch (challenge_test_of(c, v)) {
+    case ChallengeTest::kNoContest:
       return no_contest();
-  } else if (cm == 773) {
-    if (cf > 5.0f && cf < 24.0f) ball_test();
-  } else if (cm == 774) {
-    if (cf > 7.0f && cf < 37.0f) hit_test_a();
-  } else {
-    body = true;
+    case ChallengeTest::kHitA:
+      hit_test_a();
+      break;
+    case ChallengeTest::kAirborneHitA:
+      air = true;
+      hit_test_a();
+      break;
+    case ChallengeTest::kAirborneLate:
+      air = true;
+      break;
+    case ChallengeTest::kBallTest: {
+      body = true;
+      const std::uint32_t dC = dist_sq_int(c->x, c->z, ball_x(), ball_z());
+      const std::uint32_t dV = dist_sq_int(v->x, v->z, ball_x(), ball_z());
+      const bool clean_at_ball = angle_distance(c->facing, v->facing) < 0x3000 && dC < dV && faces_ball(c) &&
+                                 faces_ball(v) && (is_ball_owner(v) || dC < 320u * 320u);
+      if (!clean_at_ball && challenge_hit_player(c, v, 1)) hitB = true;
+      break;
+    }
+    case ChallengeTest::kBody:
+      body = true;
+      break;
+    case ChallengeTest::kNoTest:
+      break;
   }
   // 7.-8. Upright, style and the obstruction rule.
   const bool upright = v->action_state != kActContactFall && !(v->action_state == kActGaugeKick && forward);

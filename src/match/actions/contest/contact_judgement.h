@@ -39,6 +39,30 @@ constexpr std::int32_t kFoulContact = 0;
 constexpr std::int32_t kFoulHandling = 1;
 constexpr std::int32_t kFoulObstruction = 3;
 
+// Where a contact happens, as the judgement weighs it: the sector s (0 the
+// challenger comes from straight behind the player, 8 from in front); last
+// man (the player through past the challenger's line at goal, chased from
+// behind); forward (last man, or the challenger's side with only its keeper
+// or nobody pressing toward its goal, while the player runs at goal); deep
+// (the challenger nearer his own goal than his line player); capped (the
+// drills and play mode 8, where every foul weighs 1).
+struct ContactMeasures {
+  std::int32_t sector = 0;
+  bool last_man = false;
+  bool forward = false;
+  bool deep = false;
+  bool capped = false;
+};
+ContactMeasures contact_measures(const MatchPlayer* challenger, const MatchPlayer* player);
+
+// How the judgement tests a challenge, by the challenger's action state and
+// motion: whether the tackle got the man (hit test A; airborne for the
+// sliding and diving challenges, whose late frames test nothing), whether
+// the body got the man rather than the ball (the ball test, then hit test
+// B), plain body contact, no test, or no contest at all.
+enum class ChallengeTest : std::uint8_t { kNoTest, kBallTest, kHitA, kAirborneHitA, kAirborneLate, kBody, kNoContest };
+ChallengeTest challenge_test_of(const MatchPlayer* challenger, const MatchPlayer* player);
+
 // Kind 0: the contact staggers the player; 1: it makes him fall.
 ContactReport judge_body_contact(MatchPlayer* challenger, MatchPlayer* player, int kind);
 // The whistle delay, then the record; returns the points recorded.

@@ -7,6 +7,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/active_player_pair.h"
 #include "match/ai/tactics/match_officials.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
@@ -97,6 +98,54 @@ TEST_F(ContactJudgement, AManWithOnlyTheKeeperToBeatIsFouledHarder) {
     EXPECT_EQ(r.foul_points, keeper_only ? 87 : 50);
   }
 }
+
+// The situation raises a foul's weight: a challenger deeper than his side's
+// line player (where that player stands, whatever line the record holds
+// from the targets) weighs 1.5 times; a foul from behind on a man through
+// on goal past the line weighs 1.75 x 2.1 times.
+class ContactJudgementRates : public ::testing::TestWithParam<int> {};
+
+TEST_P(ContactJudgementRates, TheSituationRaisesTheFoulsWeight) {
+  struct Case {
+    const char* name;
+    std::uint8_t line_player;
+    float line_player_x;
+    float recorded_line_x;
+    std::uint16_t goal_angle;
+    std::uint16_t points;
+  };
+  constexpr std::uint8_t kLinePlayer = 16;  // side 1, defends +x
+  const Case cases[] = {
+      {"behind his line player, ahead of the recorded line", kLinePlayer, -300.0f, 200.0f, 0x8000, 75},
+      {"ahead of his line player, behind the recorded line", kLinePlayer, 200.0f, -300.0f, 0x8000, 50},
+      {"the line player himself", kChallenger, -100.0f, -300.0f, 0x8000, 50},
+      {"last man", kLinePlayer, 200.0f, -300.0f, 0, 182},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    kvtest::reset_scenario(12345, GetParam());
+    for (auto& t : g_match_officials.traits[0]) t = 50;
+    kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 0);
+    g_ball.state = 0;
+    if (k.line_player != kChallenger) kvtest::place_scenario_player({.id = k.line_player, .x = k.line_player_x, .z = 2000.0f});
+    MatchPlayer& v = kvtest::place_scenario_player({.id = kVictim, .speed = 3000, .motion = 20, .action_state = 20});
+    MatchPlayer& c = kvtest::place_scenario_player(
+        {.id = kChallenger, .x = -100.0f, .speed = 5000, .motion = 774, .action_state = 12});
+    motion_player_of(c)->frame = 10.0f;
+    c.action_param_f = kVictim;
+    c.action_param_e = 1;
+    // Set after the placing, which works out every player's angles afresh.
+    v.attack_angle = 0;
+    v.goal_angle = k.goal_angle;
+    g_team_positions.lines.line_player[c.side & 1] = k.line_player;
+    g_team_positions.lines.offside_x[c.side & 1] = k.recorded_line_x;
+    const ContactReport r = judge_body_contact(&c, &v, 1);
+    EXPECT_EQ(r.report, 50);
+    EXPECT_EQ(r.foul_points, k.points);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, ContactJudgementRates, ::testing::Values(0, 1));
 
 TEST_F(ContactJudgement, FairContactsScoreNothing) {
   neutral_referee();
