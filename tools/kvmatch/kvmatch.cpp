@@ -21,7 +21,8 @@
 // it up to where it drops to head height and lists the two men of each team
 // nearest it (where they stood at the kick and at the drop, their states);
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
-// 200 frames from FRAME.
+// 200 frames from FRAME; with --keepers 1 instead, a keeper ID (1 or 12)
+// with his motion, his distance from his own goal line and the ball's height.
 // --injuries 1 plays with injuries on and reports them and the team sheets;
 // --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
@@ -154,7 +155,6 @@ int main(int argc, char** argv) {
                pair[1] <= 22) {
       follow[0] = pair[0];
       follow[1] = pair[1];
-      aerial = true;
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 2, v)) {
@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (follow[1] != 0 && !keepers) aerial = true;
   const auto start = std::chrono::steady_clock::now();
   kvtest::DecisionReport d;
   kvtest::InjuryReport inj;
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
         kvtest::trace_high_balls(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (decisions) d = kvtest::watch_decisions(o);
   else if (o.injuries) inj = kvtest::watch_injuries(o);
-  else if (keepers) kr = kvtest::watch_keepers(o);
+  else if (keepers)
+    kr = kvtest::watch_keepers(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (passes) pr = kvtest::watch_passes(o, pass_trace);
   const kvtest::MatchReport r =
       aerial      ? aerial_report
