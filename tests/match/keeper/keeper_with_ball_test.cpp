@@ -305,6 +305,47 @@ TEST_P(KeeperWithBall, AKeeperCarriedOverHisLineWithTheBallInHisHandsHoldsIt) {
   }
 }
 
+// A keeper who gathers the ball at a run toward his own goal slows to a stop
+// through his gather: he settles with it in front of his line, wherever the
+// gather's pace leaves him. Before, his gather kept his run's pace through
+// all its frames and carried him 700 to 1,100 behind his line, where any
+// throw or kick that lowered the ball gave the other side a corner.
+TEST_P(KeeperWithBall, AKeeperGatheringAtARunTowardHisGoalStopsShortOfHisLine) {
+  struct Case {
+    const char* name;
+    std::uint16_t motion;
+    std::int32_t speed;
+  };
+  const Case cases[] = {
+      {"the gather at the body at a run", 948, 4608},
+      {"the gather at a sprint", 948, 5760},
+      {"the gather that eases his pace", 950, 4608},
+      {"another gather", 953, 4608},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Caught 600 in front of his line, running into his goal.
+    MatchPlayer& k = keeper_holding(-12865.0f, 300.0f);
+    k.facing = k.move_angle = k.wanted_angle = 0x8000;
+    k.turn_step = 0;
+    k.speed = k.move_speed = c.speed;
+    k.action_state = kActKeeperMeet;
+    k.sub_state = static_cast<std::uint16_t>(KeeperMeetStep::kMeet);
+    MotionPlayer* mp = motion_player_of(k);
+    ASSERT_NE(mp, nullptr);
+    set_motion_at_frame(mp, c.motion, 12.0f);
+    const float caught_at = k.x;
+    for (int i = 0; i < 3 * fps() && k.action_state == kActKeeperMeet; ++i) {
+      kvtest::run_scenario_frames(1);
+      ASSERT_EQ(get_game_state(1), kSituationOpenPlay) << "frame " << i;
+    }
+    EXPECT_NE(k.action_state, kActKeeperMeet) << "his gather ends";
+    EXPECT_EQ(g_ball_play.ball_owner, kKeeper);
+    EXPECT_GT(k.x, -13465.0f) << "he settles in front of his line";
+    EXPECT_LT(caught_at - k.x, 400.0f) << "carried on from where he took the ball";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperWithBall, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 
