@@ -121,6 +121,10 @@ KeeperReport watch_keepers(const ObserverOptions& options, std::uint32_t follow_
         r.farthest_release_behind = std::max(r.farthest_release_behind, -from_own_line(k));
       }
       w.was_holding = holding;
+      if (holding && play && from_own_line(k) < 0.0f) {
+        ++r.frames_holding_behind_line;
+        r.farthest_holding_behind = std::max(r.farthest_holding_behind, -from_own_line(k));
+      }
       if (play) {
         const MotionPlayer* mp = motion_player_of(k);
         w.last_open = KeeperCorner{frame, k.id, k.action_state, k.sub_state, static_cast<std::uint16_t>(mp ? mp->motion_id : 0),
@@ -194,9 +198,10 @@ std::string format_keeper_report(const KeeperReport& r) {
                   static_cast<double>(r.longest_flip_run_frames) / rate, "shot frames within 2 m", r.shot_frames_near,
                   r.shot_frames_near_still);
   std::string out = buf;
-  std::snprintf(buf, sizeof buf, "%-22s %10d (farthest %.0f behind the line)\n%-22s %10zu\n", "releases behind line",
-                r.releases_behind_line, static_cast<double>(r.farthest_release_behind), "corners off a keeper",
-                r.corners.size());
+  std::snprintf(buf, sizeof buf, "%-22s %10d (farthest %.0f behind the line)\n%-22s %10d (farthest %.0f)\n%-22s %10zu\n",
+                "releases behind line", r.releases_behind_line, static_cast<double>(r.farthest_release_behind),
+                "frames held behind line", r.frames_holding_behind_line, static_cast<double>(r.farthest_holding_behind),
+                "corners off a keeper", r.corners.size());
   out += buf;
   for (const KeeperCorner& c : r.corners) {
     std::snprintf(buf, sizeof buf,

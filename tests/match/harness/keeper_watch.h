@@ -59,6 +59,10 @@ struct KeeperReport {
   // and the farthest behind it one was let go (the keeper's distance).
   int releases_behind_line = 0;
   float farthest_release_behind = 0.0f;
+  // Frames in open play he held the ball in his hands behind his own goal
+  // line, and the farthest behind it he held it.
+  int frames_holding_behind_line = 0;
+  float farthest_holding_behind = 0.0f;
 };
 
 // At most this many frames (at 60 Hz; scaled to the rate) in the state
