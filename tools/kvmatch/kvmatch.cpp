@@ -22,7 +22,8 @@
 // it up to where it drops to head height and lists the two men of each team
 // nearest it (where they stood at the kick and at the drop, their states);
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
-// 200 frames from FRAME.
+// 200 frames from FRAME; with --keepers 1 instead, a keeper ID (1 or 12)
+// with his motion, his distance from his own goal line and the ball's height.
 // --shots 1 follows every shot from the foot to its end (in the goal, over
 // the bar, wide, or touched) and counts the ends by the kicker's state;
 // --shots 2 also lists each shot: the kick's state, sub-state, motion,
@@ -168,7 +169,6 @@ int main(int argc, char** argv) {
                pair[1] <= 22) {
       follow[0] = pair[0];
       follow[1] = pair[1];
-      aerial = true;
     } else if (std::strcmp(arg, "--shots") == 0 && parse_uint(value, 0, 2, v)) {
       shot_list = static_cast<int>(v);
     } else if (std::strcmp(arg, "--skill") == 0 && parse_uint(value, 0, 5, v)) {
@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (follow[1] != 0 && !keepers) aerial = true;
   const auto start = std::chrono::steady_clock::now();
   kvtest::DecisionReport d;
   kvtest::InjuryReport inj;
@@ -216,7 +217,8 @@ int main(int argc, char** argv) {
         kvtest::trace_high_balls(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (decisions) d = kvtest::watch_decisions(o);
   else if (o.injuries) inj = kvtest::watch_injuries(o);
-  else if (keepers) kr = kvtest::watch_keepers(o);
+  else if (keepers)
+    kr = kvtest::watch_keepers(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (passes) pr = kvtest::watch_passes(o, pass_trace);
   const kvtest::MatchReport r =
       shot_watch  ? sr.match

@@ -32,6 +32,7 @@
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/movement_routines.h"
 
@@ -48,6 +49,10 @@ constexpr std::uint16_t kRestartWalk = 447;
 constexpr std::uint16_t kPunchA = 614, kPunchB = 615, kPunchC = 616;
 constexpr std::uint16_t kBlockA = 944, kBlockB = 945, kBlockC = 946, kBlockD = 947;
 constexpr std::uint16_t kPickUp = 353, kLowPickUp = 941, kSlideBlock = 979, kSlideBlockSide = 980;
+// The gather that eases his pace by hand instead of by its motion's rule,
+// up to this frame, then by 0x200 a frame.
+constexpr std::uint16_t kGatherSlowing = 950;
+constexpr int kGatherSlowingFrames = 26;
 // The motions of state 135 whose lift brings the hands to the ball's height.
 constexpr std::initializer_list<std::uint16_t> kLiftedMeets = {346, 347, 349, 350, 614, 615, 616,
                                                                 944, 946, 947, 955, 958, 962};
@@ -204,6 +209,14 @@ void meet_after(MatchPlayer* k) {
       keeper_near_ball_save_test(k))
     return;
   if (!holds_ball(k) && motion != kBlockB && !is_punch(motion) && start_ball_chase_when_free(k)) return;
+  // The motion runs on and sets his pace: a gather slows him to a stop
+  // where he took the ball rather than carrying him on at his run's speed.
+  if (motion == kGatherSlowing) {
+    if (motion_frame_of(k) < static_cast<float>(kGatherSlowingFrames)) k->speed = k->speed * 92 / 100;
+    else reduce_player_speed(k, 0x200);
+  } else {
+    player_motion_step(k);
+  }
   // A motion that stops short of its end (a held frame) ends the save after
   // a bound all the same.
   std::uint8_t& frames = kf::keeper_step_counter(k);

@@ -9,7 +9,10 @@
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_state.h"
+#include "match/core/pitch.h"
+#include "match/motion/motion_player.h"
 #include "match/keeper/keeper_choice.h"
 #include "match/keeper/keeper_with_ball.h"
 
@@ -30,11 +33,20 @@ struct KeeperTrack {
   // Frames of the present shot within 2 m while he stood: they count when
   // the shot ends unless he played it.
   int still_shot_frames = 0;
+  bool was_holding = false;
+  // His last frame of open play, for a corner given off his touch.
+  KeeperCorner last_open;
 };
 
 constexpr float kTwoMetres = 512.0f;
 
 bool shot_state(std::uint16_t s) { return s == kBallShot || s == kBallStruckFirstTime || s == kBallShotOnRun; }
+
+// His distance from his own goal line, negative behind it.
+float from_own_line(const MatchPlayer& k) {
+  const float s = (k.side & 1) == 0 ? 1.0f : -1.0f;
+  return s * k.x + kGoalLineX;
+}
 
 bool open_play() {
   return g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
@@ -59,7 +71,7 @@ void KeeperFlipTrack::step(std::uint8_t state, bool play, std::uint32_t frame, K
   ++frames_in_state_;
 }
 
-KeeperReport watch_keepers(const ObserverOptions& options) {
+KeeperReport watch_keepers(const ObserverOptions& options, std::uint32_t follow_from, std::uint8_t follow_id) {
   KeeperReport r;
   setup_observed_match(options);
   MatchObserver observer(options);
@@ -69,10 +81,28 @@ KeeperReport watch_keepers(const ObserverOptions& options) {
   KeeperFlips flips;
   std::uint32_t frame = 0;
   bool more = true;
+  bool was_play = false;
   while (more) {
     more = observer.step();
     ++frame;
     const bool play = open_play();
+    if (was_play && !play && g_match_frame.stack.level[1] == kSituationCorner) {
+      const std::uint8_t toucher = g_match_flow.out_toucher;
+      for (int t = 0; t < 2; ++t)
+        if (toucher == first_id_of_side(t)) r.corners.push_back(tracks[t].last_open);
+    }
+    was_play = play;
+    if (is_player_id(follow_id) && follow_id <= 22 && frame >= follow_from && frame < follow_from + 200) {
+      const MatchPlayer& f = g_match_players.slots[follow_id];
+      const MotionPlayer* mp = motion_player_of(f);
+      std::printf("follow %u: situation %d state %d.%d motion %d frame %.1f x %.0f z %.0f from line %.0f facing %d speed %d "
+                  "ball %.0f %.0f %.0f owner %d in hands %d\n",
+                  frame, g_match_frame.stack.level[1], f.action_state, f.sub_state, mp ? mp->motion_id : 0,
+                  mp ? static_cast<double>(mp->frame) : 0.0, static_cast<double>(f.x), static_cast<double>(f.z),
+                  static_cast<double>(from_own_line(f)), f.facing, f.speed, static_cast<double>(g_ball.m.x),
+                  static_cast<double>(g_ball.m.y), static_cast<double>(g_ball.m.z), g_ball_play.ball_owner,
+                  g_ball_play.keeper_ball_flag);
+    }
     const bool ball_moves = g_ball.m.speed != 0 || g_ball.m.flight_state == kBallInFlight;
     for (int t = 0; t < 2; ++t) {
       const MatchPlayer& k = g_match_players.slots[first_id_of_side(t)];
@@ -85,6 +115,22 @@ KeeperReport watch_keepers(const ObserverOptions& options) {
       if (k.action_state == kActKeeperHolding && k.sub_state == static_cast<std::uint16_t>(KeeperHoldingStep::kAfterDrop) &&
           w.sub_state != k.sub_state)
         ++r.drops[t];
+      const bool releasing = k.action_state == kActKeeperThrow || k.action_state == kActKeeperKickOut;
+      if (w.was_holding && !holding && releasing && from_own_line(k) < 0.0f) {
+        ++r.releases_behind_line;
+        r.farthest_release_behind = std::max(r.farthest_release_behind, -from_own_line(k));
+      }
+      w.was_holding = holding;
+      if (holding && play && from_own_line(k) < 0.0f) {
+        ++r.frames_holding_behind_line;
+        r.farthest_holding_behind = std::max(r.farthest_holding_behind, -from_own_line(k));
+      }
+      if (play) {
+        const MotionPlayer* mp = motion_player_of(k);
+        w.last_open = KeeperCorner{frame, k.id, k.action_state, k.sub_state, static_cast<std::uint16_t>(mp ? mp->motion_id : 0),
+                                   mp ? static_cast<int>(mp->frame) : 0, from_own_line(k), g_ball.m.y,
+                                   g_ball_play.keeper_ball_flag != 0, g_ball_play.touch_frames[0]};
+      }
       w.hold_frames = holding && play ? w.hold_frames + 1 : 0;
       if (w.hold_frames > r.longest_hold_frames) r.longest_hold_frames = w.hold_frames;
       const bool same = k.action_state == w.state && std::fabs(k.x - w.x) < kSamePlace && std::fabs(k.z - w.z) < kSamePlace;
@@ -151,7 +197,21 @@ std::string format_keeper_report(const KeeperReport& r) {
                   r.flips, r.flip_pair[0], r.flip_pair[1], r.flip_pair_count,
                   static_cast<double>(r.longest_flip_run_frames) / rate, "shot frames within 2 m", r.shot_frames_near,
                   r.shot_frames_near_still);
-  return buf;
+  std::string out = buf;
+  std::snprintf(buf, sizeof buf, "%-22s %10d (farthest %.0f behind the line)\n%-22s %10d (farthest %.0f)\n%-22s %10zu\n",
+                "releases behind line", r.releases_behind_line, static_cast<double>(r.farthest_release_behind),
+                "frames held behind line", r.frames_holding_behind_line, static_cast<double>(r.farthest_holding_behind),
+                "corners off a keeper", r.corners.size());
+  out += buf;
+  for (const KeeperCorner& c : r.corners) {
+    std::snprintf(buf, sizeof buf,
+                  "  keeper corner: frame %u id %d state %d.%d motion %d frame %d from line %.0f ball y %.0f in hands %d "
+                  "touched %d frames before\n",
+                  c.frame, c.id, c.state, c.sub_state, c.motion, c.motion_frame, static_cast<double>(c.from_line),
+                  static_cast<double>(c.ball_y), c.in_hands ? 1 : 0, c.frames_since_touch);
+    out += buf;
+  }
+  return out;
 }
 
 }  // namespace kvtest

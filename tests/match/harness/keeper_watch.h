@@ -8,10 +8,27 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "match/harness/match_observer.h"
 
 namespace kvtest {
+
+// A corner given off a keeper's touch: what he was doing on the last frame
+// of open play (his state, motion and how far he stood from his own goal
+// line, negative behind it) and where the ball was.
+struct KeeperCorner {
+  std::uint32_t frame = 0;
+  std::uint8_t id = 0;
+  std::uint8_t state = 0;
+  std::uint16_t sub_state = 0;
+  std::uint16_t motion = 0;
+  int motion_frame = 0;
+  float from_line = 0.0f;
+  float ball_y = 0.0f;
+  bool in_hands = false;
+  std::int32_t frames_since_touch = 0;
+};
 
 struct KeeperReport {
   MatchReport match;
@@ -37,6 +54,15 @@ struct KeeperReport {
   // through his reaction delay) for a shot he did not play.
   int shot_frames_near = 0;
   int shot_frames_near_still = 0;
+  std::vector<KeeperCorner> corners;
+  // Throws and kicks out of the hands let go from behind his own goal line,
+  // and the farthest behind it one was let go (the keeper's distance).
+  int releases_behind_line = 0;
+  float farthest_release_behind = 0.0f;
+  // Frames in open play he held the ball in his hands behind his own goal
+  // line, and the farthest behind it he held it.
+  int frames_holding_behind_line = 0;
+  float farthest_holding_behind = 0.0f;
 };
 
 // At most this many frames (at 60 Hz; scaled to the rate) in the state
@@ -68,7 +94,9 @@ class KeeperFlipTrack {
   std::uint32_t last_flip_ = 0;
 };
 
-KeeperReport watch_keepers(const ObserverOptions& options);
+// With a follow id, that player is also printed frame by frame for 200
+// frames from frame follow_from on.
+KeeperReport watch_keepers(const ObserverOptions& options, std::uint32_t follow_from = 0, std::uint8_t follow_id = 0);
 std::string format_keeper_report(const KeeperReport& report);
 
 }  // namespace kvtest
