@@ -3,7 +3,7 @@
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
-//           [--strategy A,B] [--aerial 1] [--follow FRAME,ID]
+//           [--strategy A,B] [--aerial 1] [--support 1] [--follow FRAME,ID]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -22,6 +22,9 @@
 // nearest it (where they stood at the kick and at the drop, their states);
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
 // 200 frames from FRAME.
+// --support 1 lists the spells in which the carrier's nearest mate, with no
+// mate within 15 m of him, trots while well short of his target; --follow
+// with it prints that player's move to his target frame by frame instead.
 // --injuries 1 plays with injuries on and reports them and the team sheets;
 // --skip 1 with it presses the skip button through every stoppage scene.
 // --rating R gives every player the line-up rating R (1..99) where the
@@ -51,6 +54,7 @@
 #include "match/harness/keeper_watch.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/pass_watch.h"
+#include "match/harness/support_watch.h"
 
 namespace {
 
@@ -58,7 +62,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
-               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID]\n");
+               "[--strategy A,B] [--aerial 1] [--support 1] [--follow FRAME,ID]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -125,6 +129,7 @@ int main(int argc, char** argv) {
   bool pass_trace = false;
   bool with_setup = false;
   bool aerial = false;
+  bool support = false;
   long follow[2] = {0, 0};
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -150,6 +155,8 @@ int main(int argc, char** argv) {
       decisions = v == 1;
     } else if (std::strcmp(arg, "--aerial") == 0 && parse_uint(value, 0, 1, v)) {
       aerial = v == 1;
+    } else if (std::strcmp(arg, "--support") == 0 && parse_uint(value, 0, 1, v)) {
+      support = v == 1;
     } else if (std::strcmp(arg, "--follow") == 0 && read_side_pair(value, 0, 1000000, false, pair) && pair[1] >= 1 &&
                pair[1] <= 22) {
       follow[0] = pair[0];
@@ -187,7 +194,11 @@ int main(int argc, char** argv) {
   kvtest::KeeperReport kr;
   kvtest::PassReport pr;
   kvtest::MatchReport aerial_report;
-  if (aerial)
+  if (support) {
+    aerial = true;
+    aerial_report =
+        kvtest::trace_support(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
+  } else if (aerial)
     aerial_report =
         kvtest::trace_high_balls(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (decisions) d = kvtest::watch_decisions(o);
