@@ -38,6 +38,15 @@ struct Spell {
   std::uint8_t id = 0;
   std::uint32_t first = 0, frames = 0;
   float speed_sum = 0.0f, short_at_start = 0.0f;
+  // Where his trot came from: his sub-state and motion the frame before it
+  // began (state 255 when he was in another action state).
+  std::uint16_t from_sub = 0, from_motion = 0;
+};
+
+// Each man's sub-state and motion of the move to his target when his last
+// trot began.
+struct TrotStart {
+  std::uint16_t sub = 255, motion = 0;
 };
 
 }  // namespace
@@ -46,6 +55,9 @@ MatchReport trace_support(const ObserverOptions& options, std::uint32_t follow_f
   setup_observed_match(options);
   MatchObserver observer(options);
   Spell s;
+  TrotStart trot_from[23];
+  std::uint16_t last_sub[23], last_motion[23];
+  for (int i = 0; i < 23; ++i) last_sub[i] = 255, last_motion[i] = 0;
   int spells = 0;
   std::uint64_t spell_frames = 0;
   std::uint32_t frame = 0;
@@ -55,9 +67,10 @@ MatchReport trace_support(const ObserverOptions& options, std::uint32_t follow_f
     spell_frames += s.frames;
     if (spells <= kListedSpells) {
       const MatchPlayer& m = player_by_id(s.id);
-      std::printf("far trot F%u p%u %u frames, %.0f short at the start, speed %.0f; ended: %s (st %u.%u)\n", s.first,
-                  s.id, s.frames, s.short_at_start, s.speed_sum / static_cast<float>(s.frames), how, m.action_state,
-                  m.sub_state);
+      std::printf("far trot F%u p%u %u frames, %.0f short at the start, speed %.0f, trot begun from sub %u motion %u; "
+                  "ended: %s (st %u.%u)\n",
+                  s.first, s.id, s.frames, s.short_at_start, s.speed_sum / static_cast<float>(s.frames), s.from_sub,
+                  s.from_motion, how, m.action_state, m.sub_state);
     }
     s = Spell{};
   };
@@ -70,6 +83,12 @@ MatchReport trace_support(const ObserverOptions& options, std::uint32_t follow_f
   while (more) {
     more = observer.step();
     ++frame;
+    for (std::uint8_t k = 1; k <= 22; ++k) {
+      const MatchPlayer& q = player_by_id(k);
+      if (trots(q) && !(last_sub[k] == 32 || last_sub[k] == 33)) trot_from[k] = {last_sub[k], last_motion[k]};
+      last_sub[k] = q.action_state == kActMoveToTarget ? q.sub_state : 255;
+      last_motion[k] = motion_of(q);
+    }
     const std::uint8_t id = observer.alone_nearest();
     const bool far_trot = id != 0 && trots(player_by_id(id)) && to_target(player_by_id(id)) > kFarShort;
     if (s.id != 0 && (!far_trot || id != s.id)) {
@@ -86,7 +105,10 @@ MatchReport trace_support(const ObserverOptions& options, std::uint32_t follow_f
     }
     if (far_trot) {
       const MatchPlayer& m = player_by_id(id);
-      if (s.id == 0) s.id = id, s.first = frame, s.short_at_start = to_target(m);
+      if (s.id == 0) {
+        s.id = id, s.first = frame, s.short_at_start = to_target(m);
+        s.from_sub = trot_from[id].sub, s.from_motion = trot_from[id].motion;
+      }
       s.frames += 1;
       s.speed_sum += static_cast<float>(m.speed);
     }
