@@ -4,7 +4,7 @@
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
-//           [--fouls 1] [--skill L]
+//           [--fouls 1] [--skill L] [--support 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -24,6 +24,9 @@
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
 // 200 frames from FRAME; with --keepers 1 instead, a keeper ID (1 or 12)
 // with his motion, his distance from his own goal line and the ball's height.
+// --support 1 lists the spells in which the carrier's nearest mate, with no
+// mate within 15 m of him, trots while well short of his target; --follow
+// with it prints that player's move to his target frame by frame instead.
 // --shots 1 follows every shot from the foot to its end (in the goal, over
 // the bar, wide, or touched) and counts the ends by the kicker's state;
 // --shots 2 also lists each shot: the kick's state, sub-state, motion,
@@ -65,6 +68,7 @@
 #include "match/harness/match_observer.h"
 #include "match/harness/pass_watch.h"
 #include "match/harness/shot_watch.h"
+#include "match/harness/support_watch.h"
 
 namespace {
 
@@ -72,7 +76,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
-               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L]\n");
+               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -140,6 +144,7 @@ int main(int argc, char** argv) {
   bool with_setup = false;
   bool aerial = false;
   int shot_list = 0;
+  bool support = false;
   long follow[2] = {0, 0};
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -165,6 +170,8 @@ int main(int argc, char** argv) {
       decisions = v == 1;
     } else if (std::strcmp(arg, "--aerial") == 0 && parse_uint(value, 0, 1, v)) {
       aerial = v == 1;
+    } else if (std::strcmp(arg, "--support") == 0 && parse_uint(value, 0, 1, v)) {
+      support = v == 1;
     } else if (std::strcmp(arg, "--follow") == 0 && read_side_pair(value, 0, 1000000, false, pair) && pair[1] >= 1 &&
                pair[1] <= 22) {
       follow[0] = pair[0];
@@ -210,9 +217,13 @@ int main(int argc, char** argv) {
   kvtest::MatchReport aerial_report;
   kvtest::ShotReport sr;
   // The shot watch runs when no other watch is asked for.
-  const bool shot_watch = shot_list != 0 && !aerial && !decisions && !o.injuries && !keepers && !passes;
+  const bool shot_watch = shot_list != 0 && !aerial && !support && !decisions && !o.injuries && !keepers && !passes;
   if (shot_watch) sr = kvtest::watch_shots(o);
-  if (aerial)
+  if (support) {
+    aerial = true;
+    aerial_report =
+        kvtest::trace_support(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
+  } else if (aerial)
     aerial_report =
         kvtest::trace_high_balls(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (decisions) d = kvtest::watch_decisions(o);

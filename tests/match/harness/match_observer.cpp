@@ -8,6 +8,7 @@
 #include "core/fade.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -26,6 +27,7 @@
 #include "match/core/team_data.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/team_sheet.h"
+#include "match/motion/motion_geometry.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "core/random.h"
@@ -637,6 +639,7 @@ void MatchObserver::count_attacking() {
     }
     last_holder_ = 0;
   }
+  alone_nearest_ = 0;
   if (team < 0) return;
   const std::uint8_t holder = g_ball_play.ball_owner;
   const bool outfield_holder = is_player_id(holder) && holder <= 22 && !is_keeper_id(holder) &&
@@ -679,6 +682,7 @@ void MatchObserver::count_attacking() {
   }
   if (near) report_.carrier_mate_near_frames += 1;
   else {
+    alone_nearest_ = static_cast<std::uint8_t>(nearest_id);
     report_.alone_nearest_job_frames[nearest_job & 63] += 1;
     if (nearest_id != 0) {
       const MatchPlayer& m = g_match_players.slots[nearest_id];
@@ -689,6 +693,7 @@ void MatchObserver::count_attacking() {
       const float gap = std::hypot(m.target_x - c.x, m.target_z - c.z);
       report_.alone_target_gap_sum += gap;
       if (gap <= kMateNear) report_.alone_target_near_frames += 1;
+      count_alone_gait(m);
     }
   }
   last_holder_ = holder;
@@ -706,6 +711,33 @@ void MatchObserver::count_attacking() {
     report_.long_spells += 1;
     if (spell_runner_) report_.long_spells_with_runner += 1;
   }
+}
+
+// How the nearest mate goes when no mate is near the carrier: the gait of
+// his move to the target, and in a trot well short of it the level the
+// trot would ask for and whether he moves along the ball he watches.
+void MatchObserver::count_alone_gait(const MatchPlayer& m) {
+  int gait = 6;
+  if (m.action_state == kActMoveToTarget) {
+    switch (m.sub_state) {
+      case 13: case 40: gait = 0; break;
+      case 32: case 33: gait = 1; break;
+      case 1: case 12: case 23: case 27: case 48: case 49: case 64: case 128: gait = 2; break;
+      case 7: case 8: gait = 3; break;
+      case 4: case 5: case 9: case 10: case 11: case 26: case 28: case 29: gait = 4; break;
+      default: gait = 5; break;
+    }
+  }
+  report_.alone_gait_frames[gait] += 1;
+  const float dx = m.target_x - m.x, dz = m.target_z - m.z;
+  if (gait != 1 || dx * dx + dz * dz <= 2048.0f * 2048.0f) return;
+  const std::uint32_t ix = static_cast<std::uint32_t>(std::abs(static_cast<int>(dx)));
+  const std::uint32_t iz = static_cast<std::uint32_t>(std::abs(static_cast<int>(dz)));
+  const std::uint32_t s = ix * ix + iz * iz;
+  const std::uint16_t c = m.aim_angle_c;
+  const int level = pressure_level(&m, 0, 0, angle_distance(m.facing, c), s, m.ball_dist_sq, kPressureCallerTrot);
+  report_.alone_far_trot_level_frames[std::clamp(level, 0, 4)] += 1;
+  if (angle_gap(m.move_angle, c) <= 16) report_.alone_far_trot_facing_ball_frames += 1;
 }
 
 // A foul the referee has just recorded, by the weight it carried to the
@@ -1081,6 +1113,24 @@ std::string format_report(const MatchReport& r) {
                   r.alone_speed_sum / n, r.alone_cap_sum / n, r.alone_to_target_sum / n, r.alone_target_gap_sum / n,
                   per_cent(r.alone_target_near_frames, alone_frames));
     out += modes + line;
+    std::string gaits = "alone: nearest's gait %";
+    static const char* const kGait[7] = {"walk", "trot", "run", "sprint", "stop", "other", "not moving to target"};
+    for (int k = 0; k < 7; ++k) {
+      char item[48];
+      std::snprintf(item, sizeof item, " %s %.0f", kGait[k], per_cent(r.alone_gait_frames[k], alone_frames));
+      gaits += item;
+    }
+    std::uint64_t far_trot = 0;
+    for (std::uint64_t f : r.alone_far_trot_level_frames) far_trot += f;
+    std::snprintf(line, sizeof line, "; trot over 2048 short %.0f %% by level", per_cent(far_trot, alone_frames));
+    gaits += line;
+    for (int k = 0; k < 5; ++k) {
+      char item[32];
+      std::snprintf(item, sizeof item, " %d:%.0f", k, per_cent(r.alone_far_trot_level_frames[k], far_trot));
+      gaits += item;
+    }
+    std::snprintf(line, sizeof line, ", moving along the ball %.0f %%\n", per_cent(r.alone_far_trot_facing_ball_frames, far_trot));
+    out += gaits + line;
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);

@@ -325,6 +325,15 @@ struct MatchReport {
   std::uint64_t alone_mode_frames[8] = {};
   double alone_speed_sum = 0.0, alone_cap_sum = 0.0, alone_to_target_sum = 0.0, alone_target_gap_sum = 0.0;
   std::uint64_t alone_target_near_frames = 0;
+  // And how he went in those frames: in the move to his target by gait
+  // (0 walk or shuffle, 1 trot, 2 run, 3 sprint, 4 stopping or standing,
+  // 5 any other sub-state), or 6 in another action state; the trot frames
+  // over 2048 from his target, by his trot level (pressure_level as the
+  // trot asks it, 0..4) with the frames his move angle lay within 16 of
+  // the ball he watches.
+  std::uint64_t alone_gait_frames[7] = {};
+  std::uint64_t alone_far_trot_level_frames[5] = {};
+  std::uint64_t alone_far_trot_facing_ball_frames = 0;
   // Passes at which the offside watch marked a team-mate beyond the line
   // (whether or not he then played the ball).
   int offside_marks = 0;
@@ -389,6 +398,9 @@ class MatchObserver {
   // Runs one displayed frame and counts it; false once the match is over.
   bool step();
   const MatchReport& report() const { return report_; }
+  // The nearest outfield mate of the carrier in the last frame counted when
+  // none was within 15 m of him; 0 in any other frame.
+  std::uint8_t alone_nearest() const { return alone_nearest_; }
 
  private:
   void count_touches();
@@ -401,6 +413,7 @@ class MatchObserver {
   void note_kick_off_places();
   void count_aerial_duels();
   void count_defending();
+  void count_alone_gait(const MatchPlayer& mate);
   void count_free_kick_distance();
   void count_attacking();
   void count_offside_marks();
@@ -443,6 +456,7 @@ class MatchObserver {
   bool spell_runner_ = false;
   bool spell_counted_ = false;
   bool spell_carrier_in_front_ = true;
+  std::uint8_t alone_nearest_ = 0;
   std::uint8_t last_holder_ = 0;
   float holder_x_ = 0.0f;
   bool offside_at_pass_[23] = {};

@@ -217,6 +217,43 @@ TEST_P(TargetGaits, RestartWaitMotionOnlyWithItsSetLoaded) {
   }
 }
 
+// A trot well short of the target goes over to the run (sub-state 1) at the
+// run level only while he moves along the ball he watches (within 16), and
+// at once with the run command; at the walk level he stops to walk.
+TEST_P(TargetGaits, ATrotGoesOverToTheRunByItsLevelAndTheBall) {
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    bool run_command;
+    std::uint16_t gap;  // angle_gap units between his move angle and the watch angle
+    std::uint16_t sub;
+  };
+  const Case cases[] = {{"neutral mode, ball along his way", 4, false, 4, 1},
+                        {"neutral mode, ball at 16", 4, false, 16, 1},
+                        {"neutral mode, ball at 17: trots on", 4, false, 17, 32},
+                        {"neutral mode, ball aside: trots on", 4, false, 64, 32},
+                        {"all-out mode without the run command, ball aside: trots on", 6, false, 64, 32},
+                        {"run command, ball aside", 4, true, 64, 1},
+                        {"loose mode: trots on", 3, false, 4, 32},
+                        {"tightest mode: stops to walk", 1, false, 64, 29}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& p = player_with_target(3000.0f, 32);
+    p.pressure_mode = c.mode;
+    if (c.run_command) p.command_bits |= 0x800;
+    const std::uint16_t w = bearing_to_target(&p);
+    p.action_param_d = w;
+    p.move_angle = w;
+    p.facing = w;
+    p.aim_angle_c = static_cast<std::uint16_t>(w + c.gap * 256);
+    p.ball_angle = p.aim_angle_c;
+    p.wait_timer = 0;
+    trot_step(&p, 3000u * 3000u, 2000u * 2000u);
+    EXPECT_EQ(p.sub_state, c.sub);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, TargetGaits, ::testing::Values(RateCase{0, 60}, RateCase{1, 50}),
                          [](const auto& info) { return std::to_string(info.param.fps) + "Hz"; });
 
