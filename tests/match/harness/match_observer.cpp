@@ -576,6 +576,7 @@ void MatchObserver::count_stalls() {
       report_.longest_stall_frames = w.frames;
       report_.longest_stall_player = static_cast<std::uint8_t>(id);
       report_.longest_stall_state = p.action_state;
+      report_.longest_stall_frame = report_.frames;
     }
   }
 }
@@ -1034,8 +1035,9 @@ std::string format_report(const MatchReport& r) {
                 r.throw_ins_carried_on_run);
   out += line;
   const double rate = static_cast<double>(r.rate);
-  std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d)\n", "longest stall",
-                static_cast<double>(r.longest_stall_frames) / rate, r.longest_stall_player, r.longest_stall_state);
+  std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d, to frame %llu)\n", "longest stall",
+                static_cast<double>(r.longest_stall_frames) / rate, r.longest_stall_player, r.longest_stall_state,
+                static_cast<unsigned long long>(r.longest_stall_frame));
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d\n", "stalls over 10 s", r.stalls_over_10s);
   out += line;

@@ -231,6 +231,8 @@ struct MatchReport {
   int stalls_over_10s = 0;
   std::uint8_t longest_stall_player = 0;
   std::uint8_t longest_stall_state = 0;
+  // The frame of play on which the longest stall was last seen.
+  std::uint64_t longest_stall_frame = 0;
   // Situation-step stalls: the longest in frames and the count over 30 s.
   std::uint32_t longest_step_frames = 0;
   int steps_over_30s = 0;
