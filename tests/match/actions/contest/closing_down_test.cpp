@@ -66,6 +66,16 @@ class ClosingDownFixture : public ::testing::TestWithParam<RateCase> {
     kvtest::refresh_player_geometry();
     return c;
   }
+  // A slow ball rolling across the pitch, last touched by side 0's computer
+  // player 5, who stands well away from it.
+  static void loose_ball_across_the_pitch() {
+    kvtest::place_moving_ball(1500.0f, kBallRestHeight, 0.0f, 0x4000, 1500);
+    g_ball_play.touch_ids[0] = kCarrier;
+    g_loose_ball.frames_since_touch = 120.0f;
+    MatchPlayer& o = kvtest::place_scenario_player({.id = kCarrier, .x = -3000.0f, .z = -3000.0f});
+    o.control_kind = 2;
+    g_active_player_pair[0].active = kCarrier;
+  }
   static MatchPlayer& defender_at(float x, float z, std::uint16_t facing) {
     MatchPlayer& d = kvtest::place_scenario_player(
         {.id = kDefender, .x = x, .z = z, .facing = facing, .action_state = 22, .sub_state = 0});
@@ -103,12 +113,7 @@ TEST_P(ClosingDownFixture, HolderIsClosedDownFromTheGoalSide) {
 // A loose ball rolling slowly across the pitch is run to: the defender
 // closes in on it, whatever state the contest hands him to.
 TEST_P(ClosingDownFixture, LooseBallIsRunTo) {
-  kvtest::place_moving_ball(1500.0f, kBallRestHeight, 0.0f, 0x4000, 1500);
-  g_ball_play.touch_ids[0] = kCarrier;
-  g_loose_ball.frames_since_touch = 120.0f;
-  MatchPlayer& o = kvtest::place_scenario_player({.id = kCarrier, .x = -3000.0f, .z = -3000.0f});
-  o.control_kind = 2;
-  g_active_player_pair[0].active = kCarrier;
+  loose_ball_across_the_pitch();
   const MatchPlayer& d = defender_at(3000.0f, 1500.0f, 0x8000);
   float nearest = 1e9f;
   for (int i = 0; i < 3 * g_sim_rate.sim_fps; ++i) {
@@ -125,12 +130,7 @@ TEST_P(ClosingDownFixture, LooseBallSearchUsesTheSpeedForHisTurn) {
   std::uint16_t frames[2] = {};
   for (int about = 0; about < 2; ++about) {
     kvtest::reset_scenario(12345, GetParam().fps_kind);
-    kvtest::place_moving_ball(1500.0f, kBallRestHeight, 0.0f, 0x4000, 1500);
-    g_ball_play.touch_ids[0] = kCarrier;
-    g_loose_ball.frames_since_touch = 120.0f;
-    MatchPlayer& o = kvtest::place_scenario_player({.id = kCarrier, .x = -3000.0f, .z = -3000.0f});
-    o.control_kind = 2;
-    g_active_player_pair[0].active = kCarrier;
+    loose_ball_across_the_pitch();
     MatchPlayer& d = defender_at(3000.0f, 1500.0f, 0x8000);
     d.fatigue = 0;
     d.top_speed = 8000;
