@@ -40,7 +40,6 @@ namespace fs = std::filesystem;
 // longer fails the test, so it is taken off when its routine is built.
 const std::set<std::string> kStandIns = {
     "accept_new_aim_point", "adjust_pass_direction", "after_positioning_job",
-    "ai_skill_level",
     "aim_away_from_own_goal", "apply_player_model_params",
     "ball_busy_flag", "ball_flight_counter",
     "ball_out_of_play_step", "ball_read_check", "ball_state1_point", "before_positioning_job",

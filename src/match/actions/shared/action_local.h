@@ -112,6 +112,15 @@ inline int match_level() {
   constexpr int kHighestMatchLevel = 5;
   return g_computer_players.skill_setting > kHighestMatchLevel ? kHighestMatchLevel : g_computer_players.skill_setting;
 }
+// The skill level of the computer's decisions for the player on the ball
+// (0..5), set each frame by the ball player's input step: 3 for a player of
+// a computer controller row, or in the demo run, else the match's computer
+// skill setting. It stays as the last ball player left it. A stored value
+// above the highest level reads as the highest.
+inline int ai_skill_level() {
+  constexpr int kHighestSkillLevel = 5;
+  return g_computer_players.skill_level > kHighestSkillLevel ? kHighestSkillLevel : g_computer_players.skill_level;
+}
 
 inline bool ball_in_play() { return get_game_state(1) == kSituationOpenPlay; }
 

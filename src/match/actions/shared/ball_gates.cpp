@@ -15,7 +15,6 @@
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
-#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/motion/match_pad_records.h"
@@ -46,13 +45,6 @@ constexpr float kShotGateHeight = -592.0f;
 constexpr float kOwnLineX = 13337.0f;
 constexpr float kLaneEndX = 13721.0f;
 constexpr float kSideTargetZ = 8217.0f;
-// The AI skill level at which lanes are judged tighter; no such level is
-// kept by this match yet, so it reads as the lowest.
-int ai_skill_level() {
-  note_neighbour_call("ai_skill_level");
-  return 0;
-}
-
 std::int32_t scaled_height(const MatchPlayer* p, std::int32_t h) { return -scale_by_ability(p, h); }
 bool ball_below(const MatchPlayer* p, float y, std::int32_t h) { return y > static_cast<float>(scaled_height(p, h)); }
 
