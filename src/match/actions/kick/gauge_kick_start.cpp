@@ -552,7 +552,7 @@ std::uint16_t gauge_kick_aim(MatchPlayer* p) {
   if (pad_controlled(p)) {
     H = kick_aim_z_from_pad(p);
   } else {
-    const int level = match_level();
+    const int level = ai_skill_level();
     const std::int32_t away = p->z < 0.0f ? 1 : -1;
     const int i = match_random_below(level + 9);
     if (i == 4 || i == 7) {

@@ -104,7 +104,7 @@ std::int32_t free_kick_gauge(const MatchPlayer* p) {
 
 // The bonus of a well-placed shot below the top skill levels.
 std::int32_t aimed_bonus(const MatchPlayer* p, std::int32_t r) {
-  if (match_level() < kSkillStrong && gap(p->goal_angle, p->facing) < 48 && match_random_chance(pct(p, 4, 7, 30)) &&
+  if (ai_skill_level() < kSkillStrong && gap(p->goal_angle, p->facing) < 48 && match_random_chance(pct(p, 4, 7, 30)) &&
       match_random_chance(pct(p, 6, 7, 40)))
     r += 16;
   return r;
@@ -118,7 +118,7 @@ std::int32_t gauge_kick_gauge(MatchPlayer* p, std::int32_t d) {
   const std::int32_t e = std::max(d - kNearGoal, 0);
   const MatchPlayer& k = opposing_keeper(p);
   const std::uint32_t m = dist_sq_to(p, k);
-  const int level = match_level();
+  const int level = ai_skill_level();
   const std::int32_t finish = pct(p, 4, 14, 30);
   // 1. Close to the keeper near goal: a placed touch.
   if (m < k1024Sq && match_random_below(5) != 0 && e < 5120) return 8 + 8 * match_random_below(3);

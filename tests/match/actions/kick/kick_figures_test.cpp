@@ -12,6 +12,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/actions/kick/gauge_kick_fields.h"
 #include "match/actions/kick/kick_figures.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -86,6 +87,33 @@ TEST_P(KickFigures, ComputerGaugeRange) {
         }
       }
     }
+  }
+}
+
+// Far from the keeper and the goal the gauge kick's gauge follows the skill
+// of the decisions, not the match setting: at the top skill it is the plain
+// distance term (about 8e / 1024 + 40), lower down random additions and
+// miscues spread it. A computer controller row's player decides at 3 in a
+// match set at 5, and a demo's at 3 in a match set at 0.
+TEST_P(KickFigures, GaugeFollowsTheDecisionSkill) {
+  struct Case {
+    std::uint8_t setting, decision;
+    bool plain;
+  };
+  for (const Case& c : {Case{2, 5, true}, Case{5, 3, false}, Case{0, 5, true}, Case{5, 2, false}}) {
+    int outside = 0;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+      reset(seed);
+      g_computer_players.skill_setting = c.setting;
+      g_computer_players.skill_level = c.decision;
+      MatchPlayer& p = shooter(5400.0f, 0.0f, kActGaugeKick);
+      const auto e = static_cast<std::int32_t>(std::hypot(g_ball.m.x - kGoalLineX, g_ball.m.z)) - 2048;
+      ASSERT_GT(e, 3072);
+      const std::int32_t g = computer_kick_gauge(&p);
+      if (g < 8 * e / 1024 + 40 || g > 8 * e / 928 + 40) ++outside;
+    }
+    if (c.plain) EXPECT_EQ(outside, 0) << int(c.setting) << " " << int(c.decision);
+    else EXPECT_GT(outside, 10) << int(c.setting) << " " << int(c.decision);
   }
 }
 
