@@ -6,11 +6,13 @@
 #include <string>
 
 #include "match/actions/shared/action_local.h"
+#include "match/actions/shared/ball_gates.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/computer_input.h"
@@ -71,6 +73,39 @@ TEST_P(SkillLevels, TheBallPlayersInputSetsTheDecisionSkill) {
     run_ai_task(&p);
     EXPECT_EQ(action_local::ai_skill_level(), c.expected) << c.name;
     EXPECT_EQ(action_local::match_level(), c.setting) << c.name;
+  }
+}
+
+// The lane from the ball to a point is judged with a narrower cone for a
+// computer player who decides at skill 4 or more: an opponent standing 2000
+// off the ball, 17/256 of a turn off the lane, shuts it below that skill and
+// leaves it open from it on; he always shuts it for a pad player.
+TEST_P(SkillLevels, TheLaneToAPointNarrowsFromDecisionSkillFour) {
+  struct Case {
+    std::uint8_t control_kind, setting, decision;
+    bool open;
+  };
+  const Case cases[] = {
+      {kControlComputerTeam, 2, 2, false}, {kControlComputerTeam, 5, 2, false}, {kControlComputerTeam, 2, 4, true},
+      {kControlComputerTeam, 0, 5, true},  {kControlComputerMate, 5, 3, false}, {kControlPad, 5, 5, false},
+  };
+  // Across the pitch, clear of the players parked on both halves.
+  constexpr std::int16_t kToX = 0, kToZ = 4000;
+  constexpr std::uint32_t kOffLane = 17 * 256;
+  for (const Case& c : cases) {
+    SetUp();
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kCarrier, .x = -500.0f});
+    p.control_kind = c.control_kind;
+    g_computer_players.skill_setting = c.setting;
+    g_computer_players.skill_level = c.decision;
+    const std::string name = std::to_string(c.control_kind) + " " + std::to_string(c.decision);
+    const std::uint16_t lane = lane_to_point_open(&p, kToX, kToZ);
+    ASSERT_NE(lane, 0) << name << ": open with nobody near";
+    kvtest::place_scenario_player({.id = 15,
+                                   .x = static_cast<float>(dir_step_x(lane + kOffLane, 2000)),
+                                   .z = static_cast<float>(dir_step_z(lane + kOffLane, 2000))});
+    EXPECT_EQ(lane_to_point_open(&p, kToX, kToZ), c.open ? lane : 0) << name;
   }
 }
 
