@@ -509,6 +509,25 @@ void MatchObserver::count_air_play(std::uint8_t state) {
   else if (state == kActFirstTimeRunningPlay) report_.running_plays += 1;
 }
 
+bool ForwardPassCount::frame(const Frame& f) {
+  bool pass = false;
+  // Play stopped: whoever owns the ball during or after the restart was
+  // passed nothing by the man who held it before.
+  if (!f.open_play) last_holder_ = 0;
+  if (last_holder_ != 0 && f.receiver != 0 && f.receiver != last_holder_) {
+    pass = f.receiver_team == team_ && sign_ * f.receiver_x > sign_ * x_ && f.receiver_on_pitch;
+    if (pass) passes += 1;
+    last_holder_ = 0;
+  }
+  if (f.holder != 0) {
+    last_holder_ = f.holder;
+    team_ = f.holder_team;
+    sign_ = f.holder_sign;
+    x_ = f.holder_x;
+  }
+  return pass;
+}
+
 void AerialDuelCount::frame(const std::uint8_t (&states)[23], std::uint8_t toucher, bool fresh_touch) {
   const auto jumping = [&states](std::uint8_t id) {
     return id >= 1 && id <= 22 && (states[id] == kActJumpPlay || states[id] == kActJumpClear);
@@ -625,26 +644,34 @@ void MatchObserver::count_attacking() {
     spell_team_ = team;
   }
   // A forward pass received by a team-mate of the last holder.
+  ForwardPassCount::Frame pf;
+  pf.open_play = open_play;
   const std::uint8_t toucher = g_ball_play.touch_ids[0];
-  if (is_player_id(last_holder_) && last_holder_ <= 22 && is_player_id(toucher) && toucher <= 22 &&
-      toucher != last_holder_ && g_ball_play.ball_owner == toucher) {
-    const MatchPlayer& from = player_by_id(last_holder_);
+  if (is_player_id(toucher) && toucher <= 22 && g_ball_play.ball_owner == toucher) {
     const MatchPlayer& to = player_by_id(toucher);
-    const float s = (from.side & 1) == 0 ? 1.0f : -1.0f;
-    if ((from.team & 1) == (to.team & 1) && s * to.x > s * holder_x_ && to.x != kOffPitchX) {
-      report_.forward_passes += 1;
-      if (offside_at_pass_[toucher]) {
-        report_.forward_passes_offside += 1;
-        report_.offside_pass_jobs[job_at_pass_[toucher] & 63] += 1;
-      }
+    pf.receiver = toucher;
+    pf.receiver_team = to.team & 1;
+    pf.receiver_x = to.x;
+    pf.receiver_on_pitch = to.x != kOffPitchX;
+  }
+  const std::uint8_t holder = g_ball_play.ball_owner;
+  const bool outfield_holder = team >= 0 && is_player_id(holder) && holder <= 22 && !is_keeper_id(holder) &&
+                               (player_by_id(holder).team & 1) == team;
+  if (outfield_holder) {
+    const MatchPlayer& c = player_by_id(holder);
+    pf.holder = holder;
+    pf.holder_team = c.team & 1;
+    pf.holder_sign = (c.side & 1) == 0 ? 1.0f : -1.0f;
+    pf.holder_x = c.x;
+  }
+  if (forward_passes_.frame(pf)) {
+    report_.forward_passes += 1;
+    if (offside_at_pass_[toucher]) {
+      report_.forward_passes_offside += 1;
+      report_.offside_pass_jobs[job_at_pass_[toucher] & 63] += 1;
     }
-    last_holder_ = 0;
   }
   alone_nearest_ = 0;
-  if (team < 0) return;
-  const std::uint8_t holder = g_ball_play.ball_owner;
-  const bool outfield_holder = is_player_id(holder) && holder <= 22 && !is_keeper_id(holder) &&
-                               (player_by_id(holder).team & 1) == team;
   if (!outfield_holder) return;
   const MatchPlayer& c = player_by_id(holder);
   const float s = (c.side & 1) == 0 ? 1.0f : -1.0f;
@@ -697,8 +724,6 @@ void MatchObserver::count_attacking() {
       count_alone_gait(m);
     }
   }
-  last_holder_ = holder;
-  holder_x_ = c.x;
   if (s * g_ball.m.x > 0.0f) {
     spell_half_frames_ += 1;
     if (!in_front) spell_carrier_in_front_ = false;

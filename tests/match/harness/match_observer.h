@@ -373,6 +373,38 @@ void setup_observed_match(const ObserverOptions& options);
 // rate and length given; returns the options it was set up with.
 ObserverOptions setup_observed_match(std::uint32_t seed, int rate, int minutes = ObserverOptions{}.minutes);
 
+// The forward passes, one frame at a time: a pass is the ball leaving an
+// outfield holder of the side with the ball in open play and reaching a
+// team-mate further forward, who then owns it, with play never stopped in
+// between. A stoppage ends the hold, so the first man to own the ball after
+// a restart (the taker, or whoever the restart reaches) was passed nothing.
+struct ForwardPassCount {
+  struct Frame {
+    bool open_play = true;
+    // The newest toucher when he now owns the ball, else 0.
+    std::uint8_t receiver = 0;
+    int receiver_team = 0;
+    float receiver_x = 0.0f;
+    bool receiver_on_pitch = true;
+    // The outfield holder of the side with the ball in open play, else 0;
+    // his attack direction (+1 toward +x, -1 toward -x).
+    std::uint8_t holder = 0;
+    int holder_team = 0;
+    float holder_sign = 1.0f;
+    float holder_x = 0.0f;
+  };
+  int passes = 0;
+  // True when this frame's reception completes a forward pass.
+  bool frame(const Frame& f);
+  std::uint8_t last_holder() const { return last_holder_; }
+
+ private:
+  std::uint8_t last_holder_ = 0;
+  int team_ = 0;
+  float sign_ = 1.0f;
+  float x_ = 0.0f;
+};
+
 // Counts one displayed frame at a time; setup_observed_match then
 // step() until it returns false (the match has ended or its frame bound is
 // reached).
@@ -459,8 +491,7 @@ class MatchObserver {
   bool spell_counted_ = false;
   bool spell_carrier_in_front_ = true;
   std::uint8_t alone_nearest_ = 0;
-  std::uint8_t last_holder_ = 0;
-  float holder_x_ = 0.0f;
+  ForwardPassCount forward_passes_;
   bool offside_at_pass_[23] = {};
   std::uint8_t job_at_pass_[23] = {};
   // The offside watch as of the last frame: its mask and frames since the

@@ -287,6 +287,53 @@ TEST(ContactInjury, HardContactsRollAndLightOnesDoNot) {
   }
 }
 
+// A contact can hurt only in open play, with no foul already under the
+// referee's watch and the match clock running (the flag every restart sets
+// and the end of added time clears): the same hard tackle leaves no knock
+// while a restart is under way, while an earlier foul is watched, or once
+// the clock has stopped. With the clock stopped it is still a foul; the
+// other two are no contest at all.
+TEST(ContactInjury, AContactHurtsOnlyInOpenPlayWithNoFoulWatchedAndTheClockRunning) {
+  struct Case {
+    const char* name;
+    std::uint8_t situation;
+    bool foul_watched;
+    std::uint8_t clock_running;
+    bool foul;
+    bool hurts;
+  };
+  const Case cases[] = {
+      {"open play, clock running", kSituationOpenPlay, false, 1, true, true},
+      {"a free kick under way", kSituationFreeKick, false, 1, false, false},
+      {"an earlier foul under watch", kSituationOpenPlay, true, 1, false, false},
+      {"the clock stopped", kSituationOpenPlay, false, 0, true, false},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << (fps_kind ? 50 : 60) << " Hz");
+      reset_world(fps_kind);
+      for (auto& t : g_match_officials.traits[0]) t = 50;
+      kvtest::place_moving_ball(60.0f, kBallRestHeight, 0.0f, 0, 0);
+      g_ball.state = 0;
+      MatchPlayer& v = kvtest::place_scenario_player({.id = 5, .speed = 3000, .motion = 20, .action_state = 20});
+      MatchPlayer& ch = kvtest::place_scenario_player({.id = 15, .x = -100.0f, .speed = 5000,
+                                                       .motion = 774, .action_state = 12});
+      motion_player_of(ch)->frame = 10.0f;
+      ch.action_param_f = v.id;
+      ch.action_param_e = 1;
+      squad_of(v).knock_total = 0;
+      squad_of(ch).knock_total = 0;
+      set_game_state(1, c.situation);
+      g_foul_watch.called.advantage_timer = c.foul_watched ? 40 : kNoFoulWatch;
+      g_match_clock.added_time_running = c.clock_running;
+      const std::uint32_t result = body_contact_with_foul_check(&ch, &v, 1);
+      EXPECT_EQ(result >> 16 != 0, c.foul);
+      EXPECT_EQ(squad_of(v).knock_total != 0, c.hurts);
+      EXPECT_EQ(squad_of(ch).knock_total != 0, c.hurts);
+    }
+  }
+}
+
 // A played-on injury (part of it healed) flares up 135 seconds of match time
 // after it was made: the player goes into the injured sequence and both
 // markers name him, unless his side cannot let him go, he is on the ball or

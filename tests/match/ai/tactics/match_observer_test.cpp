@@ -218,6 +218,61 @@ TEST(MatchObserver, AnAerialDuelIsHeadedWhenOneOfItsMenPlaysTheBallFirstInTheAir
   }
 }
 
+// The forward passes, frame by frame: a pass is counted when a team-mate
+// further forward comes to own the ball the holder let go in open play. Once
+// play stops (the ball out, a foul or offside given), the man who owns it at
+// or after the restart was passed nothing, even a team-mate further forward.
+TEST(MatchObserver, AForwardPassIsABallFromAHolderInPlayWithNoStoppageBeforeItArrives) {
+  using Frame = kvtest::ForwardPassCount::Frame;
+  // Man 4 of team 0 holds the ball at x 0, attacking toward +x (side 1
+  // attacks toward -x).
+  const auto hold = [](std::uint8_t id, int team = 0, float sign = 1.0f) {
+    Frame f;
+    f.holder = id;
+    f.holder_team = team;
+    f.holder_sign = sign;
+    return f;
+  };
+  const auto reach = [](std::uint8_t id, float x, int team = 0, bool open_play = true) {
+    Frame f;
+    f.open_play = open_play;
+    f.receiver = id;
+    f.receiver_team = team;
+    f.receiver_x = x;
+    return f;
+  };
+  Frame stopped;
+  stopped.open_play = false;
+  Frame in_flight;
+  Frame off_pitch = reach(7, 500.0f);
+  off_pitch.receiver_on_pitch = false;
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+    int passes;
+  };
+  const Case cases[] = {
+      {"a mate further forward takes it", {hold(4), in_flight, reach(7, 500.0f)}, 1},
+      {"toward -x for the other side", {hold(15, 1, -1.0f), in_flight, reach(18, -500.0f, 1)}, 1},
+      {"a mate further back", {hold(4), in_flight, reach(7, -500.0f)}, 0},
+      {"an opponent takes it", {hold(4), in_flight, reach(15, 500.0f, 1)}, 0},
+      {"a mate off the pitch", {hold(4), off_pitch}, 0},
+      {"the holder keeps it", {hold(4), reach(4, 500.0f), in_flight, reach(7, 500.0f)}, 1},
+      {"a restart between", {hold(4), in_flight, stopped, stopped, in_flight, reach(7, 500.0f)}, 0},
+      {"the mate takes it up for the restart", {hold(4), in_flight, reach(7, 500.0f, 0, false)}, 0},
+      {"a new hold after the restart", {hold(4), stopped, hold(5), in_flight, reach(7, 500.0f)}, 1},
+      {"two passes in a row", {hold(4), reach(7, 500.0f), hold(7), reach(9, 900.0f)}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    kvtest::ForwardPassCount count;
+    int returned = 0;
+    for (const Frame& f : k.frames) returned += count.frame(f) ? 1 : 0;
+    EXPECT_EQ(count.passes, k.passes);
+    EXPECT_EQ(returned, k.passes);
+  }
+}
+
 // The foul weights: a foul the referee records in open play is counted once
 // while he watches it, in the band of the weight it carried to the card
 // decision, with the warning it earned and whether it lay in the
