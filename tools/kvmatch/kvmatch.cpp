@@ -4,7 +4,7 @@
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
-//           [--fouls 1] [--skill L] [--support 1]
+//           [--fouls 1] [--skill L] [--support 1] [--carry 1|2]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -35,6 +35,13 @@
 // offender's and the fouled player's states and motions at the end of that
 // frame, how the contact judgement tests such a challenge and where it was
 // (the sector, last man, forward, deep).
+// --carry 1 follows every throw-in the ball player carried over the touch
+// line himself: his last 90 frames on the ball (state, sub-state, motion,
+// contact kind, who controls the ball, the re-touch lock, whether the view
+// shows him, place, speed, command bits, facing, move and wanted angles)
+// with the ball's place, speed and direction and its distance from him;
+// --carry 2 also lists every frame of the ball player within 1,441 of a
+// touch line.
 // --skill L plays at the match's computer-skill setting L (0..5, 2 by
 // default as in the game): the computer players' interception runs at the
 // man on the ball, among much else, come only from 3 on.
@@ -76,7 +83,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
-               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1]\n");
+               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -182,6 +189,8 @@ int main(int argc, char** argv) {
       o.computer_skill = static_cast<int>(v);
     } else if (std::strcmp(arg, "--fouls") == 0 && parse_uint(value, 0, 1, v)) {
       o.foul_list = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--carry") == 0 && parse_uint(value, 0, 2, v)) {
+      o.carry_trace = static_cast<int>(v);
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 2, v)) {
@@ -242,6 +251,7 @@ int main(int argc, char** argv) {
   std::fputs(kvtest::format_report(r).c_str(), stdout);
   if (with_setup) std::fputs(kvtest::format_kick_off_places(r).c_str(), stdout);
   std::fputs(kvtest::format_foul_list(r).c_str(), stdout);
+  std::fputs(r.carry_trace.c_str(), stdout);
   if (decisions) std::fputs(kvtest::format_decision_report(d).c_str(), stdout);
   if (o.injuries && !decisions) std::fputs(kvtest::format_injury_report(inj).c_str(), stdout);
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);

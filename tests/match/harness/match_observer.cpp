@@ -14,6 +14,7 @@
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/offside.h"
 #include "match/actions/contest/contact_judgement.h"
 #include "match/core/figure_motion.h"
@@ -293,6 +294,8 @@ MatchObserver::MatchObserver(const ObserverOptions& o) {
   report_.rate = o.rate == 50 ? 50 : 60;
   lineup_rating_ = o.lineup_rating;
   foul_list_ = o.foul_list;
+  carry_trace_ = o.carry_trace;
+  if (carry_trace_) carry_ring_.resize(kCarryRing);
   const int minutes = (g_match_settings.match_length + 1) * 5;
   frame_bound_ = static_cast<std::uint64_t>(minutes) * 60u * static_cast<std::uint64_t>(report_.rate) * kFrameBoundFactor;
 }
@@ -390,6 +393,76 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
   if (row == 0 && kind == kOutByCarry) {
     report_.throw_ins_carried += 1;
     if (open_play_owner_ == last_toucher_ && open_play_owner_on_run_) report_.throw_ins_carried_on_run += 1;
+    const std::uint32_t now = g_match_frame.frame_counter;
+    if (last_meet_id_ != last_toucher_ || now - last_meet_frame_ > static_cast<std::uint32_t>(report_.rate))
+      report_.throw_ins_carried_untouched += 1;
+    if (carry_trace_) append_carry_trace(now);
+  }
+}
+
+namespace {
+std::string carry_frame_line(const MatchObserver::CarryFrame& c) {
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "  f %u %s %u st %u/%d m %u@%.1f ck %u ctl %u rt %u vis %u x %d z %d sp %d cmd %x fa %04x mv %04x "
+                "w %04x | ball %d,%d,%d sp %d dir %04x d %d\n",
+                c.frame, c.owner ? "own" : "off", c.id, c.state, c.sub, c.motion, static_cast<double>(c.motion_frame),
+                c.contact, c.controller, c.retouch, c.on_screen, c.x, c.z, c.speed, static_cast<unsigned>(c.command),
+                c.facing, c.move, c.wanted, c.bx, c.by, c.bz, c.bspeed, c.ball_dir,
+                static_cast<int>(std::sqrt(static_cast<double>(c.d2))));
+  return line;
+}
+}  // namespace
+
+// The carry trace: every open-play frame of the ball player (the ball
+// owner), with the ball beside him and what the contact pass reads of him.
+void MatchObserver::record_carry_frame() {
+  const BallPlayState& play = g_ball_play;
+  const std::uint8_t id = is_player_id(play.ball_owner) ? play.ball_owner : play.touch_ids[0];
+  if (!is_player_id(id) || id > 22) return;
+  const MatchPlayer& o = player_by_id(id);
+  const MatchBall& b = g_ball;
+  const MotionPlayer* mp = motion_player_of(o);
+  const float dx = b.m.x - o.x, dz = b.m.z - o.z;
+  CarryFrame& c = carry_ring_[carry_n_++ % kCarryRing];
+  c = CarryFrame{};
+  c.frame = g_match_frame.frame_counter;
+  c.id = o.id;
+  c.owner = play.ball_owner == o.id ? 1 : 0;
+  c.state = o.action_state;
+  c.sub = o.sub_state;
+  c.contact = o.contact_kind;
+  c.controller = play.ball_controller;
+  c.retouch = b.retouch_lock;
+  c.on_screen = figure_on_screen(&o) ? 1 : 0;
+  c.motion = mp ? mp->motion_id : 0xffff;
+  c.motion_frame = mp ? mp->frame : 0.0f;
+  c.facing = o.facing;
+  c.move = o.move_angle;
+  c.wanted = o.wanted_angle;
+  c.ball_dir = b.m.direction;
+  c.x = static_cast<std::int32_t>(o.x);
+  c.z = static_cast<std::int32_t>(o.z);
+  c.speed = o.speed;
+  c.command = o.command_bits;
+  c.bx = static_cast<std::int32_t>(b.m.x);
+  c.by = static_cast<std::int32_t>(b.m.y);
+  c.bz = static_cast<std::int32_t>(b.m.z);
+  c.bspeed = b.m.speed;
+  c.d2 = static_cast<std::int32_t>(dx * dx + dz * dz);
+  if (carry_trace_ == 2 && std::fabs(o.z) > kNearTouchLineZ) report_.carry_trace += carry_frame_line(c);
+}
+
+
+void MatchObserver::append_carry_trace(std::uint32_t now) {
+  char line[160];
+  std::snprintf(line, sizeof line, "carried out: frame %u player %u, last touched the ball on frame %u\n", now,
+                last_toucher_, last_meet_id_ == last_toucher_ ? last_meet_frame_ : 0u);
+  report_.carry_trace += line;
+  const std::uint32_t n = carry_n_ < kCarryTraceFrames ? carry_n_ : kCarryTraceFrames;
+  for (std::uint32_t i = carry_n_ - n; i < carry_n_; ++i) {
+    const CarryFrame& c = carry_ring_[i % kCarryRing];
+    if (c.id == last_toucher_ && now - c.frame <= kCarryTraceFrames) report_.carry_trace += carry_frame_line(c);
   }
 }
 
@@ -442,7 +515,17 @@ void MatchObserver::count_touches() {
       const MatchPlayer& owner = player_by_id(play.ball_owner);
       open_play_owner_on_run_ = owner.ai_task == kTaskCarry && owner.ai_subtask == kCarryPlannedRun;
     }
+    // A touch this frame: the ball was sped up, or a fresh re-touch lock
+    // was set (every push and running touch sets one).
+    if (is_player_id(toucher) && toucher <= 22 &&
+        (g_ball.retouch_lock > last_retouch_lock_ || g_ball.m.speed > last_ball_speed_ + kTouchSpeedRise)) {
+      last_meet_id_ = toucher;
+      last_meet_frame_ = g_match_frame.frame_counter;
+    }
+    if (carry_trace_) record_carry_frame();
   }
+  last_retouch_lock_ = g_ball.retouch_lock;
+  last_ball_speed_ = g_ball.m.speed;
   const bool new_touch = toucher != last_toucher_ || play.touch_frames[0] < last_touch_frames_;
   last_touch_frames_ = play.touch_frames[0];
   if (!new_touch) {
@@ -1056,8 +1139,8 @@ std::string format_report(const MatchReport& r) {
                   states.empty() ? "-" : states.c_str());
     out += line;
   }
-  std::snprintf(line, sizeof line, "%-22s %10d (on a planned dribble run %d)\n", "throw-ins carried out", r.throw_ins_carried,
-                r.throw_ins_carried_on_run);
+  std::snprintf(line, sizeof line, "%-22s %10d (on a planned dribble run %d, not touched for a second %d)\n",
+                "throw-ins carried out", r.throw_ins_carried, r.throw_ins_carried_on_run, r.throw_ins_carried_untouched);
   out += line;
   const double rate = static_cast<double>(r.rate);
   std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d, to frame %llu)\n", "longest stall",

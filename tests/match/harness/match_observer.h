@@ -117,6 +117,10 @@ struct ObserverOptions {
   // The match's computer-skill setting (0..5), as the front end's skill row
   // gives it; 2 is the game's default.
   int computer_skill = 2;
+  // 1: for every throw-in the ball player carried out himself, the report
+  // keeps his last frames on the ball (carry_trace) beside the ball's; 2
+  // also every frame of a ball player within 1,441 of a touch line.
+  int carry_trace = 0;
 };
 
 // Where a side's figures stood when the first kick-off's taker was named:
@@ -224,6 +228,12 @@ struct MatchReport {
   // them those while he was on the carry task's planned dribble run.
   int throw_ins_carried = 0;
   int throw_ins_carried_on_run = 0;
+  // Of the carried-out throw-ins, those whose carrier last touched the ball
+  // more than a second before it went out.
+  int throw_ins_carried_untouched = 0;
+  // With the carry trace on: per carried-out throw-in, the carrier's last
+  // frames on the ball, one line a frame.
+  std::string carry_trace;
   std::uint64_t frames = 0;
   bool ended = false;
   // Figure stalls: the longest in frames, how many went over 10 s.
@@ -459,6 +469,34 @@ class MatchObserver {
   std::uint64_t frame_bound_ = 0;
   int lineup_rating_ = 0;
   int foul_list_ = 0;
+  int carry_trace_ = 0;
+  // The carry trace: the ball player's frames in open play, newest last
+  // (the ball owner, else the newest toucher).
+ public:
+  struct CarryFrame {
+    std::uint32_t frame;
+    std::uint8_t id, owner, state, contact, controller, retouch, on_screen;
+    std::int16_t sub;
+    std::uint16_t motion, facing, move, wanted, ball_dir;
+    float motion_frame;
+    std::uint32_t command;
+    std::int32_t x, z, speed, bx, by, bz, bspeed, d2;
+  };
+
+ private:
+  static constexpr float kNearTouchLineZ = 7400.0f;
+  std::vector<CarryFrame> carry_ring_;
+  std::uint32_t carry_n_ = 0;
+  // The frame of the newest toucher's latest touch, and who he was.
+  std::uint32_t last_meet_frame_ = 0;
+  std::uint8_t last_meet_id_ = 0;
+  std::uint8_t last_retouch_lock_ = 0;
+  std::int32_t last_ball_speed_ = 0;
+  static constexpr std::int32_t kTouchSpeedRise = 256;
+  void record_carry_frame();
+  void append_carry_trace(std::uint32_t now);
+  static constexpr std::uint32_t kCarryRing = 256;
+  static constexpr std::uint32_t kCarryTraceFrames = 90;
   std::uint8_t last_situation_ = 255;
   RestartEntries restart_entries_;
   // The restart under way (255 none) and whether its taker state has run.

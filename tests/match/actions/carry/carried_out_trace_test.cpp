@@ -1,0 +1,72 @@
+// The carry trace of the match observer (kvmatch --carry): for every throw-in
+// the ball player carried over the touch line himself it lists his last
+// frames beside the ball's. It only reads: the match plays the same with it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "match/harness/match_observer.h"
+
+namespace {
+
+// Seed 1 as kvmatch plays it (squads with their line-up positions).
+kvtest::MatchReport play(int rate, int trace) {
+  kvtest::ObserverOptions o;
+  o.seed = 1;
+  o.rate = rate;
+  o.minutes = 5;
+  o.positions = 1;
+  o.carry_trace = trace;
+  return kvtest::observe_match(o);
+}
+
+TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
+  for (int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    const kvtest::MatchReport plain = play(rate, 0);
+    const kvtest::MatchReport traced = play(rate, 1);
+    EXPECT_EQ(plain.end_hash, traced.end_hash);
+    EXPECT_TRUE(plain.carry_trace.empty());
+    // The seed carries the ball out at least once at both rates.
+    ASSERT_GT(traced.throw_ins_carried, 0);
+    EXPECT_LE(traced.throw_ins_carried_untouched, traced.throw_ins_carried);
+    EXPECT_EQ(traced.throw_ins_carried_untouched, plain.throw_ins_carried_untouched);
+
+    // One header per carried-out throw-in, each followed by frames of the
+    // named carrier only, none later than the header's frame nor more than
+    // 90 frames before it; a touch named in the header is no later either.
+    std::istringstream in(traced.carry_trace);
+    std::string line;
+    int headers = 0, frames_under_header = 0, untouched = 0;
+    unsigned frame = 0, player = 0;
+    while (std::getline(in, line)) {
+      unsigned touched = 0;
+      if (std::sscanf(line.c_str(), "carried out: frame %u player %u, last touched the ball on frame %u", &frame,
+                      &player, &touched) == 3) {
+        if (headers > 0) {
+          EXPECT_GT(frames_under_header, 0) << "header " << headers;
+        }
+        ++headers;
+        frames_under_header = 0;
+        EXPECT_LE(touched, frame);
+        if (frame - touched > static_cast<unsigned>(rate)) ++untouched;
+        continue;
+      }
+      unsigned f = 0, id = 0;
+      char own[4] = {};
+      ASSERT_EQ(std::sscanf(line.c_str(), "  f %u %3s %u", &f, own, &id), 3) << line;
+      ASSERT_GT(headers, 0) << line;
+      EXPECT_EQ(id, player) << line;
+      EXPECT_LE(f, frame) << line;
+      EXPECT_LE(frame - f, 90u) << line;
+      ++frames_under_header;
+    }
+    EXPECT_GT(frames_under_header, 0);
+    EXPECT_EQ(headers, traced.throw_ins_carried);
+    EXPECT_EQ(untouched, traced.throw_ins_carried_untouched);
+  }
+}
+
+}  // namespace
