@@ -30,7 +30,10 @@
 // --shots 1 follows every shot from the foot to its end (in the goal, over
 // the bar, wide, or touched) and counts the ends by the kicker's state;
 // --shots 2 also lists each shot: the kick's state, sub-state, motion,
-// gauge and strength, the ball as it left and where it crossed the line.
+// gauge and strength, the ball as it left and where it crossed the line,
+// and the defender nearest its line: his state, job and place, the ball's
+// nearest pass by him and why his block choice said no (the rule's step
+// times ten plus its test; 10 the ball out of his reach).
 // --fouls 1 lists every foul the referee recorded: its weight and card, the
 // offender's and the fouled player's states and motions at the end of that
 // frame, how the contact judgement tests such a challenge and where it was

@@ -4,8 +4,10 @@
 //
 // Least form: his current motion is a kick (its class byte, halved, is 2 to
 // 6: a shot, pass, cross, volley or header), he is within 5120 of the goal
-// he attacks, and the direction of his kick passes between its posts. The
-// mode word is taken as callers pass it (1); no other mode is asked yet.
+// he attacks, and the direction of his kick passes between its posts (a
+// gauge kick's by the goal-line point it aims at, every other kick's by its
+// kick direction). The mode word is taken as callers pass it (1); no other
+// mode is asked yet.
 #pragma once
 
 struct MatchPlayer;

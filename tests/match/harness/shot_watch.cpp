@@ -1,13 +1,16 @@
 #include "match/harness/shot_watch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include <array>
 
+#include "match/actions/contest/blocking.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
@@ -40,6 +43,65 @@ const char* end_name(ShotEnd e) {
     case ShotEnd::kPlayStopped: return "stopped";
   }
   return "?";
+}
+
+// What the block choice watch hears while a shot flies.
+struct BlockListen {
+  int defending_side = -1;  // -1 while no shot is followed
+  std::uint8_t defender = 0;
+  std::uint32_t asked = 0;
+  std::map<int, int> refusals;
+  bool started = false;
+  int heard = -1;  // this frame's answer to him
+};
+BlockListen g_listen;
+
+void listen_block_choice(const MatchPlayer* p, int refusal) {
+  if (g_listen.defending_side < 0 || (p->side & 1) != g_listen.defending_side) return;
+  if (refusal == 0 && (p->action_state == kActChallenge || p->action_state == kActFirstTimePlay ||
+                       p->action_state == kActFirstTimeKick))
+    g_listen.started = true;
+  if (p->id != g_listen.defender) return;
+  ++g_listen.asked;
+  g_listen.heard = refusal;
+  if (refusal != 0) ++g_listen.refusals[refusal];
+}
+
+// The defending outfield player nearest the line from the ball along its
+// travel (from (px, pz) to now) to the goal line.
+void nearest_to_line(ShotRecord& s, int side, float px, float pz) {
+  const float dx = g_ball.m.x - px, dz = g_ball.m.z - pz;
+  const float len = std::hypot(dx, dz);
+  if (len <= 0.0f) return;
+  const float ux = dx / len, uz = dz / len;
+  const float sign = side == 0 ? 1.0f : -1.0f;
+  const float reach = ux * sign > 0.0f ? (kGoalLineX - sign * px) / (ux * sign) : 0.0f;
+  float best = 1e9f;
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    if (side_of_id(id) == side || is_keeper_id(id)) continue;
+    const MatchPlayer& d = player_by_id(id);
+    const float rx = d.x - px, rz = d.z - pz;
+    const float t = std::clamp(rx * ux + rz * uz, 0.0f, std::max(reach, 0.0f));
+    const float off = std::hypot(rx - t * ux, rz - t * uz);
+    if (off < best) {
+      best = off;
+      s.defender = id;
+      s.defender_state = d.action_state;
+      s.defender_sub = d.sub_state;
+      s.defender_job = d.job;
+      const ActivePlayerPair& pair = g_active_player_pair[side ^ 1];
+      s.defender_in_pair = pair.active == id || pair.second == id;
+      s.off_line = off;
+      s.along = t;
+    }
+  }
+}
+
+int most_often(const std::map<int, int>& counts) {
+  int best = 0, n = 0;
+  for (const auto& [rule, k] : counts)
+    if (k > n && rule != 10) best = rule, n = k;
+  return best;
 }
 
 ShotRecord strike_record(std::uint32_t frame, MatchPlayer& p) {
@@ -78,8 +140,19 @@ ShotReport watch_shots(const ObserverOptions& options) {
   bool following = false;
   int side = 0;
   float last_x = 0.0f, last_y = 0.0f, last_z = 0.0f;
+  float strike_x = 0.0f, strike_z = 0.0f;
   bool more = true;
+  g_listen = BlockListen{};
+  g_block_choice_watch = listen_block_choice;
+  const auto close_shot = [&](ShotRecord& s) {
+    s.asked = g_listen.asked;
+    s.refusal = most_often(g_listen.refusals);
+    s.block_started = g_listen.started;
+    for (const auto& [rule, k] : g_listen.refusals) r.refusals[rule] += k;
+    g_listen = BlockListen{};
+  };
   while (more) {
+    g_listen.heard = -1;
     more = observer.step();
     ++frame;
     const std::uint8_t toucher = g_ball_play.touch_ids[0];
@@ -89,6 +162,18 @@ ShotReport watch_shots(const ObserverOptions& options) {
       ShotRecord& s = r.shots.back();
       const float sign = side == 0 ? 1.0f : -1.0f;
       ++s.frames;
+      if (s.frames == 1) {
+        nearest_to_line(s, side, strike_x, strike_z);
+        g_listen.defender = s.defender;
+      } else if (s.defender != 0) {
+        const MatchPlayer& d = player_by_id(s.defender);
+        const float gd = std::hypot(d.x - g_ball.m.x, d.z - g_ball.m.z);
+        if (gd < s.pass_distance) {
+          s.pass_distance = gd;
+          s.pass_height = -g_ball.m.y;
+          s.pass_rule = g_listen.heard;
+        }
+      }
       if (sign * g_ball.m.x >= kGoalLineX && sign * last_x < kGoalLineX) {
         const float f = (kGoalLineX - sign * last_x) / (sign * (g_ball.m.x - last_x));
         s.line_y = last_y + f * (g_ball.m.y - last_y);
@@ -114,11 +199,15 @@ ShotReport watch_shots(const ObserverOptions& options) {
         following = false;
       }
     }
+    if (!following && g_listen.defending_side >= 0) close_shot(r.shots.back());
     if (new_shot && !following) {
       MatchPlayer& p = player_by_id(toucher);
       r.shots.push_back(strike_record(frame, p));
       side = p.side & 1;
       following = true;
+      strike_x = g_ball.m.x;
+      strike_z = g_ball.m.z;
+      g_listen.defending_side = side ^ 1;
     }
     last_state = g_ball.state;
     last_toucher = toucher;
@@ -126,6 +215,8 @@ ShotReport watch_shots(const ObserverOptions& options) {
     last_y = g_ball.m.y;
     last_z = g_ball.m.z;
   }
+  if (g_listen.defending_side >= 0) close_shot(r.shots.back());
+  g_block_choice_watch = nullptr;
   r.match = observer.report();
   return r;
 }
@@ -148,13 +239,34 @@ std::string format_shot_report(const ShotReport& report, bool each) {
                   row[2], row[3], row[4], row[5], row[6], row[7], row[8]);
     out += line;
   }
+  // The nearest defender to each shot's line, and why his block choice said no.
+  int near = 0, asked = 0, started = 0;
+  for (const ShotRecord& s : report.shots) {
+    near += s.defender != 0 && s.off_line < 512.0f;
+    asked += s.asked != 0;
+    started += s.block_started;
+  }
+  std::snprintf(line, sizeof line, "%-22s %zu shots: a defender within 512 of the line %d, asked %d, a block started %d\n",
+                "shot lines", report.shots.size(), near, asked, started);
+  out += line;
+  out += "  block refusals by rule:";
+  for (const auto& [rule, k] : report.refusals) {
+    std::snprintf(line, sizeof line, " %d:%d", rule, k);
+    out += line;
+  }
+  out += "\n";
   if (!each) return out;
-  out += "  frame  id st  sub motion k gauge str skl bst  dist      y     vy  speed   spin end       f  line_y line_z\n";
+  out += "  frame  id st  sub motion k gauge str skl bst  dist      y     vy  speed   spin end       f  line_y line_z"
+         "  def st  sub job pr  off along ask rule blk  pass  high prule\n";
   for (const ShotRecord& s : report.shots) {
     std::snprintf(line, sizeof line,
-                  "  %6u %3d %2d %4d %6d %d %5d %3d %3u %3d %5.0f %6.0f %6.0f %6d %6d %-8s %3u %7.0f %6.0f\n", s.frame,
-                  s.kicker, s.state, s.sub_state, s.motion, s.gauge_kind, s.gauge, s.strength, s.skill, s.ball_state,
-                  s.distance, s.y, s.vertical_speed, s.speed, s.spin, end_name(s.end), s.frames, s.line_y, s.line_z);
+                  "  %6u %3d %2d %4d %6d %d %5d %3d %3u %3d %5.0f %6.0f %6.0f %6d %6d %-8s %3u %7.0f %6.0f"
+                  "  %3d %2d %4d %3d %2d %4.0f %5.0f %3u %4d %3d %5.0f %5.0f %5d\n",
+                  s.frame, s.kicker, s.state, s.sub_state, s.motion, s.gauge_kind, s.gauge, s.strength, s.skill,
+                  s.ball_state, s.distance, s.y, s.vertical_speed, s.speed, s.spin, end_name(s.end), s.frames, s.line_y,
+                  s.line_z, s.defender, s.defender_state, s.defender_sub, s.defender_job, s.defender_in_pair ? 1 : 0,
+                  s.off_line, s.along, s.asked, s.refusal, s.block_started ? 1 : 0, s.pass_distance, s.pass_height,
+                  s.pass_rule);
     out += line;
   }
   return out;

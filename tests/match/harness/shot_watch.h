@@ -37,11 +37,33 @@ struct ShotRecord {
   ShotEnd end = ShotEnd::kPlayStopped;
   std::uint32_t frames = 0;  // from the strike to the end
   float line_y = 0.0f, line_z = 0.0f;  // where it crossed the goal line
+  // The defending outfield player nearest the line of the shot the frame
+  // after it left the foot (0 none): his action state, sub-state,
+  // positioning job, whether he was in his side's active pair, how far he
+  // stood off the line and along it from the ball.
+  std::uint8_t defender = 0;
+  std::uint8_t defender_state = 0;
+  std::uint16_t defender_sub = 0;
+  std::uint8_t defender_job = 0;
+  bool defender_in_pair = false;
+  float off_line = 0.0f, along = 0.0f;
+  // The block choice while the shot flew: how often he was asked, the rule
+  // other than out of reach that turned him down most often (0 none), and whether anyone of the
+  // defending side started an action from it.
+  // The ball's nearest pass by him (ground distance, its height then) and
+  // the rule he heard on that frame (-1 not asked then).
+  std::uint32_t asked = 0;
+  int refusal = 0;
+  float pass_distance = 1e9f, pass_height = 0.0f;
+  int pass_rule = -1;
+  bool block_started = false;
 };
 
 struct ShotReport {
   MatchReport match;
   std::vector<ShotRecord> shots;
+  // Every refusal of the nearest defenders' block choices in flight, by rule.
+  std::map<int, int> refusals;
 };
 
 ShotReport watch_shots(const ObserverOptions& options);

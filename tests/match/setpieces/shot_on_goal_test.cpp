@@ -1,7 +1,10 @@
 // Whether a player is shooting at the goal he attacks: a kick motion, near
-// enough, aimed between the posts.
+// enough, aimed between the posts; a gauge kick aims from its run-up on by
+// the goal-line point it holds, whatever its kick direction says.
 #include <gtest/gtest.h>
 
+#include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
@@ -42,6 +45,38 @@ TEST(ShotOnGoal, KickNearTheGoalAimedBetweenThePosts) {
     // He kicks at the goal line nearer him.
     const float aim_x = c.x > 0.0f ? kGoalLineX : -kGoalLineX;
     p.kick_direction = angle_to_point(p.x, p.z, aim_x, c.aim_z);
+    EXPECT_EQ(player_shooting_at_goal(&p, 1), c.shooting);
+  }
+  kvtest::reset_motion_world();
+}
+
+TEST(ShotOnGoal, AGaugeKickAimsByItsGoalLinePoint) {
+  struct Case {
+    const char* name;
+    std::uint16_t sub_state;
+    float aim_z;       // the goal-line point of the gauge kick
+    float kick_at_z;   // where his kick direction points on the goal line
+    bool shooting;
+  };
+  const Case cases[] = {
+      {"run-up, point in the goal, kick direction wide", sub_code(GaugeKickStep::kRunUp), 0.0f, 4000.0f, true},
+      {"follow-through, point inside the post", sub_code(GaugeKickStep::kStraightKick), kPostZ - 20.0f, -4000.0f,
+       true},
+      {"run-up, point wide, kick direction in the goal", sub_code(GaugeKickStep::kRunUp), kPostZ + 60.0f, 0.0f,
+       false},
+      {"setting up, by the kick direction", sub_code(GaugeKickStep::kSetUp), 0.0f, 4000.0f, false},
+  };
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_scenario(8, 0);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 9, .x = 10000.0f, .z = 300.0f, .motion = kShot, .action_state = kActGaugeKick});
+    p.sub_state = c.sub_state;
+    p.action_param_b = static_cast<std::int32_t>(c.aim_z);
+    kvtest::refresh_player_geometry();
+    p.kick_direction = angle_to_point(p.x, p.z, kGoalLineX, c.kick_at_z);
     EXPECT_EQ(player_shooting_at_goal(&p, 1), c.shooting);
   }
   kvtest::reset_motion_world();

@@ -257,14 +257,23 @@ bool start_block_tackle(MatchPlayer* p, const MatchPlayer* x, std::uint16_t look
   return true;
 }
 
-int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
+namespace {
+
+// The rule that turned the last choice down, for the block watch.
+int g_refusal = 0;
+int refuse(int rule) {
+  g_refusal = rule;
+  return 0;
+}
+
+int receive_action_choice(MatchPlayer* p, std::uint16_t look) {
   const float s = side_sign_of(p);
   const bool cpu = p->control_kind != 0;
   // 1.
-  if (ball_out_of_reach(p)) return 0;
+  if (ball_out_of_reach(p)) return refuse(10);
   if (try_block_kick(p)) return 1;
   // 2.
-  if (pred_y(0) <= kHighestBlockedBall) return 0;
+  if (pred_y(0) <= kHighestBlockedBall) return refuse(20);
   const int f16 = st(16);
   const std::int32_t xg = std::abs(static_cast<std::int32_t>(pred_x(f16) - (-kGoalLineX * s)));
   // 3. Off the goal line.
@@ -279,7 +288,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     }
   }
   // 4.
-  if (cpu && match_level() < kBlockingMatchLevel) return 0;
+  if (cpu && match_level() < kBlockingMatchLevel) return refuse(40);
   MatchPlayer* O = player_or_first(g_active_player_pair[(p->side & 1) ^ 1].active);
   // 5. A header or volley first: the running play on the ball.
   const bool aerial =
@@ -290,15 +299,15 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
              !ball_point_contested(p, fr(16), 262144u));
   if (aerial) {
     if (try_running_volley_entry(p, 1, 1)) return 1;
-    if (someone_in_possession()) return 0;
+    if (someone_in_possession()) return refuse(50);
   }
   // 6.
-  if (p->role != 0 && p->ball_dist > 2048 && !in_own_pair(p)) return 0;
+  if (p->role != 0 && p->ball_dist > 2048 && !in_own_pair(p)) return refuse(60);
   set_pressing_pair_near_player(p->side, p, 0);
   // 7. His team-mate is already throwing himself in.
   MatchPlayer* M = own_mate(p);
   if (M->action_state == kActFirstTimePlay && !is_active(p)) {
-    if (motion_frame_of(M) < 3.0f || dist_sq_to(p, M) <= 65536u) return 0;
+    if (motion_frame_of(M) < 3.0f || dist_sq_to(p, M) <= 65536u) return refuse(70);
   }
   // 8.
   int n = fr(17);
@@ -308,7 +317,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   // throws himself in its way when the keeper is not covering that line.
   if (ball_free_frames() > 16.0f && pred_y(n) > -384.0f && s * pred_x(n) < kBehindGoalLine &&
       std::abs(static_cast<std::int32_t>(pred_z(n))) < 907) {
-    if (M->action_state == kActFirstTimePlay && dist_sq_to(p, M) <= 1048576u) return 0;
+    if (M->action_state == kActFirstTimePlay && dist_sq_to(p, M) <= 1048576u) return refuse(90);
     const std::int32_t r = (288 - static_cast<std::int32_t>(gap(look, ball_dir()))) * 4;
     MatchPlayer* K = player_or_first(team_first_id(p->id));
     if ((K == p || gap(bearing_to(p, K), aB) > 23) && action_factor(K) != 0 && D >= 82944u &&
@@ -318,7 +327,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     }
   }
   // 10.
-  if (dist_sq_to(p, M) < dist_sq_to(p, O) && gap(aB, bearing_to(p, M)) <= 32) return 0;
+  if (dist_sq_to(p, M) < dist_sq_to(p, O) && gap(aB, bearing_to(p, M)) <= 32) return refuse(100);
   // 11.
   std::uint16_t g = play_direction(O);
   // 12. A loose kicked ball: the last toucher's play.
@@ -329,37 +338,37 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     n = fr(10);
     D = dist_sq_to_point(p, n);
     k = 1;
-    if (pred_y(n) < -320.0f || gap(p->ball_angle, ball_dir()) <= 96) return 0;
+    if (pred_y(n) < -320.0f || gap(p->ball_angle, ball_dir()) <= 96) return refuse(120);
   }
   // 13.
-  if (D >= 369664u && ball_free_frames() <= static_cast<float>(fr(40)) && !someone_in_possession()) return 0;
-  if (k && gap(ball_dir(), to_point(p, n)) >= 64) return 0;
-  if (D >= 640000u && gap(g, bearing_to(O, p)) > 23) return 0;
+  if (D >= 369664u && ball_free_frames() <= static_cast<float>(fr(40)) && !someone_in_possession()) return refuse(131);
+  if (k && gap(ball_dir(), to_point(p, n)) >= 64) return refuse(132);
+  if (D >= 640000u && gap(g, bearing_to(O, p)) > 23) return refuse(133);
   // 14.
   const std::uint8_t st_o = O->action_state;
   bool ok = true;
   if (is(st_o, {5, 6, 8})) {
-    if (someone_in_possession() || p->speed > pace_limit(p, 4352)) return 0;
+    if (someone_in_possession() || p->speed > pace_limit(p, 4352)) return refuse(141);
     ok = false;
   }
   if (!is(st_o, {4, 5, 6, 8, 9, 10, 30, 32, 33, 41, 64, 66, 68}) && ball_speed() <= 22528) {
-    if (ball_speed() <= 16384 || ball_free_frames() > static_cast<float>(fr(48))) return 0;
+    if (ball_speed() <= 16384 || ball_free_frames() > static_cast<float>(fr(48))) return refuse(142);
   }
-  if (st_o == 64 && O->sub_state != sub_code(SkillMoveStep::kTurn) && O->sub_state != sub_code(SkillMoveStep::kTurnOther)) return 0;
+  if (st_o == 64 && O->sub_state != sub_code(SkillMoveStep::kTurn) && O->sub_state != sub_code(SkillMoveStep::kTurnOther)) return refuse(143);
   // 15.
   const std::uint32_t u = gap(to_point(p, fr(5)), g);
-  if (st_o == 9 && gap(bearing_to(O, p), angle_to_point(O->x, O->z, pred_x(fr(10)), pred_z(fr(10)))) >= 48) return 0;
+  if (st_o == 9 && gap(bearing_to(O, p), angle_to_point(O->x, O->z, pred_x(fr(10)), pred_z(fr(10)))) >= 48) return refuse(150);
   const std::uint16_t aT = to_point(p, fr(10));
   // 16.
   if (someone_in_possession() || (ok && O->ball_dist < 512)) {
-    if (gap(bearing_to(p, O), aT) > 55 || !shot_at_goal(O)) return 0;
+    if (gap(bearing_to(p, O), aT) > 55 || !shot_at_goal(O)) return refuse(161);
   } else if (gap(p->facing, p->ball_angle) >= 64 || ball_free_frames() <= static_cast<float>(st(2)) ||
              ball_free_frames() >= static_cast<float>(st(30)) || ball_speed() < 12288) {
-    return 0;
+    return refuse(162);
   }
   // 17.
   const std::uint32_t bd = p->ball_dist_sq;
-  if (bd > 1638400u) return 0;
+  if (bd > 1638400u) return refuse(170);
   // 18. A low first-time ball.
   const std::uint16_t to_o = bearing_to(p, O);
   if (gap(aT, to_o) <= 32 && pick_meet_motion_low(p, side_flag(aT - to_o), aT, aT, 1)) {
@@ -382,7 +391,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   const std::uint32_t DB = squared_distance(p->x, p->z, bx, bz);
   const auto block_tackle_at = [&](float x, float z, const MatchPlayer* target, std::uint16_t a, int flag) {
     cursor_to(x, z);
-    return start_block_tackle(p, target, look, g, c, a, flag) ? 1 : 0;
+    return start_block_tackle(p, target, look, g, c, a, flag) ? 1 : refuse(180);
   };
   if (k) return block_tackle_at(bx, bz, O, aB, 1);
   // 20. The choice of the block.
@@ -392,7 +401,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   else step = X ? 1 : 2;
   if (step == 1 && !(u < 105 || DB > 511)) step = 3;
   if (step == 1) {
-    if (DB > 1048575u && dist_sq_to(p, O) > 262143u) return 0;
+    if (DB > 1048575u && dist_sq_to(p, O) > 262143u) return refuse(201);
     if (c > 111 || gap(aB, O->facing) <= 48) return block_tackle_at(bx, bz, O, aB, 0);
     // Otherwise he throws himself into the path of the play.
     std::uint16_t a = 0;
@@ -410,10 +419,10 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
       bz = pred_z(st(4));
       a = static_cast<std::uint16_t>(((g - p->ball_angle) & 0xffffu) > 0x8000u ? g + 0x4000 : g - 0x4000);
     }
-    if (gap(p->facing, a) >= 64 || !ok) return 0;
+    if (gap(p->facing, a) >= 64 || !ok) return refuse(202);
     const int foot = turn_moves::foot_bit(p);
     const std::int32_t e = contact_miss(p, kReachBlock, a, foot, bx, bz);
-    if (e > 672 || (e > 512 && !is_active(p))) return 0;
+    if (e > 672 || (e > 512 && !is_active(p))) return refuse(203);
     const std::uint16_t mate_motion = motion_of(M);
     const std::uint16_t motion = mate_motion == kReachBlock  ? kLowBlock
                                  : mate_motion == kLowBlock ? kReachBlock
@@ -435,7 +444,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   }
   if (step == 2) {
     if (!is_active(p)) {
-      if (M->action_state == kActFirstTimePlay && u < 49) return 0;
+      if (M->action_state == kActFirstTimePlay && u < 49) return refuse(211);
       // Backing up a team-mate who is already blocking: the block tackle on
       // the same opponent.
       if (is(motion_of(M), {727, 729, 733}) && M->ball_dist_sq < p->ball_dist_sq)
@@ -445,8 +454,8 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     const int f4 = st(4);
     if (squared_distance(keeper->x, keeper->z, pred_x(f16), pred_z(f16)) <= 147456u &&
         side_sign_of(keeper) * pred_x(f16) > kBehindGoalLine)
-      return 0;
-    if (!ok) return 0;
+      return refuse(212);
+    if (!ok) return refuse(213);
     if (is(motion_of(O), {98, 99, 101}) && match_random_chance(static_cast<std::int32_t>(press_margin(p)) - 20)) {
       bx = pred_x(f4);
       bz = pred_z(f4);
@@ -455,12 +464,12 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     const std::int32_t v =
         speed_after_turn(p, aB, p->move_angle, std::min(p->speed + 1536, p->top_speed), 64);
     const std::int32_t e = contact_miss(p, kLowBlock, aB, 0, bx, bz);
-    if (gap(p->facing, aB) >= 64) return 0;
-    if (squared_distance(O->x, O->z, pred_x(f4), pred_z(f4)) > dist_sq_to_point(p, f4) + 16384u) return 0;
+    if (gap(p->facing, aB) >= 64) return refuse(214);
+    if (squared_distance(O->x, O->z, pred_x(f4), pred_z(f4)) > dist_sq_to_point(p, f4) + 16384u) return refuse(215);
     if (dist_sq_to(p, O) > 262143u && dist_sq_to_point(p, f4) > 262143u) {
       if (gap(aB, g) <= 16) {
-        if (match_random_below(2) == 0) return 0;
-        return try_start_body_move(p, 2) ? 1 : 0;
+        if (match_random_below(2) == 0) return refuse(216);
+        return try_start_body_move(p, 2) ? 1 : refuse(217);
       }
       if (((e > 512 && gap(aB, ball_dir()) <= 48) || gap(aB, ball_dir()) <= 32) && match_random_below(6) == 0) {
         if (try_start_body_move(p, 2)) return 1;
@@ -506,6 +515,17 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     bx = pred_x(f16) + static_cast<float>(dir_step_x(ball_dir(), 240));
     bz = pred_z(f16) + static_cast<float>(dir_step_z(ball_dir(), 240));
   }
-  if (DB > 495616u && bd > 262144u && u < 81) return 0;
+  if (DB > 495616u && bd > 262144u && u < 81) return refuse(231);
   return block_tackle_at(bx, bz, O, angle_to_point(p->x, p->z, bx, bz), 0);
+}
+
+}  // namespace
+
+BlockChoiceWatch g_block_choice_watch = nullptr;
+
+int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
+  g_refusal = 0;
+  const int started = receive_action_choice(p, look);
+  if (g_block_choice_watch) g_block_choice_watch(p, started ? 0 : g_refusal);
+  return started;
 }

@@ -26,6 +26,12 @@
 struct MatchPlayer;
 
 int try_start_receive_action(MatchPlayer* player, std::uint16_t look);
+// A watch on that choice for the match tools (none in play), told each time
+// a player is asked: 0 when something started, else the rule that turned
+// him down (ten times the step of the choice plus its test; 180 a block
+// tackle and 217 a body move that would not start).
+using BlockChoiceWatch = void (*)(const MatchPlayer* player, int refusal);
+extern BlockChoiceWatch g_block_choice_watch;
 // A block of an opponent's kick being wound up in front of him: 0, or the
 // result of the tackle start.
 int try_block_kick(MatchPlayer* player);

@@ -3,7 +3,8 @@
 // any level), never when it flies above his head; a ball running along his
 // own goal line inside the mouth is cleared off the line whatever the
 // level; a shot from the feet is met by a defender throwing himself into its
-// path with the block motion his team-mate is not playing.
+// path with the block motion his team-mate is not playing, and so is a
+// computer kicker's gauge shot, by the point of the goal line it aims at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "match/actions/contest/blocking.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -207,6 +210,64 @@ TEST_F(Blocking, AShotIsBlockedWithTheOtherMotionOfTheTeamMate) {
     EXPECT_EQ(p.action_param_b, 1);
     EXPECT_EQ(p.action_flags, 1);
     EXPECT_EQ(meeting_fields::ball_contact_mode(&p), 3);
+  }
+  kvtest::reset_motion_world();
+}
+
+// A computer kicker's gauge shot in its run-up: the aim is the point of the
+// goal line the kick holds (his kick direction is the pad's, left pointing
+// up the pitch). A defender level with the ball throws himself into the
+// path of a shot aimed inside the posts, at both rates; one aimed wide of
+// the post is no shot at goal and he stays as he was.
+TEST_F(Blocking, AGaugeShotIsBlockedByThePointItAimsAt) {
+  struct Case {
+    const char* name;
+    int fps_kind;
+    float aim_z;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"60 Hz, aimed at the middle of the goal", 0, 0.0f, true},
+      {"50 Hz, aimed at the middle of the goal", 1, 0.0f, true},
+      {"60 Hz, aimed inside the far post", 0, -800.0f, true},
+      {"60 Hz, aimed wide of the post", 0, 2500.0f, false},
+      {"50 Hz, aimed wide of the post", 1, 2500.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(36, c.fps_kind);
+    g_computer_players.skill_setting = 3;
+    MatchPlayer& o = kvtest::place_scenario_player(
+        {.id = kKicker, .x = -9500.0f, .z = 0.0f, .facing = 0x8000, .motion = 202, .action_state = kActGaugeKick});
+    o.control_kind = 1;
+    o.sub_state = sub_code(GaugeKickStep::kRunUp);
+    o.kick_direction = 0;
+    o.action_param_b = static_cast<std::int32_t>(c.aim_z);
+    kvtest::place_moving_ball(-9560.0f, kBallRestHeight, 0.0f, 0x8000, 0);
+    g_ball_play.ball_owner = kKicker;
+    record_ball_touch(kKicker);
+    g_ball_play.out_of_possession[0] = 1;
+    g_active_player_pair[1] = {.active = kKicker, .second = kOpponentActive};
+    kvtest::place_scenario_player({.id = kOpponentActive, .x = -3000.0f, .z = 3000.0f});
+    kvtest::place_scenario_player({.id = kMate, .x = -6000.0f, .z = -3000.0f, .motion = 727});
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kDefender, .x = -10000.0f, .z = 420.0f, .facing = 0x8000, .action_state = 22});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kMate, .second = kDefender};
+    kvtest::refresh_player_geometry();
+    p.facing = angle_to_point(p.x, p.z, p.x, 0.0f);
+    const int started = try_start_receive_action(&p, p.ball_angle);
+    if (c.blocked) {
+      EXPECT_EQ(started, 1);
+      EXPECT_EQ(p.action_state, kActFirstTimePlay);
+      EXPECT_EQ(motion_player_of(p)->motion_id, 733) << "the other block motion than his team-mate's";
+      EXPECT_EQ(p.receiver, kKicker);
+    } else {
+      EXPECT_EQ(started, 0);
+      EXPECT_EQ(p.action_state, 22);
+    }
   }
   kvtest::reset_motion_world();
 }
