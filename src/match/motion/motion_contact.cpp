@@ -44,6 +44,11 @@ constexpr double kStandingReach = -544.0;
 // feet, at hip height (half the chest's) when it meets the ball.
 constexpr double kDiveReach = 400.0;
 constexpr double kDiveHands = kChestHeight / 2;
+// The keeper's hands hold the ball from the chest up to the frame he lets it
+// go. An overarm throw leaves them at the standing reach; a roll out
+// underarm and a kick out of the hands let the ball go at the top of a low
+// ball, where the hands swing through or the foot meets it.
+constexpr double kLetGoLow = kLowBallTop;
 
 ContactKey key(double x, double y, double z) {
   return {static_cast<std::int16_t>(std::lround(x)), static_cast<std::int16_t>(std::lround(y)),
@@ -115,6 +120,19 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
         break;
       }
       case TrackShape::kSideDive: e = key(-spec.side * before, -spec.height, -40); break;
+      case TrackShape::kOverarm:
+        e = key(20, kChestHeight + (kStandingReach - kChestHeight) * before + (kChestHeight - kStandingReach) * after,
+                -60 + 100 * arc - 40 * before - 40 * after);
+        break;
+      case TrackShape::kUnderarm:
+        e = key(20, kChestHeight + (kLetGoLow - kChestHeight) * before + (kChestHeight - kLetGoLow) * after,
+                -60 - 100 * before - 40 * after);
+        break;
+      case TrackShape::kHandsToFoot: {
+        const double drop = n + 2 > k ? std::min(1.0, (n + 2 - k) / 2.0) : 0;
+        e = key(24 * drop, kChestHeight + (kLetGoLow - kChestHeight) * drop - 50 * after, -60 - 70 * drop - 40 * after);
+        break;
+      }
       default: e = kDefaultContactPoint; break;
     }
     if (spec.left) e.x = static_cast<std::int16_t>(-e.x);

@@ -346,6 +346,64 @@ TEST_P(KeeperWithBall, AKeeperGatheringAtARunTowardHisGoalStopsShortOfHisLine) {
   }
 }
 
+// A keeper who lets the ball go while he stands behind his line keeps it in
+// his hands up to the frame it leaves them, whether he throws it or kicks it
+// out of his hands, so it is not out for a corner while he still holds it.
+// Before, the throws and kicks held the ball at his feet: the in-hands flag
+// fell on the first frame of the motion and the other side had a corner.
+TEST_P(KeeperWithBall, AKeeperLettingTheBallGoBehindHisLineHoldsItUntilItLeavesHisHands) {
+  struct Case {
+    const char* name;
+    std::uint8_t state;
+    float receiver_x;  // a long throw beyond 4608, a short one within it
+  };
+  const Case cases[] = {
+      {"the kick out of his hands", kActKeeperKickOut, 0.0f},
+      {"the long throw", kActKeeperThrow, -7800.0f},
+      {"the short throw", kActKeeperThrow, -10200.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_keeper_scenario(4242, GetParam().fps_kind);
+    // Carried 335 beyond his line.
+    MatchPlayer& k = keeper_holding(-13800.0f, 300.0f);
+    set_goalkeeping(k, 81);  // six seconds
+    k.sub_state = static_cast<std::uint16_t>(KeeperHoldingStep::kFaceUpfield);
+    // Past a second in his hands he stands facing up the pitch before his
+    // holding pose.
+    keeper_fields::hold_frames(&k) = fps();
+    keeper_fields::hold_step_counter(&k) = 0;
+    kvtest::run_scenario_frames(fps() / 2);
+    ASSERT_EQ(k.action_state, kActKeeperHolding);
+    ASSERT_EQ(g_ball_play.keeper_ball_flag, 1);
+    k.action_state = c.state;
+    k.sub_state = kSubEntry;
+    if (c.state == kActKeeperThrow) {
+      keeper_fields::throw_receiver(&k) = 4;
+      MatchPlayer& r = g_match_players.slots[4];
+      r.x = c.receiver_x;
+      r.z = 300.0f;
+      r.action_state = kActStand;
+      kvtest::refresh_player_geometry();
+    }
+    bool released = false;
+    for (int i = 0; i < 3 * fps() && !released; ++i) {
+      kvtest::run_scenario_frames(1);
+      released = g_ball.m.flight_state != kBallHeld;
+      if (released) break;
+      const int motion = motion_player_of(k)->motion_id;
+      if (get_game_state(1) != kSituationOpenPlay) {
+        ADD_FAILURE() << "play stopped at frame " << i << " with the ball in his hands, motion " << motion;
+        break;
+      }
+      EXPECT_EQ(g_ball_play.ball_owner, kKeeper) << "frame " << i << ", motion " << motion;
+      EXPECT_EQ(g_ball_play.keeper_ball_flag, 1) << "frame " << i << ", motion " << motion;
+    }
+    EXPECT_TRUE(released) << "the ball left his hands";
+    EXPECT_EQ(k.action_state, c.state);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperWithBall, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 
@@ -398,21 +456,62 @@ TEST(KeeperBallMotions, FitTheirUse) {
   kvtest::reset_motion_world();
 }
 
+// The hands height of the tallest keeper (trunc(-64 x 211 / 183)): a ball
+// held above it counts as in his hands by its height alone.
+constexpr float kTallestHandsHeight = -73.0f;
+
 // While he holds it the ball counts as in his hands by its height alone: in
-// the holding pose and his turns with the ball it sits at his chest on every
-// frame, above the hands height of the tallest keeper (trunc(-64 x 211 /
-// 183)), and his gathers at the body go on to the holding pose.
+// the holding pose, his turns with the ball and his walks with it it sits at
+// his chest on every frame, above the hands height of the tallest keeper,
+// and his gathers at the body go on to the holding pose.
 TEST(KeeperBallMotions, TheBallInHisHandsIsHeldAboveHisHandsHeight) {
-  constexpr float kTallestHandsHeight = -73.0f;
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
-  for (const int id : {344, 658, 981}) {
+  for (const int id : {344, 658, 981, 629, 638, 306, 307}) {
     for (int f = 0; f < motion_length(static_cast<MotionId>(id)); ++f) {
       motion_contact_height(nullptr, static_cast<std::uint16_t>(id), static_cast<std::uint8_t>(f));
       EXPECT_LT(g_bone_world_position.y, kTallestHandsHeight) << "motion " << id << " frame " << f;
     }
   }
   for (int id = 948; id <= 962; ++id) EXPECT_EQ(writers::motion_catalogue()[static_cast<std::size_t>(id)].follow, 344) << id;
+  kvtest::reset_motion_world();
+}
+
+// The throws and the kicks out of his hands keep the ball in his hands, above
+// his hands height, on every frame up to the key frame, where it leaves them:
+// a throw launches the ball from where his hands hold it (overhead for the
+// long throw, low in front of him for the roll out), and a kick puts it on
+// the motion's point at that frame, his foot in front of him at a low ball's
+// height.
+TEST(KeeperBallMotions, TheBallLeavesHisHandsOnTheKeyFrameWhereTheReleaseTakesIt) {
+  enum class Release { kOverhead, kLowInFront };
+  struct Case {
+    int id;
+    Release release;
+  };
+  const Case cases[] = {
+      {606, Release::kOverhead},   {607, Release::kOverhead},   {639, Release::kLowInFront}, {640, Release::kLowInFront},
+      {641, Release::kLowInFront}, {642, Release::kLowInFront}, {998, Release::kLowInFront}, {999, Release::kLowInFront},
+  };
+  constexpr float kHeadHeight = -400.0f;
+  constexpr float kLowBallTop = -96.0f;
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "motion " << c.id);
+    const auto id = static_cast<std::uint16_t>(c.id);
+    const int key = motion_key_frame(static_cast<MotionId>(c.id));
+    ASSERT_GT(key, 0);
+    for (int f = 0; f <= key; ++f) {
+      motion_contact_height(nullptr, id, static_cast<std::uint8_t>(f));
+      EXPECT_LT(g_bone_world_position.y, kTallestHandsHeight) << "frame " << f;
+    }
+    const ContactKey* at_key = motion_contact_table(id, key / 2, nullptr);
+    ASSERT_NE(at_key, nullptr);
+    EXPECT_LT(at_key->z, -64) << "in front of him";
+    if (c.release == Release::kOverhead) EXPECT_LE(at_key->y, kHeadHeight);
+    else EXPECT_GE(at_key->y, kLowBallTop);
+  }
   kvtest::reset_motion_world();
 }
 
