@@ -45,9 +45,13 @@ constexpr double kStandingReach = -544.0;
 constexpr double kDiveReach = 400.0;
 constexpr double kDiveHands = kChestHeight / 2;
 // The keeper's hands hold the ball from the chest up to the frame he lets it
-// go. An overarm throw leaves them at the standing reach; a roll out
-// underarm and a kick out of the hands let the ball go at the top of a low
-// ball, where the hands swing through or the foot meets it.
+// go, and every throw and kick out of them lets it go at the top of a low
+// ball: the overarm throw brings it from the chest up over his head and
+// down in front of him, the roll out swings it down and forward, and a kick
+// drops it onto the foot that meets it. A throw's pace and loft are picked
+// for a ball that starts where the prediction holds the ball in the hands,
+// on the grass under them; let go from above his head it would carry on past
+// the receiver by all the extra height it falls.
 constexpr double kLetGoLow = kLowBallTop;
 
 ContactKey key(double x, double y, double z) {
@@ -120,10 +124,16 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
         break;
       }
       case TrackShape::kSideDive: e = key(-spec.side * before, -spec.height, -40); break;
-      case TrackShape::kOverarm:
-        e = key(20, kChestHeight + (kStandingReach - kChestHeight) * before + (kChestHeight - kStandingReach) * after,
-                -60 + 100 * arc - 40 * before - 40 * after);
+      case TrackShape::kOverarm: {
+        // Down in front a pair early: the ball in the hands follows them a
+        // frame behind, so on the key frame it leaves from the low point.
+        const double down = k > 1 ? std::min(1.0, n / (k - 1)) : 1.0;
+        const double over = std::sin(kPiDouble * down);
+        const double low = kChestHeight + (kLetGoLow - kChestHeight) * down;
+        e = key(20, low + (kStandingReach - low) * over + (kChestHeight - kLetGoLow) * after,
+                -60 + 100 * over - 40 * down - 40 * after);
         break;
+      }
       case TrackShape::kUnderarm:
         e = key(20, kChestHeight + (kLetGoLow - kChestHeight) * before + (kChestHeight - kLetGoLow) * after,
                 -60 - 100 * before - 40 * after);

@@ -25,7 +25,7 @@ enum class TrackShape : std::uint8_t {
   kSideDive,   // the keeper's hands at the dive's height (height) from the first pair, stretched out to the side (side) by the key pair, then held
   kHeldHead,   // the forehead lifted by the leap to the jumping head's height by two pairs before the key pair, held there to the key pair, then nodding through and down
   kNod,        // the forehead held at the standing head's height from the first pair to the key pair, then nodding through and down
-  kOverarm,    // the keeper's hands with the ball from the chest up behind the head, over it and forward to the release at the standing reach on the key pair, then down
+  kOverarm,    // the keeper's hands with the ball from the chest up over the head at the standing reach halfway to the key pair, then down in front to the release at a low ball's top on the key pair, then up
   kUnderarm,   // the keeper's hands with the ball from the chest swung down and forward to the release at a low ball's top on the key pair, then up
   kHandsToFoot,  // the ball held at the chest, let drop two pairs before the key pair onto the foot that meets it at a low ball's top on the key pair, then swung through
 };

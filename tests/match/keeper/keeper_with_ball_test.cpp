@@ -4,6 +4,7 @@
 // generated motions the states play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/pitch.h"
 #include "match/core/play_modes.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
@@ -239,6 +241,59 @@ TEST_P(KeeperWithBall, AThrowReachesTheReceiver) {
   EXPECT_LT(nearest, 400.0f);
   EXPECT_NE(k.action_state, kActKeeperThrow);
   EXPECT_NE(k.action_state, kActKeeperHolding);
+}
+
+// A long throw to a team-mate 20 to 30 metres out toward a touch line comes
+// down near him: its pace and loft are picked for the ball where the keeper
+// lets it go, so it neither flies on past him nor over the touch line.
+TEST_P(KeeperWithBall, ALongThrowComesDownNearTheReceiverInsideTheTouchLine) {
+  struct Case {
+    const char* what;
+    float kx, kz, rx, rz;
+  };
+  const Case cases[] = {
+      {"from deep, out wide toward the near touch line", -12000.0f, 2500.0f, -7600.0f, 6600.0f},
+      {"from deep, straight up the pitch", -12200.0f, 0.0f, -5600.0f, 600.0f},
+      {"from the edge of his area, out wide", -9800.0f, -2000.0f, -4200.0f, -6400.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_keeper_scenario(4242, GetParam().fps_kind);
+    MatchPlayer& k = keeper_holding(c.kx, c.kz);
+    k.action_state = kActKeeperThrow;
+    k.sub_state = static_cast<std::uint16_t>(KeeperThrowStep::kChoose);
+    keeper_fields::throw_receiver(&k) = 4;
+    MatchPlayer& r = g_match_players.slots[4];
+    r.x = c.rx;
+    r.z = c.rz;
+    r.vx = r.vz = 0.0f;
+    r.action_state = kActStand;
+    kvtest::refresh_player_geometry();
+    bool thrown = false, landed = false, risen = false;
+    float land_x = 0.0f, land_z = 0.0f, widest = 0.0f;
+    for (int i = 0; i < 8 * fps() && !landed; ++i) {
+      kvtest::run_scenario_frames(1);
+      if (g_ball.state == kBallSetPieceKick && g_ball.m.flight_state == kBallInFlight) thrown = true;
+      if (!thrown) continue;
+      widest = std::max(widest, std::abs(g_ball.m.z));
+      // The first bounce, or the receiver's first touch before it.
+      if (g_ball.m.y < kBallOnGroundHeight - 64.0f) risen = true;
+      if ((risen && g_ball.m.y >= kBallOnGroundHeight) || g_ball.m.flight_state != kBallInFlight ||
+          g_ball_play.touch_ids[0] == 4) {
+        landed = true;
+        land_x = g_ball.m.x;
+        land_z = g_ball.m.z;
+      }
+    }
+    ASSERT_TRUE(thrown);
+    ASSERT_TRUE(landed);
+    const float throw_length = std::hypot(c.rx - c.kx, c.rz - c.kz);
+    const float landing_length = std::hypot(land_x - c.kx, land_z - c.kz);
+    EXPECT_LT(widest, kTouchLineZ);
+    // Within a quarter of the throw of where he stood, and not on past him.
+    EXPECT_LT(std::hypot(land_x - c.rx, land_z - c.rz), throw_length / 4.0f);
+    EXPECT_LT(landing_length, throw_length + 600.0f);
+  }
 }
 
 // A computer keeper's kick out of his hands goes up the pitch at the
@@ -478,20 +533,19 @@ TEST(KeeperBallMotions, TheBallInHisHandsIsHeldAboveHisHandsHeight) {
 }
 
 // The throws and the kicks out of his hands keep the ball in his hands, above
-// his hands height, on every frame up to the key frame, where it leaves them:
-// a throw launches the ball from where his hands hold it (overhead for the
-// long throw, low in front of him for the roll out), and a kick puts it on
-// the motion's point at that frame, his foot in front of him at a low ball's
-// height.
+// his hands height, on every frame up to the key frame, where it leaves them
+// low in front of him, at a low ball's top: a throw's pace is picked for a
+// ball that starts there, and a kick puts it on the motion's point at that
+// frame, his foot in front of him. The long throws bring it over his head on
+// the way.
 TEST(KeeperBallMotions, TheBallLeavesHisHandsOnTheKeyFrameWhereTheReleaseTakesIt) {
-  enum class Release { kOverhead, kLowInFront };
   struct Case {
     int id;
-    Release release;
+    bool overhead;  // passes over his head before the key frame
   };
   const Case cases[] = {
-      {606, Release::kOverhead},   {607, Release::kOverhead},   {639, Release::kLowInFront}, {640, Release::kLowInFront},
-      {641, Release::kLowInFront}, {642, Release::kLowInFront}, {998, Release::kLowInFront}, {999, Release::kLowInFront},
+      {606, true},   {607, true},   {639, false}, {640, false},
+      {641, false}, {642, false}, {998, false}, {999, false},
   };
   constexpr float kHeadHeight = -400.0f;
   constexpr float kLowBallTop = -96.0f;
@@ -502,15 +556,17 @@ TEST(KeeperBallMotions, TheBallLeavesHisHandsOnTheKeyFrameWhereTheReleaseTakesIt
     const auto id = static_cast<std::uint16_t>(c.id);
     const int key = motion_key_frame(static_cast<MotionId>(c.id));
     ASSERT_GT(key, 0);
+    float highest = 0.0f;
     for (int f = 0; f <= key; ++f) {
       motion_contact_height(nullptr, id, static_cast<std::uint8_t>(f));
       EXPECT_LT(g_bone_world_position.y, kTallestHandsHeight) << "frame " << f;
+      highest = std::min(highest, g_bone_world_position.y);
     }
+    EXPECT_EQ(highest <= kHeadHeight, c.overhead) << "highest " << highest;
     const ContactKey* at_key = motion_contact_table(id, key / 2, nullptr);
     ASSERT_NE(at_key, nullptr);
     EXPECT_LT(at_key->z, -64) << "in front of him";
-    if (c.release == Release::kOverhead) EXPECT_LE(at_key->y, kHeadHeight);
-    else EXPECT_GE(at_key->y, kLowBallTop);
+    EXPECT_GE(at_key->y, kLowBallTop);
   }
   kvtest::reset_motion_world();
 }
