@@ -73,6 +73,8 @@ constexpr std::int32_t kPoseBandMinX = 10201, kPoseBandMaxX = 10521;
 constexpr std::int32_t kPadStayX = 10265, kPadCarryX = 12569;
 constexpr std::int32_t kThrowFromX = 9497;
 constexpr std::int32_t kLongThrowDistance = 4608;
+// The kind of pass a keeper's throw is for the pass-direction search.
+constexpr std::uint8_t kKeeperThrowKind = 14;
 // A throw's receiver: his distance from the keeper.
 constexpr std::int32_t kReceiverNear = 2560, kReceiverFar = 8704;
 constexpr std::int32_t kPoseReturnFrame = 45;
@@ -711,6 +713,10 @@ void keeper_state_146_update(MatchPlayer* p) {
     if (motion == kLongThrow || motion == kShortThrow) p->locomotion_timer = static_cast<std::uint8_t>(st(16));
     play(p, motion, walking && (motion == kLongThrowDeep || motion == kShortThrowDeep) ? 10 : 0);
     reblend(p, 8);
+    // The pass-direction search bends the throw around opponents near its
+    // line as a keeper's throw, weighed against his bearing to the receiver.
+    p->stored_aim = angle_to_point(p->x, p->z, r->x, r->z);
+    p->kick_kind = kKeeperThrowKind;
     keeper_timer(p) = 0;
     set_mirror(p, throw_mirror_flag(p));
     p->wanted_angle = angle_to_point(p->x, p->z, ax, r->z);

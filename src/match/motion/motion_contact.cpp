@@ -44,6 +44,15 @@ constexpr double kStandingReach = -544.0;
 // feet, at hip height (half the chest's) when it meets the ball.
 constexpr double kDiveReach = 400.0;
 constexpr double kDiveHands = kChestHeight / 2;
+// The keeper's hands hold the ball from the chest up to the frame he lets it
+// go, and every throw and kick out of them lets it go at the top of a low
+// ball: the overarm throw brings it from the chest up over his head and
+// down in front of him, the roll out swings it down and forward, and a kick
+// drops it onto the foot that meets it. A throw's pace and loft are picked
+// for a ball that starts where the prediction holds the ball in the hands,
+// on the grass under them; let go from above his head it would carry on past
+// the receiver by all the extra height it falls.
+constexpr double kLetGoLow = kLowBallTop;
 
 ContactKey key(double x, double y, double z) {
   return {static_cast<std::int16_t>(std::lround(x)), static_cast<std::int16_t>(std::lround(y)),
@@ -115,6 +124,25 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
         break;
       }
       case TrackShape::kSideDive: e = key(-spec.side * before, -spec.height, -40); break;
+      case TrackShape::kOverarm: {
+        // Down in front a pair early: the ball in the hands follows them a
+        // frame behind, so on the key frame it leaves from the low point.
+        const double down = k > 1 ? std::min(1.0, n / (k - 1)) : 1.0;
+        const double over = std::sin(kPiDouble * down);
+        const double low = kChestHeight + (kLetGoLow - kChestHeight) * down;
+        e = key(20, low + (kStandingReach - low) * over + (kChestHeight - kLetGoLow) * after,
+                -60 + 100 * over - 40 * down - 40 * after);
+        break;
+      }
+      case TrackShape::kUnderarm:
+        e = key(20, kChestHeight + (kLetGoLow - kChestHeight) * before + (kChestHeight - kLetGoLow) * after,
+                -60 - 100 * before - 40 * after);
+        break;
+      case TrackShape::kHandsToFoot: {
+        const double drop = n + 2 > k ? std::min(1.0, (n + 2 - k) / 2.0) : 0;
+        e = key(24 * drop, kChestHeight + (kLetGoLow - kChestHeight) * drop - 50 * after, -60 - 70 * drop - 40 * after);
+        break;
+      }
       default: e = kDefaultContactPoint; break;
     }
     if (spec.left) e.x = static_cast<std::int16_t>(-e.x);

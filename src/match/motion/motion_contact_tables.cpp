@@ -120,9 +120,22 @@ const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs = {{
     {TrackShape::kSave, 9, 0, 30, 280},   // 91: 599
     {TrackShape::kSave, 9, 0, 140, 60},   // 92: 600
     // The ball held at the keeper's chest through the whole motion: his
-    // holding pose (344) and his turns with the ball in his hands (658,
-    // 981). A key pair past the track's last keeps the point where it is.
-    {TrackShape::kHeldChest, 31, 0},      // 93: 344, 658, 981
+    // holding pose (344), his turns with the ball in his hands (658, 981)
+    // and his walk and side step with it (629, 638). A key pair past the
+    // track's last keeps the point where it is.
+    {TrackShape::kHeldChest, 31, 0},      // 93: 344, 658, 981, 629, 638
+    // The keeper lets the ball go out of his hands: it stays in them, above
+    // his hands' height, up to the key frame. The overarm throws (607, 606)
+    // and the rolls out underarm (639, 640) release it from the hands on the
+    // key frame; the kicks out of the hands (641, 642, and 998 and 999, met
+    // on frame 40) drop it onto the foot that meets it there.
+    {TrackShape::kOverarm, 6, 0},         // 94: 607
+    {TrackShape::kOverarm, 6, 1},         // 95: 606
+    {TrackShape::kUnderarm, 8, 0},        // 96: 639
+    {TrackShape::kUnderarm, 8, 1},        // 97: 640
+    {TrackShape::kHandsToFoot, 8, 0},     // 98: 641
+    {TrackShape::kHandsToFoot, 8, 1},     // 99: 642
+    {TrackShape::kHandsToFoot, 20, 0},    // 100: 998, 999
 }};
 
 const std::array<std::uint8_t, 1000> kBaseContactChoice = {
@@ -150,8 +163,8 @@ const std::array<std::uint8_t, 1000> kBaseContactChoice = {
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 26, 31,
     32, 23,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 24,  5,  4,  5,  4,  5,  4, 79, 78,  5,  4,  5,
      4,  5,  4,  5,  4, 25, 24, 25,  4, 25, 24,  5, 24,  5,  4,  5,  4,  5,  4,  5,  0,  0, 15, 90, 91,
-    92, 15, 16, 15, 16, 15, 16, 15, 16, 15, 16, 15, 16, 78, 16, 15, 16, 15, 73, 74, 16, 15, 77, 76, 16,
-    15, 75, 15, 16, 15, 16, 20, 21, 20, 21, 20, 21, 20, 21, 20, 21, 20, 21, 20, 12,  0,  0,  0,  0,  0,
+    92, 15, 16, 15, 16, 15, 95, 94, 16, 15, 16, 15, 16, 78, 16, 15, 16, 15, 73, 74, 16, 15, 77, 76, 16,
+    15, 75, 15, 16, 93, 16, 20, 21, 20, 21, 20, 21, 20, 93, 96, 97, 98, 99, 20, 12,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0, 93,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  8,  9,  8,  9,  8, 31, 32, 31, 32, 31, 32, 12, 13,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  3, 23,  3,  2,  3,  2,  3,  2,  3,  2,  3,  2,  3,
@@ -165,6 +178,6 @@ const std::array<std::uint8_t, 1000> kBaseContactChoice = {
      0,  0, 12, 13, 12, 13, 12, 13,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  8,  8,  8,  8,  8,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 68,  0, 69,  0,  0,  0, 72,  0, 71,  0,  0,  0,
-    70,  0,  0,  0,  0,  0, 93,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    70,  0,  0,  0,  0,  0, 93,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 100, 100,
 };
 // clang-format on

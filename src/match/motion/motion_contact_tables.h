@@ -25,6 +25,9 @@ enum class TrackShape : std::uint8_t {
   kSideDive,   // the keeper's hands at the dive's height (height) from the first pair, stretched out to the side (side) by the key pair, then held
   kHeldHead,   // the forehead lifted by the leap to the jumping head's height by two pairs before the key pair, held there to the key pair, then nodding through and down
   kNod,        // the forehead held at the standing head's height from the first pair to the key pair, then nodding through and down
+  kOverarm,    // the keeper's hands with the ball from the chest up over the head at the standing reach halfway to the key pair, then down in front to the release at a low ball's top on the key pair, then up
+  kUnderarm,   // the keeper's hands with the ball from the chest swung down and forward to the release at a low ball's top on the key pair, then up
+  kHandsToFoot,  // the ball held at the chest, let drop two pairs before the key pair onto the foot that meets it at a low ball's top on the key pair, then swung through
 };
 
 struct ContactTrackSpec {
@@ -38,7 +41,7 @@ struct ContactTrackSpec {
   std::int16_t height = 0;
 };
 
-inline constexpr int kContactTrackCount = 94;
+inline constexpr int kContactTrackCount = 101;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

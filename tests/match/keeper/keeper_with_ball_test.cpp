@@ -4,6 +4,7 @@
 // generated motions the states play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/pitch.h"
 #include "match/core/play_modes.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
@@ -241,6 +243,59 @@ TEST_P(KeeperWithBall, AThrowReachesTheReceiver) {
   EXPECT_NE(k.action_state, kActKeeperHolding);
 }
 
+// A long throw to a team-mate 20 to 30 metres out toward a touch line comes
+// down near him: its pace and loft are picked for the ball where the keeper
+// lets it go, so it neither flies on past him nor over the touch line.
+TEST_P(KeeperWithBall, ALongThrowComesDownNearTheReceiverInsideTheTouchLine) {
+  struct Case {
+    const char* what;
+    float kx, kz, rx, rz;
+  };
+  const Case cases[] = {
+      {"from deep, out wide toward the near touch line", -12000.0f, 2500.0f, -7600.0f, 6600.0f},
+      {"from deep, straight up the pitch", -12200.0f, 0.0f, -5600.0f, 600.0f},
+      {"from the edge of his area, out wide", -9800.0f, -2000.0f, -4200.0f, -6400.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_keeper_scenario(4242, GetParam().fps_kind);
+    MatchPlayer& k = keeper_holding(c.kx, c.kz);
+    k.action_state = kActKeeperThrow;
+    k.sub_state = static_cast<std::uint16_t>(KeeperThrowStep::kChoose);
+    keeper_fields::throw_receiver(&k) = 4;
+    MatchPlayer& r = g_match_players.slots[4];
+    r.x = c.rx;
+    r.z = c.rz;
+    r.vx = r.vz = 0.0f;
+    r.action_state = kActStand;
+    kvtest::refresh_player_geometry();
+    bool thrown = false, landed = false, risen = false;
+    float land_x = 0.0f, land_z = 0.0f, widest = 0.0f;
+    for (int i = 0; i < 8 * fps() && !landed; ++i) {
+      kvtest::run_scenario_frames(1);
+      if (g_ball.state == kBallSetPieceKick && g_ball.m.flight_state == kBallInFlight) thrown = true;
+      if (!thrown) continue;
+      widest = std::max(widest, std::abs(g_ball.m.z));
+      // The first bounce, or the receiver's first touch before it.
+      if (g_ball.m.y < kBallOnGroundHeight - 64.0f) risen = true;
+      if ((risen && g_ball.m.y >= kBallOnGroundHeight) || g_ball.m.flight_state != kBallInFlight ||
+          g_ball_play.touch_ids[0] == 4) {
+        landed = true;
+        land_x = g_ball.m.x;
+        land_z = g_ball.m.z;
+      }
+    }
+    ASSERT_TRUE(thrown);
+    ASSERT_TRUE(landed);
+    const float throw_length = std::hypot(c.rx - c.kx, c.rz - c.kz);
+    const float landing_length = std::hypot(land_x - c.kx, land_z - c.kz);
+    EXPECT_LT(widest, kTouchLineZ);
+    // Within a quarter of the throw of where he stood, and not on past him.
+    EXPECT_LT(std::hypot(land_x - c.rx, land_z - c.rz), throw_length / 4.0f);
+    EXPECT_LT(landing_length, throw_length + 600.0f);
+  }
+}
+
 // A computer keeper's kick out of his hands goes up the pitch at the
 // motion's key frame, and he goes back to his positioning.
 TEST_P(KeeperWithBall, TheKickOutOfTheHandsGoesUpThePitch) {
@@ -346,6 +401,64 @@ TEST_P(KeeperWithBall, AKeeperGatheringAtARunTowardHisGoalStopsShortOfHisLine) {
   }
 }
 
+// A keeper who lets the ball go while he stands behind his line keeps it in
+// his hands up to the frame it leaves them, whether he throws it or kicks it
+// out of his hands, so it is not out for a corner while he still holds it.
+// Before, the throws and kicks held the ball at his feet: the in-hands flag
+// fell on the first frame of the motion and the other side had a corner.
+TEST_P(KeeperWithBall, AKeeperLettingTheBallGoBehindHisLineHoldsItUntilItLeavesHisHands) {
+  struct Case {
+    const char* name;
+    std::uint8_t state;
+    float receiver_x;  // a long throw beyond 4608, a short one within it
+  };
+  const Case cases[] = {
+      {"the kick out of his hands", kActKeeperKickOut, 0.0f},
+      {"the long throw", kActKeeperThrow, -7800.0f},
+      {"the short throw", kActKeeperThrow, -10200.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_keeper_scenario(4242, GetParam().fps_kind);
+    // Carried 335 beyond his line.
+    MatchPlayer& k = keeper_holding(-13800.0f, 300.0f);
+    set_goalkeeping(k, 81);  // six seconds
+    k.sub_state = static_cast<std::uint16_t>(KeeperHoldingStep::kFaceUpfield);
+    // Past a second in his hands he stands facing up the pitch before his
+    // holding pose.
+    keeper_fields::hold_frames(&k) = fps();
+    keeper_fields::hold_step_counter(&k) = 0;
+    kvtest::run_scenario_frames(fps() / 2);
+    ASSERT_EQ(k.action_state, kActKeeperHolding);
+    ASSERT_EQ(g_ball_play.keeper_ball_flag, 1);
+    k.action_state = c.state;
+    k.sub_state = kSubEntry;
+    if (c.state == kActKeeperThrow) {
+      keeper_fields::throw_receiver(&k) = 4;
+      MatchPlayer& r = g_match_players.slots[4];
+      r.x = c.receiver_x;
+      r.z = 300.0f;
+      r.action_state = kActStand;
+      kvtest::refresh_player_geometry();
+    }
+    bool released = false;
+    for (int i = 0; i < 3 * fps() && !released; ++i) {
+      kvtest::run_scenario_frames(1);
+      released = g_ball.m.flight_state != kBallHeld;
+      if (released) break;
+      const int motion = motion_player_of(k)->motion_id;
+      if (get_game_state(1) != kSituationOpenPlay) {
+        ADD_FAILURE() << "play stopped at frame " << i << " with the ball in his hands, motion " << motion;
+        break;
+      }
+      EXPECT_EQ(g_ball_play.ball_owner, kKeeper) << "frame " << i << ", motion " << motion;
+      EXPECT_EQ(g_ball_play.keeper_ball_flag, 1) << "frame " << i << ", motion " << motion;
+    }
+    EXPECT_TRUE(released) << "the ball left his hands";
+    EXPECT_EQ(k.action_state, c.state);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperWithBall, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 
@@ -398,21 +511,63 @@ TEST(KeeperBallMotions, FitTheirUse) {
   kvtest::reset_motion_world();
 }
 
+// The hands height of the tallest keeper (trunc(-64 x 211 / 183)): a ball
+// held above it counts as in his hands by its height alone.
+constexpr float kTallestHandsHeight = -73.0f;
+
 // While he holds it the ball counts as in his hands by its height alone: in
-// the holding pose and his turns with the ball it sits at his chest on every
-// frame, above the hands height of the tallest keeper (trunc(-64 x 211 /
-// 183)), and his gathers at the body go on to the holding pose.
+// the holding pose, his turns with the ball and his walks with it it sits at
+// his chest on every frame, above the hands height of the tallest keeper,
+// and his gathers at the body go on to the holding pose.
 TEST(KeeperBallMotions, TheBallInHisHandsIsHeldAboveHisHandsHeight) {
-  constexpr float kTallestHandsHeight = -73.0f;
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
-  for (const int id : {344, 658, 981}) {
+  for (const int id : {344, 658, 981, 629, 638, 306, 307}) {
     for (int f = 0; f < motion_length(static_cast<MotionId>(id)); ++f) {
       motion_contact_height(nullptr, static_cast<std::uint16_t>(id), static_cast<std::uint8_t>(f));
       EXPECT_LT(g_bone_world_position.y, kTallestHandsHeight) << "motion " << id << " frame " << f;
     }
   }
   for (int id = 948; id <= 962; ++id) EXPECT_EQ(writers::motion_catalogue()[static_cast<std::size_t>(id)].follow, 344) << id;
+  kvtest::reset_motion_world();
+}
+
+// The throws and the kicks out of his hands keep the ball in his hands, above
+// his hands height, on every frame up to the key frame, where it leaves them
+// low in front of him, at a low ball's top: a throw's pace is picked for a
+// ball that starts there, and a kick puts it on the motion's point at that
+// frame, his foot in front of him. The long throws bring it over his head on
+// the way.
+TEST(KeeperBallMotions, TheBallLeavesHisHandsOnTheKeyFrameWhereTheReleaseTakesIt) {
+  struct Case {
+    int id;
+    bool overhead;  // passes over his head before the key frame
+  };
+  const Case cases[] = {
+      {606, true},   {607, true},   {639, false}, {640, false},
+      {641, false}, {642, false}, {998, false}, {999, false},
+  };
+  constexpr float kHeadHeight = -400.0f;
+  constexpr float kLowBallTop = -96.0f;
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "motion " << c.id);
+    const auto id = static_cast<std::uint16_t>(c.id);
+    const int key = motion_key_frame(static_cast<MotionId>(c.id));
+    ASSERT_GT(key, 0);
+    float highest = 0.0f;
+    for (int f = 0; f <= key; ++f) {
+      motion_contact_height(nullptr, id, static_cast<std::uint8_t>(f));
+      EXPECT_LT(g_bone_world_position.y, kTallestHandsHeight) << "frame " << f;
+      highest = std::min(highest, g_bone_world_position.y);
+    }
+    EXPECT_EQ(highest <= kHeadHeight, c.overhead) << "highest " << highest;
+    const ContactKey* at_key = motion_contact_table(id, key / 2, nullptr);
+    ASSERT_NE(at_key, nullptr);
+    EXPECT_LT(at_key->z, -64) << "in front of him";
+    EXPECT_GE(at_key->y, kLowBallTop);
+  }
   kvtest::reset_motion_world();
 }
 

@@ -342,13 +342,18 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
 // touch out by the swing: the receiver's turning first touch ran him past
 // the pass. The tackles and slides reach along the ground to their key
 // frame and are met there; the deflecting touches 797 and 798 are aimed
-// from their frame-10 point.
+// from their frame-10 point. The keeper's walks with the ball and his throws
+// and kicks out of his hands carry the ball in his hands (up to their key
+// frame) and meet no loose ball; the keeper's tests hold them to that.
 TEST_F(MotionCatalogueTest, FootMotionsMeetTheBallOnThePointTheirFirstFrameAims) {
   int feet = 0;
   for (const MotionCatalogueRow& r : rows) {
     if (r.id < 7 || r.id >= 1000 || r.key_half == 0 || (r.contact_part != 12 && r.contact_part != 13)) continue;
     const TrackShape shape = kContactTrackSpecs[kBaseContactChoice[r.id]].shape;
     if (shape == TrackShape::kTackle || shape == TrackShape::kSlide || shape == TrackShape::kSwing) continue;
+    if (shape == TrackShape::kHeldChest || shape == TrackShape::kOverarm || shape == TrackShape::kUnderarm ||
+        shape == TrackShape::kHandsToFoot)
+      continue;
     SCOPED_TRACE(r.id);
     ++feet;
     const ContactKey* first = motion_contact_table(r.id, 0, nullptr);
