@@ -160,7 +160,7 @@ void turning_on_spot(MatchPlayer* p, std::uint32_t s) {
   if (!mp) return;
   p->facing = static_cast<std::uint16_t>(turn_angle_toward(p->stored_direction, p->facing, p->turn_step));
   player_motion_step(p);
-  if (target_far_enough(p, s) && motion_interruptible(p)) {
+  if (far_target_urgent(p, s) && motion_interruptible(p)) {
     p->sub_state = sub_code(MoveToTargetStep::kStartMove);
     return;
   }
@@ -249,7 +249,7 @@ void stopping_at_target(MatchPlayer* p, std::uint32_t s) {
     return;
   }
   const std::uint16_t m = motion_of(p);
-  if (!target_far_enough(p, s) || !(m == 910 || motion_interruptible(p))) return;
+  if (!far_target_urgent(p, s) || !(m == 910 || motion_interruptible(p))) return;
   if (m == 182) p->facing = static_cast<std::uint16_t>(mirrored(p) ? p->facing + 6144 : p->facing - 6144);
   if (m == 910) p->facing = player_play_facing(p);
   reduce_player_speed(p, 1024);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/ai/tactics/defending_fields.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
@@ -62,4 +63,9 @@ bool player_job_reserved(const MatchPlayer* p) {
   }
 }
 
-bool target_far_enough(const MatchPlayer*, std::uint32_t s) { return s >= 0x40000; }
+// A target 512 or more off keeps him going only while he holds a mark or
+// hurries (modes 5 and 6); a measured man finishes his stop or turn first.
+bool far_target_urgent(const MatchPlayer* p, std::uint32_t s) {
+  if (s < 0x40000) return false;
+  return defending_fields::marking_target_of(p) != 0 || p->marking_mode != 0 || p->pressure_mode > 4;
+}

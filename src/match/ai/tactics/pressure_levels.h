@@ -29,4 +29,6 @@ int pressure_level(const MatchPlayer* player, std::uint16_t bearing, std::uint32
 bool pressure_test_near(const MatchPlayer* player, std::uint32_t dist_sq, std::uint32_t ball_dist_sq, int flag);
 // False for the positioning jobs 8, 24, 25, 36, 42 and 46.
 bool player_job_reserved(const MatchPlayer* player);
-bool target_far_enough(const MatchPlayer* player, std::uint32_t dist_sq);
+// A target at least 512 off that he goes for at once: only with a marking
+// target, a held mark or a pressure mode above 4.
+bool far_target_urgent(const MatchPlayer* player, std::uint32_t dist_sq);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "graphics/characters/match_models.h"
 #include "match/actions/shared/all_players.h"
@@ -251,6 +252,41 @@ TEST_P(TargetGaits, ATrotGoesOverToTheRunByItsLevelAndTheBall) {
     p.wait_timer = 0;
     trot_step(&p, 3000u * 3000u, 2000u * 2000u);
     EXPECT_EQ(p.sub_state, c.sub);
+  }
+}
+
+// A target 600 off breaks a stop or a turn on the spot at once only for a
+// man who hurries (pressure mode above 4) or holds a mark; a measured one
+// plays his stop or turn out.
+TEST_P(TargetGaits, AFarTargetBreaksAStopOrTurnOnlyWhenHeHurriesOrMarks) {
+  struct Case {
+    const char* name;
+    std::uint8_t mode, marking_kind, marking_target;
+    bool breaks;
+  };
+  const Case cases[] = {{"neutral mode", 4, 0, 0, false},
+                        {"loose mode", 3, 0, 0, false},
+                        {"hurried mode", 5, 0, 0, true},
+                        {"all-out mode", 6, 0, 0, true},
+                        {"neutral mode holding a mark", 4, 2, 0, true},
+                        {"neutral mode with a man to mark", 4, 0, 14, true}};
+  for (std::uint16_t sub : {26, 11}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (sub == 26 ? ", turning on the spot" : ", stopping"));
+      SetUp();
+      MatchPlayer& p = player_with_target(600.0f, sub);
+      p.pressure_mode = c.mode;
+      p.marking_mode = c.marking_kind;
+      p.job_bytes[1] = c.marking_target;
+      p.stored_direction = 0x4000;
+      p.turn_step = 0x100;
+      // A turn on the spot, or the braking stand of a stop still under way:
+      // both may be broken off.
+      set_motion(motion_player_of(p), sub == 26 ? 900 : 447, 0);
+      p.speed = sub == 26 ? 0 : 3000;
+      move_to_target_update(&p);
+      EXPECT_EQ(p.sub_state == 12, c.breaks) << p.sub_state;
+    }
   }
 }
 

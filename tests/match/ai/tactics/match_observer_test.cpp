@@ -15,31 +15,40 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/seed_scan.h"
 
 namespace {
 
-// The shortest match, played to full time once per rate. Its seed gives a
-// match with restarts of at least three kinds at both rates.
+int restart_kinds(const kvtest::MatchReport& r) {
+  int kinds = 0;
+  for (int s = 0; s < kSituationCount; ++s)
+    if (r.restarts[s] > 0) ++kinds;
+  return kinds;
+}
+
+// The shortest match, played to full time once per rate: the first seed
+// from 12 whose match has restarts of at least three kinds.
 TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    kvtest::ObserverOptions o;
-    o.seed = 12;
-    o.rate = rate;
-    o.minutes = 5;
-    const kvtest::MatchReport r = kvtest::observe_match(o);
+    kvtest::MatchReport r;
+    const kvtest::SeedScan scan = kvtest::find_seed(12, 12, rate, "restarts of three kinds in a short match",
+                                                    [&](std::uint32_t seed) {
+                                                      kvtest::ObserverOptions o;
+                                                      o.seed = seed;
+                                                      o.rate = rate;
+                                                      o.minutes = 5;
+                                                      r = kvtest::observe_match(o);
+                                                      return restart_kinds(r) >= 3;
+                                                    });
+    ASSERT_TRUE(scan.found) << scan.failure();
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.faulty_ids, 0);
     // Two halves of 150 s of clock, plus the scenes around them.
     EXPECT_GE(r.frames, 300u * static_cast<unsigned>(rate));
     EXPECT_EQ(r.restarts[kSituationKickOff], 2 + r.teams[0].goals + r.teams[1].goals);
     // Every restart is taken by a taker standing in the restart's own state.
-    int kinds = 0;
-    for (int s = 0; s < kSituationCount; ++s) {
-      EXPECT_EQ(r.restarts_outside_own_state[s], 0) << "situation " << s;
-      if (r.restarts[s] > 0) ++kinds;
-    }
-    EXPECT_GE(kinds, 3);
+    for (int s = 0; s < kSituationCount; ++s) EXPECT_EQ(r.restarts_outside_own_state[s], 0) << "situation " << s;
     std::uint64_t possession = 0;
     for (const kvtest::TeamCounts& t : r.teams) {
       EXPECT_LE(t.passes_completed, t.passes_tried);

@@ -72,9 +72,32 @@ TEST(PressureLevels, JobsThatHoldAPlayerAndFarTargets) {
     const bool free_job = job == 8 || job == 24 || job == 25 || job == 36 || job == 42 || job == 46;
     EXPECT_EQ(player_job_reserved(&p), !free_job) << job;
   }
-  MatchPlayer p{};
-  EXPECT_FALSE(target_far_enough(&p, 0x3ffff));
-  EXPECT_TRUE(target_far_enough(&p, 0x40000));
+}
+
+// A target 512 or more off is one he goes for at once only with a man to
+// mark, a held mark or a pressure mode above 4; nearer, never.
+TEST(PressureLevels, FarTargetsThatSetHimGoing) {
+  struct Case {
+    const char* name;
+    std::uint32_t d2;
+    std::uint8_t mode, marking_kind, marking_target;
+    bool far;
+  };
+  const Case cases[] = {{"neutral mode", 0x40000, 4, 0, 0, false},
+                        {"hurried mode, just short of 512", 0x3ffff, 5, 0, 0, false},
+                        {"hurried mode at 512", 0x40000, 5, 0, 0, true},
+                        {"all-out mode", 0x100000, 6, 0, 0, true},
+                        {"tightest mode holding a mark", 0x40000, 1, 3, 0, true},
+                        {"neutral mode with a man to mark", 0x40000, 4, 0, 9, true},
+                        {"a man to mark, short of 512", 0x3ffff, 4, 0, 9, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchPlayer p{};
+    p.pressure_mode = c.mode;
+    p.marking_mode = c.marking_kind;
+    p.job_bytes[1] = c.marking_target;
+    EXPECT_EQ(far_target_urgent(&p, c.d2), c.far);
+  }
 }
 
 }  // namespace
