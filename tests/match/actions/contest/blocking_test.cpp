@@ -57,6 +57,27 @@ MatchPlayer& set_up_kicked_ball(std::uint8_t control_kind, int level, float heig
   return p;
 }
 
+// The rest of a shot scene once the kicker is placed: the ball at his feet
+// going toward the defender's goal, his side on it, one active opponent and
+// one team-mate of the defender upfield (playing mate_motion), and the
+// defender level with the ball 420 off the shot's line, facing across it.
+MatchPlayer& set_up_shot_at_goal(std::uint16_t mate_motion) {
+  kvtest::place_moving_ball(-9560.0f, kBallRestHeight, 0.0f, 0x8000, 0);
+  g_ball_play.ball_owner = kKicker;
+  record_ball_touch(kKicker);
+  g_ball_play.out_of_possession[0] = 1;
+  g_active_player_pair[1] = {.active = kKicker, .second = kOpponentActive};
+  kvtest::place_scenario_player({.id = kOpponentActive, .x = -3000.0f, .z = 3000.0f});
+  kvtest::place_scenario_player({.id = kMate, .x = -6000.0f, .z = -3000.0f, .motion = mate_motion});
+  MatchPlayer& p = kvtest::place_scenario_player(
+      {.id = kDefender, .x = -10000.0f, .z = 420.0f, .facing = 0x8000, .action_state = 22});
+  p.control_kind = 1;
+  g_active_player_pair[0] = {.active = kMate, .second = kDefender};
+  kvtest::refresh_player_geometry();
+  p.facing = angle_to_point(p.x, p.z, p.x, 0.0f);
+  return p;
+}
+
 TEST_F(Blocking, AFastBallPastHimIsBlockedAsTheLevelAllows) {
   struct Case {
     const char* name;
@@ -185,20 +206,8 @@ TEST_F(Blocking, AShotIsBlockedWithTheOtherMotionOfTheTeamMate) {
     MatchPlayer& o = kvtest::place_scenario_player(
         {.id = kKicker, .x = -9500.0f, .z = 0.0f, .facing = 0x8000, .motion = 202, .action_state = 4});
     o.kick_direction = 0x8000;
-    kvtest::place_moving_ball(-9560.0f, kBallRestHeight, 0.0f, 0x8000, 0);
-    g_ball_play.ball_owner = kKicker;
-    record_ball_touch(kKicker);
-    g_ball_play.out_of_possession[0] = 1;
-    g_active_player_pair[1] = {.active = kKicker, .second = kOpponentActive};
-    kvtest::place_scenario_player({.id = kOpponentActive, .x = -3000.0f, .z = 3000.0f});
-    kvtest::place_scenario_player({.id = kMate, .x = -6000.0f, .z = -3000.0f, .motion = c.mate_motion});
-    MatchPlayer& p = kvtest::place_scenario_player(
-        {.id = kDefender, .x = -10000.0f, .z = 420.0f, .facing = 0x8000, .action_state = 22});
-    p.control_kind = 1;
-    g_active_player_pair[0] = {.active = kMate, .second = kDefender};
-    kvtest::refresh_player_geometry();
     // He faces across the shot's line, toward where it will pass him.
-    p.facing = angle_to_point(p.x, p.z, p.x, 0.0f);
+    MatchPlayer& p = set_up_shot_at_goal(c.mate_motion);
     const int started = try_start_receive_action(&p, p.ball_angle);
     ASSERT_EQ(started, 1);
     EXPECT_EQ(p.action_state, 13);
@@ -245,19 +254,7 @@ TEST_F(Blocking, AGaugeShotIsBlockedByThePointItAimsAt) {
     o.sub_state = sub_code(GaugeKickStep::kRunUp);
     o.kick_direction = 0;
     o.action_param_b = static_cast<std::int32_t>(c.aim_z);
-    kvtest::place_moving_ball(-9560.0f, kBallRestHeight, 0.0f, 0x8000, 0);
-    g_ball_play.ball_owner = kKicker;
-    record_ball_touch(kKicker);
-    g_ball_play.out_of_possession[0] = 1;
-    g_active_player_pair[1] = {.active = kKicker, .second = kOpponentActive};
-    kvtest::place_scenario_player({.id = kOpponentActive, .x = -3000.0f, .z = 3000.0f});
-    kvtest::place_scenario_player({.id = kMate, .x = -6000.0f, .z = -3000.0f, .motion = 727});
-    MatchPlayer& p = kvtest::place_scenario_player(
-        {.id = kDefender, .x = -10000.0f, .z = 420.0f, .facing = 0x8000, .action_state = 22});
-    p.control_kind = 1;
-    g_active_player_pair[0] = {.active = kMate, .second = kDefender};
-    kvtest::refresh_player_geometry();
-    p.facing = angle_to_point(p.x, p.z, p.x, 0.0f);
+    MatchPlayer& p = set_up_shot_at_goal(727);
     const int started = try_start_receive_action(&p, p.ball_angle);
     if (c.blocked) {
       EXPECT_EQ(started, 1);
