@@ -423,6 +423,7 @@ std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row) {
       case TravelPattern::AsideQuarter: direction = 192; fraction = 255; break;
       case TravelPattern::AsideThreeEighths: direction = 160; fraction = 255; break;
       case TravelPattern::Backward: direction = 128; fraction = 255; break;
+      case TravelPattern::ReverseTurn: direction = 128 + static_cast<int>(128 * t); fraction = 96; break;
     }
     if (row.left && direction) direction = 256 - direction;
     out.push_back(static_cast<std::uint8_t>(direction & 0xff));

@@ -23,7 +23,7 @@ constexpr MotionCatalogueRow kRows[kCatalogueMotions] = {
   {   0, F::Stand         , 0,  60,  0,  0,   0,    0, 0,   0,     0, T::None    ,  0,  0,  0, 1, "stands still in play; the motion every stop returns to"},
   {   1, F::Stand         , 0,  60,  0,  0,   0,    1, 0,   0,  2560, T::None    ,  0,  0,  0, 1, "stands in place, weight shifting"},
   {   2, F::Stand         , 0,  60,  0,  0,   0,    2, 0,   0,     0, T::None    ,  0,  0,  0, 1, "stands in place, weight shifting"},
-  {   3, F::Turn          , 0,  24,  0,  0,   9,    0, 0,   0,  2560, T::Pivot   ,  0,  0,  0, 0, "reverse turn on the spot out of a backward run"},
+  {   3, F::Turn          , 0,  24,  0,  0,   9,    0, 0,   0,  2560, T::ReverseTurn,  0,  0,  0, 0, "reverse turn on the spot out of a backward run"},
   {   4, F::DribbleTouch  , 0,  30,  0,  0,   8,  447, 0,   5,  6400, T::Kick    ,  2,  0,  0, 0, "right-foot touch of the ball while carrying it"},
   {   5, F::DribbleTouch  , 1,  30,  0,  0,   8,  447, 0,   5,  6400, T::Kick    ,  3,  0,  0, 0, "left-foot touch of the ball while carrying it"},
   {   6, F::DribbleTouch  , 0,  30,  0,  0,   8,  447, 0,   5,  6400, T::Kick    ,  2,  0,  0, 0, "right-foot touch of the ball while carrying it"},

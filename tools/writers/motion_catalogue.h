@@ -32,6 +32,10 @@ enum class TravelPattern : std::uint8_t {
   AsideQuarter,
   AsideThreeEighths,
   Backward,
+  // Turning round out of a backward run: the body comes round half a turn
+  // while the travel keeps the way he was going, so the travel starts
+  // straight behind the facing and swings round to meet it at the end.
+  ReverseTurn,
 };
 
 struct MotionCatalogueRow {

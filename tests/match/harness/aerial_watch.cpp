@@ -11,6 +11,8 @@
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_player.h"
 
 namespace kvtest {
 
@@ -20,6 +22,7 @@ namespace {
 // when it comes down through the head height below.
 constexpr float kHighBall = -700.0f;
 constexpr float kHeadHeight = -420.0f;
+constexpr std::uint8_t kRunToBallState = 27;
 
 struct ManTrack {
   float x0 = 0, z0 = 0;
@@ -125,12 +128,52 @@ void finish(const HighBall& h, std::uint32_t frame, const char* why, std::uint8_
   }
 }
 
+// Men of the run to the ball (state 27) who take a meeting point at head
+// height: how many are farther from that point 0.6 s later, and how many of
+// those were in a reverse turn or a running turn when they took it.
+struct LostHeadPoints {
+  struct Man {
+    std::uint32_t from = 0;
+    float x = 0, z = 0, d = 0;
+    std::uint16_t motion = 0;
+  };
+  Man men[kMatchPlayerSlots];
+  int chosen = 0, farther = 0, from_reverse_turn = 0, from_running_turn = 0;
+  void step(std::uint32_t frame) {
+    const std::uint32_t later = static_cast<std::uint32_t>(g_sim_rate.sim_fps) * 6 / 10;
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      const MatchPlayer& m = player_by_id(id);
+      Man& t = men[id];
+      if (m.action_state != kRunToBallState) {
+        t.from = 0;
+        continue;
+      }
+      const MotionPlayer* mp = motion_player_of(m);
+      // The kept point's height (meet_point_height), in the head band.
+      const bool head = m.action_param_d >= 450 && m.action_param_d <= 800;
+      if (t.from == 0 && head) {
+        t.from = frame;
+        t.x = static_cast<float>(m.action_param_c);
+        t.z = static_cast<float>(m.action_flags);
+        t.d = dist(m.x, m.z, t.x, t.z);
+        t.motion = mp ? mp->motion_id : 0;
+        ++chosen;
+      } else if (t.from != 0 && frame == t.from + later && dist(m.x, m.z, t.x, t.z) > t.d) {
+        ++farther;
+        if (t.motion == 3) ++from_reverse_turn;
+        if (t.motion == 295 || (t.motion >= 693 && t.motion <= 699)) ++from_running_turn;
+      }
+    }
+  }
+};
+
 }  // namespace
 
 MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follow_from, std::uint8_t follow_id) {
   setup_observed_match(options);
   MatchObserver observer(options);
   HighBall h;
+  LostHeadPoints lost;
   std::uint32_t frame = 0;
   std::uint8_t last_toucher = 255;
   float last_since = 1e9f;
@@ -159,8 +202,10 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
       if (high) begin(h, frame, toucher);
     }
     if (h.on) follow(h, frame);
+    lost.step(frame);
     if (follow_id >= 1 && follow_id <= 22 && frame >= follow_from && frame <= follow_from + 200) {
       const MatchPlayer& m = player_by_id(follow_id);
+      const MotionPlayer* mp = motion_player_of(m);
       int fall = -1;
       bool peaked = false;
       for (int i = 0; i < kPredictionFrames; ++i) {
@@ -175,14 +220,18 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
           "F%u p%u st %u.%u as%u ph%u hold%u pos (%.0f,%.0f) spd %d "
           "top %d tgt (%.0f,%.0f) cmd %x np %x ball (%.0f,%.0f,h%.0f) "
           "land (%d,%d) head-drop in %d at (%.0f,%.0f) %.0f away | "
-          "meet (%d,%d) h%d rs %d mf %u cm %u mm %u fac %x mv %x\n",
+          "meet (%d,%d) h%d rs %d mf %u cm %u mm %u fac %x mv %x ba %x mo %u@%.0f\n",
           frame, follow_id, m.action_state, m.sub_state, m.aerial_step, m.attack_mode_phase, m.attack_mode_hold, m.x,
           m.z, m.speed, m.top_speed, m.target_x, m.target_z, m.command_bits, static_cast<unsigned>(m.new_press_bits),
           g_ball.m.x, g_ball.m.z, g_ball.m.y, g_ball_play.landing_point_x, g_ball_play.landing_point_z, fall, fx, fz,
           dist(m.x, m.z, fx, fz), m.action_param_c, m.action_flags, m.action_param_d, m.action_param_e,
-          m.state_bytes[3], m.state_bytes[1], m.walk_step, m.facing, m.move_angle);
+          m.state_bytes[3], m.state_bytes[1], m.walk_step, m.facing, m.move_angle, m.ball_angle,
+          mp ? static_cast<unsigned>(mp->motion_id) : 0u, mp ? static_cast<double>(mp->frame) : 0.0);
     }
   }
+  std::printf("head-height points %d taken in the run to the ball, %d farther 0.6 s later (taken in a reverse turn %d, "
+              "in a running turn %d)\n",
+              lost.chosen, lost.farther, lost.from_reverse_turn, lost.from_running_turn);
   return observer.report();
 }
 

@@ -4,8 +4,11 @@
 // changes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_player.h"
@@ -206,6 +209,56 @@ TEST_P(LocomotionTest, AQuarterTurnAtPaceTakesASideStepRun) {
   // Within half a second, at either rate, and still on the move.
   EXPECT_LT(frames / static_cast<double>(g_sim_rate.sim_fps), 0.5);
   EXPECT_GT(p.speed, 2048);
+}
+
+// A man running backward toward his point while he watches the ball behind
+// him turns round into a forward run: the body comes round half a turn but
+// he keeps going the way he was going, and gains ground on the point
+// through the whole turn.
+TEST_P(LocomotionTest, AReverseTurnKeepsABackwardRunnerGoingHisWay) {
+  struct Case {
+    const char* name;
+    std::uint16_t motion;
+    std::uint16_t facing;
+    std::uint16_t move;
+  };
+  const Case cases[] = {{"out of a running turn, point behind him", 287, 0x8000, 0x1800},
+                        {"out of the run loop, point straight behind him", 692, 0x8000, 0x0000},
+                        {"the other way round", 287, 0x0000, 0x9000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    // The point 1,400 away along his travel; the ball along his facing.
+    const float px = 1400.0f * std::cos(c.move * 6.283185307f / 65536.0f);
+    const float pz = -1400.0f * std::sin(c.move * 6.283185307f / 65536.0f);
+    MatchPlayer& p = kvtest::standing_figure(5, 0, 0, c.facing);
+    set_motion(&motion(p), c.motion, 9);
+    p.move_angle = p.run_base_angle = c.move;
+    p.speed = p.move_speed = 4600;
+    const std::uint16_t a = angle_to_point(p.x, p.z, px, pz);
+    const std::uint16_t look = c.facing;
+    update_locomotion(&p, a, look, 6400, 1400);
+    ASSERT_EQ(motion(p).motion_id, 3);
+    move_player_by_speed(&p);
+    float last = std::hypot(px - p.x, pz - p.z);
+    int frames = 0;
+    while (motion(p).motion_id == 3 && frames < 60) {
+      kvtest::tick_countdowns(p);
+      advance_motion(&motion(p));
+      const std::uint16_t to_point = angle_to_point(p.x, p.z, px, pz);
+      update_locomotion(&p, to_point, look, 6400, static_cast<std::int32_t>(last));
+      EXPECT_LE(angle_gap(p.move_angle, to_point), 32u) << "frame " << frames;
+      move_player_by_speed(&p);
+      const float now = std::hypot(px - p.x, pz - p.z);
+      EXPECT_LT(now, last) << "frame " << frames;
+      last = now;
+      ++frames;
+    }
+    // The turn plays out to its end, about a third of a second at either rate.
+    EXPECT_NE(motion(p).motion_id, 3);
+    EXPECT_GE(frames, g_sim_rate.sim_fps / 4);
+    EXPECT_LE(angle_gap(p.facing, a), 16u);
+  }
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ namespace {
 
 constexpr int kRates[] = {0, 1};
 
-void reset_restart_world(int fps_kind) {
-  kvtest::reset_scenario(4242, fps_kind);
+void reset_restart_world(int fps_kind, std::uint32_t seed = 4242) {
+  kvtest::reset_scenario(seed, fps_kind);
   prepare_ball_for_pitch();
   install_stoppage_handlers();
 }
@@ -120,11 +120,15 @@ TEST(Corner, TheComputerCrossesTheCornerIntoTheBoxAtBothRates) {
 // the post man on the near post) and the attacking side its box roles,
 // placed in the box; the cross then goes in. A team's 4-4-2 and motions
 // that carry the walkers.
+// The computer plays about one corner in sixteen short to the nearest mate
+// (a draw after his two ability rolls); this seed gives the cross in all
+// four cases.
+constexpr std::uint32_t kCrossSeed = 4243;
 TEST(Corner, ThePostMenAndTheBoxRolesArePlacedForTheCrossAtBothRates) {
   for (int fps_kind : kRates) {
     for (float z : {-4000.0f, 4000.0f}) {
       SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " z " + std::to_string(z));
-      reset_restart_world(fps_kind);
+      reset_restart_world(fps_kind, kCrossSeed);
       kvtest::give_sides_default_formation_cells();
       kvtest::give_sides_default_formation_roles();
       for (int id = 1; id <= 22; ++id) {
