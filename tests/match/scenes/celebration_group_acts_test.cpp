@@ -197,37 +197,40 @@ TEST_P(GroupStunts, NoneToThreeFollowersPassTheHandshake) {
 
 // As he starts his stunt (kinds 7, 8 and 9) the leader samples his poses
 // for his followers: the point of his stunt motion at frame 2i for each
-// place i of the group, where he stands and facing as he does.
-// Seed 6: the kind-7 leader starts only when his first follower is in his
-// slot or he is in his stunt zone, at the start of his motion's loop; with
-// seed 5 he now runs over his spot without the start test holding and his
-// run time ends the stunt.
+// place i of the group, where he stands and facing as he does. The kind-7
+// leader starts only when his first follower is in his slot or he is in his
+// stunt zone, at the start of his motion's loop; on some goals he runs over
+// his spot without that holding and his run time ends the stunt, so each
+// kind takes the first of a few goals on which he starts.
 TEST_P(GroupStunts, TheLeaderSamplesHisPosesAsHeStarts) {
   const MotionWorldCleanup cleanup;
   for (const StuntCase& c : kStuntCases) {
     if (c.kind == 10) continue;
     SCOPED_TRACE("kind " + std::to_string(c.kind));
-    goal_with_kind(GetParam().fps_kind, 6, c.kind);
-    MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
     bool started = false;
-    for (int n = 0; in_goal() && n < 20 * fps() && !started; ++n) {
-      kvtest::run_match_frames(1);
-      if (f.action_state != kActScripted || f.sub_state != c.leader_stunt) continue;
-      started = true;
-      const MotionPlayer* mp = motion_player_of(f);
-      ASSERT_NE(mp, nullptr);
-      ASSERT_GT(g_scene_group.group_size, 0u);
-      for (std::uint32_t i = 0; i < g_scene_group.group_size && i < 8; ++i) {
-        SCOPED_TRACE("place " + std::to_string(i));
-        // The pose at frame 2i lies where the motion's hold point would be
-        // for him at his place as the stunt started (he stands still in it).
-        motion_hold_point(&f, 1434, 2.0f * static_cast<float>(i), f.facing, mp->mirror);
-        EXPECT_NEAR(g_scene_group.slot_point_x[i], g_bone_world_position.x, 2.0f);
-        EXPECT_NEAR(g_scene_group.slot_point_z[i], g_bone_world_position.z, 2.0f);
-        EXPECT_FLOAT_EQ(g_scene_group.slot_point_y[i], g_bone_world_position.y);
+    for (std::uint32_t seed = 5; seed <= 12 && !started; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      goal_with_kind(GetParam().fps_kind, seed, c.kind);
+      MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+      for (int n = 0; in_goal() && n < 20 * fps() && !started; ++n) {
+        kvtest::run_match_frames(1);
+        if (f.action_state != kActScripted || f.sub_state != c.leader_stunt) continue;
+        started = true;
+        const MotionPlayer* mp = motion_player_of(f);
+        ASSERT_NE(mp, nullptr);
+        ASSERT_GT(g_scene_group.group_size, 0u);
+        for (std::uint32_t i = 0; i < g_scene_group.group_size && i < 8; ++i) {
+          SCOPED_TRACE("place " + std::to_string(i));
+          // The pose at frame 2i lies where the motion's hold point would be
+          // for him at his place as the stunt started (he stands still in it).
+          motion_hold_point(&f, 1434, 2.0f * static_cast<float>(i), f.facing, mp->mirror);
+          EXPECT_NEAR(g_scene_group.slot_point_x[i], g_bone_world_position.x, 2.0f);
+          EXPECT_NEAR(g_scene_group.slot_point_z[i], g_bone_world_position.z, 2.0f);
+          EXPECT_FLOAT_EQ(g_scene_group.slot_point_y[i], g_bone_world_position.y);
+        }
       }
     }
-    EXPECT_TRUE(started) << "the leader never started his stunt";
+    EXPECT_TRUE(started) << "the leader never started his stunt on goals 5 to 12";
   }
 }
 
