@@ -105,22 +105,20 @@ inline int preferred_foot(const MatchPlayer* p) { return static_cast<int>(squad_
 // A(w, b): the 7-bit field at bit b of squad word w.
 inline std::uint32_t ability(const MatchPlayer* p, int byte, int bit) { return (squad_word(p, byte) >> bit) & 0x7f; }
 
-// The MatchLevel (0..5) of the match: the computer skill chosen on the
-// settings screens (2 for an ordinary match). A stored value above the
-// highest level reads as the highest.
-inline int match_level() {
-  constexpr int kHighestMatchLevel = 5;
-  return g_computer_players.skill_setting > kHighestMatchLevel ? kHighestMatchLevel : g_computer_players.skill_setting;
+// A stored skill byte as a level 0..5: a value above the highest level
+// reads as the highest.
+inline int skill_byte_level(std::uint8_t stored) {
+  constexpr int kHighestLevel = 5;
+  return stored > kHighestLevel ? kHighestLevel : stored;
 }
+// The MatchLevel (0..5) of the match: the computer skill chosen on the
+// settings screens (2 for an ordinary match).
+inline int match_level() { return skill_byte_level(g_computer_players.skill_setting); }
 // The skill level of the computer's decisions for the player on the ball
 // (0..5), set each frame by the ball player's input step: 3 for a player of
 // a computer controller row, or in the demo run, else the match's computer
-// skill setting. It stays as the last ball player left it. A stored value
-// above the highest level reads as the highest.
-inline int ai_skill_level() {
-  constexpr int kHighestSkillLevel = 5;
-  return g_computer_players.skill_level > kHighestSkillLevel ? kHighestSkillLevel : g_computer_players.skill_level;
-}
+// skill setting. It stays as the last ball player left it.
+inline int ai_skill_level() { return skill_byte_level(g_computer_players.skill_level); }
 
 inline bool ball_in_play() { return get_game_state(1) == kSituationOpenPlay; }
 
