@@ -41,8 +41,10 @@
 // --carry 1 follows every throw-in the ball player carried over the touch
 // line himself: his last 90 frames on the ball (state, sub-state, motion,
 // contact kind, who controls the ball, the re-touch lock, whether the view
-// shows him, place, speed, command bits, facing, move and wanted angles)
-// with the ball's place, speed and direction and its distance from him;
+// shows him, place, speed, command bits, facing, move and wanted angles),
+// the computer's task and sub-task, his side's dribble-run byte and last
+// stored run direction ("+" with the dash), with the ball's place, speed and
+// direction and its distance from him;
 // --carry 2 also lists every frame of the ball player within 1,441 of a
 // touch line.
 // --skill L plays at the match's computer-skill setting L (0..5, 2 by

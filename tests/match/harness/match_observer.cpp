@@ -402,14 +402,14 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
 
 namespace {
 std::string carry_frame_line(const MatchObserver::CarryFrame& c) {
-  char line[320];
+  char line[400];
   std::snprintf(line, sizeof line,
                 "  f %u %s %u st %u/%d m %u@%.1f ck %u ctl %u rt %u vis %u x %d z %d sp %d cmd %x fa %04x mv %04x "
-                "w %04x | ball %d,%d,%d sp %d dir %04x d %d\n",
+                "w %04x | task %d/%u run %u lw %04x%s | ball %d,%d,%d sp %d dir %04x d %d\n",
                 c.frame, c.owner ? "own" : "off", c.id, c.state, c.sub, c.motion, static_cast<double>(c.motion_frame),
                 c.contact, c.controller, c.retouch, c.on_screen, c.x, c.z, c.speed, static_cast<unsigned>(c.command),
-                c.facing, c.move, c.wanted, c.bx, c.by, c.bz, c.bspeed, c.ball_dir,
-                static_cast<int>(std::sqrt(static_cast<double>(c.d2))));
+                c.facing, c.move, c.wanted, c.task, c.subtask, c.run, c.side_wanted, c.side_press ? "+" : "",
+                c.bx, c.by, c.bz, c.bspeed, c.ball_dir, static_cast<int>(std::sqrt(static_cast<double>(c.d2))));
   return line;
 }
 }  // namespace
@@ -440,6 +440,14 @@ void MatchObserver::record_carry_frame() {
   c.facing = o.facing;
   c.move = o.move_angle;
   c.wanted = o.wanted_angle;
+  c.task = o.ai_task;
+  c.subtask = o.ai_subtask;
+  {
+    const SideAiState& side = side_ai(&o);
+    c.run = side.counter;
+    c.side_wanted = side.preset_direction;
+    c.side_press = side.preset_press;
+  }
   c.ball_dir = b.m.direction;
   c.x = static_cast<std::int32_t>(o.x);
   c.z = static_cast<std::int32_t>(o.z);

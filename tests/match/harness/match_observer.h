@@ -477,6 +477,14 @@ class MatchObserver {
     std::uint32_t frame;
     std::uint8_t id, owner, state, contact, controller, retouch, on_screen;
     std::int16_t sub;
+    // The computer's task and sub-task, his side's dribble-run byte (kind in
+    // the high nibble, frames in the low), and the side's last stored run
+    // direction with its dash.
+    std::int32_t task;
+    std::uint32_t subtask;
+    std::uint8_t run;
+    std::uint16_t side_wanted;
+    std::uint8_t side_press;
     std::uint16_t motion, facing, move, wanted, ball_dir;
     float motion_frame;
     std::uint32_t command;

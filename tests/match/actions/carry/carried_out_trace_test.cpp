@@ -39,7 +39,7 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
     // 90 frames before it; a touch named in the header is no later either.
     std::istringstream in(traced.carry_trace);
     std::string line;
-    int headers = 0, frames_under_header = 0, untouched = 0;
+    int headers = 0, frames_under_header = 0, untouched = 0, on_task = 0;
     unsigned frame = 0, player = 0;
     while (std::getline(in, line)) {
       unsigned touched = 0;
@@ -61,9 +61,19 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
       EXPECT_EQ(id, player) << line;
       EXPECT_LE(f, frame) << line;
       EXPECT_LE(frame - f, 90u) << line;
+      // Each frame also names the computer's task, sub-task, the side's
+      // dribble-run byte and its stored run direction.
+      const std::size_t bar = line.find("| task ");
+      ASSERT_NE(bar, std::string::npos) << line;
+      int task = -1;
+      unsigned sub = 0, run = 0, wanted = 0;
+      ASSERT_EQ(std::sscanf(line.c_str() + bar, "| task %d/%u run %u lw %x", &task, &sub, &run, &wanted), 4) << line;
+      if (task > 0) ++on_task;
       ++frames_under_header;
     }
     EXPECT_GT(frames_under_header, 0);
+    // The carriers are computer players: some of their frames are on a task.
+    EXPECT_GT(on_task, 0);
     EXPECT_EQ(headers, traced.throw_ins_carried);
     EXPECT_EQ(untouched, traced.throw_ins_carried_untouched);
   }
