@@ -833,8 +833,8 @@ void MatchObserver::count_attacking() {
       const MatchPlayer& m = g_match_players.slots[id];
       if ((m.team & 1) != team || id == holder || is_keeper_id(static_cast<std::uint8_t>(id)) || m.x == kOffPitchX)
         continue;
-      std::snprintf(item, sizeof item, " p%d j%u.%u %+.0fm %+.1f", id, m.job, m.job_phase, s * (m.x - c.x) / 256.0f,
-                    s * m.vx);
+      std::snprintf(item, sizeof item, " p%d j%u.%u %+.0fm %+.1f (target %+.0fm)", id, m.job, m.job_phase,
+                    s * (m.x - c.x) / 256.0f, s * m.vx, s * (m.target_x - c.x) / 256.0f);
       spell_snapshot_ += item;
     }
     if (spell_runner_) report_.long_spells_with_runner += 1;

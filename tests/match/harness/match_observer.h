@@ -332,8 +332,9 @@ struct MatchReport {
   int runnerless_spells_carrier_in_front = 0;
   // Each long spell that ended without a runner: its first and last frame
   // and, as of the frame it became long, the carrier and every outfield
-  // mate (id, job, phase, metres beyond the carrier, x speed toward the goal),
-  // x counted toward the goal attacked.
+  // mate (id, job, phase, metres beyond the carrier, x speed toward the goal,
+  // his target's metres beyond the carrier), x counted toward the goal
+  // attacked.
   std::string runnerless_spell_notes;
   // In the frames no mate is within 15 m, the nearest mate: his pressure
   // mode, and summed his speed, his run-speed cap, his distance to his
