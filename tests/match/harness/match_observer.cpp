@@ -724,6 +724,12 @@ void MatchObserver::count_attacking() {
   const int team = held ? (out[0] != 0 ? 1 : 0) : -1;
   const auto end_spell = [this] {
     if (spell_counted_ && !spell_runner_ && spell_carrier_in_front_) report_.runnerless_spells_carrier_in_front += 1;
+    if (spell_counted_ && !spell_runner_) {
+      char head[64];
+      std::snprintf(head, sizeof head, "  F%u-%u team %d%s:", spell_first_frame_, static_cast<unsigned>(report_.frames), spell_team_,
+                    spell_carrier_in_front_ ? ", carrier in front" : "");
+      report_.runnerless_spell_notes += head + spell_snapshot_ + "\n";
+    }
     spell_carrier_in_front_ = true;
     spell_team_ = -1;
     spell_half_frames_ = 0;
@@ -733,6 +739,7 @@ void MatchObserver::count_attacking() {
   if (team != spell_team_) {
     end_spell();
     spell_team_ = team;
+    spell_first_frame_ = static_cast<std::uint32_t>(report_.frames);
   }
   // A forward pass received by a team-mate of the last holder.
   ForwardPassCount::Frame pf;
@@ -826,6 +833,18 @@ void MatchObserver::count_attacking() {
   if (!spell_counted_ && spell_half_frames_ > 8u * static_cast<std::uint32_t>(report_.rate)) {
     spell_counted_ = true;
     report_.long_spells += 1;
+    char item[96];
+    std::snprintf(item, sizeof item, " carrier %u job %u x %.0f, their second-last man %.0f;", holder, c.job, s * c.x,
+                  -second);
+    spell_snapshot_ = item;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& m = g_match_players.slots[id];
+      if ((m.team & 1) != team || id == holder || is_keeper_id(static_cast<std::uint8_t>(id)) || m.x == kOffPitchX)
+        continue;
+      std::snprintf(item, sizeof item, " p%d j%u.%u %+.0fm %+.1f (target %+.0fm)", id, m.job, m.job_phase,
+                    s * (m.x - c.x) / 256.0f, s * m.vx, s * (m.target_x - c.x) / 256.0f);
+      spell_snapshot_ += item;
+    }
     if (spell_runner_) report_.long_spells_with_runner += 1;
   }
 }
@@ -1253,6 +1272,7 @@ std::string format_report(const MatchReport& r) {
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);
   out += line;
+  if (!r.runnerless_spell_notes.empty()) out += "long spells without a runner\n" + r.runnerless_spell_notes;
   std::snprintf(line, sizeof line, "%-22s %10d (passes that left a mate beyond the line)\n", "offside marks",
                 r.offside_marks);
   out += line;

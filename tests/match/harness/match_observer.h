@@ -330,6 +330,12 @@ struct MatchReport {
   std::uint64_t alone_nearest_job_frames[64] = {};
   int offside_pass_jobs[64] = {};
   int runnerless_spells_carrier_in_front = 0;
+  // Each long spell that ended without a runner: its first and last frame
+  // and, as of the frame it became long, the carrier and every outfield
+  // mate (id, job, phase, metres beyond the carrier, x speed toward the goal,
+  // his target's metres beyond the carrier), x counted toward the goal
+  // attacked.
+  std::string runnerless_spell_notes;
   // In the frames no mate is within 15 m, the nearest mate: his pressure
   // mode, and summed his speed, his run-speed cap, his distance to his
   // target and his target's distance to the carrier (in units), with the
@@ -536,6 +542,8 @@ class MatchObserver {
   bool spell_runner_ = false;
   bool spell_counted_ = false;
   bool spell_carrier_in_front_ = true;
+  std::uint32_t spell_first_frame_ = 0;
+  std::string spell_snapshot_;
   std::uint8_t alone_nearest_ = 0;
   ForwardPassCount forward_passes_;
   bool offside_at_pass_[23] = {};

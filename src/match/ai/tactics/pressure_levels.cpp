@@ -56,7 +56,10 @@ bool pressure_test_near(const MatchPlayer* p, std::uint32_t s, std::uint32_t, in
   return (p->command_bits & kDashCommand) == 0 && s < kWalkBand;
 }
 
+// The restart jobs (0-7) and the free jobs leave a man to be sent elsewhere;
+// every other job holds him to it.
 bool player_job_reserved(const MatchPlayer* p) {
+  if (p->job < 8) return false;
   switch (p->job) {
     case 8: case 24: case 25: case 36: case 42: case 46: return false;
     default: return true;

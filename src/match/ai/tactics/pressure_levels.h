@@ -27,7 +27,7 @@ int pressure_level(const MatchPlayer* player, std::uint16_t bearing, std::uint32
 // The shuffle walk keeps going while this holds (distances scaled by the
 // caller).
 bool pressure_test_near(const MatchPlayer* player, std::uint32_t dist_sq, std::uint32_t ball_dist_sq, int flag);
-// False for the positioning jobs 8, 24, 25, 36, 42 and 46.
+// False for the restart jobs (below 8) and the jobs 8, 24, 25, 36, 42 and 46.
 bool player_job_reserved(const MatchPlayer* player);
 // A target at least 512 off that he goes for at once: only with a marking
 // target, a held mark or a pressure mode above 4.

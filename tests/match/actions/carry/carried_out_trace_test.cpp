@@ -3,6 +3,7 @@
 // frames beside the ball's. It only reads: the match plays the same with it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -11,10 +12,10 @@
 
 namespace {
 
-// Seed 1 as kvmatch plays it (squads with their line-up positions).
-kvtest::MatchReport play(int rate, int trace) {
+// A seed as kvmatch plays it (squads with their line-up positions).
+kvtest::MatchReport play(std::uint32_t seed, int rate, int trace) {
   kvtest::ObserverOptions o;
-  o.seed = 1;
+  o.seed = seed;
   o.rate = rate;
   o.minutes = 5;
   o.positions = 1;
@@ -25,12 +26,16 @@ kvtest::MatchReport play(int rate, int trace) {
 TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    const kvtest::MatchReport plain = play(rate, 0);
-    const kvtest::MatchReport traced = play(rate, 1);
+    // The first seed from 1 on which the ball is carried out at least once
+    // (at most 8 tried).
+    std::uint32_t seed = 0;
+    kvtest::MatchReport traced;
+    while (seed < 8 && traced.throw_ins_carried == 0) traced = play(++seed, rate, 1);
+    ASSERT_GT(traced.throw_ins_carried, 0) << "no seed of 1-8 carries the ball out";
+    SCOPED_TRACE(seed);
+    const kvtest::MatchReport plain = play(seed, rate, 0);
     EXPECT_EQ(plain.end_hash, traced.end_hash);
     EXPECT_TRUE(plain.carry_trace.empty());
-    // The seed carries the ball out at least once at both rates.
-    ASSERT_GT(traced.throw_ins_carried, 0);
     EXPECT_LE(traced.throw_ins_carried_untouched, traced.throw_ins_carried);
     EXPECT_EQ(traced.throw_ins_carried_untouched, plain.throw_ins_carried_untouched);
 

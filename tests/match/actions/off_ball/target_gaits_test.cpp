@@ -10,6 +10,7 @@
 
 #include "graphics/characters/match_models.h"
 #include "match/actions/shared/all_players.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/off_ball/positioning_services.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -287,6 +288,39 @@ TEST_P(TargetGaits, AFarTargetBreaksAStopOrTurnOnlyWhenHeHurriesOrMarks) {
       move_to_target_update(&p);
       EXPECT_EQ(p.sub_state == 12, c.breaks) << p.sub_state;
     }
+  }
+}
+
+// A running man whose target swings round behind him pulls up where he is
+// (the stop toward the ball) when his job leaves him free: a restart job, or
+// one of the free jobs 8, 24, 25, 36, 42 and 46. Any other job keeps him to
+// it, and he turns on the run instead.
+TEST_P(TargetGaits, ATargetBehindARunnerStopsHimOnlyInAFreeJob) {
+  struct Case {
+    std::uint8_t job;
+    bool stops;
+  };
+  const Case cases[] = {{0, true},  {1, true},   {3, true},   {7, true},   {8, true},  {24, true},
+                        {46, true}, {12, false}, {14, false}, {18, false}, {39, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("job " + std::to_string(c.job));
+    SetUp();
+    MatchPlayer& p = player_with_target(-4000.0f, sub_code(MoveToTargetStep::kMoving));
+    p.job = c.job;
+    p.pressure_mode = 4;
+    // The ball square to his run: the turn on the run is a motion of its own.
+    place_ball_at_rest(kX, kZ + 3000.0f);
+    kvtest::refresh_player_geometry();
+    // The bearings he keeps from frame to frame: his target behind, the ball
+    // square.
+    p.action_param_d = 0x8000;
+    p.aim_angle_c = p.ball_angle;
+    set_motion(motion_player_of(p), 182, 10);
+    p.speed = 5000;
+    p.move_angle = 0;
+    move_to_target_update(&p);
+    const bool stopped = p.sub_state == sub_code(MoveToTargetStep::kTurnToStop) && motion(p) == 182;
+    EXPECT_EQ(stopped, c.stops) << "sub-state " << int(p.sub_state) << ", motion " << motion(p);
   }
 }
 

@@ -83,6 +83,14 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     }
     EXPECT_EQ(r.throw_ins_carried, r.out_by_touch[0][kvtest::kOutByCarry]);
     EXPECT_LE(r.throw_ins_carried_on_run, r.throw_ins_carried);
+    // One note for each long spell that ended without a runner; a spell
+    // still running at full time has none.
+    int notes = 0;
+    for (char ch : r.runnerless_spell_notes) notes += ch == '\n' ? 1 : 0;
+    const int runnerless = r.long_spells - r.long_spells_with_runner;
+    EXPECT_LE(notes, runnerless);
+    EXPECT_GE(notes, runnerless - 1);
+    EXPECT_LE(r.runnerless_spells_carrier_in_front, notes);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
                             "substitutions", "restarts not in own state", "throw-ins by touch", "corners by touch", "throw-ins carried out",

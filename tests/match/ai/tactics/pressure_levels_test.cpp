@@ -69,7 +69,7 @@ TEST(PressureLevels, JobsThatHoldAPlayerAndFarTargets) {
   for (int job = 0; job < 60; ++job) {
     MatchPlayer p{};
     p.job = static_cast<std::uint8_t>(job);
-    const bool free_job = job == 8 || job == 24 || job == 25 || job == 36 || job == 42 || job == 46;
+    const bool free_job = job < 8 || job == 8 || job == 24 || job == 25 || job == 36 || job == 42 || job == 46;
     EXPECT_EQ(player_job_reserved(&p), !free_job) << job;
   }
 }
