@@ -195,6 +195,8 @@ ShotReport watch_shots(const ObserverOptions& options) {
           s.pass_distance = gd;
           s.pass_height = -g_ball.m.y;
           s.pass_rule = g_listen.heard;
+          s.pass_state = d.action_state;
+          s.pass_sub = d.sub_state;
         }
       }
       if (sign * g_ball.m.x >= kGoalLineX && sign * last_x < kGoalLineX) {
@@ -309,16 +311,16 @@ std::string format_shot_report(const ShotReport& report, bool each) {
   out += line;
   if (!each) return out;
   out += "  frame  id st  sub motion k gauge str skl bst  dist      y     vy  speed   spin end       f  line_y line_z"
-         "  def st  sub job pr  off along ask rule blk  pass  high prule  h1500 pk1500   peak tst out\n";
+         "  def st  sub job pr  off along ask rule blk  pass  high prule pst psub  h1500 pk1500   peak tst out\n";
   for (const ShotRecord& s : report.shots) {
     std::snprintf(line, sizeof line,
                   "  %6u %3d %2d %4d %6d %d %5d %3d %3u %3d %5.0f %6.0f %6.0f %6d %6d %-8s %3u %7.0f %6.0f"
-                  "  %3d %2d %4d %3d %2d %4.0f %5.0f %3u %4d %3d %5.0f %5.0f %5d %6.0f %6.0f %6.0f %3d %3d\n",
+                  "  %3d %2d %4d %3d %2d %4.0f %5.0f %3u %4d %3d %5.0f %5.0f %5d %3d %4d %6.0f %6.0f %6.0f %3d %3d\n",
                   s.frame, s.kicker, s.state, s.sub_state, s.motion, s.gauge_kind, s.gauge, s.strength, s.skill,
                   s.ball_state, s.distance, s.y, s.vertical_speed, s.speed, s.spin, end_name(s.end), s.frames, s.line_y,
                   s.line_z, s.defender, s.defender_state, s.defender_sub, s.defender_job, s.defender_in_pair ? 1 : 0,
                   s.off_line, s.along, s.asked, s.refusal, s.block_started ? 1 : 0, s.pass_distance, s.pass_height,
-                  s.pass_rule, s.height_1500, s.peak_1500, s.peak, s.toucher_state, s.out_after);
+                  s.pass_rule, s.pass_state, s.pass_sub, s.height_1500, s.peak_1500, s.peak, s.toucher_state, s.out_after);
     out += line;
   }
   return out;

@@ -64,6 +64,8 @@ struct ShotRecord {
   int refusal = 0;
   float pass_distance = 1e9f, pass_height = 0.0f;
   int pass_rule = -1;
+  std::uint8_t pass_state = 0;  // his action state and sub-state then
+  std::uint16_t pass_sub = 0;
   bool block_started = false;
 };
 
