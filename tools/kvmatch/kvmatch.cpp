@@ -35,7 +35,12 @@
 // gauge and strength, the ball as it left and where it crossed the line,
 // and the defender nearest its line: his state, job and place, the ball's
 // nearest pass by him and why his block choice said no (the rule's step
-// times ten plus its test; 10 the ball out of his reach).
+// times ten plus its test; 10 the ball out of his reach), the ball's height
+// 1,500 from the foot, its highest point by then and in all, and for a shot
+// the keeper or an opponent touched his state and the situation the ball
+// went out for within three seconds of his touch (0 play went on). Both
+// print how high the gauge shots were by 1,500 and where the touched ones
+// went.
 // --fouls 1 lists every foul the referee recorded: its weight and card, the
 // offender's and the fouled player's states and motions at the end of that
 // frame, how the contact judgement tests such a challenge and where it was

@@ -24,6 +24,10 @@ namespace {
 
 // A shot not ended by then is given up (about five seconds).
 constexpr std::uint32_t kShotFollowFrames = 300;
+// How far from the foot a shot's early height is read.
+constexpr float kHeightMark = 1500.0f;
+// How long a touched shot is followed on to see whether it goes out.
+constexpr std::uint32_t kAfterTouchSeconds = 3;
 
 bool shot_state(std::uint16_t s) { return s == kBallShot || s == kBallStruckFirstTime || s == kBallShotOnRun; }
 
@@ -142,6 +146,10 @@ ShotReport watch_shots(const ObserverOptions& options) {
   float last_x = 0.0f, last_y = 0.0f, last_z = 0.0f;
   float strike_x = 0.0f, strike_z = 0.0f;
   bool more = true;
+  // The touched shot followed on (none when negative).
+  int after = -1;
+  std::uint32_t after_frames = 0;
+  std::uint8_t after_toucher = 0;
   g_listen = BlockListen{};
   g_block_choice_watch = listen_block_choice;
   const auto close_shot = [&](ShotRecord& s) {
@@ -158,10 +166,25 @@ ShotReport watch_shots(const ObserverOptions& options) {
     const std::uint8_t toucher = g_ball_play.touch_ids[0];
     const bool new_shot = open_play() && shot_state(g_ball.state) && is_player_id(toucher) && toucher <= 22 &&
                           (!shot_state(last_state) || toucher != last_toucher);
+    if (after >= 0) {
+      ++after_frames;
+      const std::uint8_t situation = g_match_frame.stack.level[1];
+      if (!open_play()) {
+        r.shots[static_cast<std::size_t>(after)].out_after = situation;
+        after = -1;
+      } else if (toucher != after_toucher || after_frames > kAfterTouchSeconds * static_cast<std::uint32_t>(options.rate)) {
+        after = -1;
+      }
+    }
     if (following) {
       ShotRecord& s = r.shots.back();
       const float sign = side == 0 ? 1.0f : -1.0f;
       ++s.frames;
+      const float up = -g_ball.m.y;
+      const float run = std::hypot(g_ball.m.x - strike_x, g_ball.m.z - strike_z);
+      s.peak = std::max(s.peak, up);
+      if (run <= kHeightMark) s.peak_1500 = std::max(s.peak_1500, up);
+      else if (s.height_1500 < 0.0f) s.height_1500 = up;
       if (s.frames == 1) {
         nearest_to_line(s, side, strike_x, strike_z);
         g_listen.defender = s.defender;
@@ -172,6 +195,8 @@ ShotReport watch_shots(const ObserverOptions& options) {
           s.pass_distance = gd;
           s.pass_height = -g_ball.m.y;
           s.pass_rule = g_listen.heard;
+          s.pass_state = d.action_state;
+          s.pass_sub = d.sub_state;
         }
       }
       if (sign * g_ball.m.x >= kGoalLineX && sign * last_x < kGoalLineX) {
@@ -194,6 +219,12 @@ ShotReport watch_shots(const ObserverOptions& options) {
                 : is_keeper_id(toucher)                   ? ShotEnd::kKeeper
                                                           : ShotEnd::kOpponent;
         following = false;
+        if (s.end == ShotEnd::kKeeper || s.end == ShotEnd::kOpponent) {
+          s.toucher_state = player_by_id(toucher).action_state;
+          after = static_cast<int>(r.shots.size()) - 1;
+          after_frames = 0;
+          after_toucher = toucher;
+        }
       } else if (!open_play() || s.frames >= kShotFollowFrames) {
         s.end = ShotEnd::kPlayStopped;
         following = false;
@@ -255,18 +286,41 @@ std::string format_shot_report(const ShotReport& report, bool each) {
     out += line;
   }
   out += "\n";
+  // The gauge shots' heights near the foot, and where the shots touched by
+  // the keeper or an opponent went.
+  int gauge_shots = 0, high_early = 0, touched = 0, corners = 0, throw_ins = 0, goal_kicks = 0, other_out = 0;
+  float early = 0.0f;
+  for (const ShotRecord& s : report.shots) {
+    if (s.state == kActGaugeKick && s.height_1500 >= 0.0f) {
+      ++gauge_shots;
+      early += s.height_1500;
+      high_early += s.peak_1500 > -kCrossbarHeight;
+    }
+    if (s.end != ShotEnd::kKeeper && s.end != ShotEnd::kOpponent) continue;
+    ++touched;
+    if (s.out_after == kSituationCorner) ++corners;
+    else if (s.out_after == kSituationThrowIn) ++throw_ins;
+    else if (s.out_after == kSituationGoalKick) ++goal_kicks;
+    else if (s.out_after != 0) ++other_out;
+  }
+  std::snprintf(line, sizeof line, "%-22s %d gauge shots: height at 1,500 from the foot %.0f on average, over the bar's height by then %d\n",
+                "shot heights", gauge_shots, gauge_shots ? early / static_cast<float>(gauge_shots) : 0.0f, high_early);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %d touched by the keeper or an opponent: out for a corner %d, a throw-in %d, a goal kick %d, other %d\n",
+                "touched shots", touched, corners, throw_ins, goal_kicks, other_out);
+  out += line;
   if (!each) return out;
   out += "  frame  id st  sub motion k gauge str skl bst  dist      y     vy  speed   spin end       f  line_y line_z"
-         "  def st  sub job pr  off along ask rule blk  pass  high prule\n";
+         "  def st  sub job pr  off along ask rule blk  pass  high prule pst psub  h1500 pk1500   peak tst out\n";
   for (const ShotRecord& s : report.shots) {
     std::snprintf(line, sizeof line,
                   "  %6u %3d %2d %4d %6d %d %5d %3d %3u %3d %5.0f %6.0f %6.0f %6d %6d %-8s %3u %7.0f %6.0f"
-                  "  %3d %2d %4d %3d %2d %4.0f %5.0f %3u %4d %3d %5.0f %5.0f %5d\n",
+                  "  %3d %2d %4d %3d %2d %4.0f %5.0f %3u %4d %3d %5.0f %5.0f %5d %3d %4d %6.0f %6.0f %6.0f %3d %3d\n",
                   s.frame, s.kicker, s.state, s.sub_state, s.motion, s.gauge_kind, s.gauge, s.strength, s.skill,
                   s.ball_state, s.distance, s.y, s.vertical_speed, s.speed, s.spin, end_name(s.end), s.frames, s.line_y,
                   s.line_z, s.defender, s.defender_state, s.defender_sub, s.defender_job, s.defender_in_pair ? 1 : 0,
                   s.off_line, s.along, s.asked, s.refusal, s.block_started ? 1 : 0, s.pass_distance, s.pass_height,
-                  s.pass_rule);
+                  s.pass_rule, s.pass_state, s.pass_sub, s.height_1500, s.peak_1500, s.peak, s.toucher_state, s.out_after);
     out += line;
   }
   return out;

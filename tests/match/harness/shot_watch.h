@@ -37,6 +37,14 @@ struct ShotRecord {
   ShotEnd end = ShotEnd::kPlayStopped;
   std::uint32_t frames = 0;  // from the strike to the end
   float line_y = 0.0f, line_z = 0.0f;  // where it crossed the goal line
+  // Its heights (up positive): where it had gone 1,500 over the ground from
+  // the strike, the highest within those 1,500, and the highest to its end.
+  float height_1500 = -1.0f, peak_1500 = 0.0f, peak = 0.0f;
+  // A shot touched by an opponent or the keeper: the toucher's action state,
+  // and the situation the ball went out for before anyone else touched it
+  // within three seconds (0 when play went on).
+  std::uint8_t toucher_state = 0;
+  std::uint8_t out_after = 0;
   // The defending outfield player nearest the line of the shot the frame
   // after it left the foot (0 none): his action state, sub-state,
   // positioning job, whether he was in his side's active pair, how far he
@@ -56,6 +64,8 @@ struct ShotRecord {
   int refusal = 0;
   float pass_distance = 1e9f, pass_height = 0.0f;
   int pass_rule = -1;
+  std::uint8_t pass_state = 0;  // his action state and sub-state then
+  std::uint16_t pass_sub = 0;
   bool block_started = false;
 };
 

@@ -1,0 +1,61 @@
+// The shot watch of the match observer (kvmatch --shots): it follows every
+// shot from the foot to its end and, for one touched by the keeper or an
+// opponent, on to where the ball went. It only reads: the match plays the
+// same with it.
+#include <gtest/gtest.h>
+
+#include "match/core/action_codes.h"
+#include "match/core/match_frame.h"
+#include "match/core/pitch.h"
+#include "match/harness/match_observer.h"
+#include "match/harness/shot_watch.h"
+
+namespace {
+
+// Seed 1 as kvmatch plays it (squads with their line-up positions).
+kvtest::ObserverOptions seed_one(int rate) {
+  kvtest::ObserverOptions o;
+  o.seed = 1;
+  o.rate = rate;
+  o.minutes = 5;
+  o.positions = 1;
+  return o;
+}
+
+TEST(ShotWatch, FollowsEveryShotsHeightAndWhereATouchedOneWentWithoutMovingPlay) {
+  for (int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    const kvtest::MatchReport plain = kvtest::observe_match(seed_one(rate));
+    const kvtest::ShotReport watched = kvtest::watch_shots(seed_one(rate));
+    EXPECT_EQ(plain.end_hash, watched.match.end_hash);
+    ASSERT_FALSE(watched.shots.empty());
+    int gauge_shots = 0;
+    for (const kvtest::ShotRecord& s : watched.shots) {
+      SCOPED_TRACE(testing::Message() << "shot on frame " << s.frame);
+      // A shot leaves the foot on the ground or below the bar, and its
+      // highest point near the foot is no higher than its highest point.
+      EXPECT_LE(s.peak_1500, s.peak);
+      if (s.height_1500 >= 0.0f) {
+        EXPECT_LE(s.height_1500, s.peak);
+      }
+      gauge_shots += s.state == kActGaugeKick;
+      const bool touched = s.end == kvtest::ShotEnd::kKeeper || s.end == kvtest::ShotEnd::kOpponent;
+      if (!touched) {
+        EXPECT_EQ(s.toucher_state, 0);
+        EXPECT_EQ(s.out_after, 0);
+      } else {
+        EXPECT_NE(s.toucher_state, 0);
+      }
+      if (s.out_after != 0) {
+        EXPECT_NE(s.out_after, kSituationOpenPlay);
+      }
+      // A shot over the bar crossed the line higher than the bar.
+      if (s.end == kvtest::ShotEnd::kOverBar) {
+        EXPECT_GT(s.peak, -kCrossbarHeight);
+      }
+    }
+    EXPECT_GT(gauge_shots, 0);
+  }
+}
+
+}  // namespace
