@@ -7,6 +7,8 @@
 
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/receive/pass_receiving.h"
+#include "match/actions/receive/receive_fields.h"
+#include "match/actions/shared/shared_fields.h"
 #include "match/actions/receive/receiver_moves.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
@@ -152,7 +154,7 @@ TEST_P(ReceiverComingToTheBall, TakesShortStepsWithAnOpponentInHisWay) {
     kvtest::reset_scenario(12345, GetParam());
     MatchPlayer& b = kvtest::place_pass_to_receiver();
     b.sub_state = 4;  // come to the ball
-    b.busy_frames = 0;  // the approach timer: the mode is chosen this frame
+    receive_fields::approach_timer(&b) = 0;  // the mode is chosen this frame
     // Turned off his facing, so his own run does not rule the short steps out.
     b.move_angle = static_cast<std::uint16_t>(b.facing + 0x4000);
     if (c.presser_x != 0.0f) {
@@ -165,12 +167,14 @@ TEST_P(ReceiverComingToTheBall, TakesShortStepsWithAnOpponentInHisWay) {
     player_state_11_update(&b);
     ASSERT_EQ(b.action_state, 11);
     ASSERT_EQ(b.sub_state, 4);
+    const int mode = shared_fields::locomotion_mode(&b);
+    const int timer = receive_fields::approach_timer(&b);
     if (c.tight) {
-      EXPECT_EQ(b.work_short_a, 5);  // the locomotion mode
-      EXPECT_EQ(b.busy_frames, 2 * scaled_frames(8));
+      EXPECT_EQ(mode, 5);
+      EXPECT_EQ(timer, 2 * scaled_frames(8));
     } else {
-      EXPECT_NE(b.work_short_a, 5);
-      EXPECT_EQ(b.busy_frames, scaled_frames(8));
+      EXPECT_NE(mode, 5);
+      EXPECT_EQ(timer, scaled_frames(8));
     }
   }
 }
