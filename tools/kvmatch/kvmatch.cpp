@@ -15,7 +15,12 @@
 // play percentages, direction preferences and key players.
 // --decisions 1 also counts how the computer players on the ball decide.
 // --passes 1 follows every aimed computer pass and sorts the lost ones by
-// cause (unstruck, off line, a near miss past the receiver, elsewhere);
+// cause (unstruck, off line, a near miss past the receiver, elsewhere), and
+// lists each one that ran out for a throw-in before another touch: the
+// passer's state, kick kind and latest task, the receiver's place and run,
+// the point the kick was paced for and the target it held, the ball's pace
+// and loft, where it crossed the line, the receiver's nearest approach and
+// the player nearest its way, sorted by how it went out;
 // --passes 2 also lists each lost pass with the passer's and the receiver's
 // state changes.
 // --aerial 1 follows every high ball in open play from the touch that sent

@@ -7,11 +7,14 @@
 #include <iterator>
 #include <vector>
 
+#include "match/ai/decisions/ai_task_record.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_state.h"
+#include "match/core/pitch.h"
 
 namespace kvtest {
 
@@ -50,7 +53,70 @@ struct Pending {
   std::uint32_t receiver_state = 0;
   int start_frame = 0;
   std::string log;
+  // For the out-of-play list: the kick as it left and the ball's way.
+  std::uint32_t task = 0;
+  int task_age = 0;
+  std::uint8_t strike_state = 0;
+  std::string kick;
+  float launch_x = 0.0f, launch_z = 0.0f;
+  std::int32_t aim_x = 0, aim_z = 0;
+  float way_nearest = 1e9f;
+  std::uint8_t way_nearest_id = 0;
+  bool crossed = false, out_listed = false;
+  float cross_x = 0.0f, cross_z = 0.0f, cross_y = 0.0f;
+  std::int32_t cross_speed = 0;
+  int cross_frame = 0;
 };
+
+// The kick as the ball leaves the passer: his state, the receiver's place
+// and run, the point the kick was paced for, and the ball's pace and loft.
+void note_strike(Pending& w, const MatchPlayer& p) {
+  const MatchPlayer& q = player_by_id(w.receiver);
+  w.strike_state = p.action_state;
+  w.launch_x = g_ball.m.x;
+  w.launch_z = g_ball.m.z;
+  w.aim_x = g_ball_play.kick_target_x;
+  w.aim_z = g_ball_play.kick_target_z;
+  // The target point the kick states hold in action words 3 and 4.
+  const float tx = static_cast<float>(p.action_flags), tz = static_cast<float>(p.action_param_d);
+  const int t_off = static_cast<int>(static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(g_ball.m.direction - angle_to_point(g_ball.m.x, g_ball.m.z, tx, tz))));
+  char tbuf[64];
+  std::snprintf(tbuf, sizeof tbuf, " T (%.0f,%.0f) off %d", tx, tz, t_off);
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "st %u/%u kind %u task %u/%u -%d at (%.0f,%.0f) -> %u at (%.0f,%.0f) sp %d mv %04x | aim (%d,%d) ball sp %d dir %04x "
+                "vy %.1f y %.0f",
+                p.action_state, p.sub_state, p.kick_kind, w.task >> 16, w.task & 0xffffu, w.task_age, p.x, p.z, w.receiver, q.x, q.z,
+                static_cast<int>(q.speed), q.move_angle, w.aim_x, w.aim_z, static_cast<int>(g_ball.m.speed),
+                g_ball.m.direction, static_cast<double>(g_ball.m.vertical_speed), static_cast<double>(g_ball.m.y));
+  w.kick = std::string(buf) + tbuf;
+}
+
+// How a pass that went out for a throw-in left the pitch.
+const char* out_kind(const Pending& w, PassReport& r) {
+  r.out_throw_ins += 1;
+  if (w.strike_state == kActFirstTimeKick) {
+    r.out_clearance += 1;
+    return "clearance";
+  }
+  if (std::fabs(static_cast<float>(w.aim_z)) > kTouchLineZ) {
+    r.out_aimed_out += 1;
+    return "aimed-out";
+  }
+  if (w.nearest <= kNearMiss) {
+    r.out_past_him += 1;
+    return "past-him";
+  }
+  const float aim = std::hypot(static_cast<float>(w.aim_x) - w.launch_x, static_cast<float>(w.aim_z) - w.launch_z);
+  const float out = std::hypot(w.cross_x - w.launch_x, w.cross_z - w.launch_z);
+  if (out >= aim) {
+    r.out_too_long += 1;
+    return "too-long";
+  }
+  r.out_short += 1;
+  return "short";
+}
 
 // One step of a traced pass: frame, who, state, his distance to the ball
 // and the pace of the ball and of the player.
@@ -121,13 +187,19 @@ PassReport watch_passes(const ObserverOptions& options, bool trace) {
   bool more = true;
   std::uint32_t before[23] = {};
   std::uint32_t task_before[23] = {};
+  // Each player's latest task other than the choice, and its frame.
+  std::uint32_t last_task[23] = {};
+  int last_task_frame[23] = {};
   while (more) {
-    if (trace)
-      for (std::uint8_t id = 1; id <= 22; ++id) {
-        const MatchPlayer& q = player_by_id(id);
-        before[id] = state_key(q);
-        task_before[id] = static_cast<std::uint32_t>(q.ai_task) << 16 | q.ai_subtask;
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      const MatchPlayer& q = player_by_id(id);
+      before[id] = state_key(q);
+      task_before[id] = static_cast<std::uint32_t>(q.ai_task) << 16 | q.ai_subtask;
+      if (q.ai_task != kTaskChoose) {
+        last_task[id] = task_before[id];
+        last_task_frame[id] = frame;
       }
+    }
     more = observer.step();
     frame += 1;
     const BallPlayState& play = g_ball_play;
@@ -150,6 +222,7 @@ PassReport watch_passes(const ObserverOptions& options, bool trace) {
           if (names_mate(p)) w.receiver = p.receiver;
           const MatchPlayer& q = player_by_id(w.receiver);
           w.strike_gap = angle_gap(g_ball.m.direction, angle_to_point(g_ball.m.x, g_ball.m.z, q.x, q.z));
+          note_strike(w, p);
           if (trace) log_step(w, frame, '*', p);
         }
       } else if (new_touch) {
@@ -173,6 +246,36 @@ PassReport watch_passes(const ObserverOptions& options, bool trace) {
           w.nearest_speed = g_ball.m.speed;
           w.nearest_state = state_key(q);
         }
+        for (std::uint8_t id = 1; id <= 22; ++id) {
+          if (id == w.passer) continue;
+          const MatchPlayer& o = player_by_id(id);
+          const float od = std::hypot(o.x - g_ball.m.x, o.z - g_ball.m.z);
+          if (od < w.way_nearest) {
+            w.way_nearest = od;
+            w.way_nearest_id = id;
+          }
+        }
+        if (!w.crossed && std::fabs(g_ball.m.z) > kTouchLineZ) {
+          w.crossed = true;
+          w.cross_x = g_ball.m.x;
+          w.cross_z = g_ball.m.z;
+          w.cross_y = g_ball.m.y;
+          w.cross_speed = g_ball.m.speed;
+          w.cross_frame = frame - w.start_frame;
+        }
+        if (w.crossed && !w.out_listed && g_match_frame.stack.level[1] == kSituationThrowIn) {
+          w.out_listed = true;
+          const char* how = out_kind(w, r);
+          const MatchPlayer& o = player_by_id(w.way_nearest_id);
+          char buf[512];
+          std::snprintf(buf, sizeof buf,
+                        "%s f%d %u -> %u: %s | out (%.0f,%.0f) y %.0f sp %d at +%d | receiver nearest %.0f sp %.0f in %u/%u | "
+                        "nearest on its way %u (side %u) %.0f",
+                        how, w.start_frame, w.passer, w.receiver, w.kick.c_str(), w.cross_x, w.cross_z,
+                        static_cast<double>(w.cross_y), static_cast<int>(w.cross_speed), w.cross_frame, w.nearest, static_cast<double>(w.nearest_speed),
+                        w.nearest_state >> 16, w.nearest_state & 0xffffu, w.way_nearest_id, o.side, w.way_nearest);
+          r.out_trace.push_back(buf);
+        }
       }
     } else if (a_player) {
       const MatchPlayer& p = player_by_id(toucher);
@@ -183,6 +286,8 @@ PassReport watch_passes(const ObserverOptions& options, bool trace) {
         w.receiver = p.receiver;
         w.passer_state = state_key(p);
         w.start_frame = frame;
+        w.task = last_task[toucher];
+        w.task_age = frame - last_task_frame[toucher];
         if (trace) {
           char buf[64];
           std::snprintf(buf, sizeof buf, " from %u/%u task %u/%u", before[toucher] >> 16, before[toucher] & 0xffffu,
@@ -194,6 +299,7 @@ PassReport watch_passes(const ObserverOptions& options, bool trace) {
           w.struck = true;
           const MatchPlayer& q = player_by_id(w.receiver);
           w.strike_gap = angle_gap(g_ball.m.direction, angle_to_point(g_ball.m.x, g_ball.m.z, q.x, q.z));
+          note_strike(w, p);
           if (trace) log_step(w, frame, '*', p);
         }
       }
@@ -233,6 +339,13 @@ std::string format_pass_report(const PassReport& r) {
   };
   top("near-miss states", r.near_miss_states);
   top("unstruck states", r.unstruck_states);
+  line("passes out for throw-in", r.out_throw_ins);
+  line("  first-time clearance", r.out_clearance);
+  line("  aimed out", r.out_aimed_out);
+  line("  past the receiver", r.out_past_him);
+  line("  too long", r.out_too_long);
+  line("  short of its point", r.out_short);
+  for (const std::string& t : r.out_trace) out += "out: " + t + "\n";
   for (const std::string& t : r.lost_trace) out += t + "\n";
   return out;
 }

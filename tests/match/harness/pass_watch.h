@@ -8,6 +8,16 @@
 //   near miss    the ball passed within kNearMiss of the receiver and he
 //                never touched it (split by his action state then);
 //   elsewhere    intercepted in the lane, or into space nobody reached.
+// A pass that crosses the touch line before anybody else touches it is also
+// listed (one line each) with what the kick was given and how it went out,
+// and sorted by how it went out:
+//   clearance    a first-time kick (state 10): it is kicked along its own
+//                aim, not at the man the receiver byte still names;
+//   aimed out    the point the kick was paced for lies beyond the line;
+//   past him     it came within kNearMiss of the receiver, who let it go;
+//   too long     aimed inside, it ran on past its point and over the line;
+//   short of it  it crossed the line before reaching its point (the line
+//                of the kick ran out of the pitch, or it bent out).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +47,14 @@ struct PassReport {
   // miss, and the kicker's when a pass went unstruck (state << 16 | sub).
   std::map<std::uint32_t, int> near_miss_states;
   std::map<std::uint32_t, int> unstruck_states;
+  // Passes that went out for a throw-in before another touch, by how.
+  int out_throw_ins = 0;
+  int out_clearance = 0;
+  int out_aimed_out = 0;
+  int out_past_him = 0;
+  int out_too_long = 0;
+  int out_short = 0;
+  std::vector<std::string> out_trace;
   // With the trace asked for: one line per lost pass, the passer's and then
   // the receiver's state changes from the kick state's start to the loss.
   std::vector<std::string> lost_trace;

@@ -30,6 +30,7 @@
 #include "match/actions/carry/ball_carry.h"
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/contest/contact_reactions.h"
+#include "match/actions/contest/contest_tests.h"
 #include "match/actions/kick/kick_power.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_services.h"
@@ -379,7 +380,11 @@ void sub_4(MatchPlayer* p, const Frame& f) {
   if (approach_timer(p) == 0) {
     approach_timer(p) = static_cast<std::uint8_t>(st(8));
     std::int32_t mode = 0;
-    if (dist_sq_int(p->x, p->z, cx, cz) <= 65536 && gap(at, f.ba) > 40) {
+    // An opponent on him: short steps, chosen again after twice as long.
+    if (use_tight_locomotion(p, at, f.ba, dt)) {
+      mode = 5;
+      approach_timer(p) = static_cast<std::uint8_t>(2 * st(8));
+    } else if (dist_sq_int(p->x, p->z, cx, cz) <= 65536 && gap(at, f.ba) > 40) {
       mode = 4;
     } else if (ball_free_frames() < static_cast<float>(st(8)) || gap(at, ball_dir()) > 96 ||
                gap(f.ba, ball_dir()) > 96) {

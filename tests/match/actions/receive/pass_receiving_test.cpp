@@ -7,8 +7,11 @@
 
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/receive/pass_receiving.h"
+#include "match/actions/receive/receive_fields.h"
+#include "match/actions/shared/shared_fields.h"
 #include "match/actions/receive/receiver_moves.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
@@ -131,6 +134,52 @@ TEST_P(ReceiverAtTheAim, HeStopsOnTheAimPointWhateverCarryTurnBroughtHimThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, ReceiverAtTheAim, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
+
+// Coming to the ball (sub-state 4) with the opposing active player standing
+// in his way, close enough to press him, the receiver takes short steps:
+// the close-control mode, chosen again only after twice the usual frames.
+// Without him there the usual modes stay (both rates).
+class ReceiverComingToTheBall : public ReceiverFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReceiverComingToTheBall, TakesShortStepsWithAnOpponentInHisWay) {
+  struct Case {
+    const char* name;
+    float presser_x;  // 0: no presser on the pitch
+    bool tight;
+  };
+  for (const Case& c : {Case{"presser 300 in front", 1200.0f, true}, Case{"presser 250 in front", 1250.0f, true},
+                        Case{"presser 600 in front", 900.0f, false}, Case{"no presser", 0.0f, false}}) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_scenario(12345, GetParam());
+    MatchPlayer& b = kvtest::place_pass_to_receiver();
+    b.sub_state = 4;  // come to the ball
+    receive_fields::approach_timer(&b) = 0;  // the mode is chosen this frame
+    // Turned off his facing, so his own run does not rule the short steps out.
+    b.move_angle = static_cast<std::uint16_t>(b.facing + 0x4000);
+    if (c.presser_x != 0.0f) {
+      MatchPlayer& o = kvtest::place_scenario_player({.id = kPresser, .x = c.presser_x, .z = 0.0f, .facing = 0});
+      g_active_player_pair[1].active = o.id;
+    } else {
+      g_active_player_pair[1].active = 255;
+    }
+    kvtest::refresh_player_geometry();
+    player_state_11_update(&b);
+    ASSERT_EQ(b.action_state, 11);
+    ASSERT_EQ(b.sub_state, 4);
+    const int mode = shared_fields::locomotion_mode(&b);
+    const int timer = receive_fields::approach_timer(&b);
+    if (c.tight) {
+      EXPECT_EQ(mode, 5);
+      EXPECT_EQ(timer, 2 * scaled_frames(8));
+    } else {
+      EXPECT_NE(mode, 5);
+      EXPECT_EQ(timer, scaled_frames(8));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, ReceiverComingToTheBall, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
 
 // Taking up the pass drops any kick request he had pending.
