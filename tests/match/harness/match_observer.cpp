@@ -61,6 +61,7 @@ constexpr int kBlockRoles = 21;
 // Same place: within this many units on both axes.
 constexpr float kSamePlace = 8.0f;
 constexpr int kFigureStallSeconds = 10;
+constexpr int kListedStallSeconds = 7;
 // A ball high in a goal mouth: beyond this x, within this z of the middle
 // and at least this high (heights are negative upward).
 constexpr float kGoalMouthX = 13320.0f;
@@ -664,6 +665,7 @@ void MatchObserver::count_stalls() {
   const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
   const bool ball_moves = g_ball.m.speed != 0 || g_ball.m.flight_state == kBallInFlight;
   const std::uint32_t limit = static_cast<std::uint32_t>(kFigureStallSeconds * report_.rate);
+  const std::uint32_t listed = static_cast<std::uint32_t>(kListedStallSeconds * report_.rate);
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& p = g_match_players.slots[id];
     FigureWatch& w = figures_[id];
@@ -677,11 +679,22 @@ void MatchObserver::count_stalls() {
       w.x = p.x;
       w.z = p.z;
       w.frames = 0;
+      w.long_spell = -1;
       continue;
     }
     if (!ball_moves) continue;
     w.frames += 1;
     if (w.frames == limit + 1) report_.stalls_over_10s += 1;
+    if (w.frames > listed && w.long_spell < 0) {
+      w.long_spell = static_cast<int>(report_.long_stalls.size());
+      report_.long_stalls.emplace_back();
+    }
+    if (w.long_spell >= 0) {
+      MatchReport::StallSpell& s = report_.long_stalls[static_cast<std::size_t>(w.long_spell)];
+      const MotionPlayer* mp = motion_player_of(p);
+      s = {static_cast<std::uint8_t>(id), p.action_state, p.sub_state, p.job,
+           mp ? static_cast<std::uint16_t>(mp->motion_id) : std::uint16_t{0}, report_.frames, w.frames};
+    }
     if (w.frames > report_.longest_stall_frames) {
       report_.longest_stall_frames = w.frames;
       report_.longest_stall_player = static_cast<std::uint8_t>(id);
@@ -1176,6 +1189,12 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d\n", "stalls over 10 s", r.stalls_over_10s);
   out += line;
+  for (const MatchReport::StallSpell& s : r.long_stalls) {
+    std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d.%d, job %d, motion %d, to frame %llu)\n",
+                  "stall over 7 s", static_cast<double>(s.frames) / rate, s.player, s.state, s.sub_state, s.job,
+                  s.motion, static_cast<unsigned long long>(s.last_frame));
+    out += line;
+  }
   for (const auto& [name, w] : {std::pair<const char*, const MatchReport::LooseBallWatch&>{"longest loose-ball stand", r.loose_stand},
                                 {"longest loose-ball stay", r.loose_stay}}) {
     std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d; over 3 s: %d)\n", name,

@@ -57,7 +57,8 @@
 //   restart was taken, by a figure on the pitch, counts its frames, and the
 //   latest frame of open play at which one was still held;
 // - a stall is a figure in the same action state and the same place for
-//   more than 10 s of open play while the ball moves; a situation stall is
+//   more than 10 s of open play while the ball moves (every spell over 7 s
+//   is listed with his sub-state, job and motion); a situation stall is
 //   one step of a situation other than open play held for more than 30 s;
 // - a loose-ball stand is a figure standing (slower than 1024) within 2 m
 //   of a loose ball (nobody on it, no keeper holding it) in open play,
@@ -243,6 +244,19 @@ struct MatchReport {
   std::uint8_t longest_stall_state = 0;
   // The frame of play on which the longest stall was last seen.
   std::uint64_t longest_stall_frame = 0;
+  // Every stall spell that lasted more than 7 s, with what the figure was
+  // doing in its latest frame (sub-state, positioning job, motion), the
+  // frame of play it was last seen on and its length in frames.
+  struct StallSpell {
+    std::uint8_t player = 0;
+    std::uint8_t state = 0;
+    std::uint16_t sub_state = 0;
+    std::uint8_t job = 0;
+    std::uint16_t motion = 0;
+    std::uint64_t last_frame = 0;
+    std::uint32_t frames = 0;
+  };
+  std::vector<StallSpell> long_stalls;
   // Situation-step stalls: the longest in frames and the count over 30 s.
   std::uint32_t longest_step_frames = 0;
   int steps_over_30s = 0;
@@ -562,6 +576,8 @@ class MatchObserver {
     std::uint8_t state = 0;
     float x = 0.0f, z = 0.0f;
     std::uint32_t frames = 0;
+    // The spell's entry in long_stalls once it passed 7 s, else -1.
+    int long_spell = -1;
   } figures_[23];
   std::uint32_t loose_stand_frames_[23] = {};
   std::uint32_t loose_stay_frames_[23] = {};

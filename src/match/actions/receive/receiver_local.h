@@ -5,8 +5,8 @@
 // src/match/actions.
 //
 // The neighbouring steps below are the least forms until their own code is
-// in place: the carry test asks whether his motion may be broken off or, on
-// the ball, has played out.
+// in place: the carry test asks whether his motion may be broken off or has
+// played out.
 #pragma once
 
 #include <cmath>
@@ -99,12 +99,14 @@ using ::approach_ball_step;
 using ::move_toward_target_point;
 using ::approach_motion_step;
 // The carry step's least form: in open play with no keeper holding the
-// ball, a motion that may be broken off, or, for the player on the ball, one
-// that has played out and is held on its last frame: nothing is left of it
-// to break off, and he takes the ball on from there.
+// ball, a motion that may be broken off, or one that has played out and is
+// held on its last frame: nothing is left of it to break off. That holds for
+// a player off the ball as for the one on it: a man brought to a stand in a
+// motion without an interrupt frame would otherwise stand in it for as long
+// as somebody else keeps the ball.
 inline bool can_carry_ball(const MatchPlayer* p) {
   if (motion_interruptible(p)) return true;
-  return ball_in_play() && !keeper_possession() && g_ball_play.ball_owner == p->id && motion_done(p);
+  return ball_in_play() && !keeper_possession() && motion_done(p);
 }
 using ::active_player_ball_check;
 using ::motion_contact_kind;
