@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "match/core/action_codes.h"
@@ -24,11 +25,24 @@ constexpr float kHighBall = -700.0f;
 constexpr float kHeadHeight = -420.0f;
 constexpr std::uint8_t kRunToBallState = 27;
 
+// Men of both teams within this of the ball where it comes down make it a
+// contested high ball.
+constexpr float kContestReach = 512.0f;
+// A touch above this counts as one at head height or higher.
+constexpr float kTouchedHigh = -300.0f;
+
+bool jump_state(std::uint8_t s) { return s == kActJumpPlay || s == kActJumpClear; }
+bool volley_state(std::uint8_t s) { return s == kActVolley || s == kActVolleyClear; }
+
 struct ManTrack {
   float x0 = 0, z0 = 0;
   std::string states;
   std::uint8_t last_state = 255;
   std::uint16_t last_sub = 0xffff;
+  bool jumped = false;  // his jumping motion ran (36 or 37 from sub-state 3 on)
+  // The jump state and sub-state he was handed from to a volley state, or 0.
+  std::uint8_t handed_state = 0;
+  std::uint16_t handed_sub = 0;
 };
 
 struct HighBall {
@@ -38,7 +52,18 @@ struct HighBall {
   std::uint8_t kicker_state = 0;
   int drop_index = -1;  // frames after the kick, -1 when it never drops in view
   float drop_x = 0, drop_z = 0, land_x = 0, land_z = 0;
+  bool contest_listed = false;
   ManTrack men[23];
+};
+
+// The contested high balls: men of both teams within reach where the ball
+// comes down at head height (a touch that high or its drop through head
+// height). Each man there jumped, was handed from the jump states to a
+// volley, or never went up: then the state he was in and his aerial step.
+struct ContestTally {
+  int balls = 0;
+  int by_jumps[3] = {0, 0, 0};
+  std::map<std::string, int> kept_out;
 };
 
 bool in_play() {
@@ -77,6 +102,11 @@ void follow(HighBall& h, std::uint32_t frame) {
   for (std::uint8_t id = 1; id <= 22; ++id) {
     const MatchPlayer& m = player_by_id(id);
     ManTrack& t = h.men[id];
+    if (jump_state(m.action_state) && m.sub_state >= 3) t.jumped = true;
+    if (jump_state(t.last_state) && volley_state(m.action_state) && t.handed_state == 0) {
+      t.handed_state = t.last_state;
+      t.handed_sub = t.last_sub;
+    }
     if (m.action_state != t.last_state || m.sub_state != t.last_sub) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%s%u.%u@%u", t.states.empty() ? "" : ">", m.action_state, m.sub_state,
@@ -86,6 +116,40 @@ void follow(HighBall& h, std::uint32_t frame) {
       t.last_sub = m.sub_state;
     }
   }
+}
+
+void list_contest(HighBall& h, ContestTally& tally) {
+  bool near[2] = {false, false};
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    const MatchPlayer& m = player_by_id(id);
+    if (dist(m.x, m.z, g_ball.m.x, g_ball.m.z) <= kContestReach) near[id < first_id_of_side(1) ? 0 : 1] = true;
+  }
+  if (!near[0] || !near[1]) return;
+  h.contest_listed = true;
+  tally.balls += 1;
+  int jumps = 0;
+  std::printf("HD kick f%u ball (%.0f,%.0f,h%.0f):", h.kick_frame, g_ball.m.x, g_ball.m.z, g_ball.m.y);
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    const MatchPlayer& m = player_by_id(id);
+    const float d = dist(m.x, m.z, g_ball.m.x, g_ball.m.z);
+    if (d > kContestReach) continue;
+    const ManTrack& t = h.men[id];
+    char why[64];
+    if (t.jumped) {
+      std::snprintf(why, sizeof why, "jumped");
+      jumps += 1;
+    } else if (t.handed_state != 0) {
+      std::snprintf(why, sizeof why, "handed %u.%s to volley", t.handed_state, t.handed_sub == 0 ? "0" : "1+");
+    } else {
+      const bool active = g_active_player_pair[m.side & 1].active == id;
+      std::snprintf(why, sizeof why, "never up: st %u %s as%u", m.action_state, active ? "active" : "other",
+                    active ? m.aerial_step : 0);
+    }
+    if (!t.jumped) tally.kept_out[why] += 1;
+    std::printf("  p%u %.0f %s", id, d, why);
+  }
+  std::printf("\n");
+  tally.by_jumps[std::min(jumps, 2)] += 1;
 }
 
 void finish(const HighBall& h, std::uint32_t frame, const char* why, std::uint8_t toucher) {
@@ -174,6 +238,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   MatchObserver observer(options);
   HighBall h;
   LostHeadPoints lost;
+  ContestTally contests;
   std::uint32_t frame = 0;
   std::uint8_t last_toucher = 255;
   float last_since = 1e9f;
@@ -191,9 +256,11 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
       continue;
     }
     if (h.on && fresh) {
+      if (!h.contest_listed && g_ball.m.y < kTouchedHigh) list_contest(h, contests);
       finish(h, frame, "touched", toucher);
       h.on = false;
     } else if (h.on && h.drop_index >= 0 && frame - h.kick_frame == static_cast<std::uint32_t>(h.drop_index)) {
+      if (!h.contest_listed) list_contest(h, contests);
       finish(h, frame, "dropped", 255);
     }
     if (fresh && g_ball.m.flight_state == kBallInFlight) {
@@ -229,6 +296,9 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
           mp ? static_cast<unsigned>(mp->motion_id) : 0u, mp ? static_cast<double>(mp->frame) : 0.0);
     }
   }
+  std::printf("contested high balls %d: no man up %d, one %d, two or more %d; the men within reach kept out:\n",
+              contests.balls, contests.by_jumps[0], contests.by_jumps[1], contests.by_jumps[2]);
+  for (const auto& [why, n] : contests.kept_out) std::printf("  %4d %s\n", n, why.c_str());
   std::printf("head-height points %d taken in the run to the ball, %d farther 0.6 s later (taken in a reverse turn %d, "
               "in a running turn %d)\n",
               lost.chosen, lost.farther, lost.from_reverse_turn, lost.from_running_turn);

@@ -83,16 +83,18 @@ class KeeperCover : public ::testing::TestWithParam<kvtest::RateCase> {
 TEST_P(KeeperCover, GetsToHisPointStandsSetAndFollowsTheBallAcross) {
   MatchPlayer& k = keeper_at(-13000.0f, -1500.0f);
   kf::position_phase(&k) = 0;
-  MatchPlayer& q = kvtest::place_scenario_player({.id = kAttacker, .x = -3800.0f, .z = 3000.0f, .facing = 0x8000});
+  // The attacker takes the ball and runs in with it toward the middle of the
+  // goal while the keeper walks; it starts wide enough to stay on its side.
+  MatchPlayer& q = kvtest::place_scenario_player({.id = kAttacker, .x = -3800.0f, .z = 3500.0f, .facing = 0x8000});
   g_active_player_pair[1].active = kAttacker;
-  ball_at(-4000.0f, 3000.0f);
+  ball_at(-4000.0f, 3500.0f);
   kvtest::refresh_player_geometry();
   ASSERT_GT(frames_until_set(k, 6 * rate()), 0) << "never set at his point";
   const float first_z = k.z;
   EXPECT_GT(first_z, 0.0f) << "his point lies toward the ball's side";
   q.x = -3800.0f;
-  q.z = -3000.0f;
-  ball_at(-4000.0f, -3000.0f);
+  q.z = -3500.0f;
+  ball_at(-4000.0f, -3500.0f);
   ASSERT_GT(frames_until_set(k, 6 * rate()), 0) << "never set again after the ball moved";
   EXPECT_LT(k.z, 0.0f) << "his point lies toward the ball's side";
   EXPECT_GT(first_z - k.z, 400.0f) << "he crossed his goal with the ball";

@@ -531,7 +531,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
   bool S = allow_sprint != 0;
   const bool at_top = player_at_top_speed(p);
   const std::uint16_t m0 = mp->motion_id;
-  if ((!at_top && (p->speed < level(p, 6656) || m0 == 106 || m0 == 109)) || (at_top && p->speed < level(p, 6400)))
+  if ((!at_top && (speed < level(p, 6656) || m0 == 106 || m0 == 109)) || (at_top && speed < level(p, 6400)))
     S = false;
   const std::int32_t Q = std::min(speed, G);
   p->chase_angle = a;

@@ -224,11 +224,12 @@ TEST_P(ClearanceFixture, DefenderClearsACrossInHisBox) {
     std::int32_t loft;  // 6: driven low, 12: lifted
   };
   for (const Cross& c : {Cross{6500.0f, 6}, Cross{-6500.0f, 6}, Cross{6500.0f, 12}}) {
-    // The striker starts anywhere from 1,200 to 3,200 in front of him; now
-    // and then he gets to the cross first, which is his race, not the
-    // clearance: every cross the defender meets first he clears.
+    // The striker starts anywhere from 1,500 to 3,200 in front of him (a
+    // sprinting striker from nearer is there first as a rule); now and then
+    // he gets to the cross first, which is his race, not the clearance:
+    // every cross the defender meets first he clears.
     int defender_first = 0, starts = 0;
-    for (float striker_x = -9800.0f; striker_x <= -7800.0f; striker_x += 100.0f, ++starts) {
+    for (float striker_x = -9500.0f; striker_x <= -7800.0f; striker_x += 100.0f, ++starts) {
       SCOPED_TRACE(testing::Message() << GetParam().name << " from z " << c.wing_z << " loft " << c.loft
                                       << ", striker from x " << striker_x);
       kvtest::reset_scenario(999, GetParam().fps_kind);

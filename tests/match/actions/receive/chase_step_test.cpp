@@ -160,6 +160,39 @@ TEST_P(ChaseStep, SameSeedSameChase) {
   EXPECT_EQ(a.second, b.second);
 }
 
+// The approach run: a man in his full run (6,400), lined up with the point,
+// breaks into the sprint when he is asked for more than the full run, and
+// keeps his run when he is asked for less or may not sprint.
+TEST_P(ChaseStep, ApproachRunSprintsOnlyWhenAskedForMoreThanAFullRun) {
+  struct Case {
+    const char* name;
+    std::int32_t asked;
+    int allow_sprint;
+    bool sprints;
+  };
+  const Case cases[] = {{"asked for his top speed", 8142, 1, true},
+                        {"asked for the sprint level", 6656, 1, true},
+                        {"asked for less than the sprint level", 6400, 1, false},
+                        {"asked for a jog", 4000, 1, false},
+                        {"not allowed to sprint", 8142, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    kvtest::place_ball_held_path(4000.0f, kBallRestHeight, 0.0f, 0, 0);
+    g_loose_ball.frames_since_touch = 120.0f;
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kChaser, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 6400, .motion = 182, .action_state = 4});
+    p.control_kind = 2;
+    p.move_angle = 0;
+    p.top_speed = 8142;
+    kvtest::refresh_player_geometry();
+    g_ball.sim.x = 4000.0f;
+    g_ball.sim.z = 0.0f;
+    approach_ball_step(&p, c.asked, c.allow_sprint, 0);
+    EXPECT_EQ(motion_player_of(p)->motion_id == 20, c.sprints) << motion_player_of(p)->motion_id;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, ChaseStep, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& i) { return i.param == 0 ? "60Hz" : "50Hz"; });
 
