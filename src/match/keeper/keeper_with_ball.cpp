@@ -14,6 +14,7 @@
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/ai/tactics/positioning_jobs.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/action_steps.h"
@@ -745,6 +746,7 @@ void keeper_state_146_update(MatchPlayer* p) {
       g_ball.retouch_lock = static_cast<std::uint8_t>(st(32));
       post_pass_event(p, r->id, 15, 0);
       set_ball_state(kBallSetPieceKick);
+      flag_markers_of(r->id);
       update_controlled_players(r, 1);
       r->action_state = kActReceivePass;
       r->sub_state = kSubEntry;
