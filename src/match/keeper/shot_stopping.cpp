@@ -688,7 +688,14 @@ bool keeper_ball_contact_test(const MatchPlayer* k, std::int32_t reach) {
   const float dx = g_ball.m.x - g_bone_world_position.x, dy = g_ball.m.y - g_bone_world_position.y,
               dz = g_ball.m.z - g_bone_world_position.z;
   const float r = static_cast<float>(scale_by_ability(k, reach));
-  return dx * dx + dy * dy + dz * dz <= r * r;
+  // The ground distance to the contact point is kept for the parry that
+  // may follow, and the ball's point when it is in reach.
+  g_contact_scratch.contact_distance = static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz));
+  if (dx * dx + dy * dy + dz * dz > r * r) return false;
+  g_contact_scratch.parry_x = g_ball.m.x;
+  g_contact_scratch.parry_y = g_ball.m.y;
+  g_contact_scratch.parry_z = g_ball.m.z;
+  return true;
 }
 
 bool keeper_shot_reaction_test(MatchPlayer* k) {
