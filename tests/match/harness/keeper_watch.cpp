@@ -103,6 +103,12 @@ class SaveTrack {
   void follow(bool play, std::uint32_t frame, double rate, std::uint8_t newest, std::vector<KeeperSave>& saves) {
     if (!out_taken_ && frame > save_.frame) {
       out_taken_ = true;
+      // A touch his hands close on in the next frame is a catch.
+      if (g_ball_play.ball_owner == save_.id && g_ball.m.flight_state == kBallHeld) {
+        save_.held = true;
+        finish("held", saves);
+        return;
+      }
       const float s = side_of_id(save_.id) == 0 ? 1.0f : -1.0f;
       const float dx = (g_ball.m.x - at_x_) * s, dz = std::fabs(g_ball.m.z - at_z_);
       save_.out_speed = g_ball.m.speed;
