@@ -13,6 +13,7 @@
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/core/rule_event.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
@@ -55,7 +56,8 @@ constexpr std::int32_t kLateContact = 44;
 // The posts' z for the parry round them (the nearer post of the goal at
 // x <= 0 sits at 923 on the positive side), the touch lines' z and the
 // band within which the ball is in front of the goal.
-constexpr float kParryPostZ = 955.0f, kParryNearPostZ = 923.0f, kParryTouchZ = 8729.0f, kParryMouthZ = 939.0f, kParryWideZ = 935.0f;
+constexpr float kParryPostZ = 955.0f, kParryNearPostZ = 923.0f, kParryTouchZ = kTouchLineZ, kParryMouthZ = 939.0f,
+                kParryWideZ = 935.0f;
 constexpr std::uint16_t kLateDiveFirst = 618, kLateDiveLast = 627;
 
 bool mirrored(const MatchPlayer* k) {
