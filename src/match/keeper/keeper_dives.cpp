@@ -73,7 +73,6 @@ std::int32_t ability_50(const MatchPlayer* k) { return static_cast<std::int32_t>
 bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k->id; }
 // -1 for a dive to side 1 (mirrored), +1 for side 0.
 std::int32_t side_sign(MatchPlayer* k) { return kd::dive_side(k) ? -1 : 1; }
-std::uint16_t own_goal_direction(const MatchPlayer* k) { return angle_to_point(0.0f, 0.0f, -s_of(k), 0.0f); }
 
 // The dive's contact point at the contact frame for a facing: x, height, z.
 using Point = KeeperContactPoint;
@@ -81,23 +80,12 @@ Point contact_at(MatchPlayer* k, std::uint16_t motion, int frame, std::uint16_t 
   return keeper_contact_point(k, motion, frame, facing, kd::dive_side(k));
 }
 
-// The direction the ball leaves a diving keeper: his facing turned by the
-// offset to whichever side points away from his goal.
-std::uint16_t deflect_direction(const MatchPlayer* k, std::int32_t offset) {
-  const std::uint16_t a = u16(k->facing + offset), b = u16(k->facing - offset);
-  const std::uint16_t goal = own_goal_direction(k);
-  return gap(a, goal) >= gap(b, goal) ? a : b;
-}
-
-// The hands meet the ball: held when he may handle it, it is slower than
-// his catch limit and the dive was not hurried; else parried away.
+// The hands meet the ball: held unless the dive was hurried, or he may not
+// handle it, or it is faster than his catch limit; else parried away.
 void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft) {
-  if (kd::hurried(k) == 0 && !keeper_spills_ball(k)) {
-    keeper_catch_ball(k);
-    return;
-  }
-  parry_ball(k, deflect_direction(k, offset), loft, std::max(0, power), 17);
-  keeper_settle_deflection(k);
+  const bool parry = kd::hurried(k) != 0 || keeper_spills_ball(k);
+  keeper_dive_deflect(k, offset, std::max(0, power), loft, parry);
+  if (parry) keeper_settle_deflection(k);
 }
 
 // The keeper's move angle turns toward the ball's direction by its speed.
@@ -388,11 +376,18 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
 void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t ball_speed_then) {
   const std::int32_t sub = k->sub_state;
   const int set = kd::hurried(k) ? kContactWholeBody : kContactNoHands;
-  std::uint16_t dir = deflect_direction(k, kOffsetBase + match_random_below(kOffsetSpread));
+  // Once he is down, a fast ball that meets a motion already played through
+  // rebounds off him; else it goes off as a parry does.
+  const MotionPlayer* mp = motion_player_of(*k);
+  const bool rebound = sub > 2 &&
+                       !(g_ball.state == kBallStatePenalty &&
+                         match_random_chance(static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20)) - 40)) &&
+                       mp != nullptr && mp->played != 0 && ball_speed() >= 0x3800;
+  const std::uint16_t dir =
+      rebound ? rebound_direction(k) : keeper_deflect_direction(k, kOffsetBase + match_random_below(kOffsetSpread), false);
   const std::int32_t half = k->speed / 2;
   const std::int32_t power = std::max(0, half - match_random_below(512) + match_random_below(std::max(1, half)));
   const std::int32_t loft = motion_frame_of(k) > static_cast<float>(kContactFrame) ? 8 : 4;
-  if (sub > 2 && ball_speed() >= 0x3800) dir = u16(ball_dir() + 0x8000);
   if (ball_contact_check(k, set, dir, power, loft, kContactPlay, 0)) {
     turn_to_ball(k, ball_speed_then);
     keeper_settle_deflection(k);

@@ -13,10 +13,13 @@
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/core/rule_event.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_with_ball.h"
+#include "match/motion/motion_geometry.h"
 #include "match/keeper/save_choices.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -43,6 +46,31 @@ constexpr std::int32_t kChestLow = 128, kChestHigh = 384, kChestCatchPace = 4864
 constexpr std::initializer_list<std::uint16_t> kQuickHoldMotions = {601, 633, 635, 637, 948, 950, 956, 969};
 
 std::uint8_t speed_byte(std::int32_t speed) { return static_cast<std::uint8_t>(std::clamp(speed >> 8, 0, 255)); }
+
+// The keeper's save-chance byte: we keep none, so it reads 0.
+constexpr std::int32_t kSaveChance = 0;
+// A parry kept off the ball's way back: within this of its reverse, the
+// wider band when the hands met the ball late (past this contact distance).
+constexpr std::uint32_t kParryBand = 0x6800, kLateParryBand = 0x7200;
+constexpr std::int32_t kLateContact = 44;
+// The posts' z for the parry round them (the nearer post of the goal at
+// x <= 0 sits at 923 on the positive side), the touch lines' z and the
+// band within which the ball is in front of the goal.
+constexpr float kParryPostZ = 955.0f, kParryNearPostZ = 923.0f, kParryTouchZ = kTouchLineZ, kParryMouthZ = 939.0f,
+                kParryWideZ = 935.0f;
+constexpr std::uint16_t kLateDiveFirst = 618, kLateDiveLast = 627;
+
+bool mirrored(const MatchPlayer* k) {
+  const MotionPlayer* mp = motion_player_of(*k);
+  return mp != nullptr && mp->mirror != 0;
+}
+
+// a, or b turned by c toward a's side (b - c with the flag) when a lies
+// farther than c from b.
+std::uint16_t clamp_angle_near(std::uint16_t a, std::uint16_t b, std::uint32_t c, bool flag) {
+  if (angle_distance(a, b) <= c) return a;
+  return static_cast<std::uint16_t>(flag ? b - c : b + c);
+}
 
 }  // namespace
 
@@ -168,6 +196,100 @@ std::int32_t keeper_parry_lift() {
     c = c <= 0 ? c - r : c + r;
   }
   return std::clamp(c, -64, 64);
+}
+
+std::uint16_t keeper_aim_near_post(const MatchPlayer* k, std::uint16_t d) {
+  if (goalkeeping_ability(k) < 70) return d;
+  const float z = g_ball.m.z;
+  const bool clockwise = static_cast<std::uint16_t>(k->facing - angle_to_point(k->x, k->z, g_ball.m.x, z)) <= 0x8000;
+  const bool mirror = mirrored(k);
+  float tz = 0.0f;
+  if (k->x <= 0.0f) {
+    tz = clockwise ? kParryNearPostZ : -kParryPostZ;
+    if ((!mirror && z > kParryNearPostZ) || (mirror && z < -kParryPostZ)) return d;
+  } else {
+    tz = clockwise ? -kParryPostZ : kParryPostZ;
+    if ((!mirror && z < -kParryPostZ) || (mirror && z > kParryPostZ)) return d;
+  }
+  const float sx = k->x <= 0.0f ? -1.0f : 1.0f;
+  const float off = std::fabs(z - tz);
+  float tx = 13401.0f;
+  if (!(std::fabs(z) >= kParryWideZ || off <= 64.0f))
+    tx = off <= kParryMouthZ ? 13337.0f - static_cast<float>(match_random_below(64))
+                        : 13081.0f - static_cast<float>(match_random_below(256));
+  tx *= sx;
+  const std::uint16_t a = angle_to_point(g_ball.m.x, z, tx, tz);
+  std::uint16_t b = 0;
+  if (std::fabs(z) <= kParryMouthZ) {
+    const std::uint16_t into_goal = angle_to_point(0.0f, 0.0f, sx, 0.0f);
+    b = static_cast<std::uint16_t>(turn_angle_toward(a, into_goal, 0x5000));
+  } else {
+    const std::uint16_t to_touch = angle_to_point(k->x, k->z, k->x, tz >= 0.0f ? kParryTouchZ : -kParryTouchZ);
+    b = static_cast<std::uint16_t>(
+        turn_angle_toward(to_touch, a, static_cast<std::uint32_t>(0x1000 + match_random_below(0x800))));
+  }
+  const std::uint16_t c = static_cast<std::uint16_t>(turn_angle_toward(k->facing, b, 0x800));
+  return gap(c, k->facing) < gap(d, k->facing) ? c : d;
+}
+
+std::uint16_t keeper_deflect_direction(const MatchPlayer* k, std::int32_t offset, bool spread) {
+  const bool mirror = mirrored(k);
+  const std::int32_t m = mirror ? -1 : 1;
+  auto d = static_cast<std::uint16_t>(k->wanted_angle - offset * m);
+  const std::uint16_t ball = g_ball.m.direction;
+  const auto back = static_cast<std::uint16_t>(ball + 0x8000);
+  const std::int32_t reach_left = g_contact_scratch.contact_distance;
+  if (spread && reach_left > kLateContact) {
+    const std::int64_t share = match_random_below(16) + (reach_left - kLateContact) / 2 + 144;
+    const auto step = static_cast<std::uint32_t>(share * angle_distance(d, ball) / 256);
+    d = static_cast<std::uint16_t>(turn_angle_toward(ball, d, step));
+    return clamp_angle_near(d, back, kLateParryBand, !mirror);
+  }
+  d = clamp_angle_near(d, back, kParryBand, !mirror);
+  const int grade = ability_grade(k);
+  const float clock = g_loose_ball.frames_since_touch;
+  const std::int32_t speed = g_ball.m.speed;
+  std::int32_t push = 0;
+  if ((clock >= static_cast<float>(frames_for_sim_rate(48 - grade)) && match_random_chance(kSaveChance + 10)) ||
+      match_random_chance(kSaveChance - 20))
+    push = (16 + match_random_below(16)) * speed / 256 + 1024;
+  else
+    push = match_random_below(2048) + speed / 16 + 1024;
+  d = static_cast<std::uint16_t>(d - push * m);
+  const auto ability = static_cast<std::int32_t>(goalkeeping_ability(k));
+  if (!match_random_chance(ability - 10) && clock < static_cast<float>(frames_for_sim_rate(32 - grade))) {
+    if (clock < static_cast<float>(frames_for_sim_rate(28 - grade))) return d;
+    if (speed >= 10 * ability + 0x6000) return d;
+  }
+  return keeper_aim_near_post(k, d);
+}
+
+void keeper_dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft, bool must_parry) {
+  if (k->speed > 4096)
+    g_loose_ball.frames_since_touch -= static_cast<float>(frames_for_sim_rate(k->speed / 1024 + 2));
+  if (!must_parry) {
+    keeper_catch_ball(k);
+    return;
+  }
+  const MotionPlayer* mp = motion_player_of(*k);
+  const std::uint16_t motion = mp ? mp->motion_id : 0;
+  std::int32_t b = power;
+  if (motion >= kLateDiveFirst && motion <= kLateDiveLast) b = static_cast<std::int32_t>(static_cast<std::int64_t>(k->speed) * k->speed / 4352) + match_random_below(2048);
+  std::int32_t c = std::clamp(loft, -80, 80);
+  const std::uint16_t f = keeper_deflect_direction(k, offset, true);
+  if (b < 0 && match_random_chance(kSaveChance - 10)) {
+    b += 40 * static_cast<std::int32_t>(gap(k->facing, f)) - match_random_below(1024) - 5120;
+    c += (g_ball.m.speed + static_cast<std::int32_t>(std::fabs(g_ball.m.vertical_speed)) - b) / 3008;
+  } else {
+    c += keeper_parry_lift();
+  }
+  if (gap(k->facing, guard_angle(k)) >= 96 && gap(g_ball.m.direction, k->facing) < 32 && gap(f, k->facing) < 48) b = -3072;
+  if (motion >= 618 && motion <= 621 && c < 16) c += match_random_below(16 - c);
+  const auto h = static_cast<std::int32_t>(g_contact_scratch.bone_y - g_ball.prediction.y[0]);
+  c = h > 0 ? std::min(c, h) : std::max(c, h);
+  if (motion == 618 || motion == 621 || motion == 963 || motion == 968) c = std::max(c, 24);
+  if (motion == 619 || motion == 620 || motion == 965 || motion == 967) c = std::max(c, 16);
+  parry_ball(k, f, c, b, 18);
 }
 
 bool early_in_fall_motion(const MatchPlayer* p) {

@@ -35,6 +35,20 @@ void keeper_catch_or_fumble(MatchPlayer* keeper, std::int32_t loft_base, std::in
 void keeper_tip_ball(MatchPlayer* keeper);
 // The lift of a parry (-64..64, unclamped for a fast rising ball).
 std::int32_t keeper_parry_lift();
+// The direction a parry leaves the keeper: his wanted angle turned by the
+// offset away from the dive side, kept off the ball's way back (toward the
+// ball's own direction by the reach left when `spread` and the hands met it
+// late), else pushed by the pace and, unless a poor roll with a quick ball,
+// round the near post.
+std::uint16_t keeper_deflect_direction(const MatchPlayer* keeper, std::int32_t offset, bool spread);
+// A parry turned to go round the post on the side of the dive when that
+// takes it nearer his facing; a keeper of handling below 70 keeps it.
+std::uint16_t keeper_aim_near_post(const MatchPlayer* keeper, std::uint16_t direction);
+// A diving keeper's hands meet the ball: held unless he must parry it,
+// else parried along keeper_deflect_direction with the power and lift
+// of the save and tipped on from the hands.
+void keeper_dive_deflect(MatchPlayer* keeper, std::int32_t offset, std::int32_t power, std::int32_t loft,
+                         bool must_parry);
 // Motion 645 before frame 34, or 678 before frame 16.
 bool early_in_fall_motion(const MatchPlayer* player);
 // Twice the loop-window end byte of his current motion's record.

@@ -42,6 +42,8 @@
 #include "match/motion/movement_routines.h"
 
 namespace {
+// Set once at load by the marking jobs; never changed during a match.
+ThrowReceiverMarkersCall g_throw_receiver_markers = nullptr;
 
 using namespace keeper_fields;
 
@@ -693,6 +695,8 @@ void keeper_state_151_update(MatchPlayer* p) {
   active_player_ball_check(p, 0);
 }
 
+void set_throw_receiver_markers_call(ThrowReceiverMarkersCall call) { g_throw_receiver_markers = call; }
+
 void keeper_state_146_update(MatchPlayer* p) {
   MatchPlayer* r = player_if_any(throw_receiver(p));
   if (r == nullptr) {
@@ -745,6 +749,7 @@ void keeper_state_146_update(MatchPlayer* p) {
       g_ball.retouch_lock = static_cast<std::uint8_t>(st(32));
       post_pass_event(p, r->id, 15, 0);
       set_ball_state(kBallSetPieceKick);
+      if (g_throw_receiver_markers != nullptr) g_throw_receiver_markers(r->id);
       update_controlled_players(r, 1);
       r->action_state = kActReceivePass;
       r->sub_state = kSubEntry;

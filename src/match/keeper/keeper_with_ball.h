@@ -35,6 +35,11 @@ void keeper_state_151_update(MatchPlayer* keeper);
 std::uint8_t choose_throw_receiver(MatchPlayer* keeper);
 // Puts the ball down at his feet and plays on as a field player.
 void keeper_drop_ball(MatchPlayer* keeper);
+// The throw tells the opponents who man-mark its receiver to think again;
+// the marking jobs above the keeper install the call that does it (none
+// installed: nobody is told).
+using ThrowReceiverMarkersCall = void (*)(std::uint8_t receiver);
+void set_throw_receiver_markers_call(ThrowReceiverMarkersCall call);
 // The direction of a clearance while a player lies injured: his facing
 // when he does not face up the pitch, else 22.5..56.25 degrees off the
 // line up the pitch, toward the near touch line when he stands wide.

@@ -82,6 +82,10 @@ constexpr std::uint16_t kScrambleMotion = 601;
 // by its turn step; the rest lie down at their end. He leaves the ground
 // in them when the ball is higher than this (scaled by his size).
 constexpr std::uint16_t kFirstDive = 308, kTurningDive = 313, kLastDive = 315;
+// The blocks at the body follow the dives; the low reaching dive sends a
+// low ball back off him.
+constexpr std::uint16_t kFirstBlock = 316, kLowReachDive = 312;
+constexpr std::uint16_t kBallStatePenalty = 9;
 constexpr std::int32_t kDiveLeapHeight = 549;
 // The saves to his side whose steps have a rule of their own: the high
 // reach (319); the wide dives at a low ball (323), at the chest (324), at a
@@ -178,16 +182,61 @@ bool keeper_slow_reaction(const MatchPlayer* k, int kind) {
 std::uint8_t side_of(std::uint16_t a, std::uint16_t b) { return u16(a - b) <= 0x8000u ? 1 : 0; }
 
 
-// Sends the ball away from the goal off the hands: out to the side the ball
-// came from, turned toward the pitch when that would still be at his goal.
-void parry_off_hands(MatchPlayer* k) {
+// The direction the ball leaves his hands. His own ball rebounds off him.
+// A dive (308-315) sends it off his facing turned away from the ball's
+// side, turned back toward the pitch when that points at his goal, or
+// rebounds it when he stands in his goal mouth; a block (316-339) sends it
+// off his facing turned away from the ball's side (the side mirrored when
+// he faces well off his watch), pulled in toward his facing for a quick
+// fast ball. Either goes round the near post when he can.
+std::uint16_t hands_parry_direction(MatchPlayer* k) {
+  if (newest_toucher() == k->id) return rebound_direction(k);
+  const std::uint16_t m = motion_of(k);
   const std::uint16_t to_ball = angle_to_point(k->x, k->z, g_ball.m.x, g_ball.m.z);
-  const bool left = side_of(to_ball, k->facing) != 0;
+  const std::int32_t reflexes = ability_20(k);
+  if (m < kFirstBlock) {
+    std::uint16_t dir = 0;
+    if (g_ball.state == kBallStatePenalty) {
+      if (match_random_below(4) == 0) {
+        dir = u16(k->facing + match_random_spread(0x3e00));
+      } else {
+        const std::int32_t turn = 0x2000 + match_random_below(0x1e00);
+        dir = u16(match_random_below(2) == 0 ? k->facing + turn : k->facing - turn);
+      }
+    } else if (std::fabs(k->x) > 13209.0f ||
+               (m == kLowReachDive && !higher(g_ball.m.y, scale_by_ability(k, 480)))) {
+      dir = rebound_direction(k);
+    } else {
+      const std::int32_t turn = 0x5800 + match_random_below(0x1000);
+      dir = u16(side_of(to_ball, k->facing) != 0 ? k->facing + turn : k->facing - turn);
+    }
+    if (gap(dir, own_goal_direction(k)) <= 32 &&
+        (newest_toucher() == k->id || fsince() >= static_cast<float>(st(28)) || match_random_chance(reflexes - 40)))
+      dir = u16(turn_angle_toward(angle_to_point(k->x, k->z, 0.0f, 0.0f), dir,
+                                  static_cast<std::uint32_t>(0x1000 + match_random_below(0x800))));
+    return keeper_aim_near_post(k, dir);
+  }
+  const std::uint16_t look = keeper_look_angle(k);
+  bool left = side_of(to_ball, k->facing) != 0;
+  if (gap(k->facing, look) >= 112) left = motion_player_of(*k) != nullptr && motion_player_of(*k)->mirror != 0;
   const std::int32_t turn = 0x4800 + match_random_below(0x1000);
   std::uint16_t dir = u16(left ? k->facing + turn : k->facing - turn);
-  if (gap(dir, own_goal_direction(k)) <= 32)
-    dir = u16(turn_angle_toward(k->facing, dir, static_cast<std::uint32_t>(0x1000 + match_random_below(0x800))));
-  parry_ball(k, dir, keeper_parry_lift(), 0, 17);
+  const float since = fsince();
+  const float late = static_cast<float>(higher(g_ball.m.y, scale_by_ability(k, 144)) ? st(20) : st(32));
+  if (since <= static_cast<float>(st(16)) ||
+      (since < late && ball_speed() > 0x5000 && gap(k->facing, look) < 96)) {
+    const std::uint16_t wide = u16(left ? k->facing + 0x7000 : k->facing - 0x7000);
+    dir = u16(turn_angle_toward(k->facing, wide, static_cast<std::uint32_t>(0x4800 + match_random_below(0x26f0 - 80 * reflexes))));
+  }
+  if (newest_toucher() == k->id || since >= static_cast<float>(st(28)) || g_ball.state == kBallStatePenalty ||
+      match_random_chance(reflexes - 20))
+    dir = keeper_aim_near_post(k, dir);
+  return dir;
+}
+
+// Sends the ball away off the hands.
+void parry_off_hands(MatchPlayer* k) {
+  parry_ball(k, hands_parry_direction(k), keeper_parry_lift(), 0, 17);
   keeper_settle_deflection(k);
 }
 
@@ -688,7 +737,14 @@ bool keeper_ball_contact_test(const MatchPlayer* k, std::int32_t reach) {
   const float dx = g_ball.m.x - g_bone_world_position.x, dy = g_ball.m.y - g_bone_world_position.y,
               dz = g_ball.m.z - g_bone_world_position.z;
   const float r = static_cast<float>(scale_by_ability(k, reach));
-  return dx * dx + dy * dy + dz * dz <= r * r;
+  // The ground distance to the contact point is kept for the parry that
+  // may follow, and the ball's point when it is in reach.
+  g_contact_scratch.contact_distance = static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz));
+  if (dx * dx + dy * dy + dz * dz > r * r) return false;
+  g_contact_scratch.parry_x = g_ball.m.x;
+  g_contact_scratch.parry_y = g_ball.m.y;
+  g_contact_scratch.parry_z = g_ball.m.z;
+  return true;
 }
 
 bool keeper_shot_reaction_test(MatchPlayer* k) {

@@ -11,6 +11,8 @@
 #include "match/core/match_player.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_state.h"
+#include "match/core/abilities.h"
+#include "match/keeper/contact_reach.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_choice.h"
@@ -52,6 +54,106 @@ bool open_play() {
   return g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
 }
 
+// Follows each shot on a keeper from the frame it is struck to what became
+// of his touch.
+class SaveTrack {
+ public:
+  void step(bool play, std::uint32_t frame, double rate, std::vector<KeeperSave>& saves) {
+    const std::uint8_t newest = g_ball_play.touch_ids[0];
+    const bool shot = shot_state(g_ball.state);
+    if (play && shot && (!was_shot_ || newest != shot_toucher_) && is_player_id(newest) && newest <= 22) {
+      shot_toucher_ = newest;
+      shot_frame_ = frame;
+      shot_speed_ = g_ball.m.speed;
+      const float goal = side_of_id(newest) == 0 ? kGoalLineX : -kGoalLineX;
+      shot_distance_ = std::hypot(g_ball.m.x - goal, g_ball.m.z);
+      if (pending_ && side_of_id(newest) != side_of_id(save_.id) && frame - save_.frame <= 3 * rate) finish("rebound shot", saves);
+    }
+    if (pending_) follow(play, frame, rate, newest, saves);
+    const std::uint8_t keeper = is_player_id(shot_toucher_) ? first_id_of_side(side_of_id(shot_toucher_) ^ 1) : 0;
+    if (play && was_shot_ && keeper != 0 && newest == keeper && last_newest_ != keeper && !pending_) {
+      const MatchPlayer& k = g_match_players.slots[keeper];
+      const MotionPlayer* mp = motion_player_of(k);
+      save_ = KeeperSave{};
+      save_.frame = frame;
+      save_.id = keeper;
+      save_.state = k.action_state;
+      save_.motion = static_cast<std::uint16_t>(mp ? mp->motion_id : 0);
+      save_.shot_speed = shot_speed_;
+      save_.shot_distance = shot_distance_;
+      save_.speed = last_speed_;
+      save_.height = last_y_;
+      save_.clock = static_cast<std::int32_t>(frame - shot_frame_);
+      save_.goalkeeping = rescale_percent(goalkeeping_ability(&k), 20);
+      save_.held = g_ball_play.ball_owner == keeper && g_ball.m.flight_state == kBallHeld;
+      at_x_ = g_ball.m.x;
+      at_z_ = g_ball.m.z;
+      pending_ = true;
+      out_taken_ = false;
+      other_ = 255;
+      if (save_.held) finish("held", saves);
+    }
+    was_shot_ = play && shot;
+    last_newest_ = newest;
+    last_speed_ = g_ball.m.speed;
+    last_y_ = g_ball.m.y;
+  }
+
+ private:
+  void follow(bool play, std::uint32_t frame, double rate, std::uint8_t newest, std::vector<KeeperSave>& saves) {
+    if (!out_taken_ && frame > save_.frame) {
+      out_taken_ = true;
+      // A touch his hands close on in the next frame is a catch.
+      if (g_ball_play.ball_owner == save_.id && g_ball.m.flight_state == kBallHeld) {
+        save_.held = true;
+        finish("held", saves);
+        return;
+      }
+      const float s = side_of_id(save_.id) == 0 ? 1.0f : -1.0f;
+      const float dx = (g_ball.m.x - at_x_) * s, dz = std::fabs(g_ball.m.z - at_z_);
+      save_.out_speed = g_ball.m.speed;
+      save_.out_vertical = g_ball.m.vertical_speed;
+      save_.out_bearing = static_cast<int>(std::lround(std::atan2(dz, dx) * 180.0 / 3.14159265358979));
+      save_.out_toward_line = dx < 0.0f;
+    }
+    if (!play) {
+      switch (g_match_frame.stack.level[1]) {
+        case kSituationCorner: finish("corner", saves); return;
+        case kSituationThrowIn: finish("throw-in", saves); return;
+        case kSituationGoalKick: finish("goal kick", saves); return;
+        case kSituationGoal: finish("goal", saves); return;
+        default: finish(other_ == 255 ? "other stop" : (side_of_id(other_) == side_of_id(save_.id) ? "mate" : "opponent"), saves); return;
+      }
+    }
+    if (newest == save_.id && g_ball_play.ball_owner == save_.id && g_ball.m.flight_state == kBallHeld) {
+      finish(other_ == 255 ? "caught after" : "held later", saves);
+      return;
+    }
+    if (newest != save_.id && is_player_id(newest) && other_ == 255) {
+      other_ = newest;
+      other_frame_ = frame;
+      if (side_of_id(newest) == side_of_id(save_.id)) {
+        finish("mate", saves);
+        return;
+      }
+    }
+    if (other_ != 255 && frame - other_frame_ > 2 * rate) finish("opponent", saves);
+    else if (other_ == 255 && frame - save_.frame > 10 * rate) finish("loose", saves);
+  }
+  void finish(const char* outcome, std::vector<KeeperSave>& saves) {
+    save_.outcome = outcome;
+    saves.push_back(save_);
+    pending_ = false;
+  }
+
+  bool was_shot_ = false, pending_ = false, out_taken_ = false;
+  std::uint8_t shot_toucher_ = 255, last_newest_ = 255, other_ = 255;
+  std::uint32_t shot_frame_ = 0, other_frame_ = 0;
+  std::int32_t shot_speed_ = 0, last_speed_ = 0;
+  float shot_distance_ = 0.0f, last_y_ = 0.0f, at_x_ = 0.0f, at_z_ = 0.0f;
+  KeeperSave save_;
+};
+
 }  // namespace
 
 void KeeperFlipTrack::step(std::uint8_t state, bool play, std::uint32_t frame, KeeperFlips& flips) {
@@ -79,6 +181,7 @@ KeeperReport watch_keepers(const ObserverOptions& options, std::uint32_t follow_
   const std::uint32_t limit = static_cast<std::uint32_t>(kKeeperStallSeconds * options.rate);
   KeeperFlipTrack flip_tracks[2] = {KeeperFlipTrack(options.rate), KeeperFlipTrack(options.rate)};
   KeeperFlips flips;
+  SaveTrack saves;
   std::uint32_t frame = 0;
   bool more = true;
   bool was_play = false;
@@ -92,6 +195,7 @@ KeeperReport watch_keepers(const ObserverOptions& options, std::uint32_t follow_
         if (toucher == first_id_of_side(t)) r.corners.push_back(tracks[t].last_open);
     }
     was_play = play;
+    saves.step(play, frame, options.rate, r.saves);
     if (is_player_id(follow_id) && follow_id <= 22 && frame >= follow_from && frame < follow_from + 200) {
       const MatchPlayer& f = g_match_players.slots[follow_id];
       const MotionPlayer* mp = motion_player_of(f);
@@ -209,6 +313,24 @@ std::string format_keeper_report(const KeeperReport& r) {
                   "touched %d frames before\n",
                   c.frame, c.id, c.state, c.sub_state, c.motion, c.motion_frame, static_cast<double>(c.from_line),
                   static_cast<double>(c.ball_y), c.in_hands ? 1 : 0, c.frames_since_touch);
+    out += buf;
+  }
+  std::map<std::string, int> by_outcome[2];
+  for (const KeeperSave& v : r.saves) ++by_outcome[v.held ? 0 : 1][v.outcome];
+  std::snprintf(buf, sizeof buf, "%-22s %10zu\n", "keeper saves", r.saves.size());
+  out += buf;
+  for (int h = 0; h < 2; ++h)
+    for (const auto& [name, count] : by_outcome[h]) {
+      std::snprintf(buf, sizeof buf, "  %s: %s %d\n", h == 0 ? "held" : "sent on", name.c_str(), count);
+      out += buf;
+    }
+  for (const KeeperSave& v : r.saves) {
+    std::snprintf(buf, sizeof buf,
+                  "  keeper save: frame %u id %d state %d motion %d shot %d from %.0f; met at %d height %.0f after %d "
+                  "frames (gk %u); %s out %d bearing %d%s vy %.0f -> %s\n",
+                  v.frame, v.id, v.state, v.motion, v.shot_speed, static_cast<double>(v.shot_distance), v.speed,
+                  static_cast<double>(v.height), v.clock, v.goalkeeping, v.held ? "held" : "sent on", v.out_speed,
+                  v.out_bearing, v.out_toward_line ? " back" : "", static_cast<double>(v.out_vertical), v.outcome);
     out += buf;
   }
   return out;

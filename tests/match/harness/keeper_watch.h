@@ -30,6 +30,32 @@ struct KeeperCorner {
   std::int32_t frames_since_touch = 0;
 };
 
+// A shot on target a keeper touched, and where the ball went from his
+// touch: the shot (its speed and distance from the goal where it was
+// struck), the ball where he met it, his state and motion, held or sent
+// on (the ball's speed, bearing off the goal line and lift the frame
+// after), and the outcome.
+struct KeeperSave {
+  std::uint32_t frame = 0;
+  std::uint8_t id = 0;
+  std::uint8_t state = 0;
+  std::uint16_t motion = 0;
+  std::int32_t shot_speed = 0;     // the ball's speed when struck
+  float shot_distance = 0.0f;      // from the goal's centre when struck
+  std::int32_t speed = 0;          // the ball's speed the frame before his touch
+  float height = 0.0f;             // the ball's height there (negative up)
+  std::int32_t clock = 0;          // frames from the shot to his touch
+  std::uint32_t goalkeeping = 0;   // his ability rescaled above 20
+  bool held = false;
+  std::int32_t out_speed = 0;      // sent on: the ball's speed the frame after
+  int out_bearing = 0;             // degrees off the line straight out of his goal (0 up the pitch, 90 along the line)
+  bool out_toward_line = false;    // heading back toward his goal line
+  float out_vertical = 0.0f;
+  // held, caught after, corner, throw-in, goal kick, goal, mate, opponent,
+  // rebound shot, other stop.
+  const char* outcome = "";
+};
+
 struct KeeperReport {
   MatchReport match;
   int holds[2] = {};     // entries into the holding state with the ball
@@ -55,6 +81,7 @@ struct KeeperReport {
   int shot_frames_near = 0;
   int shot_frames_near_still = 0;
   std::vector<KeeperCorner> corners;
+  std::vector<KeeperSave> saves;
   // Throws and kicks out of the hands let go from behind his own goal line,
   // and the farthest behind it one was let go (the keeper's distance).
   int releases_behind_line = 0;

@@ -128,6 +128,49 @@ class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
   }
 };
 
+// Hard shots just inside either post, too fast for a sure-handed keeper to
+// hold, are parried: the parry is turned round the post on the side of the
+// dive, so most go behind his line wide of the goal (a corner) and hardly
+// any goes in off him.
+TEST_P(KeeperDives, AHardShotParriedInsideThePostGoesRoundItNotIn) {
+  struct Case {
+    float side, height;
+  };
+  const Case cases[] = {{-780.0f, -150.0f}, {-640.0f, -300.0f}, {640.0f, -300.0f}, {780.0f, -150.0f},
+                        {-780.0f, -420.0f}, {780.0f, -420.0f}, {-700.0f, -220.0f}, {700.0f, -220.0f}};
+  const int rate = GetParam().fps_kind == 0 ? 60 : 50;
+  int parried = 0, in_off_him = 0, round_the_post = 0;
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKeeper, .x = kKeeperX, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
+    kvtest::give_humanoid_body(k);
+    std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[6];
+    w = (w & ~(0x7fu << 21)) | (90u << 21);  // goalkeeping 90
+    kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2500.0f, .facing = 0x8000});
+    strike({c.side, c.height, 0x6c00});
+    record_ball_touch(kShooter);
+    set_ball_state(kBallStateShot);
+    g_loose_ball.frames_since_touch = 1.0f;
+    bool touched = false;
+    for (int f = 0; f < 4 * rate; ++f) {
+      kvtest::run_scenario_frames(1);
+      if (g_ball_play.touch_ids[0] == kKeeper && !touched) {
+        touched = true;
+        if (g_ball_play.ball_owner != kKeeper) ++parried;
+      }
+      if (std::fabs(g_ball.m.x) > 13465.0f) {
+        if (touched && std::fabs(g_ball.m.z) < 939.0f) ++in_off_him;
+        if (touched && std::fabs(g_ball.m.z) >= 939.0f) ++round_the_post;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(parried, 8);
+  EXPECT_GE(round_the_post, 6);
+  EXPECT_LE(in_off_him, 1);
+}
+
 // Shots toward both corners of his goal, low, at middle height and high,
 // at two speeds, for three keeper heights: each brings a dive of the ball's
 // height band to the ball's side; at least half are met; he always

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "match/actions/shared/all_players.h"
+#include "match/ai/tactics/positioning_jobs.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -241,6 +242,45 @@ TEST_P(KeeperWithBall, AThrowReachesTheReceiver) {
   EXPECT_LT(nearest, 400.0f);
   EXPECT_NE(k.action_state, kActKeeperThrow);
   EXPECT_NE(k.action_state, kActKeeperHolding);
+}
+
+// The throw tells the opponents who man-mark its receiver to think again
+// about their places on the frame it leaves his hands; a man marking
+// someone else, and a team-mate on a marking job, are left alone.
+TEST_P(KeeperWithBall, TheThrowTellsTheReceiversMarkersToThinkAgain) {
+  MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
+  k.action_state = kActKeeperThrow;
+  k.sub_state = static_cast<std::uint16_t>(KeeperThrowStep::kChoose);
+  keeper_fields::throw_receiver(&k) = 4;
+  MatchPlayer& r = g_match_players.slots[4];
+  r.x = -8500.0f;
+  r.z = 800.0f;
+  r.action_state = kActStand;
+  struct Marker {
+    std::uint8_t id, target;
+    bool flagged;
+  };
+  const Marker markers[] = {{15, 4, true}, {16, 4, true}, {17, 5, false}, {6, 4, false}};
+  kvtest::refresh_player_geometry();
+  // The markers' jobs are held paused, so that the dispatcher neither hands
+  // them other jobs nor takes up their flags.
+  bool thrown = false;
+  for (int i = 0; i < 6 * fps() && !thrown; ++i) {
+    for (const Marker& m : markers) {
+      MatchPlayer& q = g_match_players.slots[m.id];
+      q.job = 39;  // man-marking
+      q.job_bytes[1] = m.target;
+      q.job_bytes[7] = 100;  // the job pause countdown
+      q.rethink_flags &= ~kRethinkMarkers;
+    }
+    kvtest::run_scenario_frames(1);
+    thrown = g_ball_play.ball_owner != kKeeper && g_ball.m.speed > 0;
+  }
+  ASSERT_TRUE(thrown);
+  for (const Marker& m : markers) {
+    SCOPED_TRACE(static_cast<int>(m.id));
+    EXPECT_EQ((g_match_players.slots[m.id].rethink_flags & kRethinkMarkers) != 0, m.flagged);
+  }
 }
 
 // A long throw to a team-mate 20 to 30 metres out toward a touch line comes

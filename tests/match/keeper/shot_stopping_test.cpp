@@ -66,6 +66,10 @@ struct Outcome {
   // on the frame he chose it.
   std::uint16_t side_save = 0, turn_step = 0;
   float rate = 0.0f;
+  // Parried in the reflex save: how far the ball's way off his hands lies
+  // from his facing (angle_gap).
+  bool parried_in_stance = false;
+  int off_facing = 0;
 };
 
 class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
@@ -78,18 +82,18 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
 
   // The ball struck from (kShotX, side * 0.4) so that it crosses x = kKeeperX
   // at (side, height).
-  static void strike(const Shot& s) {
-    kvtest::strike_through_line({.from_x = kShotX, .from_z = s.side * 0.4f, .line_x = kKeeperX, .side = s.side,
+  static void strike(const Shot& s, float from_x = kShotX) {
+    kvtest::strike_through_line({.from_x = from_x, .from_z = s.side * 0.4f, .line_x = kKeeperX, .side = s.side,
                                  .height = s.height, .speed = s.speed, .lowest_vertical_speed = -9000.0f});
   }
 
-  static Outcome play(const Shot& s, int centimetres, float keeper_z = 0.0f) {
+  static Outcome play(const Shot& s, int centimetres, float keeper_z = 0.0f, float from_x = kShotX) {
     MatchPlayer& k = kvtest::place_scenario_player(
         {.id = kKeeper, .x = kKeeperX, .z = keeper_z, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
     kvtest::give_humanoid_body(k);
     kvtest::set_body_height(k, centimetres);
-    kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2000.0f, .facing = 0x8000});
-    strike(s);
+    kvtest::place_scenario_player({.id = kShooter, .x = from_x + 300.0f, .z = 2000.0f, .facing = 0x8000});
+    strike(s, from_x);
     record_ball_touch(kShooter);
     set_ball_state(kBallStateShot);
     g_loose_ball.frames_since_touch = 1.0f;
@@ -113,6 +117,11 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
         motion_contact_point(&k, motion_of_keeper(k), 2 * key_half(k), k.facing, mirror_of(k));
         const float hand_side = g_bone_world_position.z - k.z;
         if (std::fabs(crossing_side) > 200.0f && hand_side * crossing_side < 0.0f) ++o.wrong_side;
+      }
+      if (g_ball_play.touch_ids[0] == kKeeper && !o.touched && k.action_state == kActKeeperStance &&
+          g_ball_play.ball_controller != kKeeper) {
+        o.parried_in_stance = true;
+        o.off_facing = static_cast<int>(angle_gap(g_ball.m.direction, k.facing));
       }
       if (g_ball_play.touch_ids[0] == kKeeper) o.touched = true;
       if (g_ball_play.ball_controller == kKeeper) o.held = true;
@@ -179,6 +188,29 @@ TEST_P(ShotStopping, ShotsWithinReachAreSavedAndHeRecovers) {
   }
   std::printf("%s: %d shots, %d save states, %d met (%d held)\n", GetParam().name, shots, states, met, caught);
   EXPECT_GE(2 * met, shots);
+}
+
+// Hard shots from close beside him, too fast to hold, met in his reflex
+// save while the shot is still quick: he palms the ball out in front of
+// him (within about 60 degrees of his facing) rather than along his line.
+TEST_P(ShotStopping, AQuickHardShotParriedInHisReflexSaveIsPalmedOutInFront) {
+  const float heights[] = {150.0f, 300.0f, 420.0f, 520.0f};
+  const float sides[] = {-400.0f, -250.0f, 250.0f, 400.0f};
+  int parried = 0, in_front = 0;
+  for (const float h : heights)
+    for (const float side : sides) {
+      SCOPED_TRACE(testing::Message() << "side " << side << " height " << h);
+      SetUp();
+      const Outcome o = play({side, h, 0x6c00}, 183, 0.0f, -11900.0f);
+      if (o.parried_in_stance) {
+        ++parried;
+        if (o.off_facing <= 43) ++in_front;
+      }
+      TearDown();
+    }
+  std::printf("%s: %d parried in the reflex save, %d out in front\n", GetParam().name, parried, in_front);
+  EXPECT_GE(parried, 8);
+  EXPECT_GE(2 * in_front, parried);
 }
 
 // A fast shot into the far corner while he stands out of position at the

@@ -489,7 +489,11 @@ TEST_P(KeptSaves, AFastShotTheKeeperSavesBecomesAHighlight) {
     ++kept;
     ASSERT_EQ(g_highlights.count, 1);
     const HighlightRow& row = g_highlights.rows[0];
-    EXPECT_GT(highlight_clip_rows(0), 30) << "the shot and the save are in the clip";
+    // The clip keeps a row every second frame from the strike to the frame it
+    // is kept (a parry out for a corner keeps it early): the shot and the
+    // save are in it.
+    EXPECT_GE(2 * highlight_clip_rows(0) + 2, o.frames_to_capture) << "the shot and the save are in the clip";
+    EXPECT_GT(2 * highlight_clip_rows(0), o.watch_from);
     if (o.caught_hard) {
       EXPECT_EQ(row.kind, kCaptureHold);
       EXPECT_EQ(row.category, 14) << "caught from a shot";

@@ -37,6 +37,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/keeper/keeper_with_ball.h"
 #include "match/motion/computer_input.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/restart_places.h"
@@ -382,3 +383,8 @@ void flag_markers_of(std::uint8_t id) {
     if (m.job == kJobMarking && m.job_bytes[1] == id) m.rethink_flags |= kRethinkMarkers;
   }
 }
+
+namespace {
+// The keeper's throw, below the marking jobs, reaches them through its call.
+const bool g_throw_call_installed = (set_throw_receiver_markers_call(flag_markers_of), true);
+}  // namespace
