@@ -17,6 +17,7 @@
 #include "match/core/controlled_players.h"
 #include "match/core/offside.h"
 #include "match/actions/contest/contact_judgement.h"
+#include "match/core/figure_bodies.h"
 #include "match/core/figure_motion.h"
 #include "match/core/fouls.h"
 #include "match/core/match_flow.h"
@@ -301,12 +302,30 @@ MatchObserver::MatchObserver(const ObserverOptions& o) {
   frame_bound_ = static_cast<std::uint64_t>(minutes) * 60u * static_cast<std::uint64_t>(report_.rate) * kFrameBoundFactor;
 }
 
+// The game builds its figures' models at the walk-out and every figure
+// takes its body (the skeleton the match's bone queries pose) from its
+// model; the observed match builds no models, so each figure gets the body
+// of the generated footballer, the one the game's models carry. Taking the
+// players again (at each restart and substitution) clears a body with no
+// model behind it, so a missing one is given again before every frame.
+// Without bodies every bone of a figure stood at his feet, and a ball
+// passing him above the ground never met his legs or his trunk.
+namespace {
+void give_missing_bodies() {
+  for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
+    const MatchPlayer& p = g_match_players.slots[slot];
+    if (p.motion_slot < kFigureBodies && g_figure_bodies.figures[p.motion_slot].nodes == 0) give_humanoid_body(p);
+  }
+}
+}  // namespace
+
 bool MatchObserver::step() {
   if (report_.ended || report_.frames >= frame_bound_) return false;
   if (lineup_rating_ > 0)
     for (int id = 1; id <= 22; ++id)
       if (g_match_players.slots[id].role_fitness == 0)
         g_match_players.slots[id].role_fitness = static_cast<std::uint8_t>(lineup_rating_);
+  give_missing_bodies();
   match_frame();
   draw_screen_fade();
   ++report_.frames;

@@ -230,3 +230,37 @@ TEST_F(BallContact, ParryLiftIsClampedUnlessTheBallRisesFast) {
 }
 
 }  // namespace
+
+// A shot driven across a defender's shin, its step straddling the shin, is
+// met by the loose-ball pass: just struck (the quick deflection, whatever
+// he offers) and later against a block (contact kind 3), at both rates. The
+// ball comes off him as a deflection with him its newest toucher.
+TEST_F(BallContact, AShotAcrossADefendersShinIsDeflected) {
+  struct Case {
+    float since;
+    std::uint8_t state, kind;
+  } cases[] = {{3.0f, 0, 0}, {20.0f, 12, 3}};
+  for (const int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (fps_kind == 0 ? "60 Hz" : "50 Hz") << " since " << c.since);
+      kvtest::reset_scenario(4242, fps_kind);
+      reset_keeper_contact_state();
+      MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
+      p.action_state = c.state;
+      p.contact_kind = c.kind;
+      const BoneWorldPosition foot = bone(p, 12), knee = bone(p, 4);
+      const float shin_x = (foot.x + knee.x) / 2.0f, shin_y = (foot.y + knee.y) / 2.0f, shin_z = (foot.z + knee.z) / 2.0f;
+      ASSERT_LT(shin_y, p.y - 60.0f) << "the shin stands above the ground";
+      const std::uint16_t across = 0x4000;  // toward -z
+      ball_through(shin_x, shin_y, shin_z - 20.0f, across, 25000, 105.0f);
+      g_loose_ball.frames_since_touch = c.since;
+      const float dx = g_ball.m.x - p.x, dz = g_ball.m.z - p.z;
+      p.ball_dist_sq = static_cast<std::uint32_t>(dx * dx + dz * dz);
+      p.ball_dist = static_cast<std::uint32_t>(std::sqrt(dx * dx + dz * dz));
+      loose_ball_contacts();
+      EXPECT_EQ(g_ball_play.touch_ids[0], kDefender);
+      EXPECT_EQ(g_ball.state, 11);
+      EXPECT_GT(angle_gap(g_ball.m.direction, across), 8u) << "direction " << g_ball.m.direction;
+    }
+  }
+}

@@ -14,6 +14,8 @@
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/bone_query.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/seed_scan.h"
 
@@ -155,6 +157,32 @@ TEST(MatchObserver, SameSeedRepeatsAtBothRates) {
   EXPECT_EQ(a60.teams[0].passes_tried, b60.teams[0].passes_tried);
   EXPECT_EQ(a50.end_hash, b50.end_hash);
   EXPECT_NE(a60.end_hash, a50.end_hash);
+}
+
+// The observed figures stand on their bodies as the game's built models give
+// them: knees and heads well above the feet, both at the kick-off and after
+// the players are taken again (each restart and substitution does it, and
+// clears a body no model stands behind), at both rates. A figure without a
+// body has every bone at his feet, and no ball above the ground ever meets
+// his legs or his trunk.
+TEST(MatchObserver, TheFiguresStandOnTheirBodies) {
+  for (const int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    kvtest::MatchObserver observer(kvtest::setup_observed_match(5, rate));
+    auto expect_bodies = [](const char* when) {
+      for (int id = 1; id <= 22; ++id) {
+        const MatchPlayer& p = g_match_players.slots[id];
+        EXPECT_LT(figure_bone_position(p, 4).y, p.y - 80.0f) << when << ": knee of " << id;
+        EXPECT_LT(figure_bone_position(p, 16).y, p.y - 300.0f) << when << ": head of " << id;
+      }
+    };
+    for (int i = 0; i < 600 && observer.step(); ++i) {
+    }
+    expect_bodies("in play");
+    setup_match_players();
+    ASSERT_TRUE(observer.step());
+    expect_bodies("taken again");
+  }
 }
 
 // With positions the observed squads are rated as the game's generated
