@@ -13,10 +13,10 @@
 
 namespace {
 
-// Seed 4 as kvmatch plays it: a pass runs out for a throw-in at both rates.
-kvtest::ObserverOptions options(int rate) {
+// A 5-minute match as kvmatch plays it, from seed 4 on.
+kvtest::ObserverOptions options(int rate, unsigned seed) {
   kvtest::ObserverOptions o;
-  o.seed = 4;
+  o.seed = seed;
   o.rate = rate;
   o.minutes = 5;
   o.positions = 1;
@@ -26,8 +26,14 @@ kvtest::ObserverOptions options(int rate) {
 TEST(PassOutTrace, ListsEveryPassOutForAThrowInWithoutMovingPlay) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    const kvtest::MatchReport plain = kvtest::observe_match(options(rate));
-    const kvtest::PassReport watched = kvtest::watch_passes(options(rate));
+    // The first seed from 4 on which a pass runs out for a throw-in (at most
+    // eight tried), so the check does not hang on one seed's draws.
+    unsigned seed = 4;
+    kvtest::MatchReport plain = kvtest::observe_match(options(rate, seed));
+    while (plain.out_by_touch[0][kvtest::kOutByPass] == 0 && seed < 11)
+      plain = kvtest::observe_match(options(rate, ++seed));
+    SCOPED_TRACE(seed);
+    const kvtest::PassReport watched = kvtest::watch_passes(options(rate, seed));
     EXPECT_EQ(plain.end_hash, watched.match.end_hash);
 
     // Every throw-in the observer puts down to a pass is one the watch saw
