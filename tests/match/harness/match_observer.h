@@ -124,6 +124,17 @@ struct ObserverOptions {
   int carry_trace = 0;
 };
 
+// A short match as kvmatch plays it: the squads carry their line-up
+// positions, as the game's do.
+inline ObserverOptions kvmatch_options(std::uint32_t seed, int rate, int minutes = 5) {
+  ObserverOptions o;
+  o.seed = seed;
+  o.rate = rate;
+  o.minutes = minutes;
+  o.positions = 1;
+  return o;
+}
+
 // Where a side's figures stood when the first kick-off's taker was named:
 // per line-up position, the formation set's depth and width, the place the
 // formation gives (formation_place) and the figure's place.

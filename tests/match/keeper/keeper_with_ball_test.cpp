@@ -72,6 +72,19 @@ class KeeperWithBall : public ::testing::TestWithParam<kvtest::RateCase> {
     keeper_catch_ball(&k);
     return k;
   }
+  // The keeper about to pick his throw to player 4, who stands free 3,500
+  // up the pitch.
+  static MatchPlayer& keeper_throwing_to_four() {
+    MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
+    k.action_state = kActKeeperThrow;
+    k.sub_state = static_cast<std::uint16_t>(KeeperThrowStep::kChoose);
+    keeper_fields::throw_receiver(&k) = 4;
+    MatchPlayer& r = g_match_players.slots[4];
+    r.x = -8500.0f;
+    r.z = 800.0f;
+    r.action_state = kActStand;
+    return k;
+  }
   static int fps() { return g_sim_rate.sim_fps; }
 };
 
@@ -217,14 +230,8 @@ TEST_P(KeeperWithBall, AClearanceWhileAPlayerIsDownGoesTowardTheTouchLine) {
 // ball toward the receiver, who goes to meet it; the keeper walks back to
 // his positioning when the motion ends.
 TEST_P(KeeperWithBall, AThrowReachesTheReceiver) {
-  MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
-  k.action_state = kActKeeperThrow;
-  k.sub_state = static_cast<std::uint16_t>(KeeperThrowStep::kChoose);
-  keeper_fields::throw_receiver(&k) = 4;
+  MatchPlayer& k = keeper_throwing_to_four();
   MatchPlayer& r = g_match_players.slots[4];
-  r.x = -8500.0f;
-  r.z = 800.0f;
-  r.action_state = kActStand;
   kvtest::refresh_player_geometry();
   bool thrown = false, received_state = false;
   float nearest = 1e9f;
@@ -248,14 +255,7 @@ TEST_P(KeeperWithBall, AThrowReachesTheReceiver) {
 // about their places on the frame it leaves his hands; a man marking
 // someone else, and a team-mate on a marking job, are left alone.
 TEST_P(KeeperWithBall, TheThrowTellsTheReceiversMarkersToThinkAgain) {
-  MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
-  k.action_state = kActKeeperThrow;
-  k.sub_state = static_cast<std::uint16_t>(KeeperThrowStep::kChoose);
-  keeper_fields::throw_receiver(&k) = 4;
-  MatchPlayer& r = g_match_players.slots[4];
-  r.x = -8500.0f;
-  r.z = 800.0f;
-  r.action_state = kActStand;
+  keeper_throwing_to_four();
   struct Marker {
     std::uint8_t id, target;
     bool flagged;

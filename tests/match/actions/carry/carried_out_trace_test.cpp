@@ -14,11 +14,7 @@ namespace {
 
 // A seed as kvmatch plays it (squads with their line-up positions).
 kvtest::MatchReport play(std::uint32_t seed, int rate, int trace) {
-  kvtest::ObserverOptions o;
-  o.seed = seed;
-  o.rate = rate;
-  o.minutes = 5;
-  o.positions = 1;
+  kvtest::ObserverOptions o = kvtest::kvmatch_options(seed, rate);
   o.carry_trace = trace;
   return kvtest::observe_match(o);
 }

@@ -12,15 +12,8 @@
 
 namespace {
 
-// Seed 1 as kvmatch plays it (squads with their line-up positions).
-kvtest::ObserverOptions seed_one(int rate) {
-  kvtest::ObserverOptions o;
-  o.seed = 1;
-  o.rate = rate;
-  o.minutes = 5;
-  o.positions = 1;
-  return o;
-}
+// Seed 1 as kvmatch plays it.
+kvtest::ObserverOptions seed_one(int rate) { return kvtest::kvmatch_options(1, rate); }
 
 TEST(ShotWatch, FollowsEveryShotsHeightAndWhereATouchedOneWentWithoutMovingPlay) {
   for (int rate : {60, 50}) {

@@ -13,27 +13,17 @@
 
 namespace {
 
-// A 5-minute match as kvmatch plays it, from seed 4 on.
-kvtest::ObserverOptions options(int rate, unsigned seed) {
-  kvtest::ObserverOptions o;
-  o.seed = seed;
-  o.rate = rate;
-  o.minutes = 5;
-  o.positions = 1;
-  return o;
-}
-
 TEST(PassOutTrace, ListsEveryPassOutForAThrowInWithoutMovingPlay) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
     // The first seed from 4 on which a pass runs out for a throw-in (at most
     // eight tried), so the check does not hang on one seed's draws.
     unsigned seed = 4;
-    kvtest::MatchReport plain = kvtest::observe_match(options(rate, seed));
+    kvtest::MatchReport plain = kvtest::observe_match(kvtest::kvmatch_options(seed, rate));
     while (plain.out_by_touch[0][kvtest::kOutByPass] == 0 && seed < 11)
-      plain = kvtest::observe_match(options(rate, ++seed));
+      plain = kvtest::observe_match(kvtest::kvmatch_options(++seed, rate));
     SCOPED_TRACE(seed);
-    const kvtest::PassReport watched = kvtest::watch_passes(options(rate, seed));
+    const kvtest::PassReport watched = kvtest::watch_passes(kvtest::kvmatch_options(seed, rate));
     EXPECT_EQ(plain.end_hash, watched.match.end_hash);
 
     // Every throw-in the observer puts down to a pass is one the watch saw
