@@ -8,6 +8,7 @@
 #include "core/fade.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_positions.h"
@@ -58,6 +59,10 @@ constexpr std::uint8_t kWidths[kLineupSize] = {52, 14, 38, 66, 90, 14, 38, 66, 9
 
 // The formation set's role bytes, place 0 (the keeper) first.
 constexpr int kBlockRoles = 21;
+
+// A mate within this reach of the carrier supports him; the support job.
+constexpr float kSupportReach = 15.0f * 256.0f;
+constexpr std::uint8_t kSupportJob = 8;
 
 // Same place: within this many units on both axes.
 constexpr float kSamePlace = 8.0f;
@@ -748,7 +753,7 @@ void MatchObserver::count_loose_ball_stands() {
 }
 
 void MatchObserver::count_attacking() {
-  constexpr float kMateNear = 15.0f * 256.0f;
+  constexpr float kMateNear = kSupportReach;
   constexpr float kRunnerSpeed = 4.0f;  // units a frame toward the goal
   const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
   const std::uint8_t* out = g_ball_play.out_of_possession;
@@ -852,6 +857,7 @@ void MatchObserver::count_attacking() {
       report_.alone_target_gap_sum += gap;
       if (gap <= kMateNear) report_.alone_target_near_frames += 1;
       count_alone_gait(m);
+      if (m.job == kSupportJob) count_alone_support(m, c);
     }
   }
   if (s * g_ball.m.x > 0.0f) {
@@ -878,6 +884,27 @@ void MatchObserver::count_attacking() {
       spell_snapshot_ += item;
     }
     if (spell_runner_) report_.long_spells_with_runner += 1;
+  }
+}
+
+// Where the nearest mate's support target came from: his base point (the
+// anchor it slides him by is put back as it stood, so the count moves no
+// play), his formation target as the dispatcher stored it this frame, and
+// his target.
+void MatchObserver::count_alone_support(const MatchPlayer& m, const MatchPlayer& carrier) {
+  TeamPositions& t = g_team_positions;
+  const int side = m.side & 1;
+  const float anchor_x = t.anchor_x[side], anchor_z = t.anchor_z[side];
+  float bx = 0.0f, bz = 0.0f;
+  compute_base_role_position(&m, bx, bz);
+  t.anchor_x[side] = anchor_x;
+  t.anchor_z[side] = anchor_z;
+  const float points[3][2] = {{bx, bz}, {m.target2_x, m.target2_z}, {m.target_x, m.target_z}};
+  report_.alone_support_frames += 1;
+  for (int k = 0; k < 3; ++k) {
+    const float gap = std::hypot(points[k][0] - carrier.x, points[k][1] - carrier.z);
+    report_.alone_support_gap_sum[k] += gap;
+    if (gap <= kSupportReach) report_.alone_support_near_frames[k] += 1;
   }
 }
 
@@ -1306,6 +1333,15 @@ std::string format_report(const MatchReport& r) {
     }
     std::snprintf(line, sizeof line, ", moving along the ball %.0f %%\n", per_cent(r.alone_far_trot_facing_ball_frames, far_trot));
     out += gaits + line;
+    const double m = r.alone_support_frames > 0 ? static_cast<double>(r.alone_support_frames) : 1.0;
+    std::snprintf(line, sizeof line,
+                  "alone: nearest in job 8 %.0f %%; to the carrier his base point %.0f (within 15 m %.0f %%), "
+                  "formation target %.0f (%.0f %%), target %.0f (%.0f %%)\n",
+                  per_cent(r.alone_support_frames, alone_frames), r.alone_support_gap_sum[0] / m,
+                  per_cent(r.alone_support_near_frames[0], r.alone_support_frames), r.alone_support_gap_sum[1] / m,
+                  per_cent(r.alone_support_near_frames[1], r.alone_support_frames), r.alone_support_gap_sum[2] / m,
+                  per_cent(r.alone_support_near_frames[2], r.alone_support_frames));
+    out += line;
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);

@@ -374,6 +374,16 @@ struct MatchReport {
   // over 2048 from his target, by his trot level (pressure_level as the
   // trot asks it, 0..4) with the frames his move angle lay within 16 of
   // the ball he watches.
+  // And where his target came from while he held the support job (8): his
+  // formation base point (his cells slid by the side's anchor), his
+  // formation target (the base shifted by the attack level, shaped by his
+  // role and zone, the tactics and the onside margin) and the target the
+  // job gives him (kept onside of the line ahead and spaced from his
+  // nearest mate): each one's distance to the carrier summed, and the
+  // frames it lay within 15 m of him.
+  std::uint64_t alone_support_frames = 0;
+  double alone_support_gap_sum[3] = {};
+  std::uint64_t alone_support_near_frames[3] = {};
   std::uint64_t alone_gait_frames[7] = {};
   std::uint64_t alone_far_trot_level_frames[5] = {};
   std::uint64_t alone_far_trot_facing_ball_frames = 0;
@@ -489,6 +499,7 @@ class MatchObserver {
   void count_aerial_duels();
   void count_defending();
   void count_alone_gait(const MatchPlayer& mate);
+  void count_alone_support(const MatchPlayer& mate, const MatchPlayer& carrier);
   void count_free_kick_distance();
   void count_attacking();
   void count_offside_marks();

@@ -93,10 +93,14 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_LE(notes, runnerless);
     EXPECT_GE(notes, runnerless - 1);
     EXPECT_LE(r.runnerless_spells_carrier_in_front, notes);
+    // The support job's share of the frames no mate is near the carrier,
+    // and of those the frames each of its points lay near him.
+    EXPECT_LE(r.alone_support_frames, r.carrier_frames - r.carrier_mate_near_frames);
+    for (std::uint64_t near : r.alone_support_near_frames) EXPECT_LE(near, r.alone_support_frames);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
                             "substitutions", "restarts not in own state", "throw-ins by touch", "corners by touch", "throw-ins carried out",
-                            "longest stall", "aerial duels",
+                            "longest stall", "aerial duels", "alone: nearest in job 8",
                             "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
