@@ -4,12 +4,16 @@
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
-//           [--fouls 1] [--skill L] [--support 1] [--carry 1|2]
+//           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
 // on top, with the clock counting the rate's own frames as in the game;
 // --teams gives the two squads' ability (1..99 each, 70 by default).
+// --formation gives the formation each side lays out: 0 the observer's own
+// four-four-two (the default), 1..3 a main formation row of the game's team
+// data, as the game's side set-up lays a team's row out: 1 the default row,
+// 2 team 220's, 3 team 219's (the three shapes our generated teams play).
 // --strategy names the teams (base ids 0..201 of the generated data, 70 and
 // 71 by default; -1 for none) whose strategy rows the sides play by: their
 // play percentages, direction preferences and key players.
@@ -100,7 +104,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
-               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2]\n");
+               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] "
+               "[--formation A,B]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -226,6 +231,10 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--strategy") == 0 && read_side_pair(value, 0, 201, true, pair)) {
       o.strategy_team[0] = static_cast<int>(pair[0]);
       o.strategy_team[1] = static_cast<int>(pair[1]);
+    } else if (std::strcmp(arg, "--formation") == 0 &&
+               read_side_pair(value, 0, kvtest::kFormationRowChoices, false, pair)) {
+      o.formation_row[0] = static_cast<int>(pair[0]);
+      o.formation_row[1] = static_cast<int>(pair[1]);
     } else if (std::strcmp(arg, "--teams") == 0 && read_side_pair(value, 1, 99, false, pair)) {
       o.team_ability[0] = static_cast<std::uint32_t>(pair[0]);
       o.team_ability[1] = static_cast<std::uint32_t>(pair[1]);

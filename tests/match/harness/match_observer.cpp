@@ -80,23 +80,57 @@ constexpr int kFrameBoundFactor = 4;
 
 int g_bad_ids = 0;
 
-void build_formation(int team) {
+// The teams whose main formation rows the game's team data keeps for its
+// fixed-data teams, by formation choice 1..3: the default row, team 220's
+// and team 219's (the three shapes our generated teams play).
+constexpr TeamId kFormationRowTeams[kFormationRowChoices] = {202, 220, 219};
+// A tactics row: the roles, depths and widths of places 1..10; the block:
+// the nine run bytes a place, the mentality, marking kind and marked
+// opponent bytes of places 0..10.
+constexpr int kRowRoles = 0, kRowDepths = 10, kRowWidths = 20, kRowMentality = 52;
+constexpr int kBlockRuns = 32, kRunBytes = 9, kBlockMentality = 131, kBlockMarkKind = 142, kBlockMarked = 153;
+constexpr std::uint8_t kNoMarking = 1, kNoMarkedPlace = 255;
+
+// The outfield places' depths, widths and roles of the set: the
+// observer's own four-four-two, or (choice 1..3) a main formation row of the
+// game's team data with its runs, mentality and no marking, as the game's
+// side set-up lays a team's row out.
+void build_formation(int team, int choice) {
   SideMatchSetup& setup = g_team_data.setups[team];
   setup.formation = 0;
+  std::uint8_t roles[kLineupSize], depths[kLineupSize], widths[kLineupSize];
+  std::copy(std::begin(kRoles), std::end(kRoles), roles);
+  std::copy(std::begin(kDepths), std::end(kDepths), depths);
+  std::copy(std::begin(kWidths), std::end(kWidths), widths);
+  std::uint8_t* block = setup.formation_blocks[0];
+  if (choice >= 1 && choice <= kFormationRowChoices) {
+    const TeamId id = kFormationRowTeams[choice - 1];
+    const std::uint8_t* row = team_tactics_row(0, id);
+    for (int i = 1; i < kLineupSize; ++i) {
+      roles[i] = row[kRowRoles + i - 1];
+      depths[i] = row[kRowDepths + i - 1];
+      widths[i] = row[kRowWidths + i - 1];
+    }
+    for (int k = 0; k < kLineupSize; ++k)
+      for (int d = 0; d < kRunBytes; ++d)
+        block[kBlockRuns + kRunBytes * k + d] = static_cast<std::uint8_t>(team_run_flag(id, k, d, 0));
+    std::copy(row + kRowMentality, row + kRowMentality + kLineupSize, block + kBlockMentality);
+    std::fill(block + kBlockMarkKind, block + kBlockMarkKind + kLineupSize, kNoMarking);
+    std::fill(block + kBlockMarked, block + kBlockMarked + kLineupSize, kNoMarkedPlace);
+  }
   // The set is laid out as the game's side set-up writes it: its valid
   // byte, the outfield places' depths and widths, the role bytes (the
   // kick-off gives the figures their roles, and the line-up its ratings,
   // from them), with the current places and roles copied out.
-  std::uint8_t* block = setup.formation_blocks[0];
   block[0] = 1;
   for (int i = 0; i < kLineupSize; ++i) {
-    setup.roles[0][i] = kRoles[i];
-    setup.current_roles[i] = kRoles[i];
-    block[kBlockRoles + i] = kRoles[i];
+    setup.roles[0][i] = roles[i];
+    setup.current_roles[i] = roles[i];
+    block[kBlockRoles + i] = roles[i];
   }
   for (int i = 1; i < kLineupSize; ++i) {
-    setup.places[i - 1] = block[i] = kDepths[i];
-    setup.places[10 + i - 1] = block[10 + i] = kWidths[i];
+    setup.places[i - 1] = block[i] = depths[i];
+    setup.places[10 + i - 1] = block[10 + i] = widths[i];
   }
 }
 
@@ -129,7 +163,7 @@ void give_play_settings(int team, int strategy_team) {
     writers::write_strategy_settings(strategy_team, setup.strategy);
     int keys[3] = {-1, -1, -1};
     for (int place = 1; place < kLineupSize; ++place) {
-      const int line = role_line(kRoles[place]);
+      const int line = role_line(setup.current_roles[place]);
       if (line == 3 && keys[0] < 0) keys[0] = place;
       else if (line == 3 && keys[2] < 0) keys[2] = place;
       else if (line == 2 && keys[1] < 0) keys[1] = place;
@@ -274,7 +308,7 @@ void setup_observed_match(const ObserverOptions& o) {
     for (int slot = 0; slot < kSquadSize; ++slot)
       for (int w = 0; w < 7; ++w)
         for (int b : {0, 7, 14, 21}) set_squad_ability(team, slot, w, b, o.team_ability[team]);
-    build_formation(team);
+    build_formation(team, o.formation_row[team]);
     give_play_settings(team, o.strategy_team[team]);
     const std::vector<std::uint8_t>& stored = o.setup_record[team];
     if (stored.size() == kTeamRecordSize) apply_team_record_to_side(team, stored.data(), 1);

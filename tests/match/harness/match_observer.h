@@ -77,6 +77,9 @@ struct MatchPlayer;
 
 namespace kvtest {
 
+// The main formation rows of the game's team data a side may play.
+inline constexpr int kFormationRowChoices = 3;
+
 struct ObserverOptions {
   std::uint32_t seed = 1;
   // 60 or 50 frames per second.
@@ -90,6 +93,10 @@ struct ObserverOptions {
   // sides play by: their play percentages and key players' kinds and
   // chances; -1 leaves a side without them (every setting 0).
   int strategy_team[2] = {70, 71};
+  // The formation each side lays out: 0 the observer's own four-four-two;
+  // 1..3 a main formation row of the game's team data (the default row,
+  // team 220's, team 219's: the three shapes our generated teams play).
+  int formation_row[2] = {0, 0};
   // The match's injuries option (0 off).
   int injuries = 0;
   // 1: the injury watch presses the skip button through every scene of a

@@ -18,6 +18,8 @@
 #include "match/motion/bone_query.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/seed_scan.h"
+#include "match/core/team_data.h"
+#include "modes/team_tactics.h"
 
 namespace {
 
@@ -161,6 +163,38 @@ TEST(MatchObserver, SameSeedRepeatsAtBothRates) {
   EXPECT_EQ(a60.teams[0].passes_tried, b60.teams[0].passes_tried);
   EXPECT_EQ(a50.end_hash, b50.end_hash);
   EXPECT_NE(a60.end_hash, a50.end_hash);
+}
+
+// A side told to play a formation row of the game's team data lays it out
+// as the game's own side set-up lays that team's row out: the places, the
+// roles, the runs, the mentality and the marking bytes of the set, and the
+// current places and roles copied out. The other side keeps the observer's
+// own four-four-two.
+TEST(MatchObserver, AFormationRowIsLaidOutAsTheGamesSideSetUpLaysItOut) {
+  // The set's bytes up to its strategy bytes, which the strategy rows fill.
+  constexpr std::size_t kLaidOutBytes = 164;
+  struct Case {
+    int choice;
+    TeamId team;
+  };
+  const Case cases[] = {{1, 202}, {2, 220}, {3, 219}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    kvtest::ObserverOptions o;
+    o.formation_row[0] = c.choice;
+    kvtest::setup_observed_match(o);
+    const SideMatchSetup observed = g_team_data.setups[0];
+    const SideMatchSetup own = g_team_data.setups[1];
+    set_side_match_setup(0, c.team);
+    const SideMatchSetup& game = g_team_data.setups[0];
+    EXPECT_EQ(observed.formation, 0);
+    for (std::size_t i = 0; i < kLaidOutBytes; ++i)
+      EXPECT_EQ(observed.formation_blocks[0][i], game.formation_blocks[0][i]) << "set byte " << i;
+    EXPECT_TRUE(std::equal(std::begin(observed.places), std::end(observed.places), std::begin(game.places)));
+    EXPECT_TRUE(std::equal(std::begin(observed.current_roles), std::end(observed.current_roles),
+                           std::begin(game.current_roles)));
+    EXPECT_FALSE(std::equal(std::begin(own.places), std::end(own.places), std::begin(game.places)));
+  }
 }
 
 // The observed figures stand on their bodies as the game's built models give
