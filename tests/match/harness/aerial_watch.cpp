@@ -286,6 +286,64 @@ struct LostHeadPoints {
   }
 };
 
+// The aerial duels as the match report counts them (men of both sides in
+// the jump states at once), each listed at its first touch: the two men,
+// where each stood in his jump, and who touched the ball first, in what
+// state; the closing lines count the first touches by kind.
+struct DuelList {
+  bool on = false, awaits = false;
+  std::uint32_t from = 0;
+  std::uint8_t men[2] = {0, 0};
+  std::uint8_t states[2] = {0, 0};
+  std::uint16_t subs[2] = {0, 0};
+  std::map<std::string, int> first_touches;
+  static std::uint8_t first_up(int side) {
+    for (std::uint8_t id = first_id_of_side(side); id < first_id_of_side(side) + kPlayersPerSide; ++id)
+      if (jump_state(player_by_id(id).action_state)) return id;
+    return 0;
+  }
+  void step(std::uint32_t frame, bool playing) {
+    const std::uint8_t a = playing ? first_up(0) : 0, b = playing ? first_up(1) : 0;
+    const bool duel = a != 0 && b != 0;
+    if (duel && !on) {
+      awaits = true;
+      from = frame;
+      men[0] = a;
+      men[1] = b;
+      for (int k = 0; k < 2; ++k) {
+        states[k] = player_by_id(men[k]).action_state;
+        subs[k] = player_by_id(men[k]).sub_state;
+      }
+    }
+    on = duel;
+    if (!awaits) return;
+    if (!playing) {
+      awaits = false;
+      first_touches["play stopped"] += 1;
+      return;
+    }
+    if (g_loose_ball.frames_since_touch > 1.0f) return;
+    awaits = false;
+    const std::uint8_t t = g_ball_play.touch_ids[0];
+    if (t < 1 || t > 22) return;
+    const MatchPlayer& m = player_by_id(t);
+    const bool one_of_them = t == men[0] || t == men[1];
+    std::string kind = one_of_them ? (jump_state(m.action_state) ? "headed by one of its men" : "one of its men, landed")
+                       : m.side == player_by_id(men[0]).side ? "a team-mate of the first man"
+                                                             : "a team-mate of the second man";
+    if (!one_of_them) kind += is_keeper_id(t) ? " (the keeper)" : "";
+    char st[16];
+    std::snprintf(st, sizeof st, " in %u", m.action_state);
+    if (!one_of_them || !jump_state(m.action_state)) kind += st;
+    first_touches[kind] += 1;
+    std::printf("DU f%u men p%u (%u.%u at the start, now %u.%u) and p%u (%u.%u, now %u.%u): +%u first touch p%u %u.%u, %s\n",
+                from, men[0], states[0], subs[0], player_by_id(men[0]).action_state,
+                player_by_id(men[0]).sub_state, men[1], states[1], subs[1],
+                player_by_id(men[1]).action_state, player_by_id(men[1]).sub_state, frame - from, t, m.action_state,
+                m.sub_state, kind.c_str());
+  }
+};
+
 }  // namespace
 
 MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follow_from, std::uint8_t follow_id) {
@@ -294,6 +352,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   HighBall h;
   LostHeadPoints lost;
   ContestTally contests;
+  DuelList duels;
   std::uint32_t frame = 0;
   std::uint8_t last_toucher = 255;
   float last_since = 1e9f;
@@ -305,6 +364,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
     const bool fresh = g_loose_ball.frames_since_touch < last_since || toucher != last_toucher;
     last_since = g_loose_ball.frames_since_touch;
     last_toucher = toucher;
+    duels.step(frame, in_play());
     if (!in_play()) {
       if (h.on) finish(h, frame, "stopped", 255);
       h.on = false;
@@ -354,6 +414,8 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   std::printf("contested high balls %d: no man up %d, one %d, two or more %d; the men within reach kept out:\n",
               contests.balls, contests.by_jumps[0], contests.by_jumps[1], contests.by_jumps[2]);
   for (const auto& [why, n] : contests.kept_out) std::printf("  %4d %s\n", n, why.c_str());
+  std::printf("aerial duels by their first touch:\n");
+  for (const auto& [kind, n] : duels.first_touches) std::printf("  %4d %s\n", n, kind.c_str());
   // Seconds, so that the two rates compare.
   const auto secs = [](long frames, int men) {
     return men > 0 ? static_cast<double>(frames) / men / g_sim_rate.sim_fps : 0.0;
