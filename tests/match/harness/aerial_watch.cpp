@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "match/actions/shared/ability_scaling.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -40,9 +41,17 @@ struct ManTrack {
   std::uint8_t last_state = 255;
   std::uint16_t last_sub = 0xffff;
   bool jumped = false;  // his jumping motion ran (36 or 37 from sub-state 3 on)
-  // The jump state and sub-state he was handed from to a volley state, or 0.
+  // The jump state and sub-state he was handed from to a volley state, or 0,
+  // and the volley state and sub-state he was handed to.
   std::uint8_t handed_state = 0;
   std::uint16_t handed_sub = 0;
+  std::uint8_t volley_state = 0;
+  std::uint16_t volley_sub = 0;
+  // The plan's frames, counted from the kick (-1 when not seen): when he
+  // came into the jump states, when his jumping motion began and when he
+  // was handed to the volley; and at his coming in, the frames until the
+  // ball comes down to the height his head reaches in a jump.
+  int in_at = -1, up_at = -1, handed_at = -1, reach_in = -1;
 };
 
 struct HighBall {
@@ -64,7 +73,28 @@ struct ContestTally {
   int balls = 0;
   int by_jumps[3] = {0, 0, 0};
   std::map<std::string, int> kept_out;
+  // The plan's timing, in frames summed over the men within reach: those
+  // who jumped (from coming in to going up, and from going up to the ball
+  // at their reach), and those handed to a volley as they came in or later
+  // in the plan (the ball's frames to their reach at the hand-over).
+  struct Timing {
+    int men = 0;
+    long first = 0, second = 0;
+  };
+  Timing jumped, handed_in, handed_later;
 };
+
+// The frames until the predicted ball, falling, comes down to the height a
+// man's head reaches in a jump (48 lower for all but his side's active
+// player), or -1 when it does not within the prediction.
+int frames_to_jump_reach(const MatchPlayer& m) {
+  const bool active = g_active_player_pair[m.side & 1].active == m.id;
+  const auto reach = static_cast<float>(scale_by_ability(&m, -544) + (active ? 0 : 48));
+  const BallPrediction& p = g_ball.prediction;
+  for (int i = 0; i < kPredictionFrames; ++i)
+    if (p.y[i] > reach && p.vertical_speed[i] >= 0.0f) return i;
+  return -1;
+}
 
 bool in_play() {
   return g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
@@ -102,10 +132,21 @@ void follow(HighBall& h, std::uint32_t frame) {
   for (std::uint8_t id = 1; id <= 22; ++id) {
     const MatchPlayer& m = player_by_id(id);
     ManTrack& t = h.men[id];
-    if (jump_state(m.action_state) && m.sub_state >= 3) t.jumped = true;
+    const int at = static_cast<int>(frame - h.kick_frame);
+    if (jump_state(m.action_state) && t.in_at < 0) {
+      t.in_at = at;
+      t.reach_in = frames_to_jump_reach(m);
+    }
+    if (jump_state(m.action_state) && m.sub_state >= 3) {
+      t.jumped = true;
+      if (t.up_at < 0) t.up_at = at;
+    }
     if (jump_state(t.last_state) && volley_state(m.action_state) && t.handed_state == 0) {
       t.handed_state = t.last_state;
       t.handed_sub = t.last_sub;
+      t.volley_state = m.action_state;
+      t.volley_sub = m.sub_state;
+      t.handed_at = at;
     }
     if (m.action_state != t.last_state || m.sub_state != t.last_sub) {
       char buf[32];
@@ -135,18 +176,32 @@ void list_contest(HighBall& h, ContestTally& tally) {
     if (d > kContestReach) continue;
     const ManTrack& t = h.men[id];
     char why[64];
+    char frames[96] = "";
+    if (t.jumped && t.in_at >= 0 && t.up_at >= 0 && t.reach_in >= 0) {
+      tally.jumped.men += 1;
+      tally.jumped.first += t.up_at - t.in_at;
+      tally.jumped.second += t.in_at + t.reach_in - t.up_at;
+    } else if (!t.jumped && t.handed_state != 0 && t.in_at >= 0 && t.reach_in >= 0) {
+      ContestTally::Timing& k = t.handed_sub == 0 ? tally.handed_in : tally.handed_later;
+      k.men += 1;
+      k.first += t.handed_at - t.in_at;
+      k.second += t.in_at + t.reach_in - t.handed_at;
+    }
     if (t.jumped) {
       std::snprintf(why, sizeof why, "jumped");
+      std::snprintf(frames, sizeof frames, " (in %d, reach in %d, up %d)", t.in_at, t.reach_in, t.up_at);
       jumps += 1;
     } else if (t.handed_state != 0) {
       std::snprintf(why, sizeof why, "handed %u.%s to volley", t.handed_state, t.handed_sub == 0 ? "0" : "1+");
+      std::snprintf(frames, sizeof frames, " (in %d, reach in %d, handed %d to %u.%u)", t.in_at, t.reach_in,
+                    t.handed_at, t.volley_state, t.volley_sub);
     } else {
       const bool active = g_active_player_pair[m.side & 1].active == id;
       std::snprintf(why, sizeof why, "never up: st %u %s as%u", m.action_state, active ? "active" : "other",
                     active ? m.aerial_step : 0);
     }
     if (!t.jumped) tally.kept_out[why] += 1;
-    std::printf("  p%u %.0f %s", id, d, why);
+    std::printf("  p%u %.0f %s%s", id, d, why, frames);
   }
   std::printf("\n");
   tally.by_jumps[std::min(jumps, 2)] += 1;
@@ -231,6 +286,64 @@ struct LostHeadPoints {
   }
 };
 
+// The aerial duels as the match report counts them (men of both sides in
+// the jump states at once), each listed at its first touch: the two men,
+// where each stood in his jump, and who touched the ball first, in what
+// state; the closing lines count the first touches by kind.
+struct DuelList {
+  bool on = false, awaits = false;
+  std::uint32_t from = 0;
+  std::uint8_t men[2] = {0, 0};
+  std::uint8_t states[2] = {0, 0};
+  std::uint16_t subs[2] = {0, 0};
+  std::map<std::string, int> first_touches;
+  static std::uint8_t first_up(int side) {
+    for (std::uint8_t id = first_id_of_side(side); id < first_id_of_side(side) + kPlayersPerSide; ++id)
+      if (jump_state(player_by_id(id).action_state)) return id;
+    return 0;
+  }
+  void step(std::uint32_t frame, bool playing) {
+    const std::uint8_t a = playing ? first_up(0) : 0, b = playing ? first_up(1) : 0;
+    const bool duel = a != 0 && b != 0;
+    if (duel && !on) {
+      awaits = true;
+      from = frame;
+      men[0] = a;
+      men[1] = b;
+      for (int k = 0; k < 2; ++k) {
+        states[k] = player_by_id(men[k]).action_state;
+        subs[k] = player_by_id(men[k]).sub_state;
+      }
+    }
+    on = duel;
+    if (!awaits) return;
+    if (!playing) {
+      awaits = false;
+      first_touches["play stopped"] += 1;
+      return;
+    }
+    if (g_loose_ball.frames_since_touch > 1.0f) return;
+    awaits = false;
+    const std::uint8_t t = g_ball_play.touch_ids[0];
+    if (t < 1 || t > 22) return;
+    const MatchPlayer& m = player_by_id(t);
+    const bool one_of_them = t == men[0] || t == men[1];
+    std::string kind = one_of_them ? (jump_state(m.action_state) ? "headed by one of its men" : "one of its men, landed")
+                       : m.side == player_by_id(men[0]).side ? "a team-mate of the first man"
+                                                             : "a team-mate of the second man";
+    if (!one_of_them) kind += is_keeper_id(t) ? " (the keeper)" : "";
+    char st[16];
+    std::snprintf(st, sizeof st, " in %u", m.action_state);
+    if (!one_of_them || !jump_state(m.action_state)) kind += st;
+    first_touches[kind] += 1;
+    std::printf("DU f%u men p%u (%u.%u at the start, now %u.%u) and p%u (%u.%u, now %u.%u): +%u first touch p%u %u.%u, %s\n",
+                from, men[0], states[0], subs[0], player_by_id(men[0]).action_state,
+                player_by_id(men[0]).sub_state, men[1], states[1], subs[1],
+                player_by_id(men[1]).action_state, player_by_id(men[1]).sub_state, frame - from, t, m.action_state,
+                m.sub_state, kind.c_str());
+  }
+};
+
 }  // namespace
 
 MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follow_from, std::uint8_t follow_id) {
@@ -239,6 +352,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   HighBall h;
   LostHeadPoints lost;
   ContestTally contests;
+  DuelList duels;
   std::uint32_t frame = 0;
   std::uint8_t last_toucher = 255;
   float last_since = 1e9f;
@@ -250,6 +364,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
     const bool fresh = g_loose_ball.frames_since_touch < last_since || toucher != last_toucher;
     last_since = g_loose_ball.frames_since_touch;
     last_toucher = toucher;
+    duels.step(frame, in_play());
     if (!in_play()) {
       if (h.on) finish(h, frame, "stopped", 255);
       h.on = false;
@@ -299,6 +414,20 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   std::printf("contested high balls %d: no man up %d, one %d, two or more %d; the men within reach kept out:\n",
               contests.balls, contests.by_jumps[0], contests.by_jumps[1], contests.by_jumps[2]);
   for (const auto& [why, n] : contests.kept_out) std::printf("  %4d %s\n", n, why.c_str());
+  std::printf("aerial duels by their first touch:\n");
+  for (const auto& [kind, n] : duels.first_touches) std::printf("  %4d %s\n", n, kind.c_str());
+  // Seconds, so that the two rates compare.
+  const auto secs = [](long frames, int men) {
+    return men > 0 ? static_cast<double>(frames) / men / g_sim_rate.sim_fps : 0.0;
+  };
+  const ContestTally::Timing& j = contests.jumped;
+  const ContestTally::Timing& hi = contests.handed_in;
+  const ContestTally::Timing& hl = contests.handed_later;
+  std::printf("jump plan timing: %d jumped, up %.2f s after coming in and %.2f s before the ball at his reach; "
+              "%d handed to a volley as they came in, %.2f s before it; %d handed later, %.2f s after coming in "
+              "and %.2f s before it\n",
+              j.men, secs(j.first, j.men), secs(j.second, j.men), hi.men, secs(hi.second, hi.men), hl.men,
+              secs(hl.first, hl.men), secs(hl.second, hl.men));
   std::printf("head-height points %d taken in the run to the ball, %d farther 0.6 s later (taken in a reverse turn %d, "
               "in a running turn %d)\n",
               lost.chosen, lost.farther, lost.from_reverse_turn, lost.from_running_turn);

@@ -147,7 +147,10 @@ void run_to_ball_step(MatchPlayer* p, float dx, float dz, int touch_kind, std::i
   }
   if (use_tight_locomotion(p, T, p->ball_angle, dist)) locomotion_mode(p) = kShield;
   const auto V = static_cast<std::int32_t>(static_cast<float>(dist) * sim_rate_factor());
-  const std::int16_t mode = locomotion_mode(p);
+  // The computer below the match's skill 2 never breaks into the sprint: its
+  // sprint-in runs as the steady run (the mode kept stays the sprint-in).
+  std::int16_t mode = locomotion_mode(p);
+  if (mode == kSprintIn && p->control_kind == 1 && match_level() < 2) mode = kSteadyRun;
   if (mode >= kTurningRun && mode <= kSteer && carrier_speed_under_pressure(p, T, V)) {
     hand_over_on_ball(p);
     return;

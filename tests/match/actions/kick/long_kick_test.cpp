@@ -13,6 +13,8 @@
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
+#include "match/ai/decisions/computer_decisions.h"
 
 namespace {
 
@@ -138,6 +140,54 @@ TEST(KickerRun, RunsTowardTheMeetingPointAndDashButtonsEndIt) {
     run_to_ball_step(&p, 0.0f, 0.0f, 0, -419);
     EXPECT_EQ(p.action_state, 1) << rate;
   }
+}
+
+// A kicker in his full run, lined up with a still ball far ahead, sprints
+// in; a computer player of the match's own side below skill 2 keeps his
+// full run instead, and another computer kind sprints at any skill.
+TEST(KickerRun, TheSprintInIsAFullRunForTheComputerBelowSkillTwo) {
+  struct Case {
+    const char* name;
+    std::uint8_t control_kind;
+    std::uint8_t skill;
+    bool sprints;
+  };
+  const Case cases[] = {{"computer, skill 0", 1, 0, false},
+                        {"computer, skill 1", 1, 1, false},
+                        {"computer, skill 2", 1, 2, true},
+                        {"computer, skill 5", 1, 5, true},
+                        {"other computer kind, skill 0", 2, 0, true}};
+  for (int rate = 0; rate < 2; ++rate) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at rate " << rate);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      kvtest::reset_scenario(5, rate);
+      g_computer_players.skill_setting = c.skill;
+      kvtest::place_ball_held_path(4000.0f, kBallRestHeight, 0.0f, 0, 0);
+      g_loose_ball.frames_since_touch = 120.0f;
+      MatchPlayer& p = kvtest::place_scenario_player(
+          {.id = kMidfielder, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 6400, .motion = 182, .action_state = 38});
+      p.control_kind = c.control_kind;
+      p.move_angle = 0;
+      p.top_speed = 8142;
+      g_active_player_pair[0] = {.active = kMidfielder, .second = 255};
+      kvtest::refresh_player_geometry();
+      bool sprint_motion = false;
+      std::int32_t fastest = 0;
+      for (int i = 0; i < 30; ++i) {
+        kvtest::refresh_player_geometry();
+        advance_motion(motion_player_of(p));
+        run_to_ball_step(&p, 0.0f, 0.0f, 0, -419);
+        move_player_by_speed(&p);
+        sprint_motion = sprint_motion || motion_player_of(p)->motion_id == 20;
+        fastest = std::max(fastest, p.speed);
+      }
+      EXPECT_EQ(sprint_motion, c.sprints);
+      EXPECT_EQ(fastest > 6656, c.sprints) << fastest;
+    }
+  }
+  kvtest::reset_motion_world();
 }
 
 }  // namespace
