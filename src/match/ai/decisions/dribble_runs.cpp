@@ -15,6 +15,7 @@
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
 #include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
 #include "match/motion/computer_input.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
@@ -250,35 +251,60 @@ bool plan_dribble_run(MatchPlayer* p) {
     run = 0;
     return false;
   }
-  if (run <= 4 || (run >= 5 && run <= 17)) {
-    run_to(p, w, direction_sector_value(p->facing) < kFreeDash ? 1 : 0);
-    if (run >= 5) run = 0;
-    return true;
-  }
-  if (run >= 18 && run <= 20) {
-    run_to(p, turn_toward(outward(p), w, 0x2000), 1);
-    return true;
-  }
-  if (run >= 34 && run <= 36) {
-    run_to(p, turn_toward(inward(p), w, 0x2000), 1);
-    return true;
-  }
-  if (run >= 50 && run <= 52) {
-    run_to(p, p->goal_angle, 1);
-    return true;
-  }
-  if (run >= 66 && run <= 128) {
-    run_to(p, w - 0x8000u, 1);
-    if (run >= 69) run = 0;
-    return true;
-  }
-  // A burst just started (129) goes on along the facing as its next frames
-  // do.
-  if (run >= 129 && run <= 132) {
-    if (az(p) <= 7193) {
+  // The low nibble counts the frames n since the run began (every run starts
+  // at 1 and the computer input adds one a frame). A run's rows last three
+  // frames of 60 Hz after its start, as many as that time holds at the
+  // running rate; the straight run goes on for one frame more and then ends.
+  const int kind = run >> 4;
+  const std::int32_t n = (run & 0x0f) - 1, rows = scaled_frames(3);
+  switch (kind) {
+    case kRunStraight >> 4:
+      run_to(p, w, direction_sector_value(p->facing) < kFreeDash ? 1 : 0);
+      if (n > rows) run = 0;
+      return true;
+    case kRunWide >> 4:
+      // Its own start byte still reads as the straight run that ends.
+      if (n <= 0) {
+        run_to(p, w, direction_sector_value(p->facing) < kFreeDash ? 1 : 0);
+        run = 0;
+        return true;
+      }
+      if (n > rows) break;
+      run_to(p, turn_toward(outward(p), w, 0x2000), 1);
+      return true;
+    case kRunInside >> 4:
+      if (n <= 0 || n > rows) break;
+      run_to(p, turn_toward(inward(p), w, 0x2000), 1);
+      return true;
+    case kRunAtGoal >> 4:
+      if (n <= 0 || n > rows) break;
+      run_to(p, p->goal_angle, 1);
+      return true;
+    case kRunBack >> 4:
+      if (n <= 0) break;
+      run_to(p, w - 0x8000u, 1);
+      if (n > rows) run = 0;
+      return true;
+    // No run starts at 80 to 127; such a byte reads as the end of the
+    // backward run.
+    case 5:
+    case 6:
+    case 7:
+      run_to(p, w - 0x8000u, 1);
+      run = 0;
+      return true;
+    case kRunFacing >> 4:
+      if (n < 0) {
+        run_to(p, w - 0x8000u, 1);
+        run = 0;
+        return true;
+      }
+      // A burst just started (129) goes on along the facing as its next
+      // frames do.
+      if (n > rows || az(p) > 7193) break;
       run_to(p, p->facing, 1);
       return true;
-    }
+    default: break;
   }
   run = 0;
   return false;

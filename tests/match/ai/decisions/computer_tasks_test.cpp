@@ -341,6 +341,41 @@ TEST(DribbleRuns, AWideRunTurnsForThreeFramesAndIsDroppedAfter) {
   EXPECT_EQ(g_computer_players.side[0].counter, 0);
 }
 
+// Each kind of run keeps its rows for the same time at both rates: three
+// frames at 60 Hz are two at 50 Hz (the straight and the backward run act
+// once more as they end). The computer input counts the byte up before each
+// call, as in a match.
+TEST(DribbleRuns, ARunsRowsLastTheSameTimeAtBothRates) {
+  struct Case {
+    std::uint8_t start;
+    int frames_60, frames_50;
+  };
+  const Case cases[] = {
+      {1, 4, 3},    // straight on, then the run ends
+      {17, 3, 2},   // turning out
+      {33, 3, 2},   // turning in
+      {49, 3, 2},   // at goal
+      {65, 4, 3},   // back, then the run ends
+      {129, 3, 2},  // along the facing
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      MatchPlayer& p = scene(-10300.0f, 2000.0f, fps_kind);
+      settle();
+      std::uint8_t& run = g_computer_players.side[0].counter;
+      run = c.start;
+      int acted = 0;
+      for (int frame = 0; frame < 10 && run != 0; ++frame) {
+        if ((run & 0x0f) != 0x0f) run = static_cast<std::uint8_t>(run + 1);
+        if (plan_dribble_run(&p)) ++acted;
+      }
+      EXPECT_EQ(acted, fps_kind == 0 ? c.frames_60 : c.frames_50)
+          << "start " << int(c.start) << " rate kind " << fps_kind;
+      EXPECT_EQ(run, 0) << "start " << int(c.start) << " rate kind " << fps_kind;
+    }
+  }
+}
+
 TEST(DribbleRuns, NoRunFarUpThePitchAndNoneBelowSkillTwo) {
   MatchPlayer& p = scene(10500.0f, 0.0f);
   settle();
