@@ -240,11 +240,11 @@ void parry_off_hands(MatchPlayer* k) {
   keeper_settle_deflection(k);
 }
 
-// The ball at the hands: held when it is slow enough for his handling and
-// met at or near the body, else parried.
+// The ball at the hands: held when he may handle it, meets it at or near
+// the body and need not parry it, else parried.
 void save_at_hands(MatchPlayer* k) {
   const bool near_body = motion_of(k) <= kLastHoldingSave;
-  if (near_body && !keeper_spills_ball(k)) {
+  if (near_body && keeper_may_handle_ball(k) && !keeper_must_parry(k)) {
     keeper_catch_ball(k);
     enter_state(k, kActKeeperLanding, static_cast<std::uint16_t>(KeeperLandingStep::kWithBall));
     return;
