@@ -67,6 +67,14 @@ constexpr DiveKind kCross{kActKeeperCrossDive, 5, 99, 92};
 constexpr float kLateDiveReach = 560.0f;
 constexpr std::int32_t kHurryingBall = 0x3000;
 constexpr std::int32_t kFastCrossBall = 0x2800;
+// The sideways dive's parry: off his wanted angle by 0x4000 and up to
+// 0x800; the late dives and the long stretched one (968); its pace from
+// his own speed; the hands left out of the body's contact in flight.
+constexpr std::int32_t kCrossOffsetBase = 0x4000, kCrossOffsetSpread = 0x800;
+constexpr std::initializer_list<std::uint16_t> kCrossLateDives = {620, 621, 624, 625, 627};
+constexpr std::uint16_t kCrossStretchDive = 968;
+constexpr std::int64_t kCrossPacePerPower = 0x1100;
+constexpr int kContactNoHandsInFlight = 22;
 
 float fsince() { return ball_free_frames(); }
 std::int32_t ability_50(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 50)); }
@@ -80,12 +88,10 @@ Point contact_at(MatchPlayer* k, std::uint16_t motion, int frame, std::uint16_t 
   return keeper_contact_point(k, motion, frame, facing, kd::dive_side(k));
 }
 
-// The hands meet the ball: held unless the dive was hurried, or he may not
-// handle it, or it is faster than his catch limit; else parried away.
+// The hands meet the ball: held unless he must parry it; a parried ball
+// is settled as his touch.
 void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft) {
-  const bool parry = kd::hurried(k) != 0 || keeper_spills_ball(k);
-  keeper_dive_deflect(k, offset, std::max(0, power), loft, parry);
-  if (parry) keeper_settle_deflection(k);
+  if (keeper_dive_deflect(k, offset, power, loft)) keeper_settle_deflection(k);
 }
 
 // The keeper's move angle turns toward the ball's direction by its speed.
@@ -289,6 +295,39 @@ void cross_set_up(MatchPlayer* k) {
   k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
 }
 
+// The sideways dive's hands meet the ball. The late dives push it on with
+// his pace; the long stretched dive (968) a little less and wider; the
+// others look at the ball a moment longer (the clock moves on by 8 frames
+// and up to a tenth of his agility) and, unless he has had long enough to
+// see it, only take the pace off it.
+void cross_dive_deflect(MatchPlayer* k) {
+  const std::uint16_t m = motion_of(k);
+  const std::int32_t pace = static_cast<std::int32_t>(static_cast<std::int64_t>(k->speed) * k->speed / kCrossPacePerPower);
+  if (is(m, kCrossLateDives)) {
+    const std::int32_t offset = kCrossOffsetBase + match_random_below(kCrossOffsetSpread);
+    const std::int32_t power = pace + match_random_below(0x800);
+    dive_deflect(k, offset, power, 4);
+    return;
+  }
+  if (m == kCrossStretchDive) {
+    const std::int32_t offset = kOffsetBase + match_random_below(kOffsetSpread);
+    const std::int32_t power = pace + match_random_below(0x800) - 0x800;
+    const std::int32_t loft = 4 + match_random_below(3);
+    dive_deflect(k, offset, power, loft);
+    return;
+  }
+  const auto agility = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
+  g_loose_ball.frames_since_touch += static_cast<float>(fr(8 + match_random_below(agility / 10)));
+  const std::int32_t offset = kCrossOffsetBase + match_random_below(kCrossOffsetSpread);
+  std::int32_t power = 0;
+  if (!match_random_chance(kKeeperSaveChance) && fsince() >= static_cast<float>(fr(48)))
+    power = pace + match_random_below(0x800);
+  else
+    power = -match_random_below(0x200);
+  const std::int32_t loft = 4 + match_random_below(3);
+  dive_deflect(k, offset, power, loft);
+}
+
 void turn_into_dive(MatchPlayer* k) {
   k->facing = u16(turn_angle_toward(k->wanted_angle, k->facing, std::max<std::uint32_t>(k->turn_step, 1)));
 }
@@ -322,7 +361,10 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       // window, else he lands once it has passed.
       if (motion_frame_of(k) >= static_cast<float>(kContactFrame - kHandsOutBefore) && !holds_ball(k) &&
           keeper_ball_contact_test(k, kDiveReach)) {
-        {
+        if (kind.state == kActKeeperCrossDive) {
+          cross_dive_deflect(k);
+          turn_to_ball(k, ball_speed_then);
+        } else {
           const std::int32_t half = k->speed / 2;
           const std::int32_t power = half - match_random_below(512) + match_random_below(std::max(1, half));
           std::int32_t loft = 2;
@@ -372,8 +414,37 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
   else keeper_smother_contact(k);
 }
 
+// The sideways dive's body meets a ball the hands did not: the hands are
+// left out until he has flown unless the dive was hurried; up to his
+// flight, or once his motion has played out, or for a ball slower than
+// 0x3800 it goes off as a parry does, else it rebounds off him; lifted a
+// little before frame 13, then as a parry lifts.
+void cross_dive_body_meets_ball(MatchPlayer* k, std::int32_t ball_speed_then) {
+  const std::int32_t sub = k->sub_state;
+  const bool in_flight = sub == static_cast<std::int32_t>(KeeperDiveStep::kTakeOff) ||
+                         sub == static_cast<std::int32_t>(KeeperDiveStep::kFlight);
+  const int set = in_flight && kd::hurried(k) == 0 ? kContactNoHandsInFlight : kContactWholeBody;
+  const MotionPlayer* mp = motion_player_of(*k);
+  const bool played_out = mp != nullptr && mp->played != 0;
+  const bool parry = sub <= static_cast<std::int32_t>(KeeperDiveStep::kFlight) || played_out || ball_speed() < 0x3800;
+  const std::uint16_t dir =
+      parry ? keeper_deflect_direction(k, kCrossOffsetBase + match_random_below(kCrossOffsetSpread), false)
+            : rebound_direction(k);
+  const std::int32_t half = k->speed / 2;
+  const std::int32_t power = half - match_random_below(0x200) + match_random_below(std::max(1, half));
+  const std::int32_t loft = motion_frame_of(k) < 13.0f ? match_random_below(8) : keeper_parry_lift();
+  if (ball_contact_check(k, set, dir, power, loft, kContactPlay, 0)) {
+    turn_to_ball(k, ball_speed_then);
+    keeper_settle_deflection(k);
+  }
+}
+
 // The body meets a ball the hands did not.
 void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t ball_speed_then) {
+  if (kind.state == kActKeeperCrossDive) {
+    cross_dive_body_meets_ball(k, ball_speed_then);
+    return;
+  }
   const std::int32_t sub = k->sub_state;
   const int set = kd::hurried(k) ? kContactWholeBody : kContactNoHands;
   // Once he is down, a fast ball that meets a motion already played through

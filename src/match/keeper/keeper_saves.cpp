@@ -14,7 +14,9 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
+#include "match/core/pitch_condition.h"
 #include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_fields.h"
@@ -35,8 +37,17 @@ constexpr std::int32_t kHardShotFrames = 80;
 constexpr std::uint8_t kFlightAfterContact = 4;
 constexpr std::uint8_t kSaveKindCatch = 1;
 constexpr std::uint8_t kSaveKindFumbled = 3;
-constexpr std::int32_t kCatchLimitBase = 12288;
-constexpr std::int32_t kCatchLimitPerPoint = 96;
+// The catch limit: a quick fast ball is always parried; otherwise the
+// limit is this base, the keeper's handling and the clock.
+constexpr std::int32_t kQuickBallSpeed = 0x3000, kQuickBallFrames = 32;
+constexpr std::int32_t kCatchLimitBase = 6144;
+// The ball this near his goal line may find him less sure.
+constexpr float kOnLineBand = 192.0f;
+// The stretched dives, and how far (in the ground plane) their hands may
+// be from the ball for a catch.
+constexpr std::initializer_list<std::uint16_t> kStretchedDives = {963, 965, 969, 971, 975};
+constexpr float kStretchedReach = 24.0f;
+constexpr std::uint16_t kBallStatePenalty = 9;
 // The fumble roll: a slow ball, a standing keeper, a sure-handed keeper, his
 // own slow ball, the chest band and the pace below which a chest catch is
 // surer.
@@ -47,8 +58,7 @@ constexpr std::initializer_list<std::uint16_t> kQuickHoldMotions = {601, 633, 63
 
 std::uint8_t speed_byte(std::int32_t speed) { return static_cast<std::uint8_t>(std::clamp(speed >> 8, 0, 255)); }
 
-// The keeper's save-chance byte: we keep none, so it reads 0.
-constexpr std::int32_t kSaveChance = 0;
+constexpr std::int32_t kSaveChance = kKeeperSaveChance;
 // A parry kept off the ball's way back: within this of its reverse, the
 // wider band when the hands met the ball late (past this contact distance).
 constexpr std::uint32_t kParryBand = 0x6800, kLateParryBand = 0x7200;
@@ -117,9 +127,34 @@ void keeper_settle_deflection(MatchPlayer* k, std::uint8_t save_kind) {
   post_save_event(k, save_kind, speed_byte(g_ball.m.speed));
 }
 
-bool keeper_spills_ball(const MatchPlayer* k) {
-  const auto grade = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
-  return !keeper_may_handle_ball(k) || g_ball.m.speed > kCatchLimitBase + kCatchLimitPerPoint * grade;
+bool keeper_must_parry(const MatchPlayer* k) {
+  const MatchBall& b = g_ball;
+  if (b.state == kBallStatePenalty) return true;
+  const std::uint16_t motion = motion_of(k);
+  if (motion >= kLateDiveFirst && motion <= kLateDiveLast) return true;
+  // The stretched dives hold only a ball that meets the hands.
+  if (is(motion, kStretchedDives)) {
+    const float dx = g_bone_world_position.x - pred_x(0), dz = g_bone_world_position.z - pred_z(0);
+    if (dx * dx + dz * dz > kStretchedReach * kStretchedReach) return true;
+  }
+  if (keeper_fumbles(k)) return true;
+  const float clock = g_loose_ball.frames_since_touch;
+  const std::int32_t speed = b.m.speed;
+  if (clock < static_cast<float>(frames_for_sim_rate(kQuickBallFrames - ability_grade(k))) && speed >= kQuickBallSpeed)
+    return true;
+  // The catch limit grows with the time he has had to see the ball.
+  auto seen = static_cast<std::int32_t>(clock);
+  if (g_ball_play.ball_owner != 0) seen += frames_for_sim_rate(16 + match_random_below(32));
+  if (b.state == kBallStateShot) seen = std::min(seen, frames_for_sim_rate(kHardShotFrames));
+  const auto g = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
+  std::int32_t limit = 32 * g + match_random_below(40 * g) + scale_by_sim_rate(256 * seen) + kCatchLimitBase;
+  if (!match_random_chance(g - 40) && std::fabs(b.m.x - keeper_fields::own_goal_x(k)) <= kOnLineBand) limit = limit * 9 / 10;
+  if (pitch_condition_flag() != 0) limit = limit * 7 / 10;
+  if (speed <= limit) return false;
+  g_contact_scratch.parry_x = pred_x(0);
+  g_contact_scratch.parry_y = pred_y(0);
+  g_contact_scratch.parry_z = pred_z(0);
+  return true;
 }
 
 bool keeper_fumbles(const MatchPlayer* k) {
@@ -264,12 +299,13 @@ std::uint16_t keeper_deflect_direction(const MatchPlayer* k, std::int32_t offset
   return keeper_aim_near_post(k, d);
 }
 
-void keeper_dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft, bool must_parry) {
+bool keeper_dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft) {
+  // A keeper flying at the ball has had less time to see it.
   if (k->speed > 4096)
     g_loose_ball.frames_since_touch -= static_cast<float>(frames_for_sim_rate(k->speed / 1024 + 2));
-  if (!must_parry) {
+  if (!keeper_must_parry(k)) {
     keeper_catch_ball(k);
-    return;
+    return false;
   }
   const MotionPlayer* mp = motion_player_of(*k);
   const std::uint16_t motion = mp ? mp->motion_id : 0;
@@ -290,6 +326,7 @@ void keeper_dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power
   if (motion == 618 || motion == 621 || motion == 963 || motion == 968) c = std::max(c, 24);
   if (motion == 619 || motion == 620 || motion == 965 || motion == 967) c = std::max(c, 16);
   parry_ball(k, f, c, b, 18);
+  return true;
 }
 
 bool early_in_fall_motion(const MatchPlayer* p) {

@@ -7,6 +7,9 @@
 
 struct MatchPlayer;
 
+// The keeper's save-chance byte: we keep none, so it reads 0.
+inline constexpr std::int32_t kKeeperSaveChance = 0;
+
 // The ball held: touch recorded, he is on the ball and designated, his
 // team in possession, the catch event and the catch replay trigger.
 void keeper_catch_ball(MatchPlayer* keeper);
@@ -14,10 +17,17 @@ void keeper_catch_ball(MatchPlayer* keeper);
 // clock restarted, a short retouch lock and the save event of that kind
 // (2 punched or parried, 3 fumbled) with the ball's speed.
 void keeper_settle_deflection(MatchPlayer* keeper, std::uint8_t save_kind = 2);
-// The keeper cannot hold the ball his hands meet: he may not handle it, or
-// it is faster than his catch limit (12288 + 96 x his goalkeeping ability
-// rescaled above 20).
-bool keeper_spills_ball(const MatchPlayer* keeper);
+// The keeper cannot hold the ball his hands meet and parries it: always a
+// penalty and in the late dives (618-627); in the stretched dives (963,
+// 965, 969, 971, 975) when the hands are more than 24 from the ball; when
+// the fumble roll fails; a ball of 0x3000 or more within 32 - grade frames
+// of its last touch; else a ball faster than his catch limit: 6144 + 32 g
+// + below 40 g + 256 per frame of the clock (at 60 Hz; 16-47 frames more
+// while a player is on the ball, at most 80 for a shot), with g his
+// goalkeeping ability rescaled above 20, a tenth less on a failed roll of
+// g - 40 with the ball within 192 of his goal line, three tenths less on a
+// wet pitch. Then the ball's point is kept for the parry.
+bool keeper_must_parry(const MatchPlayer* keeper);
 // The fumble roll of a catch: never for a slow ball or a keeper standing;
 // unchallenged, never for a sure-handed keeper (handling above 64), a ball
 // below 0x3000 or his own ball below 0x4000, else a roll on his handling
@@ -44,11 +54,11 @@ std::uint16_t keeper_deflect_direction(const MatchPlayer* keeper, std::int32_t o
 // A parry turned to go round the post on the side of the dive when that
 // takes it nearer his facing; a keeper of handling below 70 keeps it.
 std::uint16_t keeper_aim_near_post(const MatchPlayer* keeper, std::uint16_t direction);
-// A diving keeper's hands meet the ball: held unless he must parry it,
-// else parried along keeper_deflect_direction with the power and lift
-// of the save and tipped on from the hands.
-void keeper_dive_deflect(MatchPlayer* keeper, std::int32_t offset, std::int32_t power, std::int32_t loft,
-                         bool must_parry);
+// A diving keeper's hands meet the ball: his clock is cut by his run,
+// then held unless he must parry it, else parried along
+// keeper_deflect_direction with the power and lift of the save. True when
+// he parried it.
+bool keeper_dive_deflect(MatchPlayer* keeper, std::int32_t offset, std::int32_t power, std::int32_t loft);
 // Motion 645 before frame 34, or 678 before frame 16.
 bool early_in_fall_motion(const MatchPlayer* player);
 // Twice the loop-window end byte of his current motion's record.

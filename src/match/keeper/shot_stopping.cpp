@@ -85,6 +85,12 @@ constexpr std::uint16_t kFirstDive = 308, kTurningDive = 313, kLastDive = 315;
 // The blocks at the body follow the dives; the low reaching dive sends a
 // low ball back off him.
 constexpr std::uint16_t kFirstBlock = 316, kLowReachDive = 312;
+// A fast ball rising at least this fast off a save straight at him may be
+// lifted on, more by this dive; the leaps at a high ball and under the bar
+// lift a fast ball at least by their frame speed.
+constexpr float kLiftedRise = 1504.0f;
+constexpr std::uint16_t kDiveLiftHigh = 311;
+constexpr std::initializer_list<std::uint16_t> kLeapsLiftingTheBall = {326, 327, 329, 330};
 constexpr std::uint16_t kBallStatePenalty = 9;
 constexpr std::int32_t kDiveLeapHeight = 549;
 // The saves to his side whose steps have a rule of their own: the high
@@ -182,40 +188,45 @@ bool keeper_slow_reaction(const MatchPlayer* k, int kind) {
 std::uint8_t side_of(std::uint16_t a, std::uint16_t b) { return u16(a - b) <= 0x8000u ? 1 : 0; }
 
 
-// The direction the ball leaves his hands. His own ball rebounds off him.
-// A dive (308-315) sends it off his facing turned away from the ball's
-// side, turned back toward the pitch when that points at his goal, or
-// rebounds it when he stands in his goal mouth; a block (316-339) sends it
-// off his facing turned away from the ball's side (the side mirrored when
-// he faces well off his watch), pulled in toward his facing for a quick
-// fast ball. Either goes round the near post when he can.
-std::uint16_t hands_parry_direction(MatchPlayer* k) {
+// The direction the ball leaves a save straight at him (308-315): off his
+// facing turned away from the ball's side, turned back toward the pitch
+// when that points at his goal, or rebounded when he stands in his goal
+// mouth; round the near post when he can. A penalty goes off his facing
+// with a wide spread. His own ball rebounds off him.
+std::uint16_t dive_contact_direction(MatchPlayer* k) {
   if (newest_toucher() == k->id) return rebound_direction(k);
   const std::uint16_t m = motion_of(k);
   const std::uint16_t to_ball = angle_to_point(k->x, k->z, g_ball.m.x, g_ball.m.z);
   const std::int32_t reflexes = ability_20(k);
-  if (m < kFirstBlock) {
-    std::uint16_t dir = 0;
-    if (g_ball.state == kBallStatePenalty) {
-      if (match_random_below(4) == 0) {
-        dir = u16(k->facing + match_random_spread(0x3e00));
-      } else {
-        const std::int32_t turn = 0x2000 + match_random_below(0x1e00);
-        dir = u16(match_random_below(2) == 0 ? k->facing + turn : k->facing - turn);
-      }
-    } else if (std::fabs(k->x) > 13209.0f ||
-               (m == kLowReachDive && !higher(g_ball.m.y, scale_by_ability(k, 480)))) {
-      dir = rebound_direction(k);
+  std::uint16_t dir = 0;
+  if (g_ball.state == kBallStatePenalty) {
+    if (match_random_below(4) == 0) {
+      dir = u16(k->facing + match_random_spread(0x3e00));
     } else {
-      const std::int32_t turn = 0x5800 + match_random_below(0x1000);
-      dir = u16(side_of(to_ball, k->facing) != 0 ? k->facing + turn : k->facing - turn);
+      const std::int32_t turn = 0x2000 + match_random_below(0x1e00);
+      dir = u16(match_random_below(2) == 0 ? k->facing + turn : k->facing - turn);
     }
-    if (gap(dir, own_goal_direction(k)) <= 32 &&
-        (newest_toucher() == k->id || fsince() >= static_cast<float>(st(28)) || match_random_chance(reflexes - 40)))
-      dir = u16(turn_angle_toward(angle_to_point(k->x, k->z, 0.0f, 0.0f), dir,
-                                  static_cast<std::uint32_t>(0x1000 + match_random_below(0x800))));
-    return keeper_aim_near_post(k, dir);
+  } else if (std::fabs(k->x) > 13209.0f || (m == kLowReachDive && !higher(g_ball.m.y, scale_by_ability(k, 480)))) {
+    dir = rebound_direction(k);
+  } else {
+    const std::int32_t turn = 0x5800 + match_random_below(0x1000);
+    dir = u16(side_of(to_ball, k->facing) != 0 ? k->facing + turn : k->facing - turn);
   }
+  if (gap(dir, own_goal_direction(k)) <= 32 &&
+      (newest_toucher() == k->id || fsince() >= static_cast<float>(st(28)) || match_random_chance(reflexes - 40)))
+    dir = u16(turn_angle_toward(angle_to_point(k->x, k->z, 0.0f, 0.0f), dir,
+                                static_cast<std::uint32_t>(0x1000 + match_random_below(0x800))));
+  return keeper_aim_near_post(k, dir);
+}
+
+// The direction the ball leaves a save to his side (316-339): off his
+// facing turned away from the ball's side (the side mirrored when he faces
+// well off his watch), pulled in toward his facing for a quick fast ball,
+// and round the near post when he can. His own ball rebounds off him.
+std::uint16_t block_contact_direction(MatchPlayer* k) {
+  if (newest_toucher() == k->id) return rebound_direction(k);
+  const std::uint16_t to_ball = angle_to_point(k->x, k->z, g_ball.m.x, g_ball.m.z);
+  const std::int32_t reflexes = ability_20(k);
   const std::uint16_t look = keeper_look_angle(k);
   bool left = side_of(to_ball, k->facing) != 0;
   if (gap(k->facing, look) >= 112) left = motion_player_of(*k) != nullptr && motion_player_of(*k)->mirror != 0;
@@ -234,17 +245,67 @@ std::uint16_t hands_parry_direction(MatchPlayer* k) {
   return dir;
 }
 
+// The direction the ball leaves his hands: as a save straight at him or to
+// his side sends it, by the save he plays.
+std::uint16_t hands_parry_direction(MatchPlayer* k) {
+  return motion_of(k) < kFirstBlock ? dive_contact_direction(k) : block_contact_direction(k);
+}
+
+// The way the ball goes off his body this frame, by the step of the save:
+// as the save straight at him or to his side sends it, else it rebounds.
+// The lift: a save straight at him lifts a fast rising ball now and then
+// (the low reaching dive more), else the rebound's; a save to his side
+// lifts as a parry does, the leaps at a high ball and under the bar at
+// least by the motion's frame speed for a fast ball somebody else played.
+// The speed his motion's frame data gives him at its present frame.
+std::int32_t motion_frame_speed(const MatchPlayer* k) {
+  const std::uint16_t m = motion_of(k);
+  const TravelStep step = motion_travel_step(m, static_cast<int>(motion_frame_of(k)));
+  return static_cast<std::int32_t>(record_travel_speed(motion_record(m))) * step.speed_fraction / 255;
+}
+
+struct BodyContactAim {
+  std::uint16_t direction = 0;
+  std::int32_t loft = 0;
+};
+BodyContactAim body_contact_aim(MatchPlayer* k) {
+  BodyContactAim aim;
+  switch (static_cast<KeeperSaveStep>(k->sub_state)) {
+    case KeeperSaveStep::kDive: {
+      aim.direction = dive_contact_direction(k);
+      const std::uint16_t m = motion_of(k);
+      const bool lifted = match_random_below(3) == 0 && ball_speed() > 0x3fff &&
+                          g_ball.m.vertical_speed <= -kLiftedRise;
+      aim.loft = lifted ? (m == kDiveLiftHigh ? 32 : 20) + match_random_below(24) : rebound_loft(k, aim.direction);
+      return aim;
+    }
+    case KeeperSaveStep::kReach:
+    case KeeperSaveStep::kShuffle:
+    case KeeperSaveStep::kReachOn: {
+      aim.direction = block_contact_direction(k);
+      aim.loft = keeper_parry_lift();
+      if (is(motion_of(k), kLeapsLiftingTheBall) && ball_speed() > 0x5000 && newest_toucher() != k->id)
+        aim.loft = std::max(aim.loft, motion_frame_speed(k));
+      return aim;
+    }
+    default:
+      aim.direction = rebound_direction(k);
+      aim.loft = rebound_loft(k, aim.direction);
+      return aim;
+  }
+}
+
 // Sends the ball away off the hands.
 void parry_off_hands(MatchPlayer* k) {
   parry_ball(k, hands_parry_direction(k), keeper_parry_lift(), 0, 17);
   keeper_settle_deflection(k);
 }
 
-// The ball at the hands: held when it is slow enough for his handling and
-// met at or near the body, else parried.
+// The ball at the hands: held when he may handle it, meets it at or near
+// the body and need not parry it, else parried.
 void save_at_hands(MatchPlayer* k) {
   const bool near_body = motion_of(k) <= kLastHoldingSave;
-  if (near_body && !keeper_spills_ball(k)) {
+  if (near_body && keeper_may_handle_ball(k) && !keeper_must_parry(k)) {
     keeper_catch_ball(k);
     enter_state(k, kActKeeperLanding, static_cast<std::uint16_t>(KeeperLandingStep::kWithBall));
     return;
@@ -697,12 +758,11 @@ void run_kept_block(MatchPlayer* k) {
   start_walk_to_point(k);
 }
 
-// The body meets the ball whatever the hands do.
-// True when it met the ball.
-bool body_contact(MatchPlayer* k) {
+// The body meets the ball whatever the hands do, sent the way `aim`
+// gives. True when it met the ball.
+bool body_contact(MatchPlayer* k, const BodyContactAim& aim) {
   if (g_ball_play.ball_controller == k->id) return false;
-  const std::uint16_t away = u16(k->facing);
-  if (!ball_contact_check(k, kContactWholeBody, away, 0, keeper_parry_lift(), kContactPlay, 0)) return false;
+  if (!ball_contact_check(k, kContactWholeBody, aim.direction, 0, aim.loft, kContactPlay, 0)) return false;
   keeper_settle_deflection(k);
   return true;
 }
@@ -839,7 +899,7 @@ void keeper_state_137_update(MatchPlayer* k) {
   }
   if (k->action_state == kActKeeperStance && motion_of(k) != kScrambleMotion) {
     k->contact_kind = 0;
-    body_contact(k);
+    if (g_ball_play.ball_controller != k->id) body_contact(k, body_contact_aim(k));
   }
 }
 
@@ -908,5 +968,5 @@ void keeper_state_132_update(MatchPlayer* k) {
       break;
   }
   k->contact_kind = 3;
-  if (body_contact(k)) keeper_body_contact(k);
+  if (g_ball_play.ball_controller != k->id && body_contact(k, {k->facing, keeper_parry_lift()})) keeper_body_contact(k);
 }

@@ -131,7 +131,7 @@ void smother_meet(MatchPlayer* k) {
   const float f = motion_frame_of(k);
   if (f > 18.0f || on_ball(k)) k->speed = k->speed * 85 / 100;
   if (kf::hurried(k) == 0 && f > 15.0f && !holds_ball(k) && keeper_ball_contact_test(k, f > 17.0f ? 64 : 56)) {
-    if (!keeper_spills_ball(k) || newest_toucher() == k->id) {
+    if (!keeper_must_parry(k) || newest_toucher() == k->id) {
       keeper_catch_ball(k);
     } else {
       const std::uint16_t dir = u16(k->wanted_angle - 0x1000 + (mirror_of(k) ? 0x2000 : 0));

@@ -28,7 +28,7 @@
 //     attacker are not taken;
 //   - the turn about at the edge of his area keeps the ball in his hands
 //     without the hands' blend toward a high ball;
-//   - a smothered ball is spilled when keeper_spills_ball.
+//   - a smothered ball is spilled when keeper_must_parry.
 #pragma once
 
 #include <cstdint>
