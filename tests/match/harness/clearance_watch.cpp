@@ -39,6 +39,9 @@ struct Track {
   std::uint32_t entry_from = 0;   // the state he came from
   std::uint32_t entry_task = 0;
   bool entry_owner = false;
+  // At the entry: the ball's direction and speed and his facing.
+  std::uint16_t entry_ball_dir = 0, entry_facing = 0;
+  std::int32_t entry_ball_speed = 0;
   std::uint32_t struck_entry = 0;  // the entry his last strike belonged to
 };
 
@@ -108,6 +111,9 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all) 
         k.entry_from = k.state;
         k.entry_task = k.task;
         k.entry_owner = g_ball_play.ball_owner == id;
+        k.entry_ball_dir = g_ball.m.direction;
+        k.entry_ball_speed = g_ball.m.speed;
+        k.entry_facing = p.facing;
       }
     }
     const std::uint8_t toucher = g_ball_play.touch_ids[0];
@@ -173,15 +179,16 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all) 
     else
       std::snprintf(origin, sizeof origin, "first-time from %u/%u task %u/%u%s", k.entry_from >> 16,
                     k.entry_from & 0xffffu, k.entry_task >> 16, k.entry_task & 0xffffu, k.entry_owner ? " own" : "");
-    char buf[512];
+    char buf[640];
     std::snprintf(buf, sizeof buf,
                   "f%u fc%u %u %s | st %u/%u m %u at (%.0f,%.0f) mx %.0f gd %04x fa %04x mv %04x sp %d aim %04x low %d | ball dir %04x "
-                  "sp %d vy %.0f | land (%d,%d) | opp %.0f",
+                  "sp %d vy %.0f | land (%d,%d) | opp %.0f | entry -%u ball dir %04x sp %d fa %04x",
                   frame, g_match_frame.frame_counter, toucher, origin, p.action_state, p.sub_state, mp ? mp->motion_id : 0, static_cast<double>(p.x),
                   static_cast<double>(p.z), static_cast<double>(s * p.x), p.attack_angle, p.facing, p.move_angle, static_cast<int>(p.speed),
                   static_cast<unsigned>(p.action_param_b) & 0xffffu, p.action_flags, g_ball.m.direction,
                   static_cast<int>(g_ball.m.speed), static_cast<double>(g_ball.m.vertical_speed),
-                  g_ball_play.landing_point_x, g_ball_play.landing_point_z, static_cast<double>(w.near_opponent));
+                  g_ball_play.landing_point_x, g_ball_play.landing_point_z, static_cast<double>(w.near_opponent),
+                  frame - k.entry_frame, k.entry_ball_dir, static_cast<int>(k.entry_ball_speed), k.entry_facing);
     w.kick = buf;
   }
   r.match = observer.report();

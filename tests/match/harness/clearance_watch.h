@@ -10,9 +10,11 @@
 // a corner or a goal kick (or a goal). Each clearance that went out for a
 // throw-in is listed with the kicker's task and step (or the state he came
 // from), his place, facing and run, the aim he held, the ball as it left
-// (direction, pace, lift), where it crossed the line and how far the
-// nearest opponent stood at the strike; with every clearance asked for,
-// each one is listed so, after where it ended.
+// (direction, pace, lift), where it crossed the line, how far the
+// nearest opponent stood at the strike, and how long before it he entered
+// the clearance state, with the ball's direction and pace and his facing
+// then. With every clearance asked for, each one is listed so, after where
+// it ended.
 #pragma once
 
 #include <string>
