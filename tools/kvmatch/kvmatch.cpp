@@ -4,7 +4,7 @@
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
-//           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B]
+//           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -63,6 +63,13 @@
 // direction and its distance from him;
 // --carry 2 also lists every frame of the ball player within 1,441 of a
 // touch line.
+// --clear 1 follows every clearance (a kick struck in the clearance states)
+// to its next touch or the end of open play, split into those the
+// computer's ball player chose and first-time ones, and lists each that went
+// out for a throw-in: how the kicker came to it, his place, facing and run,
+// the aim he held, the ball's direction, pace and lift as it left, where it
+// crossed the line and the nearest opponent at the strike; --clear 2 also
+// lists every clearance with where it ended.
 // --skill L plays at the match's computer-skill setting L (0..5, 2 by
 // default as in the game): the computer players' interception runs at the
 // man on the ball, among much else, come only from 3 on.
@@ -90,6 +97,7 @@
 #include <vector>
 
 #include "match/harness/aerial_watch.h"
+#include "match/harness/clearance_watch.h"
 #include "match/harness/decision_watch.h"
 #include "match/harness/injury_watch.h"
 #include "match/harness/keeper_watch.h"
@@ -105,7 +113,7 @@ void usage() {
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
                "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] "
-               "[--formation A,B]\n");
+               "[--formation A,B] [--clear 1|2]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -174,6 +182,7 @@ int main(int argc, char** argv) {
   bool aerial = false;
   int shot_list = 0;
   bool support = false;
+  int clear = 0;
   long follow[2] = {0, 0};
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -213,6 +222,8 @@ int main(int argc, char** argv) {
       o.foul_list = static_cast<int>(v);
     } else if (std::strcmp(arg, "--carry") == 0 && parse_uint(value, 0, 2, v)) {
       o.carry_trace = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--clear") == 0 && parse_uint(value, 0, 2, v)) {
+      clear = static_cast<int>(v);
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
     } else if (std::strcmp(arg, "--passes") == 0 && parse_uint(value, 0, 2, v)) {
@@ -251,8 +262,10 @@ int main(int argc, char** argv) {
   kvtest::PassReport pr;
   kvtest::MatchReport aerial_report;
   kvtest::ShotReport sr;
+  kvtest::ClearanceReport cr;
   // The shot watch runs when no other watch is asked for.
-  const bool shot_watch = shot_list != 0 && !aerial && !support && !decisions && !o.injuries && !keepers && !passes;
+  const bool shot_watch =
+      shot_list != 0 && !aerial && !support && !decisions && !o.injuries && !keepers && !passes && clear == 0;
   if (shot_watch) sr = kvtest::watch_shots(o);
   if (support) {
     aerial = true;
@@ -266,11 +279,13 @@ int main(int argc, char** argv) {
   else if (keepers)
     kr = kvtest::watch_keepers(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (passes) pr = kvtest::watch_passes(o, pass_trace);
+  else if (clear) cr = kvtest::watch_clearances(o, clear == 2);
   const kvtest::MatchReport r =
       shot_watch  ? sr.match
       : aerial    ? aerial_report
       : decisions ? d.match
-                : (o.injuries ? inj.match : (keepers ? kr.match : (passes ? pr.match : kvtest::observe_match(o))));
+                : (o.injuries ? inj.match
+                              : (keepers ? kr.match : (passes ? pr.match : (clear != 0 ? cr.match : kvtest::observe_match(o)))));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("seed %u, %d Hz, %d minutes, teams %u,%u, skill %d\n", o.seed, o.rate, o.minutes, o.team_ability[0],
               o.team_ability[1], o.computer_skill);
@@ -283,6 +298,8 @@ int main(int argc, char** argv) {
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);
   if (passes && !keepers && !decisions && !o.injuries) std::fputs(kvtest::format_pass_report(pr).c_str(), stdout);
   if (shot_watch) std::fputs(kvtest::format_shot_report(sr, shot_list == 2).c_str(), stdout);
+  if (clear != 0 && !passes && !keepers && !decisions && !o.injuries && !aerial)
+    std::fputs(kvtest::format_clearance_report(cr).c_str(), stdout);
   const double played = static_cast<double>(r.frames) / static_cast<double>(r.rate);
   // The rates a real match is measured by, over the frames played (the
   // stoppages included, as a real match's 90 minutes include them).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/actions/shared/ball_views.h"
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -126,7 +127,12 @@ bool should_clear_ball(MatchPlayer* p, std::uint16_t angle) {
     return false;
   // 12.
   if (level < 3 ? !nearest_opponent_within(p, 512.0f) : c2 == 0) return false;
-  // 13. Where the ball is going.
+  // 13. Where the ball is going: out where his view of it has him meet it
+  // (the view as his reaction period lets him see it), or out now and
+  // running further out.
+  if (load_player_ball_view(p, p) && g_ball.target_frame < frames_for_sim_rate(224) &&
+      (std::fabs(g_ball.sim.x) > kBallOutX || std::fabs(g_ball.sim.z) > kBallOutZ))
+    return true;
   const int next = scaled_frames(1);
   const float bx = g_ball.prediction.x[0], bz = g_ball.prediction.z[0];
   if (std::fabs(bx) > kBallOutX && std::fabs(g_ball.prediction.x[next]) > std::fabs(bx)) return true;

@@ -4,6 +4,9 @@
 // and the skill-move counter.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/player_geometry.h"
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
@@ -29,6 +32,7 @@
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
 #include "decision_scene.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
@@ -822,6 +826,45 @@ TEST(PassTask, AFreeCarrierHeldBackTurnsTowardGoalAsTheQuickTurn) {
       EXPECT_TRUE(ai_task_pass(&p));
       EXPECT_EQ(p.new_press_bits, 0) << "no pass yet";
       EXPECT_EQ(side.hold_parameter == 11, c.skill_move) << fps_kind << " facing " << c.facing;
+    }
+  }
+}
+
+// Pressed deep in his own half beside the touch line, with the loose ball
+// his side touched last running toward the line: he clears when his view
+// of the ball has him meet it beyond the line, not when he meets it inside
+// the pitch or has no fresh view (the ball itself is still inside).
+TEST(StrikeDecisions, ABallHisViewMeetsBeyondTheLineIsCleared) {
+  struct Case {
+    const char* name;
+    float meet_z;  // where his view has him meet the ball
+    bool fresh;    // the view taken this frame
+    bool clears;
+  };
+  const Case cases[] = {
+      {"met beyond the touch line", 8900.0f, true, true},
+      {"met inside the pitch", 8000.0f, true, false},
+      {"an old view", 8900.0f, false, false},
+  };
+  for (const int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (fps_kind ? " 50 Hz" : " 60 Hz"));
+      MatchPlayer& p = scene(-7000.0f, 6000.0f, fps_kind);
+      g_computer_players.skill_level = 2;
+      g_computer_players.side[0].active_turned_away = 0;
+      g_ball_play.ball_owner = 0;
+      g_active_player_pair[0].active = kCarrier;
+      opponent(15, -6700.0f, 6100.0f);
+      kvtest::place_moving_ball(-6900.0f, kBallRestHeight, 6200.0f, 0xc000, 3000);
+      g_ball_play.touch_ids[0] = kCarrier;
+      settle();
+      g_ball.sim.x = -6900.0f;
+      g_ball.sim.y = kBallRestHeight;
+      g_ball.sim.z = c.meet_z;
+      g_ball.target_frame = static_cast<std::uint8_t>(frames_for_sim_rate(40));
+      refresh_player_ball_view(&p);
+      if (!c.fresh) g_match_frame.frame_counter += static_cast<std::uint32_t>(frames_for_sim_rate(60));
+      EXPECT_EQ(should_clear_ball(&p, 0xffff), c.clears);
     }
   }
 }
