@@ -56,7 +56,10 @@
 // shows him, place, speed, command bits, facing, move and wanted angles),
 // the computer's task and sub-task, his side's dribble-run byte and last
 // stored run direction ("+" with the dash), with the ball's place, speed and
-// direction and its distance from him;
+// direction and its distance from him; under each throw-in's header a
+// "touch" line names the latest ball sent off before it went out: who, his
+// state, sub-state and motion at the start of that frame and at its end,
+// his place, speed, target speed and angles, and the ball after the frame;
 // --carry 2 also lists every frame of the ball player within 1,441 of a
 // touch line.
 // --skill L plays at the match's computer-skill setting L (0..5, 2 by
