@@ -60,7 +60,10 @@
 // shows him, place, speed, command bits, facing, move and wanted angles),
 // the computer's task and sub-task, his side's dribble-run byte and last
 // stored run direction ("+" with the dash), with the ball's place, speed and
-// direction and its distance from him;
+// direction and its distance from him; under each throw-in's header a
+// "touch" line names the latest ball sent off before it went out: who, his
+// state, sub-state and motion at the start of that frame and at its end,
+// his place, speed, target speed and angles, and the ball after the frame;
 // --carry 2 also lists every frame of the ball player within 1,441 of a
 // touch line.
 // --clear 1 follows every clearance (a kick struck in the clearance states)

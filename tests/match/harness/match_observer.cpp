@@ -365,6 +365,7 @@ bool MatchObserver::step() {
       if (g_match_players.slots[id].role_fitness == 0)
         g_match_players.slots[id].role_fitness = static_cast<std::uint8_t>(lineup_rating_);
   give_missing_bodies();
+  if (carry_trace_) note_frame_start();
   match_frame();
   draw_screen_fade();
   ++report_.frames;
@@ -521,10 +522,87 @@ void MatchObserver::record_carry_frame() {
 }
 
 
+// Every figure's state before the frame, and the rule event's kicker: a
+// kick, a push or a touch that sends the ball off writes the kicker and his
+// place into the rule event, so a new one at the end of the frame is a ball
+// sent off during it.
+void MatchObserver::note_frame_start() {
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    const MotionPlayer* mp = motion_player_of(p);
+    figures_before_[id] = FigureBefore{p.action_state, p.sub_state, mp ? mp->motion_id : std::uint16_t{0xffff},
+                                       mp ? mp->frame : 0.0f};
+  }
+  event_before_ = g_rule_event.current;
+  history_before_ = g_rule_event.history[0];
+}
+
+void MatchObserver::note_launch() {
+  // The event may have been committed to the history in the same frame
+  // (the slot is then cleared), or cleared as a plain touch, which keeps
+  // the place but not the kicker: the newest toucher made it.
+  auto moved = [](const RuleEventEntry& a, const RuleEventEntry& b) {
+    return a.player != b.player || a.x != b.x || a.y != b.y || a.z != b.z;
+  };
+  const RuleEventEntry& e = g_rule_event.current;
+  const RuleEventEntry& h = g_rule_event.history[0];
+  std::uint8_t id = 0;
+  float ex = 0.0f, ez = 0.0f;
+  if (moved(e, event_before_) && (e.player != 0 || e.x != 0.0f || e.z != 0.0f)) {
+    id = e.player != 0 ? e.player : g_ball_play.touch_ids[0];
+    ex = e.x;
+    ez = e.z;
+  } else if ((moved(h, history_before_) || h.frame != history_before_.frame) && moved(h, event_before_)) {
+    id = h.player;
+    ex = h.x;
+    ez = h.z;
+  }
+  if (!is_player_id(id) || id > 22) return;
+  const MatchPlayer& p = player_by_id(id);
+  const MotionPlayer* mp = motion_player_of(p);
+  const FigureBefore& b = figures_before_[id];
+  LaunchRecord& l = last_launch_;
+  l.frame = g_match_frame.frame_counter;
+  l.id = p.id;
+  l.state_before = b.state;
+  l.sub_before = b.sub;
+  l.motion_before = b.motion;
+  l.motion_frame_before = b.motion_frame;
+  l.state = p.action_state;
+  l.sub = p.sub_state;
+  l.motion = mp ? mp->motion_id : 0xffff;
+  l.x = static_cast<std::int32_t>(ex);
+  l.z = static_cast<std::int32_t>(ez);
+  l.speed = p.speed;
+  l.target_speed = p.carry_top_speed;
+  l.facing = p.facing;
+  l.move = p.move_angle;
+  l.wanted = p.wanted_angle;
+  l.pad_bits = p.pad_bits;
+  l.ball_dir = g_ball.m.direction;
+  l.bx = static_cast<std::int32_t>(g_ball.m.x);
+  l.by = static_cast<std::int32_t>(g_ball.m.y);
+  l.bz = static_cast<std::int32_t>(g_ball.m.z);
+  l.bspeed = g_ball.m.speed;
+  l.task = p.ai_task;
+  l.subtask = p.ai_subtask;
+}
+
 void MatchObserver::append_carry_trace(std::uint32_t now) {
-  char line[160];
+  char line[400];
   std::snprintf(line, sizeof line, "carried out: frame %u player %u, last touched the ball on frame %u\n", now,
                 last_toucher_, last_meet_id_ == last_toucher_ ? last_meet_frame_ : 0u);
+  report_.carry_trace += line;
+  // The latest ball sent off by anybody: who, from which state into which,
+  // his place (where the rule event put him), speed and angles, and the ball
+  // at the end of that frame.
+  const LaunchRecord& l = last_launch_;
+  std::snprintf(line, sizeof line,
+                "  touch f %u by %u st %u/%u m %u@%.1f > st %u/%u m %u | x %d z %d sp %d T %d fa %04x mv %04x w %04x "
+                "pad %x task %d/%u | ball %d,%d,%d sp %d dir %04x\n",
+                l.frame, l.id, l.state_before, l.sub_before, l.motion_before, static_cast<double>(l.motion_frame_before),
+                l.state, l.sub, l.motion, l.x, l.z, l.speed, l.target_speed, l.facing, l.move, l.wanted,
+                static_cast<unsigned>(l.pad_bits), l.task, l.subtask, l.bx, l.by, l.bz, l.bspeed, l.ball_dir);
   report_.carry_trace += line;
   const std::uint32_t n = carry_n_ < kCarryTraceFrames ? carry_n_ : kCarryTraceFrames;
   for (std::uint32_t i = carry_n_ - n; i < carry_n_; ++i) {
@@ -589,7 +667,10 @@ void MatchObserver::count_touches() {
       last_meet_id_ = toucher;
       last_meet_frame_ = g_match_frame.frame_counter;
     }
-    if (carry_trace_) record_carry_frame();
+    if (carry_trace_) {
+      note_launch();
+      record_carry_frame();
+    }
   }
   last_retouch_lock_ = g_ball.retouch_lock;
   last_ball_speed_ = g_ball.m.speed;

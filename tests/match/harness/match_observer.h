@@ -72,6 +72,7 @@
 #include <vector>
 
 #include "match/core/match_frame.h"
+#include "match/core/rule_event.h"
 
 struct MatchPlayer;
 
@@ -550,6 +551,32 @@ class MatchObserver {
   std::uint8_t last_retouch_lock_ = 0;
   std::int32_t last_ball_speed_ = 0;
   static constexpr std::int32_t kTouchSpeedRise = 256;
+  // The latest kick or touch that sent the ball off (a new kicker's place in
+  // the rule event): the toucher's state, sub-state and motion at the start
+  // of that frame and at its end, his run and the ball after the frame.
+  struct LaunchRecord {
+    std::uint32_t frame = 0;
+    std::uint8_t id = 0;
+    std::uint8_t state_before = 0, state = 0;
+    std::uint16_t sub_before = 0, sub = 0, motion_before = 0, motion = 0;
+    float motion_frame_before = 0.0f;
+    std::int32_t x = 0, z = 0, speed = 0, target_speed = 0;
+    std::uint16_t facing = 0, move = 0, wanted = 0, ball_dir = 0;
+    std::uint32_t pad_bits = 0;
+    std::int32_t bx = 0, by = 0, bz = 0, bspeed = 0;
+    std::int32_t task = 0;
+    std::uint32_t subtask = 0;
+  };
+  struct FigureBefore {
+    std::uint8_t state;
+    std::uint16_t sub, motion;
+    float motion_frame;
+  };
+  FigureBefore figures_before_[23] = {};
+  RuleEventEntry event_before_, history_before_;
+  LaunchRecord last_launch_;
+  void note_frame_start();
+  void note_launch();
   void record_carry_frame();
   void append_carry_trace(std::uint32_t now);
   static constexpr std::uint32_t kCarryRing = 256;

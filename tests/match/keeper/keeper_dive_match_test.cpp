@@ -138,15 +138,16 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
 // which a match may not bring in five minutes (in the 50 Hz match of seed 7
 // he stands near his line and the middle at hundreds of loose balls but
 // never within reach of his point), so the seed is the first from 7 on
-// whose match strikes one.
+// whose match strikes two, as a single shot may bring none (the 60 Hz
+// match of seed 7 strikes just one, and it brings no dive).
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   constexpr std::uint32_t kFirstSeed = 7, kSeeds = 8;
   for (const int rate : {60, 50}) {
     DiveFigures a;
     const kvtest::SeedScan scan =
-        kvtest::find_seed(kFirstSeed, kSeeds, rate, "a shot struck at a keeper set on his line", [&](std::uint32_t seed) {
+        kvtest::find_seed(kFirstSeed, kSeeds, rate, "two shots struck at a keeper set on his line", [&](std::uint32_t seed) {
           a = play(seed, rate, 5);
-          return a.struck > 0;
+          return a.struck > 1;
         });
     ASSERT_TRUE(scan.found) << scan.failure();
     SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << scan.seed);

@@ -582,6 +582,7 @@ void running_step(MatchPlayer* p) {
   latch_command_0x200(p);
   change_player_stamina(p, -200);
   action_kind(p) = pad_given() ? 6 : 2;
+  dribble_touch_unless_far(p);
   const std::uint16_t t = run_direction(p, r.H0);
   if (gap(p->facing, t) >= 32) p->sub_state = sub_code(RunWithBallStep::kGoForBall);
   turn_for_motion(p, r, t);
@@ -692,6 +693,7 @@ void long_push_step(MatchPlayer* p) {
   Run r = run_of(p);
   change_player_stamina(p, -200);
   action_kind(p) = 0;
+  dribble_touch_unless_far(p);
   const std::uint16_t k = someone_on_ball() && !is_ball_owner(p)
                               ? p->facing
                               : angle_to_point(p->x, p->z, pred_x(st(4)), pred_z(st(4)));
@@ -754,6 +756,7 @@ void start_run_step(MatchPlayer* p) {
   Run r = run_of(p);
   change_player_stamina(p, -200);
   action_kind(p) = 0;
+  dribble_touch_unless_far(p);
   float lx = 0.0f, lz = 0.0f;
   landing_point(lx, lz);
   const std::uint16_t a = angle_to_point(p->x, p->z, lx, lz);

@@ -40,7 +40,7 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
     // 90 frames before it; a touch named in the header is no later either.
     std::istringstream in(traced.carry_trace);
     std::string line;
-    int headers = 0, frames_under_header = 0, untouched = 0, on_task = 0;
+    int headers = 0, frames_under_header = 0, untouched = 0, on_task = 0, touch_lines = 0, own_touch_lines = 0;
     unsigned frame = 0, player = 0;
     while (std::getline(in, line)) {
       unsigned touched = 0;
@@ -53,6 +53,19 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
         frames_under_header = 0;
         EXPECT_LE(touched, frame);
         if (frame - touched > static_cast<unsigned>(rate)) ++untouched;
+        continue;
+      }
+      // Under each header, the latest ball sent off before it went out: the
+      // toucher's states before and after that frame and the ball after it.
+      unsigned touch_frame = 0, by = 0;
+      if (std::sscanf(line.c_str(), "  touch f %u by %u", &touch_frame, &by) == 2) {
+        ASSERT_GT(headers, 0) << line;
+        ++touch_lines;
+        if (by == player) ++own_touch_lines;
+        EXPECT_LE(touch_frame, frame) << line;
+        EXPECT_GE(by, 1u) << line;
+        EXPECT_LE(by, 22u) << line;
+        EXPECT_NE(line.find("| ball "), std::string::npos) << line;
         continue;
       }
       unsigned f = 0, id = 0;
@@ -76,6 +89,10 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
     // The carriers are computer players: some of their frames are on a task.
     EXPECT_GT(on_task, 0);
     EXPECT_EQ(headers, traced.throw_ins_carried);
+    EXPECT_EQ(touch_lines, headers);
+    // A ball carried out was, as a rule, last sent off by the carrier
+    // himself (a claim of a pass that runs on is the exception).
+    EXPECT_GT(2 * own_touch_lines, touch_lines);
     EXPECT_EQ(untouched, traced.throw_ins_carried_untouched);
   }
 }
