@@ -79,8 +79,8 @@ void note_strike(Pending& w, const MatchPlayer& p) {
   w.strike_state = p.action_state;
   w.launch_x = g_ball.m.x;
   w.launch_z = g_ball.m.z;
-  w.aim_x = g_ball_play.kick_target_x;
-  w.aim_z = g_ball_play.kick_target_z;
+  w.aim_x = g_pass_aim_point.aim_point_x;
+  w.aim_z = g_pass_aim_point.aim_point_z;
   // The target point the kick states hold in action words 3 and 4.
   const float tx = static_cast<float>(p.action_flags), tz = static_cast<float>(p.action_param_d);
   const int t_off = static_cast<int>(static_cast<std::int16_t>(
