@@ -32,7 +32,9 @@
 // nearest it (where they stood at the kick and at the drop, their states);
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
 // 200 frames from FRAME; with --keepers 1 instead, a keeper ID (1 or 12)
-// with his motion, his distance from his own goal line and the ball's height.
+// with his motion, his distance from his own goal line and the ball's height;
+// with --passes 1, player ID as a pass receiver: his sub-state, locomotion
+// mode, timers, contact mode, meeting point, motion and the ball beside him.
 // --support 1 lists the spells in which the carrier's nearest mate, with no
 // mate within 15 m of him, trots while well short of his target; --follow
 // with it prints that player's move to his target frame by frame instead.
@@ -257,7 +259,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (follow[1] != 0 && !keepers) aerial = true;
+  if (follow[1] != 0 && !keepers && !passes) aerial = true;
   const auto start = std::chrono::steady_clock::now();
   kvtest::DecisionReport d;
   kvtest::InjuryReport inj;
@@ -281,7 +283,8 @@ int main(int argc, char** argv) {
   else if (o.injuries) inj = kvtest::watch_injuries(o);
   else if (keepers)
     kr = kvtest::watch_keepers(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
-  else if (passes) pr = kvtest::watch_passes(o, pass_trace);
+  else if (passes)
+    pr = kvtest::watch_passes(o, pass_trace, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (clear) cr = kvtest::watch_clearances(o, clear == 2);
   const kvtest::MatchReport r =
       shot_watch  ? sr.match

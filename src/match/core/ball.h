@@ -133,9 +133,6 @@ struct BallPlayState {
   std::int32_t camera_cue_frames = 0;
   std::uint8_t frame_end_toucher = 255;
   std::uint8_t restart_touch_flags[2] = {};
-  // Where the latest kick was aimed: written by the kick release and the
-  // kick speed searches, read by the players sent after the ball.
-  std::int32_t kick_target_x = 0, kick_target_z = 0;
   // The kind of the latest kick as the kick code files it (9 a pass into a
   // run, 16 a lofted one, 21 a long kick).
   std::uint8_t last_kick_kind = 0;

@@ -485,7 +485,7 @@ KV_RECORD_FIELDS(BallPlayState,
   ball_owner, touch_ids, touch_frames, ball_controller, reference_toucher, out_of_possession, hand_point,
   touch_run, prev_touch_run, keeper_ball_flag, landing_point_x, landing_point_z, focus_point_x,
   focus_point_z, frozen_landing_x, frozen_landing_z, camera_ball_cue, camera_cue_frames,
-  frame_end_toucher, restart_touch_flags, kick_target_x, kick_target_z, last_kick_kind)
+  frame_end_toucher, restart_touch_flags, last_kick_kind)
 KV_RECORD_FIELDS(RuleEventEntry,
   code, player, contact_part, vertical_flags, post_state, hold_countdown, committed_this_frame, x, y, z,
   frame, run_count, payload)

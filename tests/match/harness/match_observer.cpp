@@ -640,9 +640,11 @@ bool keeper_with_ball_in_hands(const MatchPlayer& p) {
   return is_keeper_id(p.id) && p.action_state >= kActKeeperHolding && p.action_state <= kActKeeperLowPickUp;
 }
 
+// The first-time kick or clearance (state 10) is not one: it goes along
+// its own aim, whatever mate the receiver byte still names.
 bool is_aimed_pass(const MatchPlayer& p) {
-  static constexpr std::uint8_t kKickStates[] = {kActGaugeKick,      kActKickRun,        kActKickRunOther, kActFirstTimePass,
-                                                 kActFirstTimeStrike, kActFirstTimeKick, kActFirstTimePlay};
+  static constexpr std::uint8_t kKickStates[] = {kActGaugeKick,       kActKickRun, kActKickRunOther, kActFirstTimePass,
+                                                 kActFirstTimeStrike, kActFirstTimePlay};
   const std::uint8_t r = p.receiver;
   if (!is_player_id(r) || r > 22 || r == p.id || side_of_id(r) != side_of_id(p.id)) return false;
   return std::find(std::begin(kKickStates), std::end(kKickStates), p.action_state) != std::end(kKickStates);

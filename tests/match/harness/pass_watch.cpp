@@ -7,6 +7,9 @@
 #include <iterator>
 #include <vector>
 
+#include "match/actions/receive/meeting_choice.h"
+#include "match/actions/receive/receiver_moves.h"
+#include "match/actions/shared/ball_views.h"
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -15,6 +18,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_state.h"
 #include "match/core/pitch.h"
+#include "match/motion/motion_player.h"
 
 namespace kvtest {
 
@@ -75,8 +79,8 @@ void note_strike(Pending& w, const MatchPlayer& p) {
   w.strike_state = p.action_state;
   w.launch_x = g_ball.m.x;
   w.launch_z = g_ball.m.z;
-  w.aim_x = g_ball_play.kick_target_x;
-  w.aim_z = g_ball_play.kick_target_z;
+  w.aim_x = g_pass_aim_point.aim_point_x;
+  w.aim_z = g_pass_aim_point.aim_point_z;
   // The target point the kick states hold in action words 3 and 4.
   const float tx = static_cast<float>(p.action_flags), tz = static_cast<float>(p.action_param_d);
   const int t_off = static_cast<int>(static_cast<std::int16_t>(
@@ -160,9 +164,37 @@ void close_pass(Pending& w, std::uint8_t toucher, PassReport& r) {
   }
 }
 
+// One frame of a followed player: his state, locomotion mode and timers,
+// the ball's contact mode, receive mode, place, pace and angles; his meeting
+// point as his view holds it and the ball's target cursor; the pass's aim
+// point and frames to go; the ball and his distance from it; his motion.
+// The ground-control choice's refusals of the followed player this frame.
+std::uint8_t g_follow_id = 0;
+std::string g_follow_refusals;
+void note_meeting_refusal(const MatchPlayer* p, int rule) {
+  if (p->id != g_follow_id) return;
+  g_follow_refusals += ' ' + std::to_string(rule);
+}
+
+void print_follow(std::uint32_t frame, const MatchPlayer& m) {
+  const MotionPlayer* mp = motion_player_of(m);
+  const PlayerBallView* v = player_ball_view(&m);
+  std::printf("F%u p%u st %u.%u lm %d at %u wt %u ck %u mf %u rm %d pos (%.0f,%.0f) spd %d top %d fac %04x mv %04x ba %04x "
+              "| view %d (%.0f,%.0f) f%u cur (%.0f,%.0f) f%u | aim (%d,%d) ff %d | ball (%.0f,%.0f,h%.0f) sp %.0f dir %04x "
+              "d %.0f own %u | mo %u@%.1f | no%s\n",
+              frame, m.id, m.action_state, m.sub_state, m.work_short_a, m.busy_frames, m.wait_timer, m.contact_kind,
+              m.state_bytes[5], m.action_param_c, m.x, m.z, static_cast<int>(m.speed), static_cast<int>(m.top_speed),
+              m.facing, m.move_angle, m.ball_angle, v ? v->state : -1, v ? v->own_x : 0.0f, v ? v->own_z : 0.0f,
+              v ? v->own_frames : 0u, g_ball.sim.x, g_ball.sim.z, g_ball.target_frame, g_pass_aim_point.aim_point_x,
+              g_pass_aim_point.aim_point_z, g_ball.arrival_frames, g_ball.m.x, g_ball.m.z, g_ball.m.y,
+              static_cast<double>(g_ball.m.speed), g_ball.m.direction, std::hypot(m.x - g_ball.m.x, m.z - g_ball.m.z),
+              g_ball_play.ball_owner, mp ? static_cast<unsigned>(mp->motion_id) : 0u,
+              mp ? static_cast<double>(mp->frame) : 0.0, g_follow_refusals.c_str());
+}
+
 }  // namespace
 
-PassReport watch_passes(const ObserverOptions& options, bool trace) {
+PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_t follow_from, std::uint8_t follow_id) {
   PassReport r;
   int frame = 0;
   auto close = [&](Pending& w, std::uint8_t toucher) {
@@ -179,6 +211,8 @@ PassReport watch_passes(const ObserverOptions& options, bool trace) {
   };
   setup_observed_match(options);
   MatchObserver observer(options);
+  g_follow_id = follow_id;
+  if (follow_id != 0) g_meeting_choice_watch = note_meeting_refusal;
   Pending w;
   std::uint8_t last_toucher = 255;
   std::int32_t last_frames = 0;
@@ -200,8 +234,12 @@ PassReport watch_passes(const ObserverOptions& options, bool trace) {
         last_task_frame[id] = frame;
       }
     }
+    g_follow_refusals.clear();
     more = observer.step();
     frame += 1;
+    if (follow_id >= 1 && follow_id <= 22 && static_cast<std::uint32_t>(frame) >= follow_from &&
+        static_cast<std::uint32_t>(frame) <= follow_from + 200)
+      print_follow(static_cast<std::uint32_t>(frame), player_by_id(follow_id));
     const BallPlayState& play = g_ball_play;
     const std::uint8_t toucher = play.touch_ids[0];
     const bool new_touch = toucher != last_toucher || play.touch_frames[0] < last_frames;
@@ -305,6 +343,7 @@ PassReport watch_passes(const ObserverOptions& options, bool trace) {
       }
     }
   }
+  g_meeting_choice_watch = nullptr;
   r.match = observer.report();
   return r;
 }

@@ -61,7 +61,10 @@ struct PassReport {
   MatchReport match;
 };
 
-PassReport watch_passes(const ObserverOptions& options, bool trace = false);
+// With a follow id (1..22), that player is also printed frame by frame for
+// 200 frames from follow_from.
+PassReport watch_passes(const ObserverOptions& options, bool trace = false, std::uint32_t follow_from = 0,
+                        std::uint8_t follow_id = 0);
 std::string format_pass_report(const PassReport& report);
 
 }  // namespace kvtest

@@ -9,6 +9,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/kick/kick_path_search.h"
 #include "match/actions/receive/meeting_fields.h"
+#include "match/actions/receive/receiver_moves.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/squared_distance.h"
@@ -46,8 +47,8 @@ using kick_fields::reception_kind;
 
 bool clockwise_of(std::uint16_t d, std::uint16_t c) { return static_cast<std::uint16_t>(d - c) <= 0x8000; }
 
-float target_x() { return static_cast<float>(g_ball_play.kick_target_x); }
-float target_z() { return static_cast<float>(g_ball_play.kick_target_z); }
+float target_x() { return static_cast<float>(g_pass_aim_point.aim_point_x); }
+float target_z() { return static_cast<float>(g_pass_aim_point.aim_point_z); }
 
 // A team-mate sent to run beside the ball: not the receiver, not engaged and
 // without a reserved job.
@@ -115,10 +116,10 @@ void race_for_ball(MatchPlayer* k, std::uint8_t r) {
 
 // Kind 6: the ball runs on loose; the team-mate nearest where it stops goes.
 void loose_ball_after_kick(MatchPlayer* k) {
-  simulate_kick_path(g_ball.m.direction, g_ball.m.direction, g_ball.m.speed, g_ball_play.kick_target_x,
-                     g_ball_play.kick_target_z, g_ball.m.vertical_speed, 0, 0);
-  g_ball_play.kick_target_x = static_cast<std::int32_t>(g_ball.sim.x);
-  g_ball_play.kick_target_z = static_cast<std::int32_t>(g_ball.sim.z);
+  simulate_kick_path(g_ball.m.direction, g_ball.m.direction, g_ball.m.speed, g_pass_aim_point.aim_point_x,
+                     g_pass_aim_point.aim_point_z, g_ball.m.vertical_speed, 0, 0);
+  g_pass_aim_point.aim_point_x = static_cast<std::int32_t>(g_ball.sim.x);
+  g_pass_aim_point.aim_point_z = static_cast<std::int32_t>(g_ball.sim.z);
   set_pressing_pair_to_point(k->side & 1, target_x(), target_z());
   const std::uint8_t v = pressing_partner(k);
   if (MatchPlayer* vp = player_if_any(v); vp && vp != k && !player_is_busy(vp)) {

@@ -36,6 +36,7 @@
 #include "match/actions/off_ball/track_defender.h"
 #include "match/actions/receive/meet_at_frame.h"
 #include "match/actions/receive/meet_over_frames.h"
+#include "match/actions/receive/receiver_moves.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -497,8 +498,8 @@ void execute_clearance(MatchPlayer* p) {
   // 14, 15.
   if (!(mode5_active() && mode5_variant1())) {
     if (B < 49)
-      track_defender_step(p, 1, 1, static_cast<float>(g_ball_play.kick_target_x),
-                          static_cast<float>(g_ball_play.kick_target_z));
+      track_defender_step(p, 1, 1, static_cast<float>(g_pass_aim_point.aim_point_x),
+                          static_cast<float>(g_pass_aim_point.aim_point_z));
     else
       track_defender_step(p, 1, 1, static_cast<float>(g_ball_play.landing_point_x),
                           static_cast<float>(g_ball_play.landing_point_z));

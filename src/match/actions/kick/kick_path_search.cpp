@@ -26,6 +26,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/drill_and_direction.h"
 #include "match/actions/receive/meeting_fields.h"
+#include "match/actions/receive/receiver_moves.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
@@ -272,8 +273,8 @@ std::int32_t search_kick_speed_for_receiver(MatchPlayer* k, MatchPlayer* r, std:
     if (v >= p / 20 + i && (flag == 0 || b.speed > threshold - 4096)) break;
     s += 256;
   }
-  g_ball_play.kick_target_x = trunc_i(g_ball.sim.x);
-  g_ball_play.kick_target_z = trunc_i(g_ball.sim.z);
+  g_pass_aim_point.aim_point_x = trunc_i(g_ball.sim.x);
+  g_pass_aim_point.aim_point_z = trunc_i(g_ball.sim.z);
   set_cursor_frames(i);
   return s > end ? end : s;
 }

@@ -33,6 +33,7 @@
 #include "match/actions/kick/kick_power.h"
 #include "match/actions/kick/kick_pressure.h"
 #include "match/actions/receive/meeting_fields.h"
+#include "match/actions/receive/receiver_moves.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/tactics/positioning_jobs.h"
@@ -160,10 +161,10 @@ std::int32_t falling_ball_loss(std::int32_t u) {
 // d pointed back inside the touch line when the searched target lies beyond
 // it: to (target x, edge - below(spread)) on the target's side.
 void keep_inside_touch_line(Release& r, std::int32_t edge, std::int32_t wobble) {
-  const float kz = static_cast<float>(g_ball_play.kick_target_z);
+  const float kz = static_cast<float>(g_pass_aim_point.aim_point_z);
   if (!(std::fabs(kz) > kTouchLineZ)) return;
   const float z = static_cast<float>(edge - below(wobble)) * (kz < 0.0f ? -1.0f : 1.0f);
-  r.d = angle_to_point(g_ball.m.x, g_ball.m.z, static_cast<float>(g_ball_play.kick_target_x), z);
+  r.d = angle_to_point(g_ball.m.x, g_ball.m.z, static_cast<float>(g_pass_aim_point.aim_point_x), z);
 }
 
 // The chasers of a pass: the side's pair for the kick target; the partner
@@ -172,8 +173,8 @@ void keep_inside_touch_line(Release& r, std::int32_t edge, std::int32_t wobble) 
 void send_chasers(Release& r) {
   MatchPlayer* k = r.k;
   const int side = k->side & 1;
-  choose_pressing_pair_for_point(side, static_cast<float>(g_ball_play.kick_target_x),
-                                 static_cast<float>(g_ball_play.kick_target_z), 1, 0);
+  choose_pressing_pair_for_point(side, static_cast<float>(g_pass_aim_point.aim_point_x),
+                                 static_cast<float>(g_pass_aim_point.aim_point_z), 1, 0);
   const std::uint8_t pid = pressing_partner(k);
   MatchPlayer* P = names_player(pid) ? &player_by_id(pid) : nullptr;
   if (P && P != r.R && P != k && !player_is_engaged(P)) {
@@ -638,8 +639,8 @@ void launch(Release& r) {
 // The ball ahead of the ball's predicted point by X along d, with the side's
 // pair sent at it.
 void plain_target(Release& r) {
-  g_ball_play.kick_target_x = static_cast<std::int32_t>(pred_x(0)) + dir_step_x(r.d, r.X);
-  g_ball_play.kick_target_z = static_cast<std::int32_t>(pred_z(0)) + dir_step_z(r.d, r.X);
+  g_pass_aim_point.aim_point_x = static_cast<std::int32_t>(pred_x(0)) + dir_step_x(r.d, r.X);
+  g_pass_aim_point.aim_point_z = static_cast<std::int32_t>(pred_z(0)) + dir_step_z(r.d, r.X);
 }
 
 MatchPlayer* partner_of(const MatchPlayer* k) {
@@ -701,10 +702,10 @@ void kick_release(MatchPlayer* k) {
       const std::int32_t least = below(8192) + 2 * r.p + 14336;
       r.Q = std::min(search_kick_speed_for_range(k, r.X, least, r.t), 29696);
       plain_target(r);
-      g_ball_play.kick_target_x -= static_cast<std::int32_t>(384.0f * r.sign());
+      g_pass_aim_point.aim_point_x -= static_cast<std::int32_t>(384.0f * r.sign());
       r.o = kick_loft_for_distance(k, r.X, 480);
-      set_pressing_pair_facing_point(k, side, static_cast<float>(g_ball_play.kick_target_x),
-                                     static_cast<float>(g_ball_play.kick_target_z), 0);
+      set_pressing_pair_facing_point(k, side, static_cast<float>(g_pass_aim_point.aim_point_x),
+                                     static_cast<float>(g_pass_aim_point.aim_point_z), 0);
       r.R = partner_of(k);
       g_match_clock.wait_frames = 0;
       r.Xd = r.X;
@@ -736,8 +737,8 @@ void kick_release(MatchPlayer* k) {
       r.d = kick_aim_window(k, dir);
       r.t = 256 - below(512);
       plain_target(r);
-      choose_pressing_pair_for_point(side, static_cast<float>(g_ball_play.kick_target_x),
-                                     static_cast<float>(g_ball_play.kick_target_z), 1, 0);
+      choose_pressing_pair_for_point(side, static_cast<float>(g_pass_aim_point.aim_point_x),
+                                     static_cast<float>(g_pass_aim_point.aim_point_z), 1, 0);
       r.R = partner_of(k);
       r.Xd = r.X;
       break;

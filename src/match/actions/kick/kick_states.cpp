@@ -35,6 +35,7 @@
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/receive/receiver_local.h"
+#include "match/actions/receive/receiver_moves.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/actions/carry/stick_gestures.h"
 #include "match/actions/shared/turn_motions.h"
@@ -377,8 +378,8 @@ void follow_through(MatchPlayer* p) {
 
 // Sub-state 144: the team-mate of a pass-and-go runs to the return point.
 void run_to_return_point(MatchPlayer* p) {
-  const auto tx = static_cast<float>(g_ball_play.kick_target_x);
-  const auto tz = static_cast<float>(g_ball_play.kick_target_z);
+  const auto tx = static_cast<float>(g_pass_aim_point.aim_point_x);
+  const auto tz = static_cast<float>(g_pass_aim_point.aim_point_z);
   g_ball.sim.x = tx;
   g_ball.sim.z = tz;
   set_target_clamped(p, tx, tz);

@@ -56,8 +56,15 @@ struct Choice {
 
 std::int32_t covering(const Choice& c, std::uint16_t m, int s) { return contact_reach(c.p, m, c.pt, s, c.f).speed; }
 
-// The "hand over" of the choice: the first-touch choice decides.
-int hand_over(const Choice& c) { return choose_first_touch_motion(c.p, c.ref) ? 1 : 0; }
+// Tells the watch, when there is one, which rule turned the player down.
+int refuse(const MatchPlayer* p, int rule) {
+  if (g_meeting_choice_watch) g_meeting_choice_watch(p, rule);
+  return 0;
+}
+
+// The "hand over" of the choice: the first-touch choice decides (rule names
+// the step that handed over, for the watch when it starts nothing).
+int hand_over(const Choice& c, int rule) { return choose_first_touch_motion(c.p, c.ref) ? 1 : refuse(c.p, rule); }
 
 // Step 21's adjustment of dM by the player's run; gm is the run gap before
 // the point substitution.
@@ -101,6 +108,8 @@ void start_ground_control(const Choice& c, std::uint16_t M, int s, std::uint16_t
 
 }  // namespace
 
+MeetingChoiceWatch g_meeting_choice_watch = nullptr;
+
 int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aerial) {
   Choice c{};
   c.p = p;
@@ -120,11 +129,12 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
   const bool has_return = (p->return_state & 0xff) != 255;
   const bool from_opp = ball_from_opponents(p);
   // 1. Refusals.
-  if (is(p->action_state, {4, 8, 9, 10, 25, 36, 38, 65})) return 0;
-  if (!touch_delay_passed(p) || ball_path_bearing(p, 0)) return 0;
-  if (is(motion_of(p), {48, 803, 804, 807, 808, 809, 810})) return 0;
-  if (p->action_state == kActReceivePass && p->speed > pace_limit(p, 5888) && gap(wf, ref) < 49 && has_return) return 0;
-  if (from_opp && ball_free_frames() <= static_cast<float>(st(22))) return 0;
+  if (is(p->action_state, {4, 8, 9, 10, 25, 36, 38, 65})) return refuse(p, 11);
+  if (!touch_delay_passed(p)) return refuse(p, 12);
+  if (ball_path_bearing(p, 0)) return refuse(p, 13);
+  if (is(motion_of(p), {48, 803, 804, 807, 808, 809, 810})) return refuse(p, 14);
+  if (p->action_state == kActReceivePass && p->speed > pace_limit(p, 5888) && gap(wf, ref) < 49 && has_return) return refuse(p, 15);
+  if (from_opp && ball_free_frames() <= static_cast<float>(st(22))) return refuse(p, 16);
   // 2. A raised ball.
   if (allow_aerial && ball_above(p, f, 144)) {
     if (try_start_state_14(p)) return 1;
@@ -150,24 +160,24 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
       if (choose_on_ball_action(p)) return 1;
       if ((bs <= pace_limit(p, 5888) || g1 > 48 || !c.pad || gap(b, c.d0) > 16) && !ball_above(p, st(6), 48) &&
           !ball_above(p, st(8), 48)) {
-        if (g1 > 35 && gap(ba, b) > 95) return 0;
+        if (g1 > 35 && gap(ba, b) > 95) return refuse(p, 41);
         if (gap(pt, c.d0) > 31 && std::fabs(pred_z(st(10)) + static_cast<float>(dir_step_z(b, 768))) >= kTouchLineZ)
-          return 0;
+          return refuse(p, 42);
       }
-      if (g1 > 20 && gap(ba, b) <= 32 && (g_ball_play.ball_owner == p->id || gap(p->move_angle, b) <= 16)) return 0;
-      if (g1 > 48 && gap(ba, b) <= 32 && gb <= 16 && p->speed >= pace_limit(p, 4352)) return 0;
+      if (g1 > 20 && gap(ba, b) <= 32 && (g_ball_play.ball_owner == p->id || gap(p->move_angle, b) <= 16)) return refuse(p, 43);
+      if (g1 > 48 && gap(ba, b) <= 32 && gb <= 16 && p->speed >= pace_limit(p, 4352)) return refuse(p, 44);
       const std::uint32_t g2 = gap(c.d0, b);
       if (g1 > 48 && p->speed > pace_limit(p, 4352) && g2 > 31 && g2 <= 64 && gb > 31 &&
           (gap(ba, b) > 95 || bs < pace_limit(p, 6400) || !from_opp)) {
-        if (gap(ba, b) <= 96 || bs <= 4096) return 0;
-        return hand_over(c);
+        if (gap(ba, b) <= 96 || bs <= 4096) return refuse(p, 45);
+        return hand_over(c, 46);
       }
       if ((gap(ba, b) > 95 || !from_opp) && gap(wf, c.d0) <= 64 && bs < 4096 && g1 > 48 &&
           p->speed >= pace_limit(p, 5888))
-        return 0;
+        return refuse(p, 47);
       if (g1 > 48 && p->speed < pace_limit(p, 4352) && gap(ref, b) > 111) {
-        if (!ball_above(p, st(4), 64) && !ball_above(p, st(8), 64) && !ball_above(p, st(12), 64)) return 0;
-        return hand_over(c);
+        if (!ball_above(p, st(4), 64) && !ball_above(p, st(8), 64) && !ball_above(p, st(12), 64)) return refuse(p, 48);
+        return hand_over(c, 49);
       }
     }
   }
@@ -195,7 +205,7 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
     M = 807;
     v = covering(c, M, s);
     if (too_fast(v)) {
-      if (gap(pt, b) <= 2 || (c.pad && gap(ba, b) > 80)) return 0;
+      if (gap(pt, b) <= 2 || (c.pad && gap(ba, b) > 80)) return refuse(p, 81);
       M = 803;
       v = covering(c, M, s);
     }
@@ -203,37 +213,37 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
   const std::uint16_t pa = contact_reach(p, M, pt, s, f).direction;
   c.dM = toward(c.d0, pa, 0x1000);
   if ((gap(p->facing, p->move_angle) >= 96 && p->speed >= 1024) || (p->speed < 1024 && gap(p->facing, b) >= 96))
-    return hand_over(c);
+    return hand_over(c, 84);
   // 9. Without a pad direction.
   if (!c.pad) {
     if (!c.dash && bs > 6144 && gap(ref, p->facing) <= 48 && gap(ref, b) > 95) {
       if (choose_first_touch_motion(p, ref)) return 1;
-      if (p->speed < pace_limit(p, 4352)) return 0;
+      if (p->speed < pace_limit(p, 4352)) return refuse(p, 91);
     }
     if (!(p->command_bits & (kDashCommand | kSecondManRequest)) && gap(p->facing, b) <= 32 &&
         start_receive_motion(p, p->facing))
       return 1;
   }
   // 10, 11.
-  if (std::fabs(pred_x(f) + static_cast<float>(dir_step_x(c.dM, 896))) > kGoalLineGuardX) return hand_over(c);
+  if (std::fabs(pred_x(f) + static_cast<float>(dir_step_x(c.dM, 896))) > kGoalLineGuardX) return hand_over(c, 100);
   if (gap(ref, b) > 111 && gap(p->facing, b) > 111 && allow_aerial && !c.pad && !c.dash &&
       (p->speed < 2048 || gap(ref, p->facing) <= 32)) {
-    return choose_first_touch_motion(p, ref) ? 1 : 0;
+    return choose_first_touch_motion(p, ref) ? 1 : refuse(p, 110);
   }
   // 12.
   if (!is(p->action_state, {4, 5, 6, 8, 9, 10, 65}) && !c.pad && gap(wf, b) <= 80 &&
       p->speed < pace_limit(p, 5120) && !c.dash) {
     const std::uint16_t w = toward(c.dM, wf, 0x800);
-    if (p->action_state == kActReceivePass && p->speed >= pace_limit(p, 5376)) return 0;
-    if (gap(b, w) > 95 || from_opp || g_ball.state == kBallPokedAway || g_ball.state == kBallShotOnRun) return 0;
+    if (p->action_state == kActReceivePass && p->speed >= pace_limit(p, 5376)) return refuse(p, 121);
+    if (gap(b, w) > 95 || from_opp || g_ball.state == kBallPokedAway || g_ball.state == kBallShotOnRun) return refuse(p, 122);
   }
   // 13-15.
   if (g_ball_play.ball_owner != p->id && ball_above(p, f, 96) && choose_first_touch_motion(p, ref)) return 1;
   if (is(p->action_state, {4, 5, 6, 8, 9, 10, 42, 65})) {
-    if (gap(c.dM, b) <= 16) return 0;
-    if (gap(c.dM, b) > 95) return hand_over(c);
+    if (gap(c.dM, b) <= 16) return refuse(p, 141);
+    if (gap(c.dM, b) > 95) return hand_over(c, 142);
   }
-  if (ball_above(p, f, 176)) return hand_over(c);
+  if (ball_above(p, f, 176)) return hand_over(c, 150);
   // 16-18.
   if (gap(b, c.dM) <= 16 && g_ball.prediction.speed[prediction_frame(f)] > p->top_speed + 4096) {
     c.dM = toward(ba, c.dM, 0xC00);
@@ -254,7 +264,7 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
   // 20. A ball turned back the way it came.
   if (gap(c.dM, b) > 103 && bs > 8192 && gap(c.d0, c.dM) < 25 && gap(c.d0, b) > 103 && !c.dash) {
     if (p->speed > pace_limit(p, 4352) && gap(ba, b) < 97 && start_receive_motion(p, c.d0)) return 1;
-    return hand_over(c);
+    return hand_over(c, 200);
   }
   // 21. Plain or turned control.
   {
@@ -299,16 +309,16 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
     const std::uint32_t gb2 = gap(b, c.dM);
     if (gb2 > 71 || (bs < p->top_speed + 1024 && gb2 < 5)) {
       if ((p->command_bits & kSecondManRequest) && gb2 > 71 && start_receive_motion(p, c.d0)) return 1;
-      return 0;
+      return refuse(p, 231);
     }
-    if ((bs < p->speed && gb2 < 9) || gb2 > 95) return 0;
-    if (!closer && (bs < 4096 || (bs < 8192 && gb2 <= 32) || (gb2 <= 16 && bs < p->speed))) return 0;
-    if (is(p->action_state, {4, 5, 6})) return 0;
+    if ((bs < p->speed && gb2 < 9) || gb2 > 95) return refuse(p, 232);
+    if (!closer && (bs < 4096 || (bs < 8192 && gb2 <= 32) || (gb2 <= 16 && bs < p->speed))) return refuse(p, 233);
+    if (is(p->action_state, {4, 5, 6})) return refuse(p, 234);
   }
   // 24. The contact point.
   c.dM = steer_off_touchline(c.dM, 0x1000);
   ContactReach cr = contact_reach(p, M, c.dM, s, f);
-  if (pred_y(f) < cr.height - 128.0f) return 0;
+  if (pred_y(f) < cr.height - 128.0f) return refuse(p, 241);
   std::uint16_t pa3 = cr.direction;
   const std::int32_t vc = cr.speed;
   if ((gap(pt, p->move_angle) < gap(c.dM, p->move_angle) && vc > p->speed + 2560 && vc > 4096) ||
@@ -328,17 +338,17 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
   }
   // 26. Facing guard.
   if (p->speed <= 2048 || gap(p->facing, p->move_angle) > 32) {
-    if (gap(p->facing, c.dM) >= 48) return hand_over(c);
+    if (gap(p->facing, c.dM) >= 48) return hand_over(c, 261);
   } else if (gap(p->facing, c.dM) >= 32) {
     const std::uint16_t next = angle_to_point(p->x, p->z, pred_x(f + 1), pred_z(f + 1));
-    if (gap(p->facing, next) <= gap(p->facing, pt)) return 0;
-    return hand_over(c);
+    if (gap(p->facing, next) <= gap(p->facing, pt)) return refuse(p, 262);
+    return hand_over(c, 263);
   }
   // 27, 28.
   if (g_ball_play.ball_owner == 0 && (gap(ref, pd) <= 32 || p->speed < bs + 2048) && p->ball_dist_sq > 65536 &&
       bs > pace_limit(p, 6400) && c.pad && gap(pd, b) <= 4)
-    return 0;
-  if (is(M, {812, 813, 814}) && (p->ball_dist_sq > 65536 || gap(c.dM, ba) <= 16) && gap(b, c.dM) <= 16) return 0;
+    return refuse(p, 271);
+  if (is(M, {812, 813, 814}) && (p->ball_dist_sq > 65536 || gap(c.dM, ba) <= 16) && gap(b, c.dM) <= 16) return refuse(p, 281);
   if (is(M, {807, 809, 812, 813, 814})) c.dM = shift_by_turn_from_move(p, pa3, c.dM, 0x800);
   // 29. Feasibility, with one retry for the weaker forms.
   bool meets = motion_meets_ball(p, M, c.dM, p->speed, s, 0, f, 6, c.rate, 1);
@@ -356,8 +366,8 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
   if (!meets) {
     // The ball's flight counter is read as the frames since it was played.
     if (bs + p->speed >= 8192 && (from_opp || ball_free_frames() <= static_cast<float>(st(10))))
-      return start_running_touch(p, 936) ? 1 : 0;
-    return 0;
+      return start_running_touch(p, 936) ? 1 : refuse(p, 291);
+    return refuse(p, 292);
   }
   // 30.
   start_ground_control(c, M, s, c.dM, pa2);

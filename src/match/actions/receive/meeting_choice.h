@@ -25,3 +25,11 @@ struct MatchPlayer;
 
 int ball_meeting_choice(MatchPlayer* player);
 int choose_ball_meeting_motion(MatchPlayer* player, std::uint16_t ref_angle, int allow_aerial);
+// A watch on the ground-control choice for the match tools (none in play),
+// told each time the choice turns a player down: the rule that did (ten
+// times the step plus its test; a step that handed over to the first-touch
+// choice, which started nothing, names that step: 46, 49, 84, 100, 142, 150,
+// 200, 261, 263; 110 the first-touch try of step 11, 291 the running touch
+// after a failed feasibility test).
+using MeetingChoiceWatch = void (*)(const MatchPlayer* player, int refusal);
+extern MeetingChoiceWatch g_meeting_choice_watch;

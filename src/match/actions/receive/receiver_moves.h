@@ -17,8 +17,10 @@
 struct MatchPlayer;
 
 // The point a pass or a throw aims at (where it is expected to reach the
-// receiver). Lifetime: per match; the passer writes it when he plays the
-// ball and the receiver moves it.
+// receiver). Lifetime: per match. The kick release and the kick speed
+// searches write it as the kick's target when the ball is played (the
+// after-kick bookkeeping counts the ball's frames to it); the receiver moves
+// it, and the players sent after the ball read it.
 struct PassAimPoint {
   std::int32_t aim_point_x = 0;
   std::int32_t aim_point_z = 0;

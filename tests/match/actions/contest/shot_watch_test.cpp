@@ -8,18 +8,29 @@
 #include "match/core/match_frame.h"
 #include "match/core/pitch.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/seed_scan.h"
 #include "match/harness/shot_watch.h"
 
 namespace {
 
-// Seed 1 as kvmatch plays it.
-kvtest::ObserverOptions seed_one(int rate) { return kvtest::kvmatch_options(1, rate); }
+bool has_gauge_shot(const kvtest::ShotReport& r) {
+  for (const kvtest::ShotRecord& s : r.shots)
+    if (s.state == kActGaugeKick) return true;
+  return false;
+}
 
 TEST(ShotWatch, FollowsEveryShotsHeightAndWhereATouchedOneWentWithoutMovingPlay) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    const kvtest::MatchReport plain = kvtest::observe_match(seed_one(rate));
-    const kvtest::ShotReport watched = kvtest::watch_shots(seed_one(rate));
+    // The first seed from 1 whose match, as kvmatch plays it, has a gauge
+    // shot (at most eight tried).
+    kvtest::ShotReport watched;
+    const kvtest::SeedScan scan = kvtest::find_seed(1, 8, rate, "a gauge shot", [&](std::uint32_t seed) {
+      watched = kvtest::watch_shots(kvtest::kvmatch_options(seed, rate));
+      return has_gauge_shot(watched);
+    });
+    ASSERT_TRUE(scan.found) << scan.failure();
+    const kvtest::MatchReport plain = kvtest::observe_match(kvtest::kvmatch_options(scan.seed, rate));
     EXPECT_EQ(plain.end_hash, watched.match.end_hash);
     ASSERT_FALSE(watched.shots.empty());
     int gauge_shots = 0;

@@ -6,6 +6,7 @@
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/harness/scenario.h"
+#include "match/actions/receive/receiver_moves.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ class AfterKick : public ::testing::Test {
     k.kick_distance = 2000;
     k.control_kind = 2;
     g_ball_play.touch_ids[0] = kKicker;
-    g_ball_play.kick_target_x = 2200;
-    g_ball_play.kick_target_z = 0;
+    g_pass_aim_point.aim_point_x = 2200;
+    g_pass_aim_point.aim_point_z = 0;
     g_loose_ball.frames_since_touch = 0.0f;
     g_ball.state = 1;
     return k;
@@ -106,7 +107,7 @@ TEST_F(AfterKick, ReelingReceiverIsReleasedAndDoesNotReceive) {
 TEST_F(AfterKick, PredictionCursorStopsPastTheTarget) {
   kicked(0, kReceiver);
   for (std::int32_t target : {0, 1000, 1 << 20}) {
-    g_ball_play.kick_target_x = target;
+    g_pass_aim_point.aim_point_x = target;
     set_prediction_cursor_to_target();
     const int i = g_ball.arrival_frames;
     EXPECT_EQ(i % 2, 0);

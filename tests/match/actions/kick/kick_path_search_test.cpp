@@ -9,6 +9,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/actions/receive/receiver_moves.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(KickPathSearch, ReceiverSearchStepsOutOfTheRadius) {
   const std::int32_t s = search_kick_speed_for_receiver(&k, &r, 0, 0, 65000, 1 << 30, 1, start, radius, 0, 0, 0);
   EXPECT_GT(s, start);
   EXPECT_EQ((s - start) % 4352, 0);
-  const float tx = static_cast<float>(g_ball_play.kick_target_x);
+  const float tx = static_cast<float>(g_pass_aim_point.aim_point_x);
   EXPECT_GE(tx * tx, static_cast<float>(radius) * radius - 1.0f) << "the target lies outside the radius";
   EXPECT_GT(g_ball.arrival_frames, 0);
 

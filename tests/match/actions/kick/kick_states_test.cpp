@@ -15,6 +15,7 @@
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "match/actions/receive/receiver_moves.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class KickStates : public ::testing::Test {
     k.receiver = kReceiver;
     k.control_kind = 2;
     g_ball_play.touch_ids[0] = kKicker;
-    g_ball_play.kick_target_x = 3000;
+    g_pass_aim_point.aim_point_x = 3000;
     g_loose_ball.frames_since_touch = 0.0f;
     g_ball.state = 1;
     return k;
@@ -102,8 +103,8 @@ TEST_F(KickStates, ReturnRunStopsNearTheReturnPoint) {
   r.receiver = kKicker;
   r.wait_timer = 200;
   g_ball.state = 1;
-  g_ball_play.kick_target_x = 1100;
-  g_ball_play.kick_target_z = 0;
+  g_pass_aim_point.aim_point_x = 1100;
+  g_pass_aim_point.aim_point_z = 0;
   kick_state_handler(&r);
   EXPECT_EQ(r.action_state, 24);
   EXPECT_EQ(r.speed, 0);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "match/actions/kick/after_kick.h"
+#include "match/actions/kick/kick_release.h"
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/receive/pass_receiving.h"
 #include "match/actions/receive/receive_fields.h"
@@ -17,6 +19,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
@@ -180,6 +183,67 @@ TEST_P(ReceiverComingToTheBall, TakesShortStepsWithAnOpponentInHisWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, ReceiverComingToTheBall, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
+
+// A computer's ground pass to a mate who stands near the touch line, for
+// him to run onto: the kick release paces the ball for him and the pass's
+// aim point is the point it was paced for, not the one of the pass before
+// (which the passer took himself, at his own feet). So the receiver runs to
+// meet this ball and plays it before it runs out of play (both rates).
+class PassToTheTouchLine : public ReceiverFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PassToTheTouchLine, TheReceiverMeetsTheBallTheKickWasPacedFor) {
+  struct Case {
+    const char* name;
+    float mate_x, mate_z;
+  };
+  const Case cases[] = {{"up the line", 2400.0f, 8000.0f},
+                        {"up the line, on it", 2400.0f, 8450.0f},
+                        {"across to the line", 1400.0f, 8300.0f},
+                        {"across to the line, on it", 1400.0f, 8450.0f}};
+  constexpr float kPasserX = 0.0f, kPasserZ = 6900.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_scenario(12345, GetParam());
+    const std::uint16_t d = angle_to_point(kPasserX, kPasserZ, c.mate_x, c.mate_z);
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kPasser, .x = kPasserX - 100.0f, .z = kPasserZ, .facing = d, .motion = 100, .action_state = 5});
+    MatchPlayer& m = kvtest::place_scenario_player(
+        {.id = kReceiver, .x = c.mate_x, .z = c.mate_z, .facing = static_cast<std::uint16_t>(d + 0x8000), .action_state = 7});
+    kvtest::place_ball_held_path(kPasserX, kBallRestHeight, kPasserZ, d, 0);
+    g_ball_play.touch_ids[0] = kPasser;
+    k.control_kind = 2;
+    k.kick_kind = 0;  // to his feet
+    k.receiver = kReceiver;
+    k.kick_aim_angle = d;
+    k.kick_state_byte = 0;
+    k.action_param_a = 0;
+    k.action_param_b = 0;
+    k.action_flags = static_cast<std::int32_t>(c.mate_x);
+    k.action_param_d = static_cast<std::int32_t>(c.mate_z);
+    k.action_param_f = 1;  // he is to run onto it
+    // Where the pass before reached him.
+    g_pass_aim_point = PassAimPoint{static_cast<std::int32_t>(kPasserX), static_cast<std::int32_t>(kPasserZ)};
+    kvtest::refresh_player_geometry();
+    kick_release(&k);
+    after_kick_bookkeeping(&k);
+    ASSERT_EQ(m.action_state, 11);
+    const float aim_off = std::hypot(static_cast<float>(g_pass_aim_point.aim_point_x) - m.x,
+                                     static_cast<float>(g_pass_aim_point.aim_point_z) - m.z);
+    EXPECT_LT(aim_off, 768.0f) << "aim (" << g_pass_aim_point.aim_point_x << ", " << g_pass_aim_point.aim_point_z << ")";
+    const std::int32_t pace = g_ball.m.speed;
+    bool played = false, out = false;
+    for (int frame = 0; frame < 300 && !played && !out; ++frame) {
+      kvtest::run_scenario_frames(1);
+      played = g_ball_play.touch_ids[0] == kReceiver;
+      out = std::fabs(g_ball.m.z) > kTouchLineZ || std::fabs(g_ball.m.x) > kGoalLineX;
+    }
+    EXPECT_TRUE(played) << "pace " << pace << ", ball (" << g_ball.m.x << ", " << g_ball.m.z << "), receiver in "
+                        << int(m.action_state) << "." << m.sub_state << " at (" << m.x << ", " << m.z << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, PassToTheTouchLine, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
 
 // Taking up the pass drops any kick request he had pending.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "match/actions/contest/contact_judgement.h"
+#include "match/core/action_codes.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -398,6 +399,33 @@ TEST(MatchObserver, ARecordedFoulIsCountedOnceByItsWeight) {
       EXPECT_EQ(w.cards, 0);
       EXPECT_EQ(w.in_own_box, k.in_own_box);
     }
+  }
+}
+
+// What the watcher counts as an aimed pass: a kick state with a team-mate in
+// the receiver byte, but never the first-time kick or clearance of state 10,
+// which goes along its own aim whatever mate the byte still names (a ball of
+// it that runs out is a clearance, not a pass).
+TEST(MatchObserver, AFirstTimeClearanceIsNoPassWhateverMateItsReceiverByteNames) {
+  struct Case {
+    const char* name;
+    std::uint8_t state;
+    std::uint8_t receiver;
+    bool pass;
+  };
+  const Case cases[] = {
+      {"kick run at a mate", kActKickRun, 9, true},
+      {"first-time pass at a mate", kActFirstTimePass, 9, true},
+      {"first-time clearance naming a mate", kActFirstTimeKick, 9, false},
+      {"kick run at an opponent", kActKickRun, 17, false},
+      {"kick run with no receiver", kActKickRun, 255, false},
+  };
+  for (const Case& c : cases) {
+    MatchPlayer p{};
+    p.id = 6;
+    p.action_state = c.state;
+    p.receiver = c.receiver;
+    EXPECT_EQ(kvtest::is_aimed_pass(p), c.pass) << c.name;
   }
 }
 
