@@ -260,6 +260,9 @@ void setup_observed_match(const ObserverOptions& o) {
   reset_random_streams();
   reset_motion_world();
   register_catalogue_base_banks();
+  // The builds' bone scales read the body-shape tables the game loads at
+  // start-up.
+  load_body_shape_tables();
   SquadOptions squad;
   reset_match_world(o.seed, o.rate == 50 ? 1 : 0, squad);
   if (o.game_clock) set_clock_fps(o.rate == 50 ? 1 : 0);
@@ -305,16 +308,18 @@ MatchObserver::MatchObserver(const ObserverOptions& o) {
 // The game builds its figures' models at the walk-out and every figure
 // takes its body (the skeleton the match's bone queries pose) from its
 // model; the observed match builds no models, so each figure gets the body
-// of the generated footballer, the one the game's models carry. Taking the
-// players again (at each restart and substitution) clears a body with no
-// model behind it, so a missing one is given again before every frame.
-// Without bodies every bone of a figure stood at his feet, and a ball
-// passing him above the ground never met his legs or his trunk.
+// of the generated footballer, the one the game's models carry, scaled to
+// his squad player's build as the game scales his model's bones (a tall man
+// heads the ball higher, a short one lets it over him). Taking the players
+// again (at each restart and substitution) clears a body with no model
+// behind it, so a missing one is given again before every frame. Without
+// bodies every bone of a figure stood at his feet, and a ball passing him
+// above the ground never met his legs or his trunk.
 namespace {
 void give_missing_bodies() {
   for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
     const MatchPlayer& p = g_match_players.slots[slot];
-    if (p.motion_slot < kFigureBodies && g_figure_bodies.figures[p.motion_slot].nodes == 0) give_humanoid_body(p);
+    if (p.motion_slot < kFigureBodies && g_figure_bodies.figures[p.motion_slot].nodes == 0) give_built_body(p);
   }
 }
 }  // namespace
