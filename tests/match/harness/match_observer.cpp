@@ -113,6 +113,16 @@ void give_squad_positions(int team, std::uint32_t ability) {
   }
 }
 
+// Each squad player's height and weight as the generated league gives its
+// players; side 1's squad follows side 0's in the league's numbering.
+void give_squad_builds(int team) {
+  for (int slot = 0; slot < kSquadSize; ++slot) {
+    const writers::PlayerBuild b = writers::generated_player_build(team * kSquadSize + slot + 1);
+    set_squad_ability(team, slot, 9, 14, static_cast<std::uint32_t>(b.centimetres - 148));
+    set_squad_ability(team, slot, 9, 7, static_cast<std::uint32_t>(b.kilograms));
+  }
+}
+
 // The side's play settings as the game's set-up takes them from a team's
 // strategy row; its key players are the first forward, the first
 // midfielder and the second forward of the formation (squad slot = place).
@@ -277,6 +287,7 @@ void setup_observed_match(const ObserverOptions& o) {
     const std::vector<std::uint8_t>& stored = o.setup_record[team];
     if (stored.size() == kTeamRecordSize) apply_team_record_to_side(team, stored.data(), 1);
     if (o.positions) give_squad_positions(team, o.team_ability[team]);
+    if (o.builds) give_squad_builds(team);
   }
   const int length = o.minutes / 5 - 1;
   g_match_settings.match_length = static_cast<std::uint8_t>(length < 0 ? 0 : length);
