@@ -235,9 +235,9 @@ int contact_reach_margin(const MatchPlayer* p, int set) {
     if (k == 0) return -8;
     if (k == 35 || k == 36) return -2;
   }
-  // A header or a trap (class 12..17) reaches less far: all the way short
-  // for the man on the ball and until the motion has met the ball at its key
-  // frame, a little short after it.
+  // A header or a trap (motion class 12..17) reaches short of the ball: 28
+  // less for the man on the ball and until the motion meets it at its key
+  // frame, 8 less after.
   if (motion_in_contact_family(p))
     return g_ball_play.ball_owner == p->id || motion_frame_of(p) <= static_cast<float>(key_frame_of(m)) ? -28 : -8;
   const std::uint8_t newest = g_ball_play.touch_ids[0];

@@ -30,10 +30,9 @@ constexpr int kHead = 16, kKnee = 4, kFoot = 12;
 class FigureBuilds : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_character_models();
     kvtest::reset_motion_world();
     kvtest::register_catalogue_base_banks();
-    reset_character_models();
-    reset_graphics_startup();
     kvtest::load_body_shape_tables();
   }
   void TearDown() override {

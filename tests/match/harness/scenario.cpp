@@ -27,6 +27,7 @@
 #include "writers/humanoid_writer.h"
 #include "writers/demo_manifest.h"
 #include "graphics/characters/graphics_startup.h"
+#include "graphics/characters/light_sets.h"
 #include "graphics/characters/player_appearance.h"
 #include "core/packed_block.h"
 #include "modes/match_rosters.h"
@@ -177,8 +178,24 @@ void run_scenario_frames(int n) {
   }
 }
 
+namespace {
+// The body-shape tables loaded into memory that has since been set up
+// afresh are gone with it: they are forgotten, never freed (a free of a
+// block from the memory before would release whatever lies there now).
+void forget_body_shape_tables() {
+  GraphicsStartupState& st = g_graphics_startup;
+  if (!st.body_shape.block) return;
+  st.body_shape = StartupList{};
+  st.body_shape_table = 0;
+  st.anim_table[1] = 0;
+  set_light_setup_lists(0, nullptr, 0);
+  set_light_setup_lists(1, nullptr, 0);
+}
+}  // namespace
+
 void reset_motion_world() {
   init_memory_areas();
+  forget_body_shape_tables();
   switch_current_area(1);
   reset_motion_banks();
   reset_motion_table();
