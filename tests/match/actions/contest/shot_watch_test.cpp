@@ -12,14 +12,23 @@
 
 namespace {
 
-// Seed 1 as kvmatch plays it.
-kvtest::ObserverOptions seed_one(int rate) { return kvtest::kvmatch_options(1, rate); }
+int gauge_shots_of(const kvtest::ShotReport& r) {
+  int n = 0;
+  for (const kvtest::ShotRecord& s : r.shots) n += s.state == kActGaugeKick;
+  return n;
+}
 
 TEST(ShotWatch, FollowsEveryShotsHeightAndWhereATouchedOneWentWithoutMovingPlay) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    const kvtest::MatchReport plain = kvtest::observe_match(seed_one(rate));
-    const kvtest::ShotReport watched = kvtest::watch_shots(seed_one(rate));
+    // The first seed from 1 whose five minutes, as kvmatch plays them, have
+    // a gauge shot (at most eight tried), so the check does not hang on one
+    // seed's draws.
+    unsigned seed = 1;
+    kvtest::ShotReport watched = kvtest::watch_shots(kvtest::kvmatch_options(seed, rate));
+    while (gauge_shots_of(watched) == 0 && seed < 8) watched = kvtest::watch_shots(kvtest::kvmatch_options(++seed, rate));
+    SCOPED_TRACE(seed);
+    const kvtest::MatchReport plain = kvtest::observe_match(kvtest::kvmatch_options(seed, rate));
     EXPECT_EQ(plain.end_hash, watched.match.end_hash);
     ASSERT_FALSE(watched.shots.empty());
     int gauge_shots = 0;
