@@ -3,6 +3,7 @@
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
+//           [--builds 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
 //           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2]
 //
@@ -86,6 +87,9 @@
 // Every squad player has the position of his line-up place, as the game's
 // generated squads carry them, and so his line-up rating; --positions 0
 // plays the plain squads, which carry none.
+// --builds 1 gives every squad player the height and weight the generated
+// league gives its players (168 to 189 cm), and his body that build; the
+// plain squads are all 178 cm tall and of no weight.
 // --setup plays a side (0 or 1) with a stored team set-up from a memory-slot
 // file the game writes ("setups.dat"): that side's slot SLOT (0..9), or its
 // first slot that holds a team; the table then lists where both sides'
@@ -116,7 +120,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
-               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] "
+               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] "
                "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] "
                "[--formation A,B] [--clear 1|2]\n");
 }
@@ -221,6 +225,8 @@ int main(int argc, char** argv) {
       follow[1] = pair[1];
     } else if (std::strcmp(arg, "--shots") == 0 && parse_uint(value, 0, 2, v)) {
       shot_list = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--builds") == 0 && parse_uint(value, 0, 1, v)) {
+      o.builds = static_cast<int>(v);
     } else if (std::strcmp(arg, "--skill") == 0 && parse_uint(value, 0, 5, v)) {
       o.computer_skill = static_cast<int>(v);
     } else if (std::strcmp(arg, "--fouls") == 0 && parse_uint(value, 0, 1, v)) {

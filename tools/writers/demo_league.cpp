@@ -202,9 +202,9 @@ void write_sub_record(std::uint8_t* record, const GeneratedPlayer& p, Rng& rng) 
 // in word 9.
 void write_look(std::uint8_t* record, int id) {
   std::uint8_t* sub = record + 52;
-  const int height = 168 + id * 7 % 28;
-  const int weight = 62 + (height - 168) * 4 / 5 + id % 9;
-  plat::store_u32_le(sub + 36, static_cast<std::uint32_t>(height - 148) | static_cast<std::uint32_t>(weight) << 6);
+  const PlayerBuild build = generated_player_build(id);
+  plat::store_u32_le(sub + 36, static_cast<std::uint32_t>(build.centimetres - 148) |
+                                   static_cast<std::uint32_t>(build.kilograms) << 6);
   const int head = id % 8;
   const std::uint32_t source = head < 4 ? 1u : 2u;
   const std::uint32_t number_a = static_cast<std::uint32_t>(head % 4);
@@ -326,6 +326,11 @@ std::vector<std::uint8_t> u32_table(int count, std::uint32_t (*value)(int, Rng&)
 }
 
 }  // namespace
+
+PlayerBuild generated_player_build(int id) {
+  const int height = 168 + id * 7 % 28;
+  return {height, 62 + (height - 168) * 4 / 5 + id % 9};
+}
 
 namespace {
 void make_team_tables(LeagueData& d);

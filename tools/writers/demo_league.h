@@ -44,6 +44,13 @@ LeagueData make_league(std::uint32_t seed);
 // caller's.
 void write_strategy_settings(int team, std::uint8_t* row);
 
+// The build the generated league gives player `id`: a height of 168, 175,
+// 182 or 189 cm and a weight to go with it (kilograms).
+struct PlayerBuild {
+  int centimetres, kilograms;
+};
+PlayerBuild generated_player_build(int id);
+
 // A boot file: a relocatable block listing one zlib-packed block per part
 // (empty parts have no entry), itself stored as a packed block.
 std::vector<std::uint8_t> write_boot_file(const std::vector<const std::vector<std::uint8_t>*>& parts);

@@ -15,6 +15,7 @@
 #include "match/core/fouls.h"
 #include "match/core/goal_frame.h"
 #include "match/core/loose_ball.h"
+#include "match/core/loose_ball_take.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -234,6 +235,11 @@ int contact_reach_margin(const MatchPlayer* p, int set) {
     if (k == 0) return -8;
     if (k == 35 || k == 36) return -2;
   }
+  // A header or a trap (motion class 12..17) reaches short of the ball: 28
+  // less for the man on the ball and until the motion meets it at its key
+  // frame, 8 less after.
+  if (motion_in_contact_family(p))
+    return g_ball_play.ball_owner == p->id || motion_frame_of(p) <= static_cast<float>(key_frame_of(m)) ? -28 : -8;
   const std::uint8_t newest = g_ball_play.touch_ids[0];
   const bool other_side_last = is_player_id(newest) && side_of_id(newest) != side_of_id(p->id);
   if (other_side_last && !last && set == kContactWholeBody && b.m.speed > 10240 && clock < fr(48) &&

@@ -152,6 +152,16 @@ void give_squad_positions(int team, std::uint32_t ability) {
   }
 }
 
+// Each squad player's height and weight as the generated league gives its
+// players; side 1's squad follows side 0's in the league's numbering.
+void give_squad_builds(int team) {
+  for (int slot = 0; slot < kSquadSize; ++slot) {
+    const writers::PlayerBuild b = writers::generated_player_build(team * kSquadSize + slot + 1);
+    set_squad_ability(team, slot, 9, 14, static_cast<std::uint32_t>(b.centimetres - 148));
+    set_squad_ability(team, slot, 9, 7, static_cast<std::uint32_t>(b.kilograms));
+  }
+}
+
 // The side's play settings as the game's set-up takes them from a team's
 // strategy row; its key players are the first forward, the first
 // midfielder and the second forward of the formation (squad slot = place).
@@ -299,6 +309,9 @@ void setup_observed_match(const ObserverOptions& o) {
   reset_random_streams();
   reset_motion_world();
   register_catalogue_base_banks();
+  // The builds' bone scales read the body-shape tables the game loads at
+  // start-up.
+  load_body_shape_tables();
   SquadOptions squad;
   reset_match_world(o.seed, o.rate == 50 ? 1 : 0, squad);
   if (o.game_clock) set_clock_fps(o.rate == 50 ? 1 : 0);
@@ -313,6 +326,7 @@ void setup_observed_match(const ObserverOptions& o) {
     const std::vector<std::uint8_t>& stored = o.setup_record[team];
     if (stored.size() == kTeamRecordSize) apply_team_record_to_side(team, stored.data(), 1);
     if (o.positions) give_squad_positions(team, o.team_ability[team]);
+    if (o.builds) give_squad_builds(team);
   }
   const int length = o.minutes / 5 - 1;
   g_match_settings.match_length = static_cast<std::uint8_t>(length < 0 ? 0 : length);
@@ -344,16 +358,18 @@ MatchObserver::MatchObserver(const ObserverOptions& o) {
 // The game builds its figures' models at the walk-out and every figure
 // takes its body (the skeleton the match's bone queries pose) from its
 // model; the observed match builds no models, so each figure gets the body
-// of the generated footballer, the one the game's models carry. Taking the
-// players again (at each restart and substitution) clears a body with no
-// model behind it, so a missing one is given again before every frame.
-// Without bodies every bone of a figure stood at his feet, and a ball
-// passing him above the ground never met his legs or his trunk.
+// of the generated footballer, the one the game's models carry, scaled to
+// his squad player's build as the game scales his model's bones (a tall man
+// heads the ball higher, a short one lets it over him). Taking the players
+// again (at each restart and substitution) clears a body with no model
+// behind it, so a missing one is given again before every frame. Without
+// bodies every bone of a figure stood at his feet, and a ball passing him
+// above the ground never met his legs or his trunk.
 namespace {
 void give_missing_bodies() {
   for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
     const MatchPlayer& p = g_match_players.slots[slot];
-    if (p.motion_slot < kFigureBodies && g_figure_bodies.figures[p.motion_slot].nodes == 0) give_humanoid_body(p);
+    if (p.motion_slot < kFigureBodies && g_figure_bodies.figures[p.motion_slot].nodes == 0) give_built_body(p);
   }
 }
 }  // namespace

@@ -112,6 +112,11 @@ struct ObserverOptions {
   // follows from it as in the game's generated squads; 0 keeps the plain
   // squads, who carry no position data.
   int positions = 0;
+  // 1: every squad player has the height and weight the generated league
+  // gives a player (by side and squad slot), as the game's generated squads
+  // carry them, and his body is built to them; 0 keeps the plain squads,
+  // every man 178 cm tall and of no weight (the lightest build).
+  int builds = 0;
   // 1: the match clock counts the rate's own frames per second, as the
   // game's match preparation sets it, so a 50 Hz match lasts as long as a
   // 60 Hz one; 0 leaves the clock as the harness set-up finds it (60 frames

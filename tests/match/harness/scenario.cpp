@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 
@@ -24,6 +25,12 @@
 #include "match/motion/bone_query.h"
 #include "match/motion/motion_geometry.h"
 #include "writers/humanoid_writer.h"
+#include "writers/demo_manifest.h"
+#include "graphics/characters/graphics_startup.h"
+#include "graphics/characters/light_sets.h"
+#include "graphics/characters/player_appearance.h"
+#include "core/packed_block.h"
+#include "modes/match_rosters.h"
 #include "match/core/referee_records.h"
 #include "match/harness/match_harness.h"
 #include "match/core/match_frame.h"
@@ -171,8 +178,24 @@ void run_scenario_frames(int n) {
   }
 }
 
+namespace {
+// The body-shape tables loaded into memory that has since been set up
+// afresh are gone with it: they are forgotten, never freed (a free of a
+// block from the memory before would release whatever lies there now).
+void forget_body_shape_tables() {
+  GraphicsStartupState& st = g_graphics_startup;
+  if (!st.body_shape.block) return;
+  st.body_shape = StartupList{};
+  st.body_shape_table = 0;
+  st.anim_table[1] = 0;
+  set_light_setup_lists(0, nullptr, 0);
+  set_light_setup_lists(1, nullptr, 0);
+}
+}  // namespace
+
 void reset_motion_world() {
   init_memory_areas();
+  forget_body_shape_tables();
   switch_current_area(1);
   reset_motion_banks();
   reset_motion_table();
@@ -251,6 +274,27 @@ void give_humanoid_body(const MatchPlayer& p) {
     for (float& s : body.bone_scales[i]) s = 1.0f;
   }
   for (int i = writers::kHumanoidBones; i < kFigureBodyNodes; ++i) body.mirror[i] = 255;
+}
+
+void give_built_body(const MatchPlayer& p) {
+  give_humanoid_body(p);
+  if (p.motion_slot >= kFigureBodies || !is_player_id(p.id)) return;
+  CharacterModel model;
+  std::uint8_t record[kSquadPlayerImageSize];
+  pack_squad_player(squad_player_of(p), record);
+  setup_player_appearance(&model, record, nullptr, AppearanceContext{});
+  charmodel_apply_body_shape(&model);
+  FigureBody& body = g_figure_bodies.figures[p.motion_slot];
+  for (int i = 0; i < kFigureBodyBones; ++i)
+    std::copy(std::begin(model.bone_scales[i]), std::end(model.bone_scales[i]), std::begin(body.bone_scales[i]));
+}
+
+void load_body_shape_tables() {
+  const writers::DemoFileRow* row = writers::find_demo_file(kBodyShapeFile);
+  if (!row) return;
+  const std::vector<std::uint8_t> file = row->write(writers::DemoContext{});
+  const auto size = static_cast<std::uint32_t>(packed_block_output_size(file.data(), file.size()));
+  if (void* data = unpack_block_alloc(file.data(), file.size())) body_shape_loaded(data, size);
 }
 
 bool register_scene_motion_set(int key, int bank) {

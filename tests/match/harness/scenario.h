@@ -78,6 +78,15 @@ void refresh_player_geometry();
 // takes it from a built body model, so that its bones stand where its
 // motion puts them.
 void give_humanoid_body(const MatchPlayer& p);
+// The generated humanoid's body with the bone scales the game gives a
+// player's model: his squad player's build (height, weight, shape) read
+// through the model's appearance and body shape, as the walk-out sets them
+// up. The referee (and any figure without a squad player) keeps the body
+// at its made size.
+void give_built_body(const MatchPlayer& p);
+// Loads the generated body-shape tables, as the game's start-up does: the
+// bone scales of a build are read from them.
+void load_body_shape_tables();
 // Sets the body height (centimetres, 148 to 211) of a figure's squad player.
 void set_body_height(const MatchPlayer& p, int centimetres);
 

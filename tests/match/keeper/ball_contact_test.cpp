@@ -18,6 +18,7 @@
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/motion/bone_query.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -261,6 +262,42 @@ TEST_F(BallContact, AShotAcrossADefendersShinIsDeflected) {
       EXPECT_EQ(g_ball_play.touch_ids[0], kDefender);
       EXPECT_EQ(g_ball.state, 11);
       EXPECT_GT(angle_gap(g_ball.m.direction, across), 8u) << "direction " << g_ball.m.direction;
+    }
+  }
+}
+
+// A header or a trap (motion class 12..17) reaches short: 28 less while the
+// motion has not yet met the ball at its key frame, or for the man on the
+// ball, and 8 less after it; other motions keep their reach. A high ball 40
+// above the head point (radius 58) meets a header at frame 20 (past its key
+// frame 16) but passes over one at frame 8, at both rates.
+TEST_F(BallContact, AHeaderOrTrapReachesShortUntilItsKeyFrame) {
+  struct Case {
+    std::uint16_t motion;
+    float frame;
+    bool on_ball;
+    int margin;
+  } cases[] = {
+      {118, 8.0f, false, -28}, {118, 16.0f, false, -28}, {118, 20.0f, false, -8}, {118, 20.0f, true, -28},
+      {59, 4.0f, false, -28},  {59, 14.0f, false, -8},   {0, 8.0f, false, 0},     {0, 8.0f, true, 0},
+  };
+  constexpr float kHeadOffsetY[3] = {0.0f, -0.3f, 0.0f};
+  for (const int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (fps_kind == 0 ? "60 Hz" : "50 Hz") << " motion " << c.motion << " frame "
+                                      << c.frame << (c.on_ball ? " on the ball" : ""));
+      kvtest::reset_scenario(4242, fps_kind);
+      reset_keeper_contact_state();
+      MatchPlayer& p = kvtest::place_scenario_player({.id = kDefender, .x = 0.0f, .z = 0.0f, .facing = 0x8000, .motion = c.motion});
+      kvtest::give_humanoid_body(p);
+      motion_player_of(p)->frame = c.frame;
+      const BoneWorldPosition head = figure_bone_point_position(p, 16, kHeadOffsetY);
+      ball_through(head.x, head.y - 40.0f, head.z, 0x8000, 6000, 0.0f);
+      g_ball_play.ball_owner = c.on_ball ? kDefender : 0;
+      EXPECT_EQ(contact_reach_margin(&p, 24), c.margin);
+      if (c.motion == 118 && !c.on_ball) {
+        EXPECT_EQ(ball_contact_check(&p, 24, 0, 0, 0, 255, 1), c.margin == -8 ? 1 : 0);
+      }
     }
   }
 }

@@ -12,12 +12,15 @@
 
 #include "match/actions/contest/contact_judgement.h"
 #include "match/core/action_codes.h"
+#include "match/core/figure_bodies.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/team_data.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/bone_query.h"
 #include "match/harness/match_observer.h"
+#include "match/harness/scenario.h"
 #include "match/harness/seed_scan.h"
 #include "match/core/team_data.h"
 #include "modes/team_tactics.h"
@@ -221,6 +224,60 @@ TEST(MatchObserver, TheFiguresStandOnTheirBodies) {
     setup_match_players();
     ASSERT_TRUE(observer.step());
     expect_bodies("taken again");
+  }
+}
+
+// Each figure's body is scaled to his squad player's height, as the game
+// scales his model's bones: with one man 168 cm and another 195 cm tall the
+// two bodies' height scales stand in the ratio of the two heights, after
+// the players are taken again too, at both rates.
+TEST(MatchObserver, EachFigureStandsAtHisSquadPlayersHeight) {
+  for (const int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    kvtest::MatchObserver observer(kvtest::setup_observed_match(5, rate));
+    for (int i = 0; i < 120 && observer.step(); ++i) {
+    }
+    const MatchPlayer& short_man = g_match_players.slots[3];
+    const MatchPlayer& tall_man = g_match_players.slots[8];
+    kvtest::set_body_height(short_man, 168);
+    kvtest::set_body_height(tall_man, 195);
+    setup_match_players();
+    ASSERT_TRUE(observer.step());
+    constexpr int kChest = 6;
+    const float short_scale = g_figure_bodies.figures[short_man.motion_slot].bone_scales[kChest][0];
+    const float tall_scale = g_figure_bodies.figures[tall_man.motion_slot].bone_scales[kChest][0];
+    ASSERT_GT(short_scale, 0.5f);
+    EXPECT_NEAR(tall_scale / short_scale, 195.0f / 168.0f, 1e-3f);
+  }
+}
+
+// With builds the observed squads carry the generated league's heights:
+// the figures stand at several heights, each body scaled to his own squad
+// player's height as the game scales it (height scale = centimetres x
+// 0.005441022); the plain squads stand all at 178 cm.
+TEST(MatchObserver, WithBuildsTheFiguresStandAtSeveralHeights) {
+  for (const int builds : {0, 1}) {
+    SCOPED_TRACE(builds);
+    kvtest::ObserverOptions o = kvtest::kvmatch_options(2, 60);
+    o.builds = builds;
+    kvtest::setup_observed_match(o);
+    kvtest::MatchObserver observer(o);
+    for (int i = 0; i < 120 && observer.step(); ++i) {
+    }
+    std::vector<int> heights;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      const int centimetres = static_cast<int>((squad_player_of(p).ability[9] >> 14) & 0x3fu) + 148;
+      constexpr int kChest = 6;
+      EXPECT_NEAR(g_figure_bodies.figures[p.motion_slot].bone_scales[kChest][0], centimetres * 0.005441022f, 1e-4f)
+          << "figure " << id;
+      if (std::find(heights.begin(), heights.end(), centimetres) == heights.end()) heights.push_back(centimetres);
+    }
+    if (builds) {
+      EXPECT_GE(heights.size(), 3u);
+    } else {
+      EXPECT_EQ(heights, std::vector<int>{178});
+    }
   }
 }
 
