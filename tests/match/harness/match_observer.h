@@ -68,6 +68,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,13 @@ inline ObserverOptions kvmatch_options(std::uint32_t seed, int rate, int minutes
   o.minutes = minutes;
   o.positions = 1;
   return o;
+}
+
+// The "| out (x,z)" field of a watch's line: where its ball crossed a line.
+// False when the line has none.
+inline bool read_out_point(const std::string& line, float& x, float& z) {
+  const std::size_t at = line.find("| out (");
+  return at != std::string::npos && std::sscanf(line.c_str() + at, "| out (%f,%f)", &x, &z) == 2;
 }
 
 // Where a side's figures stood when the first kick-off's taker was named:

@@ -57,10 +57,8 @@ TEST(ClearanceOutTrace, FollowsEveryClearanceToItsEndWithoutMovingPlay) {
       EXPECT_GE(kicker, 1u);
       EXPECT_LE(kicker, 22u);
       EXPECT_TRUE(std::string(how) == "chosen" || std::string(how) == "first-time") << how;
-      const std::size_t at = line.find("| out (");
-      ASSERT_NE(at, std::string::npos);
       float x = 0.0f, z = 0.0f;
-      ASSERT_EQ(std::sscanf(line.c_str() + at, "| out (%f,%f)", &x, &z), 2);
+      ASSERT_TRUE(kvtest::read_out_point(line, x, z)) << line;
       EXPECT_GE(std::fabs(z), kTouchLineZ);  // printed to the unit
     }
   }

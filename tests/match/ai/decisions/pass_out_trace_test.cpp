@@ -46,10 +46,8 @@ TEST(PassOutTrace, ListsEveryPassOutForAThrowInWithoutMovingPlay) {
       EXPECT_GE(passer, 1u);
       EXPECT_LE(passer, 22u);
       EXPECT_EQ((passer - 1) / 11, (receiver - 1) / 11);
-      const std::size_t at = line.find("| out (");
-      ASSERT_NE(at, std::string::npos);
       float x = 0.0f, z = 0.0f;
-      ASSERT_EQ(std::sscanf(line.c_str() + at, "| out (%f,%f)", &x, &z), 2);
+      ASSERT_TRUE(kvtest::read_out_point(line, x, z)) << line;
       EXPECT_GE(std::fabs(z), kTouchLineZ);  // printed to the unit
     }
   }
