@@ -30,10 +30,14 @@ void take_figure_body(int slot) {
       for (int c = 0; c < 4; ++c) body.rest[i][4 * r + c] = node.matrix.m[r][c];
   }
   std::fill(std::begin(body.mirror), std::end(body.mirror), std::uint8_t{255});
-  for (int i = 0; i < kFigureBodyBones; ++i) {
-    if (kind && kind->mirror_table) body.mirror[i] = kind->mirror_table[i];
-    std::copy(m->bone_scales[i], m->bone_scales[i] + 4, body.bone_scales[i]);
-  }
+  if (kind && kind->mirror_table)
+    for (int i = 0; i < kFigureBodyBones; ++i) body.mirror[i] = kind->mirror_table[i];
+  take_model_bone_scales(body, *m);
+}
+
+void take_model_bone_scales(FigureBody& body, const CharacterModel& model) {
+  for (int i = 0; i < kFigureBodyBones; ++i)
+    std::copy(std::begin(model.bone_scales[i]), std::end(model.bone_scales[i]), std::begin(body.bone_scales[i]));
 }
 
 void take_all_figure_bodies() {

@@ -33,4 +33,7 @@ extern FigureBodies& g_figure_bodies;  // in g_match_state
 // the slot's body cleared, when the model is not built).
 void take_figure_body(int slot);
 void take_all_figure_bodies();
+// The 19 bone scales of a body model's build, as a figure's body takes them.
+struct CharacterModel;
+void take_model_bone_scales(FigureBody& body, const CharacterModel& model);
 

@@ -284,9 +284,7 @@ void give_built_body(const MatchPlayer& p) {
   pack_squad_player(squad_player_of(p), record);
   setup_player_appearance(&model, record, nullptr, AppearanceContext{});
   charmodel_apply_body_shape(&model);
-  FigureBody& body = g_figure_bodies.figures[p.motion_slot];
-  for (int i = 0; i < kFigureBodyBones; ++i)
-    std::copy(std::begin(model.bone_scales[i]), std::end(model.bone_scales[i]), std::begin(body.bone_scales[i]));
+  take_model_bone_scales(g_figure_bodies.figures[p.motion_slot], model);
 }
 
 void load_body_shape_tables() {
