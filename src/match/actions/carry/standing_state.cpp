@@ -16,6 +16,7 @@
 #include "match/actions/carry/on_ball_local.h"
 #include "match/actions/carry/on_ball_run_services.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/actions/shared/touch_terms.h"
 #include "match/actions/receive/receiver_local.h"
 #include "match/actions/receive/run_to_ball.h"
 #include "match/actions/carry/turn_moves.h"
@@ -91,6 +92,7 @@ void entry_step(MatchPlayer* p) {
 }
 
 void no_ball_step(MatchPlayer* p) {
+  dribble_touch_unless_far(p);
   const std::uint8_t situation = get_game_state(1);
   const bool stopped = situation != kSituationRestartKind9 && (situation != kSituationOpenPlay || keeper_possession());
   if (stopped && !is_ball_controller(p)) {
@@ -128,6 +130,7 @@ void on_ball_step(MatchPlayer* p) {
   action_kind(p) = 3;
   if (MotionPlayer* mp = motion_player_of(*p); mp && mp->motion_id == kStandOverBall) wrap_motion_end(mp);
   else restart_motion(p, kStandOverBall, 0, 4);
+  dribble_touch_unless_far(p);
   latch_command_0x200(p);
   brake_to_stand(p, 1024);
   const int other = (p->side & 1) ^ 1;
@@ -186,6 +189,7 @@ void end_shielding(MatchPlayer* p) {
 
 void shield_step(MatchPlayer* p) {
   set_head_look_mode(p, 1);
+  dribble_touch_unless_far(p);
   MatchPlayer* o = challenger(p);
   if (!o) {
     end_shielding(p);
@@ -265,6 +269,7 @@ void turn_away_step(MatchPlayer* p) {
   charge_power_gauge(p);
   receiver_local::show_kick_gauge(p, power_gauge(p));
   set_head_look_mode(p, 1);
+  dribble_touch_unless_far(p);
   MatchPlayer* o = challenger(p);
   const std::uint16_t away = a16((o ? o->ball_angle : p->facing) + 0x8000);
   point_from_ball(pred_x(0), pred_z(0), away, kTurnAwayStep, p->target_x, p->target_z);
@@ -298,6 +303,7 @@ void turn_away_step(MatchPlayer* p) {
 void behind_ball_step(MatchPlayer* p) {
   look_at_opposing_active(p);
   action_kind(p) = 0;
+  dribble_touch_unless_far(p);
   latch_command_0x200(p);
   const float goal_x = side_sign_of(p) * kGoalLineX;
   const std::uint16_t a = angle_to_point(g_ball.m.x, g_ball.m.z, goal_x, 0.0f);

@@ -113,6 +113,9 @@ TEST_P(StoppingOnTheBall, AManStoppedOffTheBallGoesBackToHisJobWhileAMateKeepsIt
     kvtest::place_ball(-1940.0f, kBallRestHeight, 0.0f);
     g_ball_play.ball_owner = kMate;
     g_ball_play.ball_controller = kMate;
+    // The mate's touch is the newest: a man whose side touched the ball last
+    // makes no run for it while somebody keeps it.
+    g_ball_play.touch_ids[0] = kMate;
     // He has had it at his feet for a second: the claim rule's wait after a
     // fresh touch is over.
     g_loose_ball.frames_since_touch = static_cast<float>(g_sim_rate.sim_fps);
