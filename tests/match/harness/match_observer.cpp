@@ -445,6 +445,10 @@ void MatchObserver::count_situation() {
   }
   if (situation != last_situation_ && situation == kSituationGoal && g_match_flow.goal_credit_own)
     report_.teams[g_match_flow.scoring_team & 1].own_goals += 1;
+  if (last_situation_ == kSituationThrowIn && situation == kSituationOpenPlay) {
+    last_throw_in_frame_ = g_match_frame.frame_counter;
+    last_thrower_ = g_match_flow.restart_taker;
+  }
   last_situation_ = situation;
   // One step of a situation other than open play.
   const bool same = s.level[0] == last_stack_[0] && s.level[1] == last_stack_[1] && s.level[2] == last_stack_[2];
@@ -472,6 +476,8 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
     const std::uint32_t now = g_match_frame.frame_counter;
     if (last_meet_id_ != last_toucher_ || now - last_meet_frame_ > static_cast<std::uint32_t>(report_.rate))
       report_.throw_ins_carried_untouched += 1;
+    if (last_throw_in_frame_ != 0 && now - last_throw_in_frame_ <= static_cast<std::uint32_t>(10 * report_.rate))
+      report_.throw_ins_carried_after_throw_in += 1;
     if (carry_trace_) append_carry_trace(now);
   }
 }
@@ -606,8 +612,11 @@ void MatchObserver::note_launch() {
 
 void MatchObserver::append_carry_trace(std::uint32_t now) {
   char line[400];
-  std::snprintf(line, sizeof line, "carried out: frame %u player %u, last touched the ball on frame %u\n", now,
-                last_toucher_, last_meet_id_ == last_toucher_ ? last_meet_frame_ : 0u);
+  std::snprintf(line, sizeof line,
+                "carried out: frame %u player %u, last touched the ball on frame %u; the throw-in before taken on "
+                "frame %u by %u\n",
+                now, last_toucher_, last_meet_id_ == last_toucher_ ? last_meet_frame_ : 0u, last_throw_in_frame_,
+                last_thrower_);
   report_.carry_trace += line;
   // The latest ball sent off by anybody: who, from which state into which,
   // his place (where the rule event put him), speed and angles, and the ball
@@ -1358,8 +1367,10 @@ std::string format_report(const MatchReport& r) {
                   states.empty() ? "-" : states.c_str());
     out += line;
   }
-  std::snprintf(line, sizeof line, "%-22s %10d (on a planned dribble run %d, not touched for a second %d)\n",
-                "throw-ins carried out", r.throw_ins_carried, r.throw_ins_carried_on_run, r.throw_ins_carried_untouched);
+  std::snprintf(line, sizeof line,
+                "%-22s %10d (on a planned dribble run %d, not touched for a second %d, within 10 s of a throw-in %d)\n",
+                "throw-ins carried out", r.throw_ins_carried, r.throw_ins_carried_on_run, r.throw_ins_carried_untouched,
+                r.throw_ins_carried_after_throw_in);
   out += line;
   const double rate = static_cast<double>(r.rate);
   std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d, to frame %llu)\n", "longest stall",

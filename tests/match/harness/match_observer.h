@@ -264,6 +264,9 @@ struct MatchReport {
   // Of the carried-out throw-ins, those whose carrier last touched the ball
   // more than a second before it went out.
   int throw_ins_carried_untouched = 0;
+  // Of the carried-out throw-ins, those carried out within 10 s of the
+  // throw-in before them being taken.
+  int throw_ins_carried_after_throw_in = 0;
   // With the carry trace on: per carried-out throw-in, the carrier's last
   // frames on the ball, one line a frame.
   std::string carry_trace;
@@ -561,6 +564,10 @@ class MatchObserver {
   // The frame of the newest toucher's latest touch, and who he was.
   std::uint32_t last_meet_frame_ = 0;
   std::uint8_t last_meet_id_ = 0;
+  // The frame the latest throw-in was taken (play went on from it) and its
+  // thrower.
+  std::uint32_t last_throw_in_frame_ = 0;
+  std::uint8_t last_thrower_ = 0;
   std::uint8_t last_retouch_lock_ = 0;
   std::int32_t last_ball_speed_ = 0;
   static constexpr std::int32_t kTouchSpeedRise = 256;

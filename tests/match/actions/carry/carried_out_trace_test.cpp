@@ -41,11 +41,14 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
     std::istringstream in(traced.carry_trace);
     std::string line;
     int headers = 0, frames_under_header = 0, untouched = 0, on_task = 0, touch_lines = 0, own_touch_lines = 0;
+    int after_throw_in = 0;
     unsigned frame = 0, player = 0;
     while (std::getline(in, line)) {
-      unsigned touched = 0;
-      if (std::sscanf(line.c_str(), "carried out: frame %u player %u, last touched the ball on frame %u", &frame,
-                      &player, &touched) == 3) {
+      unsigned touched = 0, thrown = 0, thrower = 0;
+      if (std::sscanf(line.c_str(),
+                      "carried out: frame %u player %u, last touched the ball on frame %u; the throw-in before taken "
+                      "on frame %u by %u",
+                      &frame, &player, &touched, &thrown, &thrower) == 5) {
         if (headers > 0) {
           EXPECT_GT(frames_under_header, 0) << "header " << headers;
         }
@@ -53,6 +56,13 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
         frames_under_header = 0;
         EXPECT_LE(touched, frame);
         if (frame - touched > static_cast<unsigned>(rate)) ++untouched;
+        // The throw-in before it (frame 0: none yet) was taken earlier.
+        EXPECT_LE(thrown, frame);
+        if (thrown != 0) {
+          EXPECT_GE(thrower, 1u) << line;
+          EXPECT_LE(thrower, 22u) << line;
+          if (frame - thrown <= 10u * static_cast<unsigned>(rate)) ++after_throw_in;
+        }
         continue;
       }
       // Under each header, the latest ball sent off before it went out: the
@@ -94,6 +104,8 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
     // himself (a claim of a pass that runs on is the exception).
     EXPECT_GT(2 * own_touch_lines, touch_lines);
     EXPECT_EQ(untouched, traced.throw_ins_carried_untouched);
+    EXPECT_EQ(after_throw_in, traced.throw_ins_carried_after_throw_in);
+    EXPECT_EQ(traced.throw_ins_carried_after_throw_in, plain.throw_ins_carried_after_throw_in);
   }
 }
 
