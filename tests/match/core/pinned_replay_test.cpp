@@ -48,7 +48,7 @@ const PinnedRun kPinned[] = {
 // The action codes the play's players go through, by rate kind. Few of the
 // game's states are reached by this play: the families' own plays are in
 // family_plays_test.cpp. A change of these goes with a change of the hashes.
-const char* const kPinnedCodes[] = {"0 7 24 67 130 157", "0 7 24 67 130 157"};
+const char* const kPinnedCodes[] = {"0 7 24 65 67 130 157", "0 7 24 65 67 130 157"};
 
 // The play: open play from a pass out of the centre circle, then the match
 // runs on its own (players, officials, ball, rules) for 600 frames. codes,

@@ -92,7 +92,6 @@ void entry_step(MatchPlayer* p) {
 }
 
 void no_ball_step(MatchPlayer* p) {
-  dribble_touch_unless_far(p);
   const std::uint8_t situation = get_game_state(1);
   const bool stopped = situation != kSituationRestartKind9 && (situation != kSituationOpenPlay || keeper_possession());
   if (stopped && !is_ball_controller(p)) {

@@ -1,8 +1,8 @@
-// The stand (state 0) takes the dribbling touch every frame of each of its
-// steps: standing off the ball, standing over it, shielding it, turning away
-// with it and walking round behind it. The man's meeting point with the ball
-// is searched afresh each frame, so the view that the loose-ball run and the
-// men around him read is that frame's, not the one his last action left.
+// The man on the ball in the stand (state 0) takes the dribbling touch every
+// frame of each of its steps: standing over it, shielding it, turning away
+// with it and walking round behind it. His meeting point with the ball is
+// searched afresh each frame, so the view that the men around him read is
+// that frame's, not the one his last action left.
 #include <gtest/gtest.h>
 
 #include "match/actions/carry/standing_state.h"
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::uint8_t kStander = 7;
-constexpr std::uint8_t kMate = 9;
 constexpr std::uint8_t kChallenger = 16;
 constexpr std::uint8_t kStand = 0;
 
@@ -39,7 +38,6 @@ TEST_P(StandingMeetingView, TheStandingManSearchesHisMeetingPointEveryFrame) {
     float ball_ahead;
     bool challenged;
   } cases[] = {
-      {"standing off the ball while a mate keeps it", 1, 0, kMate, 600.0f, false},
       {"standing over the ball", 2, 25, kStander, 60.0f, false},
       {"shielding it from a man at his back", 3, 111, kStander, 60.0f, true},
       {"turning away from a man in front", 5, 819, kStander, 60.0f, true},
@@ -67,7 +65,6 @@ TEST_P(StandingMeetingView, TheStandingManSearchesHisMeetingPointEveryFrame) {
       p.aim_angle_b = kChallenger;
       p.wait_timer = 10;
     }
-    if (c.on_ball == kMate) kvtest::place_player(kMate, p.x + c.ball_ahead - 60.0f, p.z);
     g_ball_play.ball_owner = c.on_ball;
     g_ball_play.touch_ids[0] = c.on_ball;
     g_active_player_pair[0] = {.active = c.on_ball, .second = kNoPlayer};
