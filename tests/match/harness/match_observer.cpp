@@ -893,6 +893,9 @@ void MatchObserver::count_loose_ball_stands() {
 
 void MatchObserver::count_attacking() {
   constexpr float kMateNear = kSupportReach;
+  // A third of the pitch's length from the middle; a wing beyond this z.
+  constexpr float kThirdX = 13465.0f / 3.0f;
+  constexpr float kWingZ = 5160.0f;
   constexpr float kRunnerSpeed = 4.0f;  // units a frame toward the goal
   const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
   const std::uint8_t* out = g_ball_play.out_of_possession;
@@ -982,6 +985,11 @@ void MatchObserver::count_attacking() {
     offside_at_pass_[id] = s * m.x > 0.0f && s * m.x > s * g_ball.m.x && s * m.x > line;
     job_at_pass_[id] = m.job;
   }
+  const float ahead = s * c.x;
+  const int third = ahead < -kThirdX ? 0 : ahead > kThirdX ? 2 : 1;
+  const int wing = std::abs(c.z) > kWingZ ? 1 : 0;
+  report_.carrier_place_frames[third][wing] += 1;
+  if (!near) report_.alone_place_frames[third][wing] += 1;
   if (near) report_.carrier_mate_near_frames += 1;
   else {
     alone_nearest_ = static_cast<std::uint8_t>(nearest_id);
@@ -1481,6 +1489,17 @@ std::string format_report(const MatchReport& r) {
                   per_cent(r.alone_support_near_frames[1], r.alone_support_frames), r.alone_support_gap_sum[2] / m,
                   per_cent(r.alone_support_near_frames[2], r.alone_support_frames));
     out += line;
+    std::string places = "alone by the carrier's place (% of his frames there, % of all his frames):";
+    const char* const kThird[3] = {"own", "middle", "attacking"};
+    for (int t = 0; t < 3; ++t)
+      for (int w = 0; w < 2; ++w) {
+        char item[80];
+        std::snprintf(item, sizeof item, " %s %s %.0f (%.0f)", kThird[t], w ? "wing" : "centre",
+                      per_cent(r.alone_place_frames[t][w], r.carrier_place_frames[t][w]),
+                      per_cent(r.carrier_place_frames[t][w], r.carrier_frames));
+        places += item;
+      }
+    out += places + "\n";
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);

@@ -407,6 +407,11 @@ struct MatchReport {
   // job gives him (kept onside of the line ahead and spaced from his
   // nearest mate): each one's distance to the carrier summed, and the
   // frames it lay within 15 m of him.
+  // The carrier's frames and those with no mate within 15 m, by where he
+  // is: his own third, the middle, the third he attacks (x toward the goal
+  // attacked), each in the middle or on a wing (|z| over 5160).
+  std::uint64_t carrier_place_frames[3][2] = {};
+  std::uint64_t alone_place_frames[3][2] = {};
   std::uint64_t alone_support_frames = 0;
   double alone_support_gap_sum[3] = {};
   std::uint64_t alone_support_near_frames[3] = {};
