@@ -11,10 +11,12 @@
 // match clock's 90 minutes run in that time of play, stoppages and added time
 // on top, with the clock counting the rate's own frames as in the game;
 // --teams gives the two squads' ability (1..99 each, 70 by default).
-// --formation gives the formation each side lays out: 0 the observer's own
-// four-four-two (the default), 1..3 a main formation row of the game's team
-// data, as the game's side set-up lays a team's row out: 1 the default row,
-// 2 team 220's, 3 team 219's (the three shapes our generated teams play).
+// --formation gives the formation each side lays out, as the game's side
+// set-up lays a team's row out: -1 (the default) the main formation row the
+// generated team data gives the side's strategy team, as the game plays
+// that team; 0 the observer's own four-four-two; 1..3 a main formation row
+// of the game's team data: 1 the default row, 2 team 220's, 3 team 219's
+// (the three shapes our generated teams play).
 // --strategy names the teams (base ids 0..201 of the generated data, 70 and
 // 71 by default; -1 for none) whose strategy rows the sides play by: their
 // play percentages, direction preferences and key players.
@@ -87,9 +89,10 @@
 // Every squad player has the position of his line-up place, as the game's
 // generated squads carry them, and so his line-up rating; --positions 0
 // plays the plain squads, which carry none.
-// --builds 1 gives every squad player the height and weight the generated
-// league gives its players (168 to 189 cm), and his body that build; the
-// plain squads are all 178 cm tall and of no weight.
+// --builds 1 (the default) gives every squad player the height and weight
+// the generated league gives its players (168 to 189 cm), and his body that
+// build, as the game's squads carry them; --builds 0 plays the plain
+// squads, all 178 cm tall and of no weight.
 // --setup plays a side (0 or 1) with a stored team set-up from a memory-slot
 // file the game writes ("setups.dat"): that side's slot SLOT (0..9), or its
 // first slot that holds a team; the table then lists where both sides'
@@ -254,7 +257,8 @@ int main(int argc, char** argv) {
       o.strategy_team[0] = static_cast<int>(pair[0]);
       o.strategy_team[1] = static_cast<int>(pair[1]);
     } else if (std::strcmp(arg, "--formation") == 0 &&
-               read_side_pair(value, 0, kvtest::kFormationRowChoices, false, pair)) {
+               read_side_pair(value, 0, kvtest::kFormationRowChoices, true, pair)) {
+      static_assert(kvtest::kTeamsOwnFormationRow == -1, "-1 names the team's own row");
       o.formation_row[0] = static_cast<int>(pair[0]);
       o.formation_row[1] = static_cast<int>(pair[1]);
     } else if (std::strcmp(arg, "--teams") == 0 && read_side_pair(value, 1, 99, false, pair)) {

@@ -92,10 +92,11 @@ constexpr int kBlockRuns = 32, kRunBytes = 9, kBlockMentality = 131, kBlockMarkK
 constexpr std::uint8_t kNoMarking = 1, kNoMarkedPlace = 255;
 
 // The outfield places' depths, widths and roles of the set: the
-// observer's own four-four-two, or (choice 1..3) a main formation row of the
-// game's team data with its runs, mentality and no marking, as the game's
-// side set-up lays a team's row out.
-void build_formation(int team, int choice) {
+// observer's own four-four-two, or a main formation row of the game's team
+// data (choice 1..3, or the strategy team's own row from the loaded team
+// tables) with its runs, mentality and no marking, as the game's side
+// set-up lays a team's row out.
+void build_formation(int team, int choice, int strategy_team) {
   SideMatchSetup& setup = g_team_data.setups[team];
   setup.formation = 0;
   std::uint8_t roles[kLineupSize], depths[kLineupSize], widths[kLineupSize];
@@ -103,8 +104,10 @@ void build_formation(int team, int choice) {
   std::copy(std::begin(kDepths), std::end(kDepths), depths);
   std::copy(std::begin(kWidths), std::end(kWidths), widths);
   std::uint8_t* block = setup.formation_blocks[0];
-  if (choice >= 1 && choice <= kFormationRowChoices) {
-    const TeamId id = kFormationRowTeams[choice - 1];
+  if (choice == kTeamsOwnFormationRow || (choice >= 1 && choice <= kFormationRowChoices)) {
+    const TeamId id = choice >= 1                ? kFormationRowTeams[choice - 1]
+                      : strategy_team >= 0 ? static_cast<TeamId>(strategy_team)
+                                             : kFormationRowTeams[0];
     const std::uint8_t* row = team_tactics_row(0, id);
     for (int i = 1; i < kLineupSize; ++i) {
       roles[i] = row[kRowRoles + i - 1];
@@ -312,6 +315,9 @@ void setup_observed_match(const ObserverOptions& o) {
   // The builds' bone scales read the body-shape tables the game loads at
   // start-up.
   load_body_shape_tables();
+  // The teams' own formation rows come from the team data file the game
+  // loads at start-up.
+  load_team_tables();
   SquadOptions squad;
   reset_match_world(o.seed, o.rate == 50 ? 1 : 0, squad);
   if (o.game_clock) set_clock_fps(o.rate == 50 ? 1 : 0);
@@ -321,7 +327,7 @@ void setup_observed_match(const ObserverOptions& o) {
     for (int slot = 0; slot < kSquadSize; ++slot)
       for (int w = 0; w < 7; ++w)
         for (int b : {0, 7, 14, 21}) set_squad_ability(team, slot, w, b, o.team_ability[team]);
-    build_formation(team, o.formation_row[team]);
+    build_formation(team, o.formation_row[team], o.strategy_team[team]);
     give_play_settings(team, o.strategy_team[team]);
     const std::vector<std::uint8_t>& stored = o.setup_record[team];
     if (stored.size() == kTeamRecordSize) apply_team_record_to_side(team, stored.data(), 1);
@@ -896,6 +902,9 @@ void MatchObserver::count_loose_ball_stands() {
 
 void MatchObserver::count_attacking() {
   constexpr float kMateNear = kSupportReach;
+  // A third of the pitch's length from the middle; a wing beyond this z.
+  constexpr float kThirdX = 13465.0f / 3.0f;
+  constexpr float kWingZ = 5160.0f;
   constexpr float kRunnerSpeed = 4.0f;  // units a frame toward the goal
   const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
   const std::uint8_t* out = g_ball_play.out_of_possession;
@@ -985,6 +994,11 @@ void MatchObserver::count_attacking() {
     offside_at_pass_[id] = s * m.x > 0.0f && s * m.x > s * g_ball.m.x && s * m.x > line;
     job_at_pass_[id] = m.job;
   }
+  const float ahead = s * c.x;
+  const int third = ahead < -kThirdX ? 0 : ahead > kThirdX ? 2 : 1;
+  const int wing = std::abs(c.z) > kWingZ ? 1 : 0;
+  report_.carrier_place_frames[third][wing] += 1;
+  if (!near) report_.alone_place_frames[third][wing] += 1;
   if (near) report_.carrier_mate_near_frames += 1;
   else {
     alone_nearest_ = static_cast<std::uint8_t>(nearest_id);
@@ -1486,6 +1500,17 @@ std::string format_report(const MatchReport& r) {
                   per_cent(r.alone_support_near_frames[1], r.alone_support_frames), r.alone_support_gap_sum[2] / m,
                   per_cent(r.alone_support_near_frames[2], r.alone_support_frames));
     out += line;
+    std::string places = "alone by the carrier's place (% of his frames there, % of all his frames):";
+    const char* const kThird[3] = {"own", "middle", "attacking"};
+    for (int t = 0; t < 3; ++t)
+      for (int w = 0; w < 2; ++w) {
+        char item[80];
+        std::snprintf(item, sizeof item, " %s %s %.0f (%.0f)", kThird[t], w ? "wing" : "centre",
+                      per_cent(r.alone_place_frames[t][w], r.carrier_place_frames[t][w]),
+                      per_cent(r.carrier_place_frames[t][w], r.carrier_frames));
+        places += item;
+      }
+    out += places + "\n";
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);

@@ -79,8 +79,10 @@ struct MatchPlayer;
 
 namespace kvtest {
 
-// The main formation rows of the game's team data a side may play.
+// The main formation rows of the game's team data a side may play; the
+// choice that plays the strategy team's own row.
 inline constexpr int kFormationRowChoices = 3;
+inline constexpr int kTeamsOwnFormationRow = -1;
 
 struct ObserverOptions {
   std::uint32_t seed = 1;
@@ -95,10 +97,13 @@ struct ObserverOptions {
   // sides play by: their play percentages and key players' kinds and
   // chances; -1 leaves a side without them (every setting 0).
   int strategy_team[2] = {70, 71};
-  // The formation each side lays out: 0 the observer's own four-four-two;
-  // 1..3 a main formation row of the game's team data (the default row,
-  // team 220's, team 219's: the three shapes our generated teams play).
-  int formation_row[2] = {0, 0};
+  // The formation each side lays out: kTeamsOwnFormationRow the main
+  // formation row the generated team data gives the side's strategy team, as
+  // the game's side set-up lays it out for that team (the default row for a
+  // side without one); 0 the observer's own four-four-two; 1..3 a main
+  // formation row of the game's team data (the default row, team 220's,
+  // team 219's: the three shapes our generated teams play).
+  int formation_row[2] = {kTeamsOwnFormationRow, kTeamsOwnFormationRow};
   // The match's injuries option (0 off).
   int injuries = 0;
   // 1: the injury watch presses the skip button through every scene of a
@@ -117,7 +122,7 @@ struct ObserverOptions {
   // gives a player (by side and squad slot), as the game's generated squads
   // carry them, and his body is built to them; 0 keeps the plain squads,
   // every man 178 cm tall and of no weight (the lightest build).
-  int builds = 0;
+  int builds = 1;
   // 1: the match clock counts the rate's own frames per second, as the
   // game's match preparation sets it, so a 50 Hz match lasts as long as a
   // 60 Hz one; 0 leaves the clock as the harness set-up finds it (60 frames
@@ -405,6 +410,11 @@ struct MatchReport {
   // job gives him (kept onside of the line ahead and spaced from his
   // nearest mate): each one's distance to the carrier summed, and the
   // frames it lay within 15 m of him.
+  // The carrier's frames and those with no mate within 15 m, by where he
+  // is: his own third, the middle, the third he attacks (x toward the goal
+  // attacked), each in the middle or on a wing (|z| over 5160).
+  std::uint64_t carrier_place_frames[3][2] = {};
+  std::uint64_t alone_place_frames[3][2] = {};
   std::uint64_t alone_support_frames = 0;
   double alone_support_gap_sum[3] = {};
   std::uint64_t alone_support_near_frames[3] = {};

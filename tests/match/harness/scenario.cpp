@@ -30,7 +30,9 @@
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/player_appearance.h"
 #include "core/packed_block.h"
+#include "modes/boot_data.h"
 #include "modes/match_rosters.h"
+#include "modes/team_tactics.h"
 #include "match/core/referee_records.h"
 #include "match/harness/match_harness.h"
 #include "match/core/match_frame.h"
@@ -293,6 +295,29 @@ void load_body_shape_tables() {
   const std::vector<std::uint8_t> file = row->write(writers::DemoContext{});
   const auto size = static_cast<std::uint32_t>(packed_block_output_size(file.data(), file.size()));
   if (void* data = unpack_block_alloc(file.data(), file.size())) body_shape_loaded(data, size);
+}
+
+void load_team_tables() {
+  reset_team_tables();
+  const BootFile& boot = kBootFileTable[kTeamDataBootFile];
+  const writers::DemoFileRow* row = writers::find_demo_file(boot.id);
+  if (!row) return;
+  const std::vector<std::uint8_t> file = row->write(writers::DemoContext{});
+  const std::uint32_t size = packed_block_output_size(file.data(), file.size());
+  void* block = unpack_block_alloc(file.data(), file.size());
+  if (!block) return;
+  TeamTables& t = g_team_tables;
+  set_unpack_destination(t.takers, sizeof t.takers, kDestTakerRows);
+  set_unpack_destination(t.tactics, sizeof t.tactics, kDestTacticsRows);
+  set_unpack_destination(t.strategy, sizeof t.strategy, kDestStrategyRows);
+  if (fixup_relative_pointers(block, size) &&
+      unpack_boot_parts(static_cast<const std::uint8_t*>(block), size, boot.first_destination, boot.last_destination) ==
+          BlockError::None)
+    count_team_table_rows();
+  else
+    reset_team_tables();
+  for (int d = boot.first_destination; d <= boot.last_destination; ++d) set_unpack_destination(nullptr, 0, d);
+  heap_free(block);
 }
 
 bool register_scene_motion_set(int key, int bank) {

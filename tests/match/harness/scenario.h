@@ -87,6 +87,10 @@ void give_built_body(const MatchPlayer& p);
 // Loads the generated body-shape tables, as the game's start-up does: the
 // bone scales of a build are read from them.
 void load_body_shape_tables();
+// Loads the generated team data file (the teams' taker, formation and
+// strategy rows) into the team tables through the boot data's unpacking,
+// as the game's start-up loads it; the tables stay empty when it fails.
+void load_team_tables();
 // Sets the body height (centimetres, 148 to 211) of a figure's squad player.
 void set_body_height(const MatchPlayer& p, int centimetres);
 

@@ -45,9 +45,6 @@ constexpr float kCellColumnX[15] = {128, 384, 641, 897, 1154, 1410, 1667, 1923, 
 constexpr float kCellRowZ[7] = {-kTouchLineZ, -6235, -3741, -1247, 1247, 3741, 6235};
 constexpr float kCellColumnZ[15] = {83, 249, 415, 581, 748, 914, 1080, 1247, 1413, 1579, 1745, 1912, 2078, 2244, 2410};
 constexpr int kLastCellA = 64, kCellSlide = 40, kLastCellB = 104;
-constexpr int kCellAByte = 1, kCellBByte = 11;
-// The formation sets a side keeps (the blocks of its set-up).
-constexpr int kFormationSets = 3;
 // The anchor moves in play only by steps of at least this much.
 constexpr std::int32_t kAnchorStep = 1536;
 constexpr float kAnchorLimitX = kGoalLineX, kAnchorLimitZ = kTouchLineZ;
@@ -691,14 +688,14 @@ void compute_base_role_position(const MatchPlayer* p, float& x, float& z) {
     z = 0.0f;
     return;
   }
-  // 4. His cells: those of his place in his side's formation (bytes 1-10
-  // along, 11-20 across, by outfield place); a code off the grid is held on
-  // it.
+  // 4. His cells: those his team's slot cells keep for him by his index in
+  // his side, the cells of the place whose role he plays (a man moved to
+  // another place takes its cells with its role); a code off the grid is
+  // held on it.
   const int k = (p->id - 2) % kPlayersPerSide;
-  const SideMatchSetup& setup = g_team_data.setups[team_of(p)];
-  const std::uint8_t* block = setup.formation_blocks[setup.formation % kFormationSets];
-  const int ca = std::min<int>(block[kCellAByte + k], kLastCellA);
-  const int cb = std::min<int>(block[kCellBByte + k], kLastCellB);
+  const int team = team_of(p);
+  const int ca = std::min<int>(g_computer_players.slot_cells[team][0][k], kLastCellA);
+  const int cb = std::min<int>(g_computer_players.slot_cells[team][1][k], kLastCellB);
   const auto h = static_cast<std::int32_t>(cell_x(ca));
   const auto j = static_cast<std::int32_t>(cell_x(ca + kCellSlide));
   const auto g = static_cast<std::int32_t>(cell_z(cb));

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/formation_slots.h"
 #include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/team_positions.h"
@@ -49,14 +50,16 @@ void shape_sides(int fps_kind) {
     for (int k = 0; k < 10; ++k) {
       block[1 + k] = kShape[k].cell_a;
       block[11 + k] = kShape[k].cell_b;
+      block[22 + k] = kShape[k].role;
     }
   }
+  // Each man takes his place's role and cells, as the line-up is final.
+  apply_formation_slots();
   for (int side = 0; side < 2; ++side) {
     const int first = side == 0 ? 1 : 12;
     kvtest::place_player(static_cast<std::uint8_t>(first), -12000.0f * sign_of(side), 0.0f);
     for (int k = 0; k < 10; ++k) {
       MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(first + 1 + k));
-      p.role = kShape[k].role;
       g_team_positions.anchor_x[side] = 0.0f;
       float x = 0.0f, z = 0.0f;
       compute_base_role_position(&p, x, z);
@@ -97,6 +100,40 @@ TEST_P(FormationTargets, BaseSlidesBetweenTheCellsWithTheAnchor) {
     compute_base_role_position(&player_by_id(14), mx, mz);
     EXPECT_EQ(mx, -x);
     EXPECT_EQ(mz, -z);
+  }
+}
+
+// A man moved to another place of the line-up (his figure keeps its id)
+// takes that place's role and so its cells: his base point is the one the
+// place gives, whoever stood there before, on both sides.
+TEST_P(FormationTargets, AManMovedToAnotherPlaceStandsOnThatPlacesCells) {
+  shape_sides(GetParam());
+  g_ball_play.ball_owner = 0;
+  for (int f = 0; f < kPredictionFrames; ++f) g_ball.prediction.x[f] = 4000.0f, g_ball.prediction.z[f] = 2500.0f;
+  // The base point of each id before the change; then the men of places 2
+  // and 6 (a back and a midfielder) change places in both line-ups.
+  float before[23][2] = {};
+  for (int id = 2; id <= 22; ++id) {
+    if (id == 12) continue;
+    compute_base_role_position(&player_by_id(static_cast<std::uint8_t>(id)), before[id][0], before[id][1]);
+  }
+  constexpr int kPlaceA = 2, kPlaceB = 6;
+  for (TeamSheet& sheet : g_team_data.sheets) std::swap(sheet.line_up[kPlaceA], sheet.line_up[kPlaceB]);
+  apply_formation_slots();
+  for (int first : {2, 13}) {
+    SCOPED_TRACE(first);
+    const int a = first + kPlaceA - 1, b = first + kPlaceB - 1;
+    float x = 0.0f, z = 0.0f;
+    compute_base_role_position(&player_by_id(static_cast<std::uint8_t>(a)), x, z);
+    EXPECT_EQ(x, before[b][0]);
+    EXPECT_EQ(z, before[b][1]);
+    compute_base_role_position(&player_by_id(static_cast<std::uint8_t>(b)), x, z);
+    EXPECT_EQ(x, before[a][0]);
+    EXPECT_EQ(z, before[a][1]);
+    // A man who kept his place keeps his point.
+    compute_base_role_position(&player_by_id(static_cast<std::uint8_t>(first + 3)), x, z);
+    EXPECT_EQ(x, before[first + 3][0]);
+    EXPECT_EQ(z, before[first + 3][1]);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "match/harness/seed_scan.h"
 #include "match/core/team_data.h"
 #include "modes/team_tactics.h"
+#include "writers/demo_league.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ TEST(MatchObserver, AFormationRowIsLaidOutAsTheGamesSideSetUpLaysItOut) {
     SCOPED_TRACE(c.choice);
     kvtest::ObserverOptions o;
     o.formation_row[0] = c.choice;
+    o.formation_row[1] = 0;
     kvtest::setup_observed_match(o);
     const SideMatchSetup observed = g_team_data.setups[0];
     const SideMatchSetup own = g_team_data.setups[1];
@@ -199,6 +201,41 @@ TEST(MatchObserver, AFormationRowIsLaidOutAsTheGamesSideSetUpLaysItOut) {
                            std::begin(game.current_roles)));
     EXPECT_FALSE(std::equal(std::begin(own.places), std::end(own.places), std::begin(game.places)));
   }
+}
+
+// By default each side lays out the main formation row of its strategy team
+// (70 and 71) from the generated team data, as the game's side set-up lays
+// it out for that team: the set's depths, widths and role bytes, the current
+// places and roles, the set's role list. The game's set-up here reads the
+// tables straight from the league writer's rows, not through the observer's
+// load; the two teams play different shapes, and neither is the default row.
+TEST(MatchObserver, EachSideLaysOutItsStrategyTeamsOwnFormationRowByDefault) {
+  // The valid byte, ten depths, ten widths and eleven role bytes.
+  constexpr std::size_t kPlaceBytes = 32;
+  const kvtest::ObserverOptions o;
+  kvtest::setup_observed_match(o);
+  const SideMatchSetup observed[2] = {g_team_data.setups[0], g_team_data.setups[1]};
+  const writers::LeagueData league = writers::make_league(writers::DemoContext{}.seed);
+  reset_team_tables();
+  std::copy(league.tactics_rows.begin(), league.tactics_rows.end(), std::begin(g_team_tables.tactics));
+  g_team_tables.tactics_rows = static_cast<int>(league.tactics_rows.size() / kTacticsRowSize);
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const TeamId team = static_cast<TeamId>(o.strategy_team[side]);
+    set_side_match_setup(side, team);
+    const SideMatchSetup& game = g_team_data.setups[side];
+    for (std::size_t i = 0; i < kPlaceBytes; ++i)
+      EXPECT_EQ(observed[side].formation_blocks[0][i], game.formation_blocks[0][i]) << "set byte " << i;
+    EXPECT_TRUE(std::equal(std::begin(observed[side].places), std::end(observed[side].places), std::begin(game.places)));
+    EXPECT_TRUE(std::equal(std::begin(observed[side].current_roles), std::end(observed[side].current_roles),
+                           std::begin(game.current_roles)));
+    EXPECT_TRUE(std::equal(std::begin(observed[side].roles[0]), std::end(observed[side].roles[0]),
+                           std::begin(game.roles[0])));
+    const std::uint8_t* default_row = team_tactics_row(0, 202);
+    EXPECT_FALSE(std::equal(default_row + 10, default_row + 30, observed[side].places));
+  }
+  EXPECT_FALSE(std::equal(std::begin(observed[0].places), std::end(observed[0].places), std::begin(observed[1].places)));
+  reset_team_tables();
 }
 
 // The observed figures stand on their bodies as the game's built models give
