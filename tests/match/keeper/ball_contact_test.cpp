@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -270,22 +271,30 @@ TEST_F(BallContact, AShotAcrossADefendersShinIsDeflected) {
 // motion has not yet met the ball at its key frame, or for the man on the
 // ball, and 8 less after it; other motions keep their reach. A high ball 40
 // above the head point (radius 58) meets a header at frame 20 (past its key
-// frame 16) but passes over one at frame 8, at both rates.
+// frame 16) but passes over one at frame 8, at both rates. A man up for a
+// high ball (states 36, 37) takes his state's reach before any motion's.
 TEST_F(BallContact, AHeaderOrTrapReachesShortUntilItsKeyFrame) {
   struct Case {
     std::uint16_t motion;
     float frame;
     bool on_ball;
     int margin;
+    std::uint8_t state = 0;
+    int set = 24;
   } cases[] = {
       {118, 8.0f, false, -28}, {118, 16.0f, false, -28}, {118, 20.0f, false, -8}, {118, 20.0f, true, -28},
       {59, 4.0f, false, -28},  {59, 14.0f, false, -8},   {0, 8.0f, false, 0},     {0, 8.0f, true, 0},
+      // A man up for a high ball keeps his jump states' reach whatever his
+      // header's frame: the whole body level, 8 short for fewer points.
+      {118, 8.0f, false, 0, kActJumpPlay},      {118, 8.0f, true, 0, kActJumpClear},
+      {118, 8.0f, false, -8, kActJumpPlay, 20}, {118, 16.0f, false, -8, kActJumpClear, 20},
   };
   constexpr float kHeadOffsetY[3] = {0.0f, -0.3f, 0.0f};
   for (const int fps_kind : {0, 1}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << (fps_kind == 0 ? "60 Hz" : "50 Hz") << " motion " << c.motion << " frame "
-                                      << c.frame << (c.on_ball ? " on the ball" : ""));
+                                      << c.frame << (c.on_ball ? " on the ball" : "") << " state "
+                                      << int{c.state} << " set " << c.set);
       kvtest::reset_scenario(4242, fps_kind);
       reset_keeper_contact_state();
       MatchPlayer& p = kvtest::place_scenario_player({.id = kDefender, .x = 0.0f, .z = 0.0f, .facing = 0x8000, .motion = c.motion});
@@ -294,8 +303,9 @@ TEST_F(BallContact, AHeaderOrTrapReachesShortUntilItsKeyFrame) {
       const BoneWorldPosition head = figure_bone_point_position(p, 16, kHeadOffsetY);
       ball_through(head.x, head.y - 40.0f, head.z, 0x8000, 6000, 0.0f);
       g_ball_play.ball_owner = c.on_ball ? kDefender : 0;
-      EXPECT_EQ(contact_reach_margin(&p, 24), c.margin);
-      if (c.motion == 118 && !c.on_ball) {
+      p.action_state = c.state;
+      EXPECT_EQ(contact_reach_margin(&p, c.set), c.margin);
+      if (c.motion == 118 && !c.on_ball && c.state == 0) {
         EXPECT_EQ(ball_contact_check(&p, 24, 0, 0, 0, 255, 1), c.margin == -8 ? 1 : 0);
       }
     }
