@@ -53,6 +53,7 @@ struct Pending {
   float nearest = 1e9f;
   float nearest_speed = 0.0f;
   std::uint32_t nearest_state = 0;
+  std::uint16_t nearest_motion = 0;  // the receiver's motion at his nearest approach
   std::uint32_t passer_state = 0;
   std::uint32_t receiver_state = 0;
   int start_frame = 0;
@@ -283,6 +284,8 @@ PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_
           w.nearest = d;
           w.nearest_speed = g_ball.m.speed;
           w.nearest_state = state_key(q);
+          const MotionPlayer* qm = motion_player_of(q);
+          w.nearest_motion = qm ? qm->motion_id : std::uint16_t{0xffff};
         }
         for (std::uint8_t id = 1; id <= 22; ++id) {
           if (id == w.passer) continue;
@@ -307,11 +310,11 @@ PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_
           const MatchPlayer& o = player_by_id(w.way_nearest_id);
           char buf[512];
           std::snprintf(buf, sizeof buf,
-                        "%s f%d %u -> %u: %s | out (%.0f,%.0f) y %.0f sp %d at +%d | receiver nearest %.0f sp %.0f in %u/%u | "
+                        "%s f%d %u -> %u: %s | out (%.0f,%.0f) y %.0f sp %d at +%d | receiver nearest %.0f sp %.0f in %u/%u m %u | "
                         "nearest on its way %u (side %u) %.0f",
                         how, w.start_frame, w.passer, w.receiver, w.kick.c_str(), w.cross_x, w.cross_z,
                         static_cast<double>(w.cross_y), static_cast<int>(w.cross_speed), w.cross_frame, w.nearest, static_cast<double>(w.nearest_speed),
-                        w.nearest_state >> 16, w.nearest_state & 0xffffu, w.way_nearest_id, o.side, w.way_nearest);
+                        w.nearest_state >> 16, w.nearest_state & 0xffffu, w.nearest_motion, w.way_nearest_id, o.side, w.way_nearest);
           r.out_trace.push_back(buf);
         }
       }
