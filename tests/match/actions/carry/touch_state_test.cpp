@@ -13,6 +13,7 @@
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/match_state.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/rate_cases.h"
@@ -20,7 +21,6 @@
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
-#include "match/core/match_random.h"
 #include "match/motion/motion_player.h"
 
 namespace {
@@ -153,9 +153,9 @@ TEST(TouchState, TheRedirectTouchSendsTheBallToTheSideHeTurnsTo) {
     std::uint16_t facing, wanted;
   };
   const Case cases[] = {
-      {"mirrored, wanted a quarter behind", 1, 0x82d0, 0x42d0},
-      {"mirrored, along the line", 1, 0x0000, 0xc000},
-      {"plain, wanted a quarter ahead", 0, 0x1300, 0x5300},
+      {"mirrored, wanted a quarter on the falling side", 1, 0x82d0, 0x42d0},
+      {"mirrored, facing along the line, wanted into the pitch", 1, 0x0000, 0xc000},
+      {"plain, wanted a quarter on the rising side", 0, 0x1300, 0x5300},
   };
   for (int fps_kind : {0, 1}) {
     for (const Case& c : cases) {
