@@ -25,8 +25,10 @@
 // lists each one that ran out for a throw-in before another touch: the
 // passer's state, kick kind and latest task, the receiver's place and run,
 // the point the kick was paced for and the target it held, the ball's pace
-// and loft, where it crossed the line, the receiver's nearest approach and
-// the player nearest its way, sorted by how it went out;
+// and loft, where it crossed the line, the receiver's nearest approach (his
+// state and motion then) and the player nearest its way, sorted by how it
+// went out; and each pass whose receiver was in a running turn while the
+// ball went by within 300 of him ("turn:");
 // --passes 2 also lists each lost pass with the passer's and the receiver's
 // state changes.
 // --aerial 1 follows every high ball in open play from the touch that sent
