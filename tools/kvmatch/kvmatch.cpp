@@ -6,6 +6,7 @@
 //           [--builds 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
 //           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2]
+//           [--control 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -26,8 +27,10 @@
 // lists each one that ran out for a throw-in before another touch: the
 // passer's state, kick kind and latest task, the receiver's place and run,
 // the point the kick was paced for and the target it held, the ball's pace
-// and loft, where it crossed the line, the receiver's nearest approach and
-// the player nearest its way, sorted by how it went out;
+// and loft, where it crossed the line, the receiver's nearest approach (his
+// state and motion then) and the player nearest its way, sorted by how it
+// went out; and each pass whose receiver was in a running turn while the
+// ball went by within 300 of him ("turn:");
 // --passes 2 also lists each lost pass with the passer's and the receiver's
 // state changes.
 // --aerial 1 follows every high ball in open play from the touch that sent
@@ -70,7 +73,13 @@
 // state, sub-state and motion at the start of that frame and at its end,
 // his place, speed, target speed and angles, and the ball after the frame;
 // --carry 2 also lists every frame of the ball player within 1,441 of a
-// touch line.
+// touch line;
+// --control 1 lists every throw-in whose last touch was a controlling one
+// (a first touch, a meeting or a receiver's touch): the toucher's state,
+// sub-state and motion before and after the frame that sent the ball off,
+// his place, speed and angles, the ball's place, speed and direction before
+// and after that frame with its distance inside the touch line, and his
+// frames beside the ball from 16 before that frame to 4 after it;
 // --clear 1 follows every clearance (a kick struck in the clearance states)
 // to its next touch or the end of open play, split into those the
 // computer's ball player chose and first-time ones, and lists each that went
@@ -124,7 +133,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] "
-               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] "
+               "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--control 1] "
                "[--formation A,B] [--clear 1|2]\n");
 }
 
@@ -236,6 +245,8 @@ int main(int argc, char** argv) {
       o.foul_list = static_cast<int>(v);
     } else if (std::strcmp(arg, "--carry") == 0 && parse_uint(value, 0, 2, v)) {
       o.carry_trace = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--control") == 0 && parse_uint(value, 0, 1, v)) {
+      o.control_trace = static_cast<int>(v);
     } else if (std::strcmp(arg, "--clear") == 0 && parse_uint(value, 0, 2, v)) {
       clear = static_cast<int>(v);
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
@@ -309,6 +320,7 @@ int main(int argc, char** argv) {
   if (with_setup) std::fputs(kvtest::format_kick_off_places(r).c_str(), stdout);
   std::fputs(kvtest::format_foul_list(r).c_str(), stdout);
   std::fputs(r.carry_trace.c_str(), stdout);
+  std::fputs(r.control_trace.c_str(), stdout);
   if (decisions) std::fputs(kvtest::format_decision_report(d).c_str(), stdout);
   if (o.injuries && !decisions) std::fputs(kvtest::format_injury_report(inj).c_str(), stdout);
   if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);

@@ -356,7 +356,8 @@ MatchObserver::MatchObserver(const ObserverOptions& o) {
   lineup_rating_ = o.lineup_rating;
   foul_list_ = o.foul_list;
   carry_trace_ = o.carry_trace;
-  if (carry_trace_) carry_ring_.resize(kCarryRing);
+  control_trace_ = o.control_trace;
+  if (tracing()) carry_ring_.resize(kCarryRing);
   const int minutes = (g_match_settings.match_length + 1) * 5;
   frame_bound_ = static_cast<std::uint64_t>(minutes) * 60u * static_cast<std::uint64_t>(report_.rate) * kFrameBoundFactor;
 }
@@ -387,7 +388,7 @@ bool MatchObserver::step() {
       if (g_match_players.slots[id].role_fitness == 0)
         g_match_players.slots[id].role_fitness = static_cast<std::uint8_t>(lineup_rating_);
   give_missing_bodies();
-  if (carry_trace_) note_frame_start();
+  if (tracing()) note_frame_start();
   match_frame();
   draw_screen_fade();
   ++report_.frames;
@@ -486,6 +487,7 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
       report_.throw_ins_carried_after_throw_in += 1;
     if (carry_trace_) append_carry_trace(now);
   }
+  if (row == 0 && kind == kOutByControl && control_trace_) append_control_trace(g_match_frame.frame_counter);
 }
 
 namespace {
@@ -563,6 +565,10 @@ void MatchObserver::note_frame_start() {
   }
   event_before_ = g_rule_event.current;
   history_before_ = g_rule_event.history[0];
+  ball_x_before_ = static_cast<std::int32_t>(g_ball.m.x);
+  ball_z_before_ = static_cast<std::int32_t>(g_ball.m.z);
+  ball_speed_before_ = g_ball.m.speed;
+  ball_dir_before_ = g_ball.m.direction;
 }
 
 void MatchObserver::note_launch() {
@@ -612,6 +618,10 @@ void MatchObserver::note_launch() {
   l.by = static_cast<std::int32_t>(g_ball.m.y);
   l.bz = static_cast<std::int32_t>(g_ball.m.z);
   l.bspeed = g_ball.m.speed;
+  l.bx0 = ball_x_before_;
+  l.bz0 = ball_z_before_;
+  l.bspeed0 = ball_speed_before_;
+  l.ball_dir0 = ball_dir_before_;
   l.task = p.ai_task;
   l.subtask = p.ai_subtask;
 }
@@ -639,6 +649,32 @@ void MatchObserver::append_carry_trace(std::uint32_t now) {
   for (std::uint32_t i = carry_n_ - n; i < carry_n_; ++i) {
     const CarryFrame& c = carry_ring_[i % kCarryRing];
     if (c.id == last_toucher_ && now - c.frame <= kCarryTraceFrames) report_.carry_trace += carry_frame_line(c);
+  }
+}
+
+// A throw-in off a controlling touch: the toucher's state at that touch,
+// the latest ball sent off (his when the ids agree), with the ball before
+// and after that frame and how far inside the touch line it was, then the
+// toucher's last frames beside the ball.
+void MatchObserver::append_control_trace(std::uint32_t now) {
+  char line[480];
+  const LaunchRecord& l = last_launch_;
+  const auto inside = [](std::int32_t z) { return static_cast<std::int32_t>(kTouchLineZ) - std::abs(z); };
+  std::snprintf(line, sizeof line, "control out: frame %u player %u state %u, ball sent off on frame %u by %u\n", now,
+                last_toucher_, last_touch_state_, l.frame, l.id);
+  report_.control_trace += line;
+  std::snprintf(line, sizeof line,
+                "  touch st %u/%u m %u@%.1f > st %u/%u m %u | x %d z %d sp %d fa %04x mv %04x w %04x | ball before "
+                "%d,%d sp %d dir %04x in %d | after %d,%d,%d sp %d dir %04x in %d\n",
+                l.state_before, l.sub_before, l.motion_before, static_cast<double>(l.motion_frame_before), l.state, l.sub,
+                l.motion, l.x, l.z, l.speed, l.facing, l.move, l.wanted, l.bx0, l.bz0, l.bspeed0, l.ball_dir0,
+                inside(l.bz0), l.bx, l.by, l.bz, l.bspeed, l.ball_dir, inside(l.bz));
+  report_.control_trace += line;
+  const std::uint32_t n = carry_n_ < kCarryRing ? carry_n_ : kCarryRing;
+  for (std::uint32_t i = carry_n_ - n; i < carry_n_; ++i) {
+    const CarryFrame& c = carry_ring_[i % kCarryRing];
+    if (c.id == last_toucher_ && c.frame + kControlTraceFrames >= l.frame && c.frame <= l.frame + kControlTraceFrames / 4)
+      report_.control_trace += carry_frame_line(c);
   }
 }
 
@@ -700,7 +736,7 @@ void MatchObserver::count_touches() {
       last_meet_id_ = toucher;
       last_meet_frame_ = g_match_frame.frame_counter;
     }
-    if (carry_trace_) {
+    if (tracing()) {
       note_launch();
       record_carry_frame();
     }

@@ -141,6 +141,11 @@ struct ObserverOptions {
   // keeps his last frames on the ball (carry_trace) beside the ball's; 2
   // also every frame of a ball player within 1,441 of a touch line.
   int carry_trace = 0;
+  // 1: for every throw-in whose last touch was a controlling one (a first
+  // touch, a meeting touch, a receiver's touch), the report keeps that touch
+  // (control_trace): the man before and after it, the ball before and after,
+  // its distance from the touch line, and the toucher's last frames.
+  int control_trace = 0;
 };
 
 // A short match as kvmatch plays it: the squads carry their line-up
@@ -275,6 +280,9 @@ struct MatchReport {
   // With the carry trace on: per carried-out throw-in, the carrier's last
   // frames on the ball, one line a frame.
   std::string carry_trace;
+  // With the control trace on: per throw-in off a controlling touch, one
+  // block (see ObserverOptions::control_trace).
+  std::string control_trace;
   std::uint64_t frames = 0;
   bool ended = false;
   // Figure stalls: the longest in frames, how many went over 10 s.
@@ -546,6 +554,8 @@ class MatchObserver {
   int lineup_rating_ = 0;
   int foul_list_ = 0;
   int carry_trace_ = 0;
+  int control_trace_ = 0;
+  bool tracing() const { return carry_trace_ != 0 || control_trace_ != 0; }
   // The carry trace: the ball player's frames in open play, newest last
   // (the ball owner, else the newest toucher).
  public:
@@ -594,6 +604,9 @@ class MatchObserver {
     std::uint16_t facing = 0, move = 0, wanted = 0, ball_dir = 0;
     std::uint32_t pad_bits = 0;
     std::int32_t bx = 0, by = 0, bz = 0, bspeed = 0;
+    // The ball at the start of that frame.
+    std::int32_t bx0 = 0, bz0 = 0, bspeed0 = 0;
+    std::uint16_t ball_dir0 = 0;
     std::int32_t task = 0;
     std::uint32_t subtask = 0;
   };
@@ -603,14 +616,18 @@ class MatchObserver {
     float motion_frame;
   };
   FigureBefore figures_before_[23] = {};
+  std::int32_t ball_x_before_ = 0, ball_z_before_ = 0, ball_speed_before_ = 0;
+  std::uint16_t ball_dir_before_ = 0;
   RuleEventEntry event_before_, history_before_;
   LaunchRecord last_launch_;
   void note_frame_start();
   void note_launch();
   void record_carry_frame();
   void append_carry_trace(std::uint32_t now);
+  void append_control_trace(std::uint32_t now);
   static constexpr std::uint32_t kCarryRing = 256;
   static constexpr std::uint32_t kCarryTraceFrames = 90;
+  static constexpr std::uint32_t kControlTraceFrames = 16;
   std::uint8_t last_situation_ = 255;
   RestartEntries restart_entries_;
   // The restart under way (255 none) and whether its taker state has run.

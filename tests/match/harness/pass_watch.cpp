@@ -45,6 +45,10 @@ constexpr float kStrikeRise = 1000.0f;
 constexpr std::uint32_t kStrikeTurn = 8;
 constexpr float kStrikeSpeed = 3000.0f;
 
+// The running-turn motions a receiver may be held in.
+constexpr std::uint16_t kRunningTurns[] = {183, 187, 188, 189, 192, 288, 289, 295, 303, 693, 695, 698, 699, 700, 922};
+constexpr float kTurnNear = 300.0f;
+
 struct Pending {
   bool active = false;
   bool struck = false;
@@ -53,6 +57,7 @@ struct Pending {
   float nearest = 1e9f;
   float nearest_speed = 0.0f;
   std::uint32_t nearest_state = 0;
+  std::uint16_t nearest_motion = 0;  // the receiver's motion at his nearest approach
   std::uint32_t passer_state = 0;
   std::uint32_t receiver_state = 0;
   int start_frame = 0;
@@ -66,7 +71,7 @@ struct Pending {
   std::int32_t aim_x = 0, aim_z = 0;
   float way_nearest = 1e9f;
   std::uint8_t way_nearest_id = 0;
-  bool crossed = false, out_listed = false;
+  bool crossed = false, out_listed = false, turn_listed = false;
   float cross_x = 0.0f, cross_z = 0.0f, cross_y = 0.0f;
   std::int32_t cross_speed = 0;
   int cross_frame = 0;
@@ -279,10 +284,23 @@ PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_
         if (trace && state_key(q) != w.receiver_state) log_step(w, frame, 'r', q);
         w.receiver_state = state_key(q);
         const float d = std::hypot(q.x - g_ball.m.x, q.z - g_ball.m.z);
+        // A receiver in a running turn with the ball going by within 300.
+        const MotionPlayer* qm = motion_player_of(q);
+        if (!w.turn_listed && qm && q.action_state == kActReceivePass && d < kTurnNear &&
+            std::find(std::begin(kRunningTurns), std::end(kRunningTurns), qm->motion_id) != std::end(kRunningTurns)) {
+          w.turn_listed = true;
+          char buf[200];
+          std::snprintf(buf, sizeof buf, "f%d %u -> %u: receiver st %u/%u m %u@%.1f spd %d fac %04x mv %04x, ball %.0f away sp %d dir %04x",
+                        frame, w.passer, w.receiver, q.action_state, q.sub_state, qm->motion_id, static_cast<double>(qm->frame),
+                        q.speed, q.facing, q.move_angle, static_cast<double>(d), g_ball.m.speed, g_ball.m.direction);
+          r.turn_trace.push_back(buf);
+        }
         if (d < w.nearest) {
           w.nearest = d;
           w.nearest_speed = g_ball.m.speed;
           w.nearest_state = state_key(q);
+          const MotionPlayer* qm = motion_player_of(q);
+          w.nearest_motion = qm ? qm->motion_id : std::uint16_t{0xffff};
         }
         for (std::uint8_t id = 1; id <= 22; ++id) {
           if (id == w.passer) continue;
@@ -307,11 +325,11 @@ PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_
           const MatchPlayer& o = player_by_id(w.way_nearest_id);
           char buf[512];
           std::snprintf(buf, sizeof buf,
-                        "%s f%d %u -> %u: %s | out (%.0f,%.0f) y %.0f sp %d at +%d | receiver nearest %.0f sp %.0f in %u/%u | "
+                        "%s f%d %u -> %u: %s | out (%.0f,%.0f) y %.0f sp %d at +%d | receiver nearest %.0f sp %.0f in %u/%u m %u | "
                         "nearest on its way %u (side %u) %.0f",
                         how, w.start_frame, w.passer, w.receiver, w.kick.c_str(), w.cross_x, w.cross_z,
                         static_cast<double>(w.cross_y), static_cast<int>(w.cross_speed), w.cross_frame, w.nearest, static_cast<double>(w.nearest_speed),
-                        w.nearest_state >> 16, w.nearest_state & 0xffffu, w.way_nearest_id, o.side, w.way_nearest);
+                        w.nearest_state >> 16, w.nearest_state & 0xffffu, w.nearest_motion, w.way_nearest_id, o.side, w.way_nearest);
           r.out_trace.push_back(buf);
         }
       }
@@ -385,6 +403,7 @@ std::string format_pass_report(const PassReport& r) {
   line("  too long", r.out_too_long);
   line("  short of its point", r.out_short);
   for (const std::string& t : r.out_trace) out += "out: " + t + "\n";
+  for (const std::string& t : r.turn_trace) out += "turn: " + t + "\n";
   for (const std::string& t : r.lost_trace) out += t + "\n";
   return out;
 }

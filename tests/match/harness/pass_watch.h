@@ -55,6 +55,9 @@ struct PassReport {
   int out_too_long = 0;
   int out_short = 0;
   std::vector<std::string> out_trace;
+  // Each pass whose receiver was in a running turn while the ball went by
+  // within 300 of him (the first frame of it).
+  std::vector<std::string> turn_trace;
   // With the trace asked for: one line per lost pass, the passer's and then
   // the receiver's state changes from the kick state's start to the loss.
   std::vector<std::string> lost_trace;

@@ -332,12 +332,18 @@ void row_104(Touch& t) {
   }
 }
 
-// 112 and 116: the touches that hand over to a redirect.
+// 112 and 116: the touches that hand over to a redirect. The 116 touch goes
+// a little short of a quarter turn to the side of the wanted direction: the
+// start mirrors motion 79 when the wanted direction lies on the falling side
+// of his facing (plain when on the rising side) and aims him a quarter turn
+// toward it, so the touch turns with the mirror, the way the start's second
+// aim points (the other sign sent the ball a quarter turn the other way,
+// away from where he goes).
 void row_112_116(Touch& t, bool first) {
   MatchPlayer* p = t.p;
   if (first && !finished(t) && (t.count < t.contact || t.frame >= 28)) turn_facing(p);
   if (at_contact(t)) {
-    const std::uint16_t d = first ? p->wanted_angle : a16(p->facing - 15360 * t.f);
+    const std::uint16_t d = first ? p->wanted_angle : a16(p->facing + 15360 * t.f);
     const std::int32_t base = first ? (t.S + 3 * t.T) / 4 - 3 * t.C + 1065 : (3 * t.T + t.S) / 4 - 3 * t.C + 809;
     if (play_touch(t, 1, d, adjust_kick_power(p, d, base) + E(p), L(p), Adjust::kNone, Height::kPredicted))
       apply_marks(p, {.spin = spin_std(t), .ak0 = true, .tr = false});

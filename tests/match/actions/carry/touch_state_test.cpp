@@ -13,11 +13,14 @@
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/match_state.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 
 namespace {
@@ -135,6 +138,53 @@ TEST(TouchState, LiftTermStaysWithinItsRange) {
         EXPECT_GE(l, -24) << height << " " << vz;
         EXPECT_LE(l, 24) << height << " " << vz;
       }
+  kvtest::reset_motion_world();
+}
+
+// The redirect touch of the carry (sub-state 116, motion 79) is started
+// mirrored when the wanted direction lies on the falling side of the facing
+// (plain on the rising side), with the second aim a quarter turn toward it:
+// the touch sends the ball that way. It sent it the same quarter turn to the
+// other side, away from where he goes: near a touch line, over it.
+TEST(TouchState, TheRedirectTouchSendsTheBallToTheSideHeTurnsTo) {
+  struct Case {
+    const char* name;
+    std::uint8_t mirror;
+    std::uint16_t facing, wanted;
+  };
+  const Case cases[] = {
+      {"mirrored, wanted a quarter on the falling side", 1, 0x82d0, 0x42d0},
+      {"mirrored, facing along the line, wanted into the pitch", 1, 0x0000, 0xc000},
+      {"plain, wanted a quarter on the rising side", 0, 0x1300, 0x5300},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      kvtest::reset_scenario(77, fps_kind);
+      MatchPlayer& p = kvtest::place_scenario_player({.id = 10, .x = 2000.0f, .z = 6600.0f, .facing = c.facing,
+                                                      .speed = 0, .motion = 79, .action_state = kActTouch, .sub_state = 116});
+      MotionPlayer* mp = motion_player_of(p);
+      ASSERT_NE(mp, nullptr);
+      mp->mirror = c.mirror;
+      mp->frame = 8.0f;
+      mp->played = 4;
+      p.action_param_f = 4;
+      p.wanted_angle = c.wanted;
+      p.move_angle = c.facing;
+      p.vx = 0.0f;
+      p.vz = 0.0f;
+      motion_contact_point(&p, 79, 8, p.facing, c.mirror);
+      kvtest::place_ball_held_path(g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z, c.facing, 0);
+      kvtest::refresh_player_geometry();
+      player_state_2_update(&p);
+      const std::string name = std::string(c.name) + (fps_kind ? " 50 Hz" : " 60 Hz");
+      ASSERT_GT(g_ball.m.speed, 0) << name << ": no touch";
+      const std::uint16_t away = static_cast<std::uint16_t>(2 * c.facing - c.wanted);
+      EXPECT_LT(angle_gap(g_ball.m.direction, c.wanted), 16u) << name << " dir " << std::hex << g_ball.m.direction;
+      EXPECT_GT(angle_gap(g_ball.m.direction, away), 112u) << name << " dir " << std::hex << g_ball.m.direction;
+    }
+  }
   kvtest::reset_motion_world();
 }
 
