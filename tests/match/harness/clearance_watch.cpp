@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "match/actions/kick/clearance_kick.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -79,10 +80,23 @@ struct Pending {
 
 const char* const kEndNames[] = {"mate", "opponent", "throw-in", "corner", "goal-kick", "other"};
 
+namespace {
+// The latest clearance start of each player: how its direction was worked out.
+ClearanceDirectionSteps g_steps_of[23];
+bool g_steps_seen[23];
+void note_direction(const MatchPlayer* p, const ClearanceDirectionSteps& steps) {
+  if (p->id < 1 || p->id > 22) return;
+  g_steps_of[p->id] = steps;
+  g_steps_seen[p->id] = true;
+}
+}  // namespace
+
 ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, bool list_runs) {
   ClearanceReport r;
   setup_observed_match(options);
   MatchObserver observer(options);
+  for (bool& b : g_steps_seen) b = false;
+  g_clearance_direction_watch = note_direction;
   Track t[23];
   Pending w;
   std::uint8_t last_toucher = 255;
@@ -237,6 +251,16 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
                   g_ball_play.landing_point_x, g_ball_play.landing_point_z, static_cast<double>(w.near_opponent),
                   frame - k.entry_frame, k.entry_ball_dir, static_cast<int>(k.entry_ball_speed), k.entry_facing);
     w.kick = buf;
+    if (g_steps_seen[toucher] && k.entry_frame != 0) {
+      const ClearanceDirectionSteps& d = g_steps_of[toucher];
+      std::snprintf(buf, sizeof buf,
+                    " | dir class %d base %04x by class %04x held %04x nudged %04x off goal %04x result %04x%s%s kept %04x "
+                    "chase %04x",
+                    d.kind, d.base, d.by_class, d.held, d.nudged, d.off_goal, d.result, d.to_touch_line ? " to touch" : "",
+                    d.turned_to_facing ? " turned" : "", d.kept, d.chase);
+      w.kick += buf;
+      g_steps_seen[toucher] = false;
+    }
     r.toward_line_entry[w.how] += toward_line(p, k.entry_facing);
     r.toward_line_strike[w.how] += toward_line(p, p.facing);
     if (k.ran) {
@@ -247,6 +271,7 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
     }
     for (const std::string& row : k.run) w.kick += "\n" + row;
   }
+  g_clearance_direction_watch = nullptr;
   r.match = observer.report();
   return r;
 }

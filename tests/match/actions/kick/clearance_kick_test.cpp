@@ -154,6 +154,51 @@ TEST_P(ClearanceFixture, WideDefenderTurnedBackClearsToTheNearTouchLine) {
 }
 
 // A defender in his box clears up the pitch, whichever way he faces.
+// A wide defender running back onto a fast ball that passes him up the
+// pitch clears along his run; when that would send it back across his own
+// box he puts it out instead, toward the near touch line at the halfway
+// line, beyond the line (the throw-in is the lesser harm). Facing up the
+// pitch, or running back outside the box's line, he does not.
+TEST_P(ClearanceFixture, ClearanceBackAcrossHisBoxGoesOutAtTheHalfwayLine) {
+  struct Case {
+    const char* name;
+    float x, z;
+    bool facing_back_across_box;  // else facing up the pitch
+    bool out_at_halfway;
+  };
+  const Case cases[] = {
+      {"running back across his box", -8000.0f, 3500.0f, true, true},
+      {"running back from wider out", -9000.0f, 4800.0f, true, true},
+      {"running up the pitch", -8000.0f, 3500.0f, false, false},
+      {"too central to go out", -8000.0f, 2000.0f, true, false},
+  };
+  for (const Case& c : cases) {
+    for (const float sz : {1.0f, -1.0f}) {
+      kvtest::reset_scenario(5151, GetParam().fps_kind);
+      clear_the_box(kDefender);
+      const float z = c.z * sz;
+      const std::uint16_t back = angle_to_point(c.x, z, -10649.0f, 0.0f);
+      MatchPlayer& p = player(kDefender, c.x, z, c.facing_back_across_box ? back : kUpThePitch);
+      p.speed = 6000;
+      p.move_angle = p.facing;
+      // The ball just in front of him, running fast up the pitch.
+      kvtest::place_moving_ball(c.x + static_cast<float>(dir_step_x(p.facing, 60)), kBallRestHeight,
+                                z + static_cast<float>(dir_step_z(p.facing, 60)), kUpThePitch, 9000);
+      kvtest::refresh_player_geometry();
+      clearance_words(p, 0);
+      const std::uint16_t d = clearance_kick_direction(&p);
+      const std::uint16_t halfway_out = angle_to_point(p.x, p.z, 0.0f, 9753.0f * sz);
+      EXPECT_EQ(d == halfway_out, c.out_at_halfway)
+          << c.name << " z " << z << " " << GetParam().name << " d " << d << " out " << halfway_out;
+      if (c.out_at_halfway) {
+        // The point lies beyond the touch line, on his side.
+        const float reach_z = p.z + static_cast<float>(dir_step_z(d, 20000));
+        EXPECT_GT(reach_z * sz, kTouchLineZ) << c.name;
+      }
+    }
+  }
+}
+
 TEST_P(ClearanceFixture, DefenderInHisBoxClearsUpThePitch) {
   for (const float z : {-2000.0f, 0.0f, 3000.0f}) {
     for (const std::uint16_t facing : {static_cast<std::uint16_t>(0), static_cast<std::uint16_t>(0x4000),
