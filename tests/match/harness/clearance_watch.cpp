@@ -1,5 +1,6 @@
 #include "match/harness/clearance_watch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -136,6 +137,10 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
         k.choice_z = p.z;
       } else if (open && ended && press == kCmdLoft && p.receiver == 0) {
         r.lofted_choices += 1;
+      }
+      if (was_open && open && k.state == key(kActRunToBall, 2) && key(p.action_state, p.sub_state) != k.state) {
+        const bool own_half = ((p.side & 1) == 0 ? p.x : -p.x) < 0.0f;
+        r.run_exits[own_half ? 0 : 1][key(p.action_state, p.sub_state)] += 1;
       }
       if (in_clearance_state(p.action_state) && !in_clearance_state(static_cast<std::uint8_t>(k.state >> 16))) {
         k.entry_frame = frame;
@@ -308,6 +313,17 @@ std::string format_clearance_report(const ClearanceReport& r) {
   degrees("  at the run's end", r.toward_line_run_end, r.with_run);
   line("  run-in frames", r.run_frames);
   line("  kick-motion frames", r.motion_frames);
+  for (int half = 0; half < 2; ++half) {
+    std::vector<std::pair<int, std::uint32_t>> exits;
+    for (const auto& [to, n] : r.run_exits[half]) exits.push_back({n, to});
+    std::sort(exits.rbegin(), exits.rend());
+    out += half == 0 ? "run to ball 27/2 left, own half:" : "run to ball 27/2 left, other half:";
+    for (std::size_t i = 0; i < exits.size() && i < 16; ++i) {
+      std::snprintf(buf, sizeof buf, " %u/%u %d", exits[i].second >> 16, exits[i].second & 0xffffu, exits[i].first);
+      out += buf;
+    }
+    out += "\n";
+  }
   for (const std::string& s : r.out_list) out += "clear-out: " + s + "\n";
   for (const std::string& s : r.all_list) out += "clear: " + s + "\n";
   return out;

@@ -20,6 +20,7 @@
 // speed, the angle to the ball and the distance to it).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct ClearanceReport {
   int with_run[2] = {};
   int run_frames[2] = {};
   int motion_frames[2] = {};
+  // Where the run to a loose ball (state 27, sub-state 2) went, in open
+  // play: state << 16 | sub-state, counted in his own half [0] and in the
+  // other half [1].
+  std::map<std::uint32_t, int> run_exits[2];
   std::vector<std::string> out_list;
   // With every clearance asked for: one line each, its end first.
   std::vector<std::string> all_list;
