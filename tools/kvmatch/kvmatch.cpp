@@ -5,7 +5,7 @@
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
 //           [--builds 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
-//           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2]
+//           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2|3]
 //           [--control 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
@@ -86,7 +86,8 @@
 // out for a throw-in: how the kicker came to it, his place, facing and run,
 // the aim he held, the ball's direction, pace and lift as it left, where it
 // crossed the line and the nearest opponent at the strike; --clear 2 also
-// lists every clearance with where it ended.
+// lists every clearance with where it ended; --clear 3 lists each one with
+// its run in, frame by frame from the entry to the strike.
 // --skill L plays at the match's computer-skill setting L (0..5, 2 by
 // default as in the game): the computer players' interception runs at the
 // man on the ball, among much else, come only from 3 on.
@@ -134,7 +135,7 @@ void usage() {
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] "
                "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--control 1] "
-               "[--formation A,B] [--clear 1|2]\n");
+               "[--formation A,B] [--clear 1|2|3]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -247,7 +248,7 @@ int main(int argc, char** argv) {
       o.carry_trace = static_cast<int>(v);
     } else if (std::strcmp(arg, "--control") == 0 && parse_uint(value, 0, 1, v)) {
       o.control_trace = static_cast<int>(v);
-    } else if (std::strcmp(arg, "--clear") == 0 && parse_uint(value, 0, 2, v)) {
+    } else if (std::strcmp(arg, "--clear") == 0 && parse_uint(value, 0, 3, v)) {
       clear = static_cast<int>(v);
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
       keepers = v == 1;
@@ -306,7 +307,7 @@ int main(int argc, char** argv) {
     kr = kvtest::watch_keepers(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
   else if (passes)
     pr = kvtest::watch_passes(o, pass_trace, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));
-  else if (clear) cr = kvtest::watch_clearances(o, clear == 2);
+  else if (clear) cr = kvtest::watch_clearances(o, clear >= 2, clear == 3);
   const kvtest::MatchReport r =
       shot_watch  ? sr.match
       : aerial    ? aerial_report

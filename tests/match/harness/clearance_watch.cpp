@@ -1,8 +1,12 @@
 #include "match/harness/clearance_watch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
+#include "match/actions/kick/clearance_kick.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/computer_decisions.h"
@@ -43,7 +47,22 @@ struct Track {
   std::uint16_t entry_ball_dir = 0, entry_facing = 0;
   std::int32_t entry_ball_speed = 0;
   std::uint32_t struck_entry = 0;  // the entry his last strike belonged to
+  // The run in since the entry: one line a frame (kept only when listed),
+  // the facing at the last frame of sub-state 1 and the frames in and after it.
+  std::vector<std::string> run;
+  bool ran = false;
+  std::uint16_t run_end_facing = 0;
+  int run_frames = 0, motion_frames = 0;
 };
+
+// His facing against his guide direction, turned toward the near touch line
+// positive.
+int toward_line(const MatchPlayer& p, std::uint16_t facing) {
+  const std::uint16_t line = p.z >= 0.0f ? 0xC000 : 0x4000;
+  const int off = static_cast<std::int16_t>(static_cast<std::uint16_t>(facing - p.attack_angle));
+  const int to_line = static_cast<std::int16_t>(static_cast<std::uint16_t>(line - p.attack_angle));
+  return to_line >= 0 ? off : -off;
+}
 
 struct Pending {
   bool active = false;
@@ -62,10 +81,23 @@ struct Pending {
 
 const char* const kEndNames[] = {"mate", "opponent", "throw-in", "corner", "goal-kick", "other"};
 
-ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all) {
+namespace {
+// The latest clearance start of each player: how its direction was worked out.
+ClearanceDirectionSteps g_steps_of[23];
+bool g_steps_seen[23];
+void note_direction(const MatchPlayer* p, const ClearanceDirectionSteps& steps) {
+  if (p->id < 1 || p->id > 22) return;
+  g_steps_of[p->id] = steps;
+  g_steps_seen[p->id] = true;
+}
+}  // namespace
+
+ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, bool list_runs) {
   ClearanceReport r;
   setup_observed_match(options);
   MatchObserver observer(options);
+  for (bool& b : g_steps_seen) b = false;
+  g_clearance_direction_watch = note_direction;
   Track t[23];
   Pending w;
   std::uint8_t last_toucher = 255;
@@ -106,6 +138,10 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all) 
       } else if (open && ended && press == kCmdLoft && p.receiver == 0) {
         r.lofted_choices += 1;
       }
+      if (was_open && open && k.state == key(kActRunToBall, 2) && key(p.action_state, p.sub_state) != k.state) {
+        const bool own_half = ((p.side & 1) == 0 ? p.x : -p.x) < 0.0f;
+        r.run_exits[own_half ? 0 : 1][key(p.action_state, p.sub_state)] += 1;
+      }
       if (in_clearance_state(p.action_state) && !in_clearance_state(static_cast<std::uint8_t>(k.state >> 16))) {
         k.entry_frame = frame;
         k.entry_from = k.state;
@@ -114,6 +150,36 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all) 
         k.entry_ball_dir = g_ball.m.direction;
         k.entry_ball_speed = g_ball.m.speed;
         k.entry_facing = p.facing;
+        k.run.clear();
+        k.ran = false;
+        k.run_frames = 0;
+        k.motion_frames = 0;
+      }
+      if (in_clearance_state(p.action_state)) {
+        // The run in: the entry sub-states and sub-state 1 of 10 and 65.
+        const bool running = (p.action_state == kActFirstTimeKick || p.action_state == kActFirstTimeTakeOver) &&
+                             (p.sub_state <= 1 || p.sub_state == 16 || p.sub_state == 19);
+        if (running) {
+          k.ran = true;
+          k.run_end_facing = p.facing;
+          k.run_frames += 1;
+        } else {
+          k.motion_frames += 1;
+        }
+        if (list_runs) {
+          const MotionPlayer* mp = motion_player_of(p);
+          const float bd = std::sqrt((g_ball.m.x - p.x) * (g_ball.m.x - p.x) + (g_ball.m.z - p.z) * (g_ball.m.z - p.z));
+          char row[256];
+          std::snprintf(row, sizeof row,
+                        "    +%u %u/%u m %u f%.1f fa %04x mv %04x wa %04x ac %04x mode %u sp %d ts %04x ba %04x bd %.0f "
+                        "tgt (%.0f,%.0f) ball dir %04x sp %d",
+                        frame - k.entry_frame, p.action_state, p.sub_state, mp ? mp->motion_id : 0,
+                        mp ? static_cast<double>(mp->frame) : 0.0, p.facing, p.move_angle, p.wanted_angle, p.chase_angle,
+                        p.chase_word_a, static_cast<int>(p.speed), p.turn_step, p.ball_angle, static_cast<double>(bd),
+                        static_cast<double>(p.target_x), static_cast<double>(p.target_z), g_ball.m.direction,
+                        static_cast<int>(g_ball.m.speed));
+          k.run.push_back(row);
+        }
       }
     }
     const std::uint8_t toucher = g_ball_play.touch_ids[0];
@@ -190,7 +256,27 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all) 
                   g_ball_play.landing_point_x, g_ball_play.landing_point_z, static_cast<double>(w.near_opponent),
                   frame - k.entry_frame, k.entry_ball_dir, static_cast<int>(k.entry_ball_speed), k.entry_facing);
     w.kick = buf;
+    if (g_steps_seen[toucher] && k.entry_frame != 0) {
+      const ClearanceDirectionSteps& d = g_steps_of[toucher];
+      std::snprintf(buf, sizeof buf,
+                    " | dir class %d base %04x by class %04x held %04x nudged %04x off goal %04x result %04x%s%s kept %04x "
+                    "chase %04x",
+                    d.kind, d.base, d.by_class, d.held, d.nudged, d.off_goal, d.result, d.to_touch_line ? " to touch" : "",
+                    d.turned_to_facing ? " turned" : "", d.kept, d.chase);
+      w.kick += buf;
+      g_steps_seen[toucher] = false;
+    }
+    r.toward_line_entry[w.how] += toward_line(p, k.entry_facing);
+    r.toward_line_strike[w.how] += toward_line(p, p.facing);
+    if (k.ran) {
+      r.with_run[w.how] += 1;
+      r.toward_line_run_end[w.how] += toward_line(p, k.run_end_facing);
+      r.run_frames[w.how] += k.run_frames;
+      r.motion_frames[w.how] += k.motion_frames;
+    }
+    for (const std::string& row : k.run) w.kick += "\n" + row;
   }
+  g_clearance_direction_watch = nullptr;
   r.match = observer.report();
   return r;
 }
@@ -214,6 +300,30 @@ std::string format_clearance_report(const ClearanceReport& r) {
   line("  other end", r.other_end);
   std::snprintf(buf, sizeof buf, "%-26s %8d\n", "lofted clearance choices", r.lofted_choices);
   out += buf;
+  // Degrees of facing toward the near touch line, against his guide direction.
+  const auto degrees = [&](const char* name, const double v[2], const int n[2]) {
+    std::snprintf(buf, sizeof buf, "%-26s %8.1f %8.1f\n", name, n[0] ? v[0] * 360.0 / 65536.0 / n[0] : 0.0,
+                  n[1] ? v[1] * 360.0 / 65536.0 / n[1] : 0.0);
+    out += buf;
+  };
+  out += "facing toward the line (deg)\n";
+  degrees("  at the entry", r.toward_line_entry, r.struck);
+  degrees("  at the strike", r.toward_line_strike, r.struck);
+  line("  with a run in", r.with_run);
+  degrees("  at the run's end", r.toward_line_run_end, r.with_run);
+  line("  run-in frames", r.run_frames);
+  line("  kick-motion frames", r.motion_frames);
+  for (int half = 0; half < 2; ++half) {
+    std::vector<std::pair<int, std::uint32_t>> exits;
+    for (const auto& [to, n] : r.run_exits[half]) exits.push_back({n, to});
+    std::sort(exits.rbegin(), exits.rend());
+    out += half == 0 ? "run to ball 27/2 left, own half:" : "run to ball 27/2 left, other half:";
+    for (std::size_t i = 0; i < exits.size() && i < 16; ++i) {
+      std::snprintf(buf, sizeof buf, " %u/%u %d", exits[i].second >> 16, exits[i].second & 0xffffu, exits[i].first);
+      out += buf;
+    }
+    out += "\n";
+  }
   for (const std::string& s : r.out_list) out += "clear-out: " + s + "\n";
   for (const std::string& s : r.all_list) out += "clear: " + s + "\n";
   return out;

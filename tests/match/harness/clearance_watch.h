@@ -14,9 +14,13 @@
 // nearest opponent stood at the strike, and how long before it he entered
 // the clearance state, with the ball's direction and pace and his facing
 // then. With every clearance asked for, each one is listed so, after where
-// it ended.
+// it ended. With the runs asked for, each listed clearance also gets its
+// run in, frame by frame from the entry to the strike (sub-state, motion and
+// frame, facing, move and wanted angles, the run's aim and locomotion mode,
+// speed, the angle to the ball and the distance to it).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,13 +44,27 @@ struct ClearanceReport {
   // The lofted clearances (a loft press with no receiver and his task
   // ended): kicked as lofted balls, not in the clearance state.
   int lofted_choices = 0;
+  // The facing against his guide direction, toward the near touch line
+  // positive, in 1/65536 of a turn: summed over the struck clearances at the
+  // entry, at the end of the run in (the last frame of sub-state 1) and at
+  // the strike, with how many had a run in and its frames summed.
+  double toward_line_entry[2] = {};
+  double toward_line_run_end[2] = {};
+  double toward_line_strike[2] = {};
+  int with_run[2] = {};
+  int run_frames[2] = {};
+  int motion_frames[2] = {};
+  // Where the run to a loose ball (state 27, sub-state 2) went, in open
+  // play: state << 16 | sub-state, counted in his own half [0] and in the
+  // other half [1].
+  std::map<std::uint32_t, int> run_exits[2];
   std::vector<std::string> out_list;
   // With every clearance asked for: one line each, its end first.
   std::vector<std::string> all_list;
   MatchReport match;
 };
 
-ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all = false);
+ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all = false, bool list_runs = false);
 std::string format_clearance_report(const ClearanceReport& report);
 
 }  // namespace kvtest

@@ -246,7 +246,16 @@ std::uint16_t base_direction(MatchPlayer* p, int& a) {
 
 }  // namespace
 
+ClearanceDirectionWatch g_clearance_direction_watch = nullptr;
+
+namespace {
+// The steps of the latest direction, for the start's watch.
+ClearanceDirectionSteps g_direction_steps;
+}  // namespace
+
 std::uint16_t clearance_kick_direction(MatchPlayer* p) {
+  ClearanceDirectionSteps& seen = g_direction_steps;
+  seen = ClearanceDirectionSteps{};
   const float s = side_sign_of(p);
   const float sz = sign_of(p->z);
   const float u = abs_trunc(pred_z(fr(16)));
@@ -258,6 +267,8 @@ std::uint16_t clearance_kick_direction(MatchPlayer* p) {
   else a = opponent_will_meet_ball(p) ? -1 : 0;
   // 2. The base direction.
   std::uint16_t f = base_direction(p, a);
+  seen.kind = a;
+  seen.base = f;
   // 3. Past the opponent about to meet the ball.
   if (a == -1) {
     const bool on_line = gap(p->facing, guide) <= 64 && std::fabs(std::trunc(p->x + kGoalLineX * s)) <= kNearOwnLineX;
@@ -281,6 +292,7 @@ std::uint16_t clearance_kick_direction(MatchPlayer* p) {
       f = to_point(p, x, kTouchLineZ * sz);
     }
   }
+  seen.by_class = f;
   // 5. Held to what he can turn; a hurried ball deep in his box goes out
   // over his own goal line.
   if (a != 0 && gap(p->facing, f) > 80) f = guide;
@@ -293,19 +305,22 @@ std::uint16_t clearance_kick_direction(MatchPlayer* p) {
     f = to_point(p, kOverOwnLineX * s, z);
     low_clearance(p) = 1;
   }
+  seen.held = f;
   // 6. Nudged clear of players.
   std::uint16_t v = nudge_direction_clear(p, f);
   const std::uint16_t approach = player_ball_approach_state(p);
   if ((approach == kActFirstTimeKick || approach == kActFirstTimeTakeOver) && entry_speed(p) <= 2048 &&
       std::trunc(p->z) > kBoxHalfWidth && f == guide)
     v = toward(v, f, 1024);
+  seen.nudged = v;
   // 7. Off his own goal.
   std::uint16_t A = avoid_own_goal_direction(p, v);
   A = toward(A, v, static_cast<std::uint32_t>(4096 + rnd(4096)));
+  seen.off_goal = A;
   // 8. Never back across his box.
-  if (abs_trunc(p->z) > kAcrossBoxZ && gap(A, to_point(p, kOutOfBoxLineX * s, 0.0f)) <= 32)
-    return to_point(p, 0.0f, kHurriedTouchZ * sz);
-  return A;
+  seen.to_touch_line = abs_trunc(p->z) > kAcrossBoxZ && gap(A, to_point(p, kOutOfBoxLineX * s, 0.0f)) <= 32;
+  seen.result = seen.to_touch_line ? to_point(p, 0.0f, kHurriedTouchZ * sz) : A;
+  return seen.result;
 }
 
 int start_clearance_kick(MatchPlayer* p) {
@@ -324,13 +339,19 @@ int start_clearance_kick(MatchPlayer* p) {
   const float r = player_motion_rate(p);
   std::uint16_t d = clearance_kick_direction(p);
   const int h = frames_to_cover(16.0f, r);
-  if (step_ends_in_own_goal(p, p->facing, pred_x(h), pred_z(h), 1024) ||
-      entry_speed(p) >= 3 * pct(p, 92, 21, 40) + p->top_speed - 425)
-    d = toward(d, p->facing, static_cast<std::uint32_t>(0x4000 + rnd(4096)));
+  const bool turned = step_ends_in_own_goal(p, p->facing, pred_x(h), pred_z(h), 1024) ||
+                      entry_speed(p) >= 3 * pct(p, 92, 21, 40) + p->top_speed - 425;
+  if (turned) d = toward(d, p->facing, static_cast<std::uint32_t>(0x4000 + rnd(4096)));
   aim(p) = d;
   start_facing(p) = p->facing;
   // 4. The run to the ball.
   const std::uint16_t c = choose_ball_chase_direction(p, h, d);
+  if (g_clearance_direction_watch) {
+    g_direction_steps.turned_to_facing = turned;
+    g_direction_steps.kept = d;
+    g_direction_steps.chase = c;
+    g_clearance_direction_watch(p, g_direction_steps);
+  }
   const std::uint32_t D = angle_distance(d, c);
   const std::int32_t v = capped_run_speed(p);
   const int side = clockwise(c, d) ? 1 : 0;

@@ -28,3 +28,20 @@ int start_clearance_kick(MatchPlayer* player);
 std::uint16_t clearance_kick_direction(MatchPlayer* player);
 void execute_clearance(MatchPlayer* player);
 bool try_quick_clearance_near_own_goal(MatchPlayer* player);
+
+// A watch on the clearance start for the match tools (none in play), told
+// each time the start works out its direction: the class (1 touch line, -1
+// past the opponent, 0 base), the direction after each step (the base, the
+// class's aim, the hold to what he can turn, the nudge clear, the turn off
+// his own goal, the result), whether the last step sent it to the touch
+// line, whether the start turned it toward his facing, and the direction
+// kept and the run's direction to the ball.
+struct ClearanceDirectionSteps {
+  int kind = 0;
+  std::uint16_t base = 0, by_class = 0, held = 0, nudged = 0, off_goal = 0, result = 0;
+  bool to_touch_line = false;
+  bool turned_to_facing = false;
+  std::uint16_t kept = 0, chase = 0;
+};
+using ClearanceDirectionWatch = void (*)(const MatchPlayer* player, const ClearanceDirectionSteps& steps);
+extern ClearanceDirectionWatch g_clearance_direction_watch;

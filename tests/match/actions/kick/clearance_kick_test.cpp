@@ -154,6 +154,51 @@ TEST_P(ClearanceFixture, WideDefenderTurnedBackClearsToTheNearTouchLine) {
 }
 
 // A defender in his box clears up the pitch, whichever way he faces.
+// A wide defender running back onto a fast ball that passes him up the
+// pitch clears along his run; when that would send it back across his own
+// box he puts it out instead, toward the near touch line at the halfway
+// line, beyond the line (the throw-in is the lesser harm). Facing up the
+// pitch, or running back outside the box's line, he does not.
+TEST_P(ClearanceFixture, ClearanceBackAcrossHisBoxGoesOutAtTheHalfwayLine) {
+  struct Case {
+    const char* name;
+    float x, z;
+    bool facing_back_across_box;  // else facing up the pitch
+    bool out_at_halfway;
+  };
+  const Case cases[] = {
+      {"running back across his box", -8000.0f, 3500.0f, true, true},
+      {"running back from wider out", -9000.0f, 4800.0f, true, true},
+      {"running up the pitch", -8000.0f, 3500.0f, false, false},
+      {"too central to go out", -8000.0f, 2000.0f, true, false},
+  };
+  for (const Case& c : cases) {
+    for (const float sz : {1.0f, -1.0f}) {
+      kvtest::reset_scenario(5151, GetParam().fps_kind);
+      clear_the_box(kDefender);
+      const float z = c.z * sz;
+      const std::uint16_t back = angle_to_point(c.x, z, -10649.0f, 0.0f);
+      MatchPlayer& p = player(kDefender, c.x, z, c.facing_back_across_box ? back : kUpThePitch);
+      p.speed = 6000;
+      p.move_angle = p.facing;
+      // The ball just in front of him, running fast up the pitch.
+      kvtest::place_moving_ball(c.x + static_cast<float>(dir_step_x(p.facing, 60)), kBallRestHeight,
+                                z + static_cast<float>(dir_step_z(p.facing, 60)), kUpThePitch, 9000);
+      kvtest::refresh_player_geometry();
+      clearance_words(p, 0);
+      const std::uint16_t d = clearance_kick_direction(&p);
+      const std::uint16_t halfway_out = angle_to_point(p.x, p.z, 0.0f, 9753.0f * sz);
+      EXPECT_EQ(d == halfway_out, c.out_at_halfway)
+          << c.name << " z " << z << " " << GetParam().name << " d " << d << " out " << halfway_out;
+      if (c.out_at_halfway) {
+        // The point lies beyond the touch line, on his side.
+        const float reach_z = p.z + static_cast<float>(dir_step_z(d, 20000));
+        EXPECT_GT(reach_z * sz, kTouchLineZ) << c.name;
+      }
+    }
+  }
+}
+
 TEST_P(ClearanceFixture, DefenderInHisBoxClearsUpThePitch) {
   for (const float z : {-2000.0f, 0.0f, 3000.0f}) {
     for (const std::uint16_t facing : {static_cast<std::uint16_t>(0), static_cast<std::uint16_t>(0x4000),
@@ -272,5 +317,96 @@ TEST_P(ClearanceFixture, DefenderClearsACrossInHisBox) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, ClearanceFixture, ::testing::ValuesIn(kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
+
+}  // namespace
+
+namespace {
+
+// A defender in his own half chases a ball rolling up the pitch toward the
+// touch line and clears it first time: the run to it and the kick motion
+// turn him the same way at both rates. His facing at the strike is measured
+// toward the near touch line from up the pitch. The clearance direction is
+// drawn afresh on every frame the kick start is tried, so one match's strike
+// differs between the rates by that draw; averaged over seeds the two rates
+// agree, and the strike comes after the same time.
+struct RunInCase {
+  const char* name;
+  float z;                 // his place across the pitch (x is -6000)
+  std::uint16_t ball_dir;  // the ball's way, up the pitch and out
+  std::int32_t ball_speed;
+  float lead;  // how far ahead of him the ball starts
+};
+
+struct Strike {
+  bool struck = false;
+  int frames = 0;
+  double facing_out = 0.0;  // degrees toward the line
+};
+
+double degrees_toward_line(std::uint16_t a, float z) {
+  const int off = static_cast<std::int16_t>(a);  // from up the pitch (0)
+  return (z < 0.0f ? off : -off) * 360.0 / 65536.0;
+}
+
+Strike chase_and_clear(const RunInCase& c, int fps_kind, std::uint32_t seed) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario(seed, fps_kind);
+  for (std::uint8_t id = 1; id <= 22; ++id)
+    if (id != kDefender) kvtest::place_scenario_player({.id = id, .x = 12000.0f, .z = (id - 11.5f) * 300.0f});
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kDefender, .x = -6000.0f, .z = c.z, .facing = c.ball_dir});
+  p.attack_angle = kUpThePitch;
+  p.control_kind = 2;
+  const float bx = p.x + static_cast<float>(dir_step_x(c.ball_dir, static_cast<std::int32_t>(c.lead)));
+  const float bz = p.z + static_cast<float>(dir_step_z(c.ball_dir, static_cast<std::int32_t>(c.lead)));
+  // An opponent's pass gone astray half a second ago; he is gone up the
+  // pitch.
+  MatchPlayer& w = kvtest::place_scenario_player({.id = 20, .x = bx - 60.0f, .z = bz});
+  kvtest::place_ball(bx, kBallRestHeight, bz);
+  kick_ball(&w, c.ball_dir, c.ball_speed, 0);
+  g_loose_ball.frames_since_touch = static_cast<float>(g_sim_rate.sim_fps / 2);
+  w.x = 9000.0f;
+  kvtest::refresh_player_geometry();
+  g_active_player_pair[0].active = kDefender;
+  // A computer player meeting a loose ball in his own half plays it first
+  // time.
+  p.action_state = kActFirstTimeKick;
+  p.sub_state = 16;
+  Strike s;
+  for (int f = 0; f < 3 * g_sim_rate.sim_fps; ++f) {
+    kvtest::run_scenario_frames(1);
+    if (g_ball_play.touch_ids[0] == kDefender && g_ball.m.speed > c.ball_speed + 4096) {
+      s.struck = true;
+      s.frames = f + 1;
+      s.facing_out = degrees_toward_line(p.facing, p.z);
+      break;
+    }
+  }
+  kvtest::reset_motion_world();
+  return s;
+}
+
+TEST(ClearanceRunIn, TheKickerTurnsTheSameWayAtBothRates) {
+  const RunInCase cases[] = {
+      {"wide, ball running out steeply", -5500.0f, 0x2800, 7000, 500.0f},
+      {"near the line, slow ball", -7000.0f, 0x2000, 5000, 400.0f},
+      {"other flank, ball running out gently", 5500.0f, 0xE800, 7000, 500.0f},
+  };
+  constexpr int kSeeds = 8;
+  for (const RunInCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    double facing[2] = {}, seconds[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        const Strike s = chase_and_clear(c, kRates[k].fps_kind, seed * 7919);
+        ASSERT_TRUE(s.struck) << kRates[k].name << " seed " << seed << ": no clearance";
+        facing[k] += s.facing_out / kSeeds;
+        seconds[k] += s.frames / (kSeeds * (k == 0 ? 60.0 : 50.0));
+      }
+    }
+    EXPECT_NEAR(facing[0], facing[1], 2.0) << "facing toward the line at the strike, 60 Hz against 50 Hz";
+    EXPECT_NEAR(seconds[0], seconds[1], 0.06) << "time from the entry to the strike";
+  }
+}
 
 }  // namespace
