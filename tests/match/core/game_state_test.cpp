@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/game_time.h"
 #include "graphics/characters/character_model.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
@@ -221,6 +222,11 @@ TEST(MatchFrame, FiguresAreLinkedAtStartup) {
   EXPECT_FLOAT_EQ(m->instance->position[0], -200.0f);
   EXPECT_FLOAT_EQ(m->instance->position[1], -10.0f);
   EXPECT_FLOAT_EQ(m->instance->position[2], -500.0f);
+  // The set-up started the animation clock in 60ths of a second and built
+  // the models; the tests after this one start from a process's own clock
+  // and no models, as a match observed in a new process does.
+  reset_character_models();
+  init_animation_time_scale();
 }
 
 }  // namespace

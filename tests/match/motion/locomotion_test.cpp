@@ -4,6 +4,7 @@
 // changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/core/ball.h"
@@ -209,6 +210,53 @@ TEST_P(LocomotionTest, AQuarterTurnAtPaceTakesASideStepRun) {
   // Within half a second, at either rate, and still on the move.
   EXPECT_LT(frames / static_cast<double>(g_sim_rate.sim_fps), 0.5);
   EXPECT_GT(p.speed, 2048);
+}
+
+// A sharp change of the wanted angle at a sprint. A man running straight
+// (his body on his line) whose point moves 380 to his side, some 32 degrees
+// off, keeps sprinting and bends his run; only a man whose body is already
+// turned well off his line takes the quick turn, which brakes him by 1,024 a
+// frame while his line is 33 or more steps of 256 from the turn's, so that he
+// stops within eight frames (at either rate) and sets off on the new line.
+TEST_P(LocomotionTest, ASprinterBendsHisRunUnlessHisBodyIsTurnedOffHisLine) {
+  struct Case {
+    const char* name;
+    std::uint16_t motion;
+    std::uint16_t facing;
+    std::uint16_t wanted;
+    bool stops;
+  };
+  // 5880: the angle of a point 600 ahead and 380 to his side.
+  const Case cases[] = {{"sprinting straight, the point 380 to his side", 18, 0, 5880, false},
+                        {"in the run loop, straight, the point 380 to his side", 692, 0, 5880, false},
+                        {"in the run loop, his body 48 degrees off his line", 692, 0x2200, 0x4c00, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& p = kvtest::standing_figure(5, 0, 0, c.facing);
+    set_motion(&motion(p), c.motion, 8);
+    p.move_angle = 0;
+    p.speed = p.move_speed = 8142;
+    p.top_speed = 8142;
+    int quick_turn = 0;
+    std::int32_t slowest = p.speed;
+    for (int f = 0; f < 12; ++f) {
+      advance_motion(&motion(p));
+      update_locomotion(&p, c.wanted, 0, 6400, 2048);
+      kvtest::tick_countdowns(p);
+      if (motion(p).motion_id == 103 && quick_turn == 0) quick_turn = f + 1;
+      slowest = std::min(slowest, p.speed);
+    }
+    if (c.stops) {
+      EXPECT_EQ(quick_turn, 1);
+      EXPECT_LT(slowest, 513);
+      EXPECT_EQ(p.move_angle, c.wanted);
+    } else {
+      EXPECT_EQ(quick_turn, 0);
+      EXPECT_GE(slowest, 5376);
+      EXPECT_LE(angle_gap(p.move_angle, c.wanted), 16u);
+    }
+  }
 }
 
 // A man running backward toward his point while he watches the ball behind

@@ -52,6 +52,8 @@ class Onlookers : public ::testing::Test {
     release_scene_props();
     reset_resource_slots();
     reset_scene_props();
+    // The clips' clock goes back to the process's own for the tests after.
+    init_animation_time_scale();
   }
   static ScenePropSlot& onlooker(int i) { return g_main_scene_props.slots[kFirstOnlookerSlot + i]; }
 };
