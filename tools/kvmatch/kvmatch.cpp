@@ -122,6 +122,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/pitch.h"
 #include "match/motion/computer_input.h"
 
 namespace {
@@ -185,7 +186,7 @@ bool read_setup_option(const std::string& text, kvtest::ObserverOptions& o) {
 }
 
 // The watch on the stored run direction (--rundir 1).
-constexpr float kRunDirectionWatchZ = 8729.0f - 3000.0f;
+constexpr float kRunDirectionWatchZ = kTouchLineZ - 3000.0f;
 
 void print_run_direction_write(const MatchPlayer* p, std::uint16_t asked, std::uint16_t stored,
                                const std::source_location& writer) {
