@@ -6,7 +6,7 @@
 //           [--builds 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
 //           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2|3]
-//           [--control 1]
+//           [--control 1] [--rundir 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -80,6 +80,10 @@
 // his place, speed and angles, the ball's place, speed and direction before
 // and after that frame with its distance inside the touch line, and his
 // frames beside the ball from 16 before that frame to 4 after it;
+// --rundir 1 prints a "rundir" line at every write of the run direction
+// stored for a side's ball player within 3,000 of a touch line: the frame,
+// the man (state, task, place, facing, wanted angle, bearing to the ball),
+// the angle asked for and the one stored, and the code that wrote it.
 // --clear 1 follows every clearance (a kick struck in the clearance states)
 // to its next touch or the end of open play, split into those the
 // computer's ball player chose and first-time ones, and lists each that went
@@ -110,6 +114,7 @@
 // The exit status is 0 when the match reached full time, 1 when it hit the
 // frame bound first, 2 on a bad argument.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +132,11 @@
 #include "match/harness/pass_watch.h"
 #include "match/harness/shot_watch.h"
 #include "match/harness/support_watch.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/pitch.h"
+#include "match/motion/computer_input.h"
 
 namespace {
 
@@ -135,7 +145,7 @@ void usage() {
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] "
                "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--control 1] "
-               "[--formation A,B] [--clear 1|2|3]\n");
+               "[--formation A,B] [--clear 1|2|3] [--rundir 1]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -186,6 +196,27 @@ bool read_setup_option(const std::string& text, kvtest::ObserverOptions& o) {
     return false;
   }
   return true;
+}
+
+// The watch on the stored run direction (--rundir 1).
+constexpr float kRunDirectionWatchZ = kTouchLineZ - 3000.0f;
+
+void print_run_direction_write(const MatchPlayer* p, std::uint16_t asked, std::uint16_t stored,
+                               const std::source_location& writer) {
+  if (std::fabs(p->z) < kRunDirectionWatchZ) return;
+  const char* file = std::strrchr(writer.file_name(), '/');
+  std::string fn = writer.function_name();
+  const std::size_t open = fn.find('(');
+  if (open != std::string::npos) fn.resize(open);
+  const std::size_t space = fn.rfind(' ');
+  if (space != std::string::npos) fn.erase(0, space + 1);
+  std::printf("rundir f %u id %u side %u st %u/%d task %d/%u x %d z %d fa %04x w %04x bb %04x | asked %04x stored %04x | "
+              "owner %u ctl %u bsp %d | %s %s:%u\n",
+              g_match_frame.frame_counter, p->id, p->side & 1u, p->action_state, static_cast<int>(p->sub_state),
+              p->ai_task, p->ai_subtask, static_cast<int>(p->x), static_cast<int>(p->z), p->facing, p->wanted_angle,
+              p->ball_angle, asked, stored, g_ball_play.ball_owner, g_ball_play.ball_controller,
+              static_cast<int>(g_ball.m.speed), fn.c_str(), file ? file + 1 : writer.file_name(),
+              static_cast<unsigned>(writer.line()));
 }
 
 }  // namespace
@@ -248,6 +279,8 @@ int main(int argc, char** argv) {
       o.carry_trace = static_cast<int>(v);
     } else if (std::strcmp(arg, "--control") == 0 && parse_uint(value, 0, 1, v)) {
       o.control_trace = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--rundir") == 0 && parse_uint(value, 0, 1, v)) {
+      g_run_direction_watch = v == 1 ? print_run_direction_write : nullptr;
     } else if (std::strcmp(arg, "--clear") == 0 && parse_uint(value, 0, 3, v)) {
       clear = static_cast<int>(v);
     } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {

@@ -60,7 +60,15 @@ std::uint16_t centre_angle(const MatchPlayer* p) { return angle_to_point(p->x, p
 
 }  // namespace
 
-std::uint32_t set_wanted_direction(MatchPlayer* player, std::uint16_t angle, std::uint8_t press) {
+RunDirectionWatch g_run_direction_watch = nullptr;
+
+void store_run_direction(MatchPlayer* player, std::uint16_t d, const std::source_location& writer) {
+  side_ai(player).preset_direction = d;
+  if (g_run_direction_watch) g_run_direction_watch(player, d, d, writer);
+}
+
+std::uint32_t set_wanted_direction(MatchPlayer* player, std::uint16_t angle, std::uint8_t press,
+                                   const std::source_location& writer) {
   player->stick_magnitude = 0;
   player->kick_power = 0;
   SideAiState& s = side_ai(player);
@@ -70,6 +78,7 @@ std::uint32_t set_wanted_direction(MatchPlayer* player, std::uint16_t angle, std
     s.preset_press = 0;
     return 0;
   }
+  const std::uint16_t asked = angle;
   if (ball_loose() && player->action_state == kActRunWithBall) angle = player->ball_angle;
   const std::uint16_t d = a16((angle + 0x1000u) & 0xe000u);
   std::uint32_t bits = angle_to_pad_bits(d);
@@ -79,6 +88,7 @@ std::uint32_t set_wanted_direction(MatchPlayer* player, std::uint16_t angle, std
     s.preset_direction = d;
     player->ai_saved_bits = static_cast<std::int32_t>(bits);
     s.preset_press = press;
+    if (g_run_direction_watch) g_run_direction_watch(player, asked, d, writer);
   }
   return bits;
 }

@@ -12,13 +12,25 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 struct MatchPlayer;
 
 constexpr std::uint16_t kNoWantedDirection = 0xffff;
 constexpr std::uint16_t kReleasePad = 0xfffe;
 
-std::uint32_t set_wanted_direction(MatchPlayer* player, std::uint16_t angle, std::uint8_t press);
+// A watch on the run direction stored for a side's ball player (null in
+// play): called at every write with the angle asked for, the one stored and
+// the place of the code that wrote it.
+using RunDirectionWatch = void (*)(const MatchPlayer* player, std::uint16_t asked, std::uint16_t stored,
+                                   const std::source_location& writer);
+extern RunDirectionWatch g_run_direction_watch;
+// Stores d as the side's run direction of the ball player.
+void store_run_direction(MatchPlayer* player, std::uint16_t d,
+                         const std::source_location& writer = std::source_location::current());
+
+std::uint32_t set_wanted_direction(MatchPlayer* player, std::uint16_t angle, std::uint8_t press,
+                                   const std::source_location& writer = std::source_location::current());
 void turn_to_freer_side(MatchPlayer* player);
 void reset_sector_lists();
 void run_ai_task(MatchPlayer* player);

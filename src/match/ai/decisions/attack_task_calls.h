@@ -1,7 +1,7 @@
 // Routines of the neighbouring decisions that the attacking tasks call:
 // the shared try routines of the carrying tasks, the skill moves and
 // dribble runs, the shot, cross and clearance decisions, the dribble
-// direction, the box-runner count and two pitch services. Most have homes
+// direction, the box-runner count and a pitch service. Most have homes
 // of their own, included here; the rest live each in a file named for it.
 #pragma once
 
@@ -21,9 +21,6 @@
 
 struct MatchPlayer;
 
-// d itself when 0xffff; else kept off the touch line and, for a fast loose
-// ball out wide, turned toward the goal he attacks.
-std::uint16_t adjust_wide_run_direction(MatchPlayer* player, std::uint16_t d);
 // The octant of the lowest sector pressure (0 when all are blocked).
 std::uint16_t least_pressure_direction();
 

@@ -15,6 +15,7 @@
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
 #include "match/core/rule_event.h"
+#include "match/motion/computer_input.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
 
@@ -36,9 +37,10 @@ std::uint8_t sv(std::uint16_t a) { return direction_sector_value(a); }
 std::uint16_t a16(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xffffu); }
 int forward_list(const MatchPlayer* p) { return (p->side & 1) == 0 ? kListA : kListB; }
 
-void store(MatchPlayer* p, std::uint16_t d, bool dash) {
+void store(MatchPlayer* p, std::uint16_t d, bool dash,
+           const std::source_location& writer = std::source_location::current()) {
   SideAiState& s = side_ai(p);
-  s.preset_direction = d;
+  store_run_direction(p, d, writer);
   s.preset_press = dash ? 1 : 0;
 }
 
@@ -168,6 +170,6 @@ std::uint16_t choose_dribble_direction(MatchPlayer* p) {
   if (loose && std::abs(p->x) > kMiddleX && d == w && sv(facing) >= kBlockedSector)
     d = a16(turn_angle_toward(gb, d, 0x2000));
   // 10.
-  st.preset_direction = d;
+  store_run_direction(p, d);
   return 0;
 }

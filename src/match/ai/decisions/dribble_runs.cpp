@@ -48,9 +48,10 @@ std::uint16_t outward(const MatchPlayer* p) { return p->z >= 0.0f ? 0xc000 : 0x4
 std::uint16_t inward(const MatchPlayer* p) { return p->z >= 0.0f ? 0x4000 : 0xc000; }
 std::uint32_t keeper_dist_sq(const MatchPlayer* p) { return dist_sq_between(p, &opposing_keeper(p)); }
 
-void run_to(MatchPlayer* p, std::uint32_t a, std::uint8_t dash) {
+void run_to(MatchPlayer* p, std::uint32_t a, std::uint8_t dash,
+            const std::source_location& writer = std::source_location::current()) {
   g_computer_players.side[p->side & 1].preset_press = dash;
-  set_wanted_direction(p, a16(a), dash);
+  set_wanted_direction(p, a16(a), dash, writer);
 }
 
 }  // namespace

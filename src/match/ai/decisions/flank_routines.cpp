@@ -85,7 +85,7 @@ std::uint8_t choose_flank_dribble_direction(MatchPlayer* p) {
   if (abs_x(p) < kInnerX && abs_z(p) < kInnerZ && at_most(p->facing, h, 0x4000))
     h = a16(turn_angle_toward(h, p->facing, 0x2000));
   // 11.
-  s.preset_direction = h;
+  store_run_direction(p, h);
   return 0;
 }
 

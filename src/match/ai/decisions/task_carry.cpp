@@ -483,7 +483,7 @@ bool head_run(MatchPlayer* p, std::uint16_t& d) {
   s.take_on = 1;
   // 2, 3.
   if (choose_dribble_direction(p) != kNoDribbleDirection) {
-    d = adjust_wide_run_direction(p, s.preset_direction);
+    d = adjust_dribble_direction(p, s.preset_direction);
   } else {
     if (at_most(p->facing, gb, 0x2000) && at_most(p->facing, w, 0x3000)) {
       if (zone_of(p) == kZoneWide && within(p->facing, w, 0x2000)) {
@@ -607,7 +607,7 @@ bool head_go_past(MatchPlayer* p, std::uint16_t& d) {
       ai_set_subtask(p, kStepStart);
       return false;
     }
-    d = adjust_wide_run_direction(p, side_ai(p).preset_direction);
+    d = adjust_dribble_direction(p, side_ai(p).preset_direction);
   }
   if (d != kNoAngle && within(d, p->facing, 0x1000)) ai_set_subtask(p, kStepRun);
   return true;
@@ -624,7 +624,7 @@ bool head_sprint(MatchPlayer* p, std::uint16_t& d) {
 
 bool head_other(MatchPlayer* p, std::uint16_t& d) {
   if (choose_dribble_direction(p) != kNoDribbleDirection) {
-    d = adjust_wide_run_direction(p, side_ai(p).preset_direction);
+    d = adjust_dribble_direction(p, side_ai(p).preset_direction);
     if (ahead_x(p) < -kBoxLineX && !lane(p, d, 32, sq(2048))) {
       ai_set_task(p, kTaskLayOff);
       return false;

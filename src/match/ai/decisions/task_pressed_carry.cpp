@@ -130,7 +130,7 @@ std::uint16_t pressed_carry_direction(MatchPlayer* p) {
     return 1;
   }
   // 7.
-  s.preset_direction = d;
+  store_run_direction(p, d);
   return 0;
 }
 

@@ -130,12 +130,12 @@ bool choose_wide_run_direction(MatchPlayer* p) {
   if (h == kNoAngle) {
     h = pick(inward_list(upper), 4, 30);
     if (h == kNoAngle) return false;
-    s.preset_direction = h;
+    store_run_direction(p, h);
     return true;
   }
   // 7.
   if (!b) {
-    s.preset_direction = h;
+    store_run_direction(p, h);
     return true;
   }
   // 8. The dash.
@@ -149,7 +149,7 @@ bool choose_wide_run_direction(MatchPlayer* p) {
   }
   // 9.
   if (angle_distance(p->facing, h) > 0x2000) s.preset_press = 0;
-  s.preset_direction = h;
+  store_run_direction(p, h);
   return true;
 }
 

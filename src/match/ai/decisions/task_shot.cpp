@@ -181,7 +181,7 @@ void final_check(MatchPlayer* p, const ShotView& v) {
     }
   }
   // 11.
-  s.preset_direction = h;
+  store_run_direction(p, h);
   pick_goalward_direction(p, 0);
   h = s.preset_direction;
   if (shoot_when_pressed(p, h, v.h, v.g, v.r)) return;

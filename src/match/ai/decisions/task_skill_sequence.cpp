@@ -13,6 +13,7 @@
 #include "match/core/match_random.h"
 #include "match/core/pitch_zones.h"
 #include "match/motion/computer_input.h"
+#include "match/motion/dribble_directions.h"
 
 using namespace attack_task;
 
@@ -32,7 +33,7 @@ bool ai_task_skill_sequence(MatchPlayer* p) {
   }
   // 2. The dribble; the tests below read d, none (0xffff) included.
   const std::uint16_t d =
-      choose_dribble_direction(p) == 0 ? adjust_wide_run_direction(p, side_ai(p).preset_direction) : kNoAngle;
+      choose_dribble_direction(p) == 0 ? adjust_dribble_direction(p, side_ai(p).preset_direction) : kNoAngle;
   set_wanted_direction(p, d == kNoAngle ? p->goal_angle : d, 0);
   // 3.
   const std::uint16_t wd = p->wanted_angle, gb = p->goal_angle;

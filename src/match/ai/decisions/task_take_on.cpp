@@ -78,7 +78,7 @@ bool pick_goalward_direction(MatchPlayer* p, int a) {
   const std::int32_t r = static_cast<std::int32_t>(angle_gap(p->wanted_angle, best));
   if (abs_x(p) > kLineX + 256 * a && r < 16 - 2 * a) return false;
   if (abs_x(p) > kLineWideX + 256 * a && r <= 32 - 4 * a) return false;
-  s.preset_direction = best;
+  store_run_direction(p, best);
   return true;
 }
 

@@ -156,8 +156,10 @@ void clear_tactic_switches(int) { note_neighbour_call("clear_tactic_switches"); 
 void reset_team_strategy_records() { note_neighbour_call("reset_team_strategy_records"); }
 
 bool ball_low_and_settled() {
+  constexpr float kLowBall = 256.0f;
+  constexpr std::int32_t kSettledRise = 3008;
   if (g_ball_play.ball_owner != 0) return true;
-  return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
+  return g_ball.prediction.y[0] > -kLowBall && std::abs(static_cast<std::int32_t>(g_ball.m.vertical_speed)) < kSettledRise;
 }
 
 std::int32_t goal_lead(int team) {

@@ -16,7 +16,7 @@ void reset_team_attack_setup(int team);
 void clear_tactic_switches(int team);
 void reset_team_strategy_records();
 // A player holds the ball, or the ball's current predicted height is below
-// 256 and it is nearly still.
+// 256 and its vertical speed below 3008, however fast it rolls.
 bool ball_low_and_settled();
 
 // The side's leader chosen again from the players on the sheet (or off for

@@ -34,6 +34,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "decision_scene.h"
+#include "match/motion/dribble_directions.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/core/action_steps.h"
@@ -343,6 +344,56 @@ TEST(DribbleRuns, AWideRunTurnsForThreeFramesAndIsDroppedAfter) {
   }
   EXPECT_EQ(turning, 3);
   EXPECT_EQ(g_computer_players.side[0].counter, 0);
+}
+
+// The direction a carry heads for near a touch line, as the dribble and
+// run heads take it: a direction out over the near line, from a man facing
+// 0x4000 or more away from it, turns along the line (below the outward
+// angle to 0 on the -z side and to 0x8000 on the +z side, the outward
+// angle itself to 0x8000 on the -z side and to 0 on the +z side); a fast
+// loose ball out wide turns only a run along the side's attack direction
+// toward the goal, whatever his own wanted direction. At both rates.
+TEST(CarryTask, ARunOutOverTheNearLineTurnsAlongItAndOnlyTheAttackRunTurnsAtGoal) {
+  struct Case {
+    std::uint8_t id;
+    float x, z;
+    std::uint16_t facing, wanted, d;
+    bool loose;
+    std::uint16_t expected;  // 0xffff: turned toward the goal by at most 0x2000
+  };
+  const Case cases[] = {
+      {kCarrier, 0.0f, -7600.0f, 0xc000, 0xc000, 0x4000, false, 0x8000},
+      {kCarrier, 0.0f, -7600.0f, 0xc000, 0xc000, 0x3000, false, 0x0000},
+      {kCarrier, 0.0f, -7600.0f, 0xc000, 0xc000, 0x5000, false, 0x8000},
+      {kCarrier, 0.0f, 7600.0f, 0x4000, 0x4000, 0xc000, false, 0x0000},
+      {kCarrier, 0.0f, 7600.0f, 0x4000, 0x4000, 0xb000, false, 0x8000},
+      {kCarrier, 0.0f, -7600.0f, 0x4000, 0x4000, 0x4000, false, 0x4000},
+      {kCarrier, 0.0f, -7000.0f, 0xc000, 0xc000, 0x4000, false, 0x4000},
+      {kCarrier, -6000.0f, -8300.0f, 0x0000, 0x4000, 0x0000, true, 0xffff},
+      {kCarrier, -6000.0f, -8300.0f, 0x8000, 0x8000, 0x8000, true, 0x8000},
+      {18, 6000.0f, -8300.0f, 0x8000, 0x4000, 0x8000, true, 0xffff},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      scene(0.0f, 0.0f, fps_kind);
+      MatchPlayer& p = kvtest::place_player(c.id, c.x, c.z, c.facing);
+      p.wanted_angle = c.wanted;
+      p.attack_angle = c.id < 12 ? 0 : 0x8000;
+      g_ball_play.ball_owner = c.loose ? 0 : c.id;
+      g_ball.m.speed = c.loose ? 0x7000 : 0;
+      settle();
+      const std::uint16_t got = adjust_dribble_direction(&p, c.d);
+      if (c.expected == 0xffff) {
+        const float goal_x = c.id < 12 ? 13465.0f : -13465.0f;
+        const std::uint16_t goal = angle_to_point(p.x, p.z, goal_x, 0.0f);
+        EXPECT_NE(got, c.d) << fps_kind << " id " << int(c.id);
+        EXPECT_LE(angle_distance(got, c.d), 0x2000u);
+        EXPECT_LT(angle_distance(got, goal), angle_distance(c.d, goal));
+      } else {
+        EXPECT_EQ(got, c.expected) << fps_kind << " z " << c.z << " d " << c.d << " facing " << c.facing;
+      }
+    }
+  }
 }
 
 // Each kind of run keeps its rows for the same time at both rates: three

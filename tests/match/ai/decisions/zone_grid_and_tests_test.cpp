@@ -7,11 +7,14 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/decisions/zone_grid.h"
+#include "match/ai/tactics/team_tactics.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -123,6 +126,61 @@ TEST(SideBallPlayer, LooseBallNeedsTheActivePlayerInPlay) {
   // A ball high in the air is not his to play.
   g_ball.prediction.y[0] = -600.0f;
   EXPECT_FALSE(is_side_ball_player(&p));
+}
+
+// A loose ball counts as low and settled by its height and how fast it
+// rises or falls, not by how fast it rolls: a throw or a pass along the
+// grass is settled, a ball above 256 or one rising or dropping at 3008 or
+// more is not. At both rates.
+TEST(SideBallPlayer, ARollingBallIsSettledHoweverFastARisingOrHighOneIsNot) {
+  struct Case {
+    std::uint8_t owner;
+    float height, vertical_speed;
+    std::int32_t speed;
+    bool settled;
+  };
+  const Case cases[] = {
+      {0, -30.0f, 500.0f, 12000, true},   {0, -30.0f, -700.0f, 6000, true}, {0, -28.0f, 0.0f, 0, true},
+      {0, -255.0f, 3007.0f, 9000, true},  {0, -257.0f, 0.0f, 0, false},     {0, -30.0f, 3008.0f, 0, false},
+      {0, -30.0f, -3100.0f, 100, false},  {0, -600.0f, 0.0f, 9000, false},  {9, -600.0f, 4000.0f, 9000, true},
+  };
+  for (int fps_kind : {0, 1}) {
+    kvtest::park_players_off_pitch(5, fps_kind, false);
+    for (const Case& c : cases) {
+      g_ball_play.ball_owner = c.owner;
+      g_ball.prediction.y[0] = c.height;
+      g_ball.m.vertical_speed = c.vertical_speed;
+      g_ball.m.speed = c.speed;
+      EXPECT_EQ(ball_low_and_settled(), c.settled)
+          << fps_kind << " height " << c.height << " rise " << c.vertical_speed << " speed " << c.speed;
+    }
+  }
+}
+
+// The man receiving a throw along the grass is his side's ball player from
+// the throw on, so the computer steers his first touch: in the reception
+// state while the ball's state is younger than the table's 32 frames, or
+// once it has slowed to 0x2000. At both rates.
+TEST(SideBallPlayer, AThrowInReceiverIsHisSidesBallPlayerWhileTheThrowRollsIn) {
+  for (int fps_kind : {0, 1}) {
+    kvtest::park_players_off_pitch(5, fps_kind, false);
+    MatchPlayer& p = kvtest::place_player(7, 0.0f, 7100.0f, 0xc000);
+    p.control_kind = 2;
+    p.action_state = kActReceivePass;
+    p.job = 14;
+    kvtest::start_open_play();
+    g_active_player_pair[0].active = 7;
+    g_ball_play.ball_owner = 0;
+    g_ball.prediction.y[0] = -33.0f;
+    g_ball.m.vertical_speed = -600.0f;
+    g_ball.m.speed = 12000;
+    g_ball.state_timer = 5;
+    EXPECT_TRUE(is_side_ball_player(&p)) << fps_kind;
+    g_ball.state_timer = g_scaled_frames.entry[32] + 1;
+    EXPECT_FALSE(is_side_ball_player(&p)) << fps_kind;
+    g_ball.m.speed = 0x2000;
+    EXPECT_TRUE(is_side_ball_player(&p)) << fps_kind;
+  }
 }
 
 TEST(AiHeading, LeastPressuredSectorWhileTheBallIsLoose) {
