@@ -117,11 +117,7 @@ void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::
   if (keeper_dive_deflect(k, offset, power, loft)) keeper_settle_deflection(k);
 }
 
-// The keeper's move angle turns toward the ball's direction by its speed.
-void turn_to_ball(MatchPlayer* k, std::int32_t ball_speed_then) {
-  const std::int64_t v = static_cast<std::int64_t>(ball_speed_then) * ball_speed_then;
-  k->move_angle = u16(turn_angle_toward(ball_dir(), k->move_angle, static_cast<std::uint32_t>(std::min<std::int64_t>(v >> 20, 0x8000))));
-}
+void turn_to_ball(MatchPlayer* k, std::int32_t ball_speed_then) { keeper_turn_to_ball(k, ball_speed_then); }
 
 void end_dive(MatchPlayer* k) {
   k->y = 0.0f;
@@ -575,6 +571,11 @@ void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t bal
 }
 
 }  // namespace
+
+void keeper_turn_to_ball(MatchPlayer* k, std::int32_t ball_speed) {
+  const std::int64_t v = static_cast<std::int64_t>(ball_speed) * ball_speed;
+  k->move_angle = u16(turn_angle_toward(ball_dir(), k->move_angle, static_cast<std::uint32_t>(std::min<std::int64_t>(v >> 20, 0x8000))));
+}
 
 KeeperContactPoint keeper_contact_point(MatchPlayer* k, std::uint16_t motion, int frame, std::uint16_t facing,
                                         std::uint8_t mirror) {
