@@ -2,7 +2,8 @@
 // dive motions meet their point on frame 12 at the height they are picked
 // for, and at both rates the set-up picks the dive for a point close to him
 // or far from him, the late dive when he is near and hurried, and lifts him
-// no more than his spring allows.
+// no more than his spring allows; once he is down an attacker running into
+// him meets his body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +152,47 @@ TEST_P(CrossDive, TheDiveIsPickedByThePointsDistanceAndHisHurry) {
   EXPECT_EQ(motion_player_of(k)->motion_id, 621);
   EXPECT_LT(k.vy, 0.0f);
   EXPECT_GE(k.vy * factor, -(5.0f * 100.0f + 512.0f) - 1.0f);
+}
+
+// Once he is down from the dive, an attacker running into him meets his
+// body (he hurdles him or is put to the foul test); in the flight, or with
+// the ball in his hands, nothing is tested.
+TEST_P(CrossDive, AnAttackerRunningIntoHimMeetsHisBodyOnceHeIsDown) {
+  struct Case {
+    const char* what;
+    std::uint16_t sub_state, motion;
+    bool holds, met;
+  };
+  const Case cases[] = {{"landing", 3, 985, false, true},
+                        {"in flight", 2, 964, false, false},
+                        {"landing with the ball", 3, 964, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int met = 0;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      kvtest::reset_keeper_scenario(seed, GetParam().fps_kind);
+      MatchPlayer& k = kvtest::place_keeper_facing_up(kKeeperX + 1000.0f, kActKeeperCrossDive, c.motion);
+      k.sub_state = c.sub_state;
+      motion_player_of(k)->frame = 5.0f;
+      kvtest::place_moving_ball(c.holds ? k.x : 0.0f, -28.0f, c.holds ? k.z : 3000.0f, 0, 0);
+      if (c.holds) {
+        record_ball_touch(1);
+        g_ball_play.ball_owner = 1;
+        g_ball_play.ball_controller = 1;
+      }
+      MatchPlayer& p = kvtest::place_scenario_player(
+          {.id = 20, .x = k.x + 110.0f, .z = 20.0f, .speed = 6000, .motion = 17});
+      kvtest::give_humanoid_body(p);
+      p.facing = p.move_angle = angle_to_point(p.x, p.z, k.x, k.z);
+      keeper_state_138_update(&k);
+      met += p.action_state != 0 ? 1 : 0;
+    }
+    if (c.met) {
+      EXPECT_GT(met, 0);
+    } else {
+      EXPECT_EQ(met, 0);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, CrossDive, ::testing::ValuesIn(kvtest::kRates),
