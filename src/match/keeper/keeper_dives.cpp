@@ -277,7 +277,7 @@ void cross_set_up(MatchPlayer* k) {
     const auto agility = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
     const bool free_or_ours = g_ball_play.ball_owner == 0 || g_ball_play.out_of_possession[k->team & 1] == 1;
     const bool no_time = g_ball.state != kBallStatePenalty && w > 0x800 && (e < w || ball_speed() > 0x1800) &&
-                         (g_ball.state != kBallStateShotAtHands || watch) &&
+                         (g_ball.state != kBallStateShotAtHands || !watch) &&
                          (watch || fsince() <= static_cast<float>(fr(40))) && free_or_ours && ball_speed() > 0x2fff &&
                          (w < e || ball_speed() > 0x6000 + 40 * agility || fsince() < static_cast<float>(st(20)));
     if (kd::hurried(k) != 0 || no_time) {
