@@ -435,8 +435,8 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       break;
     case KeeperDiveStep::kTakeOff:
       turn_into_dive(k);
-      if (kind.state != kActKeeperCrossDive && motion_frame_of(k) <= 4.0f && fsince() <= static_cast<float>(st(4)) && g_ball.state == kBallStateDeflected &&
-          !holds_ball(k)) {
+      if (kind.state != kActKeeperCrossDive && motion_frame_of(k) <= 4.0f && fsince() <= static_cast<float>(st(4)) &&
+          g_ball.state == kBallStateDeflected && !holds_ball(k)) {
         enter_state(k, kActKeeperPosition, kSubEntry);
         return;
       }
