@@ -8,13 +8,17 @@
 
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
+#include "match/actions/shared/opponent_queries.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
+#include "match/core/proximity.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/contact_reach.h"
@@ -24,10 +28,12 @@
 #include "match/keeper/spring_smother.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_states.h"
+#include "match/keeper/save_choices.h"
 #include "match/keeper/shot_stopping.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/movement_routines.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
@@ -64,8 +70,25 @@ constexpr DiveKind kLow{kActKeeperDiveLow, 5, 97, 94};
 constexpr DiveKind kCross{kActKeeperCrossDive, 5, 99, 92};
 // The sideways dive: the reach within which a hurried dive becomes a late
 // one, and the ball speeds that hurry it.
-constexpr float kLateDiveReach = 560.0f;
+constexpr std::uint32_t kLateDiveReachSq = 0x4c900u;  // 560 squared
 constexpr std::int32_t kHurryingBall = 0x3000;
+// The sideways dive meets the ball on motion frame 12, with the dives for a
+// point within 320 of him or further; a keeper may wait for a better moment
+// only while the ball will still be in front of his goal.
+constexpr int kCrossContactFrame = 12;
+constexpr std::uint32_t kCrossNearSq = 0x19000u;
+constexpr float kCrossWaitLineX = 13209.0f;
+constexpr std::uint16_t kBallStateShot = 4;
+// The dives that lift him the whole way to the point's height, and the
+// ground dives that do not lift him at all.
+constexpr std::initializer_list<std::uint16_t> kCrossFullLiftDives = {964, 968, 972, 973, 976, 977};
+constexpr std::initializer_list<std::uint16_t> kCrossGroundDives = {970, 974};
+// The landing of each dive when he does not hold the ball.
+struct CrossLanding {
+  std::uint16_t dive, landing;
+};
+constexpr CrossLanding kCrossLandings[] = {{964, 985}, {966, 604}, {967, 987}, {968, 988}, {970, 990},
+                                           {972, 992}, {973, 993}, {974, 994}, {976, 996}, {977, 997}};
 constexpr std::int32_t kFastCrossBall = 0x2800;
 // The sideways dive's parry: off his wanted angle by 0x4000 and up to
 // 0x800; the late dives and the long stretched one (968); its pace from
@@ -94,11 +117,7 @@ void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::
   if (keeper_dive_deflect(k, offset, power, loft)) keeper_settle_deflection(k);
 }
 
-// The keeper's move angle turns toward the ball's direction by its speed.
-void turn_to_ball(MatchPlayer* k, std::int32_t ball_speed_then) {
-  const std::int64_t v = static_cast<std::int64_t>(ball_speed_then) * ball_speed_then;
-  k->move_angle = u16(turn_angle_toward(ball_dir(), k->move_angle, static_cast<std::uint32_t>(std::min<std::int64_t>(v >> 20, 0x8000))));
-}
+void turn_to_ball(MatchPlayer* k, std::int32_t ball_speed_then) { keeper_turn_to_ball(k, ball_speed_then); }
 
 void end_dive(MatchPlayer* k) {
   k->y = 0.0f;
@@ -202,26 +221,13 @@ void set_up(MatchPlayer* k, const DiveKind& kind) {
   k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
 }
 
-// The motion frame to start a dive at so that its contact frame falls on
-// the frame the ball passes nearest the dive point (0 when that is far
-// enough off).
-float cross_dive_start_frame(float rate, float dx, float dz) {
-  const int last = fr(kContactFrame);
-  int arrival = 0;
-  float best = 0.0f;
-  for (int i = 0; i <= last; ++i) {
-    const float d = (pred_x(i) - dx) * (pred_x(i) - dx) + (pred_z(i) - dz) * (pred_z(i) - dz);
-    if (i == 0 || d < best) {
-      best = d;
-      arrival = i;
-    }
-  }
-  return std::max(0.0f, static_cast<float>(kContactFrame) - static_cast<float>(arrival) * rate);
-}
-
 // The sideways dive toward the point where the ball crosses his line: he
 // waits out his reaction (longer for a ball far from his hands' height),
-// then launches himself across with the dive of that point's height.
+// then launches himself across with the dive of that point's height, close
+// to it or far from it, or the late dive when he is near and hurried, so
+// that the hands meet the point on motion frame 12. A fast keeper whose run
+// would fall short of the point may wait for a better moment, re-aiming at
+// the ball a frame further on.
 void cross_set_up(MatchPlayer* k) {
   MotionPlayer* mp = mp_of(k);
   if (!mp) return;
@@ -246,32 +252,62 @@ void cross_set_up(MatchPlayer* k) {
   if (pred_x(n) != dx && ball_speed() > 5888 - 12 * b) kd::hurried(k) = 1;
   const std::int32_t sd = side_sign(k);
   const std::uint16_t a = u16(angle_to_point(k->x, k->z, dx, dz) + sd * 0x4000);
-  const float near2 = (k->x - dx) * (k->x - dx) + (k->z - dz) * (k->z - dz);
-  std::uint16_t m = pick_dive_motion(k, dh);
-  auto aim = [&](std::uint16_t motion, std::int32_t& e, std::uint16_t& run_dir) {
-    const std::uint16_t d = u16(a - sd * 12 * k->turn_step);
-    const Point cp = contact_at(k, motion, kContactFrame, d);
+  const std::uint32_t near2 = dist_sq_int(k->x, k->z, dx, dz);
+  std::uint16_t m = near2 <= kCrossNearSq ? pick_near_dive_motion(k, dh) : pick_far_dive_motion(k, dh);
+  // The dive direction, the hands' point on the contact frame, the speed
+  // that brings them to the dive point by then and the run to it.
+  std::uint16_t dive_dir = 0, run_dir = 0;
+  std::int32_t e = 0;
+  Point cp{};
+  auto aim = [&](std::uint16_t motion) {
+    dive_dir = u16(a - sd * 12 * k->turn_step);
+    cp = contact_at(k, motion, kCrossContactFrame, dive_dir);
     const float dist = std::sqrt((dx - cp.x) * (dx - cp.x) + (dz - cp.z) * (dz - cp.z));
     e = static_cast<std::int32_t>(dist * sim_rate_factor() / static_cast<float>(std::max(1, n)));
     run_dir = angle_to_point(cp.x, cp.z, dx, dz);
-    return std::make_pair(d, cp);
   };
-  std::int32_t e = 0;
-  std::uint16_t run_dir = 0;
-  auto [dive_dir, cp] = aim(m, e, run_dir);
+  aim(m);
   std::int32_t w = set_keeper_run_speed(k, m, e, k->speed, run_dir);
   if (dh < -(kd::reach_base(k) * 576 / 183)) kd::hurried(k) = 1;
-  // Too near for the full dive and hurried: the late dive.
-  if (near2 < kLateDiveReach * kLateDiveReach && kd::hurried(k) != 0) {
-    m = pick_hurried_dive_motion(k, dh);
-    std::tie(dive_dir, cp) = aim(m, e, run_dir);
-    w = set_keeper_run_speed(k, m, e, k->speed, run_dir);
+  const bool watch = keeper_shot_alert(k) != 0;
+  const MatchPlayer* o = player_if_any(g_active_player_pair[(k->side & 1) ^ 1].active);
+  // Near the point: the late dive, when he is hurried or the ball gives him
+  // no time for the full one.
+  if (near2 < kLateDiveReachSq && !dive_turns_toward_own_goal(k, dive_dir, kd::dive_side(k) != 0)) {
+    const auto agility = static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20));
+    const bool free_or_ours = g_ball_play.ball_owner == 0 || g_ball_play.out_of_possession[k->team & 1] == 1;
+    const bool no_time = g_ball.state != kBallStatePenalty && w > 0x800 && (e < w || ball_speed() > 0x1800) &&
+                         (g_ball.state != kBallStateShotAtHands || !watch) &&
+                         (watch || fsince() <= static_cast<float>(fr(40))) && free_or_ours && ball_speed() > 0x2fff &&
+                         (w < e || ball_speed() > 0x6000 + 40 * agility || fsince() < static_cast<float>(st(20)));
+    if (kd::hurried(k) != 0 || no_time) {
+      const std::uint16_t bearing = angle_to_point(k->x, k->z, g_ball.m.x, g_ball.m.z);
+      const float reach = static_cast<float>(ball_speed()) * static_cast<float>(fr(18)) / sim_rate_factor();
+      const auto r2 = static_cast<std::uint32_t>(reach * reach);
+      const int crowd = count_players_in_cone(k, bearing, 32, r2, 2) + count_players_in_cone(k, bearing, 32, r2, 1);
+      if (kd::hurried(k) != 0 || crowd > 0 || ball_speed() > 0x5000 || fsince() <= static_cast<float>(fr(40))) {
+        kd::hurried(k) = 1;
+        m = pick_late_dive_motion(k, dh);
+        aim(m);
+      }
+    }
   }
+  w = set_keeper_run_speed(k, m, e, k->speed, run_dir);
+  // A fast keeper short of the point waits for a better moment.
+  const bool must_go = std::fabs(pred_x(n)) > kCrossWaitLineX || g_ball.state == kBallStateShot ||
+                       k->speed <= 6400 - 12 * b;
+  if (!must_go) {
+    const bool opponent_far = o == nullptr || dist_sq_int(o->x, o->z, k->x, k->z) > 1024u * 1024u;
+    if (((ball_speed() < 5888 - 12 * b && opponent_far) || opponent_gap_to_ball_path(k, n) > 0x40000u) &&
+        static_cast<float>(w) < static_cast<float>(e) - sim_rate_factor()) {
+      kd::dive_x(k) = std::trunc(pred_x(n + 1));
+      kd::dive_height(k) = std::trunc(pred_y(n + 1));
+      kd::dive_z(k) = std::trunc(pred_z(n + 1));
+      return;
+    }
+  }
+  // The launch.
   set_motion(mp, m, 0);
-  // The dives meet the ball on motion frame 18; a ball that reaches the
-  // dive point sooner is met by starting the dive further in.
-  const float start = cross_dive_start_frame(mp->rate, dx, dz);
-  if (start > 0.0f) set_motion_at_frame(mp, m, start);
   k->wanted_angle = dive_dir;
   mp->mirror = kd::dive_side(k);
   k->contact_kind = 0;
@@ -287,12 +323,66 @@ void cross_set_up(MatchPlayer* k) {
   k->move_speed = w;
   k->move_angle = run_dir;
   k->y = 0.0f;
-  // The lift that brings the hands to the point's height by the contact frame.
-  const float lift_from = std::max(start, static_cast<float>(kCross.take_off_frame));
-  const int flight = std::max(1, static_cast<int>((static_cast<float>(kContactFrame) - lift_from) / std::max(mp->rate, 0.1f)));
-  k->vy = std::clamp((static_cast<float>(dh) - cp.y) / static_cast<float>(flight),
-                     -static_cast<float>(5 * ability_50(k) + 0x200) / 16.0f, static_cast<float>(0xc00) / 16.0f);
+  // The lift over seven frames of flight that brings the hands to the
+  // point's height: the dives of the whole lift take all of it, the ground
+  // dives none, the others leave 16 of it.
+  float lift = 0.0f;
+  if (!is(m, kCrossGroundDives)) {
+    const float p = static_cast<float>(dh);
+    float h = cp.y;
+    if (!is(m, kCrossFullLiftDives) && std::fabs(p - h) >= 16.0f) h += p > h ? 16.0f : -16.0f;
+    lift = (p - h) * sim_rate_factor() / static_cast<float>(std::max(1, fr(7)));
+    lift = std::clamp(lift, -static_cast<float>(5 * ability_50(k) + 0x200), static_cast<float>(0xc00));
+  }
+  k->vy = lift / sim_rate_factor();
   k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
+}
+
+void cross_dive_deflect(MatchPlayer* k);
+
+// The sideways dive in flight reaches motion frame 12: the hands meet the
+// ball when it is within their reach; unless he now holds it he lands with
+// the landing motion of his dive.
+void cross_dive_contact_frame(MatchPlayer* k, std::int32_t ball_speed_then) {
+  if (!holds_ball(k) && keeper_ball_contact_test(k, kDiveReach)) {
+    cross_dive_deflect(k);
+    turn_to_ball(k, ball_speed_then);
+  }
+  if (!holds_ball(k)) {
+    MotionPlayer* mp = mp_of(k);
+    const std::uint16_t m = motion_of(k);
+    for (const auto& [dive, landing] : kCrossLandings) {
+      if (dive != m || mp == nullptr) continue;
+      const std::uint8_t mirror = mp->mirror;
+      set_motion(mp, landing, 0);
+      mp->mirror = mirror;
+      break;
+    }
+    reblend(k, 2);
+  }
+  set_landing_speed(k);
+  k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kLanding);
+}
+
+// The sideways dive's landing: he turns on toward his dive side, at half
+// the turn without the ball, and comes down; from twice the motion's loop
+// window end he slides out on the ground.
+void cross_dive_landing(MatchPlayer* k) {
+  const MotionPlayer* mp = motion_player_of(*k);
+  std::uint16_t step = turn_step_for_motion(k, 45);
+  if (!holds_ball(k)) step = static_cast<std::uint16_t>(step / 2);
+  k->turn_step = step;
+  k->y = std::min(0.0f, k->y - k->vy);
+  const bool mirrored = mp != nullptr && mp->mirror != 0;
+  k->facing = u16(static_cast<std::int32_t>(k->facing) + (mirrored ? step : -static_cast<std::int32_t>(step)));
+  k->speed = k->speed * 99 / 100;
+  const int window_end = 2 * static_cast<int>(record_window_end_half(motion_record(motion_of(k))));
+  if (motion_frame_of(k) >= static_cast<float>(window_end)) {
+    k->y = 0.0f;
+    k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kSlide);
+    return;
+  }
+  if (motion_done(k)) end_dive(k);
 }
 
 // The sideways dive's hands meet the ball. The late dives push it on with
@@ -345,8 +435,8 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       break;
     case KeeperDiveStep::kTakeOff:
       turn_into_dive(k);
-      if (motion_frame_of(k) <= 4.0f && fsince() <= static_cast<float>(st(4)) && g_ball.state == kBallStateDeflected &&
-          !holds_ball(k)) {
+      if (kind.state != kActKeeperCrossDive && motion_frame_of(k) <= 4.0f && fsince() <= static_cast<float>(st(4)) &&
+          g_ball.state == kBallStateDeflected && !holds_ball(k)) {
         enter_state(k, kActKeeperPosition, kSubEntry);
         return;
       }
@@ -356,6 +446,10 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
     case KeeperDiveStep::kFlight:
       turn_into_dive(k);
       k->y = std::min(0.0f, k->y + k->vy);
+      if (kind.state == kActKeeperCrossDive) {
+        if (motion_frame_of(k) >= static_cast<float>(kCrossContactFrame)) cross_dive_contact_frame(k, ball_speed_then);
+        break;
+      }
       // The hands are out at the dive's height from a pair before the
       // contact frame to a few frames past it; the ball is met in that
       // window, else he lands once it has passed.
@@ -379,6 +473,11 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       }
       break;
     case KeeperDiveStep::kLanding: {
+      if (kind.state == kActKeeperCrossDive) {
+        cross_dive_landing(k);
+        if (k->action_state != kind.state) return;
+        break;
+      }
       // The low dive that kept the ball turns about at the edge of his area.
       if (kind.state == kActKeeperDiveLow) {
         const float f = motion_frame_of(k), key = static_cast<float>(key_frame_of(motion_of(k)));
@@ -408,6 +507,11 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
   }
   if (k->action_state != kind.state) return;
   if (!holds_ball(k)) dive_body_meets_ball(k, kind, ball_speed_then);
+  // Once down, an attacker who runs into him meets his body.
+  if (kind.state == kActKeeperCrossDive) {
+    if (!holds_ball(k) && k->sub_state >= static_cast<std::uint16_t>(KeeperDiveStep::kLanding)) keeper_contact_foul_check(k);
+    return;
+  }
   // Down low across an attacker's path his body may meet the attacker.
   if (kind.state != kActKeeperDiveLow) return;
   if (!holds_ball(k) && k->sub_state > static_cast<std::uint16_t>(KeeperDiveStep::kFlight)) keeper_contact_foul_check(k);
@@ -467,6 +571,11 @@ void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t bal
 }
 
 }  // namespace
+
+void keeper_turn_to_ball(MatchPlayer* k, std::int32_t ball_speed) {
+  const std::int64_t v = static_cast<std::int64_t>(ball_speed) * ball_speed;
+  k->move_angle = u16(turn_angle_toward(ball_dir(), k->move_angle, static_cast<std::uint32_t>(std::min<std::int64_t>(v >> 20, 0x8000))));
+}
 
 KeeperContactPoint keeper_contact_point(MatchPlayer* k, std::uint16_t motion, int frame, std::uint16_t facing,
                                         std::uint8_t mirror) {

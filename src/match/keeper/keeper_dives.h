@@ -52,6 +52,10 @@ struct KeeperContactPoint {
 KeeperContactPoint keeper_contact_point(MatchPlayer* keeper, std::uint16_t motion, int frame, std::uint16_t facing,
                                         std::uint8_t mirror);
 
+// The keeper's move angle turns toward the ball's direction, the more the
+// faster the ball met him (ball_speed, its speed before the contact).
+void keeper_turn_to_ball(MatchPlayer* keeper, std::int32_t ball_speed);
+
 // State 138, the sideways dive toward the point where the ball crosses his
 // line: entered with the dive point, its side and the reaction delay in his
 // state timer. He waits out his reaction (a little longer for a ball far

@@ -10,6 +10,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/actions/shared/action_local.h"
 #include "match/core/abilities.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -22,6 +23,7 @@
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_body_contact.h"
 #include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_services.h"
@@ -759,12 +761,24 @@ void run_kept_block(MatchPlayer* k) {
 }
 
 // The body meets the ball whatever the hands do, sent the way `aim`
-// gives. True when it met the ball.
+// gives; his run turns toward the ball it met. True when it met the ball.
 bool body_contact(MatchPlayer* k, const BodyContactAim& aim) {
   if (g_ball_play.ball_controller == k->id) return false;
+  const std::int32_t ball_speed_then = ball_speed();
   if (!ball_contact_check(k, kContactWholeBody, aim.direction, 0, aim.loft, kContactPlay, 0)) return false;
   keeper_settle_deflection(k);
+  keeper_turn_to_ball(k, ball_speed_then);
   return true;
+}
+
+// A ball he last played lies slow close to him: his active team-mate
+// makes way for him.
+void make_way_after_save(MatchPlayer* k) {
+  constexpr std::uint32_t kClose = 288;
+  constexpr std::int32_t kSlowBall = 0x1000;
+  if (newest_toucher() != k->id || ball_speed() >= kSlowBall) return;
+  if (dist_sq_int(k->x, k->z, pred_x(0), pred_z(0)) > kClose * kClose) return;
+  make_way_for_keeper(k, g_active_player_pair[k->side & 1].active, 0);
 }
 
 }  // namespace
@@ -875,9 +889,10 @@ bool keeper_shot_reaction_test(MatchPlayer* k) {
 void keeper_state_137_update(MatchPlayer* k) {
   switch (static_cast<KeeperSaveStep>(k->sub_state)) {
     case KeeperSaveStep::kChoose:
+      // Standing through his reaction he only steadies himself.
       if (k->wait_timer != 0) {
         hold_stance(k);
-        break;
+        return;
       }
       choose_save(k);
       break;
@@ -897,10 +912,10 @@ void keeper_state_137_update(MatchPlayer* k) {
       start_walk_to_point(k);
       return;
   }
-  if (k->action_state == kActKeeperStance && motion_of(k) != kScrambleMotion) {
-    k->contact_kind = 0;
-    if (g_ball_play.ball_controller != k->id) body_contact(k, body_contact_aim(k));
-  }
+  if (k->action_state != kActKeeperStance) return;
+  k->contact_kind = 0;
+  if (motion_of(k) != kScrambleMotion && g_ball_play.ball_controller != k->id) body_contact(k, body_contact_aim(k));
+  make_way_after_save(k);
 }
 
 void keeper_shuffle_step(MatchPlayer* k, std::uint16_t d) {

@@ -38,7 +38,16 @@ struct KeeperTrack {
   bool was_holding = false;
   // His last frame of open play, for a corner given off his touch.
   KeeperCorner last_open;
+  // The newest toucher when he went into the save state he is in; whether
+  // he has touched the ball since.
+  std::uint8_t toucher_at_save = 255;
+  bool touched_in_save = false;
 };
+
+bool counted_save_state(std::uint8_t s) {
+  return s == kActKeeperStance || s == kActKeeperCrossDive || s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh ||
+         s == kActKeeperDiveLow;
+}
 
 constexpr float kTwoMetres = 512.0f;
 
@@ -268,6 +277,17 @@ KeeperReport watch_keepers(const ObserverOptions& options, std::uint32_t follow_
         r.shot_frames_near_still += w.still_shot_frames;
         w.still_shot_frames = 0;
       }
+      if (counted_save_state(k.action_state)) {
+        if (k.action_state != w.state) {
+          ++r.dives[k.action_state].first;
+          w.toucher_at_save = g_ball_play.touch_ids[0];
+          w.touched_in_save = false;
+        }
+        if (!w.touched_in_save && g_ball_play.touch_ids[0] == k.id && w.toucher_at_save != k.id) {
+          w.touched_in_save = true;
+          ++r.dives[k.action_state].second;
+        }
+      }
       w.state = k.action_state;
       w.sub_state = k.sub_state;
     }
@@ -315,6 +335,12 @@ std::string format_keeper_report(const KeeperReport& r) {
                   static_cast<double>(c.ball_y), c.in_hands ? 1 : 0, c.frames_since_touch);
     out += buf;
   }
+  out += "keeper save states    ";
+  for (const auto& [state, counts] : r.dives) {
+    std::snprintf(buf, sizeof buf, " %d: %d (touched %d)", state, counts.first, counts.second);
+    out += buf;
+  }
+  out += "\n";
   std::map<std::string, int> by_outcome[2];
   for (const KeeperSave& v : r.saves) ++by_outcome[v.held ? 0 : 1][v.outcome];
   std::snprintf(buf, sizeof buf, "%-22s %10zu\n", "keeper saves", r.saves.size());

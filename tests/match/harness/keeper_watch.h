@@ -90,6 +90,10 @@ struct KeeperReport {
   // line, and the farthest behind it he held it.
   int frames_holding_behind_line = 0;
   float farthest_holding_behind = 0.0f;
+  // The save states he went into (the reflex save 137, the sideways dive
+  // 138 and the dives 141-143): how often, and how often he touched the
+  // ball before he left them.
+  std::map<int, std::pair<int, int>> dives;
 };
 
 // At most this many frames (at 60 Hz; scaled to the rate) in the state

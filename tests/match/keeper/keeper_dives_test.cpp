@@ -24,6 +24,7 @@
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_step.h"
+#include "match/keeper/save_choices.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
@@ -103,9 +104,14 @@ class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
       if (is_dive(k.action_state) && o.dive_state == 0) o.dive_state = k.action_state;
       if ((is_dive(k.action_state) || k.action_state == kActKeeperCrossDive) && k.sub_state >= 2) {
         after_dive = true;
+        // The dive's hands on its contact frame; the sideways dive's while
+        // he flies (he lands with another motion).
         const MotionPlayer* mp = motion_player_of(k);
-        motion_contact_point(&k, mp->motion_id, 18, k.facing, mp->mirror);
-        if ((g_bone_world_position.z - k.z) * s.side < 0.0f) o.right_side = false;
+        const bool cross = k.action_state == kActKeeperCrossDive;
+        if (!cross || k.sub_state == 2) {
+          motion_contact_point(&k, mp->motion_id, cross ? 12 : 18, k.facing, mp->mirror);
+          if ((g_bone_world_position.z - k.z) * s.side < 0.0f) o.right_side = false;
+        }
       }
       if (g_ball_play.touch_ids[0] == kKeeper) o.touched = true;
       // A goal: play stops.
@@ -206,9 +212,10 @@ TEST_P(KeeperDives, ShotsTowardTheCornersBringADiveToTheirSide) {
 
 // The sideways dive (138) entered with the point where the ball crosses the
 // line through him, its side and his reaction over: balls to both sides of
-// him, low, at the hip and high, at two speeds. The hands go out to the
-// ball's side; at least half are met; he is out of the dive (landed, up or
-// with the ball) within four seconds.
+// him, low, at the hip and high, at two speeds, reaching the point as his
+// dive reaches frame 12. The hands go out to the ball's side; at least half
+// are met; unless he holds the ball he lands with his dive's landing; he is
+// out of the dive (landed, up or with the ball) within four seconds.
 TEST_P(KeeperDives, SidewaysDiveMeetsTheBallAtTheCrossingPoint) {
   const float sides[] = {-520.0f, 520.0f};
   const float heights[] = {50.0f, 220.0f, 400.0f};
@@ -230,11 +237,11 @@ TEST_P(KeeperDives, SidewaysDiveMeetsTheBallAtTheCrossingPoint) {
         kf::dive_height(&k) = -height;
         // The side whose hands reach the point.
         const std::uint16_t to_point = angle_to_point(k.x, k.z, kKeeperX, side);
-        const std::uint16_t m = pick_dive_motion(&k, static_cast<std::int32_t>(-height));
+        const std::uint16_t m = pick_far_dive_motion(&k, static_cast<std::int32_t>(-height));
         float best = 1e9f;
         for (std::uint8_t ds : {0, 1}) {
           const auto a = static_cast<std::uint16_t>(to_point + (ds ? -0x4000 : 0x4000));
-          const KeeperContactPoint cp = keeper_contact_point(&k, m, 18, a, ds);
+          const KeeperContactPoint cp = keeper_contact_point(&k, m, 12, a, ds);
           const float d = std::hypot(cp.x - kKeeperX, cp.z - side);
           if (d < best) {
             best = d;
@@ -242,7 +249,7 @@ TEST_P(KeeperDives, SidewaysDiveMeetsTheBallAtTheCrossingPoint) {
           }
         }
         k.wait_timer = 0;
-        kvtest::strike_through_line({.from_x = kKeeperX + static_cast<float>(speed) / 256.0f * 22.0f, .from_z = side,
+        kvtest::strike_through_line({.from_x = kKeeperX + static_cast<float>(speed) / 256.0f * 13.0f, .from_z = side,
                                      .line_x = kKeeperX, .side = side, .height = height, .speed = speed,
                                      .lowest_vertical_speed = -12000.0f});
         record_ball_touch(kShooter);
@@ -250,13 +257,25 @@ TEST_P(KeeperDives, SidewaysDiveMeetsTheBallAtTheCrossingPoint) {
         g_loose_ball.frames_since_touch = 30.0f;
         bool touched = false, wrong_side = false;
         int frames = 0;
+        std::uint16_t dive = 0;
         for (; frames < 4 * rate && k.action_state == kActKeeperCrossDive; ++frames) {
+          const std::uint16_t sub_before = k.sub_state;
           kvtest::run_scenario_frames(1);
           if (g_ball_play.touch_ids[0] == kKeeper) touched = true;
-          if (k.action_state == kActKeeperCrossDive && k.sub_state >= 2) {
+          if (k.action_state == kActKeeperCrossDive && k.sub_state == 2) {
             const MotionPlayer* mp = motion_player_of(k);
-            motion_contact_point(&k, mp->motion_id, 18, k.facing, mp->mirror);
+            dive = mp->motion_id;
+            motion_contact_point(&k, mp->motion_id, 12, k.facing, mp->mirror);
             if ((g_bone_world_position.z - k.z) * side < 0.0f) wrong_side = true;
+          }
+          if (k.action_state == kActKeeperCrossDive && sub_before == 2 && k.sub_state == 3 &&
+              g_ball_play.ball_controller != kKeeper) {
+            // The dives at a far ball land with their own landing; the
+            // late dives keep their motion.
+            const std::uint16_t landings[][2] = {{964, 985}, {966, 604}, {976, 996}, {972, 992}, {970, 990}};
+            std::uint16_t landing = dive;
+            for (const auto& l : landings) landing = l[0] == dive ? l[1] : landing;
+            EXPECT_EQ(motion_player_of(k)->motion_id, landing) << "dive " << dive;
           }
           if (std::fabs(g_ball.m.x) > 13465.0f && std::fabs(g_ball.m.z) < 939.0f) break;  // a goal
         }

@@ -101,6 +101,31 @@ TEST_P(ReflexSaveContact, TheLeapUnderTheBarLiftsAFastBallOn) {
   }
 }
 
+// Standing through his reaction before he chooses his save, the ball at
+// his chest is not played; once in his save it comes off his body and his
+// run turns after it.
+TEST_P(ReflexSaveContact, TheBodyMeetsTheBallOnceHisReactionIsOver) {
+  struct Case {
+    const char* what;
+    std::uint16_t sub_state;
+    std::uint8_t reaction;  // frames of his reaction still to run
+    bool met;
+  };
+  const Case cases[] = {{"reacting", static_cast<std::uint16_t>(KeeperSaveStep::kChoose), 5, false},
+                        {"in the save", static_cast<std::uint16_t>(KeeperSaveStep::kDive), 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MatchPlayer& k = save_with_ball_at_chest(-12900.0f, c.sub_state, 309, 30.0f, 0x5000, 0.0f);
+    k.wait_timer = c.reaction;
+    k.move_angle = k.facing;
+    set_match_random_state(77);
+    keeper_state_137_update(&k);
+    EXPECT_EQ(g_ball.state == kBallStateLoose, c.met);
+    if (!c.met) continue;
+    EXPECT_LT(angle_gap(k.move_angle, g_ball.m.direction), angle_gap(k.facing, g_ball.m.direction));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, ReflexSaveContact, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 
