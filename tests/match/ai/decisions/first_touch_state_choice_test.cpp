@@ -19,6 +19,9 @@ constexpr std::uint8_t kPlayer = 5;   // side 0, attacking +x
 constexpr std::uint8_t kStriker = 9;  // side 0
 constexpr std::uint8_t kNone = 255;
 constexpr std::uint32_t kShootPress = 0x8000;
+// The moving balls of the table drop as they come in: faster than a
+// settled ball may rise or fall.
+constexpr float kDropping = 3200.0f;
 
 struct Case {
   const char* name;
@@ -70,6 +73,7 @@ TEST_P(FirstTouchStateChoice, OwnHalfAndGatesByTable) {
     kvtest::reset_scenario(7, GetParam());
     MatchPlayer& p = kvtest::place_scenario_player({.id = kPlayer, .x = c.player_x, .action_state = c.state});
     kvtest::place_ball_held_path(c.player_x + c.ball_ahead, c.ball_height, 0.0f, 0, c.ball_speed);
+    g_ball.m.vertical_speed = c.ball_speed != 0 ? kDropping : 0.0f;
     g_loose_ball.frames_since_touch = static_cast<float>(frames_for_sim_rate(100));
     g_ball_play.ball_owner = c.owner;
     p.control_kind = c.control;
