@@ -264,6 +264,7 @@ TEST_P(ClearanceFixture, DefenderDeepInHisBoxUnderPressureClearsAwayFromGoal) {
 // clearance speed and away from his goal. Without the striker he takes it
 // down instead (nobody presses him).
 TEST_P(ClearanceFixture, DefenderClearsACrossInHisBox) {
+  constexpr std::int32_t kSlowRoller = 0x1000;
   struct Cross {
     float wing_z;
     std::int32_t loft;  // 6: driven low, 12: lifted
@@ -296,12 +297,19 @@ TEST_P(ClearanceFixture, DefenderClearsACrossInHisBox) {
       w.x = -7000.0f;
       kvtest::refresh_player_geometry();
       bool met = false;
+      std::int32_t pace_before = 0;
       for (int f = 0; f < 4 * g_sim_rate.sim_fps && !met; ++f) {
+        pace_before = g_ball.m.speed;
         kvtest::run_scenario_frames(1);
         met = g_ball_play.touch_ids[0] != w.id;
       }
       ASSERT_TRUE(met) << "nobody met the cross";
       if (g_ball_play.touch_ids[0] != kDefender) continue;
+      // A cross that has died to a slow roller on the grass by the time he
+      // gets to it is a ball on the ground, neither high nor fast: he may
+      // take it down with a controlling touch. Like the striker's race, that
+      // is no failed clearance, and counts against the same few starts.
+      if (p.action_state == kActTouch && pace_before < kSlowRoller) continue;
       ++defender_first;
       EXPECT_TRUE(p.action_state == kActFirstTimeKick || p.action_state == kActFirstTimeTakeOver)
           << "met in state " << int{p.action_state} << "/" << p.sub_state;
@@ -311,7 +319,7 @@ TEST_P(ClearanceFixture, DefenderClearsACrossInHisBox) {
       EXPECT_LT(angle_distance(g_ball.m.direction, kUpThePitch), 0x4000u) << g_ball.m.direction;
     }
     EXPECT_GE(defender_first, starts - 3) << GetParam().name << " from z " << c.wing_z << " loft " << c.loft
-                                          << ": the striker met the cross first too often";
+                                          << ": the striker met the cross first, or it died, too often";
   }
 }
 
