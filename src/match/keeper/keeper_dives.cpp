@@ -340,6 +340,25 @@ void cross_set_up(MatchPlayer* k) {
 
 void cross_dive_deflect(MatchPlayer* k);
 
+// Knocked out of the sideways dive: on the ground at once, turning on
+// toward his dive side by 455 a frame and slowing to 93% (to 95% but no
+// slower than 0x400 in the slowing step); at the motion's end he rises
+// (stopping in the slowing step) to meet the loose ball.
+void cross_dive_knocked_out(MatchPlayer* k) {
+  constexpr std::int32_t kTurn = 455;
+  constexpr std::uint16_t kRiseMotion = 678;
+  MotionPlayer* mp = mp_of(k);
+  const bool slowing = k->sub_state == static_cast<std::uint16_t>(KeeperDiveStep::kKnockedOutSlowing);
+  k->y = 0.0f;
+  const bool mirrored = mp != nullptr && mp->mirror != 0;
+  k->facing = u16(static_cast<std::int32_t>(k->facing) + (mirrored ? kTurn : -kTurn));
+  k->speed = slowing ? std::max(k->speed * 95 / 100, 0x400) : k->speed * 93 / 100;
+  if (!motion_done(k)) return;
+  if (mp) set_motion(mp, kRiseMotion, 0);
+  if (slowing) k->speed = 0;
+  enter_state(k, kActKeeperGroundBall, kSubEntry);
+}
+
 // The sideways dive in flight reaches motion frame 12: the hands meet the
 // ball when it is within their reach; unless he now holds it he lands with
 // the landing motion of his dive.
@@ -496,6 +515,14 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       }
       break;
     }
+    case KeeperDiveStep::kKnockedOutSlowing:
+    case KeeperDiveStep::kKnockedOut:
+      if (kind.state == kActKeeperCrossDive) {
+        cross_dive_knocked_out(k);
+        if (k->action_state != kind.state) return;
+        break;
+      }
+      [[fallthrough]];
     case KeeperDiveStep::kSlide:
     default:
       k->speed = k->speed * kind.brake_slide / 100;
