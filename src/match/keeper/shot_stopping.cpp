@@ -779,8 +779,8 @@ void run_kept_block(MatchPlayer* k) {
 }
 
 // The body meets the ball whatever the hands do, sent the way `aim`
-// gives; his run turns toward the ball it met. True when it met the ball.
-// The ball's contact lock is lifted: the ball off him is anybody's at once.
+// gives; the ball off him is free of the rebound's lock at once, and his
+// run turns toward the ball it met. True when it met the ball.
 bool body_contact(MatchPlayer* k, const BodyContactAim& aim) {
   if (g_ball_play.ball_controller == k->id) return false;
   const std::int32_t ball_speed_then = ball_speed();
@@ -805,8 +805,9 @@ bool quick_stance_step(MatchPlayer* k) {
 }
 
 // Watching a ball on its way (sub-state 240): once it is within 1280 of him
-// and still coming nearer at the look-ahead, he faces as he stands, takes
-// the ball there as his save point and chooses his save.
+// and at the look-ahead nearer him than a frame later (past its nearest to
+// him by then), he faces as he stands, takes the ball there as his save
+// point and chooses his save.
 void watch_ball_step(MatchPlayer* k) {
   const std::int32_t f11 = fr(11);
   constexpr float kNear = 1280.0f;
