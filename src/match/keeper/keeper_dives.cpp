@@ -340,6 +340,25 @@ void cross_set_up(MatchPlayer* k) {
 
 void cross_dive_deflect(MatchPlayer* k);
 
+// Knocked out of the sideways dive: on the ground at once, turning on
+// toward his dive side by 455 a frame and slowing to 93% (to 95% but no
+// slower than 0x400 in the slowing step); at the motion's end he rises
+// (stopping in the slowing step) to meet the loose ball.
+void cross_dive_knocked_out(MatchPlayer* k) {
+  constexpr std::int32_t kTurn = 455;
+  constexpr std::uint16_t kRiseMotion = 678;
+  MotionPlayer* mp = mp_of(k);
+  const bool slowing = k->sub_state == static_cast<std::uint16_t>(KeeperDiveStep::kKnockedOutSlowing);
+  k->y = 0.0f;
+  const bool mirrored = mp != nullptr && mp->mirror != 0;
+  k->facing = u16(static_cast<std::int32_t>(k->facing) + (mirrored ? kTurn : -kTurn));
+  k->speed = slowing ? std::max(k->speed * 95 / 100, 0x400) : k->speed * 93 / 100;
+  if (!motion_done(k)) return;
+  if (mp) set_motion(mp, kRiseMotion, 0);
+  if (slowing) k->speed = 0;
+  enter_state(k, kActKeeperGroundBall, kSubEntry);
+}
+
 // The sideways dive in flight reaches motion frame 12: the hands meet the
 // ball when it is within their reach; unless he now holds it he lands with
 // the landing motion of his dive.
@@ -496,6 +515,14 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
       }
       break;
     }
+    case KeeperDiveStep::kKnockedOutSlowing:
+    case KeeperDiveStep::kKnockedOut:
+      if (kind.state == kActKeeperCrossDive) {
+        cross_dive_knocked_out(k);
+        if (k->action_state != kind.state) return;
+        break;
+      }
+      [[fallthrough]];
     case KeeperDiveStep::kSlide:
     default:
       k->speed = k->speed * kind.brake_slide / 100;
@@ -543,7 +570,22 @@ void cross_dive_body_meets_ball(MatchPlayer* k, std::int32_t ball_speed_then) {
   }
 }
 
-// The body meets a ball the hands did not.
+// The lift of a ball off his body up to the contact frame: in the dive at
+// middle height his own rise in 1024ths (nothing for any dive he makes),
+// in the high dive a small spread raised toward 16, in the low dive as a
+// parry lifts.
+std::int32_t early_body_loft(const MatchPlayer* k, const DiveKind& kind) {
+  if (kind.state == kActKeeperDiveMiddle) return static_cast<std::int32_t>(std::trunc(k->vy / 1024.0f));
+  if (kind.state == kActKeeperDiveHigh) {
+    std::int32_t loft = match_random_spread(8);
+    if (loft < 16) loft += match_random_below(16 - loft);
+    return loft;
+  }
+  return keeper_parry_lift();
+}
+
+// The body meets a ball the hands did not; once past the contact frame it
+// is lifted as a parry lifts, and the ball off him is anybody's at once.
 void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t ball_speed_then) {
   if (kind.state == kActKeeperCrossDive) {
     cross_dive_body_meets_ball(k, ball_speed_then);
@@ -562,10 +604,13 @@ void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t bal
       rebound ? rebound_direction(k) : keeper_deflect_direction(k, kOffsetBase + match_random_below(kOffsetSpread), false);
   const std::int32_t half = k->speed / 2;
   const std::int32_t power = std::max(0, half - match_random_below(512) + match_random_below(std::max(1, half)));
-  const std::int32_t loft = motion_frame_of(k) > static_cast<float>(kContactFrame) ? 8 : 4;
+  // The lift is drawn only for a ball his body meets.
+  if (!ball_contact_check(k, set, dir, power, 0, kContactTest, 0)) return;
+  const std::int32_t loft = motion_frame_of(k) > static_cast<float>(kContactFrame) ? keeper_parry_lift() : early_body_loft(k, kind);
   if (ball_contact_check(k, set, dir, power, loft, kContactPlay, 0)) {
     turn_to_ball(k, ball_speed_then);
     keeper_settle_deflection(k);
+    g_ball.contact_lock = static_cast<std::uint8_t>(st(0));
     if (kind.state == kActKeeperDiveLow) keeper_body_contact(k);
   }
 }

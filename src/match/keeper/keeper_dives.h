@@ -74,4 +74,9 @@ enum class KeeperDiveStep : std::uint16_t {
   kFlight = 2,   // in the air; meets the ball on the contact frame
   kLanding = 3,  // comes down
   kSlide = 4,    // slides out to the motion's end
+  // Knocked out of the sideways dive by another's hand: he comes down and
+  // turns on, slowing (to a walk at least, then a stop), then rises to meet
+  // the loose ball.
+  kKnockedOutSlowing = 254,
+  kKnockedOut = 255,
 };

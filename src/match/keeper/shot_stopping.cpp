@@ -315,6 +315,24 @@ void save_at_hands(MatchPlayer* k) {
   parry_off_hands(k);
 }
 
+// The keeper is ready to choose his save: never in the first frames after
+// the touch; once his reaction has run out; at once when the ball in half
+// the look-ahead lies along its own way from him (it goes past him); else
+// when the frames since the touch cover his reaction by his grade, longer
+// for a ball above his chest, shorter for a keeper of the quickest reflexes,
+// or at once after a ball he touched himself.
+bool ready_to_react(const MatchPlayer* k) {
+  const float since = fsince();
+  if (since <= static_cast<float>(st(1))) return false;
+  if (k->wait_timer == st(0)) return true;
+  const std::int32_t half = fr(11) / 2;
+  if (gap(ball_dir(), angle_to_point(k->x, k->z, pred_x(half), pred_z(half))) <= 56) return true;
+  std::int32_t d = higher(pred_y(fr(11)), scale_by_ability(k, 416)) ? fr(3 + match_random_below(2)) : 0;
+  if (ability_20(k) > 95) d -= fr(3 + match_random_below(2));
+  const std::int32_t r = grade_frames(k, 11);
+  return static_cast<float>(d + r) <= since || newest_toucher() == k->id;
+}
+
 // The keeper waits for his reaction: slows to a stand, turned to his wanted
 // angle, watching along it.
 void hold_stance(MatchPlayer* k) {
@@ -761,14 +779,44 @@ void run_kept_block(MatchPlayer* k) {
 }
 
 // The body meets the ball whatever the hands do, sent the way `aim`
-// gives; his run turns toward the ball it met. True when it met the ball.
+// gives; the ball off him is free of the rebound's lock at once, and his
+// run turns toward the ball it met. True when it met the ball.
 bool body_contact(MatchPlayer* k, const BodyContactAim& aim) {
   if (g_ball_play.ball_controller == k->id) return false;
   const std::int32_t ball_speed_then = ball_speed();
   if (!ball_contact_check(k, kContactWholeBody, aim.direction, 0, aim.loft, kContactPlay, 0)) return false;
   keeper_settle_deflection(k);
+  g_ball.contact_lock = static_cast<std::uint8_t>(st(0));
   keeper_turn_to_ball(k, ball_speed_then);
   return true;
+}
+
+// The quick set of his feet the reaction test may start (sub-state 32): the
+// motion plays with its own steps; he goes back to his positioning once he
+// played the ball himself, the ball has slowed below 0x2000 or the motion
+// has ended. True when he left the save.
+bool quick_stance_step(MatchPlayer* k) {
+  player_motion_update(k);
+  if (newest_toucher() == k->id || ball_speed() < 0x2000 || motion_done(k)) {
+    start_walk_to_point(k);
+    return true;
+  }
+  return false;
+}
+
+// Watching a ball on its way (sub-state 240): once it is within 1280 of him
+// and at the look-ahead nearer him than a frame later (past its nearest to
+// him by then), he faces as he stands, takes the ball there as his save
+// point and chooses his save.
+void watch_ball_step(MatchPlayer* k) {
+  const std::int32_t f11 = fr(11);
+  constexpr float kNear = 1280.0f;
+  if (dsq(k->x, k->z, pred_x(0), pred_z(0)) > kNear * kNear) return;
+  if (dsq(k->x, k->z, pred_x(f11), pred_z(f11)) >= dsq(k->x, k->z, pred_x(f11 + 1), pred_z(f11 + 1))) return;
+  k->wanted_angle = k->facing;
+  k->target2_x = pred_x(f11);
+  k->target2_z = pred_z(f11);
+  k->sub_state = static_cast<std::uint16_t>(KeeperSaveStep::kChoose);
 }
 
 // A ball he last played lies slow close to him: his active team-mate
@@ -782,6 +830,8 @@ void make_way_after_save(MatchPlayer* k) {
 }
 
 }  // namespace
+
+bool keeper_ready_to_react(const MatchPlayer* k) { return ready_to_react(k); }
 
 std::int32_t keeper_reaction_delay(const MatchPlayer* k) { return fr(std::max(0, ability_grade(k))); }
 
@@ -890,11 +940,20 @@ void keeper_state_137_update(MatchPlayer* k) {
   switch (static_cast<KeeperSaveStep>(k->sub_state)) {
     case KeeperSaveStep::kChoose:
       // Standing through his reaction he only steadies himself.
-      if (k->wait_timer != 0) {
+      if (!keeper_ready_to_react(k)) {
         hold_stance(k);
         return;
       }
       choose_save(k);
+      break;
+    case KeeperSaveStep::kReachSoon:
+      k->sub_state = static_cast<std::uint16_t>(KeeperSaveStep::kReach);
+      break;
+    case KeeperSaveStep::kQuickStance:
+      if (quick_stance_step(k)) return;
+      break;
+    case KeeperSaveStep::kWatchBall:
+      watch_ball_step(k);
       break;
     case KeeperSaveStep::kDive:
       run_save(k);

@@ -21,7 +21,11 @@
 //   - a ball met by the hands is caught when it is slower than the keeper's
 //     catch limit and he meets it with a save at or near his body (columns
 //     6..14 of the grid), else parried; the far dives always parry;
-//   - the rush-out and quick-stance branches are not taken.
+//   - the rush-out and quick-stance branches are not taken (the quick set
+//     of his feet, sub-state 32, plays out whatever motion it is given);
+//   - the stance ends once he is ready to react (keeper_ready_to_react),
+//     which may be before his reaction delay has run out; no keeper has
+//     the squad's quick-reaction bit.
 //
 // The blocks at the body the intercept starts play in state 137 too: the
 // high block (339), the block at his feet (340) and the blocks down on the
@@ -54,6 +58,8 @@ struct MatchPlayer;
 // The frames the keeper needs to react: his goalkeeping grade (0..5) at
 // the rate.
 std::int32_t keeper_reaction_delay(const MatchPlayer* keeper);
+// The keeper may choose his save now (see the state's choice step).
+bool keeper_ready_to_react(const MatchPlayer* keeper);
 // 1 when the keeper was put into state 137.
 bool keeper_shot_reaction_test(MatchPlayer* keeper);
 // The first frame in which the shot reaches the keeper's line or passes
@@ -83,8 +89,11 @@ enum class KeeperSaveStep : std::uint16_t {
   kReach = 16,     // the saves to his side (motions 316..338)
   kShuffle = 17,   // ... side-stepping into it
   kReachOn = 18,   // ... the side-step over
+  kReachSoon = 31,    // goes into the save to his side next frame
+  kQuickStance = 32,  // a quick set of his feet, then back to positioning
   kKept = 48,      // a block at the body he keeps his feet through
   kKeptOn = 49,    // ... after its first frame
+  kWatchBall = 240,  // watches the ball until it comes near, then chooses
 };
 // The steps of state 132.
 enum class KeeperLandingStep : std::uint16_t {

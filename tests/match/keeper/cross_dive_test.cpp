@@ -195,6 +195,53 @@ TEST_P(CrossDive, AnAttackerRunningIntoHimMeetsHisBodyOnceHeIsDown) {
   }
 }
 
+// Knocked out of the dive he is on the ground at once and turns on toward
+// his dive side, slowing (no slower than a walk in the slowing step); when
+// the motion has played out he rises to meet the loose ball, stopped after
+// the slowing step.
+TEST_P(CrossDive, KnockedOutOfTheDiveHeComesDownTurnsOnAndRises) {
+  struct Case {
+    const char* what;
+    KeeperDiveStep step;
+    std::uint8_t mirror;
+    std::int32_t speed, speed_after;
+    bool motion_over;
+    std::int32_t speed_at_rise;
+  };
+  const Case cases[] = {
+      {"knocked out", KeeperDiveStep::kKnockedOut, 0, 2000, 1860, false, 0},
+      {"knocked out, mirrored", KeeperDiveStep::kKnockedOut, 1, 2000, 1860, false, 0},
+      {"slowing", KeeperDiveStep::kKnockedOutSlowing, 0, 2000, 1900, false, 0},
+      {"slowing to a walk", KeeperDiveStep::kKnockedOutSlowing, 1, 1050, 0x400, false, 0},
+      {"knocked out, motion over", KeeperDiveStep::kKnockedOut, 0, 2000, 1860, true, 1860},
+      {"slowing, motion over", KeeperDiveStep::kKnockedOutSlowing, 0, 2000, 1900, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MatchPlayer& k = kvtest::place_keeper_facing_up(kKeeperX, kActKeeperCrossDive, 964);
+    k.sub_state = static_cast<std::uint16_t>(c.step);
+    k.y = -120.0f;
+    k.speed = c.speed;
+    k.facing = 0x1000;
+    MotionPlayer* mp = motion_player_of(k);
+    mp->frame = 20.0f;
+    mp->mirror = c.mirror;
+    if (c.motion_over) mp->played = kMotionPlayedToEnd;
+    kvtest::place_moving_ball(0.0f, -28.0f, 3000.0f, 0, 0);
+    keeper_state_138_update(&k);
+    EXPECT_EQ(k.y, 0.0f);
+    EXPECT_EQ(k.facing, c.mirror ? 0x1000 + 455 : 0x1000 - 455);
+    if (!c.motion_over) {
+      EXPECT_EQ(k.action_state, kActKeeperCrossDive);
+      EXPECT_EQ(k.speed, c.speed_after);
+      continue;
+    }
+    EXPECT_EQ(k.action_state, kActKeeperGroundBall);
+    EXPECT_EQ(mp->motion_id, 678);
+    EXPECT_EQ(k.speed, c.speed_at_rise);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, CrossDive, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 

@@ -101,21 +101,23 @@ TEST_P(ReflexSaveContact, TheLeapUnderTheBarLiftsAFastBallOn) {
   }
 }
 
-// Standing through his reaction before he chooses his save, the ball at
-// his chest is not played; once in his save it comes off his body and his
-// run turns after it.
+// Standing through his reaction before he chooses his save (a shot struck
+// three frames ago), the ball at his chest is not played; once in his save
+// it comes off his body and his run turns after it.
 TEST_P(ReflexSaveContact, TheBodyMeetsTheBallOnceHisReactionIsOver) {
   struct Case {
     const char* what;
     std::uint16_t sub_state;
     std::uint8_t reaction;  // frames of his reaction still to run
+    int since;              // frames since the shot, at 60 Hz
     bool met;
   };
-  const Case cases[] = {{"reacting", static_cast<std::uint16_t>(KeeperSaveStep::kChoose), 5, false},
-                        {"in the save", static_cast<std::uint16_t>(KeeperSaveStep::kDive), 0, true}};
+  const Case cases[] = {{"reacting", static_cast<std::uint16_t>(KeeperSaveStep::kChoose), 5, 3, false},
+                        {"in the save", static_cast<std::uint16_t>(KeeperSaveStep::kDive), 0, 20, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MatchPlayer& k = save_with_ball_at_chest(-12900.0f, c.sub_state, 309, 30.0f, 0x5000, 0.0f);
+    g_loose_ball.frames_since_touch = static_cast<float>(frames_for_sim_rate(c.since));
     k.wait_timer = c.reaction;
     k.move_angle = k.facing;
     set_match_random_state(77);

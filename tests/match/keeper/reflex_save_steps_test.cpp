@@ -1,0 +1,172 @@
+// The reflex save's own steps (state 137), at both rates: when the keeper
+// standing set for a shot may choose his save, the quick set of his feet
+// that goes back to his positioning once the shot is over, and the watch of
+// a ball on its way that chooses the save once it comes near.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/actions/shared/action_local.h"
+#include "match/keeper/shot_stopping.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+
+namespace {
+
+constexpr std::uint8_t kKeeper = 1;    // side 0, his goal line at x = -13465
+constexpr std::uint8_t kShooter = 20;  // side 1
+constexpr float kKeeperX = -12900.0f;
+constexpr std::uint16_t kBallStateShot = 4;
+constexpr std::uint16_t kSaveMotion = 309;
+// Goalkeeping 60: the lowest grade, his reaction 6 frames at 60 Hz.
+constexpr std::uint32_t kGoalkeeping = 60;
+constexpr int kReactionFrames = 6;
+
+std::uint16_t sub(KeeperSaveStep s) { return static_cast<std::uint16_t>(s); }
+
+class ReflexSaveSteps : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override { kvtest::reset_keeper_scenario(5151, GetParam().fps_kind); }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  // Keeper 1 in state 137 at `sub_state`, facing up the pitch, playing the
+  // save motion from `frame`.
+  static MatchPlayer& keeper_in(KeeperSaveStep sub_state, float frame) {
+    MatchPlayer& k = kvtest::place_keeper_in_save(kKeeperX, kSaveMotion, sub(sub_state));
+    kvtest::set_squad_ability(k.team & 1, k.squad_slot, 6, 21, kGoalkeeping);
+    k.speed = 0;
+    set_motion_at_frame(motion_player_of(k), kSaveMotion, frame);
+    return k;
+  }
+  // The shooter's ball `ahead` in front of him (behind him when negative),
+  // `height` up, running along `direction` at `speed`, `since` frames
+  // (at 60 Hz) after the shot; its path held there when `held`.
+  static void shot(float ahead, float height, std::uint16_t direction, std::int32_t speed, int since, bool held) {
+    if (held) kvtest::place_ball_held_path(kKeeperX + ahead, -height, 0.0f, direction, speed);
+    else kvtest::place_moving_ball(kKeeperX + ahead, -height, 0.0f, direction, speed);
+    record_ball_touch(kShooter);
+    g_ball.state = kBallStateShot;
+    g_ball_play.ball_owner = 0;
+    g_ball_play.ball_controller = 0;
+    g_loose_ball.frames_since_touch = static_cast<float>(frames_for_sim_rate(since));
+  }
+};
+
+// Set for the shot, he chooses his save once his reaction has run out, or
+// sooner once the frames since the shot cover his reaction (longer for a
+// ball above his chest), at once for a ball already past him or his own
+// ball, and never in the first frame after the touch.
+TEST_P(ReflexSaveSteps, HeChoosesHisSaveOnceHeIsReady) {
+  struct Case {
+    const char* what;
+    std::uint8_t reaction;  // frames of his reaction left
+    int since;              // frames since the shot, at 60 Hz
+    float ahead, height;    // the ball from him
+    bool own_ball, chooses;
+  };
+  const Case cases[] = {
+      {"just struck", 0, 1, 1500.0f, 60.0f, false, false},
+      {"his reaction over", 0, 3, 1500.0f, 60.0f, false, true},
+      {"a fresh low shot", 9, 3, 1500.0f, 60.0f, false, false},
+      {"a low shot long under way", 9, kReactionFrames + 1, 1500.0f, 60.0f, false, true},
+      {"a high shot as long under way", 9, kReactionFrames + 1, 1500.0f, 700.0f, false, false},
+      {"his own ball", 9, 3, 1500.0f, 60.0f, true, true},
+      {"a ball already past him", 9, 3, -400.0f, 60.0f, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MatchPlayer& k = keeper_in(KeeperSaveStep::kChoose, 0.0f);
+    shot(c.ahead, c.height, 0x8000, 0x5000, c.since, true);
+    if (c.own_ball) record_ball_touch(kKeeper);
+    k.wait_timer = c.reaction;
+    set_match_random_state(31);
+    keeper_state_137_update(&k);
+    EXPECT_EQ(k.action_state, kActKeeperStance);
+    EXPECT_EQ(k.sub_state != sub(KeeperSaveStep::kChoose), c.chooses) << "sub-state " << k.sub_state;
+  }
+}
+
+// The quick set of his feet lasts while the shot is on: he goes back to his
+// positioning once the ball has slowed, once he has played it himself or
+// once the motion has ended.
+TEST_P(ReflexSaveSteps, TheQuickSetOfHisFeetEndsWithTheShot) {
+  struct Case {
+    const char* what;
+    std::int32_t speed;
+    bool own_ball, motion_over, goes_back;
+  };
+  const Case cases[] = {
+      {"a fast shot on its way", 0x5000, false, false, false},
+      {"the ball slowed", 0x1800, false, false, true},
+      {"his own ball", 0x5000, true, false, true},
+      {"the motion over", 0x5000, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MatchPlayer& k = keeper_in(KeeperSaveStep::kQuickStance, 4.0f);
+    if (c.motion_over) motion_player_of(k)->played = kMotionPlayedToEnd;
+    shot(3000.0f, 60.0f, 0x8000, c.speed, 10, false);
+    if (c.own_ball) record_ball_touch(kKeeper);
+    keeper_state_137_update(&k);
+    if (c.goes_back) {
+      EXPECT_EQ(k.action_state, kActKeeperPosition);
+    } else {
+      EXPECT_EQ(k.action_state, kActKeeperStance);
+      EXPECT_EQ(k.sub_state, sub(KeeperSaveStep::kQuickStance));
+    }
+  }
+}
+
+// Watching a ball on its way he waits while it is far off, or near but
+// still coming nearer at the look-ahead; once it is near and will be past
+// its nearest to him by then, he faces as he stands, takes the ball's point
+// at the look-ahead as his save point and chooses his save.
+TEST_P(ReflexSaveSteps, TheWatchedBallIsSavedOnceItComesNear) {
+  struct Case {
+    const char* what;
+    float ahead;
+    std::uint16_t direction;
+    bool chooses;
+  };
+  const Case cases[] = {
+      {"far off, coming at him", 2600.0f, 0x8000, false},
+      {"near, still coming at him", 1200.0f, 0x8000, false},
+      {"near, at him within the look-ahead", 300.0f, 0x8000, true},
+      {"near, going away", 900.0f, 0x0000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MatchPlayer& k = keeper_in(KeeperSaveStep::kWatchBall, 4.0f);
+    k.facing = 0x0200;
+    k.wanted_angle = 0x1000;
+    shot(c.ahead, 60.0f, c.direction, 0x3000, 10, false);
+    const int f11 = frames_for_sim_rate(11);
+    const float px = action_local::pred_x(f11), pz = action_local::pred_z(f11);
+    keeper_state_137_update(&k);
+    ASSERT_EQ(k.action_state, kActKeeperStance);
+    if (!c.chooses) {
+      EXPECT_EQ(k.sub_state, sub(KeeperSaveStep::kWatchBall));
+      continue;
+    }
+    EXPECT_EQ(k.sub_state, sub(KeeperSaveStep::kChoose));
+    EXPECT_EQ(k.wanted_angle, k.facing);
+    EXPECT_FLOAT_EQ(k.target2_x, px);
+    EXPECT_FLOAT_EQ(k.target2_z, pz);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, ReflexSaveSteps, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
+
+}  // namespace
