@@ -373,6 +373,10 @@ void give_sides_default_formation_cells() {
     for (int k = 0; k < 10; ++k) {
       block[1 + k] = kAlong[k];
       block[11 + k] = kAcross[k];
+      // Each man stands at the place of his index in the line-up, so the
+      // slot cells the line-up gives him are that place's.
+      g_computer_players.slot_cells[team][0][k] = kAlong[k];
+      g_computer_players.slot_cells[team][1][k] = kAcross[k];
     }
   }
 }

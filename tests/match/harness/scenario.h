@@ -46,8 +46,9 @@ MatchPlayer& place_defender_in_way(float x, float z, float ahead = 1500.0f, floa
 void open_play_with_team_on_ball(int team_on_ball, std::uint32_t seed, int fps_kind = 0);
 
 // Writes the cells of a 4-4-2 (the team data's default formation) into the
-// current formation block of both teams, so that the formation targets and
-// restart places spread the players as a team's data does.
+// current formation block of both teams, and each man's slot cells as the
+// line-up gives them to the man at that place, so that the formation
+// targets and restart places spread the players as a team's data does.
 void give_sides_default_formation_cells();
 // The roles of that 4-4-2 for both teams (taken by the players when a
 // period starts).
