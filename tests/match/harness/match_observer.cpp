@@ -1056,6 +1056,9 @@ void MatchObserver::count_attacking() {
       if (gap <= kMateNear) report_.alone_target_near_frames += 1;
       count_alone_gait(m);
       if (m.job == kSupportJob) count_alone_support(m, c);
+      const int r = m.role;
+      const int kind = r <= 7 ? 0 : r <= 9 ? 1 : r <= 14 ? 2 : (r <= 16 || r == 22 || r == 23) ? 3 : r <= 21 ? 4 : r <= 28 ? 5 : 6;
+      report_.alone_place_role_frames[third][wing][kind] += 1;
     }
   }
   if (s * g_ball.m.x > 0.0f) {
@@ -1553,6 +1556,19 @@ std::string format_report(const MatchReport& r) {
         places += item;
       }
     out += places + "\n";
+    std::string roles = "alone: nearest's role by the carrier's place (% back, full-back, holding, wide, centre, attacking mid, forward):";
+    for (int t = 0; t < 3; ++t)
+      for (int w = 0; w < 2; ++w) {
+        char item[96];
+        std::snprintf(item, sizeof item, " %s %s", kThird[t], w ? "wing" : "centre");
+        roles += item;
+        for (int k = 0; k < 7; ++k) {
+          std::snprintf(item, sizeof item, "%s%.0f", k == 0 ? " " : "/",
+                        per_cent(r.alone_place_role_frames[t][w][k], r.alone_place_frames[t][w]));
+          roles += item;
+        }
+      }
+    out += roles + "\n";
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);

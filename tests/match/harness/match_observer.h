@@ -423,6 +423,12 @@ struct MatchReport {
   // attacked), each in the middle or on a wing (|z| over 5160).
   std::uint64_t carrier_place_frames[3][2] = {};
   std::uint64_t alone_place_frames[3][2] = {};
+  // And, in those frames, the nearest mate's kind of role by the
+  // carrier's place: 0 a back (roles up to 7), 1 a full-back (8, 9), 2 a
+  // holding midfielder (10-14), 3 a wide midfielder (15, 16, 22, 23), 4 a
+  // centre midfielder (17-21), 5 an attacking midfielder (24-28), 6 a
+  // forward (29 and up).
+  std::uint64_t alone_place_role_frames[3][2][7] = {};
   std::uint64_t alone_support_frames = 0;
   double alone_support_gap_sum[3] = {};
   std::uint64_t alone_support_near_frames[3] = {};

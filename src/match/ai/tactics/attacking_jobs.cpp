@@ -462,6 +462,9 @@ void job_line_run(MatchPlayer* p) {
     default: break;
   }
   t.x = their_line_ahead(p) - 128.0f * s;
+  // His own idle offset across, on top of the one the setter adds: the
+  // line runner's point lies twice his offset off the scaled z.
+  t.z += static_cast<float>(p->job_target_z);
   set_target_position(p, t.x, t.z);
 }
 

@@ -193,6 +193,33 @@ TEST_P(AttackingJobs, AFlankRunEndsWithoutItsEntryOrWhenAMateRunsInBehindNearby)
   }
 }
 
+TEST_P(AttackingJobs, LineRunnerStandsOnTheLineWithHisWidthScaledByZoneAndHisOffsetTwice) {
+  struct Case {
+    std::uint8_t zone;
+    float scale;
+    std::int16_t offset;
+  };
+  const Case cases[] = {{0, 1.0f, 0}, {2, 0.5f, 512}, {3, 0.25f, -768}, {5, 0.125f, 256}};
+  for (const Case& c : cases) {
+    SetUp();
+    kvtest::give_sides_default_formation_cells();
+    MatchPlayer& p = player_by_id(10);
+    p.x = 0.0f;
+    p.z = 2600.0f;
+    p.job = 11;
+    p.zone_code = c.zone;
+    p.job_target_z = c.offset;
+    g_defending.holders.holder_11 = 10;
+    float base_x = 0.0f, base_z = 0.0f;
+    compute_attack_target(&p, 0, base_x, base_z);
+    run_job_handler(&p);
+    ASSERT_EQ(p.job, 11) << int{c.zone};
+    EXPECT_FLOAT_EQ(p.target_x, projected_offside_line(1, 50) - 128.0f + static_cast<float>(p.job_target_x))
+        << int{c.zone};
+    EXPECT_FLOAT_EQ(p.target_z, base_z * c.scale + 2.0f * static_cast<float>(c.offset)) << int{c.zone};
+  }
+}
+
 TEST_P(AttackingJobs, FlankRunnerChoiceKeepsHoldersAndClosesAFlankOnTheLine) {
   for (std::uint8_t id = 2; id <= 11; ++id) player_by_id(id).role_fitness = 0;  // nobody new
   JobHolderSlots& h = g_defending.holders;
