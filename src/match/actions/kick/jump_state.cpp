@@ -160,7 +160,9 @@ void entry(MatchPlayer* p) {
     const int n = std::max(predict_ball_path(static_cast<float>(scale_by_ability(p, kVolleyReach) - 96), 0), 1);
     const float p2x = g_ball.sim.x, p2z = g_ball.sim.z;
     const float s = dist_to(p, p2x, p2z) * rf / static_cast<float>(n);
-    const MatchPlayer* q = opposing_presser_for_point(p, p2x, p2z);
+    // The opponent who will be at that point first: the man nearest it, not
+    // one of those near the ball now, who for a long ball stand by the kick.
+    const MatchPlayer* q = opposing_nearest_to_point(p, p2x, p2z);
     bool first = q == nullptr;
     if (q != nullptr) {
       const float q_frames = dist_to(q, px, pz) * rf / static_cast<float>(std::max(q->top_speed, 1));

@@ -526,6 +526,12 @@ MatchPlayer* opposing_presser_for_point(const MatchPlayer* p, float x, float z) 
   return player_if_any(g_team_positions.pressing_pair[other][0]);
 }
 
+MatchPlayer* opposing_nearest_to_point(const MatchPlayer* p, float x, float z) {
+  const int other = (p->side & 1) ^ 1;
+  choose_pressing_pair_for_point(other, x, z, 1, 1);
+  return player_if_any(g_team_positions.pressing_pair[other][0]);
+}
+
 MatchPlayer* opposing_presser_near_ball(const MatchPlayer* p) {
   const int other = (p->side & 1) ^ 1;
   set_pressing_pair_near_ball(other, 1);

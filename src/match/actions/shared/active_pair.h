@@ -35,3 +35,7 @@ void refresh_active_pair_after_kick(MatchPlayer* player);
 // point, near-only, or for the ball; the first of the pair, or null.
 MatchPlayer* opposing_presser_for_point(const MatchPlayer* player, float x, float z);
 MatchPlayer* opposing_presser_near_ball(const MatchPlayer* player);
+// The other side picks its pressing pair (keeper allowed) as the two men
+// nearest the point, wherever the ball is now; the first of the pair, or
+// null.
+MatchPlayer* opposing_nearest_to_point(const MatchPlayer* player, float x, float z);

@@ -346,4 +346,58 @@ TEST(JumpStateEntry, TheVolleyHandOverLeadsTheOpponentBySixteenFramesAtBothRates
         << (rate == 0 ? "60" : "50") << " Hz: from " << threshold[rate] << ", the drop plus 16 frames " << expected[rate];
 }
 
+// The opponent the hand-over reckons with is the one nearest where the ball
+// comes down, not one of those by the ball at the kick: a long ball kicked
+// out of a crowd of his team-mates drops on the header with an opponent
+// beside him. That opponent close by keeps the header in the jump states;
+// far off (or with nobody there) the header volleys it himself. Both rates.
+TEST(JumpStateEntry, TheHandOverReckonsWithTheOpponentNearestTheDrop) {
+  struct Case {
+    const char* what;
+    float opponent_from_drop;  // 0: well beyond the distance he leads by
+    bool volley;
+  } cases[] = {
+      {"an opponent at his shoulder", 200.0f, false},
+      {"an opponent a stride off", 600.0f, false},
+      {"the nearest opponent far off", 0.0f, true},
+  };
+  constexpr std::uint8_t kByTheBall[2] = {18, 19};
+  for (int rate = 0; rate < 2; ++rate) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (rate == 0 ? "60 Hz, " : "50 Hz, ") << c.what);
+      kvtest::reset_motion_world();
+      kvtest::reset_scenario(4711, rate);
+      kvtest::register_catalogue_base_banks();
+      kvtest::place_moving_ball(-6000.0f, -200.0f, 0.0f, 0, 14000);
+      g_ball.m.vertical_speed = -12000.0f;
+      simulate_ball_frames(prediction_length());
+      MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = 0.0f, .z = 0.0f, .facing = 0x8000});
+      p.control_kind = 1;
+      g_active_player_pair[0] = {.active = kHeader, .second = 255};
+      const int drop_frames = predict_ball_path(static_cast<float>(scale_by_ability(&p, -544)), 0);
+      const float drop_x = g_ball.sim.x;
+      p.x = drop_x - 64.0f;
+      // The rest of the other side out of the way, behind the kick.
+      for (std::uint8_t id = 12; id <= 22; ++id) player_if_any(id)->x = -12500.0f;
+      // Two opponents by the ball where it was kicked, far from its drop.
+      for (int i = 0; i < 2; ++i)
+        kvtest::place_scenario_player(
+            {.id = kByTheBall[i], .x = -6300.0f - 200.0f * static_cast<float>(i), .z = 300.0f, .facing = 0});
+      MatchPlayer& q = kvtest::place_scenario_player({.id = kOpponent, .x = drop_x, .z = 100.0f, .facing = 0x8000});
+      const float rate_factor = static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f;
+      const float lead = static_cast<float>(drop_frames + 16) * static_cast<float>(q.top_speed) / rate_factor;
+      ASSERT_GT(drop_x + 6300.0f, lead + 1000.0f) << "the men by the kick are not out of the contest";
+      q.x = drop_x + (c.opponent_from_drop > 0.0f ? c.opponent_from_drop : lead + 1000.0f);
+      g_active_player_pair[1] = {.active = kOpponent, .second = 255};
+      kvtest::refresh_player_geometry();
+      g_loose_ball.frames_since_touch = 100.0f;
+      p.action_state = kActJumpPlay;
+      p.sub_state = 0;
+      player_state_36_update(&p);
+      EXPECT_EQ(p.action_state == kActVolley, c.volley) << "state " << int{p.action_state} << "." << p.sub_state;
+    }
+  }
+  kvtest::reset_motion_world();
+}
+
 }  // namespace
