@@ -84,14 +84,16 @@
 // stored for a side's ball player within 3,000 of a touch line: the frame,
 // the man (state, task, place, facing, wanted angle, bearing to the ball),
 // the angle asked for and the one stored, and the code that wrote it.
-// --clear 1 follows every clearance (a kick struck in the clearance states)
+// --clear 1 follows every clearance (a kick struck in the clearance states;
+// a ball that bounced off the man there is counted apart as a deflection)
 // to its next touch or the end of open play, split into those the
 // computer's ball player chose and first-time ones, and lists each that went
 // out for a throw-in: how the kicker came to it, his place, facing and run,
 // the aim he held, the ball's direction, pace and lift as it left, where it
 // crossed the line and the nearest opponent at the strike; --clear 2 also
 // lists every clearance with where it ended; --clear 3 lists each one with
-// its run in, frame by frame from the entry to the strike.
+// its run in, frame by frame from the entry to the strike, and sums the
+// kicker's turn toward the near touch line in the run and in the kick.
 // --skill L plays at the match's computer-skill setting L (0..5, 2 by
 // default as in the game): the computer players' interception runs at the
 // man on the ball, among much else, come only from 3 on.

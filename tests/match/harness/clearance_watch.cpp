@@ -53,6 +53,12 @@ struct Track {
   bool ran = false;
   std::uint16_t run_end_facing = 0;
   int run_frames = 0, motion_frames = 0;
+  // His facing on the frame before, and how far it turned toward the near
+  // touch line frame by frame in the run in and in the kick motion after it
+  // (summed turns, so a man facing his own goal does not flip from one
+  // side to the other).
+  std::uint16_t last_facing = 0;
+  int turn_run = 0, turn_motion = 0;
 };
 
 // His facing against his guide direction, turned toward the near touch line
@@ -63,6 +69,18 @@ int toward_line(const MatchPlayer& p, std::uint16_t facing) {
   const int to_line = static_cast<std::int16_t>(static_cast<std::uint16_t>(line - p.attack_angle));
   return to_line >= 0 ? off : -off;
 }
+
+// The turn from one facing to the next, toward the near touch line positive.
+int turn_toward_line(const MatchPlayer& p, std::uint16_t from, std::uint16_t to) {
+  const std::uint16_t line = p.z >= 0.0f ? 0xC000 : 0x4000;
+  const int turn = static_cast<std::int16_t>(static_cast<std::uint16_t>(to - from));
+  const int to_line = static_cast<std::int16_t>(static_cast<std::uint16_t>(line - p.attack_angle));
+  return to_line >= 0 ? turn : -turn;
+}
+
+// A touch that bounced off him: the ball left deflected, where his strike
+// leaves it passed or cleared.
+bool deflected_off() { return g_ball.state == kBallDeflected; }
 
 struct Pending {
   bool active = false;
@@ -154,17 +172,24 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
         k.ran = false;
         k.run_frames = 0;
         k.motion_frames = 0;
+        k.turn_run = 0;
+        k.turn_motion = 0;
+        k.last_facing = p.facing;
       }
       if (in_clearance_state(p.action_state)) {
         // The run in: the entry sub-states and sub-state 1 of 10 and 65.
         const bool running = (p.action_state == kActFirstTimeKick || p.action_state == kActFirstTimeTakeOver) &&
                              (p.sub_state <= 1 || p.sub_state == 16 || p.sub_state == 19);
+        const int turned = turn_toward_line(p, k.last_facing, p.facing);
+        k.last_facing = p.facing;
         if (running) {
           k.ran = true;
           k.run_end_facing = p.facing;
           k.run_frames += 1;
+          if (p.sub_state == 1) k.turn_run += turned;
         } else {
           k.motion_frames += 1;
+          if (k.ran) k.turn_motion += turned;
         }
         if (list_runs) {
           const MotionPlayer* mp = motion_player_of(p);
@@ -221,18 +246,24 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
     const MatchPlayer& p = player_by_id(toucher);
     Track& k = t[toucher];
     if (!in_clearance_state(p.action_state) || !(new_touch || kicked) || k.struck_entry == k.entry_frame) continue;
-    if (w.active) close(5);
+    const std::uint32_t rate = static_cast<std::uint32_t>(g_sim_rate.sim_fps);
+    const int how = k.choice_frame != 0 && k.choice_frame <= k.entry_frame && k.entry_frame - k.choice_frame <= rate &&
+                            k.entry_owner
+                        ? 0
+                        : 1;
     k.struck_entry = k.entry_frame;
+    if (deflected_off()) {
+      // The ball ran into him before his kick met it: no clearance.
+      r.deflected[how] += 1;
+      continue;
+    }
+    if (w.active) close(5);
     w = Pending{};
     w.active = true;
     w.kicker = toucher;
     w.frame = frame;
     w.kicker_z = p.z;
-    const std::uint32_t rate = static_cast<std::uint32_t>(g_sim_rate.sim_fps);
-    w.how = k.choice_frame != 0 && k.choice_frame <= k.entry_frame && k.entry_frame - k.choice_frame <= rate &&
-                    k.entry_owner
-                ? 0
-                : 1;
+    w.how = how;
     r.struck[w.how] += 1;
     w.near_opponent = std::sqrt(static_cast<float>(nearest_opponent_dist_sq(&p)));
     const float s = (p.side & 1) == 0 ? 1.0f : -1.0f;
@@ -273,6 +304,8 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
       r.toward_line_run_end[w.how] += toward_line(p, k.run_end_facing);
       r.run_frames[w.how] += k.run_frames;
       r.motion_frames[w.how] += k.motion_frames;
+      r.turn_in_run[w.how] += k.turn_run;
+      r.turn_in_motion[w.how] += k.turn_motion;
     }
     for (const std::string& row : k.run) w.kick += "\n" + row;
   }
@@ -300,6 +333,8 @@ std::string format_clearance_report(const ClearanceReport& r) {
   line("  other end", r.other_end);
   std::snprintf(buf, sizeof buf, "%-26s %8d\n", "lofted clearance choices", r.lofted_choices);
   out += buf;
+  std::snprintf(buf, sizeof buf, "%-26s %8d %8d\n", "deflected off the kicker", r.deflected[0], r.deflected[1]);
+  out += buf;
   // Degrees of facing toward the near touch line, against his guide direction.
   const auto degrees = [&](const char* name, const double v[2], const int n[2]) {
     std::snprintf(buf, sizeof buf, "%-26s %8.1f %8.1f\n", name, n[0] ? v[0] * 360.0 / 65536.0 / n[0] : 0.0,
@@ -311,6 +346,8 @@ std::string format_clearance_report(const ClearanceReport& r) {
   degrees("  at the strike", r.toward_line_strike, r.struck);
   line("  with a run in", r.with_run);
   degrees("  at the run's end", r.toward_line_run_end, r.with_run);
+  degrees("  turned in the run in", r.turn_in_run, r.with_run);
+  degrees("  turned in the kick", r.turn_in_motion, r.with_run);
   line("  run-in frames", r.run_frames);
   line("  kick-motion frames", r.motion_frames);
   for (int half = 0; half < 2; ++half) {

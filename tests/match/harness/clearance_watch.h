@@ -17,7 +17,9 @@
 // it ended. With the runs asked for, each listed clearance also gets its
 // run in, frame by frame from the entry to the strike (sub-state, motion and
 // frame, facing, move and wanted angles, the run's aim and locomotion mode,
-// speed, the angle to the ball and the distance to it).
+// speed, the angle to the ball and the distance to it). A touch in a
+// clearance state that was the ball bouncing off the man (a deflection, not
+// his strike) is counted apart and is no clearance.
 #pragma once
 
 #include <map>
@@ -54,6 +56,14 @@ struct ClearanceReport {
   int with_run[2] = {};
   int run_frames[2] = {};
   int motion_frames[2] = {};
+  // Of those with a run in: how far he turned toward the line, summed frame
+  // by frame, in sub-state 1 and from its end to the strike.
+  double turn_in_run[2] = {};
+  double turn_in_motion[2] = {};
+  // Touches in a clearance state that were the ball bouncing off him, not
+  // his strike ([0] chosen, [1] first-time): counted apart from the
+  // clearances.
+  int deflected[2] = {};
   // Where the run to a loose ball (state 27, sub-state 2) went, in open
   // play: state << 16 | sub-state, counted in his own half [0] and in the
   // other half [1].

@@ -418,3 +418,107 @@ TEST(ClearanceRunIn, TheKickerTurnsTheSameWayAtBothRates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A defender in his own half with the ball at his feet clears it (the
+// computer's ball player chose the hard clearance): he runs onto his own
+// ball in the run of state 10 (sub-state 1) and kicks it. How long that run
+// lasts, how far it turns him toward the near touch line (summed frame by
+// frame), his facing at the strike and the time to it are the same at both
+// rates, whether he stands on the ball, runs with it at his feet or has
+// knocked it on ahead of him.
+struct OwnBallCase {
+  const char* name;
+  float z;                // his place across the pitch (x is -5000), on the -z side
+  std::uint16_t facing;   // the near line lies at 0x4000
+  std::int32_t speed;     // his and the ball's
+  float lead;             // how far ahead of him his ball runs
+};
+
+struct OwnBallStrike {
+  bool struck = false;
+  int frames = 0;
+  double run_turn = 0.0;  // degrees toward the line, summed frame by frame in the run
+  double facing_out = 0.0;
+  int run_frames = 0;
+};
+
+OwnBallStrike run_onto_own_ball(const OwnBallCase& c, int fps_kind, std::uint32_t seed) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario(seed, fps_kind);
+  for (std::uint8_t id = 1; id <= 22; ++id)
+    if (id != kDefender) kvtest::place_scenario_player({.id = id, .x = 12000.0f, .z = (id - 11.5f) * 300.0f});
+  MatchPlayer& p = kvtest::place_scenario_player(
+      {.id = kDefender, .x = -5000.0f, .z = c.z, .facing = c.facing, .action_state = 10, .sub_state = 0});
+  p.attack_angle = kUpThePitch;
+  p.control_kind = 2;
+  p.speed = c.speed;
+  p.move_angle = c.facing;
+  const auto lead = static_cast<std::int32_t>(c.lead);
+  kvtest::place_moving_ball(p.x + static_cast<float>(dir_step_x(c.facing, lead)), kBallRestHeight,
+                            p.z + static_cast<float>(dir_step_z(c.facing, lead)), c.facing, c.speed);
+  g_ball_play.touch_ids[0] = kDefender;
+  g_ball_play.ball_owner = kDefender;
+  g_loose_ball.frames_since_touch = 20.0f;
+  g_active_player_pair[0].active = kDefender;
+  kvtest::refresh_player_geometry();
+  OwnBallStrike s;
+  std::uint16_t last = p.facing;
+  const float speed0 = g_ball.m.speed;
+  for (int f = 0; f < 3 * g_sim_rate.sim_fps; ++f) {
+    kvtest::run_scenario_frames(1);
+    const int turn = static_cast<std::int16_t>(static_cast<std::uint16_t>(p.facing - last));
+    last = p.facing;
+    if (p.action_state == kActFirstTimeKick && p.sub_state == 1) {
+      s.run_turn += turn * 360.0 / 65536.0;
+      ++s.run_frames;
+    }
+    if (g_ball.m.speed > speed0 + 4096 && g_ball.state != kBallDeflected) {
+      s.struck = true;
+      s.frames = f + 1;
+      s.facing_out = degrees_toward_line(p.facing, p.z);
+      break;
+    }
+  }
+  kvtest::reset_motion_world();
+  return s;
+}
+
+TEST(ClearanceRunIn, TheRunOntoHisOwnBallTurnsTheSameWayAtBothRates) {
+  const OwnBallCase cases[] = {
+      {"standing, facing the line", -5000.0f, 0x3000, 0, 70.0f},
+      {"jogging along the line", -6500.0f, 0x1800, 3000, 70.0f},
+      {"running up the pitch", -3000.0f, 0x0400, 5500, 70.0f},
+      {"running at the line", -5500.0f, 0x3800, 5000, 70.0f},
+      {"knocked on up the line", -6500.0f, 0x1000, 4500, 400.0f},
+      {"knocked on toward the line", -4500.0f, 0x3000, 4500, 400.0f},
+      {"knocked on across, slow", -3500.0f, 0x4800, 3000, 350.0f},
+  };
+  constexpr int kSeeds = 8;
+  for (const OwnBallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    double turn[2] = {}, facing[2] = {}, seconds[2] = {}, run_seconds[2] = {};
+    int struck[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        const OwnBallStrike s = run_onto_own_ball(c, kRates[k].fps_kind, seed * 104729);
+        if (!s.struck) continue;
+        ++struck[k];
+        turn[k] += s.run_turn;
+        run_seconds[k] += s.run_frames / (k == 0 ? 60.0 : 50.0);
+        facing[k] += s.facing_out;
+        seconds[k] += s.frames / (k == 0 ? 60.0 : 50.0);
+      }
+    }
+    ASSERT_EQ(struck[0], kSeeds) << "60 Hz: no clearance";
+    ASSERT_EQ(struck[1], kSeeds) << "50 Hz: no clearance";
+    EXPECT_NEAR(run_seconds[0] / kSeeds, run_seconds[1] / kSeeds, 0.04) << "time in the run onto his ball";
+    EXPECT_NEAR(turn[0] / kSeeds, turn[1] / kSeeds, 1.0) << "turn toward the line in the run, 60 Hz against 50 Hz";
+    EXPECT_NEAR(facing[0] / kSeeds, facing[1] / kSeeds, 4.0) << "facing toward the line at the strike";
+    EXPECT_NEAR(seconds[0] / kSeeds, seconds[1] / kSeeds, 0.05) << "time from the entry to the strike";
+  }
+}
+
+}  // namespace
