@@ -453,7 +453,9 @@ void MatchObserver::count_situation() {
   if (situation != last_situation_ && situation == kSituationGoal && g_match_flow.goal_credit_own)
     report_.teams[g_match_flow.scoring_team & 1].own_goals += 1;
   if (last_situation_ == kSituationThrowIn && situation == kSituationOpenPlay) {
-    last_throw_in_frame_ = g_match_frame.frame_counter;
+    // The observer's own count: play sets the match frame counter back (the
+    // offside restart, a change of who drives the taker).
+    last_throw_in_at_ = report_.frames;
     last_thrower_ = g_match_flow.restart_taker;
   }
   last_situation_ = situation;
@@ -483,7 +485,7 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
     const std::uint32_t now = g_match_frame.frame_counter;
     if (last_meet_id_ != last_toucher_ || now - last_meet_frame_ > static_cast<std::uint32_t>(report_.rate))
       report_.throw_ins_carried_untouched += 1;
-    if (last_throw_in_frame_ != 0 && now - last_throw_in_frame_ <= static_cast<std::uint32_t>(10 * report_.rate))
+    if (last_thrower_ != 0 && report_.frames - last_throw_in_at_ <= static_cast<std::uint64_t>(10 * report_.rate))
       report_.throw_ins_carried_after_throw_in += 1;
     if (carry_trace_) append_carry_trace(now);
   }
@@ -628,10 +630,11 @@ void MatchObserver::note_launch() {
 
 void MatchObserver::append_carry_trace(std::uint32_t now) {
   char line[400];
+  const unsigned throw_in_before = last_thrower_ != 0 ? static_cast<unsigned>(report_.frames - last_throw_in_at_) : 0u;
   std::snprintf(line, sizeof line,
-                "carried out: frame %u player %u, last touched the ball on frame %u; the throw-in before taken on "
-                "frame %u by %u\n",
-                now, last_toucher_, last_meet_id_ == last_toucher_ ? last_meet_frame_ : 0u, last_throw_in_frame_,
+                "carried out: frame %u player %u, last touched the ball on frame %u; the throw-in before taken %u "
+                "frames earlier by %u\n",
+                now, last_toucher_, last_meet_id_ == last_toucher_ ? last_meet_frame_ : 0u, throw_in_before,
                 last_thrower_);
   report_.carry_trace += line;
   // The latest ball sent off by anybody: who, from which state into which,

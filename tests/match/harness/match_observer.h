@@ -584,9 +584,9 @@ class MatchObserver {
   // The frame of the newest toucher's latest touch, and who he was.
   std::uint32_t last_meet_frame_ = 0;
   std::uint8_t last_meet_id_ = 0;
-  // The frame the latest throw-in was taken (play went on from it) and its
-  // thrower.
-  std::uint32_t last_throw_in_frame_ = 0;
+  // When the latest throw-in was taken (play went on from it), in observed
+  // frames, and its thrower (0 before the first).
+  std::uint64_t last_throw_in_at_ = 0;
   std::uint8_t last_thrower_ = 0;
   std::uint8_t last_retouch_lock_ = 0;
   std::int32_t last_ball_speed_ = 0;

@@ -44,11 +44,11 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
     int after_throw_in = 0;
     unsigned frame = 0, player = 0;
     while (std::getline(in, line)) {
-      unsigned touched = 0, thrown = 0, thrower = 0;
+      unsigned touched = 0, earlier = 0, thrower = 0;
       if (std::sscanf(line.c_str(),
                       "carried out: frame %u player %u, last touched the ball on frame %u; the throw-in before taken "
-                      "on frame %u by %u",
-                      &frame, &player, &touched, &thrown, &thrower) == 5) {
+                      "%u frames earlier by %u",
+                      &frame, &player, &touched, &earlier, &thrower) == 5) {
         if (headers > 0) {
           EXPECT_GT(frames_under_header, 0) << "header " << headers;
         }
@@ -56,12 +56,14 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
         frames_under_header = 0;
         EXPECT_LE(touched, frame);
         if (frame - touched > static_cast<unsigned>(rate)) ++untouched;
-        // The throw-in before it (frame 0: none yet) was taken earlier.
-        EXPECT_LE(thrown, frame);
-        if (thrown != 0) {
-          EXPECT_GE(thrower, 1u) << line;
+        // The throw-in before it (thrower 0: none yet) was taken earlier,
+        // however the match's frame counter was set back in between.
+        if (thrower != 0) {
+          EXPECT_GT(earlier, 0u) << line;
           EXPECT_LE(thrower, 22u) << line;
-          if (frame - thrown <= 10u * static_cast<unsigned>(rate)) ++after_throw_in;
+          if (earlier <= 10u * static_cast<unsigned>(rate)) ++after_throw_in;
+        } else {
+          EXPECT_EQ(earlier, 0u) << line;
         }
         continue;
       }
