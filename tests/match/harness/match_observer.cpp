@@ -13,6 +13,7 @@
 #include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -453,7 +454,9 @@ void MatchObserver::count_situation() {
   if (situation != last_situation_ && situation == kSituationGoal && g_match_flow.goal_credit_own)
     report_.teams[g_match_flow.scoring_team & 1].own_goals += 1;
   if (last_situation_ == kSituationThrowIn && situation == kSituationOpenPlay) {
-    last_throw_in_frame_ = g_match_frame.frame_counter;
+    // The observer's own count: play sets the match frame counter back (the
+    // offside restart, a change of who drives the taker).
+    last_throw_in_at_ = report_.frames;
     last_thrower_ = g_match_flow.restart_taker;
   }
   last_situation_ = situation;
@@ -489,8 +492,10 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
     }
     if (last_meet_id_ != last_toucher_ || now - last_meet_frame_ > static_cast<std::uint32_t>(report_.rate))
       report_.throw_ins_carried_untouched += 1;
-    if (last_throw_in_frame_ != 0 && now - last_throw_in_frame_ <= static_cast<std::uint32_t>(10 * report_.rate))
+    if (last_thrower_ != 0 && report_.frames - last_throw_in_at_ <= static_cast<std::uint64_t>(10 * report_.rate))
       report_.throw_ins_carried_after_throw_in += 1;
+    if (stand_push_id_ == last_toucher_ && report_.frames - stand_push_at_ < kCarryTraceFrames)
+      report_.throw_ins_carried_from_stand += 1;
     if (carry_trace_) append_carry_trace(now);
   }
   if (row == 0 && kind == kOutByControl && control_trace_) append_control_trace(g_match_frame.frame_counter);
@@ -634,10 +639,11 @@ void MatchObserver::note_launch() {
 
 void MatchObserver::append_carry_trace(std::uint32_t now) {
   char line[400];
+  const unsigned throw_in_before = last_thrower_ != 0 ? static_cast<unsigned>(report_.frames - last_throw_in_at_) : 0u;
   std::snprintf(line, sizeof line,
-                "carried out: frame %u player %u, last touched the ball on frame %u; the throw-in before taken on "
-                "frame %u by %u\n",
-                now, last_toucher_, last_meet_id_ == last_toucher_ ? last_meet_frame_ : 0u, last_throw_in_frame_,
+                "carried out: frame %u player %u, last touched the ball on frame %u; the throw-in before taken %u "
+                "frames earlier by %u\n",
+                now, last_toucher_, last_meet_id_ == last_toucher_ ? last_meet_frame_ : 0u, throw_in_before,
                 last_thrower_);
   report_.carry_trace += line;
   // The latest ball sent off by anybody: who, from which state into which,
@@ -734,6 +740,17 @@ void MatchObserver::count_touches() {
     if (is_player_id(play.ball_owner) && play.ball_owner <= 22) {
       const MatchPlayer& owner = player_by_id(play.ball_owner);
       open_play_owner_on_run_ = owner.ai_task == kTaskCarry && owner.ai_subtask == kCarryPlannedRun;
+      // The man on the ball sets off from a stand with the long push.
+      if (owner_state_before_ == kActStand && owner.action_state == kActRunWithBall &&
+          (owner.sub_state == sub_code(RunWithBallStep::kLongPushSetUp) ||
+           owner.sub_state == sub_code(RunWithBallStep::kLongPush)) && owner.id == owner_before_) {
+        stand_push_id_ = owner.id;
+        stand_push_at_ = report_.frames;
+      }
+      owner_before_ = owner.id;
+      owner_state_before_ = owner.action_state;
+    } else {
+      owner_before_ = 0;
     }
     // A touch this frame: the ball was sped up, or a fresh re-touch lock
     // was set (every push and running touch sets one).
@@ -1355,7 +1372,7 @@ std::string format_kick_off_places(const MatchReport& r) {
 
 std::string format_report(const MatchReport& r) {
   std::string out;
-  char line[160];
+  char line[256];
   auto row = [&](const char* name, long long a, long long b) {
     std::snprintf(line, sizeof line, "%-22s %10lld %10lld\n", name, a, b);
     out += line;
@@ -1427,9 +1444,10 @@ std::string format_report(const MatchReport& r) {
     out += line;
   }
   std::snprintf(line, sizeof line,
-                "%-22s %10d (on a planned dribble run %d, not touched for a second %d, within 10 s of a throw-in %d)\n",
+                "%-22s %10d (on a planned dribble run %d, not touched for a second %d, within 10 s of a throw-in %d, "
+                "set off from a stand in his last 90 frames %d)\n",
                 "throw-ins carried out", r.throw_ins_carried, r.throw_ins_carried_on_run, r.throw_ins_carried_untouched,
-                r.throw_ins_carried_after_throw_in);
+                r.throw_ins_carried_after_throw_in, r.throw_ins_carried_from_stand);
   out += line;
   const double rate = static_cast<double>(r.rate);
   std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d, to frame %llu)\n", "longest stall",

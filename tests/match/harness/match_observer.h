@@ -277,6 +277,10 @@ struct MatchReport {
   // Of the carried-out throw-ins, those carried out within 10 s of the
   // throw-in before them being taken.
   int throw_ins_carried_after_throw_in = 0;
+  // Of the carried-out throw-ins, those whose carrier set off with the ball
+  // from a stand (state 0 into the long push of the run) in the last 90
+  // frames before it went out, the frames the carry trace lists.
+  int throw_ins_carried_from_stand = 0;
   // With the carry trace on: per carried-out throw-in, the carrier's last
   // frames on the ball, one line a frame.
   std::string carry_trace;
@@ -590,9 +594,15 @@ class MatchObserver {
   // The frame of the newest toucher's latest touch, and who he was.
   std::uint32_t last_meet_frame_ = 0;
   std::uint8_t last_meet_id_ = 0;
-  // The frame the latest throw-in was taken (play went on from it) and its
-  // thrower.
-  std::uint32_t last_throw_in_frame_ = 0;
+  // When the latest throw-in was taken (play went on from it), in observed
+  // frames, and its thrower (0 before the first).
+  std::uint64_t last_throw_in_at_ = 0;
+  // The man on the ball last frame and his state then; the latest man on the
+  // ball who set off from a stand with the long push, and when.
+  std::uint8_t owner_before_ = 0;
+  std::uint8_t owner_state_before_ = 0;
+  std::uint8_t stand_push_id_ = 0;
+  std::uint64_t stand_push_at_ = 0;
   std::uint8_t last_thrower_ = 0;
   std::uint8_t last_retouch_lock_ = 0;
   std::int32_t last_ball_speed_ = 0;

@@ -41,27 +41,31 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
     std::istringstream in(traced.carry_trace);
     std::string line;
     int headers = 0, frames_under_header = 0, untouched = 0, on_task = 0, touch_lines = 0, own_touch_lines = 0;
-    int after_throw_in = 0;
-    unsigned frame = 0, player = 0;
+    int after_throw_in = 0, from_stand = 0;
+    bool stand_seen = false;
+    unsigned frame = 0, player = 0, stand_frame = 0;
     while (std::getline(in, line)) {
-      unsigned touched = 0, thrown = 0, thrower = 0;
+      unsigned touched = 0, earlier = 0, thrower = 0;
       if (std::sscanf(line.c_str(),
                       "carried out: frame %u player %u, last touched the ball on frame %u; the throw-in before taken "
-                      "on frame %u by %u",
-                      &frame, &player, &touched, &thrown, &thrower) == 5) {
+                      "%u frames earlier by %u",
+                      &frame, &player, &touched, &earlier, &thrower) == 5) {
         if (headers > 0) {
           EXPECT_GT(frames_under_header, 0) << "header " << headers;
         }
         ++headers;
         frames_under_header = 0;
+        stand_seen = false;
         EXPECT_LE(touched, frame);
         if (frame - touched > static_cast<unsigned>(rate)) ++untouched;
-        // The throw-in before it (frame 0: none yet) was taken earlier.
-        EXPECT_LE(thrown, frame);
-        if (thrown != 0) {
-          EXPECT_GE(thrower, 1u) << line;
+        // The throw-in before it (thrower 0: none yet) was taken earlier,
+        // however the match's frame counter was set back in between.
+        if (thrower != 0) {
+          EXPECT_GT(earlier, 0u) << line;
           EXPECT_LE(thrower, 22u) << line;
-          if (frame - thrown <= 10u * static_cast<unsigned>(rate)) ++after_throw_in;
+          if (earlier <= 10u * static_cast<unsigned>(rate)) ++after_throw_in;
+        } else {
+          EXPECT_EQ(earlier, 0u) << line;
         }
         continue;
       }
@@ -94,6 +98,17 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
       ASSERT_EQ(std::sscanf(line.c_str() + bar, "| task %d/%u run %u lw %x", &task, &sub, &run, &wanted), 4) << line;
       if (task > 0) ++on_task;
       ++frames_under_header;
+      // He set off from a stand on the ball: a frame in state 0 and the next
+      // one in the long push of the run (state 1, sub-state 55 or 56).
+      unsigned state = 0, step = 0;
+      ASSERT_EQ(std::sscanf(line.c_str() + line.find(" st "), " st %u/%u", &state, &step), 2) << line;
+      if (stand_seen && f == stand_frame + 1 && state == 1 && (step == 55 || step == 56)) {
+        ++from_stand;
+        stand_seen = false;
+      } else {
+        stand_seen = state == 0;
+        stand_frame = f;
+      }
     }
     EXPECT_GT(frames_under_header, 0);
     // The carriers are computer players: some of their frames are on a task.
@@ -106,6 +121,9 @@ TEST(CarriedOutTrace, ListsEveryCarriedOutThrowInWithoutMovingPlay) {
     EXPECT_EQ(untouched, traced.throw_ins_carried_untouched);
     EXPECT_EQ(after_throw_in, traced.throw_ins_carried_after_throw_in);
     EXPECT_EQ(traced.throw_ins_carried_after_throw_in, plain.throw_ins_carried_after_throw_in);
+    EXPECT_EQ(from_stand, traced.throw_ins_carried_from_stand);
+    EXPECT_LE(traced.throw_ins_carried_from_stand, traced.throw_ins_carried);
+    EXPECT_EQ(traced.throw_ins_carried_from_stand, plain.throw_ins_carried_from_stand);
   }
 }
 
