@@ -484,12 +484,6 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
     report_.throw_ins_carried += 1;
     if (open_play_owner_ == last_toucher_ && open_play_owner_on_run_) report_.throw_ins_carried_on_run += 1;
     const std::uint32_t now = g_match_frame.frame_counter;
-    // The frame counter starts again at some restarts: a throw-in counted
-    // before that is no throw-in before this one.
-    if (last_throw_in_frame_ > now) {
-      last_throw_in_frame_ = 0;
-      last_thrower_ = 0;
-    }
     if (last_meet_id_ != last_toucher_ || now - last_meet_frame_ > static_cast<std::uint32_t>(report_.rate))
       report_.throw_ins_carried_untouched += 1;
     if (last_thrower_ != 0 && report_.frames - last_throw_in_at_ <= static_cast<std::uint64_t>(10 * report_.rate))
