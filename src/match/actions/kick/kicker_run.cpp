@@ -13,7 +13,6 @@
 #include "match/actions/receive/contest_point.h"
 #include "match/actions/receive/loose_ball_chase.h"
 #include "match/actions/receive/receive_fields.h"
-#include "match/actions/receive/receiver_local.h"
 #include "match/actions/receive/touch_services.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
@@ -130,10 +129,10 @@ void run_to_ball_step(MatchPlayer* p, float dx, float dz, int touch_kind, std::i
     if (MotionPlayer* mp = mp_of(p)) mp->blend_frames = 0;
     if (dist_sq_to_opposing_active(p) < kCloseOpponentSq) {
       dribble_locomotion(p, T, p->ball_angle, 256 * dist, dist);
-    } else if (receiver_local::can_carry_ball(p)) {
-      // The carry step's test: a motion that may be broken off gives way to
-      // the turn on the spot toward the ball, which brakes him; any other
-      // (a run loop at his top speed) plays on at his pace.
+    } else {
+      // The ball is still on its way to the point, not at his feet, so no
+      // carry step is taken: he turns on the spot toward it, which brakes
+      // him by 1,024 a frame, never halting him.
       turn_on_spot(p, p->ball_angle, 1);
     }
     hand_over_on_ball(p);

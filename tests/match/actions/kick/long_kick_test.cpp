@@ -1,3 +1,15 @@
+  struct Case {
+    const char* name;
+    std::uint16_t motion;
+    std::int32_t speed;
+    float ahead;  // the meeting point straight ahead of him
+    float ball_z;  // where the ball is beside his line
+    std::uint16_t motion_after;
+    std::int32_t speed_after;
+  };
+  const Case cases[] = {{"top-speed run loop, the point 420 ahead", 17, 8142, 420.0f, 0.0f, 0, 8142 - 1024},
+                        {"standing motion at a jog, the point 200 ahead", 0, 3000, 200.0f, 0.0f, 0, 3000 - 1024},
+                        {"top-speed run loop, the ball off his side", 17, 8142, 420.0f, 1200.0f, 899, 8142}};
 // Where a long kick or clearance goes, and when a kicker's run to the ball
 // is given up.
 #include <gtest/gtest.h>
@@ -193,21 +205,23 @@ TEST(KickerRun, TheSprintInIsAFullRunForTheComputerBelowSkillTwo) {
 }
 
 // A kicker whose point of meeting a high ball comes within his motion's reach
-// takes no stride to it: a man in his top-speed run loop, which may not be
-// broken off, runs on at his pace; a man in a motion that may be broken off
-// turns on the spot toward the ball, braking by 1,024 a frame. Neither stops
-// dead, at either rate.
+// takes no stride to it: with the ball ahead he stands and brakes by 1,024 a
+// frame, from his top-speed run loop as from a jog; with the ball well off
+// his side he starts the turn on the spot toward it at his pace. He never
+// stops dead, at either rate.
 TEST(KickerRun, AMeetingPointWithinReachNeverStopsHimDead) {
   struct Case {
     const char* name;
     std::uint16_t motion;
     std::int32_t speed;
-    float ahead;  // the meeting point straight ahead of him
+    float ahead;   // the meeting point straight ahead of him
+    float ball_z;  // where the ball is beside his line
     std::uint16_t motion_after;
     std::int32_t speed_after;
   };
-  const Case cases[] = {{"top-speed run loop, the point 420 ahead", 17, 8142, 420.0f, 17, 8142},
-                        {"standing motion at a jog, the point 200 ahead", 0, 3000, 200.0f, 0, 3000 - 1024}};
+  const Case cases[] = {{"top-speed run loop, the ball ahead", 17, 8142, 420.0f, 0.0f, 0, 8142 - 1024},
+                        {"standing motion at a jog, the ball ahead", 0, 3000, 200.0f, 0.0f, 0, 3000 - 1024},
+                        {"top-speed run loop, the ball off his side", 17, 8142, 420.0f, 1200.0f, 899, 8142}};
   for (int rate = 0; rate < 2; ++rate) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << " at rate " << rate);
@@ -215,7 +229,7 @@ TEST(KickerRun, AMeetingPointWithinReachNeverStopsHimDead) {
       kvtest::register_catalogue_base_banks();
       kvtest::reset_scenario(5, rate);
       // The ball high in the air well ahead, dropping toward the point.
-      kvtest::place_moving_ball(c.ahead, -1200.0f, 0.0f, 0x8000, 2048);
+      kvtest::place_moving_ball(c.ahead, -1200.0f, c.ball_z, 0x8000, 2048);
       simulate_ball_frames(prediction_length());
       g_loose_ball.frames_since_touch = 120.0f;
       MatchPlayer& p = kvtest::place_scenario_player(
