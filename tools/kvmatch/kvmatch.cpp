@@ -35,7 +35,9 @@
 // state changes.
 // --aerial 1 follows every high ball in open play from the touch that sent
 // it up to where it drops to head height and lists the two men of each team
-// nearest it (where they stood at the kick and at the drop, their states);
+// nearest it (where they stood at the kick and at the drop, their states),
+// and lists every man who stopped from faster than the full run within 12
+// frames out of the jump or volley states (counting those who did it in one);
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
 // 200 frames from FRAME; with --keepers 1 instead, a keeper ID (1 or 12)
 // with his motion, his distance from his own goal line and the ball's height;

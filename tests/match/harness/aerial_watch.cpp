@@ -344,6 +344,47 @@ struct DuelList {
   }
 };
 
+// Men who stop from faster than the full run within 12 frames; those who
+// came into the stop from the jump or volley states are listed with the
+// states and motions of those frames, and those among them who fell from
+// that pace to a stand in a single frame are counted apart.
+struct DeadStops {
+  static constexpr int kSpan = 12;
+  struct Frame {
+    std::int32_t speed = 0;
+    std::uint8_t state = 0;
+    std::uint16_t sub = 0, motion = 0;
+  };
+  Frame past[23][kSpan] = {};
+  std::uint32_t last_stop[23] = {};
+  int stops = 0, from_air_states = 0, in_one_frame = 0;
+  static bool air_state(std::uint8_t s) { return s >= kActJumpPlay && s <= kActVolleyClear; }
+  void step(std::uint32_t frame, bool playing) {
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      const MatchPlayer& m = player_by_id(id);
+      const MotionPlayer* mp = motion_player_of(m);
+      Frame* f = past[id];
+      for (int i = kSpan - 1; i > 0; --i) f[i] = f[i - 1];
+      f[0] = Frame{m.speed, m.action_state, m.sub_state, static_cast<std::uint16_t>(mp ? mp->motion_id : 0)};
+      if (!playing || m.speed >= 513 || (last_stop[id] != 0 && frame - last_stop[id] < 60)) continue;
+      int fast = -1;
+      for (int i = 1; i < kSpan; ++i)
+        if (f[i].speed > 6400) fast = i;
+      if (fast < 0) continue;
+      last_stop[id] = frame;
+      ++stops;
+      bool air = false;
+      for (int i = 0; i <= fast; ++i) air = air || air_state(f[i].state);
+      if (!air) continue;
+      ++from_air_states;
+      if (f[1].speed > 6400 && air_state(f[1].state)) ++in_one_frame;
+      std::printf("dead-stop: F%u p%u:", frame, id);
+      for (int i = fast; i >= 0; --i) std::printf(" %u.%u/m%u/%d", f[i].state, f[i].sub, f[i].motion, f[i].speed);
+      std::printf("\n");
+    }
+  }
+};
+
 }  // namespace
 
 MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follow_from, std::uint8_t follow_id) {
@@ -353,6 +394,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   LostHeadPoints lost;
   ContestTally contests;
   DuelList duels;
+  DeadStops dead_stops;
   std::uint32_t frame = 0;
   std::uint8_t last_toucher = 255;
   float last_since = 1e9f;
@@ -365,6 +407,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
     last_since = g_loose_ball.frames_since_touch;
     last_toucher = toucher;
     duels.step(frame, in_play());
+    dead_stops.step(frame, in_play());
     if (!in_play()) {
       if (h.on) finish(h, frame, "stopped", 255);
       h.on = false;
@@ -414,6 +457,8 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   std::printf("contested high balls %d: no man up %d, one %d, two or more %d; the men within reach kept out:\n",
               contests.balls, contests.by_jumps[0], contests.by_jumps[1], contests.by_jumps[2]);
   for (const auto& [why, n] : contests.kept_out) std::printf("  %4d %s\n", n, why.c_str());
+  std::printf("stops from above the full run %d; from the jump or volley states %d, %d of them in one frame\n",
+              dead_stops.stops, dead_stops.from_air_states, dead_stops.in_one_frame);
   std::printf("aerial duels by their first touch:\n");
   for (const auto& [kind, n] : duels.first_touches) std::printf("  %4d %s\n", n, kind.c_str());
   // Seconds, so that the two rates compare.

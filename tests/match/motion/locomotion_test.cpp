@@ -228,6 +228,7 @@ TEST_P(LocomotionTest, ASprinterBendsHisRunUnlessHisBodyIsTurnedOffHisLine) {
   };
   // 5880: the angle of a point 600 ahead and 380 to his side.
   const Case cases[] = {{"sprinting straight, the point 380 to his side", 18, 0, 5880, false},
+                        {"in the top-speed loop, straight, the point 380 to his side", 17, 0, 5880, false},
                         {"in the run loop, straight, the point 380 to his side", 692, 0, 5880, false},
                         {"in the run loop, his body 48 degrees off his line", 692, 0x2200, 0x4c00, true}};
   for (const Case& c : cases) {

@@ -130,7 +130,10 @@ void run_to_ball_step(MatchPlayer* p, float dx, float dz, int touch_kind, std::i
     if (dist_sq_to_opposing_active(p) < kCloseOpponentSq) {
       dribble_locomotion(p, T, p->ball_angle, 256 * dist, dist);
     } else {
-      carry_ball_step(p, 0);
+      // The ball is still on its way to the point, not at his feet, so no
+      // carry step is taken: he turns on the spot toward it, which brakes
+      // him by 1,024 a frame, never halting him.
+      turn_on_spot(p, p->ball_angle, 1);
     }
     hand_over_on_ball(p);
     return;

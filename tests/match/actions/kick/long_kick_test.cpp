@@ -1,3 +1,15 @@
+  struct Case {
+    const char* name;
+    std::uint16_t motion;
+    std::int32_t speed;
+    float ahead;  // the meeting point straight ahead of him
+    float ball_z;  // where the ball is beside his line
+    std::uint16_t motion_after;
+    std::int32_t speed_after;
+  };
+  const Case cases[] = {{"top-speed run loop, the point 420 ahead", 17, 8142, 420.0f, 0.0f, 0, 8142 - 1024},
+                        {"standing motion at a jog, the point 200 ahead", 0, 3000, 200.0f, 0.0f, 0, 3000 - 1024},
+                        {"top-speed run loop, the ball off his side", 17, 8142, 420.0f, 1200.0f, 899, 8142}};
 // Where a long kick or clearance goes, and when a kicker's run to the ball
 // is given up.
 #include <gtest/gtest.h>
@@ -5,9 +17,11 @@
 #include <algorithm>
 
 #include "match/actions/kick/kick_reach.h"
+#include "match/actions/shared/ball_views.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
@@ -185,6 +199,60 @@ TEST(KickerRun, TheSprintInIsAFullRunForTheComputerBelowSkillTwo) {
       }
       EXPECT_EQ(sprint_motion, c.sprints);
       EXPECT_EQ(fastest > 6656, c.sprints) << fastest;
+    }
+  }
+  kvtest::reset_motion_world();
+}
+
+// A kicker whose point of meeting a high ball comes within his motion's reach
+// takes no stride to it: with the ball ahead he stands and brakes by 1,024 a
+// frame, from his top-speed run loop as from a jog; with the ball well off
+// his side he starts the turn on the spot toward it at his pace. He never
+// stops dead, at either rate.
+TEST(KickerRun, AMeetingPointWithinReachNeverStopsHimDead) {
+  struct Case {
+    const char* name;
+    std::uint16_t motion;
+    std::int32_t speed;
+    float ahead;   // the meeting point straight ahead of him
+    float ball_z;  // where the ball is beside his line
+    std::uint16_t motion_after;
+    std::int32_t speed_after;
+  };
+  const Case cases[] = {{"top-speed run loop, the ball ahead", 17, 8142, 420.0f, 0.0f, 0, 8142 - 1024},
+                        {"standing motion at a jog, the ball ahead", 0, 3000, 200.0f, 0.0f, 0, 3000 - 1024},
+                        {"top-speed run loop, the ball off his side", 17, 8142, 420.0f, 1200.0f, 899, 8142}};
+  for (int rate = 0; rate < 2; ++rate) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at rate " << rate);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      kvtest::reset_scenario(5, rate);
+      // The ball high in the air well ahead, dropping toward the point.
+      kvtest::place_moving_ball(c.ahead, -1200.0f, c.ball_z, 0x8000, 2048);
+      simulate_ball_frames(prediction_length());
+      g_loose_ball.frames_since_touch = 120.0f;
+      MatchPlayer& p = kvtest::place_scenario_player(
+          {.id = kMidfielder, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = c.speed, .motion = c.motion, .action_state = 37});
+      p.control_kind = 1;
+      p.move_angle = 0;
+      p.top_speed = 8142;
+      g_active_player_pair[0] = {.active = kMidfielder, .second = 255};
+      kvtest::refresh_player_geometry();
+      PlayerBallView* view = player_ball_view(&p);
+      ASSERT_NE(view, nullptr);
+      *view = PlayerBallView{};
+      view->state = 0;
+      view->own_x = c.ahead;
+      view->own_height = -544.0f;
+      view->own_z = 0.0f;
+      view->own_frames = 30;
+      view->stamp = g_match_frame.frame_counter;
+      advance_motion(motion_player_of(p));  // a frame into his motion
+      run_to_ball_step(&p, 0.0f, 0.0f, 7, -544);
+      EXPECT_EQ(motion_player_of(p)->motion_id, c.motion_after);
+      EXPECT_EQ(p.speed, c.speed_after);
+      EXPECT_EQ(p.action_state, 37);
     }
   }
   kvtest::reset_motion_world();
