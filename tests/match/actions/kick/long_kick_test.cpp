@@ -1,15 +1,3 @@
-  struct Case {
-    const char* name;
-    std::uint16_t motion;
-    std::int32_t speed;
-    float ahead;  // the meeting point straight ahead of him
-    float ball_z;  // where the ball is beside his line
-    std::uint16_t motion_after;
-    std::int32_t speed_after;
-  };
-  const Case cases[] = {{"top-speed run loop, the point 420 ahead", 17, 8142, 420.0f, 0.0f, 0, 8142 - 1024},
-                        {"standing motion at a jog, the point 200 ahead", 0, 3000, 200.0f, 0.0f, 0, 3000 - 1024},
-                        {"top-speed run loop, the ball off his side", 17, 8142, 420.0f, 1200.0f, 899, 8142}};
 // Where a long kick or clearance goes, and when a kicker's run to the ball
 // is given up.
 #include <gtest/gtest.h>
