@@ -356,12 +356,18 @@ double degrees_toward_line(std::uint16_t a, float z) {
   return (z < 0.0f ? off : -off) * 360.0 / 65536.0;
 }
 
-Strike chase_and_clear(const RunInCase& c, int fps_kind, std::uint32_t seed) {
+// A new scenario with the motions loaded and every man but the defender
+// far off at the other end.
+void everyone_else_far_off(std::uint32_t seed, int fps_kind) {
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
   kvtest::reset_scenario(seed, fps_kind);
   for (std::uint8_t id = 1; id <= 22; ++id)
     if (id != kDefender) kvtest::place_scenario_player({.id = id, .x = 12000.0f, .z = (id - 11.5f) * 300.0f});
+}
+
+Strike chase_and_clear(const RunInCase& c, int fps_kind, std::uint32_t seed) {
+  everyone_else_far_off(seed, fps_kind);
   MatchPlayer& p = kvtest::place_scenario_player({.id = kDefender, .x = -6000.0f, .z = c.z, .facing = c.ball_dir});
   p.attack_angle = kUpThePitch;
   p.control_kind = 2;
@@ -445,11 +451,7 @@ struct OwnBallStrike {
 };
 
 OwnBallStrike run_onto_own_ball(const OwnBallCase& c, int fps_kind, std::uint32_t seed) {
-  kvtest::reset_motion_world();
-  kvtest::register_catalogue_base_banks();
-  kvtest::reset_scenario(seed, fps_kind);
-  for (std::uint8_t id = 1; id <= 22; ++id)
-    if (id != kDefender) kvtest::place_scenario_player({.id = id, .x = 12000.0f, .z = (id - 11.5f) * 300.0f});
+  everyone_else_far_off(seed, fps_kind);
   MatchPlayer& p = kvtest::place_scenario_player(
       {.id = kDefender, .x = -5000.0f, .z = c.z, .facing = c.facing, .action_state = 10, .sub_state = 0});
   p.attack_angle = kUpThePitch;

@@ -299,6 +299,29 @@ TEST_P(JumpState, TheComputersAirDecisionsContestAHighBallButNotAPersonsPlayer) 
   }
 }
 
+// A computer header standing just short of where a long ball from -6000
+// comes down to his head (the ball at the given pace and upward speed); the
+// ball's frames to that drop and its x there.
+struct Drop {
+  int frames;
+  float x;
+};
+Drop header_under_a_long_ball(int rate, std::int32_t pace, float upward) {
+  kvtest::reset_motion_world();
+  kvtest::reset_scenario(4711, rate);
+  kvtest::register_catalogue_base_banks();
+  kvtest::place_moving_ball(-6000.0f, -200.0f, 0.0f, 0, pace);
+  g_ball.m.vertical_speed = upward;
+  simulate_ball_frames(prediction_length());
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = 0.0f, .z = 0.0f, .facing = 0x8000});
+  p.control_kind = 1;
+  g_active_player_pair[0] = {.active = kHeader, .second = 255};
+  const int frames = predict_ball_path(static_cast<float>(scale_by_ability(&p, -544)), 0);
+  const float x = g_ball.sim.x;
+  p.x = x - 64.0f;
+  return {frames, x};
+}
+
 // The hand-over to the volley at the jump's entry: he volleys the dropping
 // ball himself when the opponent nearest its drop would need more than 16
 // logic frames beyond the ball's own drop to get there. The lead is counted
@@ -311,19 +334,11 @@ TEST(JumpStateEntry, TheVolleyHandOverLeadsTheOpponentBySixteenFramesAtBothRates
   float expected[2] = {0.0f, 0.0f};
   float frame[2] = {0.0f, 0.0f};
   for (int rate = 0; rate < 2; ++rate) {
-    kvtest::reset_motion_world();
-    kvtest::reset_scenario(4711, rate);
-    kvtest::register_catalogue_base_banks();
-    kvtest::place_moving_ball(-6000.0f, -200.0f, 0.0f, 0, 9000);
-    g_ball.m.vertical_speed = -9000.0f;
-    simulate_ball_frames(prediction_length());
-    MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = 0.0f, .z = 0.0f, .facing = 0x8000});
-    p.control_kind = 1;
-    g_active_player_pair[0] = {.active = kHeader, .second = 255};
     // He stands where the ball comes down to his head.
-    const int drop_frames = predict_ball_path(static_cast<float>(scale_by_ability(&p, -544)), 0);
-    const float drop_x = g_ball.sim.x;
-    p.x = drop_x - 64.0f;
+    const Drop drop = header_under_a_long_ball(rate, 9000, -9000.0f);
+    const int drop_frames = drop.frames;
+    const float drop_x = drop.x;
+    MatchPlayer& p = *player_if_any(kHeader);
     MatchPlayer& q = kvtest::place_scenario_player({.id = kOpponent, .x = drop_x, .z = 0.0f, .facing = 0x8000});
     g_active_player_pair[1] = {.active = kOpponent, .second = 255};
     g_loose_ball.frames_since_touch = 100.0f;
@@ -365,18 +380,10 @@ TEST(JumpStateEntry, TheHandOverReckonsWithTheOpponentNearestTheDrop) {
   for (int rate = 0; rate < 2; ++rate) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << (rate == 0 ? "60 Hz, " : "50 Hz, ") << c.what);
-      kvtest::reset_motion_world();
-      kvtest::reset_scenario(4711, rate);
-      kvtest::register_catalogue_base_banks();
-      kvtest::place_moving_ball(-6000.0f, -200.0f, 0.0f, 0, 14000);
-      g_ball.m.vertical_speed = -12000.0f;
-      simulate_ball_frames(prediction_length());
-      MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = 0.0f, .z = 0.0f, .facing = 0x8000});
-      p.control_kind = 1;
-      g_active_player_pair[0] = {.active = kHeader, .second = 255};
-      const int drop_frames = predict_ball_path(static_cast<float>(scale_by_ability(&p, -544)), 0);
-      const float drop_x = g_ball.sim.x;
-      p.x = drop_x - 64.0f;
+      const Drop drop = header_under_a_long_ball(rate, 14000, -12000.0f);
+      const int drop_frames = drop.frames;
+      const float drop_x = drop.x;
+      MatchPlayer& p = *player_if_any(kHeader);
       // The rest of the other side out of the way, behind the kick.
       for (std::uint8_t id = 12; id <= 22; ++id) player_if_any(id)->x = -12500.0f;
       // Two opponents by the ball where it was kicked, far from its drop.
