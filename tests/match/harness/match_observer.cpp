@@ -1053,6 +1053,9 @@ void MatchObserver::count_attacking() {
   const int wing = std::abs(c.z) > kWingZ ? 1 : 0;
   report_.carrier_place_frames[third][wing] += 1;
   if (!near) report_.alone_place_frames[third][wing] += 1;
+  const std::uint8_t level = std::min<std::uint8_t>(team_attack_level(team), 4);
+  report_.carrier_level_frames[0][level] += 1;
+  if (!near) report_.carrier_level_frames[1][level] += 1;
   if (third == 1 && wing == 1) {
     bool shadow = false;
     for (int id = 1; id <= 22; ++id) {
@@ -1606,6 +1609,17 @@ std::string format_report(const MatchReport& r) {
                   per_cent(r.midwing_shadow_frames[0], r.carrier_place_frames[1][1]),
                   per_cent(r.midwing_shadow_frames[1], r.alone_place_frames[1][1]));
     out += zones + line;
+    std::uint64_t all = 0, alone_all = 0;
+    for (int k = 0; k < 5; ++k) all += r.carrier_level_frames[0][k], alone_all += r.carrier_level_frames[1][k];
+    std::string levels = "carrier by his side's attack level (% all, % alone):";
+    for (int k = 0; k < 5; ++k) {
+      char item[48];
+      std::snprintf(item, sizeof item, " %d:%.0f/%.0f", k,
+                    per_cent(r.carrier_level_frames[0][k], all),
+                    per_cent(r.carrier_level_frames[1][k], alone_all));
+      levels += item;
+    }
+    out += levels + "\n";
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);

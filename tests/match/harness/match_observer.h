@@ -437,6 +437,8 @@ struct MatchReport {
   // the zone code of play as the side without the ball sees it (0..5), and
   // those with a mate in the ball-shadow job (19) near the ball.
   std::uint64_t midwing_zone_frames[2][6] = {};
+  // The carrier's frames, all and alone, by his side's attack level (0..4).
+  std::uint64_t carrier_level_frames[2][5] = {};
   std::uint64_t midwing_shadow_frames[2] = {};
   std::uint64_t alone_support_frames = 0;
   double alone_support_gap_sum[3] = {};
