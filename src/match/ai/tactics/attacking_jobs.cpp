@@ -88,7 +88,7 @@ bool holder_faces(const MatchPlayer* p, std::uint32_t width) {
   return angle_distance(h.facing, bearing_to(&h, p)) < width;
 }
 
-// Job 18 is not given yet; its runner in phase 1 or 4 breaks a run off.
+// A runner in behind (job 18) in phase 1 or 4 near him breaks a run off.
 bool mate_breaks_run(const MatchPlayer* p) {
   const int first = first_id_of_side(p->side & 1);
   for (int id = first; id < first + kPlayersPerSide; ++id) {
@@ -237,7 +237,7 @@ bool take_attacking_job(MatchPlayer* p) {
   if (job != kJobSupport) return false;
   std::uint8_t next = 0;
   if (job34_test(p)) next = kJobFlankCut;
-  else if (job18_test(p)) next = kJobRunInBehind;
+  else if (job18_test(p) || run_in_behind_start_test(p)) next = kJobRunInBehind;
   else if (job33_test(p)) next = kJobRoundMarker;
   else if (job32_test(p)) next = kJobBoxRun;
   else if (job26_test(p)) next = kJobFarSide;

@@ -443,14 +443,12 @@ bool run_in_behind_test(const MatchPlayer* p, int k) {
   }
 }
 
-// It keeps a runner in job 18 going, and it also hands the run to a man in
-// job 8: the run in behind has no analysis naming its runner, so without this
-// nobody would start it and nobody would stand beyond the line for a ball
-// played through.
-bool job18_test(const MatchPlayer* p) {
-  if (!analysis_ready() || (p->job != kJobRunInBehind && p->job != kJobSupport) || !lineup_rating_roll(p) ||
-      !team_has_ball(p))
-    return false;
+namespace {
+
+// Room for one more run: the side's runs beyond its middle (and, for a
+// forward, the opponents' men up near their line) against what its attack
+// level allows; a forward deep in the box makes none.
+bool run_in_behind_room(const MatchPlayer* p) {
   const float s = side_sign(p);
   const int side = p->side & 1;
   const std::uint8_t opponent = static_cast<std::uint8_t>(first_id_of_side(side ^ 1) + 1);
@@ -464,9 +462,16 @@ bool job18_test(const MatchPlayer* p) {
   int n = count_side_runs(p, kJobRunInBehind);
   const int w = count_forwards_near_line(opponent, 1);
   if (w >= 3) n += w - 2;
-  if (n >= c) return false;
-  const std::int32_t chance = rated_g(p) / 2 + 8 * p->run_flags[5] + 4 * p->run_flags[4] + 4 * p->run_flags[6] + 10;
-  if (chance < match_random_below(100)) return false;
+  return n < c;
+}
+
+// Where he stands suits the run for his role: in the goal zone level with
+// or beyond the ball and his target, or wide of the ball inside the box's
+// width; a wide or forward man just behind the ball with a clear way on; a
+// midfielder only while his side's way to goal is open.
+bool run_in_behind_place(const MatchPlayer* p) {
+  const float s = side_sign(p);
+  const int side = p->side & 1;
   const float bx = ball_x(), bz = ball_z();
   const bool goal_zone = zone_of(p) == kZoneGoal;
   if (goal_zone && p->x * s > bx * s - 2048.0f && p->x * s > p->target_x * s + 2048.0f) return true;
@@ -481,6 +486,54 @@ bool job18_test(const MatchPlayer* p) {
   if (g_rule_event.open_lane[side] == 0 || !(tabs(p->z) < kBoxHalfWidth)) return false;
   return player_has_open_run_to_goal(p) || p->x * s > own_mid(p) * s ||
          (nobody_else && tabs(p->x - own_front(p)) < 4096.0f);
+}
+
+// Whether the run in behind goes on for the man: the rating roll, room for
+// the run, his own chance, then his place. Draws from the match stream.
+bool run_in_behind_holds(const MatchPlayer* p) {
+  if (!lineup_rating_roll(p) || !team_has_ball(p) || !run_in_behind_room(p)) return false;
+  const std::int32_t chance = rated_g(p) / 2 + 8 * p->run_flags[5] + 4 * p->run_flags[4] + 4 * p->run_flags[6] + 10;
+  if (chance < match_random_below(100)) return false;
+  return run_in_behind_place(p);
+}
+
+// The men who may be sent on the run in behind: an outfield man of the side
+// in his supporting job, neither its active player nor the man on the ball
+// nor driven by a pad, standing behind the ball, of a role above the backs,
+// with room for the run and a place that suits it (no draw is made here).
+bool may_run_in_behind(const MatchPlayer* q) {
+  if (!player_is_active(q) || q->role <= 9 || q->job != kJobSupport) return false;
+  if (q->id == side_active(q) || q->id == ball_holder() || player_on_pad(q) != 0) return false;
+  if (!(q->x * side_sign(q) < ball_x() * side_sign(q))) return false;
+  return run_in_behind_room(q) && run_in_behind_place(q);
+}
+
+}  // namespace
+
+// The test keeps a runner in job 18 going; for anybody else it is false and
+// draws nothing.
+bool job18_test(const MatchPlayer* p) {
+  if (!analysis_ready() || p->job != kJobRunInBehind) return false;
+  return run_in_behind_holds(p);
+}
+
+// The run in behind has no analysis naming its runner and its own test holds
+// only for a man already on it, so the run is started here, as a side backs
+// up its carrier: by one man at a time, the supporting man nearest the ball
+// from behind it whose place suits the run, and only when the run's own test
+// (with its draws) would keep him on it.
+bool run_in_behind_start_test(const MatchPlayer* p) {
+  if (!analysis_ready() || !team_has_ball(p) || !may_run_in_behind(p)) return false;
+  const int side = p->side & 1;
+  if (count_side_in_job(side, kJobRunInBehind) != 0) return false;
+  const int first = first_id_of_side(side);
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (q.id == p->id || !may_run_in_behind(&q)) continue;
+    // A nearer man, or one as near in an earlier slot, is the one to go.
+    if (q.ball_dist_sq < p->ball_dist_sq || (q.ball_dist_sq == p->ball_dist_sq && q.id < p->id)) return false;
+  }
+  return run_in_behind_holds(p);
 }
 
 void job_run_in_behind(MatchPlayer* p) {

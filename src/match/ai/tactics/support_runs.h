@@ -3,7 +3,8 @@
 //
 // Each job but 38 is held by one player at a time (job 17 by up to four):
 // a holder analysis of the team-AI tick (run_analyses.h) names him, or a
-// test of take_attacking_job gives him the job from job 8, and the job ends
+// test of take_attacking_job gives him the job from job 8 (the run in behind
+// to the supporting man nearest the ball from behind it), and the job ends
 // through end_positioning_job once its own tests say so.
 //   13 job_lane_run       a run toward or beyond the line in one of three
 //                         lanes (0 beyond it, 1 level with the ball, 2 just
@@ -63,12 +64,16 @@ bool job19_candidate_test(const MatchPlayer* player);
 // Job 34's out-to-the-flank tests, k 2 (position bytes 2-4) or 3 (6-8).
 bool flank_cut_test(const MatchPlayer* player, int k);
 
-// The hand-out tests of the box run and the flank cut, and the test of the
-// run in behind, which both hands it to a man in job 8 and keeps its runner
-// going.
+// The hand-out tests of the box run and the flank cut, and the test that
+// keeps a runner in behind going (false for anybody not on that run).
 bool job32_test(const MatchPlayer* player);
 bool job34_test(const MatchPlayer* player);
 bool job18_test(const MatchPlayer* player);
+// Whether a man in job 8 sets off on the run in behind: nobody of his side is
+// on it, he is the supporting man nearest the ball from behind it (roles
+// above the backs, not the active player, the man on the ball or a pad's
+// man), and the run's own test would keep him on it.
+bool run_in_behind_start_test(const MatchPlayer* player);
 
 // Turns the target toward 1024 ahead of the player along his movement,
 // turned by at most an eighth of a turn toward the reverse of his run

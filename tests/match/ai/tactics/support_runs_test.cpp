@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "attack_line_scene.h"
+#include "match/actions/shared/player_geometry.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
@@ -212,7 +213,7 @@ TEST_P(SupportRuns, BoxRunHandOutFollowsTheAttackLevel) {
   }
 }
 
-// A man in job 8 up-field of the ball in the goal zone, well beyond his
+// A man in job 8 just behind the ball in the goal zone, well beyond his
 // attack target, is handed the run in behind when its test holds; a man
 // without a line-up rating never is.
 TEST_P(SupportRuns, RunInBehindIsHandedToASupportMan) {
@@ -226,6 +227,8 @@ TEST_P(SupportRuns, RunInBehindIsHandedToASupportMan) {
       p.role_fitness = static_cast<std::uint8_t>(rating);
       p.zone_code = 4;
       p.target_x = 5000.0f;
+      g_ball.m.x = 9000.0f;
+      update_all_player_geometry();
       g_team_positions.attack_level[0] = 2;
       take_attacking_job(&p);
       if (p.job == 18) ++given;
@@ -234,6 +237,79 @@ TEST_P(SupportRuns, RunInBehindIsHandedToASupportMan) {
     if (rating == 0) EXPECT_EQ(given, 0);
     else EXPECT_GT(given, 0);
   }
+}
+
+// One man at a time sets off on the run in behind: the supporting man
+// nearest the ball from behind it whose place suits the run. A nearer man
+// up-field of the ball, a nearer back, a nearer midfielder while the way to
+// goal is shut and a man farther behind do not go; once the runner has
+// passed the ball his run ends and the next man behind may go; a runner
+// whose side loses the ball ends his run.
+TEST_P(SupportRuns, RunInBehindGoesToTheNearestSupportManBehindTheBall) {
+  struct Man {
+    std::uint8_t id, role;
+    float x, z;
+  };
+  // The ball at (2000, 2000), held by man 2 on it.
+  const Man men[] = {
+      {5, 20, 500.0f, 1500.0f},   // behind the ball, the nearest of those
+      {6, 17, 1000.0f, 4000.0f},  // behind it, farther
+      {8, 21, 2800.0f, 2300.0f},  // nearer, but up-field of the ball
+      {9, 8, 1700.0f, 1800.0f},   // nearest of all, but a back
+      {10, 12, 1600.0f, 2000.0f}, // nearer behind it, but a midfielder
+                                  // while the way to goal is shut
+  };
+  const auto scene = [&] {
+    SetUp();
+    g_ball.m.x = 2000.0f;
+    g_ball.m.z = 2000.0f;
+    kvtest::place_scenario_player({.id = 2, .x = 2000.0f, .z = 2000.0f, .action_state = kActMoveToTarget});
+    for (const Man& m : men) {
+      MatchPlayer& q = kvtest::place_scenario_player({.id = m.id, .x = m.x, .z = m.z, .action_state = kActMoveToTarget});
+      q.job = 8;
+      q.role = m.role;
+      q.role_fitness = 99;  // the rating roll always holds
+      q.run_flags[5] = 12;  // and the run's own chance
+      q.zone_code = 2;
+    }
+    g_team_positions.attack_level[0] = 2;
+    update_all_player_geometry();
+  };
+  const auto take = [](std::uint8_t id) {
+    MatchPlayer& q = player_by_id(id);
+    take_attacking_job(&q);
+    return q.job == 18;
+  };
+  scene();
+  // The run's own test keeps a runner going; for a man not on the run it is
+  // false and draws nothing.
+  const std::uint32_t stream = match_random_state();
+  EXPECT_FALSE(job18_test(&player_by_id(5)));
+  EXPECT_EQ(match_random_state(), stream);
+  for (std::uint8_t id : {6, 8, 9, 10}) EXPECT_FALSE(take(id)) << "man " << int(id) << " is not the one to go";
+  EXPECT_TRUE(take(5)) << "the nearest supporting man behind the ball goes";
+  EXPECT_FALSE(take(6)) << "one runner at a time";
+
+  // He runs on while behind the ball; once past it his run ends, and the
+  // next man behind the ball may go.
+  MatchPlayer& r = player_by_id(5);
+  run_job_handler(&r);
+  EXPECT_EQ(r.job, 18);
+  r.x = 2300.0f;
+  update_all_player_geometry();
+  run_job_handler(&r);
+  run_job_handler(&r);
+  EXPECT_EQ(r.job, 8) << "past the ball he is back in his supporting job";
+  EXPECT_TRUE(take(6));
+
+  // A runner whose side loses the ball ends his run.
+  scene();
+  ASSERT_TRUE(take(5));
+  g_ball_play.out_of_possession[0] = 1;
+  g_ball_play.out_of_possession[1] = 0;
+  run_job_handler(&player_by_id(5));
+  run_job_handler(&player_by_id(5));
+  EXPECT_NE(player_by_id(5).job, 18);
 }
 
 // The flank cut's tests hold only for kinds 2 and 3 and never for the
