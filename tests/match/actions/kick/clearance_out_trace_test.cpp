@@ -17,17 +17,19 @@ namespace {
 TEST(ClearanceOutTrace, FollowsEveryClearanceToItsEndWithoutMovingPlay) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    kvtest::MatchReport plain;
+    kvtest::ClearanceReport watched;
     // The first seed from 2 on whose short match a clearance goes out for a
-    // throw-in (at most eight tried).
+    // throw-in (at most eight tried). Only the watch tells a struck
+    // clearance from a ball that ran into a man in a clearance state: the
+    // observer puts a throw-in down to the state of the last touch, so it
+    // counts both.
     const kvtest::SeedScan scan =
         kvtest::find_seed(2, 8, rate, "a clearance out for a throw-in", [&](std::uint32_t seed) {
-          plain = kvtest::observe_match(kvtest::kvmatch_options(seed, rate));
-          return plain.out_by_touch[0][kvtest::kOutByClearance] > 0;
+          watched = kvtest::watch_clearances(kvtest::kvmatch_options(seed, rate), true);
+          return watched.throw_ins[0] + watched.throw_ins[1] > 0;
         });
     ASSERT_TRUE(scan.found) << scan.failure();
-    const kvtest::ClearanceReport watched =
-        kvtest::watch_clearances(kvtest::kvmatch_options(scan.seed, rate), true);
+    const kvtest::MatchReport plain = kvtest::observe_match(kvtest::kvmatch_options(scan.seed, rate));
     EXPECT_EQ(plain.end_hash, watched.match.end_hash);
 
     // Each clearance is followed to one end; only one still in the air at
@@ -46,6 +48,8 @@ TEST(ClearanceOutTrace, FollowsEveryClearanceToItsEndWithoutMovingPlay) {
     EXPECT_EQ(static_cast<int>(watched.all_list.size()), ended);
     ASSERT_GT(out, 0);
     ASSERT_EQ(static_cast<int>(watched.out_list.size()), out);
+    // Each of them is a throw-in the observer puts down to a clearance.
+    EXPECT_LE(out, plain.out_by_touch[0][kvtest::kOutByClearance]);
 
     // Each line names a kicker and how he came to it, and a crossing point
     // beyond a touch line.
