@@ -37,7 +37,11 @@
 // it up to where it drops to head height and lists the two men of each team
 // nearest it (where they stood at the kick and at the drop, their states),
 // and lists every man who stopped from faster than the full run within 12
-// frames out of the jump or volley states (counting those who did it in one);
+// frames out of the jump or volley states (counting those who did it in one),
+// and counts every jump by its motion: how often one of the opposing active
+// pair stood near enough to spoil it, an opponent was up with him and he
+// played the ball, and how far his head was off the ball across at the key
+// frame, alone and with an opponent up beside him by how the two face;
 // --follow FRAME,ID with it also prints player ID (1..22) frame by frame for
 // 200 frames from FRAME; with --keepers 1 instead, a keeper ID (1 or 12)
 // with his motion, his distance from his own goal line and the ball's height;

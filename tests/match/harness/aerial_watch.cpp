@@ -14,6 +14,9 @@
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/core/sim_rate.h"
+#include "match/core/match_random.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 
 namespace kvtest {
@@ -344,6 +347,110 @@ struct DuelList {
   }
 };
 
+// Every jump as its motion begins (36 or 37 coming into sub-state 3): its
+// motion, whether one of the opposing active pair stood near enough to
+// spoil the jump, whether an opponent was up at once, and whether the man
+// played the ball before he came down. The closing lines count the motions.
+struct JumpStarts {
+  static constexpr float kSpoilReach = 224.0f;
+  struct Tally {
+    int jumps = 0, spoilable = 0, opponent_up = 0, played = 0;
+  };
+  std::map<unsigned, Tally> by_motion;
+  std::uint16_t last_sub[23] = {};
+  std::uint8_t last_state[23] = {};
+  unsigned motion_of_jump[23] = {};
+  bool counting[23] = {};
+  void step(bool playing) {
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      const MatchPlayer& m = player_by_id(id);
+      const bool up = playing && jump_state(m.action_state) && m.sub_state >= 3;
+      const bool was_up = jump_state(last_state[id]) && last_sub[id] >= 3;
+      if (up && !was_up) {
+        const MotionPlayer* mp = motion_player_of(m);
+        const unsigned k = mp ? mp->motion_id : 0u;
+        Tally& t = by_motion[k];
+        ++t.jumps;
+        const ActivePlayerPair& pair = g_active_player_pair[(m.side & 1) ^ 1];
+        bool spoil = false;
+        for (std::uint8_t o : {pair.active, pair.second})
+          if (o >= 1 && o <= 22 && dist(m.x, m.z, player_by_id(o).x, player_by_id(o).z) < kSpoilReach) spoil = true;
+        t.spoilable += spoil ? 1 : 0;
+        bool other_up = false;
+        for (std::uint8_t o = first_id_of_side((m.side & 1) ^ 1); o < first_id_of_side((m.side & 1) ^ 1) + kPlayersPerSide; ++o)
+          other_up = other_up || (jump_state(player_by_id(o).action_state) && player_by_id(o).sub_state >= 3);
+        t.opponent_up += other_up ? 1 : 0;
+        motion_of_jump[id] = k;
+        counting[id] = true;
+      }
+      if (up && m.sub_state == 4 && last_sub[id] == 3 && jump_state(last_state[id])) at_key(m);
+      if (up && counting[id] && g_ball_play.touch_ids[0] == id && g_loose_ball.frames_since_touch <= 1.0f) {
+        ++by_motion[motion_of_jump[id]].played;
+        counting[id] = false;
+      }
+      if (!up) counting[id] = false;
+      last_state[id] = m.action_state;
+      last_sub[id] = m.sub_state;
+    }
+  }
+  // At the frame a man's jump reaches its key frame: how far his head (the
+  // motion's contact point) is off the ball across, for men alone in the air
+  // and for men with an opponent up beside him, by how the two face.
+  static constexpr float kBesideReach = 400.0f;
+  static constexpr float kHeadReach = 50.0f;
+  struct Heads {
+    int men = 0, within = 0, near = 0, far = 0;
+    long off = 0;
+  };
+  Heads alone, same_way, facing, across;
+  void at_key(const MatchPlayer& m) {
+    const MotionPlayer* mp = motion_player_of(m);
+    if (mp == nullptr) return;
+    const BoneWorldPosition kept = g_bone_world_position;
+    motion_contact_point(&m, mp->motion_id, static_cast<int>(mp->frame), m.facing, mp->mirror);
+    const float off = dist(g_bone_world_position.x, g_bone_world_position.z, g_ball.m.x, g_ball.m.z);
+    g_bone_world_position = kept;
+    const MatchPlayer* beside = nullptr;
+    for (std::uint8_t o = first_id_of_side((m.side & 1) ^ 1); o < first_id_of_side((m.side & 1) ^ 1) + kPlayersPerSide;
+         ++o) {
+      const MatchPlayer& q = player_by_id(o);
+      if (jump_state(q.action_state) && q.sub_state >= 3 && dist(m.x, m.z, q.x, q.z) < kBesideReach) beside = &q;
+    }
+    Heads& h = beside == nullptr ? alone
+               : angle_gap(beside->facing, m.facing) <= 32 ? same_way
+               : angle_gap(beside->facing, m.facing) >= 96 ? facing
+                                                            : across;
+    ++h.men;
+    h.off += static_cast<long>(off);
+    if (off < kHeadReach) ++h.within;
+    else if (off < 2 * kHeadReach) ++h.near;
+    else ++h.far;
+  }
+  static void print_heads(const char* who, const Heads& h) {
+    std::printf("  %s: %d, head within 50 of the ball %d, 50-100 %d, farther %d, mean %.0f\n", who, h.men, h.within,
+                h.near, h.far, h.men > 0 ? static_cast<double>(h.off) / h.men : 0.0);
+  }
+  void print() const {
+    Tally all;
+    for (const auto& [k, t] : by_motion) {
+      all.jumps += t.jumps;
+      all.spoilable += t.spoilable;
+      all.opponent_up += t.opponent_up;
+      all.played += t.played;
+    }
+    std::printf("jumps %d: %d within reach of the opposing active pair, %d with an opponent up, %d played the ball\n",
+                all.jumps, all.spoilable, all.opponent_up, all.played);
+    for (const auto& [k, t] : by_motion)
+      std::printf("  jump motion %u: %d, near the pair %d, opponent up %d, played %d\n", k, t.jumps, t.spoilable,
+                  t.opponent_up, t.played);
+    std::printf("heads at the key frame of the jump:\n");
+    print_heads("alone in the air", alone);
+    print_heads("an opponent up beside him facing his way", same_way);
+    print_heads("an opponent up beside him facing him", facing);
+    print_heads("an opponent up beside him facing across", across);
+  }
+};
+
 // Men who stop from faster than the full run within 12 frames; those who
 // came into the stop from the jump or volley states are listed with the
 // states and motions of those frames, and those among them who fell from
@@ -394,6 +501,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   LostHeadPoints lost;
   ContestTally contests;
   DuelList duels;
+  JumpStarts jump_starts;
   DeadStops dead_stops;
   std::uint32_t frame = 0;
   std::uint8_t last_toucher = 255;
@@ -407,6 +515,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
     last_since = g_loose_ball.frames_since_touch;
     last_toucher = toucher;
     duels.step(frame, in_play());
+    jump_starts.step(in_play());
     dead_stops.step(frame, in_play());
     if (!in_play()) {
       if (h.on) finish(h, frame, "stopped", 255);
@@ -461,6 +570,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
               dead_stops.stops, dead_stops.from_air_states, dead_stops.in_one_frame);
   std::printf("aerial duels by their first touch:\n");
   for (const auto& [kind, n] : duels.first_touches) std::printf("  %4d %s\n", n, kind.c_str());
+  jump_starts.print();
   // Seconds, so that the two rates compare.
   const auto secs = [](long frames, int men) {
     return men > 0 ? static_cast<double>(frames) / men / g_sim_rate.sim_fps : 0.0;
