@@ -117,8 +117,6 @@ void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::
   if (keeper_dive_deflect(k, offset, power, loft)) keeper_settle_deflection(k);
 }
 
-void turn_to_ball(MatchPlayer* k, std::int32_t ball_speed_then) { keeper_turn_to_ball(k, ball_speed_then); }
-
 void end_dive(MatchPlayer* k) {
   k->y = 0.0f;
   if (holds_ball(k)) {
@@ -365,7 +363,7 @@ void cross_dive_knocked_out(MatchPlayer* k) {
 void cross_dive_contact_frame(MatchPlayer* k, std::int32_t ball_speed_then) {
   if (!holds_ball(k) && keeper_ball_contact_test(k, kDiveReach)) {
     cross_dive_deflect(k);
-    turn_to_ball(k, ball_speed_then);
+    keeper_turn_to_ball(k, ball_speed_then);
   }
   if (!holds_ball(k)) {
     MotionPlayer* mp = mp_of(k);
@@ -476,7 +474,7 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
           keeper_ball_contact_test(k, kDiveReach)) {
         if (kind.state == kActKeeperCrossDive) {
           cross_dive_deflect(k);
-          turn_to_ball(k, ball_speed_then);
+          keeper_turn_to_ball(k, ball_speed_then);
         } else {
           const std::int32_t half = k->speed / 2;
           const std::int32_t power = half - match_random_below(512) + match_random_below(std::max(1, half));
@@ -484,7 +482,7 @@ void dive_step(MatchPlayer* k, const DiveKind& kind) {
           if (kind.state == kActKeeperDiveMiddle) loft = 4 + match_random_below(4);
           else if (kind.state == kActKeeperDiveHigh) loft = match_random_below(6);
           dive_deflect(k, kOffsetBase + match_random_below(kOffsetSpread), power, loft);
-          if (kind.state != kActKeeperDiveLow) turn_to_ball(k, ball_speed_then);
+          if (kind.state != kActKeeperDiveLow) keeper_turn_to_ball(k, ball_speed_then);
         }
         k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kLanding);
       } else if (motion_frame_of(k) >= static_cast<float>(kContactFrame + kHandsOutAfter)) {
@@ -565,7 +563,7 @@ void cross_dive_body_meets_ball(MatchPlayer* k, std::int32_t ball_speed_then) {
   const std::int32_t power = half - match_random_below(0x200) + match_random_below(std::max(1, half));
   const std::int32_t loft = motion_frame_of(k) < 13.0f ? match_random_below(8) : keeper_parry_lift();
   if (ball_contact_check(k, set, dir, power, loft, kContactPlay, 0)) {
-    turn_to_ball(k, ball_speed_then);
+    keeper_turn_to_ball(k, ball_speed_then);
     keeper_settle_deflection(k);
   }
 }
@@ -608,7 +606,7 @@ void dive_body_meets_ball(MatchPlayer* k, const DiveKind& kind, std::int32_t bal
   if (!ball_contact_check(k, set, dir, power, 0, kContactTest, 0)) return;
   const std::int32_t loft = motion_frame_of(k) > static_cast<float>(kContactFrame) ? keeper_parry_lift() : early_body_loft(k, kind);
   if (ball_contact_check(k, set, dir, power, loft, kContactPlay, 0)) {
-    turn_to_ball(k, ball_speed_then);
+    keeper_turn_to_ball(k, ball_speed_then);
     keeper_settle_deflection(k);
     g_ball.contact_lock = static_cast<std::uint8_t>(st(0));
     if (kind.state == kActKeeperDiveLow) keeper_body_contact(k);

@@ -315,24 +315,6 @@ void save_at_hands(MatchPlayer* k) {
   parry_off_hands(k);
 }
 
-// The keeper is ready to choose his save: never in the first frames after
-// the touch; once his reaction has run out; at once when the ball in half
-// the look-ahead lies along its own way from him (it goes past him); else
-// when the frames since the touch cover his reaction by his grade, longer
-// for a ball above his chest, shorter for a keeper of the quickest reflexes,
-// or at once after a ball he touched himself.
-bool ready_to_react(const MatchPlayer* k) {
-  const float since = fsince();
-  if (since <= static_cast<float>(st(1))) return false;
-  if (k->wait_timer == st(0)) return true;
-  const std::int32_t half = fr(11) / 2;
-  if (gap(ball_dir(), angle_to_point(k->x, k->z, pred_x(half), pred_z(half))) <= 56) return true;
-  std::int32_t d = higher(pred_y(fr(11)), scale_by_ability(k, 416)) ? fr(3 + match_random_below(2)) : 0;
-  if (ability_20(k) > 95) d -= fr(3 + match_random_below(2));
-  const std::int32_t r = grade_frames(k, 11);
-  return static_cast<float>(d + r) <= since || newest_toucher() == k->id;
-}
-
 // The keeper waits for his reaction: slows to a stand, turned to his wanted
 // angle, watching along it.
 void hold_stance(MatchPlayer* k) {
@@ -831,7 +813,23 @@ void make_way_after_save(MatchPlayer* k) {
 
 }  // namespace
 
-bool keeper_ready_to_react(const MatchPlayer* k) { return ready_to_react(k); }
+// The keeper is ready to choose his save: never in the first frames after
+// the touch; once his reaction has run out; at once when the ball in half
+// the look-ahead lies along its own way from him (it goes past him); else
+// when the frames since the touch cover his reaction by his grade, longer
+// for a ball above his chest, shorter for a keeper of the quickest reflexes,
+// or at once after a ball he touched himself.
+bool keeper_ready_to_react(const MatchPlayer* k) {
+  const float since = fsince();
+  if (since <= static_cast<float>(st(1))) return false;
+  if (k->wait_timer == st(0)) return true;
+  const std::int32_t half = fr(11) / 2;
+  if (gap(ball_dir(), angle_to_point(k->x, k->z, pred_x(half), pred_z(half))) <= 56) return true;
+  std::int32_t d = higher(pred_y(fr(11)), scale_by_ability(k, 416)) ? fr(3 + match_random_below(2)) : 0;
+  if (ability_20(k) > 95) d -= fr(3 + match_random_below(2));
+  const std::int32_t r = grade_frames(k, 11);
+  return static_cast<float>(d + r) <= since || newest_toucher() == k->id;
+}
 
 std::int32_t keeper_reaction_delay(const MatchPlayer* k) { return fr(std::max(0, ability_grade(k))); }
 

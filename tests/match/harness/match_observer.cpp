@@ -64,6 +64,7 @@ constexpr int kBlockRoles = 21;
 // A mate within this reach of the carrier supports him; the support job.
 constexpr float kSupportReach = 15.0f * 256.0f;
 constexpr std::uint8_t kSupportJob = 8;
+constexpr std::uint8_t kShadowJob = 19;
 
 // Same place: within this many units on both axes.
 constexpr float kSamePlace = 8.0f;
@@ -1052,6 +1053,19 @@ void MatchObserver::count_attacking() {
   const int wing = std::abs(c.z) > kWingZ ? 1 : 0;
   report_.carrier_place_frames[third][wing] += 1;
   if (!near) report_.alone_place_frames[third][wing] += 1;
+  if (third == 1 && wing == 1) {
+    bool shadow = false;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& m = g_match_players.slots[id];
+      if ((m.team & 1) == team && id != holder && m.job == kShadowJob) shadow = true;
+    }
+    const std::uint8_t zone = player_zone_code(kNoPlayer);
+    for (int a = 0; a < 2; ++a) {
+      if (a == 1 && near) break;
+      report_.midwing_zone_frames[a][zone < 6 ? zone : 5] += 1;
+      if (shadow) report_.midwing_shadow_frames[a] += 1;
+    }
+  }
   if (near) report_.carrier_mate_near_frames += 1;
   else {
     alone_nearest_ = static_cast<std::uint8_t>(nearest_id);
@@ -1581,6 +1595,17 @@ std::string format_report(const MatchReport& r) {
         }
       }
     out += roles + "\n";
+    std::string zones = "middle wing by the zone code of play (% all, % alone):";
+    for (int k = 0; k < 6; ++k) {
+      char item[48];
+      std::snprintf(item, sizeof item, " %d:%.0f/%.0f", k, per_cent(r.midwing_zone_frames[0][k], r.carrier_place_frames[1][1]),
+                    per_cent(r.midwing_zone_frames[1][k], r.alone_place_frames[1][1]));
+      zones += item;
+    }
+    std::snprintf(line, sizeof line, "; a mate shadowing the ball %.0f %% / %.0f %%\n",
+                  per_cent(r.midwing_shadow_frames[0], r.carrier_place_frames[1][1]),
+                  per_cent(r.midwing_shadow_frames[1], r.alone_place_frames[1][1]));
+    out += zones + line;
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);

@@ -433,6 +433,11 @@ struct MatchReport {
   // centre midfielder (17-21), 5 an attacking midfielder (24-28), 6 a
   // forward (29 and up).
   std::uint64_t alone_place_role_frames[3][2][7] = {};
+  // The carrier's frames in the middle third on a wing, all and alone, by
+  // the zone code of play as the side without the ball sees it (0..5), and
+  // those with a mate in the ball-shadow job (19) near the ball.
+  std::uint64_t midwing_zone_frames[2][6] = {};
+  std::uint64_t midwing_shadow_frames[2] = {};
   std::uint64_t alone_support_frames = 0;
   double alone_support_gap_sum[3] = {};
   std::uint64_t alone_support_near_frames[3] = {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "match/core/match_player.h"
 #include "match/harness/scenario.h"
@@ -86,6 +87,49 @@ TEST_F(FigureCollisions, RightOfWayMovesTheYieldingFigureFurther) {
   // a: 30 away and 6 along; b: 10 away and 2 along.
   EXPECT_LT(a->x, -24.0f);
   EXPECT_LT(b->x - 100.0f, 12.0f);
+}
+
+TEST_F(FigureCollisions, TwoMenGoingUpTogetherArePushedApartWithoutRightOfWay) {
+  // Two opponents side by side, 100 apart across the run, both running
+  // straight on at 5000 in the jump states: neither has right of way, each
+  // is pushed J / 2 = 10 along his run turned 0x3800 off it, away from the
+  // other. On the ground each then steps back by 10 / (5000 / 256 + 10) of
+  // that push and keeps his speed; in the air there is no step back and the
+  // speed drops twice by 1 percent.
+  struct Case {
+    float height;
+    std::int32_t speed;
+    float apart;
+  };
+  const float push_across = 10.0f * static_cast<float>(std::sin(0x3800 * 2.0 * M_PI / 65536.0));
+  const float back_off = 10.0f / (5000 / 256 + 10);
+  for (int fps_kind : {0, 1}) {
+    for (const Case k : {Case{0.0f, 5000, 100.0f + 2.0f * push_across * (1.0f - back_off)},
+                         Case{-200.0f, (5000 * 99 / 100) * 99 / 100, 100.0f + 2.0f * push_across}}) {
+      kvtest::reset_scenario(12345, fps_kind);
+      MatchPlayer& a = kvtest::place_scenario_player(
+          {.id = 5, .speed = 5000, .motion = 20, .action_state = 36, .sub_state = 4});
+      MatchPlayer& b = kvtest::place_scenario_player(
+          {.id = 16, .z = 100.0f, .speed = 5000, .motion = 20, .action_state = 37, .sub_state = 4});
+      for (MatchPlayer* p : {&a, &b}) {
+        p->move_angle = 0;
+        p->move_speed = 5000;
+        p->y = k.height;
+        p->vx = p->vz = 0.0f;
+      }
+      kvtest::refresh_player_geometry();
+      EXPECT_EQ(contact_priority(&a, &b), 0);
+      EXPECT_EQ(contact_priority(&b, &a), 0);
+      resolve_player_collisions();
+      const std::string at = "height " + std::to_string(k.height) + " rate " + std::to_string(fps_kind);
+      EXPECT_NEAR(std::fabs(b.z - a.z), k.apart, 1.0f) << at;
+      EXPECT_NEAR(a.x, b.x, 0.5f) << at;  // pushed alike
+      EXPECT_GT(a.x, 0.0f) << at;         // still carried along the run
+      EXPECT_EQ(a.speed, k.speed) << at;
+      EXPECT_EQ(b.speed, k.speed) << at;
+      EXPECT_EQ(a.move_speed, 5000) << at;
+    }
+  }
 }
 
 TEST_F(FigureCollisions, ContactMarksCountDown) {

@@ -104,10 +104,19 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     // and of those the frames each of its points lay near him.
     EXPECT_LE(r.alone_support_frames, r.carrier_frames - r.carrier_mate_near_frames);
     for (std::uint64_t near : r.alone_support_near_frames) EXPECT_LE(near, r.alone_support_frames);
+    // The middle-wing frames split by the zone code of play add up to the
+    // carrier's frames there, all and alone; the ball-shadow share is a part.
+    std::uint64_t by_zone[2] = {};
+    for (int a = 0; a < 2; ++a)
+      for (std::uint64_t f : r.midwing_zone_frames[a]) by_zone[a] += f;
+    EXPECT_EQ(by_zone[0], r.carrier_place_frames[1][1]);
+    EXPECT_EQ(by_zone[1], r.alone_place_frames[1][1]);
+    EXPECT_LE(r.midwing_shadow_frames[1], r.midwing_shadow_frames[0]);
+    EXPECT_LE(r.midwing_shadow_frames[0], by_zone[0]);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
                             "substitutions", "restarts not in own state", "throw-ins by touch", "corners by touch", "throw-ins carried out",
-                            "longest stall", "aerial duels", "alone: nearest in job 8",
+                            "longest stall", "aerial duels", "alone: nearest in job 8", "middle wing by the zone code",
                             "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
