@@ -206,9 +206,7 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       p.pitch[kBoneSpine] = 0.03f * std::sin(2 * kPi * t);
       if (row.family == MotionFamily::RefereeSignal) p.roll[kBoneUpperArmR] = -rad(150) * std::sin(kPi * t);
       break;
-    case MotionFamily::Walk: case MotionFamily::SetPieceWalk: gait(p, 2 * kPi * t, rad(25)); break;
-    case MotionFamily::Jog: case MotionFamily::Run: {
-      const bool run = row.family == MotionFamily::Run;
+    case MotionFamily::Walk: case MotionFamily::SetPieceWalk: case MotionFamily::Jog: case MotionFamily::Run: {
       float phase = 2 * kPi * t, ease = 1.0f;
       if (row.travel == TravelPattern::LoopThenStop) {
         // One stride cycle over the loop window, so that the loop is seamless;
@@ -217,6 +215,11 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
         phase = 2 * kPi * (frame - start) / std::max(end - start, 2.0f);
         if (frame > end) ease = std::max(0.0f, (len - frame) / std::max(len - end, 1.0f));
       }
+      if (row.family == MotionFamily::Walk || row.family == MotionFamily::SetPieceWalk) {
+        gait(p, phase, rad(25) * ease);
+        break;
+      }
+      const bool run = row.family == MotionFamily::Run;
       stride(p, phase, rad(run ? 42 : 32) * ease, rad(run ? 12 : 6) * ease, (run ? 0.6f : 0.2f) * ease);
       break;
     }

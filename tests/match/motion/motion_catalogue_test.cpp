@@ -746,13 +746,13 @@ TEST_P(GeneratedPlayer, RunsTurnsAndKicks) {
 
 class GaitStop : public MotionCatalogueTest, public ::testing::WithParamInterface<int> {};
 
-// The run and the jog whose loop windows are followed by a stop: a runner
-// told to stop plays on past the window and slows to his stand over the
-// stop's frames. No frame takes more than one frame's brake off his speed,
-// the frame he stands included; the quarter-turn stop ends facing where its
-// turn was aimed.
+// The run, the walk and the jog whose loop windows are followed by a stop:
+// a man told to stop plays on past the window and slows to his stand over
+// the stop's frames. No frame takes more than one frame's brake off his
+// speed, the frame he stands included; the quarter-turn stop ends facing
+// where its turn was aimed.
 TEST_P(GaitStop, TheStopsAfterTheLoopSlowTheRunnerToHisStand) {
-  for (const std::uint16_t id : {191, 704}) {
+  for (const std::uint16_t id : {191, 696, 704}) {
     SCOPED_TRACE(id);
     const MotionCatalogueRow& r = rows[id];
     const std::vector<std::uint8_t> steps = writers::motion_travel_steps(r);
@@ -775,6 +775,9 @@ TEST_P(GaitStop, TheStopsAfterTheLoopSlowTheRunnerToHisStand) {
       {"a runner told straight on", 18, 0, 3900, 0x0400, 704},
       {"a jogger told straight on", 704, 20, 4600, 0x0400, 704},
       {"a slow runner told a quarter off", 18, 0, 3600, 0x3000, 191},
+      {"a walker told straight on", 696, 20, 2304, 0x0400, 696},
+      {"a slow runner told straight on", 17, 0, 3600, 0x0400, 696},
+      {"a runner in the stride band told straight on", 17, 0, 5000, 0x0400, 696},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
