@@ -206,9 +206,23 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       p.pitch[kBoneSpine] = 0.03f * std::sin(2 * kPi * t);
       if (row.family == MotionFamily::RefereeSignal) p.roll[kBoneUpperArmR] = -rad(150) * std::sin(kPi * t);
       break;
-    case MotionFamily::Walk: case MotionFamily::SetPieceWalk: gait(p, 2 * kPi * t, rad(25)); break;
-    case MotionFamily::Jog: stride(p, 2 * kPi * t, rad(32), rad(6), 0.2f); break;
-    case MotionFamily::Run: stride(p, 2 * kPi * t, rad(42), rad(12), 0.6f); break;
+    case MotionFamily::Walk: case MotionFamily::SetPieceWalk: case MotionFamily::Jog: case MotionFamily::Run: {
+      float phase = 2 * kPi * t, ease = 1.0f;
+      if (row.travel == TravelPattern::LoopThenStop) {
+        // One stride cycle over the loop window, so that the loop is seamless;
+        // after it the stride dies away into the stand.
+        const float start = 2.0f * row.window_start_half, end = 2.0f * row.window_end_half;
+        phase = 2 * kPi * (frame - start) / std::max(end - start, 2.0f);
+        if (frame > end) ease = std::max(0.0f, (len - frame) / std::max(len - end, 1.0f));
+      }
+      if (row.family == MotionFamily::Walk || row.family == MotionFamily::SetPieceWalk) {
+        gait(p, phase, rad(25) * ease);
+        break;
+      }
+      const bool run = row.family == MotionFamily::Run;
+      stride(p, phase, rad(run ? 42 : 32) * ease, rad(run ? 12 : 6) * ease, (run ? 0.6f : 0.2f) * ease);
+      break;
+    }
     case MotionFamily::Sprint: stride(p, 2 * kPi * t, rad(52), rad(20), 1.0f); break;
     case MotionFamily::Celebration:
       gait(p, 4 * kPi * t, rad(30));
@@ -424,6 +438,11 @@ std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row) {
       case TravelPattern::AsideThreeEighths: direction = 160; fraction = 255; break;
       case TravelPattern::Backward: direction = 128; fraction = 255; break;
       case TravelPattern::ReverseTurn: direction = 128 + static_cast<int>(128 * t); fraction = 96; break;
+      case TravelPattern::LoopThenStop: {
+        const int end = 2 * row.window_end_half, frame = 2 * p;
+        fraction = frame <= end ? 255 : 255 * (row.length - frame) / std::max(row.length - end, 1);
+        break;
+      }
     }
     if (row.left && direction) direction = 256 - direction;
     out.push_back(static_cast<std::uint8_t>(direction & 0xff));

@@ -36,6 +36,11 @@ enum class TravelPattern : std::uint8_t {
   // while the travel keeps the way he was going, so the travel starts
   // straight behind the facing and swings round to meet it at the end.
   ReverseTurn,
+  // A gait whose loop window is followed by its stop: full speed up to the
+  // window's end, then slowing evenly to none at the motion's end. The
+  // action states keep the figure inside the window while he goes on; a
+  // stop plays on past it to the stand.
+  LoopThenStop,
 };
 
 struct MotionCatalogueRow {

@@ -22,7 +22,6 @@ namespace kvtest {
 
 namespace {
 
-constexpr float kStrikeRise = 1000.0f;
 constexpr float kNearLine = 1500.0f;
 constexpr float kUnpressed = 1024.0f;
 

@@ -724,6 +724,11 @@ bool is_aimed_pass(const MatchPlayer& p) {
   return std::find(std::begin(kKickStates), std::end(kKickStates), p.action_state) != std::end(kKickStates);
 }
 
+bool ball_struck_since(std::int32_t speed_before, std::uint16_t direction_before) {
+  return g_ball.m.speed > speed_before + kStrikeRise ||
+         (angle_gap(g_ball.m.direction, direction_before) > kStrikeTurn && g_ball.m.speed > kStrikeSpeed);
+}
+
 void MatchObserver::count_touches() {
   const BallPlayState& play = g_ball_play;
   const std::uint8_t toucher = play.touch_ids[0];
@@ -759,12 +764,17 @@ void MatchObserver::count_touches() {
       record_carry_frame();
     }
   }
+  const bool struck = ball_struck_since(last_ball_speed_, last_ball_direction_);
   last_retouch_lock_ = g_ball.retouch_lock;
   last_ball_speed_ = g_ball.m.speed;
+  last_ball_direction_ = g_ball.m.direction;
   const bool new_touch = toucher != last_toucher_ || play.touch_frames[0] < last_touch_frames_;
   last_touch_frames_ = play.touch_frames[0];
   if (!new_touch) {
-    if (is_player_id(toucher) && toucher <= 22 && is_aimed_pass(player_by_id(toucher))) aimed_pass_ = true;
+    // His pass is one once its kick has struck the ball: a man who shapes to
+    // pass a ball that runs away from him has not passed it, and the ball
+    // goes on from his last touch.
+    if (struck && is_player_id(toucher) && toucher <= 22 && is_aimed_pass(player_by_id(toucher))) aimed_pass_ = true;
     // The newest toucher's own further touches make no new entry in the
     // touch history: the state he is in while the ball is at his feet
     // stands for his latest touch.
@@ -800,7 +810,7 @@ void MatchObserver::count_touches() {
       if (from_team == team) report_.teams[from_team].computer_passes_to_mate += 1;
     }
   }
-  aimed_pass_ = false;
+  aimed_pass_ = is_aimed_pass(player_by_id(toucher));
   touch_x_ = g_ball.m.x;
   touch_z_ = g_ball.m.z;
   for (int t = 0; t < 2; ++t) shots_at_touch_[t] = g_match_statistics.sides[t].shots;

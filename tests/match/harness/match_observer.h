@@ -197,6 +197,14 @@ struct TeamCounts {
 
 // A kick under way at a team-mate chosen as his receiver.
 bool is_aimed_pass(const MatchPlayer& player);
+// A kick by the player who touched the ball last makes no new entry in the
+// touch history: his strike shows as the ball's pace rising by more than
+// kStrikeRise, or its line turning by more than kStrikeTurn at a pace above
+// kStrikeSpeed, from one frame to the next.
+inline constexpr std::int32_t kStrikeRise = 1000;
+inline constexpr std::uint32_t kStrikeTurn = 8;
+inline constexpr std::int32_t kStrikeSpeed = 3000;
+bool ball_struck_since(std::int32_t speed_before, std::uint16_t direction_before);
 // A keeper in one of his own states (129, the ball held in his hands, to
 // 159): he plays the ball through those states, not through a computer task.
 bool keeper_with_ball_in_hands(const MatchPlayer& player);
@@ -613,6 +621,7 @@ class MatchObserver {
   std::uint8_t last_thrower_ = 0;
   std::uint8_t last_retouch_lock_ = 0;
   std::int32_t last_ball_speed_ = 0;
+  std::uint16_t last_ball_direction_ = 0;
   static constexpr std::int32_t kTouchSpeedRise = 256;
   // The latest kick or touch that sent the ball off (a new kicker's place in
   // the rule event): the toucher's state, sub-state and motion at the start

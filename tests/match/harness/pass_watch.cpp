@@ -24,26 +24,12 @@ namespace kvtest {
 
 namespace {
 
-bool in_kick_state(const MatchPlayer& p) {
-  static constexpr std::uint8_t kKickStates[] = {kActGaugeKick,      kActKickRun,       kActKickRunOther, kActFirstTimePass,
-                                                 kActFirstTimeStrike, kActFirstTimeKick, kActFirstTimePlay};
-  return std::find(std::begin(kKickStates), std::end(kKickStates), p.action_state) != std::end(kKickStates);
-}
-
-bool names_mate(const MatchPlayer& p) {
-  const std::uint8_t r = p.receiver;
-  return is_player_id(r) && r <= 22 && r != p.id && side_of_id(r) == side_of_id(p.id);
-}
-
 bool is_meeting_state(std::uint8_t s) { return s == kActFirstTimePlay || s == kActMeetBall; }
 
 std::uint32_t state_key(const MatchPlayer& p) {
   return static_cast<std::uint32_t>(p.action_state) << 16 | p.sub_state;
 }
 
-constexpr float kStrikeRise = 1000.0f;
-constexpr std::uint32_t kStrikeTurn = 8;
-constexpr float kStrikeSpeed = 3000.0f;
 
 // The running-turn motions a receiver may be held in.
 constexpr std::uint16_t kRunningTurns[] = {183, 187, 188, 189, 192, 288, 289, 295, 303, 693, 695, 698, 699, 700, 922};
@@ -65,7 +51,6 @@ struct Pending {
   // For the out-of-play list: the kick as it left and the ball's way.
   std::uint32_t task = 0;
   int task_age = 0;
-  std::uint8_t strike_state = 0;
   std::string kick;
   float launch_x = 0.0f, launch_z = 0.0f;
   std::int32_t aim_x = 0, aim_z = 0;
@@ -81,7 +66,6 @@ struct Pending {
 // and run, the point the kick was paced for, and the ball's pace and loft.
 void note_strike(Pending& w, const MatchPlayer& p) {
   const MatchPlayer& q = player_by_id(w.receiver);
-  w.strike_state = p.action_state;
   w.launch_x = g_ball.m.x;
   w.launch_z = g_ball.m.z;
   w.aim_x = g_pass_aim_point.aim_point_x;
@@ -105,10 +89,6 @@ void note_strike(Pending& w, const MatchPlayer& p) {
 // How a pass that went out for a throw-in left the pitch.
 const char* out_kind(const Pending& w, PassReport& r) {
   r.out_throw_ins += 1;
-  if (w.strike_state == kActFirstTimeKick) {
-    r.out_clearance += 1;
-    return "clearance";
-  }
   if (std::fabs(static_cast<float>(w.aim_z)) > kTouchLineZ) {
     r.out_aimed_out += 1;
     return "aimed-out";
@@ -221,7 +201,7 @@ PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_
   Pending w;
   std::uint8_t last_toucher = 255;
   std::int32_t last_frames = 0;
-  float last_speed = 0.0f;
+  std::int32_t last_speed = 0;
   std::uint16_t last_direction = 0;
   bool more = true;
   std::uint32_t before[23] = {};
@@ -253,16 +233,15 @@ PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_
     const bool a_player = is_player_id(toucher) && toucher <= 22;
     // A kick by the player who touched the ball last records no new touch:
     // the strike shows as the ball's pace or line changing under him.
-    const bool kicked = g_ball.m.speed > last_speed + kStrikeRise ||
-                        (angle_gap(g_ball.m.direction, last_direction) > kStrikeTurn && g_ball.m.speed > kStrikeSpeed);
+    const bool kicked = ball_struck_since(last_speed, last_direction);
     last_speed = g_ball.m.speed;
     last_direction = g_ball.m.direction;
     if (w.active && a_player) {
       const MatchPlayer& p = player_by_id(toucher);
       if (toucher == w.passer) {
-        if (!w.struck && in_kick_state(p) && (new_touch || kicked)) {
+        if (!w.struck && is_aimed_pass(p) && (new_touch || kicked)) {
           w.struck = true;
-          if (names_mate(p)) w.receiver = p.receiver;
+          w.receiver = p.receiver;
           const MatchPlayer& q = player_by_id(w.receiver);
           w.strike_gap = angle_gap(g_ball.m.direction, angle_to_point(g_ball.m.x, g_ball.m.z, q.x, q.z));
           note_strike(w, p);
@@ -275,8 +254,8 @@ PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_
     if (w.active) {
       const MatchPlayer& p = player_by_id(w.passer);
       if (!w.struck) {
-        if (in_kick_state(p) && names_mate(p)) w.receiver = p.receiver;
-        if (trace && (state_key(p) != w.passer_state || (std::getenv("KV_PASS_TRACE_ALL") && in_kick_state(p))))
+        if (is_aimed_pass(p)) w.receiver = p.receiver;
+        if (trace && (state_key(p) != w.passer_state || (std::getenv("KV_PASS_TRACE_ALL") && is_aimed_pass(p))))
           log_step(w, frame, 'p', p);
         w.passer_state = state_key(p);
       } else {
@@ -335,7 +314,7 @@ PassReport watch_passes(const ObserverOptions& options, bool trace, std::uint32_
       }
     } else if (a_player) {
       const MatchPlayer& p = player_by_id(toucher);
-      if (in_kick_state(p) && names_mate(p)) {
+      if (is_aimed_pass(p)) {
         w = Pending{};
         w.active = true;
         w.passer = toucher;
@@ -397,7 +376,6 @@ std::string format_pass_report(const PassReport& r) {
   top("near-miss states", r.near_miss_states);
   top("unstruck states", r.unstruck_states);
   line("passes out for throw-in", r.out_throw_ins);
-  line("  first-time clearance", r.out_clearance);
   line("  aimed out", r.out_aimed_out);
   line("  past the receiver", r.out_past_him);
   line("  too long", r.out_too_long);

@@ -1,5 +1,6 @@
-// Pass watch: follows every aimed computer pass of an observed match from
-// the moment its kicker enters a kick state with a team-mate as receiver
+// Pass watch: follows every aimed computer pass of an observed match (the
+// observer's is_aimed_pass: a kick state with a team-mate as receiver, the
+// first-time kick or clearance never) from the moment its kicker enters it
 // to the next touch by another player, and sorts the passes that did not
 // reach a team-mate by what went wrong:
 //   unstruck     the kick state ended (or the ball went to someone else)
@@ -8,11 +9,10 @@
 //   near miss    the ball passed within kNearMiss of the receiver and he
 //                never touched it (split by his action state then);
 //   elsewhere    intercepted in the lane, or into space nobody reached.
-// A pass that crosses the touch line before anybody else touches it is also
-// listed (one line each) with what the kick was given and how it went out,
-// and sorted by how it went out:
-//   clearance    a first-time kick (state 10): it is kicked along its own
-//                aim, not at the man the receiver byte still names;
+// A pass struck at the mate (as the observer counts one) that crosses the
+// touch line before anybody else touches it is also listed (one line each)
+// with what the kick was given and how it went out, and sorted by how it
+// went out:
 //   aimed out    the point the kick was paced for lies beyond the line;
 //   past him     it came within kNearMiss of the receiver, who let it go;
 //   too long     aimed inside, it ran on past its point and over the line;
@@ -49,7 +49,6 @@ struct PassReport {
   std::map<std::uint32_t, int> unstruck_states;
   // Passes that went out for a throw-in before another touch, by how.
   int out_throw_ins = 0;
-  int out_clearance = 0;
   int out_aimed_out = 0;
   int out_past_him = 0;
   int out_too_long = 0;

@@ -1,7 +1,8 @@
 // The motion catalogue the demo data is written from, loaded into the game:
 // every id loads, follow-up chains end in a loop, kicks strike inside their
 // length, runs travel at running speeds, the game's speed and contact tables
-// agree with the rows; and a generated player runs, turns and kicks.
+// agree with the rows; a generated player runs, turns and kicks, and the
+// gaits that end in a stop bring a runner to his stand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "graphics/characters/motion_banks.h"
+#include "match/actions/shared/stopping.h"
 #include "graphics/data/skeletal_anim.h"
 #include "graphics/data/skeleton_post.h"
 #include "match/core/match_player.h"
@@ -741,6 +743,77 @@ TEST_P(GeneratedPlayer, RunsTurnsAndKicks) {
   }
   EXPECT_EQ(hits, 1);
 }
+
+class GaitStop : public MotionCatalogueTest, public ::testing::WithParamInterface<int> {};
+
+// The run, the walk and the jog whose loop windows are followed by a stop:
+// a man told to stop plays on past the window and slows to his stand over
+// the stop's frames. No frame takes more than one frame's brake off his
+// speed, the frame he stands included; the quarter-turn stop ends facing
+// where its turn was aimed.
+TEST_P(GaitStop, TheStopsAfterTheLoopSlowTheRunnerToHisStand) {
+  for (const std::uint16_t id : {191, 696, 704}) {
+    SCOPED_TRACE(id);
+    const MotionCatalogueRow& r = rows[id];
+    const std::vector<std::uint8_t> steps = writers::motion_travel_steps(r);
+    for (int frame = 0; frame <= r.length; frame += 2) {
+      const int fraction = steps[static_cast<std::size_t>(frame + 1)];
+      if (frame <= 2 * r.window_end_half) EXPECT_EQ(fraction, 255) << "the loop runs at the gait's pace, frame " << frame;
+      else EXPECT_LE(fraction, steps[static_cast<std::size_t>(frame - 1)]) << "the stop slows, frame " << frame;
+    }
+    EXPECT_EQ(steps.back(), 0) << "he stands at the end";
+  }
+  struct Case {
+    const char* what;
+    std::uint16_t motion;
+    float frame;
+    std::int32_t speed;
+    std::uint16_t wanted;
+    std::uint16_t stop;
+  } const cases[] = {
+      {"a sprinter told straight on", 18, 0, 7936, 0x0400, 704},
+      {"a runner told straight on", 18, 0, 3900, 0x0400, 704},
+      {"a jogger told straight on", 704, 20, 4600, 0x0400, 704},
+      {"a slow runner told a quarter off", 18, 0, 3600, 0x3000, 191},
+      {"a walker told straight on", 696, 20, 2304, 0x0400, 696},
+      {"a slow runner told straight on", 17, 0, 3600, 0x0400, 696},
+      {"a runner in the stride band told straight on", 17, 0, 5000, 0x0400, 696},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_scenario(5, GetParam());
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .facing = 0, .speed = c.speed, .motion = c.motion});
+    MotionPlayer* mp = motion_player_of(p);
+    set_motion(mp, c.motion, 0);
+    mp->frame = c.frame;
+    p.fatigue = 0;
+    p.move_angle = 0;
+    p.speed = c.speed;
+    turn_and_stop_motion(&p, c.wanted);
+    ASSERT_EQ(mp->motion_id, c.stop);
+    const float brake = 1024.0f * g_motion_table.base_rate + 1.0f;
+    std::int32_t worst = 0;
+    int frames = 0;
+    bool stands = false;
+    while (!stands && frames < 400) {
+      advance_motion(mp);
+      const std::int32_t before = p.speed;
+      stands = stop_player_motion(&p, 0);
+      worst = std::max(worst, before - p.speed);
+      ++frames;
+    }
+    ASSERT_TRUE(stands);
+    EXPECT_EQ(p.speed, 0);
+    EXPECT_LE(static_cast<float>(worst), brake) << "a halt within one frame";
+    if (c.stop == 191) {
+      const std::int32_t off = static_cast<std::uint16_t>(p.facing - p.stored_direction);
+      EXPECT_LE(std::min(off, 0x10000 - off), 2 * p.turn_step + 32) << "short of the turn";
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(BothRates, GaitStop, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
+  return std::string(info.param ? "At50" : "At60");
+});
 
 std::string rate_name(const ::testing::TestParamInfo<int>& info) {
   static const char* const kNames[] = {"At60", "At50", "At30"};

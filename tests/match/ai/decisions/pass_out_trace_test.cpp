@@ -16,26 +16,25 @@ namespace {
 TEST(PassOutTrace, ListsEveryPassOutForAThrowInWithoutMovingPlay) {
   for (int rate : {60, 50}) {
     SCOPED_TRACE(rate);
-    // The first seed from 4 on which a pass runs out for a throw-in (at most
-    // eight tried), so the check does not hang on one seed's draws.
+    // The first seed from 4 on whose watched match the observer puts a
+    // throw-in down to a pass (at most sixteen tried), so the check does not
+    // hang on one seed's draws; a struck pass that runs out is rare.
     unsigned seed = 4;
-    kvtest::MatchReport plain = kvtest::observe_match(kvtest::kvmatch_options(seed, rate));
-    while (plain.out_by_touch[0][kvtest::kOutByPass] == 0 && seed < 11)
-      plain = kvtest::observe_match(kvtest::kvmatch_options(++seed, rate));
+    kvtest::PassReport watched = kvtest::watch_passes(kvtest::kvmatch_options(seed, rate));
+    while (watched.match.out_by_touch[0][kvtest::kOutByPass] == 0 && seed < 19)
+      watched = kvtest::watch_passes(kvtest::kvmatch_options(++seed, rate));
     SCOPED_TRACE(seed);
-    const kvtest::PassReport watched = kvtest::watch_passes(kvtest::kvmatch_options(seed, rate));
+    const kvtest::MatchReport plain = kvtest::observe_match(kvtest::kvmatch_options(seed, rate));
     EXPECT_EQ(plain.end_hash, watched.match.end_hash);
 
     // Every throw-in the observer puts down to a pass is one the watch saw
-    // cross the line, and each falls in exactly one class. The watch also
-    // lists the first-time kicks (state 10) that named a mate, which go along
-    // their own aim and which the observer counts as clearances.
+    // struck at the mate and cross the line, and each falls in exactly one
+    // class; a man who shaped to pass and never struck the ball is no pass.
     ASSERT_GT(watched.out_throw_ins, 0);
     std::string listed;
     for (const std::string& line : watched.out_trace) listed += "\n" + line;
-    EXPECT_EQ(watched.out_throw_ins - watched.out_clearance, plain.out_by_touch[0][kvtest::kOutByPass]) << listed;
-    EXPECT_LE(watched.out_clearance, plain.out_by_touch[0][kvtest::kOutByClearance]) << listed;
-    EXPECT_EQ(watched.out_clearance + watched.out_aimed_out + watched.out_past_him + watched.out_too_long +
+    EXPECT_EQ(watched.out_throw_ins, plain.out_by_touch[0][kvtest::kOutByPass]) << listed;
+    EXPECT_EQ(watched.out_aimed_out + watched.out_past_him + watched.out_too_long +
                   watched.out_short,
               watched.out_throw_ins);
     ASSERT_EQ(static_cast<int>(watched.out_trace.size()), watched.out_throw_ins);
