@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/ai/decisions/formation_slots.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
 #include "modes/boot_fixture.h"
@@ -16,6 +17,7 @@
 #include "modes/team_tactics.h"
 #include "platform/byte_order.h"
 #include "writers/demo_league.h"
+#include "writers/demo_data.h"
 
 namespace {
 
@@ -172,6 +174,77 @@ TEST(TeamRecords, BuiltFromAnId) {
   EXPECT_EQ(record[626], 0);
   EXPECT_EQ(record[627], 0);
   EXPECT_EQ(record[teamrec::kSquadOrder + 5], 5);
+}
+
+// Every generated main-formation row is a shape a side plays: each place
+// stands inside the pitch area its role's position code names on the team
+// settings board (depth 0..48 from the own goal line, width 0..104, a rect
+// covering x + 1 .. x + w), even with the team's wider or narrower wide
+// men; left-sided roles on the low widths and right-sided ones on the high;
+// the lines hold what the board lets a user set (2-5 defenders, 2-6
+// midfielders, 1-5 forwards); a back four is two centre backs between both
+// full backs. Across the league the rows give every role routine of the
+// formation targets players to act on: full backs, holding, wide, central
+// and attacking midfielders, wide and central forwards. A league of three
+// shapes without central midfielders (roles 17-21) or wide attacking
+// midfielders (22, 23) left those routines unplayed.
+TEST(TeamTacticsRows, EveryGeneratedRowIsAShapeASidePlays) {
+  struct Area {
+    int x, y, w, h;
+  };
+  // By position code 1..16.
+  static constexpr Area kAreas[17] = {{0, 0, 0, 0},    {1, 29, 14, 46}, {1, 29, 14, 46}, {1, 29, 14, 46},
+                                      {1, 5, 14, 30},  {1, 69, 14, 30}, {15, 29, 13, 46}, {15, 5, 19, 30},
+                                      {15, 69, 19, 30}, {18, 17, 13, 70}, {15, 5, 19, 30}, {15, 69, 19, 30},
+                                      {21, 29, 13, 46}, {34, 5, 13, 30}, {34, 69, 13, 30}, {34, 17, 9, 70},
+                                      {34, 29, 13, 46}};
+  constexpr int kMiddleWidth = 52, kMaxDepth = 48, kMaxWidth = 104;
+  constexpr int kLineMin[4] = {0, 2, 2, 1}, kLineMax[4] = {0, 5, 6, 5};
+  const writers::LeagueData league = writers::make_league(writers::DemoContext{}.seed);
+  const std::size_t rows = league.tactics_rows.size() / kTacticsRowSize;
+  ASSERT_EQ(rows, 202u);
+  std::set<int> classes_played;
+  for (std::size_t r = 0; r < rows; ++r) {
+    SCOPED_TRACE("team " + std::to_string(r));
+    const std::uint8_t* row = &league.tactics_rows[r * kTacticsRowSize];
+    int in_line[4] = {}, centre_backs = 0;
+    std::set<int> roles;
+    for (int i = 0; i < 10; ++i) {
+      SCOPED_TRACE("position " + std::to_string(i + 1));
+      const int role = row[i], depth = row[10 + i], width = row[20 + i];
+      ASSERT_GE(role, 1);
+      ASSERT_LE(role, 40);
+      EXPECT_TRUE(roles.insert(role).second) << "role " << role << " twice";
+      EXPECT_LE(depth, kMaxDepth);
+      EXPECT_LE(width, kMaxWidth);
+      const Area& a = kAreas[role_position_code(static_cast<std::uint8_t>(role))];
+      EXPECT_TRUE(depth > a.x && depth <= a.x + a.w && width > a.y && width <= a.y + a.h)
+          << "role " << role << " at depth " << depth << ", width " << width;
+      const bool left = role == 8 || role == 15 || role == 22 || role == 29;
+      const bool right = role == 9 || role == 16 || role == 23 || role == 30;
+      if (left) EXPECT_LT(width, kMiddleWidth) << "role " << role;
+      if (right) EXPECT_GT(width, kMiddleWidth) << "role " << role;
+      ++in_line[role_line(static_cast<std::uint8_t>(role))];
+      centre_backs += role_position_class(static_cast<std::uint8_t>(role)) == 3;
+      classes_played.insert(role_position_class(static_cast<std::uint8_t>(role)));
+    }
+    for (int line = 1; line <= 3; ++line) {
+      EXPECT_GE(in_line[line], kLineMin[line]) << "line " << line;
+      EXPECT_LE(in_line[line], kLineMax[line]) << "line " << line;
+    }
+    if (in_line[1] == 4) {
+      EXPECT_EQ(centre_backs, 2);
+      EXPECT_TRUE(roles.count(8) && roles.count(9)) << "a back four without both full backs";
+    }
+    for (int k = 0; k < 11; ++k) {
+      EXPECT_LE(row[30 + k], 8);
+      EXPECT_LE(row[41 + k], 8);
+      EXPECT_LE(row[52 + k], 2);
+    }
+  }
+  // Centre backs, full backs, holding, wide, central, wide attacking and
+  // attacking midfielders, wide and central forwards, strikers.
+  for (int cls : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_TRUE(classes_played.count(cls)) << "class " << cls;
 }
 
 }  // namespace

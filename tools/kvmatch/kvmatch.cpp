@@ -17,7 +17,8 @@
 // generated team data gives the side's strategy team, as the game plays
 // that team; 0 the observer's own four-four-two; 1..3 a main formation row
 // of the game's team data: 1 the default row, 2 team 220's, 3 team 219's
-// (the three shapes our generated teams play).
+// (three of the six shapes our generated teams play; teams 70 and 71
+// play the four-four-two and the four-three-three).
 // --strategy names the teams (base ids 0..201 of the generated data, 70 and
 // 71 by default; -1 for none) whose strategy rows the sides play by: their
 // play percentages, direction preferences and key players.

@@ -484,24 +484,43 @@ LeagueData make_league(std::uint32_t seed) {
 
 namespace {
 
-// The team tables: every team plays one of three shapes (the same rows the
-// game keeps for its fixed-data teams), its wide players a little wider or
-// narrower by team; takers are the creative midfielders and forwards; the
-// strategy rows carry the side's play percentages and three key players.
+// The team tables: every team plays one of six shapes, its wide players a
+// little wider or narrower by team. Three are the rows the game keeps for
+// its fixed-data teams (two three-at-the-back shapes with wing-backs, and
+// a four-one-two-three); the other three put a back four with both full
+// backs behind central midfielders: a flat four-four-two, a four-three-three
+// and a four-two-three-one. Every place stands in the pitch area its role's
+// position code names on the team settings board, left-sided roles on the
+// low widths; the full backs and wide men run up their own flank. Takers
+// are the creative midfielders and forwards; the strategy rows carry the
+// side's play percentages and three key players.
 constexpr int kTeamDataRows = 202;
-constexpr std::uint8_t kShapes[3][63] = {
+constexpr int kShapeCount = 6;
+constexpr std::uint8_t kShapes[kShapeCount][63] = {
     {7, 3, 1, 14, 10, 16, 15, 26, 40, 36, 10, 9, 10, 17, 20, 25, 28, 34, 43, 39, 72, 52, 32, 62, 41, 79, 26, 55, 66, 38,
      0, 0, 0, 0, 1, 5, 6, 4, 5, 0, 5, 0, 0, 0, 0, 0, 2, 1, 5, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 1, 1, 1},
     {7, 3, 1, 14, 10, 16, 15, 26, 40, 36, 10, 9, 10, 18, 18, 21, 21, 33, 43, 40, 71, 52, 32, 60, 41, 77, 24, 52, 56, 32,
      0, 0, 0, 0, 6, 0, 6, 4, 5, 8, 3, 0, 0, 0, 0, 5, 5, 5, 3, 1, 5, 4, 0, 0, 0, 0, 1, 1, 1, 0, 1, 2, 1},
     {7, 1, 9, 8, 12, 28, 24, 30, 29, 38, 8, 8, 10, 10, 19, 29, 31, 40, 42, 45, 63, 41, 89, 15, 52, 63, 40, 72, 31, 52,
-     0, 1, 0, 0, 0, 1, 5, 6, 4, 5, 5, 0, 0, 0, 0, 0, 0, 1, 5, 5, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0}};
+     0, 1, 0, 0, 0, 1, 5, 6, 4, 5, 5, 0, 0, 0, 0, 0, 0, 1, 5, 5, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0},
+    // Four-two-three-one: two holding men, a wide man each side of the
+    // playmaker, one striker.
+    {7, 1, 9, 8, 14, 23, 22, 10, 26, 38, 9, 9, 11, 11, 18, 29, 29, 18, 32, 45, 63, 41, 86, 18, 60, 82, 22, 44, 52, 52,
+     0, 0, 0, 6, 4, 1, 6, 4, 5, 5, 5, 0, 0, 0, 5, 5, 0, 4, 6, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 2},
+    // Four-four-two: two central midfielders between two wide men, a
+    // striker and a centre forward just off him.
+    {7, 1, 9, 8, 17, 16, 15, 21, 40, 33, 9, 9, 11, 11, 22, 24, 24, 22, 43, 41, 63, 41, 86, 18, 60, 80, 24, 44, 62, 42,
+     0, 0, 0, 6, 4, 5, 6, 4, 5, 5, 5, 0, 0, 0, 5, 5, 1, 5, 5, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 1},
+    // Four-three-three: a holding man behind two central midfielders, two
+    // wide forwards either side of the striker.
+    {7, 1, 9, 8, 12, 17, 21, 30, 29, 38, 9, 9, 11, 11, 19, 25, 25, 40, 40, 45, 63, 41, 86, 18, 52, 66, 38, 80, 24, 52,
+     0, 0, 0, 6, 4, 1, 5, 5, 4, 6, 5, 0, 0, 0, 5, 5, 0, 6, 4, 5, 5, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 1}};
 
 }  // namespace
 
 namespace {
 
-const std::uint8_t* team_shape_roles(int team) { return kShapes[(team < 0 ? 0 : team) % 3]; }
+const std::uint8_t* team_shape_roles(int team) { return kShapes[(team < 0 ? 0 : team) % kShapeCount]; }
 
 void make_team_tables(LeagueData& d) {
   d.taker_rows.assign(kTeamDataRows * 6, 0);
@@ -509,7 +528,7 @@ void make_team_tables(LeagueData& d) {
   d.strategy_rows.assign(kTeamDataRows * 36, 0);
   for (int team = 0; team < kTeamDataRows; ++team) {
     std::uint8_t* tactics = &d.tactics_rows[63 * static_cast<std::size_t>(team)];
-    std::memcpy(tactics, kShapes[team % 3], 63);
+    std::memcpy(tactics, kShapes[team % kShapeCount], 63);
     const int spread = team % 5 - 2;
     for (int i : {20, 25}) tactics[i] = static_cast<std::uint8_t>(std::clamp(tactics[i] + spread, 0, 104));
     const bool club = team >= 64;
@@ -517,7 +536,7 @@ void make_team_tables(LeagueData& d) {
     // position order), the first forward first.
     std::vector<std::uint8_t> mids, forwards;
     for (int i = 0; i < 10; ++i) {
-      const int category = category_of_role(kShapes[team % 3][i]);
+      const int category = category_of_role(kShapes[team % kShapeCount][i]);
       if (category == kCategoryMidfielder) mids.push_back(static_cast<std::uint8_t>(i + 1));
       if (category == kCategoryForward) forwards.push_back(static_cast<std::uint8_t>(i + 1));
     }

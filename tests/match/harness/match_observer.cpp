@@ -84,7 +84,7 @@ int g_bad_ids = 0;
 
 // The teams whose main formation rows the game's team data keeps for its
 // fixed-data teams, by formation choice 1..3: the default row, team 220's
-// and team 219's (the three shapes our generated teams play).
+// and team 219's (three of the six shapes our generated teams play).
 constexpr TeamId kFormationRowTeams[kFormationRowChoices] = {202, 220, 219};
 // A tactics row: the roles, depths and widths of places 1..10; the block:
 // the nine run bytes a place, the mentality, marking kind and marked

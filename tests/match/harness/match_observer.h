@@ -102,7 +102,7 @@ struct ObserverOptions {
   // the game's side set-up lays it out for that team (the default row for a
   // side without one); 0 the observer's own four-four-two; 1..3 a main
   // formation row of the game's team data (the default row, team 220's,
-  // team 219's: the three shapes our generated teams play).
+  // team 219's: three of the six shapes our generated teams play).
   int formation_row[2] = {kTeamsOwnFormationRow, kTeamsOwnFormationRow};
   // The match's injuries option (0 off).
   int injuries = 0;

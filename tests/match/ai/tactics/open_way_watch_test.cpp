@@ -3,6 +3,8 @@
 // and the count of opponents in a player's way that the first reads.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "match/actions/contest/ball_hunt.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_schedule.h"
@@ -192,6 +194,35 @@ TEST(CarrierLane, AClearLaneIsHeldThenReadAgain) {
     player_by_id(5).ball_dist = 5;
     check_carrier_lane();
     EXPECT_FALSE(carrier_lane_clear()) << "the carrier is 5, the nearer";
+  }
+}
+
+// The carrier's lane runs 2784 ahead of him while the play's zone code is
+// 0 or 1 (far from the goal the defenders guard) and 2048 in every other
+// zone, from zone 2 on: an opponent 2400 ahead shuts it only in zones 0
+// and 1; one 1800 ahead shuts it everywhere, one 3000 ahead nowhere.
+TEST(CarrierLane, TheLaneReachesFurtherFarFromTheGuardedGoal) {
+  struct Case {
+    float dx;
+    std::uint8_t zone;
+    bool clear;
+  };
+  const Case cases[] = {
+      {2400.0f, 0, false}, {2400.0f, 1, false}, {2400.0f, 2, true}, {2400.0f, 3, true}, {2400.0f, 4, true},
+      {2400.0f, 5, true},  {1800.0f, 1, false}, {1800.0f, 2, false}, {1800.0f, 5, false}, {3000.0f, 0, true},
+      {3000.0f, 2, true},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(fps_kind == 0 ? "60 Hz" : "50 Hz") + ", " + std::to_string(static_cast<int>(c.dx)) + " ahead, zone " +
+                   std::to_string(c.zone));
+      side1_on_the_ball(fps_kind);
+      in_his_way(4, c.dx);
+      player_by_id(kCarrier).zone_code = c.zone;
+      check_carrier_lane();
+      EXPECT_EQ(carrier_lane_clear(), c.clear);
+      EXPECT_EQ(g_team_analysis.carrier_lane_hold, c.clear ? scaled_frames(5) : 0);
+    }
   }
 }
 
