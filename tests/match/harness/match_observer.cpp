@@ -477,8 +477,10 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
   if (row < 0 || !is_player_id(last_toucher_) || last_toucher_ > 22) return;
   const int team = team_of(last_toucher_);
   const bool shot = g_match_statistics.sides[team].shots != shots_at_touch_[team];
-  const int kind = g_ball_play.ball_owner == last_toucher_ ? static_cast<int>(kOutByCarry)
-                                                          : out_touch_kind(last_touch_state_, is_keeper(last_toucher_), shot, aimed_pass_);
+  int kind = g_ball_play.ball_owner == last_toucher_ ? static_cast<int>(kOutByCarry)
+                                                    : out_touch_kind(last_touch_state_, is_keeper(last_toucher_), shot, aimed_pass_);
+  // A ball that ran into a man shaping to clear it is no clearance of his.
+  if (kind == kOutByClearance && last_touch_deflected_) kind = kOutByOther;
   report_.out_by_touch[row][kind] += 1;
   report_.out_by_state[row][last_touch_state_] += 1;
   if (row == 0 && kind == kOutByCarry) {
@@ -781,7 +783,10 @@ void MatchObserver::count_touches() {
     if (is_player_id(toucher) && toucher <= 22) {
       const MatchPlayer& tp = player_by_id(toucher);
       const float dx = tp.x - g_ball.m.x, dz = tp.z - g_ball.m.z;
-      if (dx * dx + dz * dz <= kAtFeet * kAtFeet && g_ball.m.y > kAtFeetHeight) last_touch_state_ = tp.action_state;
+      if (dx * dx + dz * dz <= kAtFeet * kAtFeet && g_ball.m.y > kAtFeetHeight) {
+        last_touch_state_ = tp.action_state;
+        if (g_ball.state != kBallDeflected) last_touch_deflected_ = false;
+      }
     }
     return;
   }
@@ -792,6 +797,7 @@ void MatchObserver::count_touches() {
   count_clearance(player_by_id(toucher));
   const std::uint8_t s = player_by_id(toucher).action_state;
   last_touch_state_ = s;
+  last_touch_deflected_ = g_ball.state == kBallDeflected;
   if ((s == kActJumpPlay || s == kActJumpClear) && std::fabs(g_ball.m.x) > kGoalMouthX &&
       std::fabs(g_ball.m.z) <= kGoalMouthHalfWidth && g_ball.m.y <= kGoalMouthHighY)
     report_.jump_plays_in_goal_mouth += 1;

@@ -672,6 +672,8 @@ class MatchObserver {
   bool open_play_owner_on_run_ = false;
   // The action state of the newest toucher at his latest touch.
   std::uint8_t last_touch_state_ = 0;
+  // The ball left the newest toucher deflected: it ran into him.
+  bool last_touch_deflected_ = false;
   std::int32_t last_touch_frames_ = 0;
   float touch_x_ = 0.0f, touch_z_ = 0.0f;
   int shots_at_touch_[2] = {};
