@@ -222,8 +222,12 @@ TEST(TeamTacticsRows, EveryGeneratedRowIsAShapeASidePlays) {
           << "role " << role << " at depth " << depth << ", width " << width;
       const bool left = role == 8 || role == 15 || role == 22 || role == 29;
       const bool right = role == 9 || role == 16 || role == 23 || role == 30;
-      if (left) EXPECT_LT(width, kMiddleWidth) << "role " << role;
-      if (right) EXPECT_GT(width, kMiddleWidth) << "role " << role;
+      if (left) {
+        EXPECT_LT(width, kMiddleWidth) << "role " << role;
+      }
+      if (right) {
+        EXPECT_GT(width, kMiddleWidth) << "role " << role;
+      }
       ++in_line[role_line(static_cast<std::uint8_t>(role))];
       centre_backs += role_position_class(static_cast<std::uint8_t>(role)) == 3;
       classes_played.insert(role_position_class(static_cast<std::uint8_t>(role)));
