@@ -226,11 +226,9 @@ void print_run_direction_write(const MatchPlayer* p, std::uint16_t asked, std::u
 }  // namespace
 
 int main(int argc, char** argv) {
-  kvtest::ObserverOptions o;
-  // The match clock runs as in the game at both rates.
-  o.game_clock = 1;
-  // The squads carry positions, as the game's do.
-  o.positions = 1;
+  // The match clock runs as in the game at both rates and the squads carry
+  // positions, as the game's do.
+  kvtest::ObserverOptions o = kvtest::kvmatch_defaults();
   bool decisions = false;
   bool keepers = false;
   bool passes = false;

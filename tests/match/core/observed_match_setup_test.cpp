@@ -59,6 +59,21 @@ std::uint64_t fresh_process_hash(int rate) {
   return hash;
 }
 
+// The end hash kvmatch prints for a short match from the seed at the rate
+// (its defaults otherwise); 0 when it could not be run or printed none.
+std::uint64_t kvmatch_hash(std::uint32_t seed, int rate) {
+  char command[1024];
+  std::snprintf(command, sizeof command, "%s --seed %u --rate %d --minutes 5 2>/dev/null", KV_KVMATCH_BINARY,
+                static_cast<unsigned>(seed), rate);
+  FILE* pipe = popen(command, "r");
+  if (!pipe) return 0;
+  std::uint64_t hash = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) std::sscanf(line, "end hash 0x%" SCNx64, &hash);
+  pclose(pipe);
+  return hash;
+}
+
 // A scene of another test: the referee's restart with the referee on the
 // pitch, played to its end, as the dropped-ball tests leave the world.
 void play_dropped_ball_scene(int fps_kind) {
@@ -99,6 +114,20 @@ TEST_F(ObservedMatchSetUp, AMatchAfterAnotherSceneIsTheMatchOfAFreshProcess) {
     const std::uint64_t second = observed_hash(rate);
     EXPECT_EQ(first, fresh);
     EXPECT_EQ(second, fresh);
+  }
+}
+
+// The tests' short match (kvmatch_options) is the match kvmatch plays from
+// the same seed, so a seed a test finds in-process shows the same play under
+// kvmatch's watches.
+TEST_F(ObservedMatchSetUp, TheTestsShortMatchIsKvmatchsMatch) {
+  for (int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    const std::uint64_t binary = kvmatch_hash(4, rate);
+    ASSERT_NE(binary, 0u);
+    const kvtest::MatchReport r = kvtest::observe_match(kvtest::kvmatch_options(4, rate));
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.end_hash, binary);
   }
 }
 
