@@ -3,7 +3,7 @@
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
-//           [--builds 0|1]
+//           [--builds 0|1] [--clock 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
 //           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2|3]
 //           [--control 1] [--rundir 1]
@@ -116,6 +116,10 @@
 // the generated league gives its players (168 to 189 cm), and his body that
 // build, as the game's squads carry them; --builds 0 plays the plain
 // squads, all 178 cm tall and of no weight.
+// --clock 1 (the default) runs the match clock on the rate's own frames, as
+// the game's match preparation sets it; --clock 0 leaves it at 60 frames a
+// second, as the observer's plain options do (a 50 Hz match then plays a
+// fifth longer), so that a match a test plays with them can be watched here.
 // --setup plays a side (0 or 1) with a stored team set-up from a memory-slot
 // file the game writes ("setups.dat"): that side's slot SLOT (0..9), or its
 // first slot that holds a team; the table then lists where both sides'
@@ -152,7 +156,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
-               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] "
+               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] [--clock 0|1] "
                "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--control 1] "
                "[--formation A,B] [--clear 1|2|3] [--rundir 1]\n");
 }
@@ -231,11 +235,9 @@ void print_run_direction_write(const MatchPlayer* p, std::uint16_t asked, std::u
 }  // namespace
 
 int main(int argc, char** argv) {
-  kvtest::ObserverOptions o;
-  // The match clock runs as in the game at both rates.
-  o.game_clock = 1;
-  // The squads carry positions, as the game's do.
-  o.positions = 1;
+  // The match clock runs as in the game at both rates and the squads carry
+  // positions, as the game's do.
+  kvtest::ObserverOptions o = kvtest::kvmatch_defaults();
   bool decisions = false;
   bool keepers = false;
   bool passes = false;
@@ -280,6 +282,8 @@ int main(int argc, char** argv) {
       shot_list = static_cast<int>(v);
     } else if (std::strcmp(arg, "--builds") == 0 && parse_uint(value, 0, 1, v)) {
       o.builds = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--clock") == 0 && parse_uint(value, 0, 1, v)) {
+      o.game_clock = static_cast<int>(v);
     } else if (std::strcmp(arg, "--skill") == 0 && parse_uint(value, 0, 5, v)) {
       o.computer_skill = static_cast<int>(v);
     } else if (std::strcmp(arg, "--fouls") == 0 && parse_uint(value, 0, 1, v)) {

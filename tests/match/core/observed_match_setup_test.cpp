@@ -59,6 +59,21 @@ std::uint64_t fresh_process_hash(int rate) {
   return hash;
 }
 
+// The end hash kvmatch prints for a match from the seed at the rate with
+// the options given; 0 when it could not be run or printed none.
+std::uint64_t kvmatch_hash(std::uint32_t seed, int rate, const char* options) {
+  char command[1024];
+  std::snprintf(command, sizeof command, "%s --seed %u --rate %d %s 2>/dev/null", KV_KVMATCH_BINARY,
+                static_cast<unsigned>(seed), rate, options);
+  FILE* pipe = popen(command, "r");
+  if (!pipe) return 0;
+  std::uint64_t hash = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) std::sscanf(line, "end hash 0x%" SCNx64, &hash);
+  pclose(pipe);
+  return hash;
+}
+
 // A scene of another test: the referee's restart with the referee on the
 // pitch, played to its end, as the dropped-ball tests leave the world.
 void play_dropped_ball_scene(int fps_kind) {
@@ -99,6 +114,33 @@ TEST_F(ObservedMatchSetUp, AMatchAfterAnotherSceneIsTheMatchOfAFreshProcess) {
     const std::uint64_t second = observed_hash(rate);
     EXPECT_EQ(first, fresh);
     EXPECT_EQ(second, fresh);
+  }
+}
+
+// The tests' short match (kvmatch_options) is the match kvmatch plays from
+// the same seed, so a seed a test finds in-process shows the same play under
+// kvmatch's watches; and kvmatch's options reach the observer's plain match
+// (the match clock at 60 frames a second, squads without positions).
+TEST_F(ObservedMatchSetUp, KvmatchPlaysTheTestsMatchFromTheSameSeed) {
+  const struct {
+    const char* name;
+    kvtest::ObserverOptions options;
+    const char* kvmatch_options;
+  } cases[] = {
+      {"short match", kvtest::kvmatch_options(4, 60), "--minutes 5"},
+      {"plain options", observed_options(60), "--minutes 5 --teams 95,30 --positions 0 --clock 0"},
+  };
+  for (const auto& c : cases) {
+    for (int rate : {60, 50}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << rate << " Hz");
+      const std::uint64_t binary = kvmatch_hash(c.options.seed, rate, c.kvmatch_options);
+      ASSERT_NE(binary, 0u);
+      kvtest::ObserverOptions o = c.options;
+      o.rate = rate;
+      const kvtest::MatchReport r = kvtest::observe_match(o);
+      EXPECT_TRUE(r.ended);
+      EXPECT_EQ(r.end_hash, binary);
+    }
   }
 }
 

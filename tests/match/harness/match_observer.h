@@ -148,14 +148,23 @@ struct ObserverOptions {
   int control_trace = 0;
 };
 
-// A short match as kvmatch plays it: the squads carry their line-up
-// positions, as the game's do.
-inline ObserverOptions kvmatch_options(std::uint32_t seed, int rate, int minutes = 5) {
+// The match kvmatch plays when no option says otherwise: the match clock
+// counts the rate's own frames, as in the game, and the squads carry their
+// line-up positions, as the game's do. kvmatch starts from these and the
+// tests' short match below too, so a seed a test finds is kvmatch's match.
+inline ObserverOptions kvmatch_defaults() {
   ObserverOptions o;
+  o.game_clock = 1;
+  o.positions = 1;
+  return o;
+}
+
+// A short match as kvmatch plays it.
+inline ObserverOptions kvmatch_options(std::uint32_t seed, int rate, int minutes = 5) {
+  ObserverOptions o = kvmatch_defaults();
   o.seed = seed;
   o.rate = rate;
   o.minutes = minutes;
-  o.positions = 1;
   return o;
 }
 
