@@ -8,6 +8,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -147,7 +148,10 @@ void clear_deferred_restart() {
   g_foul_watch.advantage.advantage_played = 0;
 }
 
-bool ball_read_check(const MatchPlayer*) {
+bool ball_read_check(const MatchPlayer* p) {
+  // A man going up for a high ball has read its flight: his jump plan
+  // foresaw where it comes down to the reach of his head.
+  if (p->action_state == kActJumpPlay || p->action_state == kActJumpClear) return true;
   note_neighbour_call("ball_read_check");
   return false;
 }

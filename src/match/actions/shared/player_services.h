@@ -22,7 +22,8 @@ struct MatchPlayer;
 // True for action states 46, 50, 51, 70..74, 81 and 225.
 bool in_locked_action_state(const MatchPlayer* player);
 void clear_player_ball_view(MatchPlayer* player);
-// Whether he has read the ball's path. Least behaviour: false.
+// Whether he has read the ball's path: a man going up for a high ball
+// (action states 36 and 37) has; least behaviour otherwise: false.
 bool ball_read_check(const MatchPlayer* player);
 // Tests that may take over a carrier's frame with a running turn or before a
 // change of trot motion. Least behaviour: they never do (0).

@@ -4,6 +4,8 @@
 // better placed takes the ball over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -164,6 +166,48 @@ TEST_P(JumpState, AClearanceJumpHeCannotMeetRunsOnAndNeverFlipsToTheFirstTimeKic
     }
   }
   EXPECT_EQ(scenes, 24);
+}
+
+// A fast long ball from deep, high over the halfway line, dropping short of
+// him along its line: sent in under it (the run in, sub-state 1), he runs to
+// where it comes down to the reach of his head in a jump and is there, on
+// the move or off the ground, as it drops to that height, where he did not
+// wait at his feet for it. From 300 to 1,200 short of him; both rates.
+TEST_P(JumpState, TheRunInMeetsADroppingLongBallAtHeadHeightWithPace) {
+  for (const float short_of : {300.0f, 600.0f, 900.0f, 1200.0f}) {
+    SCOPED_TRACE(testing::Message() << short_of << " short of him");
+    SetUp();
+    kvtest::place_moving_ball(-9000.0f, -200.0f, 0.0f, 0, 22000);
+    g_ball.m.vertical_speed = -9000.0f;
+    simulate_ball_frames(prediction_length());
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = 0.0f, .z = 0.0f, .facing = 0x8000});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kHeader, .second = 255};
+    const std::int32_t reach = scale_by_ability(&p, -544);
+    predict_ball_path(static_cast<float>(reach), 0);
+    const float drop_x = g_ball.sim.x;
+    p.x = drop_x + short_of;
+    kvtest::place_scenario_player({.id = kOpponent, .x = drop_x + 160.0f, .z = 300.0f, .facing = 0x8000});
+    g_active_player_pair[1] = {.active = kOpponent, .second = 255};
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    p.action_state = kActJumpPlay;
+    p.sub_state = 1;
+    kick_fields::jump_reach(&p) = reach;
+    bool met = false;
+    for (int f = 0; f < 4 * 60 && !met; ++f) {
+      kvtest::run_scenario_frames(1);
+      ASSERT_TRUE(p.action_state >= kActJumpPlay && p.action_state <= kActVolleyClear)
+          << "left the air states for " << int{p.action_state} << " at frame " << f;
+      if (g_ball_play.touch_ids[0] == kHeader) break;  // played it on his way
+      if (g_ball.m.vertical_speed > 0.0f && g_ball.m.y >= static_cast<float>(reach)) {
+        met = true;
+        const float off = std::hypot(p.x - g_ball.m.x, p.z - g_ball.m.z);
+        EXPECT_LT(off, 256.0f) << "the ball came down to his head " << off << " from him";
+        EXPECT_GE(std::max(p.speed, -p.y > 16.0f ? 2560 : 0), 2560) << "stood at speed " << p.speed;
+      }
+    }
+  }
 }
 
 // Entry writes the reach of his head in a jump, and a ball that is still
