@@ -27,9 +27,11 @@ TEST(PassOutTrace, ListsEveryPassOutForAThrowInWithoutMovingPlay) {
     EXPECT_EQ(plain.end_hash, watched.match.end_hash);
 
     // Every throw-in the observer puts down to a pass is one the watch saw
-    // cross the line, and each falls in exactly one class.
+    // cross the line, and each falls in exactly one class. The watch also
+    // follows a first-time clearance that names a mate (its own class),
+    // which the observer puts down to the clearance, not to a pass.
     ASSERT_GT(watched.out_throw_ins, 0);
-    EXPECT_EQ(watched.out_throw_ins, plain.out_by_touch[0][kvtest::kOutByPass]);
+    EXPECT_EQ(watched.out_throw_ins - watched.out_clearance, plain.out_by_touch[0][kvtest::kOutByPass]);
     EXPECT_EQ(watched.out_clearance + watched.out_aimed_out + watched.out_past_him + watched.out_too_long +
                   watched.out_short,
               watched.out_throw_ins);
