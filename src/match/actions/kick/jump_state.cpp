@@ -84,6 +84,9 @@ constexpr float kHighBehindLine = -768.0f;
 // along x as the touch line lies from the middle.
 constexpr float kDeepToOwnGoal = kTouchLineZ;
 constexpr std::uint32_t kGapBallComing = 95;
+// How far ahead, in frames of 60 Hz, the run in under the ball looks for
+// the ball coming low enough to volley: 17 less 4.
+constexpr std::int32_t kLateVolleyLook = 17 - 4;
 
 constexpr std::uint32_t sq(std::uint32_t d) { return d * d; }
 
@@ -206,7 +209,9 @@ void plan(MatchPlayer* p, float b) {
   const std::uint8_t state = p->action_state;
   run_to_ball_step(p, 0.0f, 0.0f, 7, jump_reach(p));
   if (p->action_state != state) return;
-  const float later = pred_y(fr(17 - st(4)));
+  // The ball 13 frames of 60 Hz on, scaled to this rate once (taking the
+  // 4 off after scaling the 17 looked a frame farther ahead at 50 Hz).
+  const float later = pred_y(fr(kLateVolleyLook));
   if (clearance_situation(p) && later < static_cast<float>(128 + own_reach(p))) return;
   if (g_ball.m.vertical_speed >= 0.0f && later >= static_cast<float>(kMatesReachDrop + own_reach(p))) {
     if (state == kActJumpPlay) enter_state(p, kActVolley, sub_code(VolleyStep::kFromJump));

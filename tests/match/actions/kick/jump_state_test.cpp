@@ -452,3 +452,56 @@ TEST(JumpStateEntry, TheHandOverReckonsWithTheOpponentNearestTheDrop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run in under a long ball that will come down below the jump's reach
+// hands the header on to the volley (38 from the jump) once the ball 13
+// frames of 60 Hz ahead has come down to 48 under his reach. Scaled once,
+// that look ahead is the same time at either rate: from the hand-over the
+// ball reaches that height in frames_for_sim_rate(13) frames (13 at 60 Hz,
+// 11 at 50), not a frame later at 50 Hz. Long balls of three paces and two
+// upward speeds met at three spots along their line, each alone in the run
+// in (sub-state 1) with nobody near.
+TEST_P(JumpState, TheLateHandOverToTheVolleyLooksTheSameTimeAheadAtBothRates) {
+  int scenes = 0, handed = 0;
+  for (std::int32_t pace : {5000, 9000, 11000}) {
+    for (float upward : {-6000.0f, -12000.0f}) {
+      for (float x : {2000.0f, 500.0f, -1000.0f}) {
+        SetUp();
+        MatchPlayer& p = kvtest::place_scenario_player({.id = kHeader, .x = x, .z = 0.0f, .facing = 0x8000});
+        p.control_kind = 1;
+        g_active_player_pair[0] = {.active = kHeader, .second = 255};
+        kvtest::place_moving_ball(-4000.0f, -200.0f, 0.0f, 0, pace);
+        g_ball.m.vertical_speed = upward;
+        simulate_ball_frames(prediction_length());
+        kvtest::refresh_player_geometry();
+        g_loose_ball.frames_since_touch = 100.0f;
+        p.action_state = kActJumpPlay;
+        p.sub_state = 1;
+        kick_fields::jump_reach(&p) = scale_by_ability(&p, -544);
+        const float handover_height = 48.0f + static_cast<float>(scale_by_ability(&p, -544));
+        ++scenes;
+        int at = -1;
+        for (int f = 0; f < 8 * 60; ++f) {
+          const bool running_in = p.action_state == kActJumpPlay && p.sub_state == 1;
+          kvtest::run_scenario_frames(1);
+          if (at < 0 && running_in && p.action_state == kActVolley && p.sub_state == sub_code(VolleyStep::kFromJump))
+            at = f;
+          if (at >= 0 && g_ball.m.y >= handover_height) {
+            ++handed;
+            EXPECT_EQ(f - at, frames_for_sim_rate(13))
+                << "pace " << pace << ", upward " << upward << ", spot " << x << ": handed over " << f - at
+                << " frames before the ball came down to " << handover_height;
+            break;
+          }
+          if (at < 0 && (p.action_state < kActJumpPlay || p.action_state > kActVolleyClear)) break;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(scenes, 18);
+  EXPECT_GE(handed, 12) << "too few long balls were handed over to the volley";
+}
+
+}  // namespace
