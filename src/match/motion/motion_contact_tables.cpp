@@ -155,6 +155,10 @@ const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs = {{
     {TrackShape::kSideDive, 6, 0, 260, 260},  // 113: 627
     {TrackShape::kSideDive, 6, 0, 260, 150},  // 114: 624
     {TrackShape::kSideDive, 6, 0, 240, 50},   // 115: 625
+    // The quick set of the keeper's feet on the move (982 on the run, 983
+    // from a slower step across): his hands come up in front of his chest
+    // by the key frame 10 and stay ready there while he turns to the ball.
+    {TrackShape::kSave, 5, 0, 0, 300},        // 116: 982, 983
 }};
 
 const std::array<std::uint8_t, 1000> kBaseContactChoice = {
@@ -197,6 +201,6 @@ const std::array<std::uint8_t, 1000> kBaseContactChoice = {
      0,  0, 12, 13, 12, 13, 12, 13,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  8,  8,  8,  8,  8,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 68, 106, 69, 107, 102, 101, 72, 110, 71, 109, 104, 105,
-    70, 108, 103,  0,  0,  0, 93,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 100, 100,
+    70, 108, 103,  0,  0,  0, 93,  116,  116,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 100, 100,
 };
 // clang-format on

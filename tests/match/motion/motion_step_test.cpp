@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x991420a705190cb0, 0x84b1b838e791a290};
-  const std::uint64_t pinned_update[2] = {0x3b1e86f2de059c4d, 0xecb289c734b9f29a};
+  const std::uint64_t pinned_step[2] = {0xf167d4d00478edb4, 0xa8ee11ebe81c07fc};
+  const std::uint64_t pinned_update[2] = {0xadcc5005a78ee439, 0x92e68950fd16b3b6};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;
