@@ -187,6 +187,9 @@ TEST_P(ReflexSaveSteps, TheQuickSetOfHisFeetSetsHimInAStepOrTwo) {
     for (std::uint8_t mirror : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "motion " << c.motion << " mirror " << int(mirror));
       kvtest::reset_keeper_scenario(5151, GetParam().fps_kind);
+      // The motion world's reset leaves the motions at the 60 Hz rate: the
+      // rate is applied again so that they play at the rate's own pace.
+      apply_sim_rate(GetParam().fps_kind);
       MatchPlayer& k = kvtest::place_keeper_in_save(kKeeperX, c.motion, sub(KeeperSaveStep::kQuickStance));
       MotionPlayer* mp = motion_player_of(k);
       set_motion(mp, c.motion, 0);
