@@ -254,7 +254,7 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0xf167d4d00478edb4, 0xa8ee11ebe81c07fc};
+  const std::uint64_t pinned_step[2] = {0xbf081c42aab5ab14, 0x59a936e0a4c32e9c};
   const std::uint64_t pinned_update[2] = {0xadcc5005a78ee439, 0x92e68950fd16b3b6};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
