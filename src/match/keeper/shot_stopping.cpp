@@ -25,6 +25,7 @@
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_rush.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_services.h"
 #include "match/keeper/keeper_states.h"
@@ -114,6 +115,10 @@ constexpr std::uint16_t kShuffleSmallFirst = 317, kShuffleSmallLast = 319;
 constexpr std::int32_t kShuffleLeapHeight = 544;
 // From this frame a save to his side plays at 1.2 times the base rate.
 constexpr float kSideSaveQuickFrom = 12.0f;
+// The quick set of his feet on the move: from a step across (slower than a
+// run) and on the run; only farther than this from the ball.
+constexpr std::uint16_t kQuickSetAcross = 983, kQuickSetOnRun = 982;
+constexpr float kQuickSetFrom = 384.0f;
 // The follow-ups that decide how a save to his side ends.
 constexpr std::uint16_t kStopFollow = 423, kStandFollow = 447;
 // The down state's step for a keeper lying after a dive: he may look at
@@ -909,10 +914,47 @@ bool keeper_shot_reaction_test(MatchPlayer* k) {
   // Time left, and within reach.
   if (!(since < static_cast<float>(grade_frames(k, 15) + st(2)) || d <= sqf(H * 448 / 183))) return false;
   if (d > sqf(H * 640 / 183)) return false;
+  // Moving across the ball's way, not yet within his reach of it: he rushes
+  // out at it when he runs fast, else sets his feet on the move.
+  const std::int32_t b = k->speed_cap;
+  const std::uint32_t run_to_ball = gap(k->move_angle, ball_dir());
+  if (run_to_ball >= 24 && run_to_ball <= 104 && d > sqf(H * 256 / 183)) {
+    const std::uint16_t m = motion_of(k);
+    const bool steps_aside = m == kShuffleFromTurn || m == kShuffleFromStop || m == kShuffleFromRun;
+    if (!steps_aside && dsq(k->x, k->z, pred_x(0), pred_z(0)) > kQuickSetFrom * kQuickSetFrom && gap(k->move_angle, a_c) >= 80 &&
+        k->speed > 0x600) {
+      k->move_speed = k->speed;
+      const std::uint8_t side = side_of(k->move_angle, look);
+      if (k->speed > 6400 - 12 * b) {
+        keeper_fields::dive_side(k) = side;
+        enter_state(k, kActKeeperRush, static_cast<std::uint16_t>(KeeperRushStep::kGuess));
+      } else {
+        MotionPlayer* mp = mp_of(k);
+        const bool slow = k->speed < 4352 - 12 * b;
+        if (mp) {
+          set_motion(mp, slow ? kQuickSetAcross : kQuickSetOnRun, 0);
+          mp->mirror = side;
+        }
+        if (!slow) k->facing = angle_to_point(k->x, k->z, pred_x(0), pred_z(0));
+        enter_state(k, kActKeeperStance, static_cast<std::uint16_t>(KeeperSaveStep::kQuickStance));
+      }
+      reblend(k, 6);
+      return true;
+    }
+  }
   // The stance.
   const bool shape = (g_ball.m.vertical_speed <= 0.0f && since <= static_cast<float>(st(24))) || !higher(y11, H * 704 / 180);
   if (!shape || dsq(k->x, k->z, cx, cz) > 512.0f * 512.0f || !(d <= dn || higher(pred_y(f11 + 1), H * 832 / 180)))
     return false;
+  // A low ball across him while he runs across its way: he rushes out at it.
+  if (!higher(pred_y(st(18)), 592) && gap(look, ball_dir()) >= 32 && gap(look, ball_dir()) <= 80 && d > 0x40000 &&
+      !higher(y_now, 384) && k->speed >= (6400 - 12 * b) / 2 && gap(k->facing, k->move_angle) <= 32 &&
+      gap(k->move_angle, a_c) >= 80 && g < 96) {
+    keeper_fields::dive_side(k) = side_of(k->move_angle, look);
+    enter_state(k, kActKeeperRush, static_cast<std::uint16_t>(KeeperRushStep::kGuess));
+    reblend(k, 6);
+    return true;
+  }
   const std::uint16_t back = u16(ball_dir() + 0x8000);
   std::uint16_t dir = back;
   const bool straight = match_random_chance(static_cast<std::int32_t>(ability_20(k)) - 40) ||

@@ -41,7 +41,7 @@ struct ContactTrackSpec {
   std::int16_t height = 0;
 };
 
-inline constexpr int kContactTrackCount = 116;
+inline constexpr int kContactTrackCount = 117;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

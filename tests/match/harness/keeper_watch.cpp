@@ -16,6 +16,7 @@
 #include "match/core/pitch.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_choice.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_with_ball.h"
 
 namespace kvtest {
@@ -209,12 +210,14 @@ KeeperReport watch_keepers(const ObserverOptions& options, std::uint32_t follow_
       const MatchPlayer& f = g_match_players.slots[follow_id];
       const MotionPlayer* mp = motion_player_of(f);
       std::printf("follow %u: situation %d state %d.%d motion %d frame %.1f x %.0f z %.0f from line %.0f facing %d speed %d "
-                  "ball %.0f %.0f %.0f owner %d in hands %d\n",
+                  "ball %.0f %.0f %.0f owner %d in hands %d phase %d mode %d kept %d %d\n",
                   frame, g_match_frame.stack.level[1], f.action_state, f.sub_state, mp ? mp->motion_id : 0,
                   mp ? static_cast<double>(mp->frame) : 0.0, static_cast<double>(f.x), static_cast<double>(f.z),
                   static_cast<double>(from_own_line(f)), f.facing, f.speed, static_cast<double>(g_ball.m.x),
                   static_cast<double>(g_ball.m.y), static_cast<double>(g_ball.m.z), g_ball_play.ball_owner,
-                  g_ball_play.keeper_ball_flag);
+                  g_ball_play.keeper_ball_flag, keeper_fields::position_phase(const_cast<MatchPlayer*>(&f)),
+                  keeper_fields::approach_mode(const_cast<MatchPlayer*>(&f)), keeper_fields::kept_x(const_cast<MatchPlayer*>(&f)),
+                  keeper_fields::kept_z(const_cast<MatchPlayer*>(&f)));
     }
     const bool ball_moves = g_ball.m.speed != 0 || g_ball.m.flight_state == kBallInFlight;
     for (int t = 0; t < 2; ++t) {

@@ -4,6 +4,7 @@
 // a ball on its way that chooses the save once it comes near.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "match/core/action_codes.h"
@@ -18,6 +19,7 @@
 #include "match/harness/scenario.h"
 #include "match/actions/shared/action_local.h"
 #include "match/keeper/shot_stopping.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -163,6 +165,69 @@ TEST_P(ReflexSaveSteps, TheWatchedBallIsSavedOnceItComesNear) {
     EXPECT_EQ(k.wanted_angle, k.facing);
     EXPECT_FLOAT_EQ(k.target2_x, px);
     EXPECT_FLOAT_EQ(k.target2_z, pz);
+  }
+}
+
+// The quick set of his feet on the move, in the two ways the reaction test
+// starts it: from a step across (983) or on the run (982, already turned to
+// the ball). Each is a quick set: it is over within three quarters of a
+// second; his hands are up in front of him, between the top of a low ball
+// and his shoulders, on the motion's key frame; the step carries him a
+// little way on and leaves him nearly stood; and he turns to the side of the
+// motion's mirror by at least its turn.
+TEST_P(ReflexSaveSteps, TheQuickSetOfHisFeetSetsHimInAStepOrTwo) {
+  struct Case {
+    std::uint16_t motion;
+    std::int32_t speed;  // as he comes into it
+    std::uint16_t turn;  // the least turn of his facing over the motion
+  };
+  const Case cases[] = {{983, 3072, 5461}, {982, 5120, 1820}};
+  constexpr float kLowBallTop = -96.0f, kShoulders = -358.0f;
+  for (const Case& c : cases) {
+    for (std::uint8_t mirror : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "motion " << c.motion << " mirror " << int(mirror));
+      kvtest::reset_keeper_scenario(5151, GetParam().fps_kind);
+      // The motion world's reset leaves the motions at the 60 Hz rate: the
+      // rate is applied again so that they play at the rate's own pace.
+      apply_sim_rate(GetParam().fps_kind);
+      MatchPlayer& k = kvtest::place_keeper_in_save(kKeeperX, c.motion, sub(KeeperSaveStep::kQuickStance));
+      MotionPlayer* mp = motion_player_of(k);
+      set_motion(mp, c.motion, 0);
+      mp->mirror = mirror;
+      k.speed = c.speed;
+      k.move_speed = c.speed;
+      k.move_angle = static_cast<std::uint16_t>(k.facing + (mirror ? 0xc000 : 0x4000));
+      // A fast shot on its way well wide of him, which he neither reaches
+      // nor lets slow.
+      kvtest::place_moving_ball(kKeeperX + 4000.0f, -60.0f, 4000.0f, 0, 0x5000);
+      record_ball_touch(kShooter);
+      g_ball.state = kBallStateShot;
+      const float x0 = k.x, z0 = k.z;
+      const std::uint16_t facing0 = k.facing;
+      const int key = 2 * record_key_frame_half(motion_record(c.motion));
+      bool hands_checked = false;
+      int frames = 0;
+      for (; frames < frames_for_sim_rate(45) && k.action_state == kActKeeperStance; ++frames) {
+        kvtest::run_scenario_frames(1);
+        if (!hands_checked && k.action_state == kActKeeperStance && mp->frame >= static_cast<float>(key)) {
+          hands_checked = true;
+          motion_contact_point(&k, c.motion, key, k.facing, mp->mirror);
+          const float ahead = (g_bone_world_position.x - k.x) * static_cast<float>(dir_step_x(k.facing, 1024)) +
+                              (g_bone_world_position.z - k.z) * static_cast<float>(dir_step_z(k.facing, 1024));
+          EXPECT_GT(ahead, 0.0f);
+          EXPECT_LE(g_bone_world_position.y, kLowBallTop);
+          EXPECT_GE(g_bone_world_position.y, kShoulders);
+        }
+      }
+      EXPECT_TRUE(hands_checked);
+      EXPECT_EQ(k.action_state, kActKeeperPosition) << "after " << frames << " frames";
+      const float carried = std::hypot(k.x - x0, k.z - z0);
+      EXPECT_GT(carried, 64.0f);
+      EXPECT_LT(carried, 768.0f);
+      EXPECT_LE(k.speed, 1024);
+      const auto turned = static_cast<std::int16_t>(k.facing - facing0);
+      EXPECT_GE(mirror ? -turned : turned, static_cast<std::int16_t>(c.turn));
+    }
   }
 }
 

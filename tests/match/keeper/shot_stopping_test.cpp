@@ -213,6 +213,70 @@ TEST_P(ShotStopping, AQuickHardShotParriedInHisReflexSaveIsPalmedOutInFront) {
   EXPECT_GE(2 * in_front, parried);
 }
 
+// A low shot that passes beside him while he runs across its way, not yet
+// within his reach of it: by his pace he sets his feet on the move from a
+// step across (983) or on the run (982, turned to the ball), or rushes out
+// at it (147); moving no faster than a walk he does neither.
+TEST_P(ShotStopping, RunningAcrossTheShotHeSetsHisFeetOrRushesByHisPace) {
+  struct Case {
+    const char* what;
+    std::int32_t speed;
+    std::uint8_t state;
+    std::uint16_t sub_state, motion;  // motion 0: any
+  };
+  const Case cases[] = {
+      {"at a walk", 0x500, 0, 0, 0},
+      {"stepping across", 3072, kActKeeperStance, 32, 983},
+      {"running", 5120, kActKeeperStance, 32, 982},
+      {"at full pace", 7168, kActKeeperRush, 0, 0},
+  };
+  for (const float side : {-420.0f, 420.0f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", side " << side);
+      SetUp();
+      MatchPlayer& k = kvtest::place_scenario_player(
+          {.id = kKeeper, .x = kKeeperX, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
+      kvtest::give_humanoid_body(k);
+      kvtest::set_body_height(k, 183);
+      kvtest::place_scenario_player({.id = kShooter, .x = -10300.0f, .z = 2000.0f, .facing = 0x8000});
+      // Struck 600 in front of him, it is past his line beside him by the
+      // reaction test's look-ahead.
+      kvtest::strike_through_line({.from_x = kKeeperX + 600.0f, .from_z = side * 0.4f, .line_x = kKeeperX, .side = side,
+                                   .height = 60.0f, .speed = 0x5800, .lowest_vertical_speed = -9000.0f});
+      record_ball_touch(kShooter);
+      set_ball_state(kBallStateShot);
+      g_loose_ball.frames_since_touch = 1.0f;
+      // His run: two fifths of a half turn off the ball's way, on the side
+      // away from where the ball will be.
+      const std::int32_t f11 = frames_for_sim_rate(11);
+      const std::uint16_t to_c = angle_to_point(k.x, k.z, g_ball.prediction.x[f11], g_ball.prediction.z[f11]);
+      const std::uint16_t dir = g_ball.m.direction;
+      const auto a = static_cast<std::uint16_t>(dir + 0x4000), b = static_cast<std::uint16_t>(dir - 0x4000);
+      k.move_angle = angle_gap(a, to_c) > angle_gap(b, to_c) ? a : b;
+      k.speed = c.speed;
+      k.move_speed = c.speed;
+      const std::uint16_t to_ball = angle_to_point(k.x, k.z, g_ball.prediction.x[0], g_ball.prediction.z[0]);
+      const bool started = keeper_shot_reaction_test(&k);
+      const MotionPlayer* mp = motion_player_of(k);
+      if (c.state == 0) {
+        EXPECT_FALSE(started && k.sub_state == 32);
+        EXPECT_NE(k.action_state, kActKeeperRush);
+        continue;
+      }
+      EXPECT_TRUE(started);
+      EXPECT_EQ(k.action_state, c.state);
+      EXPECT_EQ(k.sub_state, c.sub_state);
+      if (c.motion != 0) {
+        EXPECT_EQ(mp->motion_id, c.motion);
+      }
+      if (c.motion == 982) {
+        EXPECT_EQ(k.facing, to_ball);
+      }
+      TearDown();
+    }
+  }
+}
+
 // A fast shot into the far corner while he stands out of position at the
 // other post, well beyond his reach, is not touched.
 TEST_P(ShotStopping, AShotOutOfReachIsNotTouched) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "match/actions/contest/contact_reactions.h"
 #include "match/actions/off_ball/positioning_services.h"
@@ -15,6 +16,7 @@
 #include "match/harness/scenario.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 
 namespace {
 
@@ -70,6 +72,70 @@ TEST_F(Walking, TurnFromAStandIsChosenByItsSize) {
   }
   EXPECT_GT(turns_747, turns_913);
   EXPECT_GT(turns_913, 0);
+}
+
+// The turns from a stand, played through the walk step until the walk
+// takes over: the wide one (747) and the middle one (748), each way round,
+// at both rates. Each turns him all the way to the asked direction within
+// its motion (the walk turns him the last frame's share) and is over within
+// two thirds of a second; through its first
+// half he turns nearly where he stands; by its end he is stepping off at
+// walking pace along his new facing, and the walk (908) carries on from it.
+TEST_F(Walking, TurnsFromAStandTurnHimOnTheSpotAndStepHimOffIntoTheWalk) {
+  struct Case {
+    std::uint16_t motion;
+    std::uint16_t turn;
+  };
+  const Case cases[] = {{747, 0x7800}, {747, 0x6200}, {748, 0x5c00}, {748, 0x2200}};
+  constexpr std::uint16_t kFacing = 0x1000;
+  for (int rate_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      for (int side : {1, -1}) {
+        SCOPED_TRACE(testing::Message() << (rate_kind == 0 ? "60 Hz" : "50 Hz") << " motion " << c.motion << " turn "
+                                        << side * c.turn);
+        kvtest::reset_scenario(12345, rate_kind);
+        apply_sim_rate(rate_kind);
+        MatchPlayer& p = walker(0, 0, kWalkIdle);
+        p.facing = p.move_angle = kFacing;
+        const auto target = static_cast<std::uint16_t>(kFacing + side * c.turn);
+        if (c.motion == 747) start_turn_747(&p, target);
+        else start_turn_748(&p, target);
+        ASSERT_EQ(motion(p), c.motion);
+        const float length_s = static_cast<float>(motion_length(c.motion)) / 60.0f;
+        const int half = static_cast<int>(length_s * 0.5f * static_cast<float>(g_sim_rate.sim_fps));
+        float half_x = 0.0f, half_z = 0.0f;
+        int frames = 0;
+        while (motion(p) == c.motion && frames < 2 * g_sim_rate.sim_fps) {
+          kvtest::refresh_player_geometry();
+          advance_motion(motion_player_of(p));
+          walk_toward_point(&p, target);
+          move_player_by_speed(&p);
+          ++frames;
+          if (frames == half) {
+            half_x = p.x;
+            half_z = p.z;
+          }
+        }
+        EXPECT_LE(frames, 2 * g_sim_rate.sim_fps / 3) << "the turn is over within two thirds of a second";
+        EXPECT_EQ(motion(p), 908);
+        EXPECT_EQ(p.chase_word_b, kWalkOn);
+        // The turn is spread over the frames left after the one that starts
+        // it, the last of them handing over to the walk: he comes within
+        // one frame's share of it, and the walk turns him the rest.
+        const int short_of = std::abs(static_cast<std::int16_t>(static_cast<std::uint16_t>(target - p.facing)));
+        EXPECT_LE(short_of, c.turn / (frames - 1) + 16) << "facing " << p.facing << " asked " << target;
+        EXPECT_LE(angle_gap(p.move_angle, p.facing), 2u);
+        const float ahead = std::hypot(half_x, half_z);
+        EXPECT_LT(ahead, 96.0f) << "carried off the spot while turning";
+        const float on_x = p.x - half_x, on_z = p.z - half_z;
+        const float along = on_x * static_cast<float>(dir_step_x(target, 1024)) / 1024.0f +
+                            on_z * static_cast<float>(dir_step_z(target, 1024)) / 1024.0f;
+        EXPECT_GT(along, 0.6f * std::hypot(on_x, on_z)) << "stepping off the way he now faces";
+        EXPECT_GE(p.speed, 1536) << "at walking pace as the walk takes over";
+      }
+    }
+  }
+  apply_sim_rate(0);
 }
 
 // A walker asked to turn by more than 0x4800 at walking pace stops and
