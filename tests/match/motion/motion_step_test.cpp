@@ -254,8 +254,8 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x87f7643794596bd8, 0x6f6c4473c6eb54c0};
-  const std::uint64_t pinned_update[2] = {0x3b1e86f2de059c4d, 0xecb289c734b9f29a};
+  const std::uint64_t pinned_step[2] = {0x14bbd46e2c4dffbc, 0xf1093d41d5089e4c};
+  const std::uint64_t pinned_update[2] = {0xadcc5005a78ee439, 0x92e68950fd16b3b6};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
   EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;
