@@ -123,7 +123,7 @@ TEST(Corner, TheComputerCrossesTheCornerIntoTheBoxAtBothRates) {
 // The computer plays about one corner in sixteen short to the nearest mate
 // (a draw after his two ability rolls); this seed gives the cross in all
 // four cases.
-constexpr std::uint32_t kCrossSeed = 4243;
+constexpr std::uint32_t kCrossSeed = 4245;
 TEST(Corner, ThePostMenAndTheBoxRolesArePlacedForTheCrossAtBothRates) {
   for (int fps_kind : kRates) {
     for (float z : {-4000.0f, 4000.0f}) {
