@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "match/ai/decisions/formation_slots.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/abilities.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
+#include "match/setpieces/restart_walk.h"
 #include "modes/boot_fixture.h"
 #include "modes/match_rosters.h"
 #include "modes/team_records.h"
@@ -300,4 +303,42 @@ TEST_F(BootedGame, EveryGeneratedElevenFitsItsFormationRoles) {
     EXPECT_GE(forward_rating / forwards + 20, 40);
   }
   EXPECT_GE(fitting * 100, starters * 95);
+}
+
+// The computer's reads of a player's abilities find them where the roster
+// build puts the team data: for every generated starter the carrier's lane
+// radius reads his reading of the play, so a better reader needs less room
+// about him, and his run to a restart place his acceleration (word 9's low
+// bits, the squad flags and age code, gave about 0 for all: the radius
+// about 512 and no acceleration).
+TEST_F(BootedGame, TheComputersAbilityReadsFindTheGeneratedAbilities) {
+  ASSERT_GT(boot(), 0);
+  int below = 0, accelerating = 0, starters = 0;
+  for (TeamId team : {TeamId{0}, TeamId{kFirstClub}, TeamId{kLastClub}}) {
+    SCOPED_TRACE(team);
+    g_match_teams.ids[0] = g_match_teams.ids[1] = team;
+    prepare_match_rosters();
+    for (int i = 0; i < 11; ++i) {
+      MatchPlayer& p = g_match_players.slots[1 + i];
+      p.team = 0;
+      p.squad_slot = g_team_data.sheets[0].line_up[static_cast<std::size_t>(i)];
+      const std::uint8_t* sub = player_sub_record(squad_player_id(team, p.squad_slot, 0));
+      const std::uint32_t reading = plat::load_u32_le(sub + 8) & 0x7f;
+      ASSERT_GE(reading, 1u) << "position " << i;
+      const auto r = static_cast<std::int32_t>(rescale_percent(reading, 50));
+      EXPECT_EQ(carrier_lane_radius(p, false), 512 - 3 * r) << "position " << i;
+      EXPECT_EQ(carrier_lane_radius(p, true), (512 - 3 * r) / 2) << "position " << i;
+      // The run to a restart place steps by his acceleration, as his other
+      // runs do (word 9's low bits gave every player none).
+      const std::uint32_t acceleration = plat::load_u32_le(sub + 4) >> 21 & 0x7f;
+      EXPECT_EQ(restart_run_acceleration(p), static_cast<std::int32_t>(rescale_percent(acceleration, 50)))
+          << "position " << i;
+      accelerating += restart_run_acceleration(p) > 0;
+      ++starters;
+      below += carrier_lane_radius(p, false) < 512;
+    }
+  }
+  // Good readers and quick starters are the rule, not the exception.
+  EXPECT_GE(below * 2, starters);
+  EXPECT_GE(accelerating * 2, starters);
 }

@@ -40,8 +40,10 @@ constexpr float kWideBallZ = 6184.0f;
 constexpr std::uint32_t kFarLaneSq = 0x790000, kNearLaneSq = 0x400000;
 constexpr std::uint32_t kHeldLaneWidth = 35, kLaneWidth = 44;
 constexpr std::int32_t kLaneRadius = 512;
-// The carrier's ability that reads the room about him (the word is ours).
-constexpr decision_fields::AbilityField kAbilityV{9, 0};
+// The carrier's reading of the play about him: the 7-bit ability at bits
+// 0-6 of ability word 2. (Word 9's low bits hold the squad flags and the
+// age code the roster build puts there, never an ability.)
+constexpr decision_fields::AbilityField kAbilityV{2, 0};
 
 std::uint8_t t_frames(int n) { return static_cast<std::uint8_t>(std::min<std::int32_t>(scaled_frames(n), kHeld)); }
 
@@ -101,6 +103,11 @@ void update_open_way() {
     t.attack_alert = 1;
 }
 
+std::int32_t carrier_lane_radius(const MatchPlayer& carrier, bool held) {
+  const std::int32_t r = decision_fields::rated(&carrier, kAbilityV, 50);
+  return std::max<std::int32_t>(0, held ? (kLaneRadius - 3 * r) / 2 : kLaneRadius - 3 * r);
+}
+
 void check_carrier_lane() {
   TeamAnalysis& t = g_team_analysis;
   // 1.
@@ -130,10 +137,9 @@ void check_carrier_lane() {
   }
   const MatchPlayer& c = player_by_id(id);
   // 3.
-  const std::int32_t r = decision_fields::rated(&c, kAbilityV, 50);
   const bool held = t.carrier_lane != 0;
   const std::uint32_t width = held ? kHeldLaneWidth : kLaneWidth;
-  const std::int32_t radius = std::max<std::int32_t>(0, held ? (kLaneRadius - 3 * r) / 2 : kLaneRadius - 3 * r);
+  const std::int32_t radius = carrier_lane_radius(c, held);
   // 4.
   const std::uint32_t length = c.zone_code <= 1 ? kFarLaneSq : kNearLaneSq;
   if (!nearest_opponent_within(&c, static_cast<float>(radius)) && lane_is_clear(&c, c.wanted_angle, width, length)) {

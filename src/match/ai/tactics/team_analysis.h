@@ -45,6 +45,10 @@ void update_open_way();
 // The carrier-lane watch of the always cycle: whether the ball carrier has
 // no opponent close by and a clear lane along his wanted direction.
 void check_carrier_lane();
+// How near an opponent may come before the carrier's lane is no longer
+// clear: 512 less three times his reading of the play (rated at 50), halved
+// while a clear lane is held.
+std::int32_t carrier_lane_radius(const MatchPlayer& carrier, bool held);
 // In the opponents' half, no opposing outfield player (none more than 1024
 // behind him) inside the angle window toward the goal mouth he attacks; the
 // window widens by his zone code, by how far he stands from his own front
