@@ -483,11 +483,25 @@ TEST_P(JumpState, TheLateHandOverToTheVolleyLooksTheSameTimeAheadAtBothRates) {
         const float handover_height = 48.0f + static_cast<float>(scale_by_ability(&p, -544));
         ++scenes;
         int at = -1;
+        float vertical_speed = g_ball.m.vertical_speed;
         for (int f = 0; f < 8 * 60; ++f) {
           const bool running_in = p.action_state == kActJumpPlay && p.sub_state == 1;
           kvtest::run_scenario_frames(1);
           if (at < 0 && running_in && p.action_state == kActVolley && p.sub_state == sub_code(VolleyStep::kFromJump))
             at = f;
+          // A man who reads the flight may meet the ball with his volley a
+          // frame before it comes down that far: the kick turns its flight at
+          // once, where a falling ball's vertical speed only grows by a little
+          // each frame. The hand-over came no earlier than the look ahead.
+          const bool struck = std::fabs(g_ball.m.vertical_speed - vertical_speed) > 2000.0f;
+          vertical_speed = g_ball.m.vertical_speed;
+          if (at >= 0 && struck) {
+            ++handed;
+            EXPECT_LE(f - at, frames_for_sim_rate(13))
+                << "pace " << pace << ", upward " << upward << ", spot " << x << ": handed over " << f - at
+                << " frames before his volley met the ball";
+            break;
+          }
           if (at >= 0 && g_ball.m.y >= handover_height) {
             ++handed;
             EXPECT_EQ(f - at, frames_for_sim_rate(13))
