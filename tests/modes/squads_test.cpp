@@ -331,9 +331,9 @@ TEST_F(BootedGame, TheComputersAbilityReadsFindTheGeneratedAbilities) {
       // The run to a restart place steps by his acceleration, as his other
       // runs do (word 9's low bits gave every player none).
       const std::uint32_t acceleration = plat::load_u32_le(sub + 4) >> 21 & 0x7f;
-      EXPECT_EQ(restart_run_acceleration(p), static_cast<std::int32_t>(rescale_percent(acceleration, 50)))
+      EXPECT_EQ(acceleration_rating(p), static_cast<std::int32_t>(rescale_percent(acceleration, 50)))
           << "position " << i;
-      accelerating += restart_run_acceleration(p) > 0;
+      accelerating += acceleration_rating(p) > 0;
       ++starters;
       below += carrier_lane_radius(p, false) < 512;
     }

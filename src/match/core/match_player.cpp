@@ -1,4 +1,5 @@
 #include "match/core/match_player.h"
+#include "match/core/abilities.h"
 #include "match/core/figure_motion.h"
 #include "match/core/match_random.h"
 
@@ -69,6 +70,10 @@ MatchPlayer* player_if_any(std::uint8_t id) {
 
 const SquadPlayer& squad_player_of(const MatchPlayer& player) {
   return g_team_data.squads[player.team & 1][player.squad_slot % kSquadSize];
+}
+
+std::int32_t acceleration_rating(const MatchPlayer& player) {
+  return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(player), 1, 21), 50));
 }
 
 // Beside the two accessors they read, so that the compiler writes them into

@@ -367,3 +367,6 @@ MotionPlayer* motion_player_of(const MatchPlayer& player);
 
 // The player's SquadPlayer row: his team's squad at his squad slot.
 const SquadPlayer& squad_player_of(const MatchPlayer& player);
+// His acceleration: the ability at bits 21-27 of his ability word 1, rated
+// above 50 (0..100). Every run's speed change steps by a tenth of it.
+std::int32_t acceleration_rating(const MatchPlayer& player);

@@ -76,7 +76,7 @@ using motion_fields::slow_turn_timer;
 
 // The acceleration ability r of the slowing and start rules.
 std::int32_t acceleration_ability(const MatchPlayer* p) {
-  return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 1, 21), 50));
+  return acceleration_rating(*p);
 }
 
 bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {

@@ -58,7 +58,7 @@ struct StepRule {
     u = record_travel_speed(rec);
     k = p->fatigue;
     const SquadPlayer& sp = squad_player_of(*p);
-    r = static_cast<std::int32_t>(rescale_percent(squad_ability(sp, 1, 21), 50));
+    r = acceleration_rating(*p);
     b = static_cast<std::int32_t>(rescale_percent(squad_ability(sp, 2, 21), 40));
     cts = p->carry_top_speed;
     ts = p->top_speed;

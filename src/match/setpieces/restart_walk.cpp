@@ -226,21 +226,13 @@ void entry_step(MatchPlayer& p, MotionPlayer* mp) {
   p.sub_state = kSubRun;
 }
 
-}  // namespace
-
-std::int32_t restart_run_acceleration(const MatchPlayer& p) {
-  return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(p), 1, 21), 50));
-}
-
-namespace {
-
 void jog_run_switch(MatchPlayer& p, MotionPlayer* mp, std::uint16_t a, std::uint32_t d2) {
   const std::uint16_t to_ball = angle_to_ball(p);
   if (mp && mp->motion_id == kRunMotion) {
     if (d2 < 1024u * 1024u || angle_gap(p.facing, to_ball) > 4) {
       set_motion_at_frame(mp, kJogMotion, mp->frame);
     } else {
-      approach_speed(&p, p.top_speed, static_cast<std::int8_t>(pace(p)) - restart_run_acceleration(p) / 10 + 40);
+      approach_speed(&p, p.top_speed, static_cast<std::int8_t>(pace(p)) - acceleration_rating(p) / 10 + 40);
       // The run loop keeps its line: it is held on the aim here.
       p.move_angle = static_cast<std::uint16_t>(turn_angle_toward(a, p.move_angle, kRunSteer));
       p.facing = p.move_angle;

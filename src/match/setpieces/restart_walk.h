@@ -31,10 +31,6 @@
 struct MatchPlayer;
 
 void walk_to_restart_positions(MatchPlayer* player);
-// The running player's acceleration that the run to his place steps by:
-// his 7-bit acceleration ability (ability word 1, bits 21-27) rated at 50,
-// as every other run of his reads it.
-std::int32_t restart_run_acceleration(const MatchPlayer& player);
 // The player's place target for the current restart (force 0: only on his
 // AI schedule turn).
 void update_restart_place(MatchPlayer* player, int force);

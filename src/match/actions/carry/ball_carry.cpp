@@ -651,8 +651,7 @@ int stop_and_face_step(MatchPlayer* p, int kind) {
       if (p->speed <= level(p, 6400)) break;
       if (done) start(p, 692, 2, 4);
       {
-        const std::int32_t accel = static_cast<std::int32_t>(
-            rescale_percent(squad_ability(squad_player_of(*p), 1, 21), 50));
+        const std::int32_t accel = acceleration_rating(*p);
         approach_speed(p, (57600 - 108 * static_cast<std::int32_t>(p->fatigue)) / 10, p->fatigue_fine - accel / 10 + 40);
       }
       return 0;

@@ -30,7 +30,7 @@ bool off_pitch(int i) { return std::fabs(pred_x(i)) > kGoalLineX || std::fabs(pr
 
 // A player's own speed step toward the ball's speed of 8448.
 std::int32_t run_up_step(const MatchPlayer* p) {
-  const std::int32_t accel = static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 1, 21), 50));
+  const std::int32_t accel = acceleration_rating(*p);
   return safe_divisor((6400 - 12 * static_cast<std::int32_t>(p->fatigue)) /
                       safe_divisor(static_cast<std::int32_t>(p->fatigue_fine) - accel / 10 + 40));
 }

@@ -69,7 +69,6 @@ std::uint16_t toward_scaled(std::uint32_t target, std::uint32_t current, std::ui
 }
 std::int32_t rp(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(rescale_percent(a, b)); }
 std::int32_t body_strength(const MatchPlayer* p) { return rp(ability(p, 88, 0), 50); }
-std::int32_t accel_of(const MatchPlayer* p) { return rp(ability(p, 88, 21), 50); }
 std::int32_t struggle_ability(const MatchPlayer* p) { return rp(ability(p, 84, 16), 20); }
 std::int32_t duel_turn_ability(const MatchPlayer* p) { return rp(ability(p, 84, 23), 20); }
 using match_shorthands::bearing_to;
@@ -140,7 +139,7 @@ int shoulder_to_shoulder_step(MatchPlayer* p, std::uint16_t aim, std::int32_t g,
                               std::uint32_t e) {
   change_player_stamina(p, kStaminaCost);
   approach_move_speed(p, g, s);
-  approach_speed(p, g, p->fatigue_fine + (is_ball_owner(p) ? 48 : 40) - accel_of(p) / 10);
+  approach_speed(p, g, p->fatigue_fine + (is_ball_owner(p) ? 48 : 40) - acceleration_rating(*p) / 10);
   std::int32_t turn;
   if (ball_free_frames() <= static_cast<float>(st(8)) && !someone_in_possession() && g_ball.state == kBallTouched) {
     turn = 32;
@@ -293,7 +292,7 @@ int shoulder_challenge_step(MatchPlayer* p, std::uint16_t aim, std::int32_t spee
   const std::uint32_t e = dist_sq_to(p, q);
   std::int32_t g = speed_cap < duel_speed_cap(p) ? speed_cap : duel_speed_cap(p);
   if (g < pace_limit(p, 6400)) g = pace_limit(p, 6400);
-  std::int32_t s = p->speed < pace_limit(p, 6400) ? p->fatigue + 32 : p->fatigue_fine - accel_of(p) / 10 + 40;
+  std::int32_t s = p->speed < pace_limit(p, 6400) ? p->fatigue + 32 : p->fatigue_fine - acceleration_rating(*p) / 10 + 40;
   if (team_out_of_possession(p) && g_ball.state == kBallTouched && ball_free_frames() <= 16.0f) s *= 2;
   switch (motion_of(p)) {
     case kLeanIn:

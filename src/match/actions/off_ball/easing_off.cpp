@@ -293,7 +293,7 @@ Step sub_3(MatchPlayer* p) {
 
 Step sub_4(MatchPlayer* p) {
   if (motion_of(p) == kJogMotion) {
-    const std::int32_t r = static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50));
+    const std::int32_t r = acceleration_rating(*p);
     approach_speed(p, pace_cap(p, 4864), pp(p) + 28 - r / 10);
     if (p->wait_timer == 0 || std::abs(g_ball.prediction.x[0]) > kGoalLineX || std::abs(p->x) > kGoalLineX ||
         std::abs(p->z) > kNearTouchZ) {

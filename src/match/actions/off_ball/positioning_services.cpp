@@ -195,7 +195,7 @@ void sprinting(MatchPlayer* p, std::uint32_t s) {
   }
   const std::uint16_t d = p->ball_angle;
   const std::uint16_t m = mp->motion_id;
-  const std::int32_t step = p->fatigue_fine - static_cast<std::int32_t>(rescale_percent(action_local::ability(p, 88, 21), 50)) / 10 + 40;
+  const std::int32_t step = p->fatigue_fine - acceleration_rating(*p) / 10 + 40;
   if (action_local::gap(t, d) > (m == 21 ? 24u : 32u)) {
     const std::uint8_t side = action_local::gap(t, d) > 122 ? mp->mirror : (((t - d) & 0xffffu) <= 0x8000u ? 1 : 0);
     const std::uint16_t next = (m == 190 && side != mp->mirror) ? 17 : 190;

@@ -693,7 +693,7 @@ bool ball_path_passes_within(const MatchPlayer* p, std::int32_t reach) {
 }
 
 std::int32_t accel_tenth(const MatchPlayer* p) {
-  return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 1, 21), 50)) / 10;
+  return acceleration_rating(*p) / 10;
 }
 
 // A run toward a with the face angle f: steered round a ball whose path

@@ -58,9 +58,6 @@ std::uint32_t dsq_to_pred(const MatchPlayer* p, int i) { return dist_sq_int(p->x
 std::int32_t dist_to(const MatchPlayer* p, float x, float z) {
   return static_cast<std::int32_t>(sqrt_f(static_cast<float>(dist_sq_int(p->x, p->z, x, z))));
 }
-std::int32_t accel_of(const MatchPlayer* p) {
-  return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 1, 21), 50));
-}
 // The locomotion mode of the chase: the low seven bits; "not chosen" (128)
 // counts as the approach.
 std::uint16_t chase_mode(const MatchPlayer* p) { return p->chase_word_a & 0x7f; }
@@ -355,7 +352,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
     case 634: {
       p->facing = toward_scaled(ac, p->facing, 384);
       p->move_angle = toward_scaled(ac, p->move_angle, 768);
-      approach_speed_capped(p, len, h - accel_of(p) / 10 + 28);
+      approach_speed_capped(p, len, h - acceleration_rating(*p) / 10 + 28);
       if (mp->frame <= 4.0f || motion_finished(mp)) {
         play_next_motion(mp);
         reblend_motion(mp, 4);
@@ -513,7 +510,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
   if (!mp) return;
   const std::int32_t h = p->fatigue;
   const std::int32_t base = p->fatigue_fine;
-  const std::int32_t accel = accel_of(p);
+  const std::int32_t accel = acceleration_rating(*p);
   const std::uint16_t bd = ball_dir();
 
   // 1. Aim and face.

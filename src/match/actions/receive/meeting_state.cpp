@@ -586,7 +586,7 @@ void sub_state_129(const Frame& f) {
     const std::int32_t cruise = cruise_speed(p);
     std::int32_t target = (p->command_bits & kDashCommand) ? cruise : cruise * 8 / 10;
     target = imax(imin(target, bs - 1024), cruise * 5 / 10);
-    const auto q = static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50));
+    const auto q = acceleration_rating(*p);
     approach_speed(p, target, p->speed_cap - q / 10 + 28);
   }
   if (start_ball_action(p, 10)) return;
@@ -964,7 +964,7 @@ void play_turning_control(const Frame& f) {
 
 // The speed rule of the turning control after its touch.
 void turning_control_speed(MatchPlayer* p, std::int32_t target) {
-  const auto q = static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50));
+  const auto q = acceleration_rating(*p);
   approach_speed(p, target, p->speed_cap - q / 10 + 28);
 }
 

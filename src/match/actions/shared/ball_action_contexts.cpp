@@ -147,7 +147,7 @@ int stop_context(MatchPlayer* p, MotionPlayer* mp) {
     enter_state(p, kActRunWithBall, kSubEntry);
   }
   approach_speed(p, p->carry_top_speed,
-                 p->fatigue - static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50)) / 10 + 28);
+                 p->fatigue - acceleration_rating(*p) / 10 + 28);
   return 1;
 }
 

@@ -511,8 +511,7 @@ void change_curve_motion(MatchPlayer* p, std::uint16_t id) {
 
 // The speed-change base less a tenth of the acceleration ability, plus 40.
 std::int32_t acceleration_frames(const MatchPlayer* p) {
-  const auto accel = static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 1, 21), 50));
-  return p->fatigue_fine - accel / 10 + 40;
+  return p->fatigue_fine - acceleration_rating(*p) / 10 + 40;
 }
 
 // Motions 21 and 33, the curve starts.
