@@ -111,6 +111,7 @@ void run_to_ball_step(MatchPlayer* p, float dx, float dz, int touch_kind, std::i
     t = find_ball_meeting_frame(p, p->top_speed, touch_kind, 256, contact_height);
     const float sx = g_ball.sim.x, sz = g_ball.sim.z;
     try_start_ball_contest(p, 1);
+    opponent_contests_landing(p, contact_height);
     refresh_player_ball_view(p);
     if (gap(p->ball_angle, ball_dir()) >= 96 && dist_sq_int(sx, sz, g_ball.sim.x, g_ball.sim.z) < kKeepLandingSq) {
       g_ball.sim.x = sx;

@@ -34,6 +34,11 @@ constexpr std::uint32_t kGoalNear3072Sq = 9437184u;
 constexpr std::uint32_t kOwnGoalNear3584Sq = 12845056u;
 constexpr std::uint32_t kOwnGoalNear4608Sq = 21233664u;
 constexpr float kContestDepthX = 6732.5f;
+// The landing point a man runs to, and the opposing active player, near
+// enough for that opponent to play for the same ball.
+constexpr std::uint32_t kLandingNear1024Sq = 1024u * 1024u;
+constexpr std::uint32_t kOpponentNear512Sq = 512u * 512u;
+constexpr std::int32_t kLandingExtraReach = 256;
 
 using match_shorthands::dist_sq_to;
 using match_shorthands::bearing_to;
@@ -214,6 +219,25 @@ int try_start_ball_contest(MatchPlayer* p, int flag) {
   p->chase_timer = static_cast<std::uint8_t>(st(16));
   contest_mode(p) = 5;
   return 1;
+}
+
+bool opponent_contests_landing(MatchPlayer* p, std::int32_t contact_height) {
+  const std::uint8_t id = opposing_active_id(p);
+  if (id < 1 || id > 22) return false;
+  MatchPlayer* o = player_if_any(id);
+  if (o == nullptr || o == p) return false;
+  if (dist_sq_int(p->x, p->z, g_ball.sim.x, g_ball.sim.z) >= kLandingNear1024Sq) return false;
+  if (dist_sq_to_opposing_active(p) >= kOpponentNear512Sq) return false;
+  const TargetCursor landing = save_target_cursor();
+  const std::int32_t index = g_ball.target_index, height = g_ball.target_height;
+  if (!load_player_ball_view(o, o)) {
+    find_ball_meeting_frame(o, o->top_speed, 0, kLandingExtraReach, contact_height);
+    refresh_player_ball_view(o);
+  }
+  restore_target_cursor(landing);
+  g_ball.target_index = index;
+  g_ball.target_height = height;
+  return true;
 }
 
 int refine_contest_point(MatchPlayer* p) {

@@ -27,6 +27,15 @@ using receive_fields::contest_mode;
 // is 1 from the run-to-ball and contest states, 0 from the loose-ball chase
 // and the keeper. May put a computer player into the contest (state 22).
 int try_start_ball_contest(MatchPlayer* player, int flag);
+// The opposing active player plays for the same ball as a man running to his
+// landing point: when the cursor (the landing point) lies within 1024 of the
+// player and that opponent within 512 of him, the opponent's own view is
+// loaded, or when it is stale his meeting point is searched (at his top
+// speed, a plain touch, the same extra reach of 256 and the same contact
+// height as the run's) and stored as his view. The cursor is then put back
+// as it was, so the player keeps his own landing point. True when the
+// opponent was let play for the ball.
+bool opponent_contests_landing(MatchPlayer* player, std::int32_t contact_height);
 // After a contest point: moves the cursor to the opposing active player's
 // ball point (32 toward the ball) when he is close, on the ground and in
 // line; 1 when it did.
