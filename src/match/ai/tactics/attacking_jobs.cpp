@@ -642,7 +642,9 @@ void job_line_drift_run(MatchPlayer* p) {
     if (mate_in_cone(first)) phase = first_phase;
     else if (mate_in_cone(-first)) phase = second_phase;
   };
-  const bool marked = defending_fields::marked_by_of(p) != 0;
+  // The swap of phases 4 and 5 in the box reads his own marking hold (the
+  // flag the marking code sets), not whether an opponent marks him.
+  const bool holds_mark = p->marking_mode != 0;
   switch (phase) {
     case 1:
       if (lane(o) || lane(-o)) phase = o == 0x2000 ? 3 : 2;
@@ -660,10 +662,10 @@ void job_line_drift_run(MatchPlayer* p) {
       t.x = their_line_in(p, 22) - 128.0f * s;
       if (phase == 4) {
         t.z = p->z + 1024.0f * s;
-        if (zone_of(p) == 5 && p->z * s < bz * s && marked) phase = 5;
+        if (zone_of(p) == 5 && p->z * s < bz * s && holds_mark) phase = 5;
       } else {
         t.z = p->z - 1024.0f * s;
-        if (zone_of(p) == 5 && p->z * s > bz * s && marked) phase = 4;
+        if (zone_of(p) == 5 && p->z * s > bz * s && holds_mark) phase = 4;
       }
       const float q = step_toward(t.x, p->x, 1535.0f);
       if (own_near(p, 1536.0f, q, p->z) <= 1) t.z = p->z;

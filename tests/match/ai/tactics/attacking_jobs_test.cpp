@@ -442,6 +442,49 @@ TEST_P(AttackingJobs, LineDriftRunnerHoldsTheProjectedLineWithAMargin) {
   }
 }
 
+// In the box (zone 5) the drift on the line swaps its sideways step (phase
+// 4 steps toward positive z, phase 5 toward negative z, for side 0) to the
+// far side of the ball only while he holds a mark of his own (the marking
+// hold the marking code sets); being marked by an opponent swaps nothing,
+// and outside the box the hold swaps nothing either.
+TEST_P(AttackingJobs, LineDriftInTheBoxSwapsItsStepOnlyWhileHeHoldsAMark) {
+  struct Case {
+    const char* what;
+    std::uint8_t phase, zone, marked_by, holds_mark;
+    float z, ball_z;
+    std::uint8_t phase_after;
+  };
+  const Case cases[] = {
+      {"phase 4, marked by an opponent", 4, 5, 15, 0, -1000.0f, 1000.0f, 4},
+      {"phase 4, holding a mark", 4, 5, 0, 1, -1000.0f, 1000.0f, 5},
+      {"phase 4, holding a mark, ball on his side", 4, 5, 0, 1, 1000.0f, -1000.0f, 4},
+      {"phase 4, holding a mark outside the box", 4, 3, 0, 1, -1000.0f, 1000.0f, 4},
+      {"phase 5, marked by an opponent", 5, 5, 15, 0, 1000.0f, -1000.0f, 5},
+      {"phase 5, holding a mark", 5, 5, 0, 1, 1000.0f, -1000.0f, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    g_team_positions.lines.offside_x[1] = kLine + 2000.0f;
+    MatchPlayer& p = player_by_id(7);
+    p.x = kLine - 3000.0f;
+    p.z = c.z;
+    p.job = 22;
+    p.job_phase = c.phase;
+    p.ai_task = 1;  // onside
+    p.zone_code = c.zone;
+    p.marked_index = c.marked_by;
+    p.marking_mode = c.holds_mark;
+    g_defending.holders.holder_22 = 7;
+    g_ball.m.x = kLine - 4000.0f;
+    g_ball.m.z = c.ball_z;
+    kvtest::refresh_player_geometry();
+    run_job_handler(&p);
+    ASSERT_EQ(p.job, 22);
+    EXPECT_EQ(p.job_phase, c.phase_after);
+  }
+}
+
 // Job 23 waits 1024 onside of the line near the ball's width; with no
 // danger in him (threat class below 3) he never steps onto the line.
 TEST_P(AttackingJobs, LineWaiterWaitsOnsideNearTheBallUntilHeIsDangerous) {
