@@ -209,8 +209,8 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
     const bool a_player = is_player_id(toucher) && toucher <= 22;
     // A clearance struck this frame, or a ball that ran into a man shaping
     // to clear it, as the observer counts them.
-    std::uint8_t states[23] = {};
-    for (std::uint8_t id = 1; id <= 22; ++id) states[id] = player_by_id(id).action_state;
+    std::uint8_t states[23];
+    read_action_states(states);
     const bool in_play = g_match_frame.stack.level[0] == kPhasePlay && open;
     const TouchKind kind = clearances.frame(states, toucher, new_touch, struck, g_ball.state == kBallDeflected, in_play);
     if (w.active) {

@@ -737,6 +737,11 @@ TouchKind touch_kind(std::uint8_t state, bool aimed_pass, bool deflected) {
   return deflected ? TouchKind::kDeflection : TouchKind::kClearance;
 }
 
+void read_action_states(std::uint8_t (&states)[23]) {
+  states[0] = 0;
+  for (int id = 1; id <= 22; ++id) states[id] = player_by_id(static_cast<std::uint8_t>(id)).action_state;
+}
+
 TouchKind ClearanceCount::frame(const std::uint8_t (&states)[23], std::uint8_t toucher, bool fresh_touch, bool struck,
                                 bool deflected, bool open_play) {
   for (int id = 1; id <= 22; ++id) {
@@ -800,8 +805,8 @@ void MatchObserver::count_touches() {
   last_ball_direction_ = g_ball.m.direction;
   const bool new_touch = toucher != last_toucher_ || play.touch_frames[0] < last_touch_frames_;
   last_touch_frames_ = play.touch_frames[0];
-  std::uint8_t states[23] = {};
-  for (int id = 1; id <= 22; ++id) states[id] = player_by_id(static_cast<std::uint8_t>(id)).action_state;
+  std::uint8_t states[23];
+  read_action_states(states);
   if (clearance_count_.frame(states, toucher, new_touch, struck, g_ball.state == kBallDeflected, open_play) ==
       TouchKind::kClearance)
     count_clearance(player_by_id(toucher));
@@ -926,8 +931,8 @@ void AerialDuelCount::frame(const std::uint8_t (&states)[23], std::uint8_t touch
 }
 
 void MatchObserver::count_aerial_duels() {
-  std::uint8_t states[23] = {};
-  for (int id = 1; id <= 22; ++id) states[id] = g_match_players.slots[id].action_state;
+  std::uint8_t states[23];
+  read_action_states(states);
   duels_.frame(states, g_ball_play.touch_ids[0], g_loose_ball.frames_since_touch <= 1.0f);
   report_.aerial_duels = duels_.duels;
   report_.aerial_duels_played = duels_.played;

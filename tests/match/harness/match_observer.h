@@ -229,6 +229,10 @@ bool is_clearance_state(std::uint8_t state);
 // at a chosen team-mate, deflected when the ball left him deflected.
 TouchKind touch_kind(std::uint8_t state, bool aimed_pass, bool deflected);
 
+// The action states of players 1 to 22 this frame (index 0 unused), as the
+// per-frame counts below take them.
+void read_action_states(std::uint8_t (&states)[23]);
+
 // The clearances, one frame at a time: a man's spell in the clearance states
 // (from his entry into one of them until he leaves them all, a jumping
 // clearance that goes on into a volleyed one the same spell) makes at most
