@@ -816,6 +816,14 @@ void make_way_after_save(MatchPlayer* k) {
   make_way_for_keeper(k, g_active_player_pair[k->side & 1].active, 0);
 }
 
+// He rushes out at the ball, guessing the side given (state 147 from its
+// first step, with a reblend of 6).
+void start_rush_out(MatchPlayer* k, std::uint8_t side) {
+  keeper_fields::dive_side(k) = side;
+  enter_state(k, kActKeeperRush, static_cast<std::uint16_t>(KeeperRushStep::kGuess));
+  reblend(k, 6);
+}
+
 }  // namespace
 
 // The keeper is ready to choose his save: never in the first frames after
@@ -926,18 +934,17 @@ bool keeper_shot_reaction_test(MatchPlayer* k) {
       k->move_speed = k->speed;
       const std::uint8_t side = side_of(k->move_angle, look);
       if (k->speed > 6400 - 12 * b) {
-        keeper_fields::dive_side(k) = side;
-        enter_state(k, kActKeeperRush, static_cast<std::uint16_t>(KeeperRushStep::kGuess));
-      } else {
-        MotionPlayer* mp = mp_of(k);
-        const bool slow = k->speed < 4352 - 12 * b;
-        if (mp) {
-          set_motion(mp, slow ? kQuickSetAcross : kQuickSetOnRun, 0);
-          mp->mirror = side;
-        }
-        if (!slow) k->facing = angle_to_point(k->x, k->z, pred_x(0), pred_z(0));
-        enter_state(k, kActKeeperStance, static_cast<std::uint16_t>(KeeperSaveStep::kQuickStance));
+        start_rush_out(k, side);
+        return true;
       }
+      MotionPlayer* mp = mp_of(k);
+      const bool slow = k->speed < 4352 - 12 * b;
+      if (mp) {
+        set_motion(mp, slow ? kQuickSetAcross : kQuickSetOnRun, 0);
+        mp->mirror = side;
+      }
+      if (!slow) k->facing = angle_to_point(k->x, k->z, pred_x(0), pred_z(0));
+      enter_state(k, kActKeeperStance, static_cast<std::uint16_t>(KeeperSaveStep::kQuickStance));
       reblend(k, 6);
       return true;
     }
@@ -950,9 +957,7 @@ bool keeper_shot_reaction_test(MatchPlayer* k) {
   if (!higher(pred_y(st(18)), 592) && gap(look, ball_dir()) >= 32 && gap(look, ball_dir()) <= 80 && d > 0x40000 &&
       !higher(y_now, 384) && k->speed >= (6400 - 12 * b) / 2 && gap(k->facing, k->move_angle) <= 32 &&
       gap(k->move_angle, a_c) >= 80 && g < 96) {
-    keeper_fields::dive_side(k) = side_of(k->move_angle, look);
-    enter_state(k, kActKeeperRush, static_cast<std::uint16_t>(KeeperRushStep::kGuess));
-    reblend(k, 6);
+    start_rush_out(k, side_of(k->move_angle, look));
     return true;
   }
   const std::uint16_t back = u16(ball_dir() + 0x8000);

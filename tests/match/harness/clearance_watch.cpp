@@ -25,10 +25,6 @@ namespace {
 constexpr float kNearLine = 1500.0f;
 constexpr float kUnpressed = 1024.0f;
 
-bool in_clearance_state(std::uint8_t s) {
-  return s == kActFirstTimeKick || s == kActFirstTimeTakeOver || s == kActJumpClear || s == kActVolleyClear;
-}
-
 std::uint32_t key(std::uint32_t hi, std::uint32_t lo) { return hi << 16 | (lo & 0xffffu); }
 
 // What each player last did that a clearance may come from.
@@ -45,7 +41,6 @@ struct Track {
   // At the entry: the ball's direction and speed and his facing.
   std::uint16_t entry_ball_dir = 0, entry_facing = 0;
   std::int32_t entry_ball_speed = 0;
-  std::uint32_t struck_entry = 0;  // the entry his last strike belonged to
   // The run in since the entry: one line a frame (kept only when listed),
   // the facing at the last frame of sub-state 1 and the frames in and after it.
   std::vector<std::string> run;
@@ -76,10 +71,6 @@ int turn_toward_line(const MatchPlayer& p, std::uint16_t from, std::uint16_t to)
   const int to_line = static_cast<std::int16_t>(static_cast<std::uint16_t>(line - p.attack_angle));
   return to_line >= 0 ? turn : -turn;
 }
-
-// A touch that bounced off him: the ball left deflected, where his strike
-// leaves it passed or cleared.
-bool deflected_off() { return g_ball.state == kBallDeflected; }
 
 struct Pending {
   bool active = false;
@@ -117,9 +108,11 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
   g_clearance_direction_watch = note_direction;
   Track t[23];
   Pending w;
+  ClearanceCount clearances;
   std::uint8_t last_toucher = 255;
   std::int32_t last_frames = 0;
-  float last_speed = 0.0f;
+  std::int32_t last_speed = 0;
+  std::uint16_t last_direction = 0;
   std::uint32_t frame = 0;
   const auto close = [&](int end) {
     w.active = false;
@@ -159,7 +152,7 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
         const bool own_half = ((p.side & 1) == 0 ? p.x : -p.x) < 0.0f;
         r.run_exits[own_half ? 0 : 1][key(p.action_state, p.sub_state)] += 1;
       }
-      if (in_clearance_state(p.action_state) && !in_clearance_state(static_cast<std::uint8_t>(k.state >> 16))) {
+      if (is_clearance_state(p.action_state) && !is_clearance_state(static_cast<std::uint8_t>(k.state >> 16))) {
         k.entry_frame = frame;
         k.entry_from = k.state;
         k.entry_task = k.task;
@@ -175,7 +168,7 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
         k.turn_motion = 0;
         k.last_facing = p.facing;
       }
-      if (in_clearance_state(p.action_state)) {
+      if (is_clearance_state(p.action_state)) {
         // The run in: the entry sub-states and sub-state 1 of 10 and 65.
         const bool running = (p.action_state == kActFirstTimeKick || p.action_state == kActFirstTimeTakeOver) &&
                              (p.sub_state <= 1 || p.sub_state == 16 || p.sub_state == 19);
@@ -208,11 +201,18 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
     }
     const std::uint8_t toucher = g_ball_play.touch_ids[0];
     const bool new_touch = toucher != last_toucher || g_ball_play.touch_frames[0] < last_frames;
-    const bool kicked = g_ball.m.speed > last_speed + kStrikeRise;
+    const bool struck = ball_struck_since(last_speed, last_direction);
     last_toucher = toucher;
     last_frames = g_ball_play.touch_frames[0];
     last_speed = g_ball.m.speed;
+    last_direction = g_ball.m.direction;
     const bool a_player = is_player_id(toucher) && toucher <= 22;
+    // A clearance struck this frame, or a ball that ran into a man shaping
+    // to clear it, as the observer counts them.
+    std::uint8_t states[23];
+    read_action_states(states);
+    const bool in_play = g_match_frame.stack.level[0] == kPhasePlay && open;
+    const TouchKind kind = clearances.frame(states, toucher, new_touch, struck, g_ball.state == kBallDeflected, in_play);
     if (w.active) {
       if (a_player && new_touch && !(toucher == w.kicker && frame == w.frame)) {
         close(side_of_id(toucher) == side_of_id(w.kicker) ? 0 : 1);
@@ -241,17 +241,15 @@ ClearanceReport watch_clearances(const ObserverOptions& options, bool list_all, 
         }
       }
     }
-    if (!open || !a_player) continue;
+    if (kind != TouchKind::kClearance && kind != TouchKind::kDeflection) continue;
     const MatchPlayer& p = player_by_id(toucher);
     Track& k = t[toucher];
-    if (!in_clearance_state(p.action_state) || !(new_touch || kicked) || k.struck_entry == k.entry_frame) continue;
     const std::uint32_t rate = static_cast<std::uint32_t>(g_sim_rate.sim_fps);
     const int how = k.choice_frame != 0 && k.choice_frame <= k.entry_frame && k.entry_frame - k.choice_frame <= rate &&
                             k.entry_owner
                         ? 0
                         : 1;
-    k.struck_entry = k.entry_frame;
-    if (deflected_off()) {
+    if (kind == TouchKind::kDeflection) {
       // The ball ran into him before his kick met it: no clearance.
       r.deflected[how] += 1;
       continue;

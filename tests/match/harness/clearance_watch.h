@@ -1,7 +1,8 @@
 // Clearance watch: follows every clearance of an observed match (a kick
 // struck in the first-time kick state 10 or 65, or a jumping or volleyed
-// clearance, 37 and 40) from the strike to the next touch or the end of open
-// play, and sorts them by how the kicker came to it:
+// clearance, 37 and 40, as the observer's ClearanceCount counts them) from
+// the strike to the next touch or the end of open play, and sorts them by
+// how the kicker came to it:
 //   chosen      the computer's ball player chose it: a shot press given
 //               with his task ended (the hard clearance), then the kick;
 //   first-time  he met a loose ball in the kick state (the first touch of
@@ -19,7 +20,8 @@
 // frame, facing, move and wanted angles, the run's aim and locomotion mode,
 // speed, the angle to the ball and the distance to it). A touch in a
 // clearance state that was the ball bouncing off the man (a deflection, not
-// his strike) is counted apart and is no clearance.
+// his strike) is counted apart and is no clearance. The watch's clearances
+// are the observer's, one for one.
 #pragma once
 
 #include <map>

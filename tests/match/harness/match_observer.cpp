@@ -231,15 +231,17 @@ std::uint8_t own_taker_state(std::uint8_t s) {
 // The carry task's sub-task of a planned dribble run.
 constexpr std::uint32_t kCarryPlannedRun = 7;
 
-int out_touch_kind(std::uint8_t state, bool keeper, bool shot, bool aimed_pass) {
+int out_touch_kind(std::uint8_t state, bool keeper, bool shot, bool aimed_pass, bool deflected) {
   if (shot) return kOutByShot;
   if (keeper && state >= kActFirstKeeperCode && state <= kActLastKeeperCode) return kOutByKeeper;
-  if (aimed_pass) return kOutByPass;
+  switch (touch_kind(state, aimed_pass, deflected)) {
+    case TouchKind::kAimedPass: return kOutByPass;
+    case TouchKind::kClearance: return kOutByClearance;
+    // A ball that ran into a man shaping to clear it is no clearance of his.
+    case TouchKind::kDeflection: return kOutByOther;
+    case TouchKind::kOtherTouch: break;
+  }
   switch (state) {
-    case kActFirstTimeKick:
-    case kActFirstTimeTakeOver:
-    case kActJumpClear:
-    case kActVolleyClear: return kOutByClearance;
     case kActGaugeKick:
     case kActKickRun:
     case kActKickRunOther:
@@ -477,10 +479,9 @@ void MatchObserver::count_out_of_play_touch(std::uint8_t situation) {
   if (row < 0 || !is_player_id(last_toucher_) || last_toucher_ > 22) return;
   const int team = team_of(last_toucher_);
   const bool shot = g_match_statistics.sides[team].shots != shots_at_touch_[team];
-  int kind = g_ball_play.ball_owner == last_toucher_ ? static_cast<int>(kOutByCarry)
-                                                    : out_touch_kind(last_touch_state_, is_keeper(last_toucher_), shot, aimed_pass_);
-  // A ball that ran into a man shaping to clear it is no clearance of his.
-  if (kind == kOutByClearance && last_touch_deflected_) kind = kOutByOther;
+  const int kind = g_ball_play.ball_owner == last_toucher_
+                       ? static_cast<int>(kOutByCarry)
+                       : out_touch_kind(last_touch_state_, is_keeper(last_toucher_), shot, aimed_pass_, last_touch_deflected_);
   report_.out_by_touch[row][kind] += 1;
   report_.out_by_state[row][last_touch_state_] += 1;
   if (row == 0 && kind == kOutByCarry) {
@@ -726,6 +727,38 @@ bool is_aimed_pass(const MatchPlayer& p) {
   return std::find(std::begin(kKickStates), std::end(kKickStates), p.action_state) != std::end(kKickStates);
 }
 
+bool is_clearance_state(std::uint8_t s) {
+  return s == kActFirstTimeKick || s == kActFirstTimeTakeOver || s == kActJumpClear || s == kActVolleyClear;
+}
+
+TouchKind touch_kind(std::uint8_t state, bool aimed_pass, bool deflected) {
+  if (aimed_pass) return TouchKind::kAimedPass;
+  if (!is_clearance_state(state)) return TouchKind::kOtherTouch;
+  return deflected ? TouchKind::kDeflection : TouchKind::kClearance;
+}
+
+void read_action_states(std::uint8_t (&states)[23]) {
+  states[0] = 0;
+  for (int id = 1; id <= 22; ++id) states[id] = player_by_id(static_cast<std::uint8_t>(id)).action_state;
+}
+
+TouchKind ClearanceCount::frame(const std::uint8_t (&states)[23], std::uint8_t toucher, bool fresh_touch, bool struck,
+                                bool deflected, bool open_play) {
+  for (int id = 1; id <= 22; ++id) {
+    const bool in = is_clearance_state(states[id]);
+    if (!in || !in_spell_[id]) spell_counted_[id] = false;
+    in_spell_[id] = in;
+  }
+  if (!open_play || !is_player_id(toucher) || toucher > 22 || !in_spell_[toucher] || spell_counted_[toucher] ||
+      !(fresh_touch || struck))
+    return TouchKind::kOtherTouch;
+  spell_counted_[toucher] = true;
+  const TouchKind kind = touch_kind(states[toucher], false, deflected);
+  if (kind == TouchKind::kClearance) clearances += 1;
+  else deflections += 1;
+  return kind;
+}
+
 bool ball_struck_since(std::int32_t speed_before, std::uint16_t direction_before) {
   return g_ball.m.speed > speed_before + kStrikeRise ||
          (angle_gap(g_ball.m.direction, direction_before) > kStrikeTurn && g_ball.m.speed > kStrikeSpeed);
@@ -772,6 +805,11 @@ void MatchObserver::count_touches() {
   last_ball_direction_ = g_ball.m.direction;
   const bool new_touch = toucher != last_toucher_ || play.touch_frames[0] < last_touch_frames_;
   last_touch_frames_ = play.touch_frames[0];
+  std::uint8_t states[23];
+  read_action_states(states);
+  if (clearance_count_.frame(states, toucher, new_touch, struck, g_ball.state == kBallDeflected, open_play) ==
+      TouchKind::kClearance)
+    count_clearance(player_by_id(toucher));
   if (!new_touch) {
     // His pass is one once its kick has struck the ball: a man who shapes to
     // pass a ball that runs away from him has not passed it, and the ball
@@ -794,7 +832,6 @@ void MatchObserver::count_touches() {
   last_toucher_ = toucher;
   if (!is_player_id(toucher) || toucher > 22) return;
   const int team = team_of(toucher);
-  count_clearance(player_by_id(toucher));
   const std::uint8_t s = player_by_id(toucher).action_state;
   last_touch_state_ = s;
   last_touch_deflected_ = g_ball.state == kBallDeflected;
@@ -823,7 +860,6 @@ void MatchObserver::count_touches() {
 }
 
 void MatchObserver::count_clearance(const MatchPlayer& p) {
-  if (p.action_state != kActFirstTimeKick && p.action_state != kActFirstTimeTakeOver) return;
   report_.clearances += 1;
   const float own = p.side == 0 ? -1.0f : 1.0f;
   if (own * p.x < kBoxLineX || std::fabs(p.z) > kBoxHalfWidth) return;
@@ -895,8 +931,8 @@ void AerialDuelCount::frame(const std::uint8_t (&states)[23], std::uint8_t touch
 }
 
 void MatchObserver::count_aerial_duels() {
-  std::uint8_t states[23] = {};
-  for (int id = 1; id <= 22; ++id) states[id] = g_match_players.slots[id].action_state;
+  std::uint8_t states[23];
+  read_action_states(states);
   duels_.frame(states, g_ball_play.touch_ids[0], g_loose_ball.frames_since_touch <= 1.0f);
   report_.aerial_duels = duels_.duels;
   report_.aerial_duels_played = duels_.played;

@@ -14,6 +14,11 @@
 //   (the kicker's receiver set), whatever it travels; it is
 //   first touched by a team-mate when the next toucher is one;
 // - a save is a keeper's touch that follows an opponent's shot;
+// - a clearance is a man's spell in the clearance states (10, 65, 37, 40)
+//   in which he touches the ball afresh or strikes it again in open play,
+//   once a spell, unless the ball left him deflected (ClearanceCount, which
+//   the clearance watch keeps too); a touch's kind (an aimed pass, a
+//   clearance, a deflection) is touch_kind's, for every count and watch;
 // - a restart is counted on entry into its situation (kick-off, free kick,
 //   throw-in, corner, goal kick, penalty, dropped ball, the free kick after
 //   offside);
@@ -206,6 +211,47 @@ struct TeamCounts {
 
 // A kick under way at a team-mate chosen as his receiver.
 bool is_aimed_pass(const MatchPlayer& player);
+
+// What a touch did with the ball, by one rule for the observer and every
+// watch, so that their counts agree:
+//   kAimedPass   a kick at a team-mate chosen as his receiver (is_aimed_pass);
+//   kClearance   a touch in a clearance state (is_clearance_state);
+//   kDeflection  a touch in a clearance state after which the ball left him
+//                deflected: it ran into him before his kick met it, and is
+//                no clearance of his;
+//   kOtherTouch  any other touch.
+enum class TouchKind : std::uint8_t { kAimedPass, kClearance, kDeflection, kOtherTouch };
+// The clearance states: the first-time kick or clearance (10) and its form
+// for a man taking the ball over (65), the jumping clearance (37) and the
+// volleyed clearance (40).
+bool is_clearance_state(std::uint8_t state);
+// The kind of a touch made in the given state; aimed_pass when it is a kick
+// at a chosen team-mate, deflected when the ball left him deflected.
+TouchKind touch_kind(std::uint8_t state, bool aimed_pass, bool deflected);
+
+// The action states of players 1 to 22 this frame (index 0 unused), as the
+// per-frame counts below take them.
+void read_action_states(std::uint8_t (&states)[23]);
+
+// The clearances, one frame at a time: a man's spell in the clearance states
+// (from his entry into one of them until he leaves them all, a jumping
+// clearance that goes on into a volleyed one the same spell) makes at most
+// one clearance, at the first frame of open play in it at which he is the
+// newest toucher and touches the ball afresh or strikes it again (the ball's
+// pace rising or its line turning under him, ball_struck_since); a touch
+// after which the ball left him deflected is counted as a deflection
+// instead. frame() takes the action states of players 1 to 22 and returns
+// the kind of the touch it counted (kOtherTouch when none).
+struct ClearanceCount {
+  int clearances = 0;
+  int deflections = 0;
+  TouchKind frame(const std::uint8_t (&states)[23], std::uint8_t toucher, bool fresh_touch, bool struck,
+                  bool deflected, bool open_play);
+
+ private:
+  bool in_spell_[23] = {};
+  bool spell_counted_[23] = {};
+};
 // A kick by the player who touched the ball last makes no new entry in the
 // touch history: his strike shows as the ball's pace rising by more than
 // kStrikeRise, or its line turning by more than kStrikeTurn at a pace above
@@ -351,9 +397,9 @@ struct MatchReport {
   int first_time_kicks = 0;
   int first_touch_strikes = 0;
   int running_plays = 0;
-  // Touches played from the first-time kick state (10 or 65), the
-  // clearances; those made in the player's own box and the slowest ball
-  // they left with (0 when none).
+  // The clearances (ClearanceCount: one a spell in the clearance states,
+  // a ball that ran into the man no clearance); those made in the player's
+  // own box and the slowest ball they left with (0 when none).
   int clearances = 0;
   int clearances_in_box = 0;
   std::int32_t slowest_box_clearance = 0;
@@ -691,6 +737,7 @@ class MatchObserver {
   std::uint8_t last_stack_[3] = {};
   std::uint32_t step_frames_ = 0;
   AerialDuelCount duels_;
+  ClearanceCount clearance_count_;
   std::uint16_t last_ball_state_ = 0;
   std::uint32_t open_play_frames_ = 0;
   // The side with the ball: the team of the current spell (-1 none), the

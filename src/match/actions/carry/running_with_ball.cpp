@@ -60,7 +60,8 @@ constexpr std::uint32_t kTouchReachSq = 2304;  // 48 squared
 constexpr std::int32_t kStopPushPower = 512;
 
 // The values every step of the run reads: S, T, U, h, O, H0, the rescaled
-// abilities a1, a2, b1 and the speed needed to reach the ball.
+// abilities a1, a2, b1 (his acceleration) and the speed needed to reach the
+// ball.
 struct Run {
   MatchPlayer* p;
   std::int32_t S, T, U;
@@ -78,7 +79,7 @@ Run run_of(MatchPlayer* p) {
   r.O = dist_sq_int(p->x, p->z, pred_x(st(4)), pred_z(st(4)));
   r.a1 = static_cast<std::int32_t>(rescale_percent(ab(p, 2, 14), 40));
   r.a2 = static_cast<std::int32_t>(rescale_percent(ab(p, 2, 21), 40));
-  r.b1 = static_cast<std::int32_t>(rescale_percent(ab(p, 1, 21), 50));
+  r.b1 = acceleration_rating(*p);
   return r;
 }
 

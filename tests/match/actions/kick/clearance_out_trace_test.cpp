@@ -45,6 +45,9 @@ TEST(ClearanceOutTrace, FollowsEveryClearanceToItsEndWithoutMovingPlay) {
     }
     EXPECT_GE(struck, ended);
     EXPECT_LE(struck - ended, 1);
+    // The observer counts the same clearances: the jumping and volleyed
+    // ones with the rest, no ball that ran into a man.
+    EXPECT_EQ(watched.match.clearances, struck);
     EXPECT_EQ(static_cast<int>(watched.all_list.size()), ended);
     ASSERT_GT(out, 0);
     ASSERT_EQ(static_cast<int>(watched.out_list.size()), out);

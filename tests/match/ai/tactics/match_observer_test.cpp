@@ -533,3 +533,82 @@ TEST(MatchObserver, AFirstTimeClearanceIsNoPassWhateverMateItsReceiverByteNames)
 }
 
 }  // namespace
+
+// The clearance count, frame by frame, which the observer and the clearance
+// watch both keep: a spell in the clearance states (10, 65, the jumping 37
+// and the volleyed 40) makes one clearance at the first touch or strike of
+// open play in it, a ball that ran into the man a deflection instead; a
+// kick at a chosen team-mate is a pass, whatever state it is struck in.
+TEST(MatchObserver, EveryClearanceStateMakesOneClearanceASpellAndADeflectionNone) {
+  constexpr std::uint8_t kMan = 6;
+  struct Frame {
+    std::uint8_t state;  // man 6's; everybody else stands in 0
+    std::uint8_t toucher;
+    bool fresh, struck, deflected;
+    bool open_play = true;
+  };
+  const auto touch = [](std::uint8_t state, bool deflected = false) { return Frame{state, kMan, true, false, deflected}; };
+  const auto strike = [](std::uint8_t state) { return Frame{state, kMan, false, true, false}; };
+  const auto still = [](std::uint8_t state) { return Frame{state, kMan, false, false, false}; };
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+    int clearances, deflections;
+  };
+  const Case cases[] = {
+      {"the first-time clearance", {still(kActRunToBall), touch(kActFirstTimeKick)}, 1, 0},
+      {"the take-over kick", {touch(kActFirstTimeTakeOver)}, 1, 0},
+      {"the jumping clearance", {still(kActRunToBall), still(kActJumpClear), touch(kActJumpClear)}, 1, 0},
+      {"the volleyed clearance", {still(kActVolleyClear), touch(kActVolleyClear)}, 1, 0},
+      {"his own strike after his first touch", {still(kActFirstTimeKick), strike(kActFirstTimeKick)}, 1, 0},
+      {"a ball that ran into him", {touch(kActFirstTimeKick, true)}, 0, 1},
+      {"a jumping clearance that runs into him", {touch(kActJumpClear, true)}, 0, 1},
+      {"touched again in the same spell", {touch(kActFirstTimeKick), touch(kActFirstTimeKick), strike(kActFirstTimeKick)}, 1, 0},
+      {"the jump goes on into a volley: one spell", {touch(kActJumpClear), touch(kActVolleyClear)}, 1, 0},
+      {"two spells", {touch(kActFirstTimeKick), still(kActStand), touch(kActFirstTimeKick)}, 2, 0},
+      {"a deflection ends the spell's count", {touch(kActFirstTimeKick, true), strike(kActFirstTimeKick)}, 0, 1},
+      {"out of open play", {Frame{kActFirstTimeKick, kMan, true, false, false, false}}, 0, 0},
+      {"in the state without touching the ball", {still(kActFirstTimeKick), still(kActJumpClear)}, 0, 0},
+      {"another man touches it", {Frame{kActFirstTimeKick, 9, true, true, false}}, 0, 0},
+      {"a kick run, no clearance state", {touch(kActKickRun), strike(kActKickRun)}, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    kvtest::ClearanceCount count;
+    int clearances = 0, deflections = 0;
+    for (const Frame& f : k.frames) {
+      std::uint8_t states[23] = {};
+      states[kMan] = f.state;
+      const kvtest::TouchKind kind = count.frame(states, f.toucher, f.fresh, f.struck, f.deflected, f.open_play);
+      clearances += kind == kvtest::TouchKind::kClearance ? 1 : 0;
+      deflections += kind == kvtest::TouchKind::kDeflection ? 1 : 0;
+    }
+    EXPECT_EQ(count.clearances, k.clearances);
+    EXPECT_EQ(count.deflections, k.deflections);
+    EXPECT_EQ(clearances, k.clearances);
+    EXPECT_EQ(deflections, k.deflections);
+  }
+  // A touch's kind by its state: a pass wins over the state it is made in,
+  // a deflection only undoes a clearance.
+  struct KindCase {
+    std::uint8_t state;
+    bool aimed, deflected;
+    kvtest::TouchKind kind;
+  };
+  const KindCase kinds[] = {
+      {kActFirstTimeKick, false, false, kvtest::TouchKind::kClearance},
+      {kActFirstTimeTakeOver, false, false, kvtest::TouchKind::kClearance},
+      {kActJumpClear, false, false, kvtest::TouchKind::kClearance},
+      {kActVolleyClear, false, false, kvtest::TouchKind::kClearance},
+      {kActFirstTimeKick, false, true, kvtest::TouchKind::kDeflection},
+      {kActVolleyClear, false, true, kvtest::TouchKind::kDeflection},
+      {kActKickRun, true, false, kvtest::TouchKind::kAimedPass},
+      {kActKickRun, true, true, kvtest::TouchKind::kAimedPass},
+      {kActJumpPlay, false, false, kvtest::TouchKind::kOtherTouch},
+      {kActVolley, false, true, kvtest::TouchKind::kOtherTouch},
+  };
+  for (const KindCase& c : kinds) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    EXPECT_EQ(kvtest::touch_kind(c.state, c.aimed, c.deflected), c.kind);
+  }
+}
