@@ -149,19 +149,9 @@ void clear_deferred_restart() {
 }
 
 bool ball_read_check(const MatchPlayer* p) {
-  // A man going up for a high ball or shaping to volley it has read its
-  // flight: his jump or volley plan foresees where it comes down to the
-  // reach of his head or to his kicking foot, and times the meeting.
-  switch (p->action_state) {
-    case kActJumpPlay:
-    case kActJumpClear:
-    case kActVolley:
-    case kActVolleyShot:
-    case kActVolleyClear:
-      return true;
-    default:
-      break;
-  }
+  // A man going up for a high ball has read its flight: his jump plan
+  // foresaw where it comes down to the reach of his head.
+  if (p->action_state == kActJumpPlay || p->action_state == kActJumpClear) return true;
   note_neighbour_call("ball_read_check");
   return false;
 }

@@ -162,16 +162,15 @@ TEST_P(MeetingFrame, ARollingBallIsMetNearThePlayer) {
   EXPECT_NE(g_ball.target_height, 0);
 }
 
-// The men whose plan times the meeting with the ball in the air, going up
-// for it (36, 37) or shaping to volley it (38 to 40), have read its flight:
-// their search is alert (the view's flag is set) and takes a ball rolling
-// at them where they first reach it. Anyone else takes it only at his feet.
-// (Before, the volley states searched as men who had not read the ball.)
-TEST_P(MeetingFrame, MenWhoseJumpOrVolleyPlanTimesTheMeetingHaveReadTheBall) {
+// The men going up for a ball in the air (36, 37), whose jump plan times
+// the meeting, have read its flight: their search is alert (the view's flag
+// is set) and takes a ball rolling at them where they first reach it. Anyone
+// else, the volley states (38 to 40) among them, takes it only at his feet.
+TEST_P(MeetingFrame, MenWhoseJumpPlanTimesTheMeetingHaveReadTheBall) {
   struct Case {
     std::uint8_t state;
     bool reads;
-  } cases[] = {{0, false}, {14, false}, {27, false}, {36, true}, {37, true}, {38, true}, {39, true}, {40, true}};
+  } cases[] = {{0, false}, {14, false}, {27, false}, {36, true}, {37, true}, {38, false}, {39, false}, {40, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state});
     SetUp();
