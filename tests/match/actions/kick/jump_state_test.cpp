@@ -486,18 +486,14 @@ TEST_P(JumpState, TheLateHandOverToTheVolleyLooksTheSameTimeAheadAtBothRates) {
         float vertical_speed = g_ball.m.vertical_speed;
         for (int f = 0; f < 8 * 60; ++f) {
           const bool running_in = p.action_state == kActJumpPlay && p.sub_state == 1;
-          const float next_y = g_ball.prediction.y[0];
           kvtest::run_scenario_frames(1);
           if (at < 0 && running_in && p.action_state == kActVolley && p.sub_state == sub_code(VolleyStep::kFromJump))
             at = f;
           // A man who reads the flight may meet the ball with his volley a
           // frame before it comes down that far: the kick turns its flight at
           // once, where a falling ball's vertical speed only grows by a little
-          // each frame, and the frame before the kick his contact may draw
-          // the ball off its path to his foot. The hand-over came no earlier
-          // than the look ahead.
-          const bool struck = std::fabs(g_ball.m.vertical_speed - vertical_speed) > 2000.0f ||
-                              std::fabs(g_ball.m.y - next_y) > 16.0f;
+          // each frame. The hand-over came no earlier than the look ahead.
+          const bool struck = std::fabs(g_ball.m.vertical_speed - vertical_speed) > 2000.0f;
           vertical_speed = g_ball.m.vertical_speed;
           if (at >= 0 && struck) {
             ++handed;
