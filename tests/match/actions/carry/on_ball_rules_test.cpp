@@ -8,6 +8,7 @@
 
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/kick/kick_power.h"
+#include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/return_states.h"
@@ -159,6 +160,32 @@ TEST_P(MeetingFrame, ARollingBallIsMetNearThePlayer) {
   // only at his feet (within the ball's one-frame travel).
   EXPECT_LT(std::fabs(g_ball.sim.x - p->x), 64.0f);
   EXPECT_NE(g_ball.target_height, 0);
+}
+
+// The men going up for a ball in the air (36, 37), whose jump plan times
+// the meeting, have read its flight: their search is alert (the view's flag
+// is set) and takes a ball rolling at them where they first reach it. Anyone
+// else, the volley states (38 to 40) among them, takes it only at his feet.
+TEST_P(MeetingFrame, MenWhoseJumpPlanTimesTheMeetingHaveReadTheBall) {
+  struct Case {
+    std::uint8_t state;
+    bool reads;
+  } cases[] = {{0, false}, {14, false}, {27, false}, {36, true}, {37, true}, {38, false}, {39, false}, {40, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << int{c.state});
+    SetUp();
+    p->action_state = c.state;
+    EXPECT_EQ(ball_read_check(p), c.reads);
+    kvtest::place_moving_ball(1500.0f, kBallRestHeight, 0.0f, 0x8000, 9000);
+    g_loose_ball.frames_since_touch = 100.0f;  // long since kicked: no fresh-kick rule applies
+    find_ball_meeting_frame(p, 6400, 0, 32, -420);
+    const PlayerBallView* view = player_ball_view(p);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->alert, c.reads ? 1 : 0);
+    const float from_feet = std::fabs(g_ball.sim.x - p->x);
+    if (c.reads) EXPECT_GT(from_feet, 64.0f);
+    else EXPECT_LT(from_feet, 64.0f);
+  }
 }
 
 TEST_P(MeetingFrame, ABallLeavingOverTheGoalLineEndsWithTheRunInFrames) {
