@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "match/ai/decisions/decision_fields.h"
 #include "match/ai/decisions/formation_slots.h"
+#include "match/ai/tactics/lineup_builder.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
@@ -341,4 +343,153 @@ TEST_F(BootedGame, TheComputersAbilityReadsFindTheGeneratedAbilities) {
   // Good readers and quick starters are the rule, not the exception.
   EXPECT_GE(below * 2, starters);
   EXPECT_GE(accelerating * 2, starters);
+}
+
+// The style word (data word 8) and the age code (data word 14, bits 13..17)
+// of every generated player lie in their ranges and spread by category as
+// the league makes them: tricks and links up front, crossing off the weak
+// side on the flanks, a few two-footed men and one-two players among the
+// outfield players only, a spread of ages about 26 and every fitness class.
+// (The generator wrote neither: every player had all of them 0, aged 15.)
+TEST(GeneratedLeague, EveryPlayersStyleAndAgeLieInTheirRangesAndSpreadByRole) {
+  const writers::LeagueData d = writers::make_league(writers::DemoContext{}.seed);
+  constexpr std::size_t kRecord = 124, kSub = 52;
+  struct Tally {
+    int players = 0, trick = 0, grade = 0, age = 0, two_footed = 0, one_two = 0;
+  };
+  std::map<int, Tally> by_category;
+  Tally wide, central;
+  int fitness_seen[4] = {}, high_fitness[2] = {}, rated[2] = {};
+  std::set<int> ages;
+  int min_age = 99, max_age = 0;
+  for (std::size_t id = 1; (id + 1) * kRecord <= d.players.size(); ++id) {
+    const std::uint8_t* sub = &d.players[id * kRecord + kSub];
+    const std::uint32_t w0 = plat::load_u32_le(sub);
+    if (w0 == 0) continue;  // no player
+    SCOPED_TRACE("player " + std::to_string(id));
+    const std::uint32_t w8 = plat::load_u32_le(sub + 32), w14 = plat::load_u32_le(sub + 56);
+    const int category = static_cast<int>(w14 >> 18 & 0x1ff);
+    const int trick = static_cast<int>(w8 & 7), pair = static_cast<int>(w8 >> 8 & 3);
+    const int grade = static_cast<int>(w8 >> 13 & 7), fitness = static_cast<int>(w8 >> 15 & 3);
+    const int age = static_cast<int>(w14 >> 13 & 0x1f) + writers::kFirstAge;
+    // Only the style's own bits: the loader keeps bits 0..16, and bits
+    // 17..22 of the match word are the special-player flags.
+    EXPECT_EQ(w8 & ~(7u | 3u << 8 | 0xfu << 13), 0u);
+    const bool keeper = category == writers::kCategoryGoalkeeper;
+    EXPECT_GE(age, keeper ? 18 : 17);
+    EXPECT_LE(age, keeper ? 38 : 37);
+    if (keeper) {
+      EXPECT_LE(trick, 2);
+      EXPECT_LE(grade, 2);
+      EXPECT_EQ(pair, 0);
+    }
+    if (category == writers::kCategoryDefender) {
+      EXPECT_LT(pair, 2);
+    }
+    if (trick == 7) {
+      EXPECT_GE(grade, 5);
+    }
+    Tally& t = by_category[category];
+    ++t.players, t.trick += trick, t.grade += grade, t.age += age;
+    t.two_footed += trick == 7, t.one_two += pair == 3;
+    if (!keeper && trick < 7) {
+      // Word 3's side kind: 2 plays either side, 0 and 1 a flank.
+      Tally& f = (plat::load_u32_le(sub + 12) >> 30) == 2 ? central : wide;
+      ++f.players, f.grade += grade;
+    }
+    ++fitness_seen[fitness];
+    // The better players (word 1's first field: his rating and a spread) are
+    // fitter.
+    const int rating = static_cast<int>(plat::load_u32_le(sub + 4) & 0x7f);
+    if (!keeper && (rating < 60 || rating >= 80)) {
+      ++rated[rating >= 80];
+      high_fitness[rating >= 80] += fitness >= 2;
+    }
+    ages.insert(age);
+    min_age = std::min(min_age, age), max_age = std::max(max_age, age);
+  }
+  const Tally& keepers = by_category[writers::kCategoryGoalkeeper];
+  const Tally& defenders = by_category[writers::kCategoryDefender];
+  const Tally& midfielders = by_category[writers::kCategoryMidfielder];
+  const Tally& forwards = by_category[writers::kCategoryForward];
+  for (const Tally* t : {&keepers, &defenders, &midfielders, &forwards}) ASSERT_GT(t->players, 100);
+  const auto mean = [](int sum, int n) { return static_cast<double>(sum) / n; };
+  // Tricks rise from the goal forward.
+  EXPECT_LT(mean(keepers.trick, keepers.players), mean(defenders.trick, defenders.players));
+  EXPECT_LT(mean(defenders.trick, defenders.players) + 0.5, mean(midfielders.trick, midfielders.players));
+  EXPECT_LT(mean(midfielders.trick, midfielders.players) + 0.5, mean(forwards.trick, forwards.players));
+  // Flank players cross better off their weaker side than central ones.
+  EXPECT_GT(mean(wide.grade, wide.players), mean(central.grade, central.players) + 1.0);
+  // A few two-footed men and a share of one-two players, none in goal, no
+  // centre back of the one-two kind.
+  EXPECT_EQ(keepers.two_footed + keepers.one_two + defenders.one_two, 0);
+  const int outfield = defenders.players + midfielders.players + forwards.players;
+  const int two_footed = defenders.two_footed + midfielders.two_footed + forwards.two_footed;
+  EXPECT_GT(two_footed * 100, 3 * outfield);
+  EXPECT_LT(two_footed * 100, 15 * outfield);
+  const int attackers = midfielders.players + forwards.players;
+  EXPECT_GT((midfielders.one_two + forwards.one_two) * 100, 10 * attackers);
+  EXPECT_LT((midfielders.one_two + forwards.one_two) * 100, 45 * attackers);
+  // Ages about 26, goalkeepers older, from teenagers to veterans.
+  const int all = outfield + keepers.players;
+  const double mean_age = mean(keepers.age + defenders.age + midfielders.age + forwards.age, all);
+  EXPECT_GT(mean_age, 25.0);
+  EXPECT_LT(mean_age, 28.0);
+  EXPECT_GT(mean(keepers.age, keepers.players), mean(defenders.age + midfielders.age + forwards.age, outfield));
+  EXPECT_LE(min_age, 19);
+  EXPECT_GE(max_age, 34);
+  EXPECT_GE(ages.size(), 15u);
+  // Every fitness class occurs, the upper two more often among good players.
+  for (int f = 0; f < 4; ++f) EXPECT_GT(fitness_seen[f] * 50, all) << "fitness " << f;
+  ASSERT_GT(rated[0], 50);
+  ASSERT_GT(rated[1], 50);
+  EXPECT_GT(mean(high_fitness[1], rated[1]), mean(high_fitness[0], rated[0]) + 0.1);
+}
+
+// The match's readers find the generated style and age in the squad records
+// the roster build makes: the trick chance, the pair bits and grade T (the
+// cross weight's term off the strong side, (grade - 7) x 20, was -140 for
+// everyone) as the computer's decisions read them, the age code where the
+// leader choice and the player card read it, and a side's leader a man of
+// twenty or more (every player was 15, the leader bonus -10 for all).
+TEST_F(BootedGame, TheComputersReadsFindTheGeneratedStyleAndAge) {
+  ASSERT_GT(boot(), 0);
+  int starters = 0, crossing = 0, tricks = 0;
+  std::set<int> ages;
+  for (TeamId team : {TeamId{0}, TeamId{20}, TeamId{kFirstClub}, TeamId{kFirstClub + 50}, TeamId{kLastClub}}) {
+    SCOPED_TRACE(team);
+    g_match_teams.ids[0] = g_match_teams.ids[1] = team;
+    prepare_match_rosters();
+    LeaderRequest leader;
+    for (int i = 0; i < 11; ++i) {
+      MatchPlayer& p = g_match_players.slots[1 + i];
+      p.team = 0;
+      p.squad_slot = g_team_data.sheets[0].line_up[static_cast<std::size_t>(i)];
+      const std::uint8_t* sub = player_sub_record(squad_player_id(team, p.squad_slot, 0));
+      const std::uint32_t w8 = plat::load_u32_le(sub + 32), w14 = plat::load_u32_le(sub + 56);
+      EXPECT_EQ(decision_fields::grade(&p, decision_fields::kTrickChance), static_cast<std::int32_t>(w8 & 7))
+          << "position " << i;
+      EXPECT_EQ(decision_fields::pair_bits(&p), static_cast<std::int32_t>(w8 >> 8 & 3)) << "position " << i;
+      const std::int32_t grade = decision_fields::grade(&p, decision_fields::kGradeT);
+      EXPECT_EQ(grade, static_cast<std::int32_t>(w8 >> 13 & 7)) << "position " << i;
+      const std::uint32_t* w = g_team_data.squads[0][p.squad_slot].ability;
+      EXPECT_EQ(w[8] >> 15 & 3, w8 >> 15 & 3) << "position " << i;
+      const int age_code = static_cast<int>(w[9] >> 2 & 0x1f);
+      EXPECT_EQ(age_code, static_cast<int>(w14 >> 13 & 0x1f)) << "position " << i;
+      ages.insert(age_code);
+      ++starters;
+      crossing += (grade - 7) * 20 > -140;
+      tricks += decision_fields::grade(&p, decision_fields::kTrickChance) > 0;
+      leader.slots[i] = p.squad_slot;
+      leader.available[p.squad_slot] = 1;
+      leader.abilities[p.squad_slot] = w;
+    }
+    for (int i = 11; i < kLineupPlaces; ++i) leader.slots[i] = 255;
+    leader.leader = 255;
+    const std::uint8_t chosen = choose_leader(leader);
+    EXPECT_GE(static_cast<int>(g_team_data.squads[0][chosen].ability[9] >> 2 & 0x1f) + writers::kFirstAge, 20);
+  }
+  EXPECT_GE(crossing * 10, starters * 8);
+  EXPECT_GE(tricks * 10, starters * 8);
+  EXPECT_GE(ages.size(), 8u);
 }

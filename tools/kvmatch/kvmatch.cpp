@@ -3,7 +3,7 @@
 //
 //   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--skip 1]
 //           [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1]
-//           [--builds 0|1] [--clock 0|1]
+//           [--builds 0|1] [--styles 0|1] [--clock 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
 //           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2|3]
 //           [--control 1] [--rundir 1]
@@ -116,6 +116,10 @@
 // the generated league gives its players (168 to 189 cm), and his body that
 // build, as the game's squads carry them; --builds 0 plays the plain
 // squads, all 178 cm tall and of no weight.
+// --styles 1 (the default) gives every squad player the style word (trick
+// chance, pair bits, grade T, fitness) and the age the generated league
+// gives a player of his place's role and his squad's ability, as the game's
+// squads carry them; --styles 0 plays the plain squads, all 0 there.
 // --clock 1 (the default) runs the match clock on the rate's own frames, as
 // the game's match preparation sets it; --clock 0 leaves it at 60 frames a
 // second, as the observer's plain options do (a 50 Hz match then plays a
@@ -156,7 +160,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
-               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] [--clock 0|1] "
+               "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] [--styles 0|1] [--clock 0|1] "
                "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--control 1] "
                "[--formation A,B] [--clear 1|2|3] [--rundir 1]\n");
 }
@@ -282,6 +286,8 @@ int main(int argc, char** argv) {
       shot_list = static_cast<int>(v);
     } else if (std::strcmp(arg, "--builds") == 0 && parse_uint(value, 0, 1, v)) {
       o.builds = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--styles") == 0 && parse_uint(value, 0, 1, v)) {
+      o.styles = static_cast<int>(v);
     } else if (std::strcmp(arg, "--clock") == 0 && parse_uint(value, 0, 1, v)) {
       o.game_clock = static_cast<int>(v);
     } else if (std::strcmp(arg, "--skill") == 0 && parse_uint(value, 0, 5, v)) {

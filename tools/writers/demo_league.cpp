@@ -214,6 +214,15 @@ void write_look(std::uint8_t* record, int id) {
   plat::store_u32_le(sub + 52, source << 26);    // head source: bits 26..27
 }
 
+// The style word (data word 8) and the age code beside the category in
+// data word 14 (bits 13..17; the category is in 18..26).
+void write_style(std::uint8_t* record, int id, const GeneratedPlayer& p) {
+  std::uint8_t* sub = record + 52;
+  const PlayerStyle style = generated_player_style(id, p.category, p.rating, p.side != 0);
+  plat::store_u32_le(sub + 32, style_data_word(style));
+  plat::store_u32_le(sub + 56, plat::load_u32_le(sub + 56) | age_code_bits(style));
+}
+
 void write_player(std::uint8_t* record, int id, const GeneratedPlayer& p, bool own_name, Rng& rng) {
   if (own_name) {
     std::string name = p.first.substr(0, 1) + ". " + p.last;
@@ -222,6 +231,7 @@ void write_player(std::uint8_t* record, int id, const GeneratedPlayer& p, bool o
   }
   write_sub_record(record, p, rng);
   write_look(record, id);
+  write_style(record, id, p);
 }
 
 // Kit entries (four a team: goalkeeper first, outfield first, goalkeeper
@@ -330,6 +340,70 @@ std::vector<std::uint8_t> u32_table(int count, std::uint32_t (*value)(int, Rng&)
 PlayerBuild generated_player_build(int id) {
   const int height = 168 + id * 7 % 28;
   return {height, 62 + (height - 168) * 4 / 5 + id % 9};
+}
+
+namespace {
+// A player's own draws, seeded by his id alone.
+struct PlayerDraws {
+  Rng rng;
+  explicit PlayerDraws(int id) : rng{static_cast<std::uint32_t>(id) * 0x9e3779b9u ^ 0x2545f491u} {
+    if (rng.state == 0) rng.state = 1;
+    rng.next();
+  }
+  int range(int lo, int hi) { return rng.range(lo, hi); }
+  bool chance(int percent) { return range(0, 99) < percent; }
+};
+}  // namespace
+
+PlayerStyle generated_player_style(int id, int category, int rating, bool wide) {
+  PlayerDraws d(id);
+  PlayerStyle s;
+  rating = std::clamp(rating, 1, 99);
+  const int above = std::max(rating - 50, 0);
+  const bool keeper = category == kCategoryGoalkeeper, defender = category == kCategoryDefender;
+  if (keeper) {
+    s.trick_chance = d.range(0, 2);
+    s.grade_t = d.range(0, 2);
+  } else {
+    // Defenders 2, midfielders 3, forwards 4, a flank player one more, a
+    // rating of 75 and above one or two more: then a spread of one.
+    const int base = defender ? 2 : category == kCategoryMidfielder ? 3 : 4;
+    const int quality = (rating - 60) / 15;
+    s.trick_chance = std::clamp(base + (wide ? 1 : 0) + quality + d.range(-1, 1), 0, 6);
+    // A wide man crosses from either flank; the rest cross less well
+    // off their stronger side.
+    s.grade_t = std::clamp(base - 1 + (wide ? 2 : 0) + quality + d.range(-1, 1), 0, 6);
+    // Two-footed players: 3 in 100 at a rating of 50, 12 at 95.
+    if (d.chance(3 + above / 5)) {
+      s.trick_chance = 7;
+      s.grade_t = d.range(5, 7);
+    }
+    // Midfielders and forwards link up (1 or 2, and 3, the one-two players,
+    // more often the better they are); full backs 1, centre backs 0.
+    s.pair_bits = defender ? (wide ? 1 : 0) : d.range(1, 2);
+    if (!defender && d.chance(10 + above / 2)) s.pair_bits = 3;
+  }
+  // Ages about 26 (a goalkeeper two years more), 17..37.
+  const int age = 26 + (keeper ? 2 : 0) + d.range(-4, 4) + d.range(-4, 4) + d.range(-2, 3);
+  s.age = std::clamp(age, keeper ? 18 : 17, keeper ? 38 : 37);
+  // The fitness's low bit is grade T's top bit; its high bit is set for a
+  // good player more often, and for an experienced one (29 and over).
+  const bool high = d.chance(std::max(rating - 55, 0) + (s.age >= 29 ? 10 : 0));
+  s.fitness = (s.grade_t >> 2) | (high ? 2 : 0);
+  return s;
+}
+
+PlayerStyle generated_player_style_for_role(int id, std::uint8_t role, int rating) {
+  return generated_player_style(id, category_of_role(role), rating, role != 0 && position_fit_of_role(role).side != 0);
+}
+
+std::uint32_t style_data_word(const PlayerStyle& s) {
+  return static_cast<std::uint32_t>(s.trick_chance & 7) | static_cast<std::uint32_t>(s.pair_bits & 3) << 8 |
+         static_cast<std::uint32_t>(s.grade_t & 7) << 13 | static_cast<std::uint32_t>(s.fitness & 3) << 15;
+}
+
+std::uint32_t age_code_bits(const PlayerStyle& s) {
+  return static_cast<std::uint32_t>(std::clamp(s.age - kFirstAge, 0, 31)) << 13;
 }
 
 namespace {

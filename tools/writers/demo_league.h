@@ -51,6 +51,31 @@ struct PlayerBuild {
 };
 PlayerBuild generated_player_build(int id);
 
+// The style and age the generated league gives a player, from his id, his
+// category, his rating and whether he plays on a flank (no draws from the
+// league's stream, so the rest of the league keeps its numbers). Attackers
+// and wide men take more tricks and cross better off their weaker side,
+// midfielders and forwards link up; better players are more often two-footed,
+// fitter and combining; ages run 17..37 (goalkeepers 18..38) about 26.
+struct PlayerStyle {
+  int trick_chance = 0;  // 0..7, per cent; 7 plays either foot alike
+  int pair_bits = 0;     // 0..3; 3 a player who plays one-twos
+  int grade_t = 0;       // 0..7, crossing and shooting off his weaker side
+  int fitness = 0;       // 0..3; its low bit is grade_t's top bit
+  int age = 0;           // years
+};
+PlayerStyle generated_player_style(int id, int category, int rating, bool wide);
+// The style of a player who fills formation role `role` (0 the keeper):
+// the category and flank of the role.
+PlayerStyle generated_player_style_for_role(int id, std::uint8_t role, int rating);
+// Data word 8 of the player's record as the style gives it: the trick
+// chance in bits 0..2, the pair bits in 8..9, grade T in 13..15 and the
+// fitness in 15..16 (the two share bit 15).
+std::uint32_t style_data_word(const PlayerStyle& style);
+// The age code (age - 15, 0..31) as bits 13..17 of data word 14.
+std::uint32_t age_code_bits(const PlayerStyle& style);
+inline constexpr int kFirstAge = 15;
+
 // A boot file: a relocatable block listing one zlib-packed block per part
 // (empty parts have no entry), itself stored as a packed block.
 std::vector<std::uint8_t> write_boot_file(const std::vector<const std::vector<std::uint8_t>*>& parts);

@@ -120,7 +120,8 @@ TEST_F(ObservedMatchSetUp, AMatchAfterAnotherSceneIsTheMatchOfAFreshProcess) {
 // The tests' short match (kvmatch_options) is the match kvmatch plays from
 // the same seed, so a seed a test finds in-process shows the same play under
 // kvmatch's watches; and kvmatch's options reach the observer's plain match
-// (the match clock at 60 frames a second, squads without positions).
+// (the match clock at 60 frames a second, squads without positions or
+// styles).
 TEST_F(ObservedMatchSetUp, KvmatchPlaysTheTestsMatchFromTheSameSeed) {
   const struct {
     const char* name;
@@ -128,7 +129,7 @@ TEST_F(ObservedMatchSetUp, KvmatchPlaysTheTestsMatchFromTheSameSeed) {
     const char* kvmatch_options;
   } cases[] = {
       {"short match", kvtest::kvmatch_options(4, 60), "--minutes 5"},
-      {"plain options", observed_options(60), "--minutes 5 --teams 95,30 --positions 0 --clock 0"},
+      {"plain options", observed_options(60), "--minutes 5 --teams 95,30 --positions 0 --styles 0 --clock 0"},
   };
   for (const auto& c : cases) {
     for (int rate : {60, 50}) {

@@ -167,6 +167,23 @@ void give_squad_builds(int team) {
   }
 }
 
+// Each squad player's style word (ability word 8, bits 0..16) and age code
+// (ability word 9, bits 2..6) as the generated league gives a player of his
+// line-up place's role and the squad's ability; the numbering is the
+// builds'.
+void give_squad_styles(int team, std::uint32_t ability) {
+  const SideMatchSetup& setup = g_team_data.setups[team];
+  for (int slot = 0; slot < kSquadSize; ++slot) {
+    SquadPlayer& p = g_team_data.squads[team][slot];
+    const int place = slot % kLineupSize;
+    const std::uint8_t role = place == 0 ? 0 : setup.roles[setup.formation % kFormationCount][place];
+    const writers::PlayerStyle style =
+        writers::generated_player_style_for_role(team * kSquadSize + slot + 1, role, static_cast<int>(ability));
+    p.ability[8] = (p.ability[8] & ~0x1ffffu) | writers::style_data_word(style);
+    p.ability[9] = (p.ability[9] & ~(0x1fu << 2)) | (writers::age_code_bits(style) >> 13) << 2;
+  }
+}
+
 // The side's play settings as the game's set-up takes them from a team's
 // strategy row; its key players are the first forward, the first
 // midfielder and the second forward of the formation (squad slot = place).
@@ -337,6 +354,7 @@ void setup_observed_match(const ObserverOptions& o) {
     if (stored.size() == kTeamRecordSize) apply_team_record_to_side(team, stored.data(), 1);
     if (o.positions) give_squad_positions(team, o.team_ability[team]);
     if (o.builds) give_squad_builds(team);
+    if (o.styles) give_squad_styles(team, o.team_ability[team]);
   }
   const int length = o.minutes / 5 - 1;
   g_match_settings.match_length = static_cast<std::uint8_t>(length < 0 ? 0 : length);

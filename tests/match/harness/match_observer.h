@@ -128,6 +128,12 @@ struct ObserverOptions {
   // carry them, and his body is built to them; 0 keeps the plain squads,
   // every man 178 cm tall and of no weight (the lightest build).
   int builds = 1;
+  // 1: every squad player has the style word (trick chance, pair bits,
+  // grade T, fitness) and the age the generated league gives a player of
+  // his line-up place's role and his squad's ability, as the game's
+  // generated squads carry them; 0 keeps the plain squads, all 0 there
+  // (never a trick, the worst crosser off his strong side, aged 15).
+  int styles = 0;
   // 1: the match clock counts the rate's own frames per second, as the
   // game's match preparation sets it, so a 50 Hz match lasts as long as a
   // 60 Hz one; 0 leaves the clock as the harness set-up finds it (60 frames
@@ -155,12 +161,13 @@ struct ObserverOptions {
 
 // The match kvmatch plays when no option says otherwise: the match clock
 // counts the rate's own frames, as in the game, and the squads carry their
-// line-up positions, as the game's do. kvmatch starts from these and the
+// line-up positions and their styles and ages, as the game's do. kvmatch starts from these and the
 // tests' short match below too, so a seed a test finds is kvmatch's match.
 inline ObserverOptions kvmatch_defaults() {
   ObserverOptions o;
   o.game_clock = 1;
   o.positions = 1;
+  o.styles = 1;
   return o;
 }
 

@@ -1,7 +1,7 @@
 // The statistics pages of a whole computer-against-computer match show what
 // the match observer counted for the same seed, the table that kvmatch prints
 // for the observer's plain options (`kvmatch --seed S --teams 95,30
-// --positions 0 --clock 0`, and `--rate 50 --minutes 5`): the pages are
+// --positions 0 --styles 0 --clock 0`, and `--rate 50 --minutes 5`): the pages are
 // opened as the result flow opens them and their texts are read back.
 #include <gtest/gtest.h>
 

@@ -327,6 +327,57 @@ TEST(MatchObserver, WithBuildsTheFiguresStandAtSeveralHeights) {
   }
 }
 
+// With styles (kvmatch's default) the observed squads carry the generated
+// league's style word and age for the role of each man's line-up place and
+// his squad's ability, as the game's squads do, through the kick-off at
+// both rates: the trick chance and grade T the crosses read differ across
+// the eleven, and the ages spread; the plain squads carry none (every man
+// aged 15, without a trick, the worst crosser off his strong side).
+TEST(MatchObserver, WithStylesTheSquadsCarryTheGeneratedStylesAndAges) {
+  for (const int rate : {60, 50}) {
+    for (const int styles : {0, 1}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz, styles " + std::to_string(styles));
+      kvtest::ObserverOptions o = kvtest::kvmatch_options(4, rate);
+      o.styles = styles;
+      o.team_ability[1] = 55;
+      kvtest::setup_observed_match(o);
+      // The styles of the roles the set-up lays out.
+      writers::PlayerStyle expected[2][11];
+      for (int team = 0; team < 2; ++team) {
+        const SideMatchSetup& setup = g_team_data.setups[team];
+        for (int slot = 0; slot < 11; ++slot) {
+          const std::uint8_t role = slot == 0 ? 0 : setup.roles[setup.formation % kFormationCount][slot];
+          expected[team][slot] = writers::generated_player_style_for_role(team * kSquadSize + slot + 1, role,
+                                                                          static_cast<int>(o.team_ability[team]));
+        }
+      }
+      kvtest::MatchObserver observer(o);
+      for (int i = 0; i < 120 && observer.step(); ++i) {
+      }
+      std::vector<std::uint32_t> tricks, grades, ages;
+      for (int team = 0; team < 2; ++team) {
+        for (int slot = 0; slot < 11; ++slot) {
+          const std::uint32_t* w = g_team_data.squads[team][slot].ability;
+          const writers::PlayerStyle& style = expected[team][slot];
+          EXPECT_EQ(w[8] & 0x1ffffu, styles ? writers::style_data_word(style) : 0u) << "team " << team << " slot " << slot;
+          EXPECT_EQ(w[9] >> 2 & 0x1fu, styles ? writers::age_code_bits(style) >> 13 : 0u) << "team " << team << " slot " << slot;
+          for (auto [list, value] : {std::pair{&tricks, w[8] & 7u}, std::pair{&grades, w[8] >> 13 & 7u},
+                                     std::pair{&ages, w[9] >> 2 & 0x1fu}})
+            if (std::find(list->begin(), list->end(), value) == list->end()) list->push_back(value);
+        }
+      }
+      if (styles) {
+        EXPECT_GE(tricks.size(), 3u);
+        EXPECT_GE(grades.size(), 3u);
+        EXPECT_GE(ages.size(), 6u);
+      } else {
+        EXPECT_EQ(tricks, std::vector<std::uint32_t>{0});
+        EXPECT_EQ(ages, std::vector<std::uint32_t>{0});
+      }
+    }
+  }
+}
+
 // With positions the observed squads are rated as the game's generated
 // squads are: once the kick-off has given every figure his role, each of the
 // 22 has a line-up rating of his squad's ability (his fit for his place),
