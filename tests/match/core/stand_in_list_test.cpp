@@ -57,7 +57,6 @@ const std::set<std::string> kStandIns = {
     "net_model_profile", "open_shot_direction", "opponent_wins_loose_ball",
     "own_side_possession_test", "pass_assist_option",
     "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count", "player_cpu_step",
-    "player_position_byte",
     "player_shooting_at_goal",
     "reaction_motion_at_frame", "receive_choice", "recorder_counter_hook",
     "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording",

@@ -133,28 +133,27 @@ inline ActWatch watch(const std::set<int>& follower_acts) {
 
 // Kind 69: the scorer runs (sub-state 181) to a spot drawn at random near
 // the goal line and slows to a trot as he comes within 2560 of it; only at
-// speed does that request take, so a spot he reaches while his run is
-// still changing step (the draw and the random stream before it decide
-// which) sees him give the act up. Whether the staged goal's run is at
-// speed as he comes within that reach; the scene is left running.
-inline bool spot_run_at_speed(int fps_kind, std::uint32_t seed) {
+// speed, within 2048 and at the right point of his stride does he start
+// the act (182), so a spot he reaches while his run is still changing step
+// (the draw and the random stream before it decide which) sees him cut
+// it short at 1280 and give the act up. Whether the staged goal's scorer
+// starts the act; the scene is left running.
+inline bool spot_act_starts(int fps_kind, std::uint32_t seed) {
+  constexpr std::uint16_t kSpotActSub = 182;
   goal_with_kind(fps_kind, seed, 69);
-  MatchPlayer* f = &g_match_players.slots[g_match_flow.restart_taker];
-  const PlayerTableEntry e = player_entry(f);
+  const MatchPlayer* f = &g_match_players.slots[g_match_flow.restart_taker];
   for (int n = 0; in_goal() && n < 30 * fps(); ++n) {
     kvtest::run_match_frames(1);
-    if (f->action_state != kActScripted || f->sub_state != 181) continue;
-    const float dx = f->target_x - f->x, dz = f->target_z - f->z;
-    if (dx * dx + dz * dz < 2560.0f * 2560.0f) return e.control->request.request_phase == kPhaseAtSpeed;
+    if (f->action_state == kActScripted && f->sub_state == kSpotActSub) return true;
   }
   return false;
 }
 
-// The first seed from `first` whose kind-69 run is at speed as it nears
+// The first seed from `first` whose kind-69 scorer starts his act at
 // the spot, at the rate of fps_kind.
 inline kvtest::SeedScan find_spot_run_seed(int fps_kind, std::uint32_t first) {
-  return kvtest::find_seed(first, 12, fps_kind == 0 ? 60 : 50, "a kind-69 run at speed near its spot",
-                           [&](std::uint32_t seed) { return spot_run_at_speed(fps_kind, seed); });
+  return kvtest::find_seed(first, 12, fps_kind == 0 ? 60 : 50, "a kind-69 run that starts its act at the spot",
+                           [&](std::uint32_t seed) { return spot_act_starts(fps_kind, seed); });
 }
 
 }  // namespace celebration_test

@@ -47,7 +47,9 @@ using set_piece_fields::box_slot_of;
 constexpr std::uint8_t kRoles[10] = {1, 3, 5, 7, 10, 12, 14, 16, 22, 24};
 
 // A restart taken by side 0's player `taker` at (x, z) in `situation`, side
-// 0 in possession, both sides in a 4-4-2 at their formation places.
+// 0 in possession, both sides in a 4-4-2 at their formation places. The
+// backs play on the back line (position code 1, defensive mode 0), the
+// others in the middle (code 0, mode 1).
 void restart_world(std::uint8_t situation, float x, float z, std::uint8_t taker, int level, int fps_kind = 0) {
   kvtest::reset_scenario(777, fps_kind);
   static constexpr std::uint8_t kDepth[11] = {2, 12, 12, 12, 12, 26, 26, 26, 26, 40, 40};
@@ -59,6 +61,8 @@ void restart_world(std::uint8_t situation, float x, float z, std::uint8_t taker,
     for (int i = 0; i < 10; ++i) {
       MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(first_id_of_side(side) + 1 + i));
       p.role = kRoles[i];
+      p.position_code = i < 4 ? 1 : 0;
+      p.defence_mode = i < 4 ? 0 : 1;
       float fx = 0.0f, fz = 0.0f;
       formation_place(&p, fx, fz);
       kvtest::place_player(p.id, fx, fz, side == 0 ? 0 : 0x8000);

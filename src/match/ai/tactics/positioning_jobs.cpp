@@ -351,15 +351,16 @@ void clear_ai_block(MatchPlayer* p) {
   p->ai_timer = 0;
 }
 
-int player_position_line_ex(const MatchPlayer* player, int) {
-  const int line = role_line(player->role);
-  return line <= 1 ? 0 : line - 1;
+// Without the flag the line of the position he plays now; with it the line
+// he drops to when told to defend (his defensive mode 0, 1 or 2).
+int player_position_line_ex(const MatchPlayer* player, int flag) {
+  if (flag == 0) return player_position_line(player);
+  return player->defence_mode == 0 ? 0 : player->defence_mode == 2 ? 2 : 1;
 }
 
-std::uint8_t player_position_byte(const MatchPlayer* player) {
-  note_neighbour_call("player_position_byte");
-  return static_cast<std::uint8_t>(role_position_code(player->role) % 9);
-}
+// The position he plays now, as his possession's roll chose it among those
+// his run flags allow.
+std::uint8_t player_position_byte(const MatchPlayer* player) { return player->position_code; }
 
 // The computer path of a player the per-player update drives with control
 // code 0 (the keepers): 2 plays the ball as his side's ball player, 1 runs

@@ -48,8 +48,11 @@ void after_positioning_job(MatchPlayer* player);
 void end_positioning_job(MatchPlayer* player);
 // Clears the six words of the player's AI block.
 void clear_ai_block(MatchPlayer* player);
-// 0 defence, 1 middle, 2 attack.
+// 0 defence, 1 middle, 2 attack: with flag 0 the line of his position
+// code (as player_position_line), with any other flag the line of his
+// defensive mode (0 and 2 as they are, anything else 1).
 int player_position_line_ex(const MatchPlayer* player, int flag);
+// His position code (0..8), the position he plays now.
 std::uint8_t player_position_byte(const MatchPlayer* player);
 // 0..3 select the keeper's control path of the per-player update.
 int ai_control_kind(const MatchPlayer* player);

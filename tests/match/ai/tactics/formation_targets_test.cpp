@@ -12,6 +12,7 @@
 #include "match/ai/decisions/formation_slots.h"
 #include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
+#include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -248,6 +249,68 @@ void hold_ball_on_wings(int fps_kind, bool zonal) {
   }
   EXPECT_LT(mean_z[0], -500.0f) << "toward the left wing";
   EXPECT_GT(mean_z[1], 500.0f) << "toward the right wing";
+}
+
+// A wide man's attack place reads the position he plays now, not his
+// role: at zone 2 one dropping (position code 1, the back line) goes 192 a
+// level on, one holding (code 0) 384, one running forward (code 5, the
+// front line) a tenth of the way toward the ball 5 frames ahead and 512 a
+// level on. Side 1 mirrors it.
+TEST_P(FormationTargets, AWideMansAttackPlaceFollowsThePositionHePlaysNow) {
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(::testing::Message() << "side " << side);
+    shape_sides(GetParam());
+    const float s = sign_of(side);
+    g_ball_play.out_of_possession[side] = 0;
+    g_ball_play.out_of_possession[side ^ 1] = 1;
+    const float bx = 3000.0f * s;
+    kvtest::place_ball(bx, 0.0f, 0.0f);
+    for (int f = 0; f < kPredictionFrames; ++f) g_ball.prediction.x[f] = bx, g_ball.prediction.z[f] = 0.0f;
+    find_offside_line();
+    g_team_positions.lines.offside_x[side ^ 1] = 12000.0f * s;  // far beyond him
+    MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(side == 0 ? 9 : 20));
+    ASSERT_EQ(p.role, 16);
+    constexpr int kLevel = 3;
+    g_team_positions.attack_level[p.team & 1] = kLevel;
+    p.zone_code = 2;
+    float x[3] = {};
+    const std::uint8_t codes[3] = {1, 0, 5};
+    for (int i = 0; i < 3; ++i) {
+      p.position_code = codes[i];
+      float z = 0.0f;
+      compute_attack_target(&p, 0, x[i], z);
+    }
+    const float before = x[0] - 192.0f * kLevel * s;
+    EXPECT_NEAR(x[1], before + 384.0f * kLevel * s, 0.5f) << "holding";
+    EXPECT_NEAR(x[2], (bx + 9.0f * before) / 10.0f + 512.0f * kLevel * s, 0.5f) << "running forward";
+  }
+}
+
+// The position lines read the position code (0 the back line for codes 1,
+// 2 and 8, 2 the front for 4, 5 and 6, else 1), whatever the man's role;
+// with the flag, the line is that of his defensive mode.
+TEST(PositionLines, TheLinesReadThePositionCodeOrTheDefensiveMode) {
+  kvtest::reset_scenario(5, 0);
+  constexpr int kLineOfCode[9] = {1, 0, 0, 1, 2, 2, 2, 1, 0};
+  for (std::uint8_t role : {4, 16, 30}) {
+    MatchPlayer& p = player_by_id(7);
+    p.role = role;
+    for (std::uint8_t code = 0; code < 9; ++code) {
+      SCOPED_TRACE(::testing::Message() << "role " << int(role) << " code " << int(code));
+      p.position_code = code;
+      EXPECT_EQ(player_position_byte(&p), code);
+      EXPECT_EQ(player_position_line(&p), kLineOfCode[code]);
+      EXPECT_EQ(player_position_line_ex(&p, 0), kLineOfCode[code]);
+      struct Mode {
+        std::uint8_t mode;
+        int line;
+      };
+      for (const Mode m : {Mode{0, 0}, Mode{1, 1}, Mode{2, 2}, Mode{3, 1}}) {
+        p.defence_mode = m.mode;
+        EXPECT_EQ(player_position_line_ex(&p, 1), m.line) << "defensive mode " << int(m.mode);
+      }
+    }
+  }
 }
 
 TEST_P(FormationTargets, BackFourShiftTowardABallHeldOnAWing) { hold_ball_on_wings(GetParam(), false); }

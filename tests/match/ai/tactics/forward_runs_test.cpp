@@ -236,7 +236,7 @@ class CoverBehindBall : public RunFromDeep {
   static MatchPlayer& coverer(std::uint8_t role, float x, float z) {
     g_team_positions.lines.offside_x[0] = kOwnLine;
     MatchPlayer& p = kvtest::place_scenario_player({.id = kCoverer, .x = x, .z = z, .action_state = kActMoveToTarget});
-    p.role = role;
+    kvtest::give_place_of_role(p, role);
     p.job = 8;
     p.job_phase = 0;
     p.role_fitness = 99;  // the rating roll always succeeds

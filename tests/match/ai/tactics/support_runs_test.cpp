@@ -318,6 +318,7 @@ TEST_P(SupportRuns, RunInBehindGoesToTheNearestSupportManBehindTheBall) {
 TEST_P(SupportRuns, FlankCutTestsAndTheRunWithNowhereToGo) {
   MatchPlayer& p = runner(34, 3000.0f, 0.0f);
   p.role = 9;
+  p.position_code = 5;
   ASSERT_EQ(player_position_byte(&p), 5);
   for (int k : {1, 2, 3, 4}) EXPECT_FALSE(flank_cut_test(&p, k)) << "kind " << k;
   run_job_handler(&p);
@@ -326,6 +327,7 @@ TEST_P(SupportRuns, FlankCutTestsAndTheRunWithNowhereToGo) {
   // after the 1-in-2 draw that lets a man not yet out wide try it.
   MatchPlayer& w = runner(34, 3000.0f, -3000.0f);
   w.role = 8;
+  w.position_code = 4;
   ASSERT_EQ(player_position_byte(&w), 4);
   int held = 0;
   for (int i = 0; i < 40; ++i) held += flank_cut_test(&w, 2) ? 1 : 0;
