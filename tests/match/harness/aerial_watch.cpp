@@ -305,6 +305,39 @@ struct DuelList {
       if (jump_state(player_by_id(id).action_state)) return id;
     return 0;
   }
+  // Each man's way through the duel: his state changes by the frame, the
+  // ball's height and vertical speed as he left the ground, and at his key
+  // frame how far his head (the jump motion's contact point) was from the
+  // ball across and in height; listed for the duels no man of the two headed.
+  std::string trail[2];
+  std::uint8_t seen_state[2] = {0, 0};
+  std::uint16_t seen_sub[2] = {0, 0};
+  float other_man_gap(int k) const {
+    const MatchPlayer& a = player_by_id(men[k]);
+    const MatchPlayer& b = player_by_id(men[1 - k]);
+    return dist(a.x, a.z, b.x, b.z);
+  }
+  void watch_man(int k, std::uint32_t frame) {
+    const MatchPlayer& m = player_by_id(men[k]);
+    if (m.action_state == seen_state[k] && m.sub_state == seen_sub[k]) return;
+    char buf[200];
+    int n = std::snprintf(buf, sizeof buf, " +%u:%u.%u", frame - from, m.action_state, m.sub_state);
+    if (jump_state(m.action_state) && m.sub_state == 3)
+      n += std::snprintf(buf + n, sizeof buf - n, "(ball h%.0f vy%.0f %.0f away, the other man %.0f away)", g_ball.m.y,
+                         g_ball.m.vertical_speed, dist(m.x, m.z, g_ball.m.x, g_ball.m.z), other_man_gap(k));
+    const MotionPlayer* mp = motion_player_of(m);
+    if (jump_state(seen_state[k]) && seen_sub[k] == 3 && mp != nullptr) {
+      const BoneWorldPosition kept = g_bone_world_position;
+      motion_contact_point(&m, mp->motion_id, static_cast<int>(mp->frame), m.facing, mp->mirror);
+      std::snprintf(buf + n, sizeof buf - n, "(key m%u head %.0f across, %.0f below the ball, the other man %.0f away)",
+                    mp->motion_id, dist(g_bone_world_position.x, g_bone_world_position.z, g_ball.m.x, g_ball.m.z),
+                    g_ball.m.y - g_bone_world_position.y, other_man_gap(k));
+      g_bone_world_position = kept;
+    }
+    trail[k] += buf;
+    seen_state[k] = m.action_state;
+    seen_sub[k] = m.sub_state;
+  }
   void step(std::uint32_t frame, bool playing) {
     const std::uint8_t a = playing ? first_up(0) : 0, b = playing ? first_up(1) : 0;
     const bool duel = a != 0 && b != 0;
@@ -316,10 +349,14 @@ struct DuelList {
       for (int k = 0; k < 2; ++k) {
         states[k] = player_by_id(men[k]).action_state;
         subs[k] = player_by_id(men[k]).sub_state;
+        trail[k].clear();
+        seen_state[k] = 0;
+        seen_sub[k] = 0;
       }
     }
     on = duel;
     if (!awaits) return;
+    for (int k = 0; k < 2; ++k) watch_man(k, frame);
     if (!playing) {
       awaits = false;
       first_touches["play stopped"] += 1;
@@ -344,6 +381,8 @@ struct DuelList {
                 player_by_id(men[0]).sub_state, men[1], states[1], subs[1],
                 player_by_id(men[1]).action_state, player_by_id(men[1]).sub_state, frame - from, t, m.action_state,
                 m.sub_state, kind.c_str());
+    if (!one_of_them || !jump_state(m.action_state))
+      for (int k = 0; k < 2; ++k) std::printf("DU   p%u:%s\n", men[k], trail[k].c_str());
   }
 };
 
