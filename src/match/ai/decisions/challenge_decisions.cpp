@@ -30,6 +30,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/decisions/ball_player_tests.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/decisions/pass_receiver_choice.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
@@ -337,7 +338,7 @@ int race_to_ball_point(MatchPlayer* p) {
   // 6.
   const std::uint32_t o_sq = squared_distance(o.x, o.z, ax, az);
   const std::uint32_t p_sq = squared_distance(p->x, p->z, ax, az);
-  if (g_computer_players.play_ticks >= st(8) && p->control_kind == kComputerKind &&
+  if (g_computer_players.play_ticks >= play_watch_runs(8) && p->control_kind == kComputerKind &&
       g_computer_players.skill_setting >= 2 && u > g && o_sq > p_sq)
     return kRaceClaim;
   return kRaceNone;

@@ -30,6 +30,13 @@ bool slot_runs(int period, int k) {
   return m == t || (t == p && m == scaled_frames(0));
 }
 
+std::int32_t play_watch_runs(int n) {
+  const std::int32_t period = scaled_frames(kAlwaysPeriod);
+  if (period <= 0) return n;
+  const std::int32_t runs = (frames_for_sim_rate(kAlwaysPeriod * n) + period / 2) / period;
+  return runs < kHeld ? runs : kHeld;
+}
+
 void run_decision_schedule() {
   ComputerPlayers& cp = g_computer_players;
   for (SideAiState& s : cp.side) {

@@ -4,6 +4,7 @@
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/decisions/zone_grid.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
@@ -99,7 +100,7 @@ std::uint8_t early_plan(const MatchPlayer* p, std::uint8_t plan) {
 std::uint8_t later_plan(const MatchPlayer* p) {
   ComputerPlayers& cp = g_computer_players;
   SideAiState& st = side_ai(p);
-  if (!play_midpoint_opp_half(p) || cp.play_ticks >= frames_for_sim_rate(192)) return kPlanDefault;
+  if (!play_midpoint_opp_half(p) || cp.play_ticks >= play_watch_runs(192)) return kPlanDefault;
   st.plan_countdown = static_cast<std::uint8_t>(frames_for_sim_rate(192));
   const SideMatchSetup& setup = setup_of(p);
   const std::uint8_t alert = g_team_analysis.attack_alert;
@@ -143,7 +144,7 @@ std::uint8_t roll_side_attack_plan(const MatchPlayer* p) {
   st.plan_countdown = static_cast<std::uint8_t>(frames_for_sim_rate(128));
   judge_take_on(p, st.attack_plan);
   // 4, 5.
-  if (g_computer_players.play_ticks < frames_for_sim_rate(60)) return early_plan(p, st.attack_plan);
+  if (g_computer_players.play_ticks < play_watch_runs(60)) return early_plan(p, st.attack_plan);
   return later_plan(p);
 }
 

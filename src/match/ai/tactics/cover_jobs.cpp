@@ -202,7 +202,7 @@ std::uint8_t team_ai_support_target(const MatchPlayer* x, std::uint8_t job) {
     case kJobRunFromDeep: return defends && (player_position_line(x) == 0 || play_midpoint_own_half(x)) ? 1 : 0;
     case kJobLastLineRun:
       return (defends || play_midpoint_own_half(x) ||
-              g_computer_players.play_ticks > static_cast<std::uint32_t>(scaled_frames(32)))
+              g_computer_players.play_ticks > play_watch_runs(32))
                  ? 1
                  : 0;
     case kJobBackLine: {

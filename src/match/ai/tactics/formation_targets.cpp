@@ -9,6 +9,7 @@
 #include "match/ai/decisions/attack_task_calls.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressure_mode.h"
@@ -115,9 +116,9 @@ bool is_keeper(const MatchPlayer* p) { return p->id == kKeeperIdSide0 || p->id =
 float anchor_x(const MatchPlayer* p) { return g_team_positions.anchor_x[p->side & 1]; }
 float anchor_z(const MatchPlayer* p) { return g_team_positions.anchor_z[p->side & 1]; }
 
-// AiPlaySettled: play has run longer than ScaledFrameTable[16] runs of the
-// open-way watch since the restart.
-bool play_settled() { return g_computer_players.play_ticks > scaled_frames(16); }
+// AiPlaySettled: play has run longer than 16 runs of the open-way watch
+// since the restart, counted as the time those runs take at 60 Hz.
+bool play_settled() { return g_computer_players.play_ticks > play_watch_runs(16); }
 std::uint8_t alert_countdown() { return g_team_analysis.attack_alert; }
 bool open_way_of_side(int side) { return g_rule_event.open_lane[side & 1] != 0; }
 

@@ -7,6 +7,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/formation_targets.h"
@@ -85,7 +86,7 @@ void rule_ball_support(const View& v, int& m) {  // job 8
     if (v.pos() > v.f(v.projected_opp_back())) { ++m; return; }
   }
   const int level = team_attack_level(p->team);
-  if (g_computer_players.play_ticks < scaled_frames(6 * level + 16) && v.has_ball && v.pos() < v.target() - 2048.0f &&
+  if (g_computer_players.play_ticks < play_watch_runs(6 * level + 16) && v.has_ball && v.pos() < v.target() - 2048.0f &&
       ((line == 1 && v.pos() > v.f(v.own_mid())) || line == 2))
     step_to(m, 5, 2);
   if (v.d2 < sq(1280)) {

@@ -113,7 +113,7 @@ int third_scan_entry(const MatchPlayer* q, std::uint8_t b, int level) {
   int role = q->role;
   const auto line_gate = [&] {
     if (!one_in(7 * player_position_line(q))) return false;
-    const int need = g_computer_players.play_ticks < frames_for_sim_rate(64) ? 3 : 2;
+    const int need = g_computer_players.play_ticks < play_watch_runs(64) ? 3 : 2;
     return level >= need;
   };
   switch (role) {
@@ -417,7 +417,7 @@ bool run_candidate_test(const MatchPlayer* x, std::uint8_t job) {
   const float dz = abs_t(x->z - bz), dx = abs_t(x->x - bx);
   // 3. Flag C.
   bool c = false;
-  if (role > 28 && g_computer_players.play_ticks > static_cast<std::uint32_t>(frames_for_sim_rate(64))) {
+  if (role > 28 && g_computer_players.play_ticks > play_watch_runs(64)) {
     c = play_midpoint_opp_half(x) && dz < kMidOppZ;
     if (g_rule_event.open_lane[side] != 0) c = false;
     if ((!fn28 || line > 1) && !match_random_chance(rating / 10)) c = false;
@@ -975,7 +975,7 @@ void choose_job19_holder() {
   ComputerPlayers& cp = g_computer_players;
   // 1.
   if (cp.job19_hold == 0) h.holder_19 = 0;
-  if (cp.play_ticks < scaled_frames(32)) return;
+  if (cp.play_ticks < play_watch_runs(32)) return;
   // 2.
   const MatchPlayer& p0 = attacking_first();
   const int side = p0.side & 1;
@@ -1048,7 +1048,7 @@ void choose_job29_holders() {
   // 2.
   const MatchPlayer& p0 = attacking_first();
   if (!analysis_ready() || play_midpoint_opp_half(&p0) ||
-      g_computer_players.play_ticks < scaled_frames(kPlayTicksSlot) || !is_player_id(g_ball_play.ball_owner)) {
+      g_computer_players.play_ticks < play_watch_runs(kPlayTicksSlot) || !is_player_id(g_ball_play.ball_owner)) {
     h.holder_29[0] = h.holder_29[1] = 0;
     return;
   }

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "attack_line_scene.h"
 #include "match/actions/shared/player_geometry.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/formation_targets.h"
 #include "match/ai/tactics/positioning_jobs.h"
@@ -23,6 +26,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/defending_records.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
@@ -392,6 +396,42 @@ TEST_P(SupportRuns, CountersRiseAndFallWithThePlay) {
   age_analysis_counters();
   choose_job19_holder();
   EXPECT_EQ(g_defending.holders.holder_19, 0);
+}
+
+// The possession watch counts runs of the always cycle, whose period
+// follows the rate; its limits are times of play, so each lasts at 50 Hz
+// as long as at 60 (to within one run). The shadow's hand-out shows it: a
+// named man who no longer suits the shadow (far across the pitch from the
+// ball) is let go
+// only once the scan runs, 32 runs (5.3 s) into the spell of possession.
+TEST_P(SupportRuns, PossessionWatchLimitsLastTheSameTimeAtBothRates) {
+  runner(8, 1000.0f, g_ball.m.z > 0.0f ? -7000.0f : 7000.0f);
+  ComputerPlayers& cp = g_computer_players;
+  cp.play_ticks = 0;
+  const double fps = GetParam() == 0 ? 60.0 : 50.0;
+  const double run = scaled_frames(10) / fps;  // seconds per run at this rate
+  static constexpr int kLimits[] = {4, 8, 16, 32, 60, 64, 192};
+  int reached[std::size(kLimits)] = {};
+  int shadow_scan = -1;
+  for (int frame = 1; frame <= 60 * 40; ++frame) {
+    run_decision_schedule();
+    ++g_match_frame.frame_counter;
+    for (std::size_t i = 0; i < std::size(kLimits); ++i)
+      if (reached[i] == 0 && cp.play_ticks >= play_watch_runs(kLimits[i])) reached[i] = frame;
+    if (shadow_scan < 0) {
+      g_defending.holders.holder_19 = kRunner;
+      cp.job19_hold = 20;
+      choose_job19_holder();
+      if (g_defending.holders.holder_19 != kRunner) shadow_scan = frame;
+    }
+  }
+  for (std::size_t i = 0; i < std::size(kLimits); ++i) {
+    SCOPED_TRACE("limit of " + std::to_string(kLimits[i]) + " runs");
+    ASSERT_GT(reached[i], 0);
+    EXPECT_NEAR(reached[i] / fps, kLimits[i] * 10 / 60.0, run);
+  }
+  ASSERT_GT(shadow_scan, 0);
+  EXPECT_NEAR(shadow_scan / fps, 32 * 10 / 60.0, run) << "the shadow's scan opens after 5.3 s of possession";
 }
 
 // No lane runner is named at attack level 0, and the analysis draws
