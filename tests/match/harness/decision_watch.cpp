@@ -80,12 +80,11 @@ bool kicking(const MatchPlayer& p) { return kick_state(p.action_state) || kick_s
 
 float forward_x(const MatchPlayer& p) { return (p.side & 1) == 0 ? p.x : -p.x; }
 
-// The receiver stands in an offside place: in the opponents' half, ahead of
-// the ball and beyond their offside line.
+float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
+
+// The receiver stands in an offside place (the observer's one judgement).
 bool in_offside_place(const MatchPlayer& passer, const MatchPlayer& r) {
-  const float s = (passer.side & 1) == 0 ? 1.0f : -1.0f;
-  const float line = team_lines_of_side((passer.side & 1) ^ 1).offside_line_x;
-  return s * r.x > 0.0f && s * r.x > s * g_ball.m.x && s * r.x > s * line;
+  return in_offside_place(length_places_now(), passer.team & 1, attack_sign(passer), r.id);
 }
 
 // The pass tasks that name a receiver in the job-target field: the pass
@@ -116,8 +115,7 @@ void close_spell(Spell& s, DecisionReport& r) {
 }  // namespace
 
 float beyond_offside_line(const MatchPlayer& passer, const MatchPlayer& r) {
-  const float s = (passer.side & 1) == 0 ? 1.0f : -1.0f;
-  return s * r.x - s * team_lines_of_side((passer.side & 1) ^ 1).offside_line_x;
+  return offside_margin(length_places_now(), passer.team & 1, attack_sign(passer), r.id);
 }
 
 void PassTally::start_spell() { *this = PassTally{}; }

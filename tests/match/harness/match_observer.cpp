@@ -210,6 +210,9 @@ void give_play_settings(int team, int strategy_team) {
 // negative upward) is at his feet.
 constexpr float kAtFeet = 160.0f;
 constexpr float kAtFeetHeight = -200.0f;
+// A kick strikes a ball that lay within this reach of the kicker in the
+// frame before (a kick run meets a ball a stride ahead of him).
+constexpr float kStrikeReach = 600.0f;
 
 int team_of(std::uint8_t id) { return id >= 12 ? 1 : 0; }
 bool is_keeper(std::uint8_t id) { return id == 1 || id == 12; }
@@ -828,6 +831,31 @@ void MatchObserver::count_touches() {
   if (clearance_count_.frame(states, toucher, new_touch, struck, g_ball.state == kBallDeflected, open_play) ==
       TouchKind::kClearance)
     count_clearance(player_by_id(toucher));
+  // The touches the offside judgement reads: a man new on the ball, or the
+  // newest toucher's own kick, which makes no new entry: the ball struck or
+  // let go from his feet in a kick state (not a ball back to him off the
+  // frame).
+  if (!open_play) {
+    offside_passes_.stop();
+  } else if (is_player_id(toucher) && toucher <= 22) {
+    const MatchPlayer& tp = player_by_id(toucher);
+    const bool kick = is_kick_state(tp.action_state) && g_ball.state != kBallDeflected;
+    const float dx = tp.x - last_ball_x_, dz = tp.z - last_ball_z_;
+    const bool from_feet = dx * dx + dz * dz <= kStrikeReach * kStrikeReach;
+    const bool let_go = last_owner_ == toucher && play.ball_owner != toucher;
+    if (new_touch || (kick && from_feet && (struck || let_go))) {
+      const int team = tp.team & 1;
+      std::uint32_t mates = 0;
+      if (kick) {
+        mates = offside_places(length_places_now(), team, (tp.side & 1) == 0 ? 1.0f : -1.0f);
+        for (int id = 1; id <= 22; ++id) job_at_pass_[id] = g_match_players.slots[id].job;
+      }
+      offside_passes_.touch(toucher, team, kick, mates);
+    }
+  }
+  last_ball_x_ = g_ball.m.x;
+  last_ball_z_ = g_ball.m.z;
+  last_owner_ = play.ball_owner;
   if (!new_touch) {
     // His pass is one once its kick has struck the ball: a man who shapes to
     // pass a ball that runs away from him has not passed it, and the ball
@@ -915,6 +943,82 @@ bool ForwardPassCount::frame(const Frame& f) {
   }
   return pass;
 }
+
+LengthPlaces length_places_now() {
+  LengthPlaces at;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& m = g_match_players.slots[id];
+    at.x[id] = m.x;
+    at.team[id] = m.team & 1;
+    at.on_pitch[id] = m.x != kOffPitchX;
+  }
+  at.ball_x = g_ball.m.x;
+  return at;
+}
+
+float offside_margin(const LengthPlaces& at, int team, float sign, std::uint8_t id) {
+  // In x toward the goal attacked: their last and second-last men.
+  float last = -1e9f, second = -1e9f;
+  for (int o = 1; o <= 22; ++o) {
+    if (at.team[o] == team || !at.on_pitch[o]) continue;
+    const float d = sign * at.x[o];
+    if (d > last) second = last, last = d;
+    else if (d > second) second = d;
+  }
+  const float line = std::max(second + kOffsideTolerance, 0.0f);
+  return sign * at.x[id] - line;
+}
+
+bool in_offside_place(const LengthPlaces& at, int team, float sign, std::uint8_t id) {
+  return id >= 1 && id <= 22 && at.on_pitch[id] && at.team[id] == team && offside_margin(at, team, sign, id) > 0.0f &&
+         sign * at.x[id] > sign * at.ball_x;
+}
+
+std::uint32_t offside_places(const LengthPlaces& at, int team, float sign) {
+  std::uint32_t mask = 0;
+  for (std::uint8_t id = 1; id <= 22; ++id)
+    if (in_offside_place(at, team, sign, id)) mask |= 1u << id;
+  return mask;
+}
+
+bool is_kick_state(std::uint8_t state) {
+  switch (state) {
+    case kActGaugeKick:
+    case kActKickRun:
+    case kActKickRunOther:
+    case kActGaugeShot:
+    case kActFirstTimePass:
+    case kActFirstTimeStrike:
+    case kActFirstTimeKick:
+    case kActFirstTimePlay:
+    case kActFirstTimePlayLate:
+    case kActFirstTimeTakeOver:
+    case kActFirstTimeRunningPlay:
+    case kActSideVolley:
+    case kActScissorVolley:
+    case kActOverheadKick:
+    case kActAirShot:
+    case kActVolley:
+    case kActVolleyShot:
+    case kActVolleyClear:
+    case kActRunningVolley:
+    case kActStoopingVolley: return true;
+    default: return false;
+  }
+}
+
+void OffsidePassJudge::touch(std::uint8_t id, int team, bool kick, std::uint32_t offside_mates) {
+  if (id != last_toucher_) {
+    const bool mate_kick = kicker_ != 0 && kicker_ != id && team_ == team;
+    offside_receiver_ = mate_kick && id <= 22 && ((offside_mates_ >> id) & 1u) != 0 ? id : 0;
+  }
+  last_toucher_ = id;
+  kicker_ = kick ? id : 0;
+  team_ = team;
+  offside_mates_ = kick ? offside_mates : 0;
+}
+
+void OffsidePassJudge::stop() { *this = OffsidePassJudge{}; }
 
 void AerialDuelCount::frame(const std::uint8_t (&states)[23], std::uint8_t toucher, bool fresh_touch) {
   const auto jumping = [&states](std::uint8_t id) {
@@ -1076,7 +1180,7 @@ void MatchObserver::count_attacking() {
   }
   if (forward_passes_.frame(pf)) {
     report_.forward_passes += 1;
-    if (offside_at_pass_[toucher]) {
+    if (offside_passes_.offside_reception(toucher)) {
       report_.forward_passes_offside += 1;
       report_.offside_pass_jobs[job_at_pass_[toucher] & 63] += 1;
     }
@@ -1094,9 +1198,6 @@ void MatchObserver::count_attacking() {
     if (d < last) second = last, last = d;
     else if (d < second) second = d;
   }
-  // In s-signed x: a man is offside only when more than the rule's
-  // tolerance beyond their second-last player.
-  const float line = -second + kOffsideTolerance;
   report_.carrier_frames += 1;
   bool near = false, runner = false, in_front = true;
   float nearest = 1e18f;
@@ -1104,10 +1205,7 @@ void MatchObserver::count_attacking() {
   int nearest_id = 0;
   for (int id = 1; id <= 22; ++id) {
     const MatchPlayer& m = g_match_players.slots[id];
-    if ((m.team & 1) != team || id == holder || is_keeper_id(static_cast<std::uint8_t>(id)) || m.x == kOffPitchX) {
-      offside_at_pass_[id] = false;
-      continue;
-    }
+    if ((m.team & 1) != team || id == holder || is_keeper_id(static_cast<std::uint8_t>(id)) || m.x == kOffPitchX) continue;
     report_.mate_job_frames[m.job & 63] += 1;
     const float dx = m.x - c.x, dz = m.z - c.z;
     const float d2 = dx * dx + dz * dz;
@@ -1115,8 +1213,6 @@ void MatchObserver::count_attacking() {
     if (s * m.x > s * c.x) in_front = false;
     if (d2 <= kMateNear * kMateNear) near = true;
     if (s * m.x > s * c.x && s * m.vx > kRunnerSpeed) runner = true;
-    offside_at_pass_[id] = s * m.x > 0.0f && s * m.x > s * g_ball.m.x && s * m.x > line;
-    job_at_pass_[id] = m.job;
   }
   const float ahead = s * c.x;
   const int third = ahead < -kThirdX ? 0 : ahead > kThirdX ? 2 : 1;

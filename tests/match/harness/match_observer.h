@@ -48,9 +48,10 @@
 //   break) that spends more than 8 s with the ball in the opponents' half,
 //   and of those the spells in which a team-mate ran beyond the carrier
 //   (up-field of him and moving toward the goal he attacks); each forward
-//   pass received by a team-mate, and of those the passes whose receiver
-//   stood in the opponents' half up-field of both the ball and the
-//   opponents' second-last player in the last frame the passer held it;
+//   pass received by a team-mate, and of those the passes played to a man
+//   offside: the last touch before the receiver's was a team-mate's kick,
+//   and as it struck the ball he stood in the opponents' half up-field of
+//   both the ball and the opponents' second-last player (OffsidePassJudge);
 // - at each cross (the ball's entry into the pass-into-the-box state) every
 //   attacker in the area he attacks, and of them those with a defender
 //   within 2.5 m of him and nearer the defender's own goal;
@@ -585,6 +586,62 @@ struct ForwardPassCount {
   float x_ = 0.0f;
 };
 
+// Where the 22 men (by id) and the ball stand along the pitch's length,
+// for the offside judgement.
+struct LengthPlaces {
+  float x[23] = {};
+  int team[23] = {};
+  bool on_pitch[23] = {};
+  float ball_x = 0.0f;
+};
+// The match's men and ball as they stand now.
+LengthPlaces length_places_now();
+// How far man id stands beyond the offside line team `team` attacks
+// against toward sign (+1: toward +x), in units toward that goal line
+// (negative: onside). The line is the opponents' second-last man on the
+// pitch, their keeper counted, with the rule's tolerance beyond him, and
+// never short of the halfway line.
+float offside_margin(const LengthPlaces& at, int team, float sign, std::uint8_t id);
+// Man id stands in an offside place: beyond that line and nearer the goal
+// line than the ball.
+bool in_offside_place(const LengthPlaces& at, int team, float sign, std::uint8_t id);
+// The men of team `team` in an offside place, a bit (1 << id) each.
+std::uint32_t offside_places(const LengthPlaces& at, int team, float sign);
+
+// The kicks that count as played to a man: a pass, a first-time kick (a
+// volley among them) or a shot; not a header, a control touch, a carry, a
+// challenge or a keeper's handling.
+bool is_kick_state(std::uint8_t state);
+
+// The forward passes to a man offside, one touch at a time. A man who comes
+// to the ball was played it offside only when the last touch before his own
+// was a team-mate's kick and he stood in an offside place as that kick
+// struck the ball. Any touch in between ends the kick's hold: an
+// opponent's, which clears offside, or a team-mate's that was no kick (the
+// carrier's loose dribble push a mate then collects). The man's own further
+// touches keep his judgement until another man touches the ball.
+class OffsidePassJudge {
+ public:
+  // A touch in open play by man id of team `team`: a man new on the ball,
+  // or the newest toucher's own strike of a kick from the ball at his feet.
+  // `kick` when it is a kick; then `offside_mates` holds the men of his
+  // team in an offside place as it struck the ball (offside_places).
+  void touch(std::uint8_t id, int team, bool kick, std::uint32_t offside_mates);
+  // Play stopped: nothing is held over the restart.
+  void stop();
+  // The pass the observer saw completed to `receiver` came to him offside.
+  bool offside_reception(std::uint8_t receiver) const { return receiver != 0 && receiver == offside_receiver_; }
+  // The man of the kick under way (0 none).
+  std::uint8_t kicker() const { return kicker_; }
+
+ private:
+  std::uint8_t last_toucher_ = 0;
+  std::uint8_t kicker_ = 0;
+  int team_ = 0;
+  std::uint32_t offside_mates_ = 0;
+  std::uint8_t offside_receiver_ = 0;
+};
+
 // Counts one displayed frame at a time; setup_observed_match then
 // step() until it returns false (the match has ended or its frame bound is
 // reached).
@@ -749,8 +806,7 @@ class MatchObserver {
   std::uint32_t open_play_frames_ = 0;
   // The side with the ball: the team of the current spell (-1 none), the
   // spell's frames with the ball in the opponents' half and whether a
-  // team-mate ran beyond the carrier in them; the last holder and, as of the
-  // last frame he held the ball, who stood offside for a forward ball.
+  // team-mate ran beyond the carrier in them.
   int spell_team_ = -1;
   std::uint32_t spell_half_frames_ = 0;
   bool spell_runner_ = false;
@@ -760,8 +816,12 @@ class MatchObserver {
   std::string spell_snapshot_;
   std::uint8_t alone_nearest_ = 0;
   ForwardPassCount forward_passes_;
-  bool offside_at_pass_[23] = {};
+  OffsidePassJudge offside_passes_;
+  // Each man's job as the latest kick struck the ball; where the ball lay
+  // and who owned it at the end of the last frame.
   std::uint8_t job_at_pass_[23] = {};
+  float last_ball_x_ = 0.0f, last_ball_z_ = 0.0f;
+  std::uint8_t last_owner_ = 0;
   // The offside watch as of the last frame: its mask and frames since the
   // pass it marked.
   std::uint16_t seen_offside_mask_ = 0;

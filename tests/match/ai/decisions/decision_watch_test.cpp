@@ -9,6 +9,7 @@
 #include "match/core/ball.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_player.h"
+#include "match/core/offside.h"
 #include "match/harness/decision_watch.h"
 #include "decision_scene.h"
 
@@ -90,7 +91,11 @@ TEST(DecisionWatch, AnOffsidePassIsToldByWhereItsReceiverStoodWhenHisTaskChoseHi
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.what) + (fps_kind == 0 ? ", 60 Hz" : ", 50 Hz"));
       kvtest::park_players_off_pitch(3, fps_kind);
-      g_team_positions.lines.offside_x[1] = kLine;
+      // The other side's line: its keeper back and its second-last man the
+      // rule's tolerance short of kLine; the rest off the pitch.
+      for (std::uint8_t id = 12; id <= 22; ++id) player_by_id(id).x = kOffPitchX;
+      kvtest::place_player(12, 13000.0f, 0.0f);
+      kvtest::place_player(13, kLine - kOffsideTolerance, 0.0f);
       MatchPlayer& p = kvtest::place_player(7, 2000.0f, 0.0f, 0);
       MatchPlayer& q = kvtest::place_player(9, 0.0f, 1000.0f, 0);
       g_ball.m.x = p.x;

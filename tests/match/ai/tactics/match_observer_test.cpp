@@ -16,6 +16,7 @@
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/offside.h"
 #include "match/core/team_data.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/bone_query.h"
@@ -508,6 +509,89 @@ TEST(MatchObserver, AForwardPassIsABallFromAHolderInPlayWithNoStoppageBeforeItAr
     for (const Frame& f : k.frames) returned += count.frame(f) ? 1 : 0;
     EXPECT_EQ(count.passes, k.passes);
     EXPECT_EQ(returned, k.passes);
+  }
+}
+
+// The forward passes to a man offside, touch by touch: the receiver stood in
+// an offside place as a team-mate's kick struck the ball, and no touch came
+// between that kick and his own. An opponent's touch clears him; so does a
+// team-mate's touch that was no kick, as the carrier's loose dribble push a
+// mate collects; a man level with the second-last defender is onside.
+TEST(MatchObserver, APassToAManOffsideIsAMatesKickStruckWhileHeStoodBeyondTheLine) {
+  // The attacking side's passer (4), another mate (7) and the receiver (9),
+  // the defending side's keeper (1) and its second-last man (2), as ids of
+  // team 0 attacking toward +x; for team 1 every id is 11 up (the defenders
+  // 11 down) and every x mirrored.
+  struct Touch {
+    std::uint8_t id;  // 4, 7, 9 the attackers, 2 the defender; 0 play stops
+    bool kick;
+    float receiver_x = 6000.0f;  // where he stands as a kick strikes the ball
+    float ball_x = 1000.0f;
+    float second_x = 5000.0f;  // the second-last defender
+    float keeper_x = 13000.0f;
+  };
+  constexpr float kLevel = 5000.0f + kOffsideTolerance - 8.0f;
+  struct Case {
+    const char* name;
+    std::vector<Touch> touches;  // the receiver's own touch ends each
+    bool offside;
+  };
+  const Case cases[] = {
+      {"a pass to a man beyond the line", {{4, true}}, true},
+      {"a first-time kick by a mate coming to the ball", {{7, false}, {4, true}}, true},
+      {"the carrier's own kick after he came to the ball", {{4, false}, {4, true}}, true},
+      {"a man level with the second-last defender", {{4, true, kLevel}}, false},
+      {"onside at the kick, beyond when he takes it", {{4, true, 4000.0f}}, false},
+      {"beyond the line but behind the ball, a cut-back", {{4, true, 6000.0f, 7000.0f}}, false},
+      {"beyond a high line in his own half", {{4, true, -500.0f, -2000.0f, -1000.0f}}, false},
+      {"beyond a defender with the keeper up behind him", {{4, true, 4000.0f, 1000.0f, 6000.0f, 3000.0f}}, true},
+      {"an opponent's touch between", {{4, true}, {2, false}}, false},
+      {"an opponent's clearance between", {{4, true}, {2, true}}, false},
+      {"a mate's touch that was no kick between", {{4, true}, {7, false}}, false},
+      {"the carrier took a mate's pass, then a mate collects his loose dribble", {{7, true}, {4, false}}, false},
+      {"a stoppage between", {{4, true}, {0, false}}, false},
+  };
+  for (int team : {0, 1}) {
+    const float sign = team == 0 ? 1.0f : -1.0f;
+    const auto id_of = [team](std::uint8_t id) {
+      const bool attacker = id >= 4;
+      return static_cast<std::uint8_t>(id + ((attacker ? team : 1 - team) == 1 ? 11 : 0));
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << "team " << team << ": " << k.name);
+      kvtest::OffsidePassJudge judge;
+      for (const Touch& t : k.touches) {
+        if (t.id == 0) {
+          judge.stop();
+          continue;
+        }
+        // The other attackers stand at halfway, the other defenders up in
+        // the attackers' half.
+        kvtest::LengthPlaces at;
+        for (int id = 1; id <= 22; ++id) {
+          at.team[id] = id >= 12 ? 1 : 0;
+          at.on_pitch[id] = true;
+          at.x[id] = at.team[id] == team ? 0.0f : -sign * 3000.0f;
+        }
+        at.x[id_of(1)] = sign * t.keeper_x;
+        at.x[id_of(2)] = sign * t.second_x;
+        at.x[id_of(4)] = sign * t.ball_x;
+        at.x[id_of(9)] = sign * t.receiver_x;
+        at.ball_x = sign * t.ball_x;
+        const std::uint8_t id = id_of(t.id);
+        const int side = at.team[id];
+        judge.touch(id, side, t.kick, t.kick ? kvtest::offside_places(at, side, side == team ? sign : -sign) : 0);
+      }
+      const std::uint8_t receiver = id_of(9);
+      judge.touch(receiver, team, false, 0);
+      EXPECT_EQ(judge.offside_reception(receiver), k.offside);
+      EXPECT_FALSE(judge.offside_reception(id_of(7)));
+      // His own further touches keep the judgement; another man's ends it.
+      judge.touch(receiver, team, true, 0);
+      EXPECT_EQ(judge.offside_reception(receiver), k.offside);
+      judge.touch(id_of(2), 1 - team, false, 0);
+      EXPECT_FALSE(judge.offside_reception(receiver));
+    }
   }
 }
 
