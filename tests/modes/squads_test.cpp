@@ -15,6 +15,7 @@
 #include "match/core/abilities.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
+#include "match/motion/movement_routines.h"
 #include "match/setpieces/restart_walk.h"
 #include "modes/boot_fixture.h"
 #include "modes/match_rosters.h"
@@ -367,14 +368,18 @@ TEST(GeneratedLeague, EveryPlayersStyleAndAgeLieInTheirRangesAndSpreadByRole) {
     const std::uint32_t w0 = plat::load_u32_le(sub);
     if (w0 == 0) continue;  // no player
     SCOPED_TRACE("player " + std::to_string(id));
-    const std::uint32_t w8 = plat::load_u32_le(sub + 32), w14 = plat::load_u32_le(sub + 56);
+    const std::uint32_t w7 = plat::load_u32_le(sub + 28), w8 = plat::load_u32_le(sub + 32);
+    const std::uint32_t w14 = plat::load_u32_le(sub + 56);
     const int category = static_cast<int>(w14 >> 18 & 0x1ff);
-    const int trick = static_cast<int>(w8 & 7), pair = static_cast<int>(w8 >> 8 & 3);
-    const int grade = static_cast<int>(w8 >> 13 & 7), fitness = static_cast<int>(w8 >> 15 & 3);
+    const int trick = static_cast<int>(w7 >> 16 & 7), pair = static_cast<int>(w8 >> 8 & 3);
+    const int grade = static_cast<int>(w7 >> 13 & 7), fitness = static_cast<int>(w8 >> 15 & 3);
     const int age = static_cast<int>(w14 >> 13 & 0x1f) + writers::kFirstAge;
     // Only the style's own bits: the loader keeps bits 0..16, and bits
     // 17..22 of the match word are the special-player flags.
-    EXPECT_EQ(w8 & ~(7u | 3u << 8 | 0xfu << 13), 0u);
+    EXPECT_EQ(w8 & ~(3u << 8 | 3u << 15), 0u);
+    // Word 7's first ability stays an ability beside the grades.
+    EXPECT_GE(w7 & 0x7f, 1u);
+    EXPECT_LE(w7 & 0x7f, 99u);
     const bool keeper = category == writers::kCategoryGoalkeeper;
     EXPECT_GE(age, keeper ? 18 : 17);
     EXPECT_LE(age, keeper ? 38 : 37);
@@ -446,12 +451,17 @@ TEST(GeneratedLeague, EveryPlayersStyleAndAgeLieInTheirRangesAndSpreadByRole) {
   EXPECT_GT(mean(high_fitness[1], rated[1]), mean(high_fitness[0], rated[0]) + 0.1);
 }
 
+// The weak-foot factor of the shot for the grades 0..7 (bits 13..15 of
+// ability word 7), in per cent.
+constexpr std::int32_t kShotGradeFactor[8] = {130, 120, 110, 108, 106, 104, 102, 101};
+
 // The match's readers find the generated style and age in the squad records
-// the roster build makes: the trick chance, the pair bits and grade T (the
-// cross weight's term off the strong side, (grade - 7) x 20, was -140 for
-// everyone) as the computer's decisions read them, the age code where the
-// leader choice and the player card read it, and a side's leader a man of
-// twenty or more (every player was 15, the leader bonus -10 for all).
+// the roster build makes: the trick chance and grade T, the two weak-foot
+// grades of word 7 (grade T also the one the shot scales by; the cross
+// weight's term off the strong side, (grade - 7) x 20, was -140 for
+// everyone), and the pair bits, as the computer's decisions read them; the
+// age code where the leader choice and the player card read it; and a side's
+// leader a man of twenty or more (every player was 15, the leader bonus -10 for all).
 TEST_F(BootedGame, TheComputersReadsFindTheGeneratedStyleAndAge) {
   ASSERT_GT(boot(), 0);
   int starters = 0, crossing = 0, tricks = 0;
@@ -466,12 +476,15 @@ TEST_F(BootedGame, TheComputersReadsFindTheGeneratedStyleAndAge) {
       p.team = 0;
       p.squad_slot = g_team_data.sheets[0].line_up[static_cast<std::size_t>(i)];
       const std::uint8_t* sub = player_sub_record(squad_player_id(team, p.squad_slot, 0));
-      const std::uint32_t w8 = plat::load_u32_le(sub + 32), w14 = plat::load_u32_le(sub + 56);
-      EXPECT_EQ(decision_fields::grade(&p, decision_fields::kTrickChance), static_cast<std::int32_t>(w8 & 7))
+      const std::uint32_t w7 = plat::load_u32_le(sub + 28), w8 = plat::load_u32_le(sub + 32);
+      const std::uint32_t w14 = plat::load_u32_le(sub + 56);
+      EXPECT_EQ(decision_fields::grade(&p, decision_fields::kTrickChance), static_cast<std::int32_t>(w7 >> 16 & 7))
           << "position " << i;
       EXPECT_EQ(decision_fields::pair_bits(&p), static_cast<std::int32_t>(w8 >> 8 & 3)) << "position " << i;
       const std::int32_t grade = decision_fields::grade(&p, decision_fields::kGradeT);
-      EXPECT_EQ(grade, static_cast<std::int32_t>(w8 >> 13 & 7)) << "position " << i;
+      EXPECT_EQ(grade, static_cast<std::int32_t>(w7 >> 13 & 7)) << "position " << i;
+      // Grade T is the weak-foot grade the shot scales by.
+      EXPECT_EQ(scale_by_grade(&p, 100), kShotGradeFactor[grade]) << "position " << i;
       const std::uint32_t* w = g_team_data.squads[0][p.squad_slot].ability;
       EXPECT_EQ(w[8] >> 15 & 3, w8 >> 15 & 3) << "position " << i;
       const int age_code = static_cast<int>(w[9] >> 2 & 0x1f);

@@ -214,11 +214,14 @@ void write_look(std::uint8_t* record, int id) {
   plat::store_u32_le(sub + 52, source << 26);    // head source: bits 26..27
 }
 
-// The style word (data word 8) and the age code beside the category in
-// data word 14 (bits 13..17; the category is in 18..26).
+// The weak-foot grades over bits 13..18 of data word 7 (the abilities wrote
+// the top of its second field and the low five bits of its third there),
+// the style word (data word 8) and the age code beside the category in data
+// word 14 (bits 13..17; the category is in 18..26).
 void write_style(std::uint8_t* record, int id, const GeneratedPlayer& p) {
   std::uint8_t* sub = record + 52;
   const PlayerStyle style = generated_player_style(id, p.category, p.rating, p.side != 0);
+  plat::store_u32_le(sub + 28, (plat::load_u32_le(sub + 28) & ~kStyleGradeMask) | style_grade_bits(style));
   plat::store_u32_le(sub + 32, style_data_word(style));
   plat::store_u32_le(sub + 56, plat::load_u32_le(sub + 56) | age_code_bits(style));
 }
@@ -386,10 +389,10 @@ PlayerStyle generated_player_style(int id, int category, int rating, bool wide) 
   // Ages about 26 (a goalkeeper two years more), 17..37.
   const int age = 26 + (keeper ? 2 : 0) + d.range(-4, 4) + d.range(-4, 4) + d.range(-2, 3);
   s.age = std::clamp(age, keeper ? 18 : 17, keeper ? 38 : 37);
-  // The fitness's low bit is grade T's top bit; its high bit is set for a
-  // good player more often, and for an experienced one (29 and over).
+  // The fitness's high bit is set for a good player more often, and for an
+  // experienced one (29 and over); its low bit one time in two.
   const bool high = d.chance(std::max(rating - 55, 0) + (s.age >= 29 ? 10 : 0));
-  s.fitness = (s.grade_t >> 2) | (high ? 2 : 0);
+  s.fitness = (d.chance(50) ? 1 : 0) | (high ? 2 : 0);
   return s;
 }
 
@@ -398,8 +401,11 @@ PlayerStyle generated_player_style_for_role(int id, std::uint8_t role, int ratin
 }
 
 std::uint32_t style_data_word(const PlayerStyle& s) {
-  return static_cast<std::uint32_t>(s.trick_chance & 7) | static_cast<std::uint32_t>(s.pair_bits & 3) << 8 |
-         static_cast<std::uint32_t>(s.grade_t & 7) << 13 | static_cast<std::uint32_t>(s.fitness & 3) << 15;
+  return static_cast<std::uint32_t>(s.pair_bits & 3) << 8 | static_cast<std::uint32_t>(s.fitness & 3) << 15;
+}
+
+std::uint32_t style_grade_bits(const PlayerStyle& s) {
+  return static_cast<std::uint32_t>(s.grade_t & 7) << 13 | static_cast<std::uint32_t>(s.trick_chance & 7) << 16;
 }
 
 std::uint32_t age_code_bits(const PlayerStyle& s) {

@@ -61,17 +61,20 @@ struct PlayerStyle {
   int trick_chance = 0;  // 0..7, per cent; 7 plays either foot alike
   int pair_bits = 0;     // 0..3; 3 a player who plays one-twos
   int grade_t = 0;       // 0..7, crossing and shooting off his weaker side
-  int fitness = 0;       // 0..3; its low bit is grade_t's top bit
+  int fitness = 0;       // 0..3
   int age = 0;           // years
 };
 PlayerStyle generated_player_style(int id, int category, int rating, bool wide);
 // The style of a player who fills formation role `role` (0 the keeper):
 // the category and flank of the role.
 PlayerStyle generated_player_style_for_role(int id, std::uint8_t role, int rating);
-// Data word 8 of the player's record as the style gives it: the trick
-// chance in bits 0..2, the pair bits in 8..9, grade T in 13..15 and the
-// fitness in 15..16 (the two share bit 15).
+// Data word 8 of the player's record as the style gives it: the pair bits
+// in bits 8..9 and the fitness in 15..16.
 std::uint32_t style_data_word(const PlayerStyle& style);
+// The weak-foot grades in data word 7 (the abilities keep its other bits):
+// grade T in bits 13..15 and the trick chance in 16..18.
+std::uint32_t style_grade_bits(const PlayerStyle& style);
+inline constexpr std::uint32_t kStyleGradeMask = 0x3fu << 13;
 // The age code (age - 15, 0..31) as bits 13..17 of data word 14.
 std::uint32_t age_code_bits(const PlayerStyle& style);
 inline constexpr int kFirstAge = 15;

@@ -167,8 +167,8 @@ void give_squad_builds(int team) {
   }
 }
 
-// Each squad player's style word (ability word 8, bits 0..16) and age code
-// (ability word 9, bits 2..6) as the generated league gives a player of his
+// Each squad player's weak-foot grades (ability word 7, bits 13..18), style
+// word (ability word 8, bits 0..16) and age code (ability word 9, bits 2..6) as the generated league gives a player of his
 // line-up place's role and the squad's ability; the numbering is the
 // builds'.
 void give_squad_styles(int team, std::uint32_t ability) {
@@ -179,6 +179,7 @@ void give_squad_styles(int team, std::uint32_t ability) {
     const std::uint8_t role = place == 0 ? 0 : setup.roles[setup.formation % kFormationCount][place];
     const writers::PlayerStyle style =
         writers::generated_player_style_for_role(team * kSquadSize + slot + 1, role, static_cast<int>(ability));
+    p.ability[7] = (p.ability[7] & ~writers::kStyleGradeMask) | writers::style_grade_bits(style);
     p.ability[8] = (p.ability[8] & ~0x1ffffu) | writers::style_data_word(style);
     p.ability[9] = (p.ability[9] & ~(0x1fu << 2)) | (writers::age_code_bits(style) >> 13) << 2;
   }

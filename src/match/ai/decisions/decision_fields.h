@@ -55,8 +55,10 @@ constexpr AbilityField kFlagP{2, 28}, kFlagQ{2, 31}, kFlagR{3, 28}, kFlagS{3, 29
 // The offside-margin ability (ability word 0, bits 16-22) and trait flag W
 // (ability word 4, bit 30).
 constexpr AbilityField kAbilityK{0, 16}, kFlagW{4, 30};
-// The base of the rated ability (bits 14-20; the word is ours: 7).
-constexpr AbilityField kAbilityN{7, 14};
+// The base of the rated ability: ability (6,14), the one the control roll
+// and the kick quality also rate at 60 with ten more for the designated man
+// (word 7's bits 13-20 hold the weak-foot grades and a 2-bit field).
+constexpr AbilityField kAbilityN{6, 14};
 // Trait flag U (bit 29; the runs behind the line read it): ability word 1,
 // whose flag bits nothing else takes.
 constexpr AbilityField kFlagU{1, 29};
@@ -71,8 +73,11 @@ inline std::int32_t rated(const MatchPlayer* p, AbilityField f, std::uint32_t ba
 inline std::uint32_t ability(const MatchPlayer* p, AbilityField f) {
   return squad_ability(squad_player_of(*p), f.word, f.bit);
 }
-// A 3-bit grade at (w,b).
-constexpr AbilityField kTrickChance{8, 0}, kGradeT{8, 13}, kGradeU{8, 21};
+// A 3-bit grade at (w,b). The trick chance and grade T are the two
+// weak-foot grades of ability word 7: grade T in bits 13-15 (the one the
+// shot scales by), the trick chance in bits 16-18 (7 plays either foot
+// alike), as the line-up rating's side factor reads them.
+constexpr AbilityField kTrickChance{7, 16}, kGradeT{7, 13}, kGradeU{8, 21};
 // A 2-bit field at (w,b).
 constexpr AbilityField kPairBits{8, 8};
 inline std::int32_t pair_bits(const MatchPlayer* p) {

@@ -361,8 +361,12 @@ TEST(MatchObserver, WithStylesTheSquadsCarryTheGeneratedStylesAndAges) {
           const std::uint32_t* w = g_team_data.squads[team][slot].ability;
           const writers::PlayerStyle& style = expected[team][slot];
           EXPECT_EQ(w[8] & 0x1ffffu, styles ? writers::style_data_word(style) : 0u) << "team " << team << " slot " << slot;
+          if (styles) {
+            EXPECT_EQ(w[7] & writers::kStyleGradeMask, writers::style_grade_bits(style))
+                << "team " << team << " slot " << slot;
+          }
           EXPECT_EQ(w[9] >> 2 & 0x1fu, styles ? writers::age_code_bits(style) >> 13 : 0u) << "team " << team << " slot " << slot;
-          for (auto [list, value] : {std::pair{&tricks, w[8] & 7u}, std::pair{&grades, w[8] >> 13 & 7u},
+          for (auto [list, value] : {std::pair{&tricks, w[7] >> 16 & 7u}, std::pair{&grades, w[7] >> 13 & 7u},
                                      std::pair{&ages, w[9] >> 2 & 0x1fu}})
             if (std::find(list->begin(), list->end(), value) == list->end()) list->push_back(value);
         }
