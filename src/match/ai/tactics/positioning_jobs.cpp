@@ -358,10 +358,6 @@ int player_position_line_ex(const MatchPlayer* player, int flag) {
   return player->defence_mode == 0 ? 0 : player->defence_mode == 2 ? 2 : 1;
 }
 
-// The position he plays now, as his possession's roll chose it among those
-// his run flags allow.
-std::uint8_t player_position_byte(const MatchPlayer* player) { return player->position_code; }
-
 // The computer path of a player the per-player update drives with control
 // code 0 (the keepers): 2 plays the ball as his side's ball player, 1 runs
 // his positioning job, 3 only reads the pressure round him, 0 holds him in

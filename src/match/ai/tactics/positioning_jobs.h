@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "match/ai/tactics/formation_targets.h"
+#include "match/ai/tactics/positioning_fields.h"
 
 struct MatchPlayer;
 
@@ -52,7 +53,5 @@ void clear_ai_block(MatchPlayer* player);
 // code (as player_position_line), with any other flag the line of his
 // defensive mode (0 and 2 as they are, anything else 1).
 int player_position_line_ex(const MatchPlayer* player, int flag);
-// His position code (0..8), the position he plays now.
-std::uint8_t player_position_byte(const MatchPlayer* player);
 // 0..3 select the keeper's control path of the per-player update.
 int ai_control_kind(const MatchPlayer* player);
