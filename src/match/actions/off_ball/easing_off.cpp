@@ -104,9 +104,6 @@ bool motion_done(MatchPlayer* p) {
 void start_motion(MatchPlayer* p, std::uint16_t id, int frame) {
   if (MotionPlayer* mp = mp_of(p)) set_motion(mp, id, static_cast<std::uint8_t>(frame));
 }
-void reblend(MatchPlayer* p, int frames) {
-  if (MotionPlayer* mp = mp_of(p)) reblend_motion(mp, frames);
-}
 void enter(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->action_state = state;
   p->sub_state = sub;

@@ -63,10 +63,6 @@ void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->sub_state = sub;
 }
 
-void reblend(MatchPlayer* p, int frames) {
-  if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, frames);
-}
-
 // The target cursor (the simulation copy's position).
 float cursor_x() { return g_ball.sim.x; }
 float cursor_z() { return g_ball.sim.z; }
@@ -162,7 +158,7 @@ bool scramble_for_low_ball(MatchPlayer* p) {
   if (angle_gap(p->facing, to_point) > kScrambleFacing) return false;
   p->facing = to_point;
   set_motion(mp, kScrambleMotion, 0);
-  ::reblend(p, 4);
+  reblend(p, 4);
   return true;
 }
 
@@ -314,7 +310,7 @@ int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
   set_motion(mp, d, 0);
   p->state_bytes[kPowerGaugeByte] = 0;
   mp->rate = frames_to_key_frame(p, e);
-  ::reblend(p, 6);
+  reblend(p, 6);
   mp->mirror = static_cast<std::uint8_t>(u);
   aim_motion_at_ball_point(p, a, 0, e, 0);
   p->wanted_angle = a;
