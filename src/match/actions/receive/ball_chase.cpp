@@ -49,19 +49,11 @@ constexpr std::int32_t kRunAccel = 256;
 constexpr std::int32_t kRunBrake = 512;
 constexpr std::uint32_t kRunTurn = 0x800;
 
-std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
-
-float ball_free_frames() { return g_loose_ball.frames_since_touch; }
-
+using action_local::ball_free_frames;
+using action_local::enter_state;
 using action_local::motion_of;
-
-// Frames-per-second x 256 / 60: the covering-speed factor of the frame.
-float sim_rate_factor() { return static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f; }
-
-void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
-  p->action_state = state;
-  p->sub_state = sub;
-}
+using action_local::sim_rate_factor;
+using action_local::st;
 
 // The target cursor (the simulation copy's position).
 float cursor_x() { return g_ball.sim.x; }
