@@ -63,10 +63,6 @@ void set_motion_of(MatchPlayer* p, std::uint16_t id, std::uint8_t frame) {
   if (motion_player_of(*p)) set_motion(motion_player_of(*p), id, frame);
 }
 
-void reblend(MatchPlayer* p, int n) {
-  if (motion_player_of(*p)) reblend_motion(motion_player_of(*p), n);
-}
-
 void set_mirror(MatchPlayer* p, std::uint8_t m) {
   if (motion_player_of(*p)) motion_player_of(*p)->mirror = m;
 }

@@ -27,6 +27,10 @@ MotionPlayer* motion_player_of(const MatchPlayer& player) {
   return &g_motion_players.players[player.motion_slot];
 }
 
+void reblend(MatchPlayer* player, int n) {
+  if (MotionPlayer* mp = motion_player_of(*player)) reblend_motion(mp, n);
+}
+
 std::uint16_t figure_motion_id(const MatchPlayer& player) {
   const MotionPlayer* mp = motion_player_of(player);
   return mp ? mp->motion_id : 0;

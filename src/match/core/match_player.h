@@ -364,6 +364,9 @@ inline bool is_keeper_id(std::uint8_t id) { return id == kKeeperIdSide0 || id ==
 // The figure's MotionPlayer, nullptr when it has none. The one checked way
 // from a figure to its motion player.
 MotionPlayer* motion_player_of(const MatchPlayer& player);
+// Restarts the figure's current motion at its current frame through a blend
+// of n frames (reblend_motion); a figure with no motion player is left as it is.
+void reblend(MatchPlayer* player, int n);
 
 // The player's SquadPlayer row: his team's squad at his squad slot.
 const SquadPlayer& squad_player_of(const MatchPlayer& player);

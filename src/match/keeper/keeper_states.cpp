@@ -480,7 +480,7 @@ void start_walk_to_point(MatchPlayer* p) {
     return;
   }
   if (mp) set_motion(mp, kRestartWalkMotion, 0);
-  action_local::reblend(p, kRestartWalkBlendFrames);
+  reblend(p, kRestartWalkBlendFrames);
   action_local::enter_state(p, kActWalkToRestart, kSubEntry);
 }
 
@@ -505,7 +505,7 @@ void keeper_recover_step(MatchPlayer* p) {
     if (m != kLieStillMotion) player_motion_step(p);
     if (action_local::motion_done(p)) {
       set_motion(mp, kReadyMotion, 0);
-      action_local::reblend(p, 4);
+      reblend(p, 4);
     }
     return;
   }

@@ -84,7 +84,6 @@ bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
 }
 
 void start(MatchPlayer* p, std::uint16_t id, int frame) { set_motion(motion_of_player(p), id, static_cast<std::uint8_t>(frame)); }
-void reblend(MatchPlayer* p, int n) { reblend_motion(motion_of_player(p), n); }
 bool finished(MatchPlayer* p) { return motion_finished(motion_of_player(p)); }
 void set_mirror(MatchPlayer* p, int m) { motion_of_player(p)->mirror = static_cast<std::uint8_t>(m); }
 int mirror_of(MatchPlayer* p) { return motion_of_player(p)->mirror; }

@@ -41,7 +41,6 @@ std::int32_t ability(const MatchPlayer* p, int w, int b) { return static_cast<st
 bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
   return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();
 }
-void reblend(MatchPlayer* p, int n) { reblend_motion(motion_of_player(p), n); }
 
 std::uint16_t direction_to_ball_point(const MatchPlayer* p, int ahead) {
   const int i = std::clamp(ahead, 0, kPredictionFrames - 1);

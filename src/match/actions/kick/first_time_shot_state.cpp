@@ -61,7 +61,6 @@ using action_local::pace_limit;
 using action_local::pred_x;
 using action_local::pred_y;
 using action_local::pred_z;
-using action_local::reblend;
 using action_local::squad_word;
 using action_local::st;
 using action_local::start_motion;

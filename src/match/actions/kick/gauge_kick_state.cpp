@@ -58,7 +58,6 @@ using action_local::is;
 using action_local::key_frame_of;
 using action_local::motion_frame_of;
 using action_local::motion_of;
-using action_local::reblend;
 using action_local::start_motion;
 
 namespace {

@@ -100,7 +100,7 @@ bool finished(MatchPlayer* p) { return action_local::motion_done(p); }
 std::int32_t end_frame_of(std::uint16_t m) { return 2 * record_window_end_half(motion_record(m)); }
 void play(MatchPlayer* p, std::uint16_t m, int from, int blend, std::uint16_t sub) {
   action_local::start_motion(p, m, from);
-  if (blend) action_local::reblend(p, blend);
+  if (blend) reblend(p, blend);
   p->sub_state = sub;
 }
 

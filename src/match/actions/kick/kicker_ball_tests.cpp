@@ -128,7 +128,7 @@ int settle_kicker_presser_contact(MatchPlayer* p) {
   if (is(m, {398, 689, 690, 774, 775})) return 1;
   if (is(p->action_state, {13, 16, 17, 20})) return 1;
   action_local::enter_state(p, kActContactReaction, kSubEntry);
-  action_local::reblend(p, 10);
+  reblend(p, 10);
   const std::uint32_t r = body_contact_with_foul_check(&q, p, 0);
   if (r >> 16) resolve_contest(&q, p, static_cast<std::int32_t>(r & 0xffff), static_cast<std::int32_t>(r >> 16));
   return 1;

@@ -86,8 +86,8 @@ constexpr std::uint32_t kLookKeeperSq = 147456;   // 384 squared
 constexpr std::uint32_t kBargeSq = 50176;         // 224 squared
 constexpr std::int32_t kSpeedStep = 1024;
 
-std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
-std::int32_t fr(int n) { return frames_for_sim_rate(n); }
+using action_local::st;
+using action_local::fr;
 float bff() { return g_loose_ball.frames_since_touch; }
 using action_local::fps;
 using action_local::mp_of;
@@ -96,17 +96,9 @@ bool keeper_possession() { return g_ball_play.keeper_ball_flag != 0; }
 bool ball_from_opponents(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
 using off_ball_fields::pp;
 
+using action_local::motion_done;
 using action_local::motion_of;
-bool motion_done(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return !mp || motion_finished(mp);
-}
-void start_motion(MatchPlayer* p, std::uint16_t id, int frame) {
-  if (MotionPlayer* mp = mp_of(p)) set_motion(mp, id, static_cast<std::uint8_t>(frame));
-}
-void reblend(MatchPlayer* p, int frames) {
-  if (MotionPlayer* mp = mp_of(p)) reblend_motion(mp, frames);
-}
+using action_local::start_motion;
 void enter(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->action_state = state;
   p->sub_state = sub;

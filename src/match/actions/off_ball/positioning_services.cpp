@@ -53,7 +53,6 @@ bool target_moved_off(const MatchPlayer* p, std::uint32_t s) {
 
 namespace {
 using action_local::motion_of;
-using action_local::reblend;
 using action_local::start_motion;
 using namespace target_move;
 

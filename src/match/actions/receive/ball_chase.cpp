@@ -49,23 +49,11 @@ constexpr std::int32_t kRunAccel = 256;
 constexpr std::int32_t kRunBrake = 512;
 constexpr std::uint32_t kRunTurn = 0x800;
 
-std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
-
-float ball_free_frames() { return g_loose_ball.frames_since_touch; }
-
+using action_local::ball_free_frames;
+using action_local::enter_state;
 using action_local::motion_of;
-
-// Frames-per-second x 256 / 60: the covering-speed factor of the frame.
-float sim_rate_factor() { return static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f; }
-
-void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
-  p->action_state = state;
-  p->sub_state = sub;
-}
-
-void reblend(MatchPlayer* p, int frames) {
-  if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, frames);
-}
+using action_local::sim_rate_factor;
+using action_local::st;
 
 // The target cursor (the simulation copy's position).
 float cursor_x() { return g_ball.sim.x; }
@@ -162,7 +150,7 @@ bool scramble_for_low_ball(MatchPlayer* p) {
   if (angle_gap(p->facing, to_point) > kScrambleFacing) return false;
   p->facing = to_point;
   set_motion(mp, kScrambleMotion, 0);
-  ::reblend(p, 4);
+  reblend(p, 4);
   return true;
 }
 
@@ -314,7 +302,7 @@ int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
   set_motion(mp, d, 0);
   p->state_bytes[kPowerGaugeByte] = 0;
   mp->rate = frames_to_key_frame(p, e);
-  ::reblend(p, 6);
+  reblend(p, 6);
   mp->mirror = static_cast<std::uint8_t>(u);
   aim_motion_at_ball_point(p, a, 0, e, 0);
   p->wanted_angle = a;

@@ -71,9 +71,6 @@ inline bool at_motion_key_frame(const MatchPlayer* p) {
 inline void start_motion(MatchPlayer* p, std::uint16_t id, int frame) {
   if (MotionPlayer* mp = motion_player_of(*p)) set_motion(mp, id, static_cast<std::uint8_t>(frame));
 }
-inline void reblend(MatchPlayer* p, int frames) {
-  if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, frames);
-}
 // The shared work fields under the names of the shared action code.
 using shared_fields::body_direction;
 using shared_fields::challenge_mode;
