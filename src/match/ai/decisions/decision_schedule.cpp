@@ -30,12 +30,19 @@ bool slot_runs(int period, int k) {
   return m == t || (t == p && m == scaled_frames(0));
 }
 
-std::int32_t play_watch_runs(int n) {
-  const std::int32_t period = scaled_frames(kAlwaysPeriod);
+namespace {
+// The runs of a cycle of `period` (60 Hz frames) that take as long as n
+// runs do at 60 Hz, held at the counters' top.
+std::int32_t cycle_runs(int period60, int n) {
+  const std::int32_t period = scaled_frames(period60);
   if (period <= 0) return n;
-  const std::int32_t runs = (frames_for_sim_rate(kAlwaysPeriod * n) + period / 2) / period;
+  const std::int32_t runs = (frames_for_sim_rate(period60 * n) + period / 2) / period;
   return runs < kHeld ? runs : kHeld;
 }
+}  // namespace
+
+std::int32_t play_watch_runs(int n) { return cycle_runs(kAlwaysPeriod, n); }
+std::int32_t in_play_watch_runs(int n) { return cycle_runs(kInPlayPeriod, n); }
 
 void run_decision_schedule() {
   ComputerPlayers& cp = g_computer_players;

@@ -19,3 +19,6 @@ bool slot_runs(int period, int k);
 // written in runs and converted here, never rescaled as a frame count (which
 // at 50 Hz would cut the time short once more).
 std::int32_t play_watch_runs(int n);
+// The same for the in-play count (in_play_ticks), a count of the in-play
+// cycle's runs.
+std::int32_t in_play_watch_runs(int n);

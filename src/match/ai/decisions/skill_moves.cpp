@@ -4,6 +4,7 @@
 
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/attack_task_local.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
@@ -202,7 +203,7 @@ bool gates_open(const MatchPlayer* p) {
   const std::uint8_t level = g_computer_players.skill_level;
   if (level == 0) return false;
   if (level == 1 && match_random_below(10) != 0) return false;
-  if (g_computer_players.in_play_ticks <= scaled_frames(10)) return false;
+  if (g_computer_players.in_play_ticks <= in_play_watch_runs(10)) return false;
   const bool walking = p->action_state == kStateWalk && p->sub_state == kWalkingBallSubState;
   const bool running = p->action_state == kStateRun && p->sub_state == kRunningSubState;
   if (!walking && !running) return false;

@@ -32,6 +32,7 @@
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/attack_task_calls.h"
 #include "match/ai/decisions/attack_task_local.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/decisions/ball_starters.h"
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/decisions/dribble_direction.h"
@@ -138,7 +139,7 @@ bool try_go_wide(MatchPlayer* p, bool forced) {
   if (!play_deep_opp_3008(p) && count_players_in_cone(p, p->own_goal_angle, 32, p->own_goal_dist_sq, kMates) <= 1)
     return false;
   // 3.
-  if (g_computer_players.in_play_ticks <= T(10)) return false;
+  if (g_computer_players.in_play_ticks <= in_play_watch_runs(10)) return false;
   // 4.
   const bool wide = zone_of(p) == kZoneWide;
   if (wide) {

@@ -7,6 +7,7 @@
 #include "match/actions/shared/second_family_services.h"
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
@@ -268,7 +269,7 @@ void quick_restart_pass(MatchPlayer* p) {
   const int n = match_random_below(setup.tactic[2]) > 20 ? 15 : 1;
   const int team = p->team & 1;
   const bool leads = team_score_shown(team) > team_score_shown(team ^ 1);
-  const std::int32_t limit = leads && match_random_below(setup.tactic[2]) > 20 ? scaled_frames(15) : scaled_frames(n);
+  const std::int32_t limit = leads && match_random_below(setup.tactic[2]) > 20 ? in_play_watch_runs(15) : in_play_watch_runs(n);
   if (g_computer_players.in_play_ticks > limit) return;
   side_ai(p).pass_lockout = 0;
   scan_opponents_around_player(p);

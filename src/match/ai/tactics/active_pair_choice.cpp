@@ -8,6 +8,7 @@
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
 #include "match/ai/tactics/positioning_jobs.h"
@@ -198,7 +199,7 @@ void choose_pair_loose(int side, std::uint8_t start) {
   const int k = prediction_frame(g_scaled_frames.entry[10]);
   const float qx = g_ball.prediction.x[k], qz = g_ball.prediction.z[k];
   const std::uint8_t z = zone_of_play();
-  const bool young = g_computer_players.in_play_ticks < fr(8);
+  const bool young = g_computer_players.in_play_ticks < in_play_watch_runs(8);
   std::uint8_t first = kNoPlayer, second = kNoPlayer;
   std::uint64_t first_v = kNoKey, second_v = kNoKey;
   for (int i = 0; i < kPlayersPerSide - 1; ++i) {

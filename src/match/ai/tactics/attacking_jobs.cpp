@@ -13,6 +13,7 @@
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/challenge_decisions.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/tactics/defending_fields.h"
@@ -166,7 +167,7 @@ bool analysis_ready() {
   const BallPlayState& b = g_ball_play;
   if (b.out_of_possession[0] == b.out_of_possession[1] || b.keeper_ball_flag != 0) return false;
   if (get_game_state(1) != kSituationOpenPlay) return false;
-  return g_computer_players.in_play_ticks >= scaled_frames(16);
+  return g_computer_players.in_play_ticks >= in_play_watch_runs(16);
 }
 
 int count_side_in_job(int side, std::uint8_t job) {

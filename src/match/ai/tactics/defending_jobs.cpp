@@ -8,6 +8,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/tactics/attacking_jobs.h"
 #include "match/ai/tactics/back_line_jobs.h"
 #include "match/ai/tactics/defending_fields.h"
@@ -564,7 +565,7 @@ void active_job37_refresh(const MatchPlayer* p) {
     if (!player_is_active(&q)) continue;
     if (trunc_abs(g_ball.m.z - q.z) <= 2.0f * d + g_ball.m.x / 8.0f + 2048.0f && s * q.x <= s * g_ball.m.x + 512.0f) ++n;
   }
-  if (g_computer_players.in_play_ticks < scaled_frames(16) && n > 0) --n;
+  if (g_computer_players.in_play_ticks < in_play_watch_runs(16) && n > 0) --n;
   // 9.
   const int limit = zone == 1 ? 3 : (zone == 2 ? 2 : 1);
   if (n >= limit && (zone != 4 || h.goal_dist_sq < p->own_goal_dist_sq)) g_defending.pair_flags.hold_second = 1;

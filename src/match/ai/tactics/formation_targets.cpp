@@ -396,7 +396,7 @@ void back_line_zone0_adjust(const MatchPlayer* p, float s, float& x, float& z) {
 
 void back_line_adjust(const MatchPlayer* p, float s, float& x, float& z, int zc) {
   (void)z;
-  if (g_computer_players.in_play_ticks < scaled_frames(16)) return;
+  if (g_computer_players.in_play_ticks < in_play_watch_runs(16)) return;
   const int side = p->side & 1;
   const int level = level_of(p);
   const float bx = g_ball.m.x;

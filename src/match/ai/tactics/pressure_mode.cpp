@@ -95,7 +95,7 @@ void rule_ball_support(const View& v, int& m) {  // job 8
   }
   if (v.d2 < sq(2048) && m > 4) { --m; return; }
   if (std::fabs(p->x - g_ball.m.x) > kDeepThirdX && v.pos() < v.ball() && v.d2 < sq(2048) && m > 2) { --m; return; }
-  if (in_play_ticks() < scaled_frames(16) && std::fabs(p->x - v.own_back()) < 2048.0f) { step_to(m, 1, 1); return; }
+  if (in_play_ticks() < in_play_watch_runs(16) && std::fabs(p->x - v.own_back()) < 2048.0f) { step_to(m, 1, 1); return; }
   step_to(m, 4, 1);
 }
 
@@ -403,7 +403,7 @@ void update_pressure_mode(MatchPlayer* p, std::uint32_t d2) {
   if (p->marking_mode != 0 || player_is_engaged(p)) return;
   const View v = view_of(p, d2);
   // The early-cycle rule: its draw is made on every update.
-  const std::int32_t limit = scaled_frames(match_random_below(8));
+  const std::int32_t limit = in_play_watch_runs(match_random_below(8));
   if (in_play_ticks() < limit && !play_midpoint_own_half(p)) {
     if (!v.has_ball || std::fabs(p->x - v.own_back()) < 4096.0f) {
       p->pressure_mode = 1;
@@ -462,7 +462,7 @@ bool pressure_dash_wanted(const MatchPlayer* p, std::uint32_t d2) {
     lim = r / 10 + 21;
   if (!(static_cast<std::int32_t>(p->speed_cap) < lim && p->pressure_mode > 4)) return false;
   if (p->pressure_mode == 6) return true;
-  if (in_play_ticks() < scaled_frames(16)) return false;
+  if (in_play_ticks() < in_play_watch_runs(16)) return false;
   const std::uint16_t a = angle_to_point(p->x, p->z, p->target_x, p->target_z);
   const bool fast = p->speed > sprint_cap(p);
   if (fast && angle_distance(p->facing, a) > 0x4000) return false;

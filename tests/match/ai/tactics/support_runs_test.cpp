@@ -408,16 +408,23 @@ TEST_P(SupportRuns, PossessionWatchLimitsLastTheSameTimeAtBothRates) {
   runner(8, 1000.0f, g_ball.m.z > 0.0f ? -7000.0f : 7000.0f);
   ComputerPlayers& cp = g_computer_players;
   cp.play_ticks = 0;
+  cp.in_play_ticks = 0;
   const double fps = GetParam() == 0 ? 60.0 : 50.0;
   const double run = scaled_frames(10) / fps;  // seconds per run at this rate
+  const double in_play_run = scaled_frames(20) / fps;
   static constexpr int kLimits[] = {4, 8, 16, 32, 60, 64, 192};
+  static constexpr int kInPlayLimits[] = {8, 10, 15, 16, 64};
   int reached[std::size(kLimits)] = {};
-  int shadow_scan = -1;
+  int in_play_reached[std::size(kInPlayLimits)] = {};
+  int shadow_scan = -1, analyses = -1;
   for (int frame = 1; frame <= 60 * 40; ++frame) {
     run_decision_schedule();
     ++g_match_frame.frame_counter;
     for (std::size_t i = 0; i < std::size(kLimits); ++i)
       if (reached[i] == 0 && cp.play_ticks >= play_watch_runs(kLimits[i])) reached[i] = frame;
+    for (std::size_t i = 0; i < std::size(kInPlayLimits); ++i)
+      if (in_play_reached[i] == 0 && cp.in_play_ticks >= in_play_watch_runs(kInPlayLimits[i])) in_play_reached[i] = frame;
+    if (analyses < 0 && analysis_ready()) analyses = frame;
     if (shadow_scan < 0) {
       g_defending.holders.holder_19 = kRunner;
       cp.job19_hold = 20;
@@ -432,6 +439,14 @@ TEST_P(SupportRuns, PossessionWatchLimitsLastTheSameTimeAtBothRates) {
   }
   ASSERT_GT(shadow_scan, 0);
   EXPECT_NEAR(shadow_scan / fps, 32 * 10 / 60.0, run) << "the shadow's scan opens after 5.3 s of possession";
+  // The in-play count is one of the in-play cycle's runs: its limits too.
+  for (std::size_t i = 0; i < std::size(kInPlayLimits); ++i) {
+    SCOPED_TRACE("limit of " + std::to_string(kInPlayLimits[i]) + " in-play runs");
+    ASSERT_GT(in_play_reached[i], 0);
+    EXPECT_NEAR(in_play_reached[i] / fps, kInPlayLimits[i] * 20 / 60.0, in_play_run);
+  }
+  ASSERT_GT(analyses, 0);
+  EXPECT_NEAR(analyses / fps, 16 * 20 / 60.0, in_play_run) << "the side analyses start after 5.3 s of play";
 }
 
 // No lane runner is named at attack level 0, and the analysis draws
