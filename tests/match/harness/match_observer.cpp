@@ -1157,7 +1157,10 @@ void MatchObserver::count_attacking() {
     end_spell();
     spell_team_ = team;
     spell_first_frame_ = static_cast<std::uint32_t>(report_.frames);
+    spell_start_kind_ = last_unheld_kind_;
   }
+  if (team < 0) last_unheld_kind_ = !open_play ? 1 : g_ball_play.keeper_ball_flag != 0 ? 2 : last_unheld_kind_;
+  else last_unheld_kind_ = 0;
   // A forward pass received by a team-mate of the last holder.
   ForwardPassCount::Frame pf;
   pf.open_play = open_play;
@@ -1223,6 +1226,19 @@ void MatchObserver::count_attacking() {
   const std::uint8_t level = std::min<std::uint8_t>(team_attack_level(team), 4);
   report_.carrier_level_frames[0][level] += 1;
   if (!near) report_.carrier_level_frames[1][level] += 1;
+  {
+    const int r = c.role;
+    const int kind = r <= 7 ? 0 : r <= 9 ? 1 : r <= 14 ? 2 : (r <= 16 || r == 22 || r == 23) ? 3 : r <= 21 ? 4 : r <= 28 ? 5 : 6;
+    const std::uint32_t held_for = static_cast<std::uint32_t>(report_.frames) - spell_first_frame_;
+    const std::uint32_t sec = static_cast<std::uint32_t>(report_.rate);
+    const int age = held_for < 2 * sec ? 0 : held_for < 5 * sec ? 1 : held_for < 10 * sec ? 2 : 3;
+    for (int a = 0; a < 2; ++a) {
+      if (a == 1 && near) break;
+      report_.carrier_role_frames[a][kind] += 1;
+      report_.carrier_spell_age_frames[a][age] += 1;
+      report_.carrier_spell_start_frames[a][spell_start_kind_] += 1;
+    }
+  }
   if (third == 1 && wing == 1) {
     bool shadow = false;
     for (int id = 1; id <= 22; ++id) {
@@ -1254,6 +1270,9 @@ void MatchObserver::count_attacking() {
       const int r = m.role;
       const int kind = r <= 7 ? 0 : r <= 9 ? 1 : r <= 14 ? 2 : (r <= 16 || r == 22 || r == 23) ? 3 : r <= 21 ? 4 : r <= 28 ? 5 : 6;
       report_.alone_place_role_frames[third][wing][kind] += 1;
+      report_.alone_place_job_frames[third][wing][m.job & 63] += 1;
+      report_.alone_place_gap_sum[third][wing][0] += std::hypot(m.x - c.x, m.z - c.z);
+      report_.alone_place_gap_sum[third][wing][1] += gap;
     }
   }
   if (s * g_ball.m.x > 0.0f) {
@@ -1765,6 +1784,21 @@ std::string format_report(const MatchReport& r) {
         }
       }
     out += roles + "\n";
+    std::string place_jobs = "alone: nearest's job % by the carrier's place (his distance, his target's):";
+    for (int t = 0; t < 3; ++t)
+      for (int w = 0; w < 2; ++w) {
+        const std::uint64_t n_alone = r.alone_place_frames[t][w];
+        const double n_div = n_alone > 0 ? static_cast<double>(n_alone) : 1.0;
+        char item[96];
+        std::snprintf(item, sizeof item, "\n  %s %s (%.0f, %.0f)", kThird[t], w ? "wing" : "centre",
+                      r.alone_place_gap_sum[t][w][0] / n_div, r.alone_place_gap_sum[t][w][1] / n_div);
+        place_jobs += item;
+        for (int j = 0; j < 64; ++j) {
+          const double share = per_cent(r.alone_place_job_frames[t][w][j], n_alone);
+          if (share >= 3.0) std::snprintf(item, sizeof item, " %d:%.0f", j, share), place_jobs += item;
+        }
+      }
+    out += place_jobs + "\n";
     std::string zones = "middle wing by the zone code of play (% all, % alone):";
     for (int k = 0; k < 6; ++k) {
       char item[48];
@@ -1787,6 +1821,28 @@ std::string format_report(const MatchReport& r) {
       levels += item;
     }
     out += levels + "\n";
+    std::string kinds = "carrier by his role (% all, % alone; back, full-back, holding, wide, centre, attacking mid, forward):";
+    for (int k = 0; k < 7; ++k) {
+      char item[48];
+      std::snprintf(item, sizeof item, " %.0f/%.0f", per_cent(r.carrier_role_frames[0][k], all),
+                    per_cent(r.carrier_role_frames[1][k], alone_all));
+      kinds += item;
+    }
+    kinds += "; by the spell's age (under 2 s, 2-5, 5-10, over 10):";
+    for (int k = 0; k < 4; ++k) {
+      char item[48];
+      std::snprintf(item, sizeof item, " %.0f/%.0f", per_cent(r.carrier_spell_age_frames[0][k], all),
+                    per_cent(r.carrier_spell_age_frames[1][k], alone_all));
+      kinds += item;
+    }
+    kinds += "; by its start (in play, restart, keeper):";
+    for (int k = 0; k < 3; ++k) {
+      char item[48];
+      std::snprintf(item, sizeof item, " %.0f/%.0f", per_cent(r.carrier_spell_start_frames[0][k], all),
+                    per_cent(r.carrier_spell_start_frames[1][k], alone_all));
+      kinds += item;
+    }
+    out += kinds + "\n";
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",
                 "runnerless spells", r.runnerless_spells_carrier_in_front);

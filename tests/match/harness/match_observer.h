@@ -510,6 +510,19 @@ struct MatchReport {
   std::uint64_t midwing_zone_frames[2][6] = {};
   // The carrier's frames, all and alone, by his side's attack level (0..4).
   std::uint64_t carrier_level_frames[2][5] = {};
+  // The carrier's frames, all and alone, by his own kind of role (the
+  // kinds above), by the time his side has held the ball in this spell
+  // (under 2 s, 2-5 s, 5-10 s, longer) and by how the spell began (0 play
+  // went on: a ball won or picked up; 1 from a restart; 2 from the keeper's
+  // hands).
+  std::uint64_t carrier_role_frames[2][7] = {};
+  // In the frames with no mate within 15 m, by the carrier's place: the
+  // nearest mate's job, and the sums of his distance and his target's from
+  // the carrier.
+  std::uint64_t alone_place_job_frames[3][2][64] = {};
+  double alone_place_gap_sum[3][2][2] = {};
+  std::uint64_t carrier_spell_age_frames[2][4] = {};
+  std::uint64_t carrier_spell_start_frames[2][3] = {};
   std::uint64_t midwing_shadow_frames[2] = {};
   std::uint64_t alone_support_frames = 0;
   double alone_support_gap_sum[3] = {};
@@ -813,6 +826,10 @@ class MatchObserver {
   bool spell_counted_ = false;
   bool spell_carrier_in_front_ = true;
   std::uint32_t spell_first_frame_ = 0;
+  // How the current spell began (as carrier_spell_start_frames) and what
+  // the last frame without a side on the ball was.
+  int spell_start_kind_ = 0;
+  int last_unheld_kind_ = 0;
   std::string spell_snapshot_;
   std::uint8_t alone_nearest_ = 0;
   ForwardPassCount forward_passes_;

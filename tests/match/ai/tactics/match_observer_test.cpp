@@ -114,10 +114,33 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_EQ(by_zone[1], r.alone_place_frames[1][1]);
     EXPECT_LE(r.midwing_shadow_frames[1], r.midwing_shadow_frames[0]);
     EXPECT_LE(r.midwing_shadow_frames[0], by_zone[0]);
+    // The carrier's frames split by his role, by the spell's age and by how
+    // the spell began add up to all his frames and to those alone; the
+    // nearest mate's jobs by the carrier's place add up to the frames alone
+    // there.
+    const std::uint64_t alone = r.carrier_frames - r.carrier_mate_near_frames;
+    const std::uint64_t* const splits[3][2] = {{r.carrier_role_frames[0], r.carrier_role_frames[1]},
+                                               {r.carrier_spell_age_frames[0], r.carrier_spell_age_frames[1]},
+                                               {r.carrier_spell_start_frames[0], r.carrier_spell_start_frames[1]}};
+    const int widths[3] = {7, 4, 3};
+    for (int k = 0; k < 3; ++k) {
+      std::uint64_t sum[2] = {};
+      for (int a = 0; a < 2; ++a)
+        for (int i = 0; i < widths[k]; ++i) sum[a] += splits[k][a][i];
+      EXPECT_EQ(sum[0], r.carrier_frames) << "split " << k;
+      EXPECT_EQ(sum[1], alone) << "split " << k;
+    }
+    for (int t = 0; t < 3; ++t)
+      for (int w = 0; w < 2; ++w) {
+        std::uint64_t by_job = 0;
+        for (std::uint64_t f : r.alone_place_job_frames[t][w]) by_job += f;
+        EXPECT_LE(by_job, r.alone_place_frames[t][w]) << t << "," << w;
+      }
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
                             "substitutions", "restarts not in own state", "throw-ins by touch", "corners by touch", "throw-ins carried out",
                             "longest stall", "aerial duels", "alone: nearest in job 8", "middle wing by the zone code",
+                            "carrier by his role", "alone: nearest's job % by the carrier's place",
                             "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
