@@ -399,10 +399,16 @@ void flank_run_step(MatchPlayer* p, int flank) {
       t.z = kWideZ * w;
       if (holder_faces(p, 0x4000)) t.z *= 1.25f;
       if (!nearest_opponent_within(p, 1792.0f)) t.z = p->z;
-      std::int32_t wt = 2 * player_position_line(p);
-      const std::uint16_t play_dir = has_holder() ? player_by_id(ball_holder()).facing : g_ball.m.direction;
-      if (angle_distance(p->wanted_angle, play_dir) >= 0x2000) wt += 2;
-      t.x = blend_tenths(bx, their_off(p), static_cast<float>(std::min<std::int32_t>(wt, 10)));
+      if (mode5_active()) {
+        // In a drill he stands a third of the way from the ball back to his
+        // side's front man.
+        t.x = (2.0f * bx + own_front(p)) / 3.0f;
+      } else {
+        std::int32_t wt = 2 * player_position_line(p);
+        const std::uint16_t play_dir = has_holder() ? player_by_id(ball_holder()).facing : g_ball.m.direction;
+        if (angle_distance(p->wanted_angle, play_dir) >= 0x2000) wt += 2;
+        t.x = blend_tenths(bx, their_off(p), static_cast<float>(std::min<std::int32_t>(wt, 10)));
+      }
       if (play_midpoint_own_half(p) && t.x * s < p->x * s) {
         t.x = p->x;
         if (t.x * s > their_off(p) * s) t.x = their_off(p) - 128.0f * s;

@@ -24,9 +24,11 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
 
 namespace {
@@ -166,6 +168,51 @@ TEST_P(AttackingJobs, FlankRunnerRunsUpHisWingOnsideAndNotFarAheadOfTheBall) {
     EXPECT_EQ(p.job_phase, 2) << c.ball_x;
     EXPECT_FLOAT_EQ(p.target_x, c.want_x) << c.ball_x;
     EXPECT_FLOAT_EQ(p.target_z, c.want_z) << c.ball_x;
+  }
+}
+
+// The wide support of a flank run (phase 4, the ball on the far flank):
+// in a match he stands between the ball and the opponents' line by his
+// line and his run against the play; in a drill a third of the way from the
+// ball back to his side's front man.
+TEST_P(AttackingJobs, FlankRunnerInWideSupportStandsByTheBallOrInADrillByHisFrontMan) {
+  struct Case {
+    const char* what;
+    bool drill;
+    float ball_x;
+  };
+  const Case cases[] = {
+      {"match, ball level with the line", false, 2200.0f},
+      {"match, ball short of the line", false, 1000.0f},
+      {"drill, ball level with the line", true, 2200.0f},
+      {"drill, ball short of the line", true, 1000.0f},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_match_settings.play_mode = c.drill ? kPlayModeDrills : 0;
+    MatchPlayer& p = player_by_id(7);
+    p.x = 0.0f;
+    p.z = 7000.0f;
+    p.job = 10;
+    p.job_phase = 4;
+    g_defending.holders.holder_10 = 7;
+    g_ball.m.x = c.ball_x;
+    g_ball.m.z = -2000.0f;  // over 8729 across: the wide support holds
+    const TeamLinesRecord& lines = g_team_positions.lines;
+    float want = (2.0f * c.ball_x + lines.front_x[0]) / 3.0f;
+    if (!c.drill) {
+      std::int32_t w = 2 * player_position_line(&p);
+      const std::uint16_t play_dir = g_ball_play.ball_owner != 0 && g_ball_play.ball_owner <= 22
+                                         ? player_by_id(g_ball_play.ball_owner).facing
+                                         : g_ball.m.direction;
+      if (angle_distance(p.wanted_angle, play_dir) >= 0x2000) w += 2;
+      want = blend_tenths(c.ball_x, lines.offside_x[1], static_cast<float>(w));
+    }
+    run_job_handler(&p);
+    g_match_settings.play_mode = 0;
+    ASSERT_EQ(p.job, 10) << c.what;
+    EXPECT_EQ(p.job_phase, 4) << c.what;
+    EXPECT_FLOAT_EQ(p.target_x, want + static_cast<float>(p.job_target_x)) << c.what;
   }
 }
 
