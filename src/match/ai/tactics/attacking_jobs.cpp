@@ -133,6 +133,9 @@ bool job_free_for(const MatchPlayer* p, std::uint8_t job) {
 }  // namespace
 
 float projected_offside_line(int side, int frames) {
+  // In a drill that judges no offside the side-1 line stands just beyond
+  // side 0's front man, wherever side 1 stands.
+  if (side == 1 && mode5_active() && !mode5_rule_b()) return lines().front_x[0] + 1024.0f;
   const float n = static_cast<float>(frames_for_sim_rate(frames));
   const float s = side_sign(side);
   float last = 0.0f, second = 0.0f;

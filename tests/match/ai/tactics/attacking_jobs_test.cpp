@@ -106,6 +106,41 @@ TEST_P(AttackingJobs, ProjectedLineIsTheSecondLastMovedOnByVelocity) {
   EXPECT_FLOAT_EQ(projected_offside_line(1, 50), std::max({kLine, 2900.0f - 10.0f * n, 3000.0f - 40.0f * n}));
 }
 
+// In a drill that judges no offside, side 1's line is side 0's front man
+// plus 1024 whatever side 1 does; side 0's line, and side 1's in a match or
+// in a drill that judges offside, is the second-last man moved on.
+TEST_P(AttackingJobs, ProjectedLineInADrillWithoutOffsideStandsBeyondTheFrontMan) {
+  struct Case {
+    const char* what;
+    bool drill;
+    std::uint8_t offside;
+    bool front_rule;
+  };
+  const Case cases[] = {
+      {"match", false, 0, false},
+      {"drill judging offside", true, 1, false},
+      {"drill without offside", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const float side0_line = projected_offside_line(0, 50);
+    const float side1_line = projected_offside_line(1, 50);
+    g_match_settings.play_mode = c.drill ? kPlayModeDrills : 0;
+    g_match_settings.drill_kind = 4;
+    g_match_settings.drill_offside = c.offside;
+    const float want = c.front_rule ? g_team_positions.lines.front_x[0] + 1024.0f : side1_line;
+    const float got1 = projected_offside_line(1, 50), got0 = projected_offside_line(0, 50);
+    g_match_settings.play_mode = 0;
+    g_match_settings.drill_kind = 0;
+    g_match_settings.drill_offside = 0;
+    if (c.front_rule) {
+      ASSERT_NE(want, side1_line) << "the scene tells the two lines apart";
+    }
+    EXPECT_FLOAT_EQ(got1, want) << c.what;
+    EXPECT_FLOAT_EQ(got0, side0_line) << c.what;
+  }
+}
+
 // A job-8 man whose side lost the ball leaves the job unless he stays up
 // front (deep in the opponents' half, with nobody on the ball); the side's
 // active man leaves it in any case.
