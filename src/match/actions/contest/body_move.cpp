@@ -94,7 +94,7 @@ bool choose_target(MatchPlayer* p, int kind, MatchPlayer** r_out, std::uint16_t*
       b = angle_to_ball_at(p, fr(16 - match_random_below(4)));
       break;
     case 2:
-      if (player_ball_approach_state(p) != kAttackingApproach && gap(p->move_angle, ball_dir()) < 32 &&
+      if (player_ball_approach_state(p) != kAttackingApproach && gap(p->move_angle, ball_dir()) <= 32 &&
           p->own_goal_dist_sq > kFarFromOwnGoalSq)
         return false;
       [[fallthrough]];

@@ -107,6 +107,37 @@ TEST_F(BodyMove, ShoulderKindsChooseTheBlockOrAShoulderMove) {
   EXPECT_GT(seen_step.size(), 1u);
 }
 
+// Running onto the ball (kind 2) away from his own goal, a defender whose
+// run lies along the ball's line, up to and including gap 32 of it, has no
+// body move to make; a run more across the line, or any run near his own
+// goal, may make one.
+TEST_F(BodyMove, RunningOntoTheBallAlongItsLineMakesNoMove) {
+  struct Case {
+    const char* name;
+    float x;
+    std::uint16_t ball_off;  // the ball's direction off the defender's run
+    bool starts;
+  };
+  const Case cases[] = {
+      {"along the ball's line", 2000.0f, 0, false},
+      {"at gap 32 of the line", 2000.0f, 0x2000, false},
+      {"at the far end of gap 32", 2000.0f, 0x20ff, false},
+      {"at gap 33 of the line", 2000.0f, 0x2100, true},
+      {"along the line near his own goal", 10000.0f, 0, true},
+  };
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const Case& c : cases) {
+      MatchPlayer& p = set_up(4, c.x, 0, 0, rate.fps_kind);
+      kvtest::place_moving_ball(c.x - 250.0f, kBallRestHeight, 0.0f, static_cast<std::uint16_t>(0x8000 + c.ball_off),
+                                1024);
+      kvtest::refresh_player_geometry();
+      const bool started = try_start_body_move(&p, 2);
+      EXPECT_EQ(started, c.starts) << c.name << " at " << rate.name;
+      EXPECT_EQ(p.action_state, c.starts ? kActChallenge : 7) << c.name << " at " << rate.name;
+    }
+  }
+}
+
 TEST_F(BodyMove, APlayerOnTheBallNeverStartsOne) {
   for (int kind = 0; kind <= 5; ++kind) {
     MatchPlayer& p = set_up(3, 10000.0f, 33, 0);

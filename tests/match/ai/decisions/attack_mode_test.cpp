@@ -4,6 +4,8 @@
 // planners, at both rates.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "match/ai/decisions/aerial_plans.h"
 #include "match/ai/decisions/challenge_decisions.h"
 #include "match/actions/contest/motion_kind_speed.h"
@@ -339,6 +341,49 @@ TEST_P(AttackMode, WatchingTheChaseNearGoalFollowsTheDropForEitherSide) {
   }
   EXPECT_GT(followed[0], 0) << GetParam().name;
   EXPECT_EQ(followed[0], followed[1]) << GetParam().name;
+}
+
+// Following the drop point, a forward walks to where he meets the ball: the
+// point 16 sf along its path while it still rises, and once it falls the
+// first point where it is lower than 256 (the two points lie well apart
+// here, so a swapped rule shows).
+TEST_P(AttackMode, FollowingTheDropAimsAheadWhileTheBallRisesAndAtItsFallAfter) {
+  struct Case {
+    const char* name;
+    float height;
+    float vertical_speed;  // negative rising
+    bool rising;
+  };
+  const Case cases[] = {
+      {"rising", -300.0f, -2500.0f, true},
+      {"falling", -900.0f, 1200.0f, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = defender(-6000.0f, 2000.0f, kActRunToBall);  // side 1 attacks -x
+    p.attack_angle = 0x8000;
+    p.aerial_step = 12;
+    kvtest::place_scenario_player({.id = kCarrier, .x = 5000.0f, .z = -3000.0f, .action_state = 0});
+    kvtest::place_moving_ball(-4000.0f, c.height, 0.0f, 0x8000, 6000);
+    g_ball.m.vertical_speed = c.vertical_speed;
+    simulate_ball_frames(prediction_length());
+    g_ball_play.ball_owner = 0;
+    g_ball_play.out_of_possession[p.team & 1] = 0;
+    g_ball_play.out_of_possession[(p.team & 1) ^ 1] = 1;
+    g_loose_ball.frames_since_touch = 10.0f;
+    kvtest::refresh_player_geometry();
+    const BallPrediction& path = g_ball.prediction;
+    int fall = 0;
+    while (fall < prediction_length() && !(path.y[fall] > -256.0f)) ++fall;
+    ASSERT_LT(fall, prediction_length()) << c.name;
+    const int ahead = sf(16);
+    ASSERT_GT(std::fabs(path.x[fall] - path.x[ahead]), 64.0f) << c.name << " " << GetParam().name;
+    control_active_player_aerial(&p);
+    const int want = c.rising ? ahead : fall;
+    EXPECT_EQ(p.aerial_step, 12) << c.name << " " << GetParam().name;
+    EXPECT_NEAR(p.target_x, path.x[want], 0.5f) << c.name << " " << GetParam().name;
+    EXPECT_NEAR(p.target_z, path.z[want], 0.5f) << c.name << " " << GetParam().name;
+  }
 }
 
 // The pass ahead is not looked for while his side has an open way to goal.
