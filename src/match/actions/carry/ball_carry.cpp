@@ -46,7 +46,6 @@ constexpr int kTouchWord = 4, kTouchBit1 = 14, kTouchBit2 = 21;
 constexpr float kKnockReach = 64.0f;
 
 std::uint16_t motion_now(MatchPlayer* p) { return motion_id_of(p); }
-int side_of(std::uint16_t x, std::uint16_t y) { return side(static_cast<std::uint16_t>(x - y)); }
 
 std::uint8_t stronger_foot(const MatchPlayer* p) {
   return static_cast<std::uint8_t>(squad_ability_bits(squad_player_of(*p), kStrongerFootWord, kStrongerFootBit, 1));

@@ -47,7 +47,6 @@ std::int32_t W(std::uint16_t m) { return motion_window_end(m); }
 // The mirror sign of the current motion.
 int sign(MatchPlayer* p) { return motion_of_player(p)->mirror ? -1 : 1; }
 std::uint16_t quarter(MatchPlayer* p, std::uint16_t a) { return a16(a + sign(p) * 16384); }
-int side_of(std::uint16_t x, std::uint16_t y) { return side(static_cast<std::uint16_t>(x - y)); }
 
 void set_frame(MatchPlayer* p, float f) { motion_of_player(p)->frame = f; }
 
