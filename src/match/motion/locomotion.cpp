@@ -79,12 +79,6 @@ std::int32_t acceleration_ability(const MatchPlayer* p) {
   return acceleration_rating(*p);
 }
 
-bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
-  return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();
-}
-
-void start(MatchPlayer* p, std::uint16_t id, int frame) { set_motion(motion_of_player(p), id, static_cast<std::uint8_t>(frame)); }
-bool finished(MatchPlayer* p) { return motion_finished(motion_of_player(p)); }
 void set_mirror(MatchPlayer* p, int m) { motion_of_player(p)->mirror = static_cast<std::uint8_t>(m); }
 int mirror_of(MatchPlayer* p) { return motion_of_player(p)->mirror; }
 

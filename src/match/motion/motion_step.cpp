@@ -26,10 +26,6 @@ constexpr std::uint8_t kRainWeather = 1;
 // The shared word motion_travel_to_key_frame leaves the largest step in.
 std::int32_t g_largest_travel_step = 0;
 
-bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
-  return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();
-}
-
 std::int32_t sign24(std::int32_t v) {
   v &= 0xffffff;
   return v & 0x800000 ? v - 0x1000000 : v;

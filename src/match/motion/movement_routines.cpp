@@ -38,10 +38,6 @@ using motion_fields::slow_turn_timer;
 const SquadPlayer& squad(const MatchPlayer* p) { return squad_player_of(*p); }
 std::int32_t ability(const MatchPlayer* p, int w, int b) { return static_cast<std::int32_t>(squad_ability(squad(p), w, b)); }
 
-bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
-  return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();
-}
-
 std::uint16_t direction_to_ball_point(const MatchPlayer* p, int ahead) {
   const int i = std::clamp(ahead, 0, kPredictionFrames - 1);
   return angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);

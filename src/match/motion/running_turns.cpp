@@ -22,11 +22,6 @@ constexpr int kTurnSlideFrame = 8;
 
 using motion_fields::last_move_angle;
 
-bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
-  return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();
-}
-void start(MatchPlayer* p, std::uint16_t id, int frame) { set_motion(motion_of_player(p), id, static_cast<std::uint8_t>(frame)); }
-bool finished(MatchPlayer* p) { return motion_finished(motion_of_player(p)); }
 void end_turn(MatchPlayer* p) { turn_lock(p) = 0; }
 
 std::uint16_t angle_to_ball_point(const MatchPlayer* p, int ahead) {

@@ -217,6 +217,9 @@ void register_catalogue_base_banks() {
 void reset_keeper_scenario(std::uint32_t seed, int fps_kind) {
   reset_scenario(seed, fps_kind);
   reset_motion_world();
+  // The motion world's reset leaves the table at the 60 Hz step: the
+  // rate's own step is put back, so the motions play at its pace.
+  g_motion_table.base_rate = g_sim_rate.motion_rate;
   register_catalogue_base_banks();
   reset_keeper_step_state();
 }

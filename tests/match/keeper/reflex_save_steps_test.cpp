@@ -231,6 +231,18 @@ TEST_P(ReflexSaveSteps, TheQuickSetOfHisFeetSetsHimInAStepOrTwo) {
   }
 }
 
+// The keeper scenes play their motions at the rate's own pace: a motion
+// started after the scene's set-up steps 60 / fps motion frames a logic
+// frame, as in a match at that rate, and the motion table says so too.
+TEST_P(ReflexSaveSteps, TheKeeperScenesPlayMotionsAtTheRatesPace) {
+  const float pace = 60.0f / static_cast<float>(g_sim_rate.sim_fps);
+  EXPECT_FLOAT_EQ(g_motion_table.base_rate, pace);
+  MatchPlayer& k = kvtest::place_keeper_in_save(kKeeperX, 983, sub(KeeperSaveStep::kQuickStance));
+  MotionPlayer* mp = motion_player_of(k);
+  set_motion(mp, 983, 0);
+  EXPECT_FLOAT_EQ(mp->rate, pace);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRates, ReflexSaveSteps, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
 

@@ -46,16 +46,6 @@ constexpr int kTouchWord = 4, kTouchBit1 = 14, kTouchBit2 = 21;
 constexpr float kKnockReach = 64.0f;
 
 std::uint16_t motion_now(MatchPlayer* p) { return motion_id_of(p); }
-bool motion_in(std::uint16_t id, std::initializer_list<std::uint16_t> ids) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-int side_of(std::uint16_t x, std::uint16_t y) { return side(static_cast<std::uint16_t>(x - y)); }
-
-void start(MatchPlayer* p, std::uint16_t m, int frame, int blend) {
-  MotionPlayer* mp = motion_of_player(p);
-  set_motion(mp, m, static_cast<std::uint8_t>(frame));
-  reblend_motion(mp, blend);
-}
 
 std::uint8_t stronger_foot(const MatchPlayer* p) {
   return static_cast<std::uint8_t>(squad_ability_bits(squad_player_of(*p), kStrongerFootWord, kStrongerFootBit, 1));

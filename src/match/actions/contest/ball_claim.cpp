@@ -42,6 +42,7 @@ namespace {
 using action_local::pred_x;
 using action_local::pred_y;
 using action_local::pred_z;
+using action_local::st;
 
 constexpr std::uint32_t kMemoWinRan = 0x4;
 constexpr std::uint32_t kMemoWinResult = 0x8;
@@ -63,7 +64,6 @@ constexpr std::int32_t kReachHeight = 384;
 constexpr std::int32_t kNoMeetingFrame = 0x7fffffff;
 constexpr std::uint32_t kNoDistance = 0xffffffffu;
 
-std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 float t_free() { return g_loose_ball.frames_since_touch; }
 bool t_at_least(int n) { return t_free() >= static_cast<float>(st(n)); }
 bool t_at_most(int n) { return t_free() <= static_cast<float>(st(n)); }

@@ -107,7 +107,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
       if (finished(p)) {
         timer_d(p) = 0;
         play_next_motion(mp_of(p));
-        reblend_by(p, m == 695 ? 6 : 4);
+        reblend(p, m == 695 ? 6 : 4);
       }
       return true;
     case 693: case 697:
@@ -135,7 +135,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
       step(p);
       if (!finished(p)) return true;
       set_motion_at_ratio(mp_of(p), 692, 0);
-      reblend_by(p, 4);
+      reblend(p, 4);
       p->wait_timer = 0;
       p->chase_word_a = kCodeChooseAgain;
       return false;
@@ -145,7 +145,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
       step(p);
       if (!finished(p)) return true;
       play_next_motion(mp_of(p));
-      reblend_by(p, 6);
+      reblend(p, 6);
       p->move_angle = p->run_base_angle = p->facing;
       if (m == 184) invert_mirror(p);
       timer_d(p) = 0;
@@ -187,7 +187,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
         p->move_angle = p->run_base_angle = m == 288 ? p->facing : p->stored_direction;
         return false;
       }
-      reblend_by(p, 4);
+      reblend(p, 4);
       if (m == 288) timer_d(p) = 0;
       return false;
     case 295:
@@ -198,7 +198,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
         p->move_angle = p->run_base_angle = p->stored_direction;
         p->wait_timer = fps() / 2;
         p->sub_state = sub_code(MoveToTargetStep::kTrot);
-        reblend_by(p, 6);
+        reblend(p, 6);
       }
       return true;
     case 707:
@@ -216,7 +216,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
         play(p, 276, 16);
         invert_mirror(p);
         p->move_angle = p->run_base_angle = p->stored_direction;
-        reblend_by(p, 8);
+        reblend(p, 8);
       } else {
         timer_d(p) = ts(1);
       }
@@ -277,7 +277,7 @@ bool run_start_rule(MatchPlayer* p, std::uint32_t* a) {
       p->wait_timer = ts(2);
       if (!finished(p)) return true;
       change_motion_blended(mp_of(p), 704, 20.0f);
-      reblend_by(p, 4);
+      reblend(p, 4);
       p->chase_word_a = kCodeChooseAgain;
       return false;
     case 182:
@@ -439,7 +439,7 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
         blend_to(p, 692);
         p->sub_state = sub_code(MoveToTargetStep::kRunningOn);
       }
-      reblend_by(p, 4);
+      reblend(p, 4);
       p->stored_direction = w;
       return;
     }
@@ -448,7 +448,7 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
     approach_speed(p, W(p), p->fatigue + 32);
     if (action_local::is(m, {279, 280, 915})) {
       play(p, 909);
-      reblend_by(p, 4);
+      reblend(p, 4);
       p->sub_state = sub_code(MoveToTargetStep::kSideStepIntoRun);
     } else if (run) {
       if (p->speed < 1024) play(p, 106);
@@ -562,7 +562,7 @@ void running_on(MatchPlayer* p, std::uint32_t s) {
   }
   if (!run_motion_gait(p)) {
     blend_to(p, motion(p) == 692 ? 696 : 191);
-    reblend_by(p, 4);
+    reblend(p, 4);
     p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
     return;
   }
@@ -589,7 +589,7 @@ void recovering(MatchPlayer* p, std::uint32_t s) {
       if (finished(p)) {
         p->sub_state = sub_code(MoveToTargetStep::kStartMove);
         play_next_motion(mp_of(p));
-        reblend_by(p, 4);
+        reblend(p, 4);
       }
       break;
     case 193:
@@ -597,7 +597,7 @@ void recovering(MatchPlayer* p, std::uint32_t s) {
       step(p);
       if (frame(p) >= 12.0f) {
         p->sub_state = sub_code(MoveToTargetStep::kTrot);
-        reblend_by(p, 6);
+        reblend(p, 6);
       }
       break;
     case 711:
@@ -636,7 +636,7 @@ void start_state7_run_turn(MatchPlayer* p, int mirror, std::uint16_t w) {
   const std::uint16_t m = motion(p);
   if (action_local::is(m, {279, 280, 915})) {
     play(p, 909);
-    reblend_by(p, 4);
+    reblend(p, 4);
     p->sub_state = sub_code(MoveToTargetStep::kSideStepIntoRun);
     return;
   }
@@ -651,7 +651,7 @@ void start_state7_run_turn(MatchPlayer* p, int mirror, std::uint16_t w) {
     }
   } else if (m == 182) {
     set_mirror(p, mirror);
-    reblend_by(p, 6);
+    reblend(p, 6);
     p->sub_state = sub_code(MoveToTargetStep::kMoving);
     p->chase_word_a = kCodeStartPlaying;
   } else if (m == 191) {
@@ -670,7 +670,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
   const std::uint16_t m = motion(p);
   if (gap(w, p->facing) >= 96 && gap(w, p->move_angle) < 49) {
     play(p, 3);
-    reblend_by(p, 6);
+    reblend(p, 6);
     set_turn_rate_for_motion(p, w);
     p->stored_direction = w;
     set_mirror(p, side(static_cast<std::uint32_t>(w - o)));
@@ -680,7 +680,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
   }
   const auto fast_turn_start = [&](std::uint16_t fast_id, int at) {
     turn_start(p, w, fast_id, at);
-    reblend_by(p, 6);
+    reblend(p, 6);
     p->sub_state = sub_code(MoveToTargetStep::kMoving);
     p->chase_word_a = kCodeStartPlaying;
   };
@@ -690,7 +690,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
     set_turn_rate_for_motion(p, w);
     p->move_speed = W(p);
     p->sub_state = sub_code(MoveToTargetStep::kMoving);
-    reblend_by(p, 6);
+    reblend(p, 6);
     p->chase_word_a = kCodeStartPlaying;
     return;
   }
@@ -744,7 +744,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
       p->move_speed = W(p);
       set_mirror(p, side(static_cast<std::uint32_t>(w - p->facing)));
     }
-    reblend_by(p, 4);
+    reblend(p, 4);
     if (!sub_set) p->sub_state = sub_code(MoveToTargetStep::kMoving);
     set_turn_rate_for_motion(p, w);
     p->stored_direction = w;

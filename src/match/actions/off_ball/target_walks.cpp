@@ -114,7 +114,7 @@ void shuffle_walk_step(MatchPlayer* p, std::uint32_t s, std::uint32_t ball_dist_
     hold = ts(16);
     e = static_cast<std::uint16_t>(c + 0x8000);
     cache_bearing(p, e);
-    reblend_by(p, 8);
+    reblend(p, 8);
   }
   if (s < static_cast<std::uint32_t>(std::max<std::int32_t>(p->tackle_limit, 0))) {
     stop_at_target(p, c);

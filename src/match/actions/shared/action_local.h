@@ -24,7 +24,7 @@
 namespace action_local {
 
 // ScaledFrameTable entry n (frames at 60 Hz turned into logic frames).
-inline std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
+inline std::int32_t st(int n) { return scaled_frames(n); }
 inline std::int32_t fr(std::int32_t n) { return frames_for_sim_rate(n); }
 // The dash command bit of the pad commands (run at pace while held).
 using match_shorthands::kDashCommand;

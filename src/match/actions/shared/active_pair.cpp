@@ -45,11 +45,10 @@ constexpr std::uint32_t kFar512Sq = 512u * 512u;
 constexpr std::uint32_t kFar3072Sq = 3072u * 3072u;
 constexpr std::uint32_t kFar768Sq = 768u * 768u;
 
-std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 float bff() { return g_loose_ball.frames_since_touch; }
 
-
 using action_local::motion_of;
+using action_local::st;
 
 bool landing_point_set() { return g_ball_play.landing_point_x != kNoPoint; }
 

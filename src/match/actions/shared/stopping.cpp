@@ -47,13 +47,6 @@ std::int32_t W(std::uint16_t m) { return motion_window_end(m); }
 // The mirror sign of the current motion.
 int sign(MatchPlayer* p) { return motion_of_player(p)->mirror ? -1 : 1; }
 std::uint16_t quarter(MatchPlayer* p, std::uint16_t a) { return a16(a + sign(p) * 16384); }
-int side_of(std::uint16_t x, std::uint16_t y) { return side(static_cast<std::uint16_t>(x - y)); }
-
-void start(MatchPlayer* p, std::uint16_t m, int blend) {
-  MotionPlayer* mp = motion_of_player(p);
-  set_motion(mp, m, 0);
-  reblend_motion(mp, blend);
-}
 
 void set_frame(MatchPlayer* p, float f) { motion_of_player(p)->frame = f; }
 
@@ -105,15 +98,15 @@ void general_rule(MatchPlayer* p, std::uint16_t A, std::uint16_t S) {
       set_turn_rate_for_motion(p, A);
       reblend_motion(mp, 16);
     } else if (gM < 48) {
-      start(p, S, 6);
+      start(p, S, 0, 6);
       run_hold(p) = static_cast<std::uint8_t>(E(4));
     } else {
       mp->mirror = static_cast<std::uint8_t>(side_of(A, p->move_angle));
       if (gF <= 32) {
-        start(p, 294, 6);
+        start(p, 294, 0, 6);
         set_frame(p, static_cast<float>(W(294)));
       } else if (v < 1664) {
-        start(p, 911, 10);
+        start(p, 911, 0, 10);
         p->stored_direction = a16(p->move_angle - sign(p) * 16384);
         p->turn_step = turn_step_for_motion(p, 90);
       } else {
@@ -195,7 +188,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
   const bool done = motion_finished(mp);
   // A: the stand handed over as the turn to the ball; B: as the watch.
   const auto finish = [&](bool zero_speed, std::uint16_t sub) {
-    start(p, S, b);
+    start(p, S, 0, b);
     if (zero_speed) p->speed = 0;
     hand_over_stand(p, hand_over, sub);
     return true;
@@ -215,7 +208,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
     case 36: case 709:
       if (done) {
         p->chase_word_b = 129;
-        start(p, S, b);
+        start(p, S, 0, b);
         return false;
       }
       player_motion_update(p);
@@ -243,7 +236,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
       return false;
     case 192:
       if (done) {
-        start(p, S, b);
+        start(p, S, 0, b);
         p->move_angle = p->run_base_angle = p->stored_direction;
         hand_over_stand(p, hand_over, 4);
         return true;
@@ -253,7 +246,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
       return false;
     case 200:
       if (done) {
-        start(p, S, b);
+        start(p, S, 0, b);
         mp->mirror = 0;
         p->move_angle = p->run_base_angle = p->stored_direction;
         hand_over_stand(p, hand_over, 5);
@@ -269,7 +262,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
       return false;
     case 284: case 286: case 287: case 291: case 293: case 294: case 296: case 297:
       if (done) {
-        start(p, S, b);
+        start(p, S, 0, b);
         run_hold(p) = static_cast<std::uint8_t>(E(2));
         turn_lock(p) = 0;
         p->run_base_angle = p->move_angle;
@@ -279,7 +272,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
       return false;
     case 704:
       if (done) {
-        start(p, S, b);
+        start(p, S, 0, b);
         p->speed = 0;
         if (hand_over) p->sub_state = sub_code(MoveToTargetStep::kStandTurning);
         return true;
@@ -301,13 +294,13 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
       return false;
     }
     case 908:
-      start(p, S, b);
+      start(p, S, 0, b);
       run_hold(p) = static_cast<std::uint8_t>(E(4));
       return true;
     case 910:
       if (done) {
         p->speed = 0;
-        start(p, S, b);
+        start(p, S, 0, b);
         return true;
       }
       p->facing = a16(p->facing + sign(p) * p->turn_step);
@@ -315,7 +308,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
       return false;
     case 911:
       if (done) {
-        start(p, S, b);
+        start(p, S, 0, b);
         p->speed = 0;
         return true;
       }
@@ -332,7 +325,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
       p->speed = p->speed * 90 / 100;
       return false;
     default:
-      start(p, S, b);
+      start(p, S, 0, b);
       return braking_rule(p, hand_over);
   }
 }
@@ -355,7 +348,7 @@ void turn_and_stop_motion(MatchPlayer* p, std::uint16_t A) {
       return;
     case 193: case 277: case 278: case 279: case 280: case 281: case 283: case 284: case 285: case 286:
     case 290: case 291: case 292: case 293: case 296: case 297: case 299: case 300: case 421: case 707: case 978:
-      start(p, S, 6);
+      start(p, S, 0, 6);
       run_hold(p) = static_cast<std::uint8_t>(E(5));
       return;
     case 287: case 294:
@@ -419,7 +412,7 @@ void turn_and_stop_motion(MatchPlayer* p, std::uint16_t A) {
       return;
     case 106:
       if (v < 2048) {
-        start(p, S, 6);
+        start(p, S, 0, 6);
         run_hold(p) = static_cast<std::uint8_t>(E(4));
         return;
       }

@@ -108,7 +108,6 @@ void set_step(MatchPlayer* p, std::uint32_t step, std::int32_t timer) {
   p->ai_timer = timer;
 }
 std::int32_t F(int n) { return frames_for_sim_rate(n); }
-std::int32_t T(int n) { return g_scaled_frames.entry[n]; }
 void shoot(MatchPlayer* p) { ai_set_task_sub(p, kTaskShot, 0); }
 float line_x(const MatchPlayer* p) { return team_lines_of_side(p->side & 1).offside_line_x; }
 std::uint32_t keeper_dist_sq(const MatchPlayer* p) {
@@ -530,7 +529,7 @@ bool head_run(MatchPlayer* p, std::uint16_t& d) {
     const std::uint32_t width = dw < 0x2000 ? 40 : dw < 0x4000 ? 56 : 64;
     const int n = count_players_in_cone(p, w, width, sq(2560), kOpponents);
     if (n == 1 || none_far(gb, d) >= 0x4000) {
-      set_step(p, kStepGoPast, T(24));
+      set_step(p, kStepGoPast, scaled_frames(24));
       return false;
     }
   }
@@ -660,7 +659,7 @@ void step_decide(MatchPlayer* p) {
   if (try_quick_pass(p, 0) || try_quick_pass(p, 1) || try_quick_pass(p, 3) || try_shot(p)) return;
   // 3. The draws are as the task choice makes them.
   int urgent = 0;
-  if (!ball_held() && g_ball.state_timer >= T(16)) {
+  if (!ball_held() && g_ball.state_timer >= scaled_frames(16)) {
     std::int32_t v = rated(p, kAbilityD, 30) / 2;
     if (flag(p, kFlagK) != 0) v += 30;
     if (skill() >= 3) v += 30;
@@ -677,7 +676,7 @@ void step_decide(MatchPlayer* p) {
   if (try_sprint_burst(p) || try_pass_under_pressure(p) || try_lead_pass(p) || choose_skill_move(p)) return;
   // 7 to 10.
   if (ai_hold_or_burst(p)) return set_step(p, kStepHold, F(48));
-  if (plan_dribble_run(p)) return set_step(p, kStepPlanned, T(16));
+  if (plan_dribble_run(p)) return set_step(p, kStepPlanned, scaled_frames(16));
   if (try_go_wide(p, false)) return set_step(p, kStepRun, F(128));
   if (should_move_inside(p, false)) return set_step(p, kStepInside, F(48));
   // 11.
@@ -698,7 +697,7 @@ void step_decide(MatchPlayer* p) {
 }
 
 void step_inside(MatchPlayer* p) {
-  p->ai_timer = T(16);
+  p->ai_timer = scaled_frames(16);
   if (zone_of(p) == kZoneWide && (!lane(p, side_ai(p).preset_direction, 48, sq(1536)) || abs_x(p) > kInsideX)) {
     ai_set_task(p, kTaskFlankAttack);
     return;
@@ -727,7 +726,7 @@ void step_run(MatchPlayer* p) {
   if (abs_x(p) > kDeepCornerX && abs_z(p) > static_cast<std::int32_t>(kBoxHalfWidth))
     return set_step(p, kStepTurnOut, F(48));
   // 4.
-  if (p->ai_subtask != kStepCross && plan_dribble_run(p)) return set_step(p, kStepPlanned, T(16));
+  if (p->ai_subtask != kStepCross && plan_dribble_run(p)) return set_step(p, kStepPlanned, scaled_frames(16));
   // 5.
   if ((p->goal_dist_sq < sq(4608) || keeper_dist_sq(p) < sq(2048)) && try_shot(p)) return;
   // 6. Cut back.
@@ -781,7 +780,7 @@ void step_planned(MatchPlayer* p) {
   const std::uint8_t zone = zone_of(p);
   if (can_go_past_all_ahead(p)) return ai_run_skill_move(p, kSkillQuickTurn);
   if (plan_dribble_run(p)) {
-    p->ai_timer = T(16);
+    p->ai_timer = scaled_frames(16);
     if (try_shot(p)) return;
     if (zone == kZoneWide && abs_x(p) > kBoxLineX && lane(p, gb, 32, sq(1536))) {
       std::int32_t c = rated(p, kAbilityE, 40) / 10;
@@ -846,7 +845,7 @@ bool ai_task_carry(MatchPlayer* p) {
   // 3.
   if (p->ai_subtask == kStepStart) {
     if (try_go_wide(p, false)) set_step(p, kStepRun, F(128));
-    else set_step(p, kStepDecide, T(16));
+    else set_step(p, kStepDecide, scaled_frames(16));
   }
   // 4.
   switch (p->ai_subtask) {

@@ -51,7 +51,7 @@ bool open_way_of(int side) { return g_rule_event.open_lane[side & 1] != 0; }
 bool alert() { return g_team_analysis.attack_alert != 0; }
 std::uint8_t zone_of_play() { return player_zone_code(kNoPlayer); }
 std::uint8_t skill() { return g_computer_players.skill_setting; }
-std::uint32_t fr(int i) { return static_cast<std::uint32_t>(g_scaled_frames.entry[i]); }
+std::uint32_t fr(int i) { return static_cast<std::uint32_t>(scaled_frames(i)); }
 std::uint32_t period(int i) { return fr(i) < 1 ? 1u : fr(i); }
 std::uint8_t opposing_active(const MatchPlayer* p) { return g_active_player_pair[(p->side & 1) ^ 1].active; }
 bool is_active(const MatchPlayer* p) { return g_active_player_pair[p->side & 1].active == p->id; }

@@ -35,8 +35,6 @@ constexpr std::int32_t kArrivalRate = 128;
 constexpr std::int32_t kArrivalReach = 420;
 constexpr int kProjectFrames = 16;
 
-std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
-
 // The two smallest measures offered. at_most: a tie goes to the later
 // offer; else to the earlier.
 struct BestTwo {
@@ -157,7 +155,7 @@ void set_pressing_pair_by_kind(const MatchPlayer* p, float x, float z, int allow
   const MatchPlayer* opponent = is_player_id(g_active_player_pair[side ^ 1].active)
                                     ? &player_by_id(g_active_player_pair[side ^ 1].active)
                                     : nullptr;
-  const int t8 = prediction_frame(st(8));
+  const int t8 = prediction_frame(scaled_frames(8));
   const float ball8_x = g_ball.prediction.x[t8], ball8_z = g_ball.prediction.z[t8];
   BestTwo best(255, true);
   for (int id = start; id <= last_id_of_side(side); ++id) {
@@ -184,10 +182,10 @@ void set_pressing_pair_by_kind(const MatchPlayer* p, float x, float z, int allow
     if (kind == 4) {
       d = squared_distance(q.x, q.z, x, z);
     } else if (kind == 5) {
-      d = dist_sq_ahead(q, static_cast<float>(st(8)), x, z);
+      d = dist_sq_ahead(q, static_cast<float>(scaled_frames(8)), x, z);
       if (opponent && opponent->goal_dist_sq + kGoalSideMarginSq < q.own_goal_dist_sq) d += kGoalSidePenaltySq;
     } else {
-      d = dist_sq_ahead(q, static_cast<float>(st(16)), x, z);
+      d = dist_sq_ahead(q, static_cast<float>(scaled_frames(16)), x, z);
     }
     best.offer(static_cast<std::uint8_t>(id), d);
   }
@@ -214,7 +212,7 @@ void set_pressing_pair_by_arrival(int side, int allow, int mode) {
 void ball_target_cache(float& x, float& z) {
   const bool held = g_ball_play.ball_owner != 0 || g_ball_play.ball_controller != 0;
   if (held || g_ball_play.landing_point_x == kNoPoint) {
-    const int f = prediction_frame(st(4));
+    const int f = prediction_frame(scaled_frames(4));
     x = g_ball.prediction.x[f];
     z = g_ball.prediction.z[f];
     return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/action_local.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
@@ -39,6 +40,19 @@ TEST_F(FrameCounting, FramesToCoverAtAndBesideTheBaseRate) {
   EXPECT_EQ(frames_to_cover(0.5f, 1.2f), 0);   // below T / 2
   EXPECT_EQ(frames_to_cover(0.7f, 1.2f), 1);
   EXPECT_EQ(frames_to_cover(12, 2.0f), 6);      // 6 x 2 passes 11.4
+}
+
+// The action code reads the scaled frame table as the match core does, at
+// both rates: an entry inside the table, and a count beyond its 33 entries
+// through the rate's conversion, never a read past the table's end.
+TEST_F(FrameCounting, TheActionCodeReadsTheScaledFrameTableAsTheCoreDoes) {
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    apply_sim_rate(kind);
+    fill_scaled_frame_table();
+    for (int n : {0, 6, 16, 32}) EXPECT_EQ(action_local::st(n), g_scaled_frames.entry[n]) << n;
+    for (int n : {33, 40, 224}) EXPECT_EQ(action_local::st(n), frames_for_sim_rate(n)) << n;
+  }
 }
 
 TEST_F(FrameCounting, FramesUntilAMotionFrame) {
