@@ -236,4 +236,29 @@ TEST_P(VolleyHandler, TheWaitTakesTheVolleysRunForABallDownWithinSixteenFrames) 
   }
 }
 
+// A computer volleyer who can plan no volley of a ball running away from
+// him on the ground closes down (state 22) with a second on his countdown:
+// 60 frames at 60 Hz, 50 at 50, the hold before the computer plans another
+// meeting of the ball in the air. From a few distances behind the ball.
+TEST_P(VolleyHandler, AVolleyGivenUpClosesDownForASecond) {
+  for (const float behind : {1500.0f, 2500.0f, 4000.0f}) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 2000});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kStriker, .second = 255};
+    kvtest::place_moving_ball(behind, -28.0f, 0.0f, 0x0000, 3000);
+    g_ball.m.vertical_speed = 0.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    p.chase_timer = 0;
+    p.action_state = kActVolley;
+    p.sub_state = 2;
+    player_state_38_update(&p);
+    SCOPED_TRACE(testing::Message() << "the ball " << behind << " ahead");
+    ASSERT_EQ(p.action_state, kActCloseDown) << "sub-state " << p.sub_state;
+    EXPECT_EQ(int{p.chase_timer}, int{g_sim_rate.sim_fps});
+  }
+}
+
 }  // namespace
