@@ -204,6 +204,9 @@ void plan_kick(MatchPlayer* p) {
   const bool cpu_free = p->control_kind != 0 && (p->receiver == 0 || p->receiver == kNoReceiver);
   if (cpu_free || pred_y(fr(6)) >= static_cast<float>(-(rb * 368 / 183)) || gap(ball_dir(), p->ball_angle) <= 96 ||
       ball_path_bearing(p, 0) || ball_near_flag(p) == 0) {
+    // A second in the close-down before the computer plans another meeting
+    // in the air.
+    p->chase_timer = g_sim_rate.sim_fps;
     enter_state(p, kActCloseDown, kSubEntry);
     return;
   }

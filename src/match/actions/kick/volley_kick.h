@@ -58,6 +58,15 @@ bool try_start_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
 // steps 4, 6, 8 and 10, contact frame 10; state 39 for a shot, else 38.
 bool try_start_short_volley(MatchPlayer* player, std::uint16_t aim, bool shot);
 
+// The variant of volley motion l that fits the run (F the speed needed, f
+// the contact frame, e the logic frame of the meeting): the running volleys
+// when he faces the ball's point fast enough, the stretched side volley (168)
+// onto a ball running across him that he needs more than his pace to reach
+// 10 logic frames on, the hooked one (572), the open-body one (167); else l.
+// Leaves its facing and mirror in g_kick_motion_choice.
+std::uint16_t volley_motion_variant(int mirror, std::uint16_t av, std::uint16_t y, MatchPlayer* p, std::uint16_t l,
+                                    std::int32_t F, int e, std::uint16_t aim, int f);
+
 // The player may take the ball now: nobody else is on it and it has been
 // free long enough since the last touch.
 bool may_take_ball_now(const MatchPlayer* player);

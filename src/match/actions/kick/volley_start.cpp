@@ -58,6 +58,8 @@ constexpr std::uint32_t kMarkerNearSq = 65536;
 constexpr std::uint32_t kOpponentAheadSq = 256u * 256u;
 constexpr std::uint32_t kCloseOpponentSq = 320u * 320u;
 constexpr float kShotRangeSq = 3072.0f * 3072.0f;
+// How far ahead the stretched side volley looks for the ball it runs onto.
+constexpr int kStretchLookAhead = 10;
 
 std::uint16_t u16a(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xffffu); }
 std::uint16_t turned(std::uint16_t a, std::int32_t by, bool add) {
@@ -101,9 +103,8 @@ std::uint16_t volley_facing(const MatchPlayer* p, std::uint16_t o, std::uint16_t
   return u16a(turn_angle_toward(f, p->facing, 8192));
 }
 
-// The variant of volley motion l that fits the run (F the speed needed, f
-// the contact frame, e the logic frame of the meeting); leaves its facing
-// and mirror in g_kick_motion_choice.
+}  // namespace
+
 std::uint16_t volley_motion_variant(int mirror, std::uint16_t av, std::uint16_t y, MatchPlayer* p, std::uint16_t l,
                                     std::int32_t F, int e, std::uint16_t aim, int f) {
   KickMotionChoice& out = g_kick_motion_choice;
@@ -129,10 +130,11 @@ std::uint16_t volley_motion_variant(int mirror, std::uint16_t av, std::uint16_t 
   // 2. A side volley across a ball running past: the stretched one.
   if (is(k, {166, 172, 175})) {
     contact(p, k, f, out.facing, out.mirror);
-    const int ten = fr(10);
-    const std::uint16_t a10 = angle_to_point(p->x, p->z, pred_x(ten), pred_z(ten));
-    const auto need10 =
-        static_cast<std::int32_t>(contact_dist_to(pred_x(ten), pred_z(ten)) * sim_rate_factor() / 11.0f);
+    // The ball 10 logic frames on, at either rate, and the speed that gets
+    // there in those frames and the one of the meeting.
+    const std::uint16_t a10 = angle_to_point(p->x, p->z, pred_x(kStretchLookAhead), pred_z(kStretchLookAhead));
+    const auto need10 = static_cast<std::int32_t>(contact_dist_to(pred_x(kStretchLookAhead), pred_z(kStretchLookAhead)) *
+                                                  sim_rate_factor() / static_cast<float>(kStretchLookAhead + 1));
     if (p->speed < pace_limit(p, 5888) && gap(a10, p->move_angle) <= 24 && gap(ball_dir(), aim) >= 24 &&
         gap(p->facing, a10) <= 40 && gap(aim, a10) >= 96 &&
         (need10 > 3072 || (need10 > 2560 && need10 > p->speed + 1536))) {
@@ -160,6 +162,8 @@ std::uint16_t volley_motion_variant(int mirror, std::uint16_t av, std::uint16_t 
   }
   return k;
 }
+
+namespace {
 
 // The close-range stabs when the ball comes too fast for the planned run.
 std::uint16_t close_volley_variant(bool q, std::uint16_t lo, std::uint16_t aim, MatchPlayer* p, std::uint16_t k,

@@ -8,6 +8,7 @@
 
 #include "match/actions/kick/air_shot.h"
 #include "match/actions/kick/volley_kick.h"
+#include "match/actions/shared/ability_scaling.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -15,6 +16,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
+#include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -184,6 +186,79 @@ TEST_P(VolleyHandler, WaitingPlayerGivesUpAfterAnotherTouch) {
   g_loose_ball.frames_since_touch = 1.0f;
   player_state_38_update(&p);
   EXPECT_EQ(p.action_state, kActRunWithBall);
+}
+
+// The wait for a ball a man races away from, with the ball dropping toward
+// him from ahead faster than his pace takes him to where it comes down: the
+// volley's own run (state 5) while the ball comes down to his chest within
+// 16 logic frames, the run to the ball (state 27) once it takes longer. The
+// 16 is a count of this rate's frames, as the ball's path is: at 50 Hz a
+// ball down in 14 to 16 frames still takes the volley's run. Balls sent up
+// and dropped from a range of heights, both rates.
+TEST_P(VolleyHandler, TheWaitTakesTheVolleysRunForABallDownWithinSixteenFrames) {
+  int within = 0, beyond = 0, band = 0;
+  for (float up = 0.0f; up <= 2400.0f; up += 400.0f) {
+    for (float h = -300.0f; h >= -700.0f; h -= 20.0f) {
+      SetUp();
+      MatchPlayer& p =
+          kvtest::place_scenario_player({.id = kStriker, .x = 0.0f, .z = 0.0f, .facing = 0x8000, .speed = 6600});
+      p.move_angle = 0x8000;
+      p.top_speed = 6800;
+      p.control_kind = 0;
+      g_active_player_pair[0] = {.active = kStriker, .second = 255};
+      kvtest::place_moving_ball(3000.0f, h, 0.0f, 0x8000, 6000);
+      g_ball.m.vertical_speed = -up;
+      simulate_ball_frames(prediction_length());
+      kvtest::refresh_player_geometry();
+      g_loose_ball.frames_since_touch = 100.0f;
+      const float chest = static_cast<float>(scale_by_ability(&p, -419) - 48);
+      const int n = predict_ball_path(chest, 0);
+      // The ball still well above him ten frames on: he only runs on.
+      if (g_ball.prediction.y[scaled_frames(10)] < chest - 64.0f) continue;
+      p.action_state = kActVolley;
+      p.sub_state = 0;
+      player_state_38_update(&p);
+      SCOPED_TRACE(testing::Message() << "ball sent up at " << up << " from " << h << ", down in " << n << " frames");
+      if (n <= 16) {
+        ++within;
+        if (n > scaled_frames(16)) ++band;
+        EXPECT_EQ(p.action_state, kActKickRun);
+      } else {
+        ++beyond;
+        EXPECT_EQ(p.action_state, kActRunToBall);
+      }
+    }
+  }
+  EXPECT_GT(within, 0);
+  EXPECT_GT(beyond, 0);
+  if (GetParam() == 1) {
+    EXPECT_GT(band, 0) << "no ball down in 14 to 16 frames at 50 Hz";
+  }
+}
+
+// A computer volleyer who can plan no volley of a ball running away from
+// him on the ground closes down (state 22) with a second on his countdown:
+// 60 frames at 60 Hz, 50 at 50, the hold before the computer plans another
+// meeting of the ball in the air. From a few distances behind the ball.
+TEST_P(VolleyHandler, AVolleyGivenUpClosesDownForASecond) {
+  for (const float behind : {1500.0f, 2500.0f, 4000.0f}) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 2000});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kStriker, .second = 255};
+    kvtest::place_moving_ball(behind, -28.0f, 0.0f, 0x0000, 3000);
+    g_ball.m.vertical_speed = 0.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    p.chase_timer = 0;
+    p.action_state = kActVolley;
+    p.sub_state = 2;
+    player_state_38_update(&p);
+    SCOPED_TRACE(testing::Message() << "the ball " << behind << " ahead");
+    ASSERT_EQ(p.action_state, kActCloseDown) << "sub-state " << p.sub_state;
+    EXPECT_EQ(int{p.chase_timer}, int{g_sim_rate.sim_fps});
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // his reach, is refused and leaves him untouched.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,10 @@
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
@@ -144,6 +148,48 @@ TEST_P(VolleyStart, RefusesABallClimbingFastOrOutOfReach) {
       EXPECT_EQ(p.action_state, before.action_state) << c.what;
       EXPECT_EQ(p.speed, before.speed) << c.what;
     }
+  }
+}
+
+// The stretched side volley (168) onto a ball running on ahead of him and
+// across his aim: he takes it when the ball, 10 logic frames on, lies farther
+// from the foot than his pace covers in those frames and one more (a need
+// above 3072). Ball and foot both counted at the same 10 frames at either
+// rate: the switch to 168 comes where the foot's distance to the ball 10
+// frames on is 3072 x 11 / rate factor. A ball of two paces rolling away
+// from him, placed farther along his line in steps of 2.
+TEST_P(VolleyStart, TheStretchedVolleyReckonsWithTheBallTenFramesOn) {
+  constexpr std::uint16_t kAim = 0x6000;  // across the ball's run, behind him
+  constexpr int kContactFrame = 8;
+  constexpr int kTen = 10;
+  for (const std::int32_t pace : {2000, 3500}) {
+    SCOPED_TRACE(testing::Message() << "ball pace " << pace);
+    float switch_gap = -1.0f;
+    bool first = true;
+    for (float bx = 0.0f; bx < 1500.0f && switch_gap < 0.0f; bx += 2.0f, first = false) {
+      SetUp();
+      MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 3000});
+      p.move_angle = 0;
+      kvtest::place_moving_ball(bx, -28.0f, 0.0f, 0x0000, pace);
+      g_ball.m.vertical_speed = 0.0f;
+      simulate_ball_frames(prediction_length());
+      kvtest::refresh_player_geometry();
+      // The plain side volley asked for, too slow a run for the running ones.
+      const std::uint16_t k = volley_motion_variant(0, 0, 0, &p, 172, 2000, kContactFrame, kAim, kContactFrame);
+      ASSERT_FALSE(first && k == 168) << "the scan starts past the switch";
+      if (k != 168) {
+        ASSERT_EQ(k, 172) << "at " << bx;
+        continue;
+      }
+      motion_contact_point(&p, 172, kContactFrame, 0, 0);
+      const float dx = g_ball.prediction.x[kTen] - g_bone_world_position.x;
+      const float dz = g_ball.prediction.z[kTen] - g_bone_world_position.z;
+      switch_gap = std::sqrt(dx * dx + dz * dz);
+    }
+    ASSERT_GT(switch_gap, 0.0f) << "never the stretched volley";
+    const float rate_factor = static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f;
+    const float expected = 3072.0f * static_cast<float>(kTen + 1) / rate_factor;
+    EXPECT_NEAR(switch_gap, expected, 4.0f) << "the foot from the ball 10 frames on where 168 starts";
   }
 }
 
