@@ -135,7 +135,8 @@ void wait_for_ball(MatchPlayer* p) {
   const bool cpu_free = p->control_kind != 0 && (p->receiver == 0 || p->receiver == kNoReceiver);
   if (cpu_free || state != kActVolley || gap(p->ball_angle, ball_dir()) <= 96 || n > 16 || gap(landing, p->ball_angle) > 32 ||
       p->top_speed >= V) {
-    const bool plan_now = (opponent_within(p, kNear1024Sq) && g_ball.m.y <= -256.0f) || (n <= 16 && V <= 10240) ||
+    // Any opponent near him counts here, not only the opposing active player.
+    const bool plan_now = (nearest_opponent_dist_sq(p) < kNear1024Sq && g_ball.m.y <= -256.0f) || (n <= 16 && V <= 10240) ||
                           p->top_speed + 512 >= V || p->speed < pace_limit(p, 6400) ||
                           gap(p->move_angle, ball_dir()) > 24;
     if (plan_now) {
@@ -204,9 +205,9 @@ void plan_kick(MatchPlayer* p) {
   const bool cpu_free = p->control_kind != 0 && (p->receiver == 0 || p->receiver == kNoReceiver);
   if (cpu_free || pred_y(fr(6)) >= static_cast<float>(-(rb * 368 / 183)) || gap(ball_dir(), p->ball_angle) <= 96 ||
       ball_path_bearing(p, 0) || ball_near_flag(p) == 0) {
-    // A second in the close-down before the computer plans another meeting
-    // in the air.
-    p->chase_timer = g_sim_rate.sim_fps;
+    // A second of closing down before the air mode may send him after the
+    // ball again.
+    p->chase_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
     enter_state(p, kActCloseDown, kSubEntry);
     return;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "match/actions/kick/air_shot.h"
+#include "match/ai/decisions/aerial_plans.h"
 #include "match/actions/kick/volley_kick.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/core/action_codes.h"
@@ -259,6 +260,69 @@ TEST_P(VolleyHandler, AVolleyGivenUpClosesDownForASecond) {
     ASSERT_EQ(p.action_state, kActCloseDown) << "sub-state " << p.sub_state;
     EXPECT_EQ(int{p.chase_timer}, int{g_sim_rate.sim_fps});
   }
+}
+
+// A fast runner waiting for a ball that drops far ahead of him along his
+// run, too far to reach in time, runs on after it (state 27, sub-state 98)
+// unless a man of the other side, any of them, stands within 1024 while the
+// ball is 256 or more up: then he plans the kick at once.
+TEST_P(VolleyHandler, WaitingRunnerPlansAtOnceWithAnOpponentNear) {
+  constexpr std::uint8_t kActiveOpponent = 20, kOtherOpponent = 17;
+  struct Case {
+    const char* name;
+    float active_x, other_x;  // the two opponents along his run (far: -9000)
+    bool plans;
+  };
+  const Case cases[] = {
+      {"nobody near", -9000.0f, -9000.0f, false},
+      {"the opposing active player near", 700.0f, -9000.0f, true},
+      {"another opponent near", -9000.0f, 700.0f, true},
+      {"another opponent just beyond 1024", -9000.0f, 1120.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 7000});
+    p.control_kind = 1;
+    p.move_angle = 0;
+    p.top_speed = 7000;
+    g_active_player_pair[0] = {.active = kStriker, .second = 255};
+    kvtest::place_scenario_player({.id = kActiveOpponent, .x = c.active_x, .z = 300.0f, .facing = 0});
+    kvtest::place_scenario_player({.id = kOtherOpponent, .x = c.other_x, .z = -300.0f, .facing = 0});
+    g_active_player_pair[1] = {.active = kActiveOpponent, .second = 255};
+    kvtest::place_moving_ball(2600.0f, -520.0f, 0.0f, 0, 6000);
+    g_ball.m.vertical_speed = 900.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    p.action_state = kActVolley;
+    p.sub_state = 0;
+    player_state_38_update(&p);
+    const bool ran_on = p.action_state == kActRunToBall && p.sub_state == 98;
+    EXPECT_EQ(ran_on, !c.plans) << "state " << int{p.action_state} << " sub " << p.sub_state;
+  }
+}
+
+// A volleyer whose low ball no volley meets closes down (state 22) for a
+// second before the air mode may send him after it again: the countdown is
+// one second of frames at either rate, and meanwhile the aerial planner
+// leaves him closing down.
+TEST_P(VolleyHandler, VolleyLeftForClosingDownHoldsASecond) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kStriker, .x = 0.0f, .z = 0.0f, .facing = 0});
+  p.control_kind = 1;
+  g_active_player_pair[0] = {.active = kStriker, .second = 255};
+  kvtest::place_moving_ball(3000.0f, -60.0f, 0.0f, 0x8000, 2000);
+  simulate_ball_frames(prediction_length());
+  kvtest::refresh_player_geometry();
+  g_loose_ball.frames_since_touch = 100.0f;
+  p.action_state = kActVolley;
+  p.sub_state = 2;
+  p.return_state = 255;
+  player_state_38_update(&p);
+  ASSERT_EQ(p.action_state, kActCloseDown) << "sub " << p.sub_state;
+  EXPECT_EQ(p.chase_timer, g_sim_rate.sim_fps);
+  EXPECT_EQ(plan_aerial_meeting(&p), 0);
+  EXPECT_EQ(p.action_state, kActCloseDown);
 }
 
 }  // namespace
