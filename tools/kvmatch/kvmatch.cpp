@@ -6,7 +6,7 @@
 //           [--builds 0|1] [--styles 0|1] [--clock 0|1]
 //           [--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2]
 //           [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--formation A,B] [--clear 1|2|3]
-//           [--control 1] [--rundir 1]
+//           [--control 1] [--rundir 1] [--offside 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50): the
 // match clock's 90 minutes run in that time of play, stoppages and added time
@@ -101,6 +101,12 @@
 // lists every clearance with where it ended; --clear 3 lists each one with
 // its run in, frame by frame from the entry to the strike, and sums the
 // kicker's turn toward the near touch line in the run and in the kick.
+// --offside 1 lists every forward pass to a man offside: the kick (the
+// passer's state and task, the receiver's job and phase, how far he and his
+// target stood beyond the opponents' line the team AI reads, and the ball
+// behind him), the latest choice of that receiver by that passer before it
+// (the pass task's sub-task and the task it came from, the same places then,
+// the first frame he stood beyond that line) and his frames in between.
 // --skill L plays at the match's computer-skill setting L (0..5, 2 by
 // default as in the game): the computer players' interception runs at the
 // man on the ball, among much else, come only from 3 on.
@@ -148,6 +154,7 @@
 #include "match/harness/match_observer.h"
 #include "match/harness/pass_watch.h"
 #include "match/harness/shot_watch.h"
+#include "match/harness/offside_watch.h"
 #include "match/harness/support_watch.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -162,7 +169,7 @@ void usage() {
                "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] "
                "[--skip 1] [--keepers 1] [--passes 1] [--setup SIDE,FILE[,SLOT]] [--rating R] [--positions 0|1] [--builds 0|1] [--styles 0|1] [--clock 0|1] "
                "[--strategy A,B] [--aerial 1] [--follow FRAME,ID] [--shots 1|2] [--fouls 1] [--skill L] [--support 1] [--carry 1|2] [--control 1] "
-               "[--formation A,B] [--clear 1|2|3] [--rundir 1]\n");
+               "[--formation A,B] [--clear 1|2|3] [--rundir 1] [--offside 1]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -250,6 +257,7 @@ int main(int argc, char** argv) {
   bool aerial = false;
   int shot_list = 0;
   bool support = false;
+  bool offside = false;
   int clear = 0;
   long follow[2] = {0, 0};
   for (int i = 1; i < argc; ++i) {
@@ -278,6 +286,8 @@ int main(int argc, char** argv) {
       aerial = v == 1;
     } else if (std::strcmp(arg, "--support") == 0 && parse_uint(value, 0, 1, v)) {
       support = v == 1;
+    } else if (std::strcmp(arg, "--offside") == 0 && parse_uint(value, 0, 1, v)) {
+      offside = v == 1;
     } else if (std::strcmp(arg, "--follow") == 0 && read_side_pair(value, 0, 1000000, false, pair) && pair[1] >= 1 &&
                pair[1] <= 22) {
       follow[0] = pair[0];
@@ -344,9 +354,12 @@ int main(int argc, char** argv) {
   kvtest::ClearanceReport cr;
   // The shot watch runs when no other watch is asked for.
   const bool shot_watch =
-      shot_list != 0 && !aerial && !support && !decisions && !o.injuries && !keepers && !passes && clear == 0;
+      shot_list != 0 && !aerial && !support && !offside && !decisions && !o.injuries && !keepers && !passes && clear == 0;
   if (shot_watch) sr = kvtest::watch_shots(o);
-  if (support) {
+  if (offside) {
+    aerial = true;
+    aerial_report = kvtest::trace_offside_passes(o);
+  } else if (support) {
     aerial = true;
     aerial_report =
         kvtest::trace_support(o, static_cast<std::uint32_t>(follow[0]), static_cast<std::uint8_t>(follow[1]));

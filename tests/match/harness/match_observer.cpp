@@ -1014,12 +1014,17 @@ void OffsidePassJudge::touch(std::uint8_t id, int team, bool kick, std::uint32_t
     offside_receiver_ = mate_kick && id <= 22 && ((offside_mates_ >> id) & 1u) != 0 ? id : 0;
   }
   last_toucher_ = id;
+  if (kick) ++kicks_;
   kicker_ = kick ? id : 0;
   team_ = team;
   offside_mates_ = kick ? offside_mates : 0;
 }
 
-void OffsidePassJudge::stop() { *this = OffsidePassJudge{}; }
+void OffsidePassJudge::stop() {
+  const std::uint32_t kicks = kicks_;
+  *this = OffsidePassJudge{};
+  kicks_ = kicks;
+}
 
 void AerialDuelCount::frame(const std::uint8_t (&states)[23], std::uint8_t toucher, bool fresh_touch) {
   const auto jumping = [&states](std::uint8_t id) {

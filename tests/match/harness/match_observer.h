@@ -646,6 +646,9 @@ class OffsidePassJudge {
   bool offside_reception(std::uint8_t receiver) const { return receiver != 0 && receiver == offside_receiver_; }
   // The man of the kick under way (0 none).
   std::uint8_t kicker() const { return kicker_; }
+  // The kicks held so far, one for each touch that was a kick (a kicker's
+  // strike renews the offside places it holds).
+  std::uint32_t kicks() const { return kicks_; }
 
  private:
   std::uint8_t last_toucher_ = 0;
@@ -653,6 +656,7 @@ class OffsidePassJudge {
   int team_ = 0;
   std::uint32_t offside_mates_ = 0;
   std::uint8_t offside_receiver_ = 0;
+  std::uint32_t kicks_ = 0;
 };
 
 // Counts one displayed frame at a time; setup_observed_match then
@@ -685,6 +689,10 @@ class MatchObserver {
   // The nearest outfield mate of the carrier in the last frame counted when
   // none was within 15 m of him; 0 in any other frame.
   std::uint8_t alone_nearest() const { return alone_nearest_; }
+  // The man whose kick the offside judgement holds (0 none): set as his
+  // kick strikes the ball, until the next touch.
+  std::uint8_t kicker() const { return offside_passes_.kicker(); }
+  std::uint32_t kicks() const { return offside_passes_.kicks(); }
 
  private:
   void count_touches();
