@@ -50,10 +50,8 @@ MotionPlayer* motion_of_player(MatchPlayer* p);
 inline std::uint16_t motion_id_of(MatchPlayer* p) { return motion_of_player(p)->motion_id; }
 inline float frame_of(MatchPlayer* p) { return motion_of_player(p)->frame; }
 inline int whole_frame(MatchPlayer* p) { return static_cast<int>(motion_of_player(p)->frame); }
-// True when the motion id m is one of ids.
-inline bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
-  return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();
-}
+// True when the motion id m is one of the listed ids.
+using match_shorthands::is;
 // The figure's motion player starts motion id at the given frame.
 inline void start(MatchPlayer* p, std::uint16_t id, int frame) {
   set_motion(motion_of_player(p), id, static_cast<std::uint8_t>(frame));
