@@ -31,7 +31,7 @@ inline std::int32_t level(const MatchPlayer* p, std::int32_t n) { return n - 12 
 inline std::int32_t E(int n) { return scaled_frames(n); }
 inline int side(std::uint32_t x) { return (x & 0xffffu) <= 0x8000u ? 1 : 0; }
 // side of the difference x - y: 1 when x lies at most a half turn on from y.
-inline int side_of(std::uint16_t x, std::uint16_t y) { return side(static_cast<std::uint16_t>(x - y)); }
+using match_shorthands::side_of;
 inline std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a, b); }
 inline std::uint32_t dist(std::uint32_t a, std::uint32_t b) {
   return angle_distance(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b));
