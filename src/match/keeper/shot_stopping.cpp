@@ -192,7 +192,7 @@ bool keeper_slow_reaction(const MatchPlayer* k, int kind) {
 
 // The side of a save: 1 when the direction a lies counter-clockwise of b
 // within a half turn.
-std::uint8_t side_of(std::uint16_t a, std::uint16_t b) { return u16(a - b) <= 0x8000u ? 1 : 0; }
+using match_shorthands::side_of;
 
 
 // The direction the ball leaves a save straight at him (308-315): off his
