@@ -1,6 +1,7 @@
 // The one-line helpers the match code reaches for everywhere: the logic
 // rate, the 16-bit angle wrap, truncation toward zero, the side's sign, the
-// own goal line, and a player's kept bearing and squared distance to
+// own goal line, the side of one angle against another, the test of an id
+// against a list, and a player's kept bearing and squared distance to
 // another. One home for each: the files take them with a using-declaration
 // (namespace match_shorthands), so a copy of the same name elsewhere does not
 // clash with them. Nothing here is state.
@@ -8,6 +9,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 
 #include "match/core/match_player.h"
 #include "match/core/pitch.h"
@@ -32,6 +34,18 @@ constexpr std::uint16_t a16(T v) {
 // Truncation toward zero.
 inline std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
 inline std::int32_t trunc_i(double v) { return static_cast<std::int32_t>(v); }
+
+// The side of one angle against another: 1 when x lies at most a half turn
+// on from y (their 16-bit difference is at most 0x8000), else 0.
+inline int side_of(std::uint16_t x, std::uint16_t y) { return static_cast<std::uint16_t>(x - y) <= 0x8000u ? 1 : 0; }
+
+// True when the id m (a motion, a state, a code word) is one of the listed
+// ids.
+inline bool is(std::uint16_t m, std::initializer_list<std::uint16_t> ids) {
+  for (const std::uint16_t id : ids)
+    if (id == m) return true;
+  return false;
+}
 
 // +1 for side 0 (attacking toward +x), -1 for side 1.
 inline float side_sign(int side) { return (side & 1) == 0 ? 1.0f : -1.0f; }

@@ -190,7 +190,7 @@ void general_rules(MatchPlayer* p, std::uint16_t a, std::uint16_t m, std::int32_
       const std::uint16_t old_facing = p->facing;
       if (cur == 1) set_mirror(p, mirror_of(p) ^ 1);
       else set_mirror(p, f < 0x7000 ? side(a - p->facing) : side(a - m));
-      if (motion_in(cur, {276, 284, 286, 287, 297, 300, 421, 978})) {
+      if (is(cur, {276, 284, 286, 287, 297, 300, 421, 978})) {
         std::uint16_t id;
         if (f < 8193) {
           if (h >= 22) {
@@ -209,7 +209,7 @@ void general_rules(MatchPlayer* p, std::uint16_t a, std::uint16_t m, std::int32_
         start_turn_motion(p, id, 0, a, old_facing, w);
         return;
       }
-      if (motion_in(cur, {1, 2, 283, 290, 296, 913}) && f >= 0x6000) {
+      if (is(cur, {1, 2, 283, 290, 296, 913}) && f >= 0x6000) {
         start_stand_turn(p, a, m);
         return;
       }
@@ -366,7 +366,7 @@ void brake_player(MatchPlayer* p, std::int32_t amount) {
 
 int apply_turn_motion_step(MatchPlayer* p) {
   const MotionPlayer* mp = motion_of_player(p);
-  if (motion_in(mp->motion_id, {3, 21, 22, 23, 182, 183, 190, 194, 195, 196, 197, 198, 199})) {
+  if (is(mp->motion_id, {3, 21, 22, 23, 182, 183, 190, 194, 195, 196, 197, 198, 199})) {
     p->facing = a16(mp->mirror ? p->facing - kMotionTurn : p->facing + kMotionTurn);
     return 1;
   }
@@ -378,16 +378,16 @@ int turn_toward_by_motion(MatchPlayer* p, std::uint16_t a) {
   const MotionPlayer* mp = motion_of_player(p);
   const std::uint16_t pp = a16(mp->mirror ? p->facing - kMotionTurn : p->facing + kMotionTurn);
   const std::uint16_t m = mp->motion_id;
-  if (motion_in(m, {183, 187, 188, 189})) {
+  if (is(m, {183, 187, 188, 189})) {
     p->facing = pp;
     return 1;
   }
   if (gap(a, p->facing) <= 112 && gap(a, pp) >= 64) return 0;
-  if (motion_in(m, {19, 21, 22, 23, 200, 275})) {
+  if (is(m, {19, 21, 22, 23, 200, 275})) {
     p->facing = toward(a, p->facing, kMotionTurn);
     return 1;
   }
-  if (motion_in(m, {182, 190, 194, 195, 196, 197, 198, 199})) {
+  if (is(m, {182, 190, 194, 195, 196, 197, 198, 199})) {
     p->facing = pp;
     return 1;
   }
@@ -396,16 +396,16 @@ int turn_toward_by_motion(MatchPlayer* p, std::uint16_t a) {
 
 int turn_for_next_motion(MatchPlayer* p, std::uint16_t n, std::uint16_t a) {
   const std::uint16_t m = motion_id_of(p);
-  if (motion_in(n, {21, 22, 23, 182, 190, 198})) {
+  if (is(n, {21, 22, 23, 182, 190, 198})) {
     if (m == 1) {
       p->facing = toward(a, p->facing, 0x4000);
       return 1;
     }
-    if (motion_in(m, {276, 420, 421})) p->facing = toward(a, p->facing, 8192);
+    if (is(m, {276, 420, 421})) p->facing = toward(a, p->facing, 8192);
     return 0;
   }
-  if (motion_in(n, {276, 420, 421})) {
-    const std::uint32_t s = motion_in(m, {21, 22, 23, 182, 190, 196, 197, 198, 199, 275}) ? 6144 : 2048;
+  if (is(n, {276, 420, 421})) {
+    const std::uint32_t s = is(m, {21, 22, 23, 182, 190, 196, 197, 198, 199, 275}) ? 6144 : 2048;
     p->facing = toward(a, p->facing, s);
     return 1;
   }
@@ -504,7 +504,7 @@ void select_run_motion(MatchPlayer* p, std::uint16_t r, std::uint16_t m, std::in
       break;
   }
   // 3. Near-reversals keep the mirror of the curving gaits.
-  if (motion_in(mp->motion_id, {182, 190, 194, 195, 196, 197, 198, 199, 579}) && g > 122) e = mp->mirror;
+  if (is(mp->motion_id, {182, 190, 194, 195, 196, 197, 198, 199, 579}) && g > 122) e = mp->mirror;
   // 4. The gait by wanted speed.
   const std::int32_t sprint = level(p, 6912);
   const std::uint16_t before = mp->motion_id;
@@ -886,7 +886,7 @@ void update_locomotion_turning(MatchPlayer* p, std::uint16_t a, std::uint16_t m,
     return;
   }
   if (id == 704 && v >= level(p, kFullRun) / 2) v -= 1024;
-  if (motion_in(id, {104, 106, 109, 110, 183, 187, 704}) || (id == 18 && p->speed > level(p, 6912)) ||
+  if (is(id, {104, 106, 109, 110, 183, 187, 704}) || (id == 18 && p->speed > level(p, 6912)) ||
       (id == 1 && g < 96) || g < 97) {
     update_locomotion(p, a, m, v, d);
     return;
@@ -894,7 +894,7 @@ void update_locomotion_turning(MatchPlayer* p, std::uint16_t a, std::uint16_t m,
   const std::uint32_t q = dist(m, p->facing);
   if (q >= 0x5000 && p->speed > 1664) {
     if (((m - p->facing) & 0xffffu) > 0x8000u) {
-      const bool curving = motion_in(id, {21, 22, 23, 33, 34, 35, 182, 190, 194, 195, 196, 197, 199});
+      const bool curving = is(id, {21, 22, 23, 33, 34, 35, 182, 190, 194, 195, 196, 197, 199});
       if (!curving || gap(p->facing, m) < 112) mp->mirror = 1;
     }
     if (gap(a, p->move_angle) <= 32) {

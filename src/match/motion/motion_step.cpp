@@ -1133,7 +1133,7 @@ void apply_motion_root_step(MatchPlayer* p, int mode, int, std::uint16_t offset,
   if (id == 193 || id == 420) {
     a = 512;
   } else if (id != 706 && id != 915) {
-    const bool direct = motion_in(id, {10, 12, 28, 71, 74, 77, 80, 201, 210, 212}) || motion_is_moving(id);
+    const bool direct = is(id, {10, 12, 28, 71, 74, 77, 80, 201, 210, 212}) || motion_is_moving(id);
     if (direct && motion_key_frame(id) >= f) {
       p->speed = e;
       return;
@@ -1869,7 +1869,7 @@ void composite_motion_step(MatchPlayer* p) {
 }
 
 std::int32_t motion_travel_to_key_frame(std::uint16_t motion, float x, float b, float c) {
-  if (motion < kFirstCompositeMotion && !motion_in(motion, {8, 173, 706, 728, 753, 915})) {
+  if (motion < kFirstCompositeMotion && !is(motion, {8, 173, 706, 728, 753, 915})) {
     b = motion == 460 ? static_cast<float>(motion_length(460) - 2) : static_cast<float>(motion_key_frame(motion));
   }
   if (!motion_is_moving(motion)) {

@@ -31,7 +31,7 @@ inline std::int32_t level(const MatchPlayer* p, std::int32_t n) { return n - 12 
 inline std::int32_t E(int n) { return scaled_frames(n); }
 inline int side(std::uint32_t x) { return (x & 0xffffu) <= 0x8000u ? 1 : 0; }
 // side of the difference x - y: 1 when x lies at most a half turn on from y.
-inline int side_of(std::uint16_t x, std::uint16_t y) { return side(static_cast<std::uint16_t>(x - y)); }
+using match_shorthands::side_of;
 inline std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a, b); }
 inline std::uint32_t dist(std::uint32_t a, std::uint32_t b) {
   return angle_distance(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b));
@@ -50,10 +50,8 @@ MotionPlayer* motion_of_player(MatchPlayer* p);
 inline std::uint16_t motion_id_of(MatchPlayer* p) { return motion_of_player(p)->motion_id; }
 inline float frame_of(MatchPlayer* p) { return motion_of_player(p)->frame; }
 inline int whole_frame(MatchPlayer* p) { return static_cast<int>(motion_of_player(p)->frame); }
-// True when the motion id m is one of ids.
-inline bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
-  return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();
-}
+// True when the motion id m is one of the listed ids.
+using match_shorthands::is;
 // The figure's motion player starts motion id at the given frame.
 inline void start(MatchPlayer* p, std::uint16_t id, int frame) {
   set_motion(motion_of_player(p), id, static_cast<std::uint8_t>(frame));

@@ -176,7 +176,7 @@ std::uint16_t choose_ball_chase_direction(MatchPlayer* p, int n, std::uint16_t w
     if (gap(a, p->facing) <= 48 || (gap(p->facing, b) <= 32 && gap(p->facing, direction_to_ball_point(p, E(16))) <= 32))
       return p->move_angle;
   }
-  if (motion_in(mp->motion_id, {374, 375, 463, 464}) && mp->frame >= 6.0f) {
+  if (is(mp->motion_id, {374, 375, 463, 464}) && mp->frame >= 6.0f) {
     const std::uint16_t q = direction_to_ball_point(p, n);
     return toward(q, a, dist(a, q) / 2);
   }
@@ -282,7 +282,7 @@ int run_steer_step(MatchPlayer* p, std::uint16_t w, std::int32_t v) {
       step = 0x300;
     } else {
       step = p->speed > level(p, 4352) ? 1024 - (p->speed - level(p, 4352)) / 6 : 1024;
-      if (motion_in(mp->motion_id, {45, 195, 197})) step += 512;
+      if (is(mp->motion_id, {45, 195, 197})) step += 512;
     }
     p->facing = toward_scaled(w, p->facing, static_cast<std::uint32_t>(std::max(step, 0)));
   }

@@ -564,7 +564,7 @@ int start_run_turn(MatchPlayer* p, std::uint16_t a, std::uint32_t g, std::int32_
   }
   const std::uint16_t m = mp->motion_id;
   const std::uint16_t across = a16(mp->mirror ? p->move_angle - 0x4000 : p->move_angle + 0x4000);
-  if (motion_in(m, {276, 284, 286, 287, 420})) {
+  if (is(m, {276, 284, 286, 287, 420})) {
     p->stored_direction = a;
     p->facing = toward_scaled(across, p->facing, 4096);
     if (gap(p->move_angle, a) <= 16) {
@@ -634,7 +634,7 @@ int start_run_turn(MatchPlayer* p, std::uint16_t a, std::uint32_t g, std::int32_
 
 int start_turn_from_run(MatchPlayer* p, std::uint16_t ba, std::uint16_t a) {
   MotionPlayer* mp = motion_of_player(p);
-  if (!motion_in(mp->motion_id, {193, 276, 283, 284, 285, 286, 287, 290, 291, 292, 293, 294, 296, 297, 298, 299, 300,
+  if (!is(mp->motion_id, {193, 276, 283, 284, 285, 286, 287, 290, 291, 292, 293, 294, 296, 297, 298, 299, 300,
                                  301, 420, 421, 422, 700, 978}))
     return 0;
   const std::uint32_t c = gap(ba, a);

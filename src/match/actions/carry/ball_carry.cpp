@@ -64,7 +64,7 @@ bool direction_held() { return g_match_pads.current_direction != 0; }
 // The change into a carry motion w shared by the half, wide and cut bands.
 void change_carry_motion(MatchPlayer* p, std::uint16_t w, std::uint16_t a, std::uint16_t b, int blend_from_turns) {
   const std::uint16_t id = motion_now(p);
-  if (motion_in(id, {182, 190, 198, 554, 692})) {
+  if (is(id, {182, 190, 198, 554, 692})) {
     turn_for_next_motion(p, kTurnStep, b);
     start(p, w, 2, blend_from_turns);
     return;
@@ -179,7 +179,7 @@ void wide_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m,
   std::uint16_t w = chosen;
   if (chosen != 0) {
   } else if (id == kWideTurn) w = m <= level(p, 3328) || distance < 193 ? kWideTurn : kWideTurnFast;
-  else if (motion_in(id, {421, kTurnStep, kWideTurnFast})) w = distance >= 129 ? kWideTurnFast : (m <= level(p, 2816) ? kWideTurn : kWideTurnFast);
+  else if (is(id, {421, kTurnStep, kWideTurnFast})) w = distance >= 129 ? kWideTurnFast : (m <= level(p, 2816) ? kWideTurn : kWideTurnFast);
   else if (id == 978) w = kWideTurnFast;
   else w = m <= level(p, 2816) && distance <= 224 ? kWideTurn : kWideTurnFast;
   if (carry_turn_check(p, b, a, distance)) return;
@@ -214,7 +214,7 @@ void cut_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, 
   const std::uint32_t turn = dist(b, p->facing);
   if (f >= 113 && turn >= 0x4800 && gap(p->move_angle, a) < 65) {
     if (p->ball_dist < 384 && !stop_and_face_ball(p)) return;
-    const bool keep = turn >= 0x7000 && motion_in(mp->motion_id, {21, 22, 23, 33, 34, 35, 182, 190, 194, 195, 196, 197, 198, 199});
+    const bool keep = turn >= 0x7000 && is(mp->motion_id, {21, 22, 23, 33, 34, 35, 182, 190, 194, 195, 196, 197, 198, 199});
     if (!keep) mp->mirror = static_cast<std::uint16_t>(b - p->facing) >= 32769 ? 1 : 0;
     start(p, p->speed <= level(p, 4864) ? kCutTurnSlow : kCutTurn, 4, 4);
     p->locomotion_angle = b;
@@ -249,7 +249,7 @@ void cut_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, 
 bool turn_took_frame(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t distance) {
   if (!continue_turn_motion(p, a, distance)) return false;
   MotionPlayer* mp = motion_of_player(p);
-  if (!motion_in(mp->motion_id, {26, 27, 693, 694, 695, 697, 698})) return true;
+  if (!is(mp->motion_id, {26, 27, 693, 694, 695, 697, 698})) return true;
   const bool late = static_cast<float>(mp->frame) * 3.0f > 2.0f * static_cast<float>(motion_length(mp->motion_id));
   return !(distance < 320 || (gap(b, a) >= 17 && gap(p->facing, b) < 33) || late);
 }
@@ -350,9 +350,9 @@ void sprint_toward_angle(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::
   if (continue_turn_motion(p, a, distance)) return;
   MotionPlayer* mp = motion_of_player(p);
   const std::uint16_t id = mp->motion_id;
-  const bool plain = (id == 18 && p->speed > level(p, 6912)) || motion_in(id, {104, 106, 107, 109, 110, 183, 187}) ||
-                     (motion_in(id, {182, 190, 194, 195, 196, 197, 198}) && f >= 14 && f <= 22) ||
-                     (id == kTurnStep && f >= 36 && f <= 104) || (motion_in(id, {554, 692}) && f <= 26) ||
+  const bool plain = (id == 18 && p->speed > level(p, 6912)) || is(id, {104, 106, 107, 109, 110, 183, 187}) ||
+                     (is(id, {182, 190, 194, 195, 196, 197, 198}) && f >= 14 && f <= 22) ||
+                     (id == kTurnStep && f >= 36 && f <= 104) || (is(id, {554, 692}) && f <= 26) ||
                      ((id == 1 || id == 2) ? f <= 95 : f <= 96);
   if (plain) {
     update_locomotion(p, a, b, m, distance);
@@ -364,7 +364,7 @@ void sprint_toward_angle(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::
       stop_and_face_step(p, 0);
       return;
     }
-    if (!motion_in(id, {33, 34, 35, 182, 188, 190, 194, 195, 196, 197, 198, 199}))
+    if (!is(id, {33, 34, 35, 182, 188, 190, 194, 195, 196, 197, 198, 199}))
       mp->mirror = static_cast<std::uint16_t>(b - p->facing) > 0x8000 ? 1 : 0;
     const std::uint16_t cut = p->speed > level(p, 4864) ? kCutTurn : kCutTurnSlow;
     int ratio = 2000;
@@ -408,7 +408,7 @@ void start_ball_carry(MatchPlayer* p, int enter_state) {
   }
   const std::uint16_t id = mp->motion_id;
   const bool owner = g_ball_play.ball_owner == p->id;
-  if (motion_in(id, {0, 447, 799, 103, kBallAtFeet})) {
+  if (is(id, {0, 447, 799, 103, kBallAtFeet})) {
     const std::uint32_t style = squad_ability_bits(squad_player_of(*p), 0, kDribbleStyleBit, 2);
     const std::uint16_t dribble = style == 2 ? 562 : (style == 3 ? 555 : kDribbleRun);
     start(p, dribble, 0, 4);
@@ -423,7 +423,7 @@ void start_ball_carry(MatchPlayer* p, int enter_state) {
     p->target_z = p->z + static_cast<float>(dir_step_z(p->facing, 512));
     return;
   }
-  if (p->speed < 3072 && !motion_in(id, {106, 109, 110, 554, 555, 562, 692})) {
+  if (p->speed < 3072 && !is(id, {106, 109, 110, 554, 555, 562, 692})) {
     set_motion(mp, kDribbleRun, 10);
     mp->mirror = stronger_foot(p);
     reblend_motion(mp, 6);
@@ -433,7 +433,7 @@ void start_ball_carry(MatchPlayer* p, int enter_state) {
     }
     return;
   }
-  if (!motion_in(id, {106, 109, 110, 554, 555, 562, 692})) {
+  if (!is(id, {106, 109, 110, 554, 555, 562, 692})) {
     set_motion_at_frame(mp, kDribbleRun, mp->frame);
     mp->mirror = stronger_foot(p);
   }
@@ -809,15 +809,15 @@ void dribble_locomotion(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::i
   if (turn_took_frame(p, a, b, distance)) return;
   MotionPlayer* mp = motion_of_player(p);
   const std::uint16_t id = mp->motion_id;
-  if (motion_in(id, {24, 36}) && mp->frame <= 12.0f) {
+  if (is(id, {24, 36}) && mp->frame <= 12.0f) {
     update_locomotion(p, a, b, speed, distance);
     return;
   }
-  if (motion_in(id, {19, 108, 109, 183, 193, 282, 693})) {
+  if (is(id, {19, 108, 109, 183, 193, 282, 693})) {
     update_locomotion(p, a, b, speed, distance);
     return;
   }
-  const bool runs_on = motion_in(id, {3, 107, 720, 24, 36});
+  const bool runs_on = is(id, {3, 107, 720, 24, 36});
   if ((id >= 39 && id <= 42) ||
       (!runs_on && p->speed > level(p, 4352) && gap(p->facing, p->move_angle) <= 32)) {
     steer_player_motion(p, a, p->ball_angle, speed, distance);
@@ -881,7 +881,7 @@ void dribble_locomotion(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::i
     p->move_angle = toward_scaled(a, p->move_angle, 8192);
     return;
   }
-  if (!motion_in(id, {111, kShieldHold}) && (distance > 63 || k > 82943)) {
+  if (!is(id, {111, kShieldHold}) && (distance > 63 || k > 82943)) {
     if (k > 102400 || gap(p->facing, b) > 47) return steer_player_motion(p, a, b, speed, distance);
     begin_shield(p, gap(a, lo) > 64 ? kShieldBackWide : kShieldBack, 0);
     player_motion_step(p);

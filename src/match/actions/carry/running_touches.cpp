@@ -36,7 +36,7 @@ constexpr int kTurnTouchStartFrame = 2;
 constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr float kSideTouchLineX = 13593.0f;
 
-int side_of(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000 ? 1 : 0; }
+using match_shorthands::side_of;
 bool has_return_state(const MatchPlayer* p) { return (p->return_state & 0xff) != 255; }
 float pred_speed(int k) { return static_cast<float>(g_ball.prediction.speed[prediction_frame(k)]); }
 bool ball_higher(const MatchPlayer* p, std::int32_t v, float h) { return static_cast<float>(scale_by_ability(p, v)) > h; }

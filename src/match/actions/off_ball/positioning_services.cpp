@@ -231,7 +231,7 @@ void turning_while_slowing(MatchPlayer* p) {
   p->facing = static_cast<std::uint16_t>(mirrored(p) ? p->facing + p->aim_angle_b : p->facing - p->aim_angle_b);
   if (frame(p) > 14.0f) p->aim_angle_b = static_cast<std::uint16_t>(static_cast<float>(p->aim_angle_b) * 0.7f);
   if (finished(p)) {
-    play(p, 447);
+    start(p, 447, 0);
     p->wait_timer = watch_wait_period(p);
     p->sub_state = sub_code(MoveToTargetStep::kStandWatching);
   }
@@ -295,7 +295,7 @@ void back_turn(MatchPlayer* p) {
   player_motion_step(p);
   p->run_base_angle = p->stored_direction;
   if (frame(p) < 20.0f) return;
-  play(p, 3);
+  start(p, 3, 0);
   set_turn_rate_for_motion(p, p->stored_direction);
   set_mirror(p, side(static_cast<std::uint32_t>(p->move_angle - p->ball_angle)));
   p->facing = static_cast<std::uint16_t>(mirrored(p) ? p->facing + p->turn_step : p->facing - p->turn_step);

@@ -44,7 +44,7 @@ using movement::finished;
 inline bool mirrored(MatchPlayer* p) { return mp_of(p)->mirror != 0; }
 inline void set_mirror(MatchPlayer* p, int m) { mp_of(p)->mirror = static_cast<std::uint8_t>(m != 0); }
 inline void invert_mirror(MatchPlayer* p) { mp_of(p)->mirror ^= 1u; }
-inline void play(MatchPlayer* p, std::uint16_t id, int at = 0) { set_motion(mp_of(p), id, static_cast<std::uint8_t>(at)); }
+using movement::start;
 inline void blend_to(MatchPlayer* p, std::uint16_t id) { change_motion_blended(mp_of(p), id, frame(p)); }
 inline void rate_x(MatchPlayer* p, float f) { mp_of(p)->rate *= f; }
 // Twice the loop-window start of the current motion.

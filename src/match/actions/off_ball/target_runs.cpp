@@ -65,7 +65,7 @@ bool gait_by_mode(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16_
 // A turn start toward w by the turn motion fast_id (for a fast wanted
 // speed) or 105.
 void turn_start(MatchPlayer* p, std::uint16_t w, std::uint16_t fast_id, int at) {
-  play(p, W(p) > level(p, 4864) ? fast_id : 105, at);
+  start(p, W(p) > level(p, 4864) ? fast_id : 105, at);
   p->move_speed = W(p);
   set_turn_rate_for_motion(p, w);
   set_mirror(p, side(static_cast<std::uint32_t>(w - p->facing)));
@@ -160,7 +160,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
       face_toward_scaled(p, static_cast<std::uint16_t>(p->move_angle + (mirrored(p) ? -0x4000 : 0x4000)), 3072);
       reduce_player_speed(p, 1024);
       if (finished(p)) {
-        play(p, 0);
+        start(p, 0, 0);
         p->move_angle = p->run_base_angle = p->stored_direction;
         p->sub_state = sub_code(MoveToTargetStep::kStandWatching);
       }
@@ -171,7 +171,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
       face_toward(p, p->stored_direction, p->turn_step);
       step(p);
       if (finished(p)) {
-        play(p, 0);
+        start(p, 0, 0);
         set_mirror(p, 0);
         p->move_angle = p->run_base_angle = p->stored_direction;
         p->wait_timer = watch_wait_period(p);
@@ -204,7 +204,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
     case 707:
       player_motion_update(p);
       if (!finished(p)) return true;
-      play(p, 0);
+      start(p, 0, 0);
       return false;
     case 898: case 899:
       turn_on_spot(p, o, 1);
@@ -213,7 +213,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
       face_toward_scaled(p, static_cast<std::uint16_t>(p->move_angle + (mirrored(p) ? 0x4000 : -0x4000)), 2048);
       reduce_player_speed(p, 512);
       if (frame(p) >= 20.0f) {
-        play(p, 276, 16);
+        start(p, 276, 16);
         invert_mirror(p);
         p->move_angle = p->run_base_angle = p->stored_direction;
         reblend(p, 8);
@@ -241,7 +241,7 @@ bool run_start_rule(MatchPlayer* p, std::uint32_t* a) {
       p->wait_timer = ts(2);
       p->chase_word_a = kCodeStartPlaying;
       if (finished(p)) {
-        play(p, 182, 42);
+        start(p, 182, 42);
         p->chase_word_a = kCodeChooseAgain;
       }
       return false;
@@ -253,7 +253,7 @@ bool run_start_rule(MatchPlayer* p, std::uint32_t* a) {
       p->wait_timer = ts(2);
       if (m == 104) p->chase_word_a = kCodeStartPlaying;
       if (finished(p)) {
-        if (m == 103) play(p, 182);
+        if (m == 103) start(p, 182, 0);
         else play_next_motion(mp_of(p));
         p->chase_word_a = kCodeChooseAgain;
       }
@@ -296,7 +296,7 @@ bool run_start_rule(MatchPlayer* p, std::uint32_t* a) {
       p->chase_word_a = kCodeStartPlaying;
       p->wait_timer = ts(2);
       if (finished(p)) {
-        play(p, 2, 22);
+        start(p, 2, 22);
         p->chase_word_a = kCodeChooseAgain;
       }
       return false;
@@ -400,7 +400,7 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
     if (slow) {
       set_turn_rate_for_motion(p, w);
       if (run) {
-        play(p, 182);
+        start(p, 182, 0);
       } else {
         blend_to(p, 191);
         p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
@@ -430,10 +430,10 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
   } else if (code == 4 && g < 4096) {
     if (slow || f > 47) {
       if (!run) {
-        play(p, 696);
+        start(p, 696, 0);
         p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
       } else if (p->speed < 1024) {
-        play(p, 106);
+        start(p, 106, 0);
         p->sub_state = sub_code(MoveToTargetStep::kRunningOn);
       } else {
         blend_to(p, 692);
@@ -447,11 +447,11 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
     p->move_angle = toward_scaled(w, p->move_angle, 3584);
     approach_speed(p, W(p), p->fatigue + 32);
     if (action_local::is(m, {279, 280, 915})) {
-      play(p, 909);
+      start(p, 909, 0);
       reblend(p, 4);
       p->sub_state = sub_code(MoveToTargetStep::kSideStepIntoRun);
     } else if (run) {
-      if (p->speed < 1024) play(p, 106);
+      if (p->speed < 1024) start(p, 106, 0);
       else blend_to(p, 692);
       p->sub_state = sub_code(MoveToTargetStep::kRunningOn);
     } else {
@@ -602,7 +602,7 @@ void recovering(MatchPlayer* p, std::uint32_t s) {
       break;
     case 711:
       if (finished(p)) {
-        play(p, 915, 18);
+        start(p, 915, 18);
         p->sub_state = sub_code(MoveToTargetStep::kAfterWalkStart);
       } else {
         face_toward_scaled(p, p->stored_direction, 2048);
@@ -614,7 +614,7 @@ void recovering(MatchPlayer* p, std::uint32_t s) {
       face_toward(p, p->stored_direction, p->turn_step);
       approach_speed(p, 1408, p->fatigue + 16);
       if (finished(p)) {
-        play(p, 915, 40);
+        start(p, 915, 40);
         p->sub_state = sub_code(MoveToTargetStep::kAfterWalkStart);
       }
       break;
@@ -635,7 +635,7 @@ using namespace target_move;
 void start_state7_run_turn(MatchPlayer* p, int mirror, std::uint16_t w) {
   const std::uint16_t m = motion(p);
   if (action_local::is(m, {279, 280, 915})) {
-    play(p, 909);
+    start(p, 909, 0);
     reblend(p, 4);
     p->sub_state = sub_code(MoveToTargetStep::kSideStepIntoRun);
     return;
@@ -669,7 +669,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
   using action_local::is;
   const std::uint16_t m = motion(p);
   if (gap(w, p->facing) >= 96 && gap(w, p->move_angle) < 49) {
-    play(p, 3);
+    start(p, 3, 0);
     reblend(p, 6);
     set_turn_rate_for_motion(p, w);
     p->stored_direction = w;
@@ -685,7 +685,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
     p->chase_word_a = kCodeStartPlaying;
   };
   if (is(m, {1, 2, 283, 290, 296, 913})) {
-    play(p, 104);
+    start(p, 104, 0);
     set_mirror(p, side(static_cast<std::uint32_t>(w - p->facing)));
     set_turn_rate_for_motion(p, w);
     p->move_speed = W(p);
@@ -700,7 +700,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
     return;
   }
   if (movement::dist(o, w) >= 0x6000 && g > 0x6000 && p->speed < 1024) {
-    play(p, 2);
+    start(p, 2, 0);
     p->stored_direction = p->move_angle = w;
     p->sub_state = sub_code(MoveToTargetStep::kBackTurn);
     return;
@@ -727,20 +727,20 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
     const bool walk_gait = p->speed < level(p, 6400) && W(p) <= level(p, 4864);
     bool sub_set = false;
     if (g <= 0x1000) {
-      play(p, walk_gait ? 696 : 704);
+      start(p, walk_gait ? 696 : 704, 0);
       if (walk_gait) {
         p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
         sub_set = true;
       }
     } else if (g <= 0x2000) {
-      play(p, walk_gait ? 191 : 182);
+      start(p, walk_gait ? 191 : 182, 0);
       if (walk_gait) {
         set_mirror(p, side(static_cast<std::uint32_t>(w - o)));
         p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
         sub_set = true;
       }
     } else {
-      play(p, W(p) > level(p, 4864) ? 104 : 105);
+      start(p, W(p) > level(p, 4864) ? 104 : 105, 0);
       p->move_speed = W(p);
       set_mirror(p, side(static_cast<std::uint32_t>(w - p->facing)));
     }
@@ -787,7 +787,7 @@ void start_stop_turn(MatchPlayer* p, std::uint16_t o) {
     set_turn_rate_for_motion(p, p->stored_direction);
   } else {
     if (!(m == 198 && gap(p->move_angle, o) > 121)) set_mirror(p, o_side);
-    play(p, 192);
+    start(p, 192, 0);
     p->turn_step = turn_step_for_motion(p, 90);
   }
   p->move_speed = p->speed;

@@ -101,7 +101,7 @@ void shuffle_walk_step(MatchPlayer* p, std::uint32_t s, std::uint32_t ball_dist_
   if (next != cur) {
     const bool keep_phase = action_local::is(cur, {277, 279, 280}) && action_local::is(next, {277, 279, 280});
     if (keep_phase) set_motion_at_ratio(mp, next, progress);
-    else play(p, next);
+    else start(p, next, 0);
     if (next == 277 || next == 278) rate_x(p, 1.4f);
     if (next == 278) set_mirror(p, side(static_cast<std::uint32_t>(e - c)));
     if (next == 281) {
@@ -147,10 +147,10 @@ void trot_step(MatchPlayer* p, std::uint32_t s, std::uint32_t ball_dist_sq) {
       player_motion_step(p);
       if (finished(p)) {
         if (arrived(p, s)) {
-          play(p, 0);
+          start(p, 0, 0);
           p->speed = 0;
         } else {
-          play(p, 2, 16);
+          start(p, 2, 16);
           timer_d(p) = 0;
         }
       }
@@ -177,7 +177,7 @@ void trot_step(MatchPlayer* p, std::uint32_t s, std::uint32_t ball_dist_sq) {
   const std::uint16_t next = gait_motion(kTrotBands, cur, m);
   if (next != cur) {
     if (action_local::is(next, {291, 293, 294}) && trot_blocked_b(p, p->facing, p->move_angle) != 0) return;
-    play(p, next);
+    start(p, next, 0);
     p->move_speed = W(p);
     if (next != 292 && next != 290) set_mirror(p, side(static_cast<std::uint32_t>(e - c)));
   }

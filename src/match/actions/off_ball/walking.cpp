@@ -38,7 +38,7 @@ using movement::level;
 using movement::toward;
 using movement::toward_scaled;
 // 1 when (a - b) as a 16-bit value lies at or below half a turn.
-bool side_of(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= 0x8000u; }
+using match_shorthands::side_of;
 bool mirrored(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp && mp->mirror != 0;

@@ -38,7 +38,7 @@ namespace {
 constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr float kGoalLineGuardX = 13593.0f;
 
-bool side_of(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000; }
+using match_shorthands::side_of;
 // The ball's predicted point at frame i is above the scaled height v.
 bool ball_above(const MatchPlayer* p, int i, std::int32_t v) {
   return pred_y(i) < static_cast<float>(-scale_by_ability(p, v));

@@ -139,11 +139,7 @@ inline std::uint32_t dist_sq_int(float x1, float z1, float x2, float z2) {
   return d > 0xffffffffLL ? 0xffffffffu : static_cast<std::uint32_t>(d);
 }
 // True when m is one of the listed ids.
-inline bool is(std::uint16_t m, std::initializer_list<std::uint16_t> list) {
-  for (std::uint16_t x : list)
-    if (x == m) return true;
-  return false;
-}
+using match_shorthands::is;
 // True when v is one of the listed values (words wider than an id).
 inline bool one_of(std::uint32_t v, std::initializer_list<std::uint32_t> set) {
   for (std::uint32_t s : set)
