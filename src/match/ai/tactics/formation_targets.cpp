@@ -751,9 +751,12 @@ void compute_attack_target(const MatchPlayer* p, int, float& x, float& z) {
   }
   const float level_gap = trunc_abs(anchor_x(p) - p->x);
   if (level_gap < 4096.0f) {
+    // The ball's forward run per frame; 20 units a 60 Hz frame is the same
+    // speed at any rate, so the threshold is taken per logic frame.
     const float v = (ball_x_ahead(1) - ball_x_ahead(0)) * s;
+    const float fast = 20.0f * 60.0f / static_cast<float>(g_sim_rate.sim_fps);
     const std::int32_t g = r_ability(p, df::kAbilityG, 40);
-    if (v >= 20.0f) {
+    if (v >= fast) {
       m = df::flag(p, df::kFlagQ) != 0 ? -1024 : -5 * g;
       if (defending_fields::marked_by_of(p) != 0 || level_gap < 2048.0f) m -= 1024;
       if (in_attacking_box(p)) m = 0;

@@ -286,6 +286,45 @@ TEST_P(FormationTargets, AWideMansAttackPlaceFollowsThePositionHePlaysNow) {
   }
 }
 
+// A forward level with the anchor stands beyond the opponents' line (by at
+// least 1024, as he is within 2048 of the anchor) only while the ball runs
+// forward at 20 units a 60 Hz frame or more; a slower ball keeps him within
+// a small margin of it. The ball's speed is a real one: at 50 Hz it covers
+// six fifths as much in a frame, and the same speed gives the same place.
+TEST_P(FormationTargets, AForwardGoesBeyondTheLineOnlyForAFastForwardBall) {
+  struct Case {
+    float speed_at_60;  // the ball's forward run per 60 Hz frame
+    bool beyond;
+  };
+  const Case cases[] = {{0.0f, false}, {17.0f, false}, {19.0f, false}, {21.0f, true}, {30.0f, true}};
+  const float per_frame = 60.0f / static_cast<float>(GetParam() == 0 ? 60 : 50);
+  for (int side = 0; side < 2; ++side) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "side " << side << " ball " << c.speed_at_60);
+      shape_sides(GetParam());
+      ASSERT_FLOAT_EQ(per_frame, 60.0f / static_cast<float>(g_sim_rate.sim_fps));
+      const float s = sign_of(side);
+      g_ball_play.out_of_possession[side] = 0;
+      g_ball_play.out_of_possession[side ^ 1] = 1;
+      kvtest::place_ball(0.0f, 0.0f, 0.0f);
+      const float v = c.speed_at_60 * per_frame * s;
+      for (int f = 0; f < kPredictionFrames; ++f)
+        g_ball.prediction.x[f] = static_cast<float>(f) * v, g_ball.prediction.z[f] = 0.0f;
+      MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(side == 0 ? 10 : 21));
+      ASSERT_EQ(p.role, 29);
+      float x = 0.0f, z = 0.0f;
+      compute_attack_target(&p, 0, x, z);  // refreshes the anchor
+      kvtest::place_player(p.id, g_team_positions.anchor_x[side], p.z);
+      p.zone_code = 2;
+      const float line = g_team_positions.anchor_x[side] + 1500.0f * s;
+      g_team_positions.lines.offside_x[side ^ 1] = line;
+      compute_attack_target(&p, 0, x, z);
+      if (c.beyond) EXPECT_GE((x - line) * s, 1024.0f);
+      else EXPECT_LE((x - line) * s, 128.0f);
+    }
+  }
+}
+
 // The position lines read the position code (0 the back line for codes 1,
 // 2 and 8, 2 the front for 4, 5 and 6, else 1), whatever the man's role;
 // with the flag, the line is that of his defensive mode.
