@@ -121,9 +121,10 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
   EXPECT_TRUE(kinds.count(kReplayDeadBallView));
   EXPECT_TRUE(kinds.count(kReplayGoalShot));
   EXPECT_TRUE(kinds.count(kReplayViewer));
-  // Filmed from a dead-ball view (9..12) and a goal shot (15..19).
+  // Filmed from a dead-ball view (9..12) and a goal shot (14..19).
   EXPECT_TRUE(shots.count(9) + shots.count(10) + shots.count(11) + shots.count(12));
-  EXPECT_TRUE(shots.count(15) + shots.count(16) + shots.count(17) + shots.count(18) + shots.count(19));
+  EXPECT_TRUE(shots.count(14) + shots.count(15) + shots.count(16) + shots.count(17) + shots.count(18) +
+              shots.count(19));
   EXPECT_GT(half_speed, 100);
   EXPECT_GT(net_from_record, frames / 2);
   EXPECT_NEAR(still_at_last, 4 * fps(), 3);

@@ -19,9 +19,9 @@
 // of it that only moves upfield, or back toward goal when the other side has
 // the ball), then places it on the circle in a direction turned from the
 // figure's bearing toward the target's by at most an allowance that grows
-// with his distance, never nearer the reference than he stands. The target
-// setter of the tactics, which would also urge a sprint, is stood in for by
-// the plain clamped setter.
+// with his distance, never nearer the reference than he stands. The point
+// goes to the keep-clear target setter of the tactics, which keeps it on the
+// pitch, sets the marking pressure mode and may urge a dash.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +31,7 @@
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/off_ball/positioning_services.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/action_codes.h"
@@ -310,7 +311,7 @@ void mark_target_position(MatchPlayer* p, std::uint8_t r) {
       cpt.z += cpt.z >= p->z ? 1024.0f : -1024.0f;
     }
   }
-  set_target_clamped(p, cpt.x, cpt.z);
+  set_marking_target_position(p, cpt.x, cpt.z);
   // 20.
   p->mark_step = static_cast<std::uint8_t>(step + 1);
   if (j < 2 * m / 3 && step != 1 && step != 3 && step != 5 && step != 17 && step != 19) p->mark_step = step;

@@ -654,7 +654,7 @@ void job_line_drift_run(MatchPlayer* p) {
   };
   // The swap of phases 4 and 5 in the box reads his own marking hold (the
   // flag the marking code sets), not whether an opponent marks him.
-  const bool holds_mark = p->marking_mode != 0;
+  const bool holds_mark = marking_kind(p) != 0;
   switch (phase) {
     case 1:
       if (lane(o) || lane(-o)) phase = o == 0x2000 ? 3 : 2;

@@ -188,11 +188,13 @@ bool take_defending_job(MatchPlayer* p) {
   if (step == 1) {
     set_player_job(p, kJobBackLine);
     zone_opponent(p) = 0;
-    // Where his run takes him (the target setter keeps no marking kind
-    // that would hold the old point).
-    const auto k = static_cast<float>(frames_for_sim_rate(44));
-    p->target_x = p->x + k * p->vx;
-    p->target_z = p->z + k * p->vz;
+    // Where his run takes him, unless the keep-clear cycle holds him on
+    // its point.
+    if (marking_kind(p) == 0) {
+      const auto k = static_cast<float>(frames_for_sim_rate(44));
+      p->target_x = p->x + k * p->vx;
+      p->target_z = p->z + k * p->vz;
+    }
     marking_target(p) = 0;
     return true;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/ai/tactics/defending_fields.h"
+#include "match/ai/tactics/positioning_fields.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
@@ -28,18 +29,18 @@ bool loose_ball_at_feet(std::uint32_t b2) { return g_ball_play.ball_owner == 0 &
 
 bool level0_test(const MatchPlayer* p, std::uint32_t b2) {
   const std::uint8_t m = p->pressure_mode;
-  return p->marking_mode == 0 && (m <= 1 || (m == 2 && ball_far_or_wide(p, b2)));
+  return marking_kind(p) == 0 && (m <= 1 || (m == 2 && ball_far_or_wide(p, b2)));
 }
 bool level1_test(const MatchPlayer* p, std::uint32_t d, std::uint32_t b2) {
   if (loose_ball_at_feet(b2)) return true;
-  if (p->marking_mode != 0 && d > sq(1024)) return false;
+  if (marking_kind(p) != 0 && d > sq(1024)) return false;
   const std::uint8_t m = p->pressure_mode;
   return m <= 2 || (m == 3 && ball_far_or_wide(p, b2));
 }
 bool level2_test(const MatchPlayer* p, std::uint32_t facing_gap, std::uint32_t d2, std::uint32_t b2, int kind) {
   const std::uint8_t m = p->pressure_mode;
   return (d2 < sq(768) && facing_gap >= 0x1800) || loose_ball_at_feet(b2) || m == 2 || m == 3 ||
-         (kind == kPressureCallerTrot && p->marking_mode != 0 && d2 < sq(2048));
+         (kind == kPressureCallerTrot && marking_kind(p) != 0 && d2 < sq(2048));
 }
 }  // namespace
 
@@ -70,5 +71,5 @@ bool player_job_reserved(const MatchPlayer* p) {
 // hurries (modes 5 and 6); a measured man finishes his stop or turn first.
 bool far_target_urgent(const MatchPlayer* p, std::uint32_t s) {
   if (s < 0x40000) return false;
-  return defending_fields::marking_target_of(p) != 0 || p->marking_mode != 0 || p->pressure_mode > 4;
+  return defending_fields::marking_target_of(p) != 0 || marking_kind(p) != 0 || p->pressure_mode > 4;
 }

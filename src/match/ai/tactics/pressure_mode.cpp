@@ -400,7 +400,7 @@ int approach_motion_class(const MatchPlayer* p) {
 }
 
 void update_pressure_mode(MatchPlayer* p, std::uint32_t d2) {
-  if (p->marking_mode != 0 || player_is_engaged(p)) return;
+  if (marking_kind(p) != 0 || player_is_engaged(p)) return;
   const View v = view_of(p, d2);
   // The early-cycle rule: its draw is made on every update.
   const std::int32_t limit = in_play_watch_runs(match_random_below(8));
@@ -417,7 +417,7 @@ void update_pressure_mode(MatchPlayer* p, std::uint32_t d2) {
 }
 
 void restart_pressure_mode(MatchPlayer* p, std::uint32_t d2) {
-  if (p->marking_mode != 0) return;
+  if (marking_kind(p) != 0) return;
   int m = p->pressure_mode;
   switch (p->job) {
     case 1:
@@ -448,6 +448,38 @@ void restart_pressure_mode(MatchPlayer* p, std::uint32_t d2) {
     default: m = d2 > sq(4096) ? 4 : restart_distance_mode(d2); break;
   }
   p->pressure_mode = clamp_mode(m);
+}
+
+void marking_pressure_mode(MatchPlayer* p, std::uint32_t d2) {
+  int m = p->pressure_mode;
+  if (d2 < sq(2048) || m < 4) m = 4;
+  const float s = match_shorthands::side_sign(p->side);
+  if (d2 > sq(512) && player_has_open_run_to_goal(p) && s * p->x < s * p->target_x) m = 6;
+  p->pressure_mode = clamp_mode(m);
+}
+
+bool marking_dash_wanted(const MatchPlayer* p, std::uint32_t d2) {
+  const int m = p->pressure_mode;
+  if (!(static_cast<std::int32_t>(p->speed_cap) < rated_ability(p) / 10 + 16 && m > 1)) return false;
+  if (m == 6) return true;
+  const std::uint8_t holder = g_ball_play.ball_owner;
+  if (!is_player_id(holder)) return false;
+  const MatchPlayer& h = player_by_id(holder);
+  if (h.speed == 0 || in_play_ticks() < in_play_watch_runs(16)) return false;
+  std::int32_t c = 3072;
+  const std::uint16_t a = angle_to_point(p->x, p->z, p->target_x, p->target_z);
+  const bool fast = p->speed > sprint_cap(p);
+  if (fast && angle_distance(p->facing, a) > 0x4000) return false;
+  const View v = view_of(p, d2);
+  if (v.has_ball) {
+    if (angle_distance(a, p->wanted_angle) > 0x4000) return false;
+    if (angle_distance(h.facing, match_shorthands::bearing_to(&h, p->id)) < 0x2000) c = 1024;
+  } else if (v.pos() < v.target()) {
+    return false;
+  }
+  if (m != 5) return false;
+  if (fast) c = 2 * c / 3;
+  return d2 > static_cast<std::uint32_t>(c * c);
 }
 
 bool run_mode_dash_wanted(const MatchPlayer* p, std::uint32_t d2) {

@@ -31,8 +31,20 @@ inline constexpr std::uint8_t kNeutralPressureMode = 4;
 void update_pressure_mode(MatchPlayer* player, std::uint32_t d2);
 // The update run by the restart and man-marking setter.
 void restart_pressure_mode(MatchPlayer* player, std::uint32_t d2);
+// The update run by the keep-clear setter (set_marking_target_position):
+// mode 4 within 2048 of the new target, else at least 4; 6 when he has an
+// open run to goal and the target lies ahead of him beyond 512.
+void marking_pressure_mode(MatchPlayer* player, std::uint32_t d2);
 // Whether set_target_position (in play only) adds the dash bit.
 bool pressure_dash_wanted(const MatchPlayer* player, std::uint32_t d2);
+// Whether the keep-clear setter adds the dash bit: always in mode 6 (for a
+// player fresh enough); in mode 5 only while a moving team-mate or opponent
+// holds the ball, after the first analysis runs, when the target lies
+// beyond 3072 (1024 for a player of the side on the ball whom the holder
+// faces; two thirds of it at a sprint), toward his run when his side has
+// the ball, ahead of him when it defends, and not behind a sprinting
+// player's back.
+bool marking_dash_wanted(const MatchPlayer* player, std::uint32_t d2);
 // Whether the restart and man-marking setter adds the dash bit: mode 5
 // beyond 1024, mode 6 beyond 256.
 bool run_mode_dash_wanted(const MatchPlayer* player, std::uint32_t d2);

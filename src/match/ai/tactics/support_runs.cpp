@@ -609,7 +609,7 @@ void job_run_in_behind(MatchPlayer* p) {
   const float off = their_off(p);
   if (angle_distance(p->wanted_angle, g_ball.m.direction) > 0x5000 && t.x * s > off * s) t.x = off;
   // 10.
-  keep_z_spacing(p, p->marking_mode != 0 ? 2048.0f : 1280.0f, df::job_target(p), t.z);
+  keep_z_spacing(p, marking_kind(p) != 0 ? 2048.0f : 1280.0f, df::job_target(p), t.z);
   // 11.
   if (!team_has_ball(p)) {
     phase = 6;

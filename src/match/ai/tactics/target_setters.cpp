@@ -13,6 +13,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
+#include "match/motion/motion_geometry.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/setpieces/restart_positions.h"
@@ -29,6 +30,8 @@ constexpr float kLimitX = 12953.0f;
 constexpr float kWideSpacingZ = 2344.0f;
 constexpr std::int32_t kWalkCap = 1792;
 constexpr std::uint32_t kIdleNearSq = 0x10000;
+constexpr std::uint32_t kTurningFarSq = 0x400000;
+constexpr std::uint32_t kMarkingBend = 2048;
 
 void clamp_abs(float& v, float limit) {
   if (std::abs(trunc_i(v)) > static_cast<std::int32_t>(limit)) v = std::copysign(limit, v);
@@ -54,7 +57,7 @@ void set_target_position(MatchPlayer* p, float x, float z) {
     p->job_target_x = idle_offset_draw();
     p->job_target_z = idle_offset_draw();
   }
-  if (p->marking_mode != 0) return;
+  if (marking_kind(p) != 0) return;
   update_pressure_mode(p, d2);
   if (in_play() && pressure_dash_wanted(p, d2)) p->command_bits |= kDashCommand;
   set_run_speed_for_target(p, p->target_x, p->target_z, kTargetRunFrames);
@@ -67,6 +70,32 @@ void set_target_position_raw(MatchPlayer* p, float x, float z) {
   const std::uint32_t d2 = squared_gap(p);
   restart_pressure_mode(p, d2);
   if (run_mode_dash_wanted(p, d2)) p->command_bits |= kDashCommand;
+}
+
+void set_marking_target_position(MatchPlayer* p, float x, float z) {
+  // A player more than 2048 from his old point with the ball more than a
+  // quarter turn off his run is turning back: he dashes whatever the test.
+  const bool turning = in_play() && g_ball_play.keeper_ball_flag == 0 && squared_gap(p) > kTurningFarSq &&
+                       angle_distance(p->ball_angle, p->move_angle) > 0x4000;
+  p->target_x = x;
+  p->target_z = z;
+  clamp_abs(p->target_z, kLimitZ);
+  clamp_abs(p->target_x, kLimitX);
+  const std::uint32_t d2 = squared_gap(p);
+  marking_pressure_mode(p, d2);
+  if (!turning && !marking_dash_wanted(p, d2)) return;
+  p->command_bits |= kDashCommand;
+  const std::uint16_t a = angle_to_point(p->x, p->z, p->target_x, p->target_z);
+  if (angle_distance(a, p->move_angle) >= 0x1000) return;
+  // Close to his heading: he runs on it, bent toward the point.
+  const std::uint32_t f = turn_angle_toward_scaled(a, p->move_angle, kMarkingBend) & 0xffffu;
+  const auto len = static_cast<std::int32_t>(std::sqrt(static_cast<float>(d2)));
+  p->target_x = p->x + static_cast<float>(dir_step_x(f, len));
+  p->target_z = p->z + static_cast<float>(dir_step_z(f, len));
+  // The bent heading of a man running along a touch or goal line would take
+  // the point off the pitch: it is held on it as the point itself was.
+  clamp_abs(p->target_z, kLimitZ);
+  clamp_abs(p->target_x, kLimitX);
 }
 
 void set_run_speed_for_target(MatchPlayer* p, float x, float z, std::int32_t frames) {

@@ -10,6 +10,13 @@
 //   exactly, kept out of the restart's clearance ring, with the restart
 //   pressure mode and its dash test.
 //
+// - set_marking_target_position, the setter of the keep-clear placement
+//   (mark_target_position): the point kept on the pitch, the marking
+//   pressure mode, and the dash for a player turning back to a far point
+//   with the ball behind his run or when the marking dash test asks; a
+//   dashing player's point close to his run is laid on his heading bent
+//   toward it, at the same distance.
+//
 // The run-speed cap (the first action word, read by the off-ball move as the
 // wanted speed) never falls below the jog cap 4864 - 12 h and climbs toward
 // a faster wanted speed by halves, so a player arrives neither late nor at a
@@ -25,6 +32,7 @@ inline constexpr std::int32_t kTargetRunFrames = 22;
 
 void set_target_position(MatchPlayer* player, float x, float z);
 void set_target_position_raw(MatchPlayer* player, float x, float z);
+void set_marking_target_position(MatchPlayer* player, float x, float z);
 // In the off-ball move only: the run-speed cap for covering the way to
 // (x, z) in the given frames, by the pressure mode.
 void set_run_speed_for_target(MatchPlayer* player, float x, float z, std::int32_t frames);

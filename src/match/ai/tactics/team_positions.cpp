@@ -407,8 +407,9 @@ void choose_key_receiver(std::uint8_t first) {
 
 // A fresh position for the player among those his formation allows,
 // starting the search after a random code; in play his jitter, job age and
-// mark go too. The job age and the idle jitter have no keeper yet, but the
-// age is drawn all the same: every draw moves the match stream on.
+// mark go too (the keep-clear cycle decides afresh). The job age and the
+// idle jitter have no keeper yet, but the age is drawn all the same: every
+// draw moves the match stream on.
 void reset_player_ai(MatchPlayer* p) {
   std::int32_t i = match_random_below(kPositionCodes);
   p->position_code = 0;
@@ -419,7 +420,10 @@ void reset_player_ai(MatchPlayer* p) {
       break;
     }
   }
-  if (get_game_state(1) == kSituationOpenPlay) (void)match_random_below(scaled_frames(kJobAgeFrames));
+  if (get_game_state(1) == kSituationOpenPlay) {
+    (void)match_random_below(scaled_frames(kJobAgeFrames));
+    p->mark_step = 0;
+  }
 }
 
 void reset_ai_state() {

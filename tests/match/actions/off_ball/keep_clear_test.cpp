@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/actions/off_ball/positioning_services.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
@@ -38,6 +39,28 @@ class KeepClearFixture : public ::testing::Test {
     return p;
   }
 };
+
+// The cycle's point goes through the keep-clear setter, which gives the
+// figure its own pressure mode; while the cycle holds him, the job's next
+// target leaves that mode and his run speed alone.
+TEST_F(KeepClearFixture, AFigureInTheCycleKeepsHisModeThroughTheJobsSetter) {
+  for (const int fps_kind : {0, 1}) {
+    kvtest::reset_scenario(12345, fps_kind);
+    MatchPlayer& p = mate_at(-600.0f, -1200.0f, -300.0f, -900.0f);
+    p.pressure_mode = 2;
+    p.command_bits = 0;
+    mark_target_position(&p, kNoPlayer);
+    ASSERT_NE(p.mark_step, 0) << fps_kind;
+    EXPECT_EQ(p.pressure_mode, 4) << "the keep-clear setter's mode, rate " << fps_kind;
+    p.job = 45;  // would ask for mode 5 this far from the point
+    p.action_param_a = 1234;
+    set_target_position(&p, p.x - 4000.0f, p.z);
+    EXPECT_EQ(p.target_x, p.x - 4000.0f) << fps_kind;
+    EXPECT_EQ(p.pressure_mode, 4) << fps_kind;
+    EXPECT_EQ(p.action_param_a, 1234) << fps_kind;
+    EXPECT_EQ(p.command_bits, 0u) << fps_kind;
+  }
+}
 
 // A team-mate who would walk into the ball player's room is given a point
 // on the circle around him (2304 while his side has the ball), on his own

@@ -277,7 +277,7 @@ TEST_P(TargetGaits, AFarTargetBreaksAStopOrTurnOnlyWhenHeHurriesOrMarks) {
       SetUp();
       MatchPlayer& p = player_with_target(600.0f, sub);
       p.pressure_mode = c.mode;
-      p.marking_mode = c.marking_kind;
+      p.mark_step = c.marking_kind;
       p.job_bytes[1] = c.marking_target;
       p.stored_direction = 0x4000;
       p.turn_step = 0x100;

@@ -11,6 +11,7 @@
 
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_schedule.h"
+#include "match/ai/tactics/positioning_fields.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
@@ -214,6 +215,22 @@ TEST(AiStateReset, PositionCodeIsTheFirstAllowedAfterARandomStart) {
         EXPECT_EQ(p.position_code, expected) << c.what << " seed " << seed;
         EXPECT_EQ(match_random_state(), after) << c.what << " seed " << seed;
       }
+    }
+  }
+}
+
+// In play the reset lets the keep-clear cycle decide afresh (the setters
+// take his pressure mode again at once); at a restart the cycle runs on.
+TEST(AiStateReset, InPlayTheKeepClearCycleDecidesAfresh) {
+  for (int fps_kind : {0, 1}) {
+    for (const bool in_play : {true, false}) {
+      kvtest::reset_scenario(7, fps_kind);
+      if (!in_play) set_game_state(1, kSituationThrowIn);
+      MatchPlayer& p = player_by_id(5);
+      p.mark_step = 18;
+      reset_player_ai(&p);
+      EXPECT_EQ(p.mark_step, in_play ? 0 : 18) << (in_play ? "in play" : "throw-in") << ", rate " << fps_kind;
+      EXPECT_EQ(marking_kind(&p), p.mark_step);
     }
   }
 }

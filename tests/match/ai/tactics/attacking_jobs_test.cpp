@@ -602,7 +602,7 @@ TEST_P(AttackingJobs, LineDriftInTheBoxSwapsItsStepOnlyWhileHeHoldsAMark) {
     p.ai_task = 1;  // onside
     p.zone_code = c.zone;
     p.marked_index = c.marked_by;
-    p.marking_mode = c.holds_mark;
+    p.mark_step = c.holds_mark;
     g_defending.holders.holder_22 = 7;
     g_ball.m.x = kLine - 4000.0f;
     g_ball.m.z = c.ball_z;

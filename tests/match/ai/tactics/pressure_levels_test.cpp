@@ -51,7 +51,7 @@ TEST(PressureLevels, GaitFollowsThePressureMode) {
     g_ball_play.ball_owner = c.owner;
     MatchPlayer p{};
     p.pressure_mode = c.mode;
-    p.marking_mode = c.marking;
+    p.mark_step = c.marking;
     if (c.dash) p.command_bits = 0x800;
     EXPECT_EQ(pressure_level(&p, 0, 0, c.facing_gap, c.d2, c.b2, c.caller), c.level);
   }
@@ -94,7 +94,7 @@ TEST(PressureLevels, FarTargetsThatSetHimGoing) {
     SCOPED_TRACE(c.name);
     MatchPlayer p{};
     p.pressure_mode = c.mode;
-    p.marking_mode = c.marking_kind;
+    p.mark_step = c.marking_kind;
     p.job_bytes[1] = c.marking_target;
     EXPECT_EQ(far_target_urgent(&p, c.d2), c.far);
   }

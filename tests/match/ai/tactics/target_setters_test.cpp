@@ -35,6 +35,7 @@ MatchPlayer& mover(int fps_kind = 0, std::uint8_t id = 6) {
   p.speed_cap = 0;
   p.command_bits = 0;
   p.marking_mode = 0;
+  p.mark_step = 0;
   p.job_target_x = p.job_target_z = 0;
   p.x = -2000.0f;
   p.z = 0.0f;
@@ -95,19 +96,232 @@ TEST(TargetSetters, AnIdlePlayerDrawsAnOffsetThatShiftsHisLaterTargets) {
   }
 }
 
-TEST(TargetSetters, AMarkingPlayerOnlyTakesThePoint) {
-  MatchPlayer& p = mover();
-  p.marking_mode = 1;
-  p.pressure_mode = 2;
-  p.action_param_a = 1234;
-  const std::uint32_t seed = g_match_random.state;
-  set_target_position(&p, 9000.0f, 0.0f);
-  EXPECT_EQ(p.target_x, 9000.0f);
-  EXPECT_EQ(p.pressure_mode, 2);
-  EXPECT_EQ(p.action_param_a, 1234);
-  EXPECT_EQ(p.command_bits, 0u);
-  EXPECT_EQ(g_match_random.state, seed) << "no pressure draw";
+// A figure the keep-clear cycle holds on its point (its step byte set) only
+// takes the point; the byte the active-player switch reads of a marked
+// opponent holds nothing.
+class MarkingHold : public ::testing::TestWithParam<int> {};
+
+TEST_P(MarkingHold, AKeepClearFigureOnlyTakesThePoint) {
+  for (const std::uint8_t step : {1, 2, 17, 20}) {
+    MatchPlayer& p = mover(GetParam());
+    p.mark_step = step;
+    p.pressure_mode = 2;
+    p.action_param_a = 1234;
+    const std::uint32_t seed = g_match_random.state;
+    set_target_position(&p, 9000.0f, 0.0f);
+    EXPECT_EQ(p.target_x, 9000.0f) << int{step};
+    EXPECT_EQ(p.pressure_mode, 2) << int{step};
+    EXPECT_EQ(p.action_param_a, 1234) << int{step};
+    EXPECT_EQ(p.command_bits, 0u) << int{step};
+    EXPECT_EQ(g_match_random.state, seed) << "no pressure draw, step " << int{step};
+  }
+  MatchPlayer& q = mover(GetParam());
+  q.marking_mode = 3;
+  q.pressure_mode = 2;
+  q.action_param_a = 1234;
+  set_target_position(&q, 9000.0f, 0.0f);
+  EXPECT_NE(q.action_param_a, 1234) << "the switch byte does not hold the run speed";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRates, MarkingHold, ::testing::Values(0, 1));
+
+// The keep-clear setter: the pitch clamp, the dash of a player turning back
+// to a far point, and the point laid on a dashing player's bent heading.
+class MarkingSetter : public ::testing::TestWithParam<int> {
+ protected:
+  // Player 6 standing at (-2000, 0) on his old point, running toward +x.
+  MatchPlayer& runner() {
+    MatchPlayer& p = mover(GetParam());
+    p.target_x = p.x;
+    p.target_z = p.z;
+    p.move_angle = p.facing = p.wanted_angle = 0;
+    p.ball_angle = 0x2000;
+    p.pressure_mode = 4;
+    g_ball_play.ball_owner = 0;
+    g_ball_play.keeper_ball_flag = 0;
+    return p;
+  }
+};
+
+TEST_P(MarkingSetter, ThePointIsKeptOnThePitchInAndOutOfPlay) {
+  const struct {
+    std::uint8_t situation;
+    float x, z, want_x, want_z;
+  } cases[] = {
+      {kSituationOpenPlay, 20000.0f, -9000.0f, 12953.0f, -8217.0f},
+      {kSituationFreeKick, -14000.0f, 8300.0f, -12953.0f, 8217.0f},
+      {kSituationOpenPlay, 12953.9f, 8217.9f, 12953.9f, 8217.9f},
+  };
+  for (const auto& c : cases) {
+    MatchPlayer& p = runner();
+    set_game_state(1, c.situation);
+    set_marking_target_position(&p, c.x, c.z);
+    EXPECT_EQ(p.target_x, c.want_x) << c.x;
+    EXPECT_EQ(p.target_z, c.want_z) << c.x;
+    EXPECT_EQ(p.command_bits, 0u) << c.x;
+  }
+}
+
+TEST_P(MarkingSetter, APlayerTurningBackToAFarPointDashes) {
+  const struct {
+    const char* name;
+    float old_way;
+    std::uint16_t ball_angle;
+    std::uint8_t situation;
+    std::uint8_t keeper_ball;
+    bool dash;
+  } cases[] = {
+      {"far from his old point, the ball behind his run", 2100.0f, 0x8000, kSituationOpenPlay, 0, true},
+      {"the ball just over a quarter turn off", 2100.0f, 0x4001, kSituationOpenPlay, 0, true},
+      {"the ball a quarter turn off", 2100.0f, 0x4000, kSituationOpenPlay, 0, false},
+      {"near his old point", 2040.0f, 0x8000, kSituationOpenPlay, 0, false},
+      {"out of play", 2100.0f, 0x8000, kSituationFreeKick, 0, false},
+      {"a keeper holds the ball", 2100.0f, 0x8000, kSituationOpenPlay, 1, false},
+  };
+  for (const auto& c : cases) {
+    MatchPlayer& p = runner();
+    set_game_state(1, c.situation);
+    g_ball_play.keeper_ball_flag = c.keeper_ball;
+    p.target_x = p.x + c.old_way;
+    p.ball_angle = c.ball_angle;
+    // The new point lies behind him: no bend.
+    set_marking_target_position(&p, p.x - 3000.0f, p.z);
+    EXPECT_EQ((p.command_bits & match_shorthands::kDashCommand) != 0, c.dash) << c.name;
+    EXPECT_EQ(p.target_x, -5000.0f) << c.name;
+    EXPECT_EQ(p.target_z, 0.0f) << c.name;
+    EXPECT_EQ(p.pressure_mode, 4) << c.name;
+  }
+}
+
+TEST_P(MarkingSetter, ADashingPlayerRunsOnHisHeadingBentTowardThePoint) {
+  // The bend is 2048 a frame at 60 Hz, 2457 at 50 (the same turn a second).
+  const std::int32_t bend = GetParam() == 0 ? 2048 : 2457;
+  // A point the bend reaches (or one left alone) stays where it was asked.
+  constexpr std::int32_t kAsked = 0x10000;
+  const struct {
+    const char* name;
+    std::int32_t off;  // the point's bearing from his run
+    std::int32_t want;
+  } cases[] = {
+      {"well off to the left", 0x0c00, bend},
+      {"well off to the right", -0x0c00, -bend},
+      {"within the bend", 0x0400, kAsked},
+      {"on his run", 0, kAsked},
+      {"beyond a sixteenth of a turn: left where it is", 0x1200, kAsked},
+  };
+  for (const auto& c : cases) {
+    MatchPlayer& p = runner();
+    p.pressure_mode = 6;  // dashes at any distance
+    const auto a = static_cast<std::uint32_t>(c.off) & 0xffffu;
+    const float x = p.x + static_cast<float>(dir_step_x(a, 3000)), z = p.z + static_cast<float>(dir_step_z(a, 3000));
+    set_marking_target_position(&p, x, z);
+    EXPECT_NE(p.command_bits & match_shorthands::kDashCommand, 0u) << c.name;
+    EXPECT_EQ(p.pressure_mode, 6) << c.name;
+    // The bearing is read from the angle table, so a reached point may lie
+    // a table step off the one asked.
+    const auto w = static_cast<std::uint32_t>(c.want) & 0xffffu;
+    const float want_x = c.want == kAsked ? x : p.x + static_cast<float>(dir_step_x(w, 3000));
+    const float want_z = c.want == kAsked ? z : p.z + static_cast<float>(dir_step_z(w, 3000));
+    const float tol = c.want == kAsked ? 48.0f : 3.0f;
+    EXPECT_NEAR(p.target_x, want_x, tol) << c.name;
+    EXPECT_NEAR(p.target_z, want_z, tol) << c.name;
+  }
+  // Along the touch line the bent heading would leave the pitch: the point
+  // is held on it.
+  MatchPlayer& p = runner();
+  p.pressure_mode = 6;
+  p.z = 8100.0f;
+  p.move_angle = 0x10000 - 0x0c00;  // toward +x, drifting toward the line
+  set_marking_target_position(&p, p.x + 3000.0f, 8217.0f);
+  EXPECT_EQ(p.target_z, 8217.0f);
+  EXPECT_NE(p.command_bits & match_shorthands::kDashCommand, 0u);
+}
+
+// The marking pressure mode: 4 near the new point, at least 4 beyond 2048,
+// 6 for an open run toward a point ahead beyond 512.
+TEST_P(MarkingSetter, PressureModeByDistanceAndOpenRun) {
+  const struct {
+    float way;
+    std::uint8_t before;
+    bool open_run;
+    std::uint8_t want;
+  } cases[] = {
+      {1000.0f, 6, false, 4}, {1000.0f, 1, false, 4}, {2100.0f, 2, false, 4}, {2100.0f, 5, false, 5},
+      {2100.0f, 6, false, 6}, {600.0f, 2, true, 6},   {-600.0f, 2, true, 4},  {500.0f, 2, true, 4},
+      {2100.0f, 5, true, 6},
+  };
+  for (const auto& c : cases) {
+    MatchPlayer& p = runner();
+    if (c.open_run) {
+      // Far up in the opponents' half with all of them behind him.
+      p.x = 8000.0f;
+      for (std::uint8_t id = 13; id <= 22; ++id) player_by_id(id).x = -10000.0f;
+    }
+    p.pressure_mode = c.before;
+    p.target_x = p.x + c.way;
+    p.target_z = p.z;
+    marking_pressure_mode(&p, static_cast<std::uint32_t>(c.way * c.way));
+    EXPECT_EQ(p.pressure_mode, c.want) << c.way << " from " << int{c.before} << (c.open_run ? " open" : "");
+  }
+}
+
+// The marking dash test, a table of modes, holders, sides and distances.
+TEST_P(MarkingSetter, DashTestByModeHolderSideAndDistance) {
+  enum Holder { kNobody, kMate, kMateStill, kMateFacingHim, kOpponent };
+  const struct {
+    const char* name;
+    std::uint8_t mode;
+    Holder holder;
+    float way;  // the point straight ahead (+) or behind (-) him
+    std::int32_t speed;
+    bool early, tired, off_run, want;
+  } cases[] = {
+      {"mode 1 never", 1, kMate, 9000.0f, 0, false, false, false, false},
+      {"mode 6 always", 6, kNobody, 100.0f, 0, false, false, false, true},
+      {"mode 6 worn out", 6, kNobody, 9000.0f, 0, false, true, false, false},
+      {"mode 4 never", 4, kMate, 9000.0f, 0, false, false, false, false},
+      {"mode 5, nobody on the ball", 5, kNobody, 9000.0f, 0, false, false, false, false},
+      {"mode 5, the holder stands", 5, kMateStill, 9000.0f, 0, false, false, false, false},
+      {"mode 5, early analysis runs", 5, kMate, 9000.0f, 0, true, false, false, false},
+      {"with the ball, beyond 3072 on his run", 5, kMate, 3100.0f, 0, false, false, false, true},
+      {"with the ball, within 3072", 5, kMate, 3000.0f, 0, false, false, false, false},
+      {"with the ball, off his run", 5, kMate, 3100.0f, 0, false, false, true, false},
+      {"with the ball, the holder faces him", 5, kMateFacingHim, 1100.0f, 0, false, false, false, true},
+      {"with the ball, the holder faces him, within 1024", 5, kMateFacingHim, 1000.0f, 0, false, false, false, false},
+      {"defending, the point ahead", 5, kOpponent, 3100.0f, 0, false, false, false, false},
+      {"defending, the point behind", 5, kOpponent, -3100.0f, 0, false, false, true, true},
+      {"at a sprint: two thirds", 5, kMate, 2100.0f, 7000, false, false, false, true},
+      {"at a sprint: within two thirds", 5, kMate, 2000.0f, 7000, false, false, false, false},
+      {"at a sprint, the point behind his back", 5, kOpponent, -3100.0f, 7000, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    MatchPlayer& p = runner();
+    p.pressure_mode = c.mode;
+    p.speed = c.speed;
+    p.wanted_angle = c.off_run ? 0x8000 : 0;
+    if (c.tired) p.speed_cap = static_cast<std::uint8_t>(rated_ability(&p) / 10 + 16);
+    if (c.early) g_computer_players.in_play_ticks = 0;
+    p.target_x = p.x + c.way;
+    p.target_z = p.z;
+    if (c.holder != kNobody) {
+      const std::uint8_t id = c.holder == kOpponent ? 17 : 8;
+      MatchPlayer& h = player_by_id(id);
+      h.x = p.x;
+      h.z = p.z + 3000.0f;
+      h.speed = c.holder == kMateStill ? 0 : 500;
+      kvtest::refresh_player_geometry();
+      h.facing = static_cast<std::uint16_t>(match_shorthands::bearing_to(&h, p.id) +
+                                            (c.holder == kMateFacingHim ? 0 : 0x8000));
+      g_ball_play.ball_owner = id;
+      g_ball_play.out_of_possession[p.team & 1] = c.holder == kOpponent ? 1 : 0;
+      g_ball_play.out_of_possession[(p.team & 1) ^ 1] = c.holder == kOpponent ? 0 : 1;
+    }
+    const std::uint32_t d2 = static_cast<std::uint32_t>(c.way * c.way);
+    EXPECT_EQ(marking_dash_wanted(&p, d2), c.want) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, MarkingSetter, ::testing::Values(0, 1));
 
 TEST(TargetSetters, RunSpeedCapNeverFallsBelowTheJogAndClimbsByHalves) {
   const std::int32_t h = 10, sprint = 6400 - 12 * h, jog = 4864 - 12 * h;
