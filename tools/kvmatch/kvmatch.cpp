@@ -106,7 +106,12 @@
 // target stood beyond the opponents' line the team AI reads, and the ball
 // behind him), the latest choice of that receiver by that passer before it
 // (the pass task's sub-task and the task it came from, the same places then,
-// the first frame he stood beyond that line) and his frames in between.
+// the first frame he stood beyond that line) and his frames in between;
+// it also lists every pass the referee's own watch marked a man at, to the
+// watch's end: how it ended (the whistle armed, the mask cleared, a new mark),
+// each new toucher meanwhile with his state and the ball's, and for each
+// marked man the nearest he came to the ball point and his frames going for
+// the ball; the sum of marks and of armed whistles closes the listing.
 // --skill L plays at the match's computer-skill setting L (0..5, 2 by
 // default as in the game): the computer players' interception runs at the
 // man on the ball, among much else, come only from 3 on.

@@ -1,11 +1,13 @@
 #include "match/harness/offside_watch.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/offside.h"
 
@@ -51,6 +53,43 @@ struct Choice {
 float sign_of(const MatchPlayer& m) { return (m.side & 1) == 0 ? 1.0f : -1.0f; }
 int other_side(const MatchPlayer& m) { return (m.side & 1) ^ 1; }
 
+// The referee's own watch from a pass that marked a man to its end: the
+// marked men, and for each the nearest he came to the ball point and the
+// frames he spent going for the ball.
+struct MarkTrace {
+  bool open = false;
+  std::uint32_t frame = 0;
+  std::uint8_t passer = 0, side = 0, toucher = 0;
+  std::uint16_t mask = 0;
+  float near[11] = {};
+  int going[11] = {};
+};
+
+bool chasing_ball(const MatchPlayer& p) {
+  const std::uint8_t s = p.action_state;
+  return s == 11 || s == 2 || s == 3 || (s == 27 && p.sub_state != 64 && p.sub_state != 160);
+}
+
+// Lists a watch that ended this frame: how it ended and what each marked man
+// did meanwhile.
+void close_mark(MarkTrace& t, int index, std::uint32_t frame, const char* how) {
+  const OffsideWatch& w = g_offside_watch;
+  const std::uint8_t toucher = g_ball_play.touch_ids[0];
+  const int first = (t.side & 1) == 0 ? 1 : 12;
+  const bool marked = toucher >= first && toucher < first + 11 && ((t.mask >> (toucher - first)) & 1u) != 0;
+  std::printf("watch %d: pass F%u by p%u, mask %x; ended F%u (%u frames): %s; newest toucher p%u (%s), "
+              "his state %d.%d, situation %u, ball state %u, whistle %d\n",
+              index, t.frame, t.passer, t.mask, frame, frame - t.frame, how, toucher,
+              toucher > 22 ? "none" : ((toucher >= first && toucher < first + 11) ? (marked ? "marked" : "mate") : "opponent"),
+              toucher <= 22 ? player_by_id(toucher).action_state : -1, toucher <= 22 ? player_by_id(toucher).sub_state : -1,
+              g_match_frame.stack.level[1], g_ball.state, w.whistle_timer);
+  for (int i = 0; i < 11; ++i)
+    if ((t.mask >> i) & 1u)
+      std::printf("    marked p%d: nearest the ball point %.0f, frames going for the ball %d\n", first + i, t.near[i],
+                  t.going[i]);
+  t.open = false;
+}
+
 }  // namespace
 
 MatchReport trace_offside_passes(const ObserverOptions& options) {
@@ -70,6 +109,10 @@ MatchReport trace_offside_passes(const ObserverOptions& options) {
   std::uint8_t kick_by = 0;
   Choice kick_choice;
   int listed = 0;
+  MarkTrace mark;
+  int marks = 0, calls = 0;
+  std::uint16_t seen_mask = 0;
+  std::int32_t seen_frames = 0;
   bool more = true;
   while (more) {
     more = observer.step();
@@ -98,6 +141,56 @@ MatchReport trace_offside_passes(const ObserverOptions& options) {
     f.line[1] = lines.offside_x[1];
     f.ball_x = g_ball.m.x;
     f.watch_mask = g_offside_watch.mask;
+    {
+      const OffsideWatch& w = g_offside_watch;
+      const bool fresh = w.mask != 0 && w.watched_side != kNoWatchedSide &&
+                         (seen_mask == 0 || w.frames_since_pass < seen_frames || w.mask != seen_mask);
+      if (mark.open) {
+        if (w.whistle_timer != kNoWhistle) {
+          ++calls;
+          close_mark(mark, marks, frame, "whistle timer armed");
+        } else if (fresh) {
+          close_mark(mark, marks, frame, "a new pass marked again");
+        } else if (w.mask == 0) {
+          close_mark(mark, marks, frame, "mask cleared");
+        } else if (w.watched_side == kNoWatchedSide) {
+          close_mark(mark, marks, frame, "watched side ended, mask kept");
+        }
+      }
+      if (fresh && w.whistle_timer == kNoWhistle) {
+        mark = MarkTrace{};
+        mark.open = true;
+        mark.frame = frame;
+        mark.passer = w.passer;
+        mark.side = w.watched_side;
+        mark.mask = w.mask;
+        for (float& n : mark.near) n = 1e9f;
+        mark.toucher = g_ball_play.touch_ids[0];
+        ++marks;
+      }
+      if (mark.open && g_ball_play.touch_ids[0] != mark.toucher) {
+        // A new toucher while the watch runs: who, and in what state.
+        mark.toucher = g_ball_play.touch_ids[0];
+        if (mark.toucher <= 22) {
+          const MatchPlayer& t = player_by_id(mark.toucher);
+          std::printf("    F%u new toucher p%u, state %u.%d, ball state %u, mask %x, watched side %u\n", frame,
+                      mark.toucher, t.action_state, t.sub_state, g_ball.state, w.mask, w.watched_side);
+        }
+      }
+      if (mark.open) {
+        const int first = (mark.side & 1) == 0 ? 1 : 12;
+        for (int i = 0; i < 11; ++i) {
+          if (!((mark.mask >> i) & 1u)) continue;
+          const MatchPlayer& m = player_by_id(static_cast<std::uint8_t>(first + i));
+          const float dx = m.x - g_ball.prediction.x[0], dz = m.z - g_ball.prediction.z[0];
+          const float d = std::sqrt(dx * dx + dz * dz);
+          if (d < mark.near[i]) mark.near[i] = d;
+          if (chasing_ball(m)) ++mark.going[i];
+        }
+      }
+      seen_mask = w.mask;
+      seen_frames = w.frames_since_pass;
+    }
     const std::uint8_t k = observer.kicker();
     if (k != 0 && observer.kicks() != kicks) {
       if (k == kicker) ++restrikes;
@@ -155,6 +248,8 @@ MatchReport trace_offside_passes(const ObserverOptions& options) {
       if (kick_play.receiver == r) std::printf("    ball played to him F%u\n", kick_play.frame);
     }
   }
+  if (mark.open) close_mark(mark, marks, frame, "end of the match");
+  std::printf("referee's watch: %d passes marked a man, %d armed the whistle\n", marks, calls);
   std::printf("kicks renewed by the same kicker's strike %d\n", restrikes);
   return observer.report();
 }
