@@ -724,14 +724,11 @@ int run_to_meet_context(MatchPlayer* p) {
   if (last_toucher(p) && (is_ball_owner(p) || loose)) return 0;
   const float own = -side_sign_of(p);
   if (loose && (in_own_box(g_ball.m.x, g_ball.m.z, own) || in_own_box(p->x, p->z, own))) return 0;
-  // Everyone else would go for the ball in state 1 (with the contact timer
-  // at entry 8). That state's going-for-the-ball steps are not built yet:
-  // its stand-in eases off whoever is neither on the ball nor its claimant,
-  // and state 0 sends the active player straight back into this run, so he
-  // would flick between the states for ever and never reach a ball that
-  // another player claimed or holds. Until they are built he stays in this
-  // run, which chases and contests the ball itself.
-  return 0;
+  // Everyone else goes for the ball in state 1, turning slowly for the first
+  // frames of the new run.
+  p->contact_timer = static_cast<std::uint8_t>(st(8));
+  enter_state(p, kActRunWithBall, kSubEntry);
+  return 1;
 }
 
 }  // namespace

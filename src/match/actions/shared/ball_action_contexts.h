@@ -47,9 +47,8 @@
 //       keep him waiting; a free ball keeps him in the run (a kept kick
 //       may start); once the ball is taken, stopped or just played the
 //       claimant carries, the owner dribbles on, the last toucher and a
-//       loose ball in his own box keep him waiting, everyone else would go
-//       for the ball in state 1 and, until that state's going for the ball
-//       is built, stays in this run.
+//       loose ball in his own box keep him waiting, everyone else goes
+//       for the ball in state 1 (the slow-turn timer set).
 #pragma once
 
 struct MatchPlayer;

@@ -584,9 +584,11 @@ TEST_P(ReceiveAndHuntContexts, RunToMeetRunsOnWaitsOrLeaves) {
       {"last toucher waits", true, false, false, true, false, 0, 0.0f, -200.0f, 0.0f, 0.0f, 0, 0, 0, 27, 0, kNone},
       {"loose ball in his own box", true, false, false, false, false, 0, 0.0f, -9400.0f, 0.0f, 0.0f, 0, 0, 0, 27, 0,
        kNone},
-      // Going for the ball in state 1 is not there yet: he stays in his run.
-      {"opponent has it: runs on", true, false, false, false, false, kOpponent, 100.0f, -200.0f, 0.0f, 0.0f, 0, 0, 0,
-       27, 0, kNone},
+      // Anyone else goes for the ball in state 1 (the slow-turn timer set).
+      {"opponent has it: goes for it", true, false, false, false, false, kOpponent, 100.0f, -200.0f, 0.0f, 0.0f, 0, 0,
+       1, 1, 0, kNone},
+      {"loose ball an opponent played", true, false, false, false, false, 0, 0.0f, -200.0f, 0.0f, 0.0f, 0, 0, 1, 1, 0,
+       kNone},
   };
   for (const Case& c : cases) {
     SetUp();
