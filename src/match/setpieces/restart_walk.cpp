@@ -473,6 +473,25 @@ bool move_leaves_pitch(const MatchPlayer& p, float margin) {
 }
 
 
+namespace {
+// The clearance pushes a point out of the restart area straight away from
+// the ball or the taker. Walking straight at the ball, the point ahead of
+// him is pushed back along his own line to behind him, and taking that aim
+// would have him step back and forth on the area's edge. He goes round the
+// area instead: an eighth of a turn off the push, so that he steps out of
+// the area as he goes round it, on the side of the line from his place
+// through the ball that he stands on.
+constexpr std::uint16_t kRoundTheArea = 0x2000;
+std::uint16_t round_the_area(const MatchPlayer& p, std::uint16_t pushed, float place_x, float place_z) {
+  const float ux = place_x - g_ball.m.x, uz = place_z - g_ball.m.z;
+  const float side = ux * (p.z - g_ball.m.z) - uz * (p.x - g_ball.m.x);
+  const auto left = static_cast<std::uint16_t>(pushed + kRoundTheArea);
+  const float lean = ux * static_cast<float>(dir_step_z(left, 256)) - uz * static_cast<float>(dir_step_x(left, 256));
+  const bool away_from_line = side < 0.0f ? lean < 0.0f : lean >= 0.0f;
+  return away_from_line ? left : static_cast<std::uint16_t>(pushed - kRoundTheArea);
+}
+}  // namespace
+
 std::uint16_t restart_walk_aim(std::uint16_t aim_angle, MatchPlayer* player) {
   MatchPlayer& p = *player;
   constexpr auto kLookAheadSq = static_cast<std::uint32_t>(kDetourLookAhead * kDetourLookAhead);
@@ -483,7 +502,11 @@ std::uint16_t restart_walk_aim(std::uint16_t aim_angle, MatchPlayer* player) {
   const float place_x = p.target_x, place_z = p.target_z;
   p.target_x = p.x + static_cast<float>(dir_step_x(aim_angle, kDetourLookAhead));
   p.target_z = p.z + static_cast<float>(dir_step_z(aim_angle, kDetourLookAhead));
-  if (keep_restart_clearance(&p) != 0) aim_angle = angle_to_target(p);
+  if (keep_restart_clearance(&p) != 0) {
+    const std::uint16_t moved = angle_to_target(p);
+    // A moved point behind him would turn him back.
+    aim_angle = angle_distance(moved, aim_angle) > 0x4000 ? round_the_area(p, moved, place_x, place_z) : moved;
+  }
   p.target_x = place_x;
   p.target_z = place_z;
   return aim_angle;

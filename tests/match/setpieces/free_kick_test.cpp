@@ -1310,3 +1310,72 @@ TEST(FreeKickWalk, WalkersGoRoundTheBallAndTheTakerToTheirPlacesAtBothRates) {
   }
   kvtest::reset_motion_world();
 }
+
+// A walker standing just outside the ball's ring on the line from his place
+// through the ball: the point ahead of him falls in the ring and is pushed
+// out straight back along his own line. He must go round the ring from
+// there, not step to and fro on its edge: he steps backward for no more
+// than half a second in all, his bearing from the ball turns well round, and
+// he never enters the ring.
+TEST(FreeKickWalk, AWalkerOnTheLineThroughTheBallGoesRoundRatherThanRockingAtBothRates) {
+  constexpr float kFromBall[] = {2600.0f, 2700.0f};
+  constexpr int kSeconds = 12;
+  constexpr std::uint32_t kTurnedRound = 0x2000;
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const float from_ball : kFromBall) {
+      SCOPED_TRACE(std::string(rate.name) + " standing " + std::to_string(static_cast<int>(from_ball)) + " from the ball");
+      hold_kick_with_a_persons_taker(rate.fps_kind);
+      auto choosing = [] {
+        const std::uint8_t t = g_match_flow.restart_taker;
+        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
+      };
+      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      const float bx = g_ball.m.x, bz = g_ball.m.z;
+      struct Walker {
+        std::uint8_t id;
+        std::uint16_t start_bearing;
+        std::uint32_t most_turned;
+        float nearest;
+        int backward_frames;
+      };
+      std::vector<Walker> walkers;
+      for (int id = 2; id <= 22; ++id) {
+        MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+        if (id == first_id_of_side(1) || id == g_match_flow.restart_taker || id == g_match_flow.restart_second ||
+            is_in_set_piece_list(&p) || is_player_id(p.job_bytes[1]) || !player_is_active(&p))
+          continue;
+        p.action_state = kActWalkToRestart;
+        p.sub_state = 0;
+        kvtest::run_match_frames(1);
+        const float r = std::hypot(p.target_x - bx, p.target_z - bz);
+        if (p.action_state != kActWalkToRestart || r < 3200.0f || r > 5000.0f) continue;
+        const float x = bx + from_ball * (bx - p.target_x) / r, z = bz + from_ball * (bz - p.target_z) / r;
+        walkers.push_back({p.id, angle_to_point(bx, bz, x, z), 0, 1e9f, 0});
+        kvtest::place_scenario_player(
+            {.id = p.id, .x = x, .z = z, .motion = kStandingMotion, .action_state = kActWalkToRestart});
+      }
+      ASSERT_FALSE(walkers.empty()) << "no walker to stand across the ball";
+      const int fps = g_sim_rate.sim_fps;
+      for (int f = 0; f < kSeconds * fps; ++f) {
+        kvtest::run_match_frames(1);
+        for (Walker& w : walkers) {
+          const MatchPlayer& p = player_by_id(w.id);
+          if (p.action_state != kActWalkToRestart) continue;
+          if (p.speed > 0 && angle_distance(p.move_angle, p.facing) > 0x6000) ++w.backward_frames;
+          w.nearest = std::min(w.nearest, std::hypot(p.x - bx, p.z - bz));
+          w.most_turned = std::max(w.most_turned, angle_distance(angle_to_point(bx, bz, p.x, p.z), w.start_bearing));
+        }
+      }
+      ASSERT_TRUE(choosing()) << "the kick was taken while the walkers walked";
+      for (const Walker& w : walkers) {
+        SCOPED_TRACE("player " + std::to_string(w.id));
+        EXPECT_LE(w.backward_frames, fps / 2) << "he stepped to and fro on the ring's edge";
+        EXPECT_GE(w.most_turned, kTurnedRound) << "he stayed on his line through the ball";
+        EXPECT_GE(w.nearest, 2048.0f) << "he walked into the ring";
+      }
+      kvtest::clear_pads();
+    }
+  }
+  kvtest::reset_motion_world();
+}
