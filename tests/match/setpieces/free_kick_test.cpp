@@ -50,6 +50,14 @@
 
 namespace {
 
+// True once the free kick's taker stands at his choice with the screen
+// faded in.
+bool taker_at_his_choice() {
+  const std::uint8_t t = g_match_flow.restart_taker;
+  return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
+         player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
+}
+
 constexpr int kRates[] = {0, 1};
 
 void reset_restart_world(int fps_kind) {
@@ -266,12 +274,7 @@ TEST(FreeKickDisplays, APersonsTakerGetsTheAimHelpInTheAttackingHalfUntilHeChoos
       kvtest::give_pad_0_to(9);
       kvtest::OutputRecorder rec;
       foul_given_at(x, 0.0f, 15, 9, 0);
-      auto choosing = [] {
-        const std::uint8_t t = g_match_flow.restart_taker;
-        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
-               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
-      };
-      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      ASSERT_TRUE(kvtest::run_match_frames_until(taker_at_his_choice, 40 * 60));
       const std::uint8_t t = g_match_flow.restart_taker;
       ASSERT_TRUE(is_pad_controlled(&player_by_id(t))) << "no controller drives the taker";
       kvtest::run_match_frames(3);
@@ -306,12 +309,7 @@ TEST(FreeKickRoutine, HoldingTheModifierTogglesTheTwoManRoutineInTheAttackingHal
       reset_restart_world(fps_kind);
       kvtest::give_pad_0_to(9);
       foul_given_at(x, 0.0f, 15, 9, 0);
-      auto choosing = [] {
-        const std::uint8_t t = g_match_flow.restart_taker;
-        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
-               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
-      };
-      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      ASSERT_TRUE(kvtest::run_match_frames_until(taker_at_his_choice, 40 * 60));
       ASSERT_EQ(g_free_kick.mode, 0);
       kvtest::set_pad(0, kPadModifier);
       const int fps = g_sim_rate.sim_fps;
@@ -323,7 +321,7 @@ TEST(FreeKickRoutine, HoldingTheModifierTogglesTheTwoManRoutineInTheAttackingHal
       if (!toggled) continue;
       EXPECT_TRUE(kvtest::run_match_frames_until([] { return g_free_kick.mode == 2; }, 5 * fps))
           << "not a two-man routine";
-      EXPECT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(2) == 1 && choosing(); }, 40 * 60))
+      EXPECT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(2) == 1 && taker_at_his_choice(); }, 40 * 60))
           << "the free kick did not come back";
       EXPECT_EQ(g_free_kick.mode, 2);
     }
@@ -922,12 +920,7 @@ TEST(FreeKick, TheDrivenShotsRunTurnsForTheAimButtonOfTheKickingFoot) {
       for (SquadPlayer& p : g_team_data.squads[0]) p.foot = c.foot;
       kvtest::give_pad_0_to(9);
       foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
-      auto choosing = [] {
-        const std::uint8_t t = g_match_flow.restart_taker;
-        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
-               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
-      };
-      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      ASSERT_TRUE(kvtest::run_match_frames_until(taker_at_his_choice, 40 * 60));
       MatchPlayer& t = player_by_id(g_match_flow.restart_taker);
       ASSERT_TRUE(is_pad_controlled(&t));
       // The shot, chosen and committed on the button's release.
@@ -1242,6 +1235,26 @@ void hold_kick_with_a_persons_taker(int fps_kind) {
   foul_given_at(kGoalLineX - 6400.0f, 0.0f, 15, 9, 0);
 }
 
+// Starts the restart walk of every man of either side who walks to a place
+// 3200 to 5000 from the ball at (bx, bz): not the taker, not in the wall, no
+// man to mark (he would leave the walk). Calls place(p, r) for each, r the
+// distance of his place from the ball.
+template <class Place>
+void for_each_ring_walker(float bx, float bz, Place&& place) {
+  for (int id = 2; id <= 22; ++id) {
+    MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+    if (id == first_id_of_side(1) || id == g_match_flow.restart_taker || id == g_match_flow.restart_second ||
+        is_in_set_piece_list(&p) || is_player_id(p.job_bytes[1]) || !player_is_active(&p))
+      continue;
+    p.action_state = kActWalkToRestart;
+    p.sub_state = 0;
+    kvtest::run_match_frames(1);
+    const float r = std::hypot(p.target_x - bx, p.target_z - bz);
+    if (p.action_state != kActWalkToRestart || r < 3200.0f || r > 5000.0f) continue;
+    place(p, r);
+  }
+}
+
 }  // namespace
 
 // A player whose place lies across the ball from him walks round the
@@ -1255,12 +1268,7 @@ TEST(FreeKickWalk, WalkersGoRoundTheBallAndTheTakerToTheirPlacesAtBothRates) {
   for (const kvtest::RateCase& rate : kvtest::kRates) {
     SCOPED_TRACE(rate.name);
     hold_kick_with_a_persons_taker(rate.fps_kind);
-    auto choosing = [] {
-      const std::uint8_t t = g_match_flow.restart_taker;
-      return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
-             player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
-    };
-    ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+    ASSERT_TRUE(kvtest::run_match_frames_until(taker_at_his_choice, 40 * 60));
     const float bx = g_ball.m.x, bz = g_ball.m.z;
     // One walker of each side: not the taker, not in the wall, no man to
     // mark (he would leave the walk), his place well clear of the ball.
@@ -1271,23 +1279,14 @@ TEST(FreeKickWalk, WalkersGoRoundTheBallAndTheTakerToTheirPlacesAtBothRates) {
       int arrived_frame;
     };
     std::vector<Walker> walkers;
-    for (int id = 2; id <= 22; ++id) {
-      MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
-      if (id == first_id_of_side(1) || id == g_match_flow.restart_taker || id == g_match_flow.restart_second ||
-          is_in_set_piece_list(&p) || is_player_id(p.job_bytes[1]) || !player_is_active(&p))
-        continue;
-      p.action_state = kActWalkToRestart;
-      p.sub_state = 0;
-      kvtest::run_match_frames(1);
-      const float r = std::hypot(p.target_x - bx, p.target_z - bz);
-      if (p.action_state != kActWalkToRestart || r < 3200.0f || r > 5000.0f) continue;
+    for_each_ring_walker(bx, bz, [&](MatchPlayer& p, float r) {
       // He stands just outside the ring on the line from his place through
       // the ball.
       const float ux = (bx - p.target_x) / r, uz = (bz - p.target_z) / r;
       walkers.push_back({p.id, p.target_x, p.target_z, 1e9f, -1});
       kvtest::place_scenario_player({.id = p.id, .x = bx + kBeyondBall * ux, .z = bz + kBeyondBall * uz,
                                      .motion = kStandingMotion, .action_state = kActWalkToRestart});
-    }
+    });
     ASSERT_FALSE(walkers.empty()) << "no walker to send across the ball";
     const int fps = g_sim_rate.sim_fps;
     for (int f = 0; f < kWalkSeconds * fps; ++f) {
@@ -1300,7 +1299,7 @@ TEST(FreeKickWalk, WalkersGoRoundTheBallAndTheTakerToTheirPlacesAtBothRates) {
           w.arrived_frame = f;
       }
     }
-    ASSERT_TRUE(choosing()) << "the kick was taken while the walkers walked";
+    ASSERT_TRUE(taker_at_his_choice()) << "the kick was taken while the walkers walked";
     for (const Walker& w : walkers) {
       SCOPED_TRACE("player " + std::to_string(w.id));
       EXPECT_GE(w.nearest, 2048.0f) << "the walk crossed the restart area";
@@ -1325,12 +1324,7 @@ TEST(FreeKickWalk, AWalkerOnTheLineThroughTheBallGoesRoundRatherThanRockingAtBot
     for (const float from_ball : kFromBall) {
       SCOPED_TRACE(std::string(rate.name) + " standing " + std::to_string(static_cast<int>(from_ball)) + " from the ball");
       hold_kick_with_a_persons_taker(rate.fps_kind);
-      auto choosing = [] {
-        const std::uint8_t t = g_match_flow.restart_taker;
-        return is_player_id(t) && player_by_id(t).action_state == kActFreeKick &&
-               player_by_id(t).sub_state == kSetPieceSubChoice && screen_fade_in_done();
-      };
-      ASSERT_TRUE(kvtest::run_match_frames_until(choosing, 40 * 60));
+      ASSERT_TRUE(kvtest::run_match_frames_until(taker_at_his_choice, 40 * 60));
       const float bx = g_ball.m.x, bz = g_ball.m.z;
       struct Walker {
         std::uint8_t id;
@@ -1340,21 +1334,12 @@ TEST(FreeKickWalk, AWalkerOnTheLineThroughTheBallGoesRoundRatherThanRockingAtBot
         int backward_frames;
       };
       std::vector<Walker> walkers;
-      for (int id = 2; id <= 22; ++id) {
-        MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
-        if (id == first_id_of_side(1) || id == g_match_flow.restart_taker || id == g_match_flow.restart_second ||
-            is_in_set_piece_list(&p) || is_player_id(p.job_bytes[1]) || !player_is_active(&p))
-          continue;
-        p.action_state = kActWalkToRestart;
-        p.sub_state = 0;
-        kvtest::run_match_frames(1);
-        const float r = std::hypot(p.target_x - bx, p.target_z - bz);
-        if (p.action_state != kActWalkToRestart || r < 3200.0f || r > 5000.0f) continue;
+      for_each_ring_walker(bx, bz, [&](MatchPlayer& p, float r) {
         const float x = bx + from_ball * (bx - p.target_x) / r, z = bz + from_ball * (bz - p.target_z) / r;
         walkers.push_back({p.id, angle_to_point(bx, bz, x, z), 0, 1e9f, 0});
         kvtest::place_scenario_player(
             {.id = p.id, .x = x, .z = z, .motion = kStandingMotion, .action_state = kActWalkToRestart});
-      }
+      });
       ASSERT_FALSE(walkers.empty()) << "no walker to stand across the ball";
       const int fps = g_sim_rate.sim_fps;
       for (int f = 0; f < kSeconds * fps; ++f) {
@@ -1367,7 +1352,7 @@ TEST(FreeKickWalk, AWalkerOnTheLineThroughTheBallGoesRoundRatherThanRockingAtBot
           w.most_turned = std::max(w.most_turned, angle_distance(angle_to_point(bx, bz, p.x, p.z), w.start_bearing));
         }
       }
-      ASSERT_TRUE(choosing()) << "the kick was taken while the walkers walked";
+      ASSERT_TRUE(taker_at_his_choice()) << "the kick was taken while the walkers walked";
       for (const Walker& w : walkers) {
         SCOPED_TRACE("player " + std::to_string(w.id));
         EXPECT_LE(w.backward_frames, fps / 2) << "he stepped to and fro on the ring's edge";
