@@ -428,6 +428,7 @@ bool MatchObserver::step() {
   count_defending();
   count_free_kick_distance();
   count_attacking();
+  count_possession_spells();
   count_offside_marks();
   count_foul_weights();
   for (int team = 0; team < 2; ++team) {
@@ -1314,6 +1315,77 @@ void MatchObserver::count_attacking() {
   }
 }
 
+// The possession spells, where balls are won, and the runs to meet the
+// ball that turn into the going-for-the-ball run (state 27 into state 1,
+// the man not on the ball) with the touch that came next; reads only.
+void MatchObserver::count_possession_spells() {
+  constexpr float kThirdX = 13465.0f / 3.0f;
+  constexpr float kBoxX = 9241.0f, kBoxZ = 5160.0f;
+  const std::uint64_t kNextTouchFrames = 3u * static_cast<std::uint64_t>(report_.rate);
+  const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
+  const std::uint8_t* out = g_ball_play.out_of_possession;
+  const bool held = open_play && out[0] != out[1];
+  const int team = held ? (out[0] != 0 ? 1 : 0) : -1;
+  const int shots_of = [&] { return poss_team_ < 0 ? 0 : g_match_statistics.sides[poss_team_].shots; }();
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  const bool owned = is_player_id(owner) && owner <= 22;
+  // A spell ends when the other team holds the ball or play restarts; a
+  // shot counted while play is stopped after it still belongs to it.
+  if (team >= 0 && (team != poss_team_ || poss_stopped_)) {
+    const bool turnover = poss_team_ >= 0 && team != poss_team_ && !poss_stopped_;
+    if (poss_team_ >= 0) {
+      report_.possession_spells += 1;
+      report_.spells_into_third += poss_third_ ? 1 : 0;
+      report_.spells_into_box += poss_box_ ? 1 : 0;
+      report_.spells_with_shot += shots_of != poss_shots_at_start_ ? 1 : 0;
+    }
+    poss_team_ = team;
+    poss_stopped_ = false;
+    poss_third_ = poss_box_ = false;
+    poss_shots_at_start_ = g_match_statistics.sides[team].shots;
+    // Where the winner took it, along his own attack.
+    const std::uint8_t winner = owned ? owner : g_ball_play.touch_ids[0];
+    if (turnover && is_player_id(winner) && winner <= 22 && team_of(winner) == team) {
+      const float fwd = (player_by_id(winner).side & 1) == 0 ? g_ball.m.x : -g_ball.m.x;
+      report_.won_by_third[fwd < -kThirdX ? 0 : fwd <= kThirdX ? 1 : 2] += 1;
+    }
+  }
+  if (open_play && poss_team_ >= 0) {
+    // The attack's direction from any of its men on the pitch.
+    const MatchPlayer& any = player_by_id(static_cast<std::uint8_t>(poss_team_ == 0 ? 2 : 13));
+    const float fwd = (any.side & 1) == 0 ? g_ball.m.x : -g_ball.m.x;
+    if (fwd > kThirdX) poss_third_ = true;
+    if (fwd > kBoxX && std::fabs(g_ball.m.z) < kBoxZ) poss_box_ = true;
+  }
+  if (!open_play) poss_stopped_ = true;
+  // The next touch after a run turned into a chase.
+  const std::uint8_t toucher = g_ball_play.touch_ids[0];
+  const bool new_touch = toucher != chase_toucher_ || g_ball_play.touch_frames[0] < chase_touch_frames_;
+  chase_toucher_ = toucher;
+  chase_touch_frames_ = g_ball_play.touch_frames[0];
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+    std::uint64_t& since = chase_since_[id];
+    if (since != 0) {
+      int next = -1;
+      if (!open_play || report_.frames - since > kNextTouchFrames) next = 3;
+      else if (new_touch && is_player_id(toucher) && toucher <= 22)
+        next = toucher == id ? 0 : team_of(toucher) == team_of(static_cast<std::uint8_t>(id)) ? 1 : 2;
+      if (next >= 0) {
+        report_.meet_run_chase_next[next] += 1;
+        since = 0;
+      }
+    }
+    const int holder = !owned ? 1 : team_of(owner) == team_of(static_cast<std::uint8_t>(id)) ? 2 : 0;
+    if (open_play && p.action_state == kActRunToBall) report_.meet_run_frames[holder] += 1;
+    if (open_play && poss_states_[id] == kActRunToBall && p.action_state == kActRunWithBall && owner != id) {
+      report_.meet_runs_to_chase[holder] += 1;
+      if (since == 0) since = report_.frames;
+    }
+    poss_states_[id] = p.action_state;
+  }
+}
+
 // Where the nearest mate's support target came from: his base point (the
 // anchor it slides him by is put back as it stood, so the count moves no
 // play), his formation target as the dispatcher stored it this frame, and
@@ -1862,6 +1934,23 @@ std::string format_report(const MatchReport& r) {
   if (!r.runnerless_spell_notes.empty()) out += "long spells without a runner\n" + r.runnerless_spell_notes;
   std::snprintf(line, sizeof line, "%-22s %10d (passes that left a mate beyond the line)\n", "offside marks",
                 r.offside_marks);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d (into the attacked third %d, into the box %d, with a shot %d)\n",
+                "possession spells", r.possession_spells, r.spells_into_third, r.spells_into_box, r.spells_with_shot);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %4d %5d %5d (the winner's own third, middle, attacked third)\n",
+                "balls won", r.won_by_third[0], r.won_by_third[1], r.won_by_third[2]);
+  out += line;
+  std::snprintf(line, sizeof line,
+                "%-22s %4d %5d %5d (held by an opponent, loose, a mate's); next touch %d his, %d a mate's, %d an "
+                "opponent's, %d none in 3 s\n",
+                "meet runs to chases", r.meet_runs_to_chase[0], r.meet_runs_to_chase[1], r.meet_runs_to_chase[2],
+                r.meet_run_chase_next[0], r.meet_run_chase_next[1], r.meet_run_chase_next[2], r.meet_run_chase_next[3]);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10.1f s (an opponent on the ball %.1f s, loose %.1f s, a mate %.1f s)\n",
+                "meet run men", static_cast<double>(r.meet_run_frames[0] + r.meet_run_frames[1] + r.meet_run_frames[2]) / rate,
+                static_cast<double>(r.meet_run_frames[0]) / rate, static_cast<double>(r.meet_run_frames[1]) / rate,
+                static_cast<double>(r.meet_run_frames[2]) / rate);
   out += line;
   std::snprintf(line, sizeof line, "%-22s %10d (in the box %d, marked goal-side %d)\n", "crosses", r.crosses,
                 r.box_attackers_at_crosses, r.box_attackers_marked);

@@ -435,6 +435,24 @@ struct MatchReport {
   // active pair's second) nearer his own goal than the chaser.
   std::uint64_t chaser_with_second_behind_frames = 0;
   std::uint64_t marker_frames = 0;
+  // Spells of possession (a team's spell lasts until the other team holds
+  // the ball, loose moments included), those in which the ball reached the
+  // attacked third and the attacked box, and those with a shot.
+  int possession_spells = 0;
+  int spells_into_third = 0;
+  int spells_into_box = 0;
+  int spells_with_shot = 0;
+  // Where the winning team took the ball at each change of possession in
+  // play (its own third, the middle, the attacked third).
+  int won_by_third[3] = {};
+  // Runs to meet the ball that turned into the going-for-the-ball run: with
+  // the ball held by an opponent, loose, held by a mate; and whose touch came
+  // next within 3 s (his own, a mate's, an opponent's, none).
+  int meet_runs_to_chase[3] = {};
+  int meet_run_chase_next[4] = {};
+  // Frames of men in the run to meet the ball by who holds it (an opponent,
+  // nobody, a mate).
+  std::uint64_t meet_run_frames[3] = {};
   int crosses = 0;
   // The crosses by the crossing team, then by flank (0: the ball at z < 0).
   int crosses_by_flank[2][2] = {};
@@ -847,6 +865,14 @@ class MatchObserver {
   std::uint8_t alone_nearest_ = 0;
   ForwardPassCount forward_passes_;
   OffsidePassJudge offside_passes_;
+  // The possession spells and the runs turned into chases (see MatchReport).
+  int poss_team_ = -1;
+  bool poss_third_ = false, poss_box_ = false, poss_stopped_ = false;
+  int poss_shots_at_start_ = 0;
+  std::uint8_t poss_states_[23] = {};
+  std::uint64_t chase_since_[23] = {};
+  std::uint8_t chase_touch_frames_ = 0, chase_toucher_ = 0;
+  void count_possession_spells();
   // Each man's job as the latest kick struck the ball; where the ball lay
   // and who owned it at the end of the last frame.
   std::uint8_t job_at_pass_[23] = {};

@@ -147,12 +147,22 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
         for (std::uint64_t f : r.alone_place_job_frames[t][w]) by_job += f;
         EXPECT_LE(by_job, r.alone_place_frames[t][w]) << t << "," << w;
       }
+    // A spell reaching the attacked box reached its third; a spell with a
+    // shot holds one of the shots; each run turned into a chase has at most
+    // one next touch, and a ball is won at most once a spell.
+    EXPECT_LE(r.spells_into_box, r.spells_into_third);
+    EXPECT_LE(r.spells_into_third, r.possession_spells);
+    EXPECT_LE(r.spells_with_shot, r.teams[0].shots + r.teams[1].shots);
+    EXPECT_GT(r.possession_spells, 0);
+    EXPECT_LE(r.won_by_third[0] + r.won_by_third[1] + r.won_by_third[2], r.possession_spells);
+    EXPECT_LE(r.meet_run_chase_next[0] + r.meet_run_chase_next[1] + r.meet_run_chase_next[2] + r.meet_run_chase_next[3],
+              r.meet_runs_to_chase[0] + r.meet_runs_to_chase[1] + r.meet_runs_to_chase[2]);
     const std::string table = kvtest::format_report(r);
     for (const char* row : {"goals", "passes completed", "computer passes", "first touch mate %", "throw-ins",
                             "substitutions", "restarts not in own state", "throw-ins by touch", "corners by touch", "throw-ins carried out",
                             "longest stall", "aerial duels", "alone: nearest in job 8", "middle wing by the zone code",
                             "carrier by his role", "alone: nearest's job % by the carrier's place",
-                            "end hash"})
+                            "possession spells", "balls won", "meet runs to chases", "end hash"})
       EXPECT_NE(table.find(row), std::string::npos) << row;
   }
 }
