@@ -157,7 +157,7 @@ struct MatchPlayer {
   std::int16_t tackle_limit;
   // Team tactics
   std::int16_t job_target_x, job_target_z, job_word;
-  std::uint8_t job_bytes[9];  // [0] watched player, [1] man-marking target, [2..8] relation bytes
+  std::uint8_t job_bytes[9];  // [0] watched player, [1] man-marking target, [6] job age, [7] job pause
   // Marking mode byte of the positioning jobs (0 none). A 3 on the opponent
   // a pressing player marks keeps the active role from passing to him.
   std::uint8_t marking_mode;

@@ -73,8 +73,9 @@ inline int their_near(const MatchPlayer* p, float r, float x, float z) {
 struct Point {
   float x = 0.0f, z = 0.0f;
 };
-// The player's attack formation target.
-inline Point attack_target(const MatchPlayer* p) {
+// The player's attack formation target (it may set his beyond-the-line
+// check).
+inline Point attack_target(MatchPlayer* p) {
   Point t;
   compute_attack_target(p, 0, t.x, t.z);
   return t;

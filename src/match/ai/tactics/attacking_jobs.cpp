@@ -912,7 +912,7 @@ void job_follow_mate(MatchPlayer* p) {
   }
   if (p->job_phase == 0) p->job_phase = 1;
   if (p->job_phase != 1) return;
-  const MatchPlayer& t = player_by_id(static_cast<std::uint8_t>(id));
+  MatchPlayer& t = player_by_id(static_cast<std::uint8_t>(id));
   const std::uint32_t apart = dist_sq(p->x, p->z, t.x, t.z);
   Point at;
   if (side_out(p)) {

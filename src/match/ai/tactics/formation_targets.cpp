@@ -710,7 +710,7 @@ void compute_base_role_position(const MatchPlayer* p, float& x, float& z) {
   z = clamp_abs(static_cast<float>(bz) * s, kBaseLimitZ);
 }
 
-void compute_attack_target(const MatchPlayer* p, int, float& x, float& z) {
+void compute_attack_target(MatchPlayer* p, int, float& x, float& z) {
   // 1-3.
   compute_base_role_position(p, x, z);
   if (is_keeper(p)) return;
@@ -774,12 +774,18 @@ void compute_attack_target(const MatchPlayer* p, int, float& x, float& z) {
   if (x * s > kAttackLimitX) x = kAttackLimitX * s;
   const float mf = static_cast<float>(m);
   if (x * s > L * s - mf) x = L - mf * s;
-  if (L * s < p->x * s && x * s + 1024.0f > L * s) {
-    x = L - 16.0f * s;
-    if (trunc_abs(p->x - x) < 256.0f) x = p->x - 272.0f * s;
-    const MatchPlayer& last = holder_record(deepest_outfield_player(other));
-    x += static_cast<float>(scaled_frames(22)) * last.vx;
-    z = (z + p->z) / 2.0f;
+  // A man already beyond the line is flagged for the move to his target,
+  // and a point close to the line is drawn back behind it and led by the
+  // opponents' last man's run.
+  if (L * s < p->x * s) {
+    mark_check_countdown(p) = 1;
+    if (x * s + 1024.0f > L * s) {
+      x = L - 16.0f * s;
+      if (trunc_abs(p->x - x) < 256.0f) x = p->x - 272.0f * s;
+      const MatchPlayer& last = holder_record(deepest_outfield_player(other));
+      x += static_cast<float>(scaled_frames(22)) * last.vx;
+      z = (z + p->z) / 2.0f;
+    }
   }
 }
 

@@ -35,8 +35,10 @@ FormationAnchorPoint formation_anchor(int side);
 // Refreshes the anchor of the player's side and gives his base position.
 void compute_base_role_position(const MatchPlayer* player, float& x, float& z);
 // The formation target when his side attacks or defends. The apply flag
-// is the callers' (the point is theirs to hand to a setter).
-void compute_attack_target(const MatchPlayer* player, int apply, float& x, float& z);
+// is the callers' (the point is theirs to hand to a setter). The attack
+// target also sets the player's beyond-the-line check while he stands
+// beyond the opponents' line.
+void compute_attack_target(MatchPlayer* player, int apply, float& x, float& z);
 void compute_defence_target(const MatchPlayer* player, int apply, float& x, float& z);
 // The side's tactic shifts of a formation target: each of its active
 // tactic codes once, then the push percent; the runs they ask cost stamina.

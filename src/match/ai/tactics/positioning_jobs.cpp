@@ -61,10 +61,9 @@ constexpr std::uint8_t kJobDefend = 36;
 constexpr std::uint8_t kLastJob = 57;
 constexpr std::uint8_t kNeutralPressure = 4;
 constexpr std::uint32_t kRethinkAnyButPossession = kRethinkJobChanged | kRethinkOffsideLine | kRethinkMarkers;
-// The job bytes the dispatcher keeps: the man-marking target, the frames
-// since counter and the job pause countdown.
+// The job bytes the dispatcher keeps: the man-marking target and the job
+// pause countdown (the job age has its name in the field map).
 constexpr int kMarkingByte = 1;
-constexpr int kFramesSinceByte = 6;
 constexpr int kPauseByte = 7;
 
 
@@ -288,11 +287,12 @@ void update_formation_target(MatchPlayer* p) {
 }
 
 void update_player_upkeep(MatchPlayer* p) {
-  // 1. The small timers.
-  std::uint8_t& since = p->job_bytes[kFramesSinceByte];
-  if (since != 0xff) since = static_cast<std::uint8_t>(since + 1);
+  // 1. The small timers: his job age counts up, the job pause and the
+  // beyond-the-line check count down.
+  std::uint8_t& age = job_age(p);
+  if (age != 0xff) age = static_cast<std::uint8_t>(age + 1);
   lower(p->job_bytes[kPauseByte], 1);
-  lower(p->attack_byte, 1);
+  lower(mark_check_countdown(p), 1);
   lower(p->stand_timer, 1);
   if (p->id == 0 || p->id > 22) return;
   // 2. The stay counters.

@@ -748,7 +748,7 @@ void choose_job13_runner() {
   std::uint32_t best = static_cast<std::uint32_t>(kLaneRunReach * kLaneRunReach);
   const int first = first_id_of_side(side) + 1;
   for (int id = first + kPlayersPerSide - 2; id >= first; --id) {
-    const MatchPlayer* x = &g_match_players.slots[id];
+    MatchPlayer* x = &g_match_players.slots[id];
     if (!player_is_active(x) || x->id == g_ball_play.ball_owner || x->id == active) continue;
     if (x->id == h.holder_9 || x->id == h.holder_10 || x->id == h.holder_11) continue;
     if (player_job_reserved(x) || !lineup_rating_roll(x)) continue;
@@ -771,8 +771,10 @@ void choose_job13_runner() {
     }
     const std::uint32_t dq = match_shorthands::dist_sq_to(q, x);
     if (dq < best) {
+      // Each nearer candidate is named in turn and his job age starts again.
       best = dq;
       h.holder_13 = x->id;
+      job_age(x) = 0;
     }
   }
 }

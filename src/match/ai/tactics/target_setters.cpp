@@ -46,16 +46,15 @@ std::int16_t idle_offset_draw() { return static_cast<std::int16_t>(match_random_
 }  // namespace
 
 void set_target_position(MatchPlayer* p, float x, float z) {
-  // The idle offsets are the job target words of the record.
-  p->target_x = static_cast<float>(p->job_target_x) + x;
-  p->target_z = static_cast<float>(p->job_target_z) + z;
+  p->target_x = static_cast<float>(idle_offset_x(p)) + x;
+  p->target_z = static_cast<float>(idle_offset_z(p)) + z;
   clamp_abs(p->target_z, kLimitZ);
   clamp_abs(p->target_x, !in_play() ? kLimitXOutOfPlay : (play_deep_opp_3008(p) ? kLimitXDeep : kLimitX));
   const std::uint32_t d2 = squared_gap(p);
   if (p->action_state == kActMoveToTarget && p->sub_state == sub_code(MoveToTargetStep::kStandWatching) &&
       d2 < kIdleNearSq && p->speed == 0 && !rethink_turn_due(p)) {
-    p->job_target_x = idle_offset_draw();
-    p->job_target_z = idle_offset_draw();
+    idle_offset_x(p) = idle_offset_draw();
+    idle_offset_z(p) = idle_offset_draw();
   }
   if (marking_kind(p) != 0) return;
   update_pressure_mode(p, d2);
@@ -162,8 +161,8 @@ void keep_z_spacing(MatchPlayer* p, float width, std::int32_t& slot, float& targ
     target_z = n.z + width * sign;
     if (std::fabs(target_z) > kTouchLineZ) target_z = n.z - width * sign;
   }
-  p->job_target_x = 0;
-  p->job_target_z = 0;
+  idle_offset_x(p) = 0;
+  idle_offset_z(p) = 0;
 }
 
 float blend_tenths(float a, float b, float w) {

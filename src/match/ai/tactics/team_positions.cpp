@@ -406,10 +406,10 @@ void choose_key_receiver(std::uint8_t first) {
 }  // namespace
 
 // A fresh position for the player among those his formation allows,
-// starting the search after a random code; in play his jitter, job age and
-// mark go too (the keep-clear cycle decides afresh). The job age and the
-// idle jitter have no keeper yet, but the age is drawn all the same: every
-// draw moves the match stream on.
+// starting the search after a random code; in play his idle offsets are
+// cleared, his job age drawn afresh and his mark let go (the keep-clear
+// cycle decides afresh). Out of play the offsets are the restart places'
+// and stay.
 void reset_player_ai(MatchPlayer* p) {
   std::int32_t i = match_random_below(kPositionCodes);
   p->position_code = 0;
@@ -421,7 +421,9 @@ void reset_player_ai(MatchPlayer* p) {
     }
   }
   if (get_game_state(1) == kSituationOpenPlay) {
-    (void)match_random_below(scaled_frames(kJobAgeFrames));
+    idle_offset_x(p) = 0;
+    idle_offset_z(p) = 0;
+    job_age(p) = static_cast<std::uint8_t>(match_random_below(scaled_frames(kJobAgeFrames)));
     p->mark_step = 0;
   }
 }

@@ -13,6 +13,7 @@
 #include "match/ai/decisions/decision_schedule.h"
 #include "match/ai/tactics/positioning_fields.h"
 #include "match/ai/tactics/team_analysis.h"
+#include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -216,6 +217,85 @@ TEST(AiStateReset, PositionCodeIsTheFirstAllowedAfterARandomStart) {
         EXPECT_EQ(match_random_state(), after) << c.what << " seed " << seed;
       }
     }
+  }
+}
+
+// In play the reset clears his idle offsets (the next target is the one his
+// job asks for) and stores the job age drawn after his position, below ten
+// frames at 60 Hz; at a restart the offsets are the restart places' and stay,
+// and the age is neither drawn nor touched. The draws are replayed from the
+// stream: the position first, then the age.
+TEST(AiStateReset, InPlayTheIdleOffsetsGoAndTheJobAgeIsDrawn) {
+  struct Case {
+    const char* what;
+    int situation;
+    std::int16_t offset_x, offset_z;
+  } cases[] = {
+      {"in play", kSituationOpenPlay, 512, -256},
+      {"in play, offsets already clear", kSituationOpenPlay, 0, 0},
+      {"throw-in", kSituationThrowIn, -512, 512},
+      {"corner", kSituationCorner, 256, 0},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      int nonzero_ages = 0;
+      for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", seed " << seed << (fps_kind == 0 ? ", 60 Hz" : ", 50 Hz"));
+        kvtest::reset_scenario(seed, fps_kind);
+        set_game_state(1, static_cast<std::uint8_t>(c.situation));
+        MatchPlayer& p = player_by_id(14);
+        idle_offset_x(&p) = c.offset_x;
+        idle_offset_z(&p) = c.offset_z;
+        job_age(&p) = 200;
+        const bool in_play = c.situation == kSituationOpenPlay;
+        const std::uint32_t before = match_random_state();
+        (void)match_random_below(9);
+        const std::int32_t age = in_play ? match_random_below(g_scaled_frames.entry[10]) : -1;
+        const std::uint32_t after = match_random_state();
+        set_match_random_state(before);
+        reset_player_ai(&p);
+        EXPECT_EQ(match_random_state(), after);
+        if (in_play) {
+          ASSERT_GE(age, 0);
+          ASSERT_LT(age, g_scaled_frames.entry[10]);
+          EXPECT_EQ(job_age(&p), age);
+          EXPECT_EQ(idle_offset_x(&p), 0);
+          EXPECT_EQ(idle_offset_z(&p), 0);
+          nonzero_ages += age != 0;
+        } else {
+          EXPECT_EQ(job_age(&p), 200);
+          EXPECT_EQ(idle_offset_x(&p), c.offset_x);
+          EXPECT_EQ(idle_offset_z(&p), c.offset_z);
+        }
+      }
+      if (c.situation == kSituationOpenPlay) {
+        EXPECT_GT(nonzero_ages, 0) << c.what << ": the age is the draw, not 0";
+      }
+    }
+  }
+}
+
+// In play the target setter's next point is the job's own once the reset
+// has cleared his offsets: a man whose idle jitter had shifted his target
+// stands on the point he is given after a change of possession.
+TEST(AiStateReset, AfterAFlipInPlayTheTargetIsTheJobsPoint) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind == 0 ? "60 Hz" : "50 Hz");
+    kvtest::reset_scenario(9, fps_kind);
+    set_possession(0);
+    track_possession_change();
+    MatchPlayer& p = player_by_id(4);
+    idle_offset_x(&p) = -512;
+    idle_offset_z(&p) = 256;
+    p.action_state = 1;  // not idling at his point: no new jitter is drawn
+    set_target_position(&p, 1000.0f, -2000.0f);
+    EXPECT_FLOAT_EQ(p.target_x, 488.0f);
+    EXPECT_FLOAT_EQ(p.target_z, -1744.0f);
+    set_possession(1);
+    track_possession_change();
+    set_target_position(&p, 1000.0f, -2000.0f);
+    EXPECT_FLOAT_EQ(p.target_x, 1000.0f);
+    EXPECT_FLOAT_EQ(p.target_z, -2000.0f);
   }
 }
 

@@ -177,7 +177,7 @@ TEST_P(FormationTargets, TargetsKeepTheirLimitsOverAGridOfBallPoints) {
         update_back_line_weight();
         for (int id = 2; id <= 22; ++id) {
           if (id == 12) continue;
-          const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+          MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
           const int side = p.side & 1;
           const float s = sign_of(side);
           float x = 0.0f, z = 0.0f;
@@ -321,6 +321,46 @@ TEST_P(FormationTargets, AForwardGoesBeyondTheLineOnlyForAFastForwardBall) {
       compute_attack_target(&p, 0, x, z);
       if (c.beyond) EXPECT_GE((x - line) * s, 1024.0f);
       else EXPECT_LE((x - line) * s, 128.0f);
+    }
+  }
+}
+
+// A man who stands beyond the opponents' line when his attack target is
+// worked out has his beyond-the-line check set (the move to his target reads
+// it), whether or not his place is drawn back to the line; one level with it
+// or behind it keeps the check as it was. Both sides, both rates.
+TEST_P(FormationTargets, AManBeyondTheLineHasHisCheckSet) {
+  struct Case {
+    const char* what;
+    float from_line;  // his x beyond their line, along his attack
+    std::uint8_t check_before, want;
+  } cases[] = {
+      {"well beyond", 1500.0f, 0, 1},
+      {"just beyond", 1.0f, 0, 1},
+      {"beyond with the check running", 600.0f, 1, 1},
+      {"level with it", 0.0f, 0, 0},
+      {"behind it", -800.0f, 0, 0},
+      {"behind it with the check running", -800.0f, 1, 1},
+  };
+  for (int side = 0; side < 2; ++side) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "side " << side << ": " << c.what);
+      shape_sides(GetParam());
+      const float s = sign_of(side);
+      g_ball_play.out_of_possession[side] = 0;
+      g_ball_play.out_of_possession[side ^ 1] = 1;
+      kvtest::place_ball(0.0f, 0.0f, 0.0f);
+      MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(side == 0 ? 10 : 21));
+      const float line = 3000.0f * s;
+      g_team_positions.lines.offside_x[side ^ 1] = line;
+      kvtest::place_player(p.id, line + c.from_line * s, 500.0f);
+      mark_check_countdown(&p) = c.check_before;
+      float x = 0.0f, z = 0.0f;
+      compute_attack_target(&p, 0, x, z);
+      EXPECT_EQ(mark_check_countdown(&p), c.want);
+      // The upkeep lets it run out by the next frame.
+      update_player_upkeep(&p);
+      EXPECT_EQ(mark_check_countdown(&p), 0);
     }
   }
 }

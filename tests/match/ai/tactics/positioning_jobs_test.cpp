@@ -300,6 +300,41 @@ TEST(Upkeep, TimersAndStayCounters) {
   EXPECT_EQ(p.stay_back, 4 * g_sim_rate.sim_fps);
 }
 
+// The job age counts one a frame (a logic frame at either rate) and stops at
+// 255; the beyond-the-line check, once set, runs out after a frame and stays
+// out; the job pause runs down beside them. Each counts its own byte: none
+// moves another.
+TEST(Upkeep, TheJobAgeCountsUpAndTheBeyondTheLineCheckRunsOut) {
+  struct Case {
+    const char* what;
+    std::uint8_t age, check, pause;
+    int frames;
+    std::uint8_t want_age, want_check, want_pause;
+  } cases[] = {
+      {"one frame", 0, 1, 0, 1, 1, 0, 0},
+      {"ten frames", 3, 1, 5, 10, 13, 0, 0},
+      {"the age stops at 255", 250, 0, 0, 9, 255, 0, 0},
+      {"a long spell", 0, 0, 30, 600, 255, 0, 0},
+      {"the check set again holds one frame", 40, 1, 2, 1, 41, 0, 1},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << (fps_kind == 0 ? " at 60 Hz" : " at 50 Hz"));
+      kvtest::reset_scenario(3, fps_kind);
+      MatchPlayer& p = player_by_id(16);
+      job_age(&p) = c.age;
+      mark_check_countdown(&p) = c.check;
+      p.job_bytes[7] = c.pause;
+      const std::uint8_t marking = p.job_bytes[1];
+      for (int i = 0; i < c.frames; ++i) update_player_upkeep(&p);
+      EXPECT_EQ(job_age(&p), c.want_age);
+      EXPECT_EQ(mark_check_countdown(&p), c.want_check);
+      EXPECT_EQ(p.job_bytes[7], c.want_pause);
+      EXPECT_EQ(p.job_bytes[1], marking) << "the marking target is not a counter";
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

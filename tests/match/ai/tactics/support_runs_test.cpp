@@ -472,4 +472,50 @@ TEST_P(SupportRuns, NoLaneRunnerAtAttackLevelZero) {
   }
 }
 
+// The lane-run analysis names the nearest fit man its runner, and each man
+// it names on the way starts his job age again; the men it passes over, and
+// those it may not name (the ball holder, the side's active player), keep
+// theirs.
+TEST_P(SupportRuns, TheNamedLaneRunnerStartsHisJobAgeAgain) {
+  int named = 0;
+  for (std::uint32_t seed = 1; seed <= 40 && named < 3; ++seed) {
+    kvtest::reset_scenario(seed, GetParam());
+    kvtest::stand_attack_against_line(kLine);
+    g_ball_play.ball_owner = 2;
+    g_team_positions.attack_level[0] = 4;
+    kvtest::place_ball_held_path(5000.0f, kBallRestHeight, 0.0f, 0, 0);
+    // The holder on the ball facing their goal, his mates ahead of him.
+    MatchPlayer& holder = kvtest::place_scenario_player({.id = 2, .x = 5000.0f, .z = 0.0f, .action_state = kActMoveToTarget});
+    holder.facing = angle_to_point(5000.0f, 0.0f, 9000.0f, 0.0f);
+    for (std::uint8_t id = 3; id <= 11; ++id)
+      kvtest::place_scenario_player(
+          {.id = id, .x = 7000.0f, .z = -4000.0f + 1000.0f * (id - 3), .action_state = kActMoveToTarget});
+    kvtest::refresh_player_geometry();
+    for (std::uint8_t id = 2; id <= 11; ++id) {
+      MatchPlayer& p = player_by_id(id);
+      p.zone_code = 3;
+      p.role_fitness = 60;
+      p.job = 8;
+      job_age(&p) = 200;
+    }
+    g_defending.holders.holder_13 = 0;
+    choose_job13_runner();
+    const std::uint8_t h = g_defending.holders.holder_13;
+    if (h == 0) continue;
+    ++named;
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << ", runner " << int(h));
+    EXPECT_EQ(job_age(&player_by_id(h)), 0);
+    EXPECT_EQ(job_age(&player_by_id(2)), 200) << "the ball holder is never named";
+    const std::uint8_t active = g_active_player_pair[0].active;
+    if (is_player_id(active) && active != h) {
+      EXPECT_EQ(job_age(&player_by_id(active)), 200);
+    }
+    for (std::uint8_t id = 2; id <= 11; ++id) {
+      const std::uint8_t age = job_age(&player_by_id(id));
+      EXPECT_TRUE(age == 0 || age == 200) << "player " << int(id);
+    }
+  }
+  EXPECT_GT(named, 0) << "some seed names a runner";
+}
+
 }  // namespace
