@@ -72,11 +72,12 @@ pause_and_resume() {
 }
 
 # The seed picks a match: the presses come blind, so whether the shoot press
-# meets the ball at the keyboard's player's feet is the match's chance; in
-# this one it does, and the pass press too.
+# meets the ball at the keyboard's player's feet is the match's chance (it
+# makes a shot when it falls as the ball comes to him, before a pass press
+# has set a pass going); in this one it does, and the pass press too.
 {
   cat <<KEYS
-seed 89
+seed 90
 unpaced
 report-options
 report-frames 1 1800 3600 5400 7200 9000 10800 12600 14400 16200

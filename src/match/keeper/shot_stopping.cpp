@@ -320,15 +320,6 @@ void save_at_hands(MatchPlayer* k) {
   parry_off_hands(k);
 }
 
-// The keeper waits for his reaction: slows to a stand, turned to his wanted
-// angle, watching along it.
-void hold_stance(MatchPlayer* k) {
-  reduce_player_speed(k, 1024);
-  k->facing = u16(turn_angle_toward(k->wanted_angle, k->facing, 0x800));
-  if (k->speed == 0) k->move_angle = k->facing;
-  keeper_fields::keeper_look_angle_word(k) = k->wanted_angle;
-}
-
 // The least grid column and row, and the start frame, of a save chosen
 // while the keeper already plays a block (0: none).
 struct LateChoice {
@@ -972,9 +963,12 @@ bool keeper_shot_reaction_test(MatchPlayer* k) {
   k->vy = 0.0f;
   k->target2_x = cx;
   k->target2_z = cz;
+  keeper_fields::dive_height(k) = std::trunc(cy);
+  // The side the ball comes from as he will stand: the save he chooses
+  // later sets its own motion's mirror, so the motion he plays now keeps its.
   const std::uint16_t q11_to_ball = angle_to_point(k->x + k->vx * static_cast<float>(f11), k->z + k->vz * static_cast<float>(f11),
                                                    g_ball.m.x, g_ball.m.z);
-  if (MotionPlayer* mp = mp_of(k)) mp->mirror = side_of(a_c, q11_to_ball);
+  keeper_fields::dive_side(k) = side_of(a_c, q11_to_ball);
   const std::int32_t spread = std::max<std::int32_t>(1, (99 - static_cast<std::int32_t>(ability_50(k))) / 20);
   k->wait_timer = static_cast<std::uint8_t>(std::clamp(fr(match_random_below(spread)) + keeper_reaction_delay(k), 0, 255));
   enter_state(k, kActKeeperStance, static_cast<std::uint16_t>(KeeperSaveStep::kChoose));
@@ -984,9 +978,10 @@ bool keeper_shot_reaction_test(MatchPlayer* k) {
 void keeper_state_137_update(MatchPlayer* k) {
   switch (static_cast<KeeperSaveStep>(k->sub_state)) {
     case KeeperSaveStep::kChoose:
-      // Standing through his reaction he only steadies himself.
+      // Through his reaction he goes on keeping his place, watching along
+      // the way he has set himself to face.
       if (!keeper_ready_to_react(k)) {
-        hold_stance(k);
+        keeper_recover_step(k);
         return;
       }
       choose_save(k);

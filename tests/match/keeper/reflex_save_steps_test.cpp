@@ -17,7 +17,9 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/harness/shot_scenario.h"
 #include "match/actions/shared/action_local.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/keeper/shot_stopping.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
@@ -31,6 +33,7 @@ constexpr std::uint8_t kShooter = 20;  // side 1
 constexpr float kKeeperX = -12900.0f;
 constexpr std::uint16_t kBallStateShot = 4;
 constexpr std::uint16_t kSaveMotion = 309;
+constexpr std::uint16_t kReadyMotion = 302;  // the keeper's ready stance
 // Goalkeeping 60: the lowest grade, his reaction 6 frames at 60 Hz.
 constexpr std::uint32_t kGoalkeeping = 60;
 constexpr int kReactionFrames = 6;
@@ -227,6 +230,86 @@ TEST_P(ReflexSaveSteps, TheQuickSetOfHisFeetSetsHimInAStepOrTwo) {
       EXPECT_LE(k.speed, 1024);
       const auto turned = static_cast<std::int16_t>(k.facing - facing0);
       EXPECT_GE(mirror ? -turned : turned, static_cast<std::int16_t>(c.turn));
+    }
+  }
+}
+
+// Set for a shot, while his reaction runs he goes on keeping his place: he
+// moves toward his kept spot when he stands off it, watching along the way
+// he has set himself to face, as walking (not in reach of the ball), and he
+// does not choose his save yet.
+TEST_P(ReflexSaveSteps, ThroughHisReactionHeKeepsToHisPlace) {
+  struct Case {
+    const char* what;
+    float spot_z;  // his kept spot, beside him
+  };
+  const Case cases[] = {{"his spot to one side", 400.0f}, {"his spot to the other", -400.0f}};
+  constexpr std::uint8_t kWalking = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_keeper_scenario(5151, GetParam().fps_kind);
+    MatchPlayer& k = kvtest::place_keeper_in_save(kKeeperX, kReadyMotion, sub(KeeperSaveStep::kChoose));
+    kvtest::set_squad_ability(k.team & 1, k.squad_slot, 6, 21, kGoalkeeping);
+    k.speed = 0;
+    k.contact_kind = 0;
+    k.wanted_angle = 0x0800;
+    keeper_fields::kept_x(&k) = static_cast<std::int32_t>(kKeeperX);
+    keeper_fields::kept_z(&k) = static_cast<std::int32_t>(c.spot_z);
+    // A shot far up the pitch on its way to him.
+    shot(6000.0f, 60.0f, 0x8000, 0x3000, 1, false);
+    k.wait_timer = 200;
+    const float before = std::fabs(k.z - c.spot_z);
+    for (int f = 0; f < frames_for_sim_rate(30); ++f) {
+      // Each frame is the first after the shot: his reaction cannot be over.
+      g_loose_ball.frames_since_touch = 1.0f;
+      kvtest::run_scenario_frames(1);
+      ASSERT_EQ(k.action_state, kActKeeperStance) << "frame " << f;
+      ASSERT_EQ(k.sub_state, sub(KeeperSaveStep::kChoose)) << "frame " << f;
+    }
+    EXPECT_LT(std::fabs(k.z - c.spot_z), before - 100.0f) << "z " << k.z;
+    EXPECT_EQ(k.contact_kind, kWalking);
+    EXPECT_EQ(keeper_fields::keeper_look_angle(&k), k.wanted_angle);
+  }
+}
+
+// Setting himself for a shot, he notes the side the ball comes to him from
+// as he will stand (the side his save is aimed at) and where it will reach
+// him; the motion he plays keeps its mirror, which only the save he chooses
+// later sets.
+TEST_P(ReflexSaveSteps, HisStanceNotesTheBallsSideAndKeepsHisMotion) {
+  struct Case {
+    const char* what;
+    float side;  // where the shot crosses the line through him
+    std::uint8_t dive_side;
+  };
+  const Case cases[] = {{"a shot to one side of him", 250.0f, 0}, {"a shot to the other", -250.0f, 1}};
+  for (const Case& c : cases) {
+    for (const std::uint8_t mirror : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", mirror " << int(mirror));
+      kvtest::reset_keeper_scenario(5151, GetParam().fps_kind);
+      MatchPlayer& k = kvtest::place_keeper_facing_up(kKeeperX, kActKeeperPosition, kReadyMotion);
+      kvtest::set_squad_ability(k.team & 1, k.squad_slot, 6, 21, kGoalkeeping);
+      kvtest::set_body_height(k, 185);
+      MotionPlayer* mp = motion_player_of(k);
+      mp->mirror = mirror;
+      keeper_fields::dive_side(&k) = 2;
+      // Struck from close in front of him: it reaches him within the
+      // look-ahead.
+      kvtest::strike_through_line({.from_x = kKeeperX + 550.0f, .from_z = c.side * 0.4f, .line_x = kKeeperX, .side = c.side,
+                                   .height = 150.0f, .speed = 0x4000, .lowest_vertical_speed = -9000.0f});
+      record_ball_touch(kShooter);
+      g_ball.state = kBallStateShot;
+      g_loose_ball.frames_since_touch = 1.0f;
+      const int f11 = frames_for_sim_rate(11);
+      const float cx = action_local::pred_x(f11), cz = action_local::pred_z(f11);
+      set_match_random_state(31);
+      ASSERT_TRUE(keeper_shot_reaction_test(&k));
+      ASSERT_EQ(k.action_state, kActKeeperStance);
+      ASSERT_EQ(k.sub_state, sub(KeeperSaveStep::kChoose));
+      EXPECT_EQ(keeper_fields::dive_side(&k), c.dive_side);
+      EXPECT_EQ(mp->mirror, mirror);
+      EXPECT_FLOAT_EQ(keeper_fields::dive_x(&k), cx);
+      EXPECT_FLOAT_EQ(keeper_fields::dive_z(&k), cz);
     }
   }
 }

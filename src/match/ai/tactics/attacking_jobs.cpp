@@ -482,7 +482,7 @@ void job_line_run(MatchPlayer* p) {
 
 namespace {
 
-void turn_back_point(const MatchPlayer* p, int mode, Point& t) { ::turn_back_point(p, mode, t.x, t.z); }
+void turn_back_point(MatchPlayer* p, int mode, Point& t) { ::turn_back_point(p, mode, t.x, t.z); }
 
 // The runs on the line end once the side's exit test for the job says so.
 bool line_run_exit(MatchPlayer* p) {

@@ -88,7 +88,7 @@ bool in_job17_entries(const MatchPlayer* p) {
 
 }  // namespace
 
-void turn_back_point(const MatchPlayer* p, int mode, float& x, float& z) {
+void turn_back_point(MatchPlayer* p, int mode, float& x, float& z) {
   if (mode != 0 && mode != 1) return;
   const float s = side_sign(p);
   if (mode == 1 && !(p->x * s > their_off(p) * s)) return;
@@ -96,6 +96,9 @@ void turn_back_point(const MatchPlayer* p, int mode, float& x, float& z) {
   std::int32_t turn = static_cast<std::int16_t>(static_cast<std::uint16_t>(reverse - p->move_angle));
   turn = std::clamp(turn, -0x2000, 0x2000);
   along(p->x, p->z, static_cast<std::uint16_t>(p->move_angle + turn), 1024.0f, x, z);
+  // The jitter the target setter adds goes with it.
+  p->job_target_x = 0;
+  p->job_target_z = 0;
 }
 
 // ---------------------------------------------------------------- job 13

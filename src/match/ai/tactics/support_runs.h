@@ -77,6 +77,7 @@ bool run_in_behind_start_test(const MatchPlayer* player);
 
 // Turns the target toward 1024 ahead of the player along his movement,
 // turned by at most an eighth of a turn toward the reverse of his run
-// direction: mode 0 always, mode 1 only while he stands beyond the
-// opponents' line, any other mode not at all.
-void turn_back_point(const MatchPlayer* player, int mode, float& x, float& z);
+// direction, and clears his target jitter so that the point stands as
+// given: mode 0 always, mode 1 only while he stands beyond the opponents'
+// line, any other mode not at all.
+void turn_back_point(MatchPlayer* player, int mode, float& x, float& z);

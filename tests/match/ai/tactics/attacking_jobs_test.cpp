@@ -400,6 +400,52 @@ TEST_P(AttackingJobs, ChannelRunnerRunsBeyondTheLineEscapesCrowdsAndStopsAtHisLi
   }
 }
 
+// The turn back of the runs beyond the line (the channel run's phase 3
+// always, the drift on the line only while he stands beyond the opponents'
+// line) aims at the point 1024 ahead of him as it stands: the jitter the
+// target setter adds to every target is cleared with it, so a runner whose
+// jitter points up-field is not sent further beyond the line than the
+// point. An onside drift keeps his jitter.
+TEST_P(AttackingJobs, TheTurnBackPointStandsWithoutTheTargetJitter) {
+  struct Case {
+    const char* name;
+    std::uint8_t job, phase;
+    float x;
+    bool turns_back;
+  };
+  const Case cases[] = {
+      {"channel run beyond the line", 21, 3, kLine + 600.0f, true},
+      {"drift beyond the line", 22, 1, kLine + 600.0f, true},
+      {"drift onside", 22, 1, kLine - 3000.0f, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = player_by_id(7);
+    p.x = c.x;
+    p.z = 3000.0f;
+    p.job = c.job;
+    p.job_phase = c.phase;
+    p.ai_task = c.job == 22 ? 1 : 0;
+    p.move_angle = 0;  // running up-field
+    p.wanted_angle = 0;
+    p.job_target_x = 512;  // the jitter, up-field for side 0
+    p.job_target_z = -256;
+    g_defending.holders.holder_21 = c.job == 21 ? 7 : 0;
+    g_defending.holders.holder_22 = c.job == 22 ? 7 : 0;
+    run_job_handler(&p);
+    ASSERT_EQ(p.job, c.job) << c.name;
+    if (c.turns_back) {
+      EXPECT_EQ(p.job_target_x, 0) << c.name;
+      EXPECT_EQ(p.job_target_z, 0) << c.name;
+      const float dx = p.target_x - p.x, dz = p.target_z - p.z;
+      EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 1024.0f, 2.0f) << c.name << ": the point 1024 from him";
+    } else {
+      EXPECT_EQ(p.job_target_x, 512) << c.name;
+      EXPECT_EQ(p.job_target_z, -256) << c.name;
+    }
+  }
+}
+
 // The runs on the line keep a team-mate beside them at their width: with a
 // mate 200 from him and aiming at the runner's own width, the runner's
 // target moves to the run's spacing width on the other side of the mate.
