@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/fade.h"
+#include "match/actions/off_ball/track_defender.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
@@ -291,6 +292,10 @@ void strike_long(MatchPlayer& t) {
   set_ball_contact_part(&t);
   set_ball_state(kBallGoalKick);
   hold_ball_landing_point();
+  // Each side's pair nearest where the ball comes down to 512 becomes its
+  // active pair and goes for it.
+  predict_ball_path(-512.0f, 1);
+  track_defender_step(&t, 1, 1, g_ball.sim.x, g_ball.sim.z);
   match_output().match_sound_cue(kMatchCueKick);
   resume_play_from_set_piece();
 }

@@ -65,6 +65,9 @@ struct HighBall {
   int drop_index = -1;  // frames after the kick, -1 when it never drops in view
   float drop_x = 0, drop_z = 0, land_x = 0, land_z = 0;
   bool contest_listed = false;
+  // Struck at a restart (a goal kick, a free kick) and followed from the
+  // frame play ran again.
+  bool restart = false;
   ManTrack men[23];
 };
 
@@ -213,10 +216,18 @@ void list_contest(HighBall& h, ContestTally& tally) {
 void finish(const HighBall& h, std::uint32_t frame, const char* why, std::uint8_t toucher) {
   std::printf(
       "HB kick f%u by %u (st %u) drop in %d at (%.0f,%.0f) land "
-      "(%.0f,%.0f) ball now (%.0f,%.0f,h%.0f) +%u %s",
+      "(%.0f,%.0f) ball now (%.0f,%.0f,h%.0f) +%u %s%s",
       h.kick_frame, h.kicker, h.kicker_state, h.drop_index, h.drop_x, h.drop_z, h.land_x, h.land_z, g_ball.m.x,
-      g_ball.m.z, g_ball.m.y, frame - h.kick_frame, why);
+      g_ball.m.z, g_ball.m.y, frame - h.kick_frame, why, h.restart ? " restart" : "");
   if (toucher >= 1 && toucher <= 22) std::printf(" next %u st %u", toucher, player_by_id(toucher).action_state);
+  // Each side's active player: his state, aerial step and distance from the ball.
+  for (int side = 0; side < 2; ++side) {
+    const std::uint8_t a = g_active_player_pair[side].active;
+    if (a < 1 || a > 22) continue;
+    const MatchPlayer& m = player_by_id(a);
+    std::printf(" active s%d p%u st %u.%u as%u %.0f away", side, a, m.action_state, m.sub_state, m.aerial_step,
+                dist(m.x, m.z, g_ball.m.x, g_ball.m.z));
+  }
   std::printf("\n");
   for (int side = 0; side < 2; ++side) {
     std::uint8_t best[2] = {255, 255};
@@ -545,6 +556,7 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
   std::uint32_t frame = 0;
   std::uint8_t last_toucher = 255;
   float last_since = 1e9f;
+  bool was_playing = false;
   bool more = true;
   while (more) {
     more = observer.step();
@@ -559,8 +571,11 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
     if (!in_play()) {
       if (h.on) finish(h, frame, "stopped", 255);
       h.on = false;
+      was_playing = false;
       continue;
     }
+    const bool resumed = !was_playing;
+    was_playing = true;
     if (h.on && fresh) {
       if (!h.contest_listed && g_ball.m.y < kTouchedHigh) list_contest(h, contests);
       finish(h, frame, "touched", toucher);
@@ -573,6 +588,14 @@ MatchReport trace_high_balls(const ObserverOptions& options, std::uint32_t follo
       bool high = false;
       for (int i = 0; i < kPredictionFrames; ++i) high = high || g_ball.prediction.y[i] < kHighBall;
       if (high) begin(h, frame, toucher);
+    } else if (resumed && g_ball.m.flight_state == kBallInFlight) {
+      // A restart's kick flies before play runs again.
+      bool high = false;
+      for (int i = 0; i < kPredictionFrames; ++i) high = high || g_ball.prediction.y[i] < kHighBall;
+      if (high) {
+        begin(h, frame, toucher);
+        h.restart = true;
+      }
     }
     if (h.on) follow(h, frame);
     lost.step(frame);

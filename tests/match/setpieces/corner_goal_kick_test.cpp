@@ -12,6 +12,7 @@
 #include "core/fade.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -219,6 +220,54 @@ TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
       }
       EXPECT_LT(angle_distance(g_ball.m.direction, c.side == 0 ? 0 : 0x8000), 0x4000u)
           << "the ball goes toward the side's own goal";
+    }
+  }
+  EXPECT_GT(long_kicks, 0) << "no goal kick went long";
+}
+
+// The long goal kick of either side hands each side's active pair to its two
+// men nearest where the ball comes down to 512, so both sides go for the
+// drop: the kicking side's is no longer the keeper who struck it.
+TEST(GoalKick, TheLongKickMakesEachSidesPairNearestTheDropItsActivePairAtBothRates) {
+  struct Case {
+    float x;
+    std::uint8_t toucher;
+    int side;
+  } cases[] = {{13520.0f, 9, 1}, {-13520.0f, 16, 0}};
+  int long_kicks = 0;
+  for (int fps_kind : kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " side " + std::to_string(c.side));
+      reset_restart_world(fps_kind);
+      ball_out_over_goal_line(c.x, 3000.0f, c.toucher, kSituationGoalKick);
+      run_restart(kActGoalKick);
+      ASSERT_TRUE(in_open_play()) << "the goal kick was not taken";
+      if (g_ball.state != kBallGoalKick) continue;
+      ++long_kicks;
+      const std::uint8_t taker = g_match_flow.restart_taker;
+      predict_ball_path(-512.0f, 1);
+      const float dx = g_ball.sim.x, dz = g_ball.sim.z;
+      for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE("pair of side " + std::to_string(side));
+        // The side's men by their distance from the drop.
+        float best[2] = {1e12f, 1e12f};
+        for (std::uint8_t id = first_id_of_side(side); id < first_id_of_side(side) + kPlayersPerSide; ++id) {
+          const MatchPlayer& m = player_by_id(id);
+          const float d = (m.x - dx) * (m.x - dx) + (m.z - dz) * (m.z - dz);
+          if (d < best[0]) {
+            best[1] = best[0];
+            best[0] = d;
+          } else if (d < best[1]) {
+            best[1] = d;
+          }
+        }
+        const std::uint8_t a = g_active_player_pair[side].active;
+        ASSERT_TRUE(is_player_id(a));
+        EXPECT_NE(a, taker) << "the keeper who struck it stays his side's active player";
+        const MatchPlayer& m = player_by_id(a);
+        const float d = (m.x - dx) * (m.x - dx) + (m.z - dz) * (m.z - dz);
+        EXPECT_LE(d, best[1] + 1.0f) << "the active player is not one of the two nearest the drop";
+      }
     }
   }
   EXPECT_GT(long_kicks, 0) << "no goal kick went long";
