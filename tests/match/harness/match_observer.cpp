@@ -1140,6 +1140,9 @@ void MatchObserver::count_attacking() {
   constexpr float kThirdX = 13465.0f / 3.0f;
   constexpr float kWingZ = 5160.0f;
   constexpr float kRunnerSpeed = 4.0f;  // units a frame toward the goal
+  // How far short of the opponents' second-last man the carrier stands for
+  // a mate to have room beyond him without standing offside: 2 m.
+  constexpr float kRoomBeyond = 512.0f;
   const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
   const std::uint8_t* out = g_ball_play.out_of_possession;
   const bool held = open_play && out[0] != out[1] && g_ball_play.keeper_ball_flag == 0;
@@ -1147,14 +1150,17 @@ void MatchObserver::count_attacking() {
   const auto end_spell = [this] {
     if (spell_counted_ && !spell_runner_ && spell_carrier_in_front_) report_.runnerless_spells_carrier_in_front += 1;
     if (spell_counted_ && !spell_runner_) {
-      char head[64];
-      std::snprintf(head, sizeof head, "  F%u-%u team %d%s:", spell_first_frame_, static_cast<unsigned>(report_.frames), spell_team_,
-                    spell_carrier_in_front_ ? ", carrier in front" : "");
+      char head[128];
+      const float sec = static_cast<float>(report_.rate);
+      std::snprintf(head, sizeof head, "  F%u-%u team %d%s, onside room beyond him %.1f s of %.1f s in their half:",
+                    spell_first_frame_, static_cast<unsigned>(report_.frames), spell_team_,
+                    spell_carrier_in_front_ ? ", carrier in front" : "", spell_room_frames_ / sec, spell_half_frames_ / sec);
       report_.runnerless_spell_notes += head + spell_snapshot_ + "\n";
     }
     spell_carrier_in_front_ = true;
     spell_team_ = -1;
     spell_half_frames_ = 0;
+    spell_room_frames_ = 0;
     spell_runner_ = false;
     spell_counted_ = false;
   };
@@ -1282,6 +1288,7 @@ void MatchObserver::count_attacking() {
   }
   if (s * g_ball.m.x > 0.0f) {
     spell_half_frames_ += 1;
+    if (s * c.x < -second - kRoomBeyond) spell_room_frames_ += 1;
     if (!in_front) spell_carrier_in_front_ = false;
     if (runner && !spell_runner_) {
       spell_runner_ = true;

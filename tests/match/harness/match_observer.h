@@ -468,6 +468,8 @@ struct MatchReport {
   int offside_pass_jobs[64] = {};
   int runnerless_spells_carrier_in_front = 0;
   // Each long spell that ended without a runner: its first and last frame
+  // (with the seconds it spent with the ball in their half and, of them,
+  // the seconds the carrier had onside room for a mate beyond him)
   // and, as of the frame it became long, the carrier and every outfield
   // mate (id, job, phase, metres beyond the carrier, x speed toward the goal,
   // his target's metres beyond the carrier), x counted toward the goal
@@ -830,6 +832,9 @@ class MatchObserver {
   // team-mate ran beyond the carrier in them.
   int spell_team_ = -1;
   std::uint32_t spell_half_frames_ = 0;
+  // Of those, the frames in which the carrier stood at least 2 m short of
+  // the opponents' second-last man, with room for a mate beyond him onside.
+  std::uint32_t spell_room_frames_ = 0;
   bool spell_runner_ = false;
   bool spell_counted_ = false;
   bool spell_carrier_in_front_ = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -101,6 +102,16 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_LE(notes, runnerless);
     EXPECT_GE(notes, runnerless - 1);
     EXPECT_LE(r.runnerless_spells_carrier_in_front, notes);
+    // Each listed spell spent over 8 s in their half, and its seconds with
+    // onside room beyond the carrier are a part of those.
+    for (std::size_t at = r.runnerless_spell_notes.find("onside room beyond him "); at != std::string::npos;
+         at = r.runnerless_spell_notes.find("onside room beyond him ", at + 1)) {
+      float room = -1.0f, half = -1.0f;
+      ASSERT_EQ(std::sscanf(r.runnerless_spell_notes.c_str() + at, "onside room beyond him %f s of %f s", &room, &half), 2);
+      EXPECT_GT(half, 8.0f);
+      EXPECT_GE(room, 0.0f);
+      EXPECT_LE(room, half);
+    }
     // The support job's share of the frames no mate is near the carrier,
     // and of those the frames each of its points lay near him.
     EXPECT_LE(r.alone_support_frames, r.carrier_frames - r.carrier_mate_near_frames);
