@@ -52,7 +52,10 @@
 // mate within 15 m of him, trots while well short of his target; --follow
 // with it prints that player's move to his target frame by frame instead.
 // Every table also lists the long spells in the opponents' half that ended
-// without a runner beyond the carrier: each mate's job, place and target.
+// without a runner beyond the carrier: each mate's job, place and target,
+// and the spell's seconds in their half with, of them, the seconds the
+// carrier stood 2 m or more short of their second-last man (onside room
+// for a mate beyond him).
 // --shots 1 follows every shot from the foot to its end (in the goal, over
 // the bar, wide, or touched) and counts the ends by the kicker's state;
 // --shots 2 also lists each shot: the kick's state, sub-state, motion,
