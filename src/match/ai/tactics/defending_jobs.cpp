@@ -18,6 +18,7 @@
 #include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/ai/tactics/threat_markers.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -207,7 +208,8 @@ bool take_defending_job(MatchPlayer* p) {
   // 6.
   const std::uint8_t target = marking_target(p);
   if (target != 0) {
-    if (p->job == kJobMarking) return true;
+    // A man busy on a job no marking order takes him off keeps it.
+    if (marking_blocked(p) || p->job == kJobMarking) return true;
     set_player_job(p, kJobMarking);
     if (marking_reason_of(p) == 4 && count_outfield_near_point(p->team, 2048.0f, p->x, p->z) < 2) return true;
     marked_player(p) = target;

@@ -11,6 +11,7 @@
 #include "match/ai/tactics/target_setters.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/ai/tactics/threat_markers.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -291,7 +292,11 @@ void job_man_mark(MatchPlayer* p) {
     if ((p->rethink_flags & kRethinkMarkers) == 0) {
       const MatchPlayer& t = player_by_id(static_cast<std::uint8_t>(current));
       const std::uint8_t cls = threat_class_of(&t);
-      if (c == 0 || cls == 0 || (cls == 1 && !keep && p->role <= 7 && situation == kSituationOpenPlay)) {
+      // A man who cannot be marked now (inactive, or busy as his side's
+      // ball winner or in a back-line job) frees his marker as a harmless
+      // one does.
+      if (c == 0 || marking_blocked(&t) || cls == 0 ||
+          (cls == 1 && !keep && p->role <= 7 && situation == kSituationOpenPlay)) {
         end_marking_job(p, 1);
         return;
       }

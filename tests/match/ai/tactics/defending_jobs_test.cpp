@@ -1,7 +1,8 @@
 // The jobs of the side without the ball: the end of every job with its
 // default job and holder entries, the job data cleared on a change of job,
 // the active pair a person's locked player keeps, the free kick's ring, the
-// marking point of a man about to receive and the end of the restart jobs.
+// marking point of a man about to receive, the men a marker lets go or an
+// order leaves on their job, and the end of the restart jobs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -246,6 +247,80 @@ TEST(ManMarking, AMarkerWithoutAValidManLeavesTheJob) {
     EXPECT_EQ(g_faulty_reads, 0);
   }
   set_player_id_fault_hook(nullptr);
+}
+
+// A marker lets his man go once the man cannot be marked, as he does a
+// harmless one: the man who became his side's ball winner in a chase, who
+// took a back-line or goal-guard job, or who is about to take the ball on
+// his own side's turn. A dangerous man on an ordinary job in the move to his
+// target keeps his marker, the ball on either side, at both rates.
+TEST(ManMarking, AManWhoCannotBeMarkedFreesHisMarker) {
+  struct Case {
+    const char* name;
+    int team_with_ball;
+    bool man_active;
+    std::uint8_t man_state, man_job;
+    float ball_gap;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"won the ball, man holds the line", 0, false, kActMoveToTarget, 36, 5000.0f, true},
+      {"won the ball, man is their pressing player", 0, true, kActMoveToTarget, 37, 5000.0f, true},
+      {"won the ball, man closes down", 0, true, kActCloseDown, 37, 5000.0f, false},
+      {"won the ball, man in the back line", 0, false, kActMoveToTarget, 43, 5000.0f, false},
+      {"won the ball, man guards the goal", 0, false, kActMoveToTarget, 48, 5000.0f, false},
+      {"his side on the ball, man far from it", 1, true, kActMoveToTarget, 14, 5000.0f, true},
+      {"his side on the ball, man at it", 1, true, kActMoveToTarget, 14, 500.0f, false},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (fps_kind == 0 ? "60 Hz, " : "50 Hz, ") << c.name);
+      kvtest::reset_scenario(3, fps_kind);
+      possession(c.team_with_ball);
+      MatchPlayer& m = kvtest::place_scenario_player({.id = 5, .x = -2000.0f, .z = 0.0f, .action_state = 7});
+      m.role = 20;
+      set_player_job(&m, 39);
+      marking_target(&m) = 16;
+      marked_player(&m) = 16;
+      MatchPlayer& t = kvtest::place_scenario_player({.id = 16, .x = -3000.0f, .z = 500.0f, .action_state = c.man_state});
+      t.job = c.man_job;
+      t.target_x = t.x, t.target_z = t.z;
+      threat_class(&t) = 3;
+      g_active_player_pair[0].active = 7;
+      g_active_player_pair[1].active = c.man_active ? 16 : 18;
+      kvtest::refresh_player_geometry();
+      t.ball_dist_sq = static_cast<std::uint32_t>(c.ball_gap * c.ball_gap);
+      job_man_mark(&m);
+      EXPECT_EQ(m.job == 39, c.kept);
+      EXPECT_EQ(marking_target_of(&m) == 16, c.kept);
+    }
+  }
+}
+
+// The hand-out turns a marking order into the marking job unless the
+// player is busy on a job the order may not take him off (a goal guard or
+// a loose-ball chaser of the side without the ball keeps his job).
+TEST(ManMarking, AnOrderTakesNobodyOffAJobThatBlocksMarking) {
+  struct Case {
+    std::uint8_t job, expected;
+  };
+  const Case cases[] = {{36, 39}, {48, 48}, {50, 50}, {52, 52}};
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (fps_kind == 0 ? "60 Hz" : "50 Hz") << " job " << int(c.job));
+      kvtest::reset_scenario(3, fps_kind);
+      possession(0);
+      MatchPlayer& d = kvtest::place_scenario_player({.id = 16, .x = 3000.0f, .z = 0.0f, .action_state = 7});
+      d.role = 20;
+      d.job = c.job;
+      g_active_player_pair[1].active = 18;
+      marking_target(&d) = 5;
+      kvtest::place_scenario_player({.id = 5, .x = 2000.0f, .z = 500.0f, .action_state = 7});
+      kvtest::refresh_player_geometry();
+      EXPECT_TRUE(take_defending_job(&d));
+      EXPECT_EQ(d.job, c.expected);
+    }
+  }
 }
 
 // A marker whose man is the receiver of an opponent's kick stands at least
