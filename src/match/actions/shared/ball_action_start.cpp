@@ -141,8 +141,13 @@ int context_on_ball(MatchPlayer* p) {
     enter(p, 1, 32);
     return 1;
   }
-  if (has_pad_direction()) return choose_on_ball_action(p);
-  if (!is_ball_owner(p) || g_ball_play.ball_controller != 0) {
+  // A pad direction holds the run's mode for a few frames; only once the
+  // hold has run out does a player without one stop and face the ball.
+  if (has_pad_direction()) {
+    shared_fields::mode_hold(p) = static_cast<std::uint8_t>(st(3));
+    return choose_on_ball_action(p);
+  }
+  if (shared_fields::mode_hold(p) == 0 && (!is_ball_owner(p) || g_ball_play.ball_controller != 0)) {
     p->sub_state = sub_code(RunWithBallStep::kStopping);
     if (!is_ball_controller(p)) stop_and_face_step(p, 0);
     return 1;

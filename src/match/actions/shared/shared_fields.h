@@ -39,6 +39,10 @@ inline std::uint8_t& contest_timer(MatchPlayer* p) { return p->work_bytes_b[5]; 
 // The curve counter the side-step rules count in (walk_turn_timer); the
 // motion side_step_timer, the receive curve_counter.
 inline std::uint8_t& curve_counter(MatchPlayer* p) { return p->walk_turn_timer; }
+// The hold on the run's mode, counted down every frame (busy_frames): a
+// pad direction in the on-ball context sets it; the motion mode_hold, the
+// receive approach_timer.
+inline std::uint8_t& mode_hold(MatchPlayer* p) { return p->busy_frames; }
 
 // The fields more than one family reads under one name (the family maps
 // re-export them; each keeps its other names there).

@@ -12,6 +12,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/shared/ball_views.h"
+#include "match/actions/shared/shared_fields.h"
 #include "match/actions/carry/on_ball_decision.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -711,6 +712,63 @@ TEST_P(ReceiveAndHuntContexts, PressedGaugeButtonWithTheStickAsksForTheKick) {
     g_ball_play.ball_owner = kPlayer;
     g_ball_play.touch_ids[0] = kPlayer;
     EXPECT_EQ(button_request_state(&p, 1) == 5, button4) << "button 4 pressed: " << button4;
+  }
+}
+
+// The on-ball context of a running player without the ball (state 1,
+// context 1): a pad direction holds the run's mode for entry 3 frames
+// (counted down by the per-player update after the state's step, so the
+// pad's own frame is the first of them); without one he stops and faces
+// the ball only once the hold is out. Each case: the frames with a pad
+// direction first, the hold he starts with, and the frames he runs on
+// after the pad is let go before he stops (-1: he never stops, the owner
+// of a ball no one claims).
+TEST_P(ReceiveAndHuntContexts, OnBallContextHoldsTheRunAfterAPadDirection) {
+  const int hold = g_scaled_frames.entry[3];
+  struct Case {
+    const char* what;
+    int pad_frames;
+    std::uint8_t hold_before;
+    bool owner;
+    int frames_to_stop;
+  };
+  const Case cases[] = {
+      {"no pad direction, no hold", 0, 0, false, 0},
+      {"one frame of pad direction", 1, 0, false, hold - 1},
+      {"a long pad direction restarts the hold each frame", 5, 0, false, hold - 1},
+      {"a hold left by the chase", 0, 2, false, 2},
+      {"the owner of an unclaimed ball runs on", 1, 0, true, -1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.what);
+    MatchPlayer& p = place(1, 0, 3000.0f);
+    p.sub_state = 16;
+    shared_fields::mode_hold(&p) = c.hold_before;
+    g_ball_play.ball_owner = c.owner ? kPlayer : 0;
+    g_ball_play.ball_controller = 0;
+    g_ball_play.touch_ids[0] = kOpponent;
+    g_player_frame.update_once_flags = kOnBallDecisionRan;  // the on-ball turn ran this update
+    std::uint8_t* countdown = player_timer(&p, 1);
+    ASSERT_EQ(countdown, &shared_fields::mode_hold(&p)) << "the per-player update counts the hold down";
+    g_match_pads.current_direction = 1;
+    for (int f = 0; f < c.pad_frames; ++f) {
+      EXPECT_EQ(start_ball_action(&p, 1), 0);
+      EXPECT_EQ(shared_fields::mode_hold(&p), hold) << "pad frame " << f;
+      if (*countdown) --*countdown;
+    }
+    g_match_pads.current_direction = 0;
+    int stopped_after = -1;
+    for (int f = 0; f <= hold + 3 && stopped_after < 0; ++f) {
+      if (start_ball_action(&p, 1) == 1) stopped_after = f;
+      else EXPECT_EQ(p.sub_state, 16) << "frame " << f << ": he runs on";
+      if (*countdown) --*countdown;
+    }
+    EXPECT_EQ(stopped_after, c.frames_to_stop);
+    EXPECT_EQ(p.action_state, 1);
+    if (c.frames_to_stop >= 0) {
+      EXPECT_EQ(p.sub_state, 24) << "he stops and faces the ball";
+    }
   }
 }
 
