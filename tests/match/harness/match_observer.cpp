@@ -883,9 +883,24 @@ void MatchObserver::count_touches() {
   const std::uint8_t s = player_by_id(toucher).action_state;
   last_touch_state_ = s;
   last_touch_deflected_ = g_ball.state == kBallDeflected;
-  if ((s == kActJumpPlay || s == kActJumpClear) && std::fabs(g_ball.m.x) > kGoalMouthX &&
-      std::fabs(g_ball.m.z) <= kGoalMouthHalfWidth && g_ball.m.y <= kGoalMouthHighY)
-    report_.jump_plays_in_goal_mouth += 1;
+  const GoalMouthJumpTouch mouth = goal_mouth_jump_touch(s, last_touch_deflected_, g_ball.m.x, g_ball.m.y, g_ball.m.z);
+  if (mouth != GoalMouthJumpTouch::kNone) {
+    if (mouth == GoalMouthJumpTouch::kPlayed) report_.jump_plays_in_goal_mouth += 1;
+    else report_.jump_deflections_in_goal_mouth += 1;
+    const MatchPlayer& tp = player_by_id(toucher);
+    const bool was_up = last_states_[toucher] == kActJumpPlay || last_states_[toucher] == kActJumpClear;
+    MatchReport::GoalMouthJumpPlay g;
+    g.frame = report_.frames;
+    g.id = toucher;
+    g.state = s;
+    g.sub_state = tp.sub_state;
+    g.entered_from = was_up ? before_jump_[toucher] : last_states_[toucher];
+    g.ball_state = g_ball.state;
+    g.ball_x = g_ball.m.x;
+    g.ball_y = g_ball.m.y;
+    g.ball_z = g_ball.m.z;
+    report_.goal_mouth_jump_plays.push_back(g);
+  }
   if (is_player_id(from) && from <= 22 && from != toucher) {
     const int from_team = team_of(from);
     const int shots_now = g_match_statistics.sides[from_team].shots;
@@ -905,6 +920,13 @@ void MatchObserver::count_touches() {
   touch_x_ = g_ball.m.x;
   touch_z_ = g_ball.m.z;
   for (int t = 0; t < 2; ++t) shots_at_touch_[t] = g_match_statistics.sides[t].shots;
+}
+
+GoalMouthJumpTouch goal_mouth_jump_touch(std::uint8_t state, bool deflected, float x, float y, float z) {
+  if (state != kActJumpPlay && state != kActJumpClear) return GoalMouthJumpTouch::kNone;
+  if (!(std::fabs(x) > kGoalMouthX && std::fabs(z) <= kGoalMouthHalfWidth && y <= kGoalMouthHighY))
+    return GoalMouthJumpTouch::kNone;
+  return deflected ? GoalMouthJumpTouch::kRanIntoHim : GoalMouthJumpTouch::kPlayed;
 }
 
 void MatchObserver::count_clearance(const MatchPlayer& p) {
@@ -1063,6 +1085,12 @@ void MatchObserver::count_aerial_duels() {
   std::uint8_t states[23];
   read_action_states(states);
   duels_.frame(states, g_ball_play.touch_ids[0], g_loose_ball.frames_since_touch <= 1.0f);
+  for (int id = 1; id <= 22; ++id) {
+    const bool up = states[id] == kActJumpPlay || states[id] == kActJumpClear;
+    const bool was_up = last_states_[id] == kActJumpPlay || last_states_[id] == kActJumpClear;
+    if (up && !was_up) before_jump_[id] = last_states_[id];
+    last_states_[id] = states[id];
+  }
   report_.aerial_duels = duels_.duels;
   report_.aerial_duels_played = duels_.played;
   report_.aerial_duels_headed = duels_.headed;
@@ -1763,9 +1791,18 @@ std::string format_report(const MatchReport& r) {
   out += line;
   std::snprintf(line, sizeof line,
                 "%-22s %10d (played by a jumping player %d; headed first by one of its men %d; jump plays high in a "
-                "goal mouth %d)\n",
-                "aerial duels", r.aerial_duels, r.aerial_duels_played, r.aerial_duels_headed, r.jump_plays_in_goal_mouth);
+                "goal mouth %d, balls there that ran into a jumping man %d)\n",
+                "aerial duels", r.aerial_duels, r.aerial_duels_played, r.aerial_duels_headed, r.jump_plays_in_goal_mouth,
+                r.jump_deflections_in_goal_mouth);
   out += line;
+  for (const MatchReport::GoalMouthJumpPlay& g : r.goal_mouth_jump_plays) {
+    std::snprintf(line, sizeof line,
+                  "  goal-mouth jump touch: frame %u player %d state %d/%d (entered from %d) ball state %d at %.0f %.0f "
+                  "%.0f\n",
+                  g.frame, g.id, g.state, g.sub_state, g.entered_from, g.ball_state, static_cast<double>(g.ball_x),
+                  static_cast<double>(g.ball_y), static_cast<double>(g.ball_z));
+    out += line;
+  }
   const auto per_cent = [](std::uint64_t part, std::uint64_t whole) {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
   };

@@ -236,6 +236,14 @@ bool is_clearance_state(std::uint8_t state);
 // The kind of a touch made in the given state; aimed_pass when it is a kick
 // at a chosen team-mate, deflected when the ball left him deflected.
 TouchKind touch_kind(std::uint8_t state, bool aimed_pass, bool deflected);
+// A touch by a jumping player (36, 37) of a ball high in a goal mouth, with
+// the ball at (x, y, z) after it:
+//   kNone        another state, or the ball elsewhere;
+//   kPlayed      his jump played the ball, which is the keeper's there;
+//   kRanIntoHim  the ball left him deflected: it ran into him in the air and
+//                no play of his jump sent it on.
+enum class GoalMouthJumpTouch : std::uint8_t { kNone, kPlayed, kRanIntoHim };
+GoalMouthJumpTouch goal_mouth_jump_touch(std::uint8_t state, bool deflected, float x, float y, float z);
 
 // The action states of players 1 to 22 this frame (index 0 unused), as the
 // per-frame counts below take them.
@@ -417,8 +425,23 @@ struct MatchReport {
   int aerial_duels_played = 0;
   int aerial_duels_headed = 0;
   // Touches by a jumping player (36, 37) of a ball high in a goal mouth
-  // (under the bar between the posts), which is the keeper's.
+  // (under the bar between the posts), which is the keeper's: those his
+  // jump played, and those in which the ball ran into him
+  // (goal_mouth_jump_touch).
   int jump_plays_in_goal_mouth = 0;
+  int jump_deflections_in_goal_mouth = 0;
+  // Each of those touches, both kinds: the frame (as the traces count), the player, his state and sub-state,
+  // the state he entered the jump from, the ball's state and place.
+  struct GoalMouthJumpPlay {
+    std::uint32_t frame = 0;
+    std::uint8_t id = 0;
+    std::uint8_t state = 0;
+    std::uint8_t sub_state = 0;
+    std::uint8_t entered_from = 0;
+    std::uint16_t ball_state = 0;
+    float ball_x = 0.0f, ball_y = 0.0f, ball_z = 0.0f;
+  };
+  std::vector<GoalMouthJumpPlay> goal_mouth_jump_plays;
   // The side without the ball (see the essay at the top).
   std::uint64_t defending_frames = 0;
   std::uint64_t one_chaser_frames = 0;
@@ -842,6 +865,10 @@ class MatchObserver {
   std::uint8_t last_stack_[3] = {};
   std::uint32_t step_frames_ = 0;
   AerialDuelCount duels_;
+  // Each player's action state in the last frame, and the state he was in
+  // before his latest jump (36, 37).
+  std::uint8_t last_states_[23] = {};
+  std::uint8_t before_jump_[23] = {};
   ClearanceCount clearance_count_;
   std::uint16_t last_ball_state_ = 0;
   std::uint32_t open_play_frames_ = 0;

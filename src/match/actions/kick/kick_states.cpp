@@ -30,6 +30,7 @@
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/active_pair.h"
+#include "match/actions/shared/ball_action_start.h"
 #include "match/actions/kick/first_time_pass.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/player_services.h"
@@ -301,6 +302,10 @@ void run_onto_ball(MatchPlayer* p) {
   }
   if (p->kick_kind == kKindGauge) {
     if (kick_gauge_value(p, 1) && build_kick_gauge(p)) return;
+  } else if (start_kick_at_receiver(p)) {
+    // A ball still in the air is met by the jump or the volley as soon as
+    // one of them reaches it.
+    return;
   } else if (p->command_bits & (0x1000 | 0x4000)) {
     if (p->press_counter < 255) ++p->press_counter;
     const std::int32_t h2 = (148 + a) * 96 / 183;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "match/actions/kick/kick_fields.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/kick/volley_kick.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -292,6 +293,38 @@ TEST_P(JumpState, BothGoUpForAContestedHighBall) {
   EXPECT_TRUE(entered_at_start) << "a kept kick under a high ball did not send him in under it";
   EXPECT_TRUE(up[0] && up[1]) << "last spot " << spot << ": side 0 up " << up[0] << ", side 1 up " << up[1];
   EXPECT_NE(header, 0) << "nobody headed it";
+}
+
+// The run onto a loose ball (state 5) under a high ball dropping toward
+// him tries the kick in the air every frame: where no jump meets it yet he
+// runs on, or is sent in under it (state 36 at its entry); from the first
+// spot along its line where the jump can meet it, he goes up for it (state
+// 36 with the jump's motion running).
+TEST_P(JumpState, TheRunOntoALooseBallGoesUpOnceTheJumpMeetsIt) {
+  bool jumped = false;
+  for (float x = -1300.0f; x <= 1300.0f && !jumped; x += 16.0f) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kHeader, .x = x, .z = 0.0f, .facing = 0x8000, .action_state = 5, .sub_state = 1});
+    p.control_kind = 1;
+    p.move_angle = 0x8000;
+    p.receiver = 0;
+    g_active_player_pair[0] = {.active = kHeader, .second = 255};
+    kvtest::place_moving_ball(-1700.0f, -1000.0f, 0.0f, 0, 9000);
+    g_ball.m.vertical_speed = 4700.0f;
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+    kick_state_handler(&p);
+    const bool jumping = p.action_state == kActJumpPlay || p.action_state == kActJumpClear;
+    ASSERT_TRUE(p.action_state == 5 || (jumping && (p.sub_state == 0 || p.sub_state == 3)))
+        << "at " << x << ": state " << int(p.action_state) << "." << int(p.sub_state);
+    jumped = jumping && p.sub_state == 3;
+  }
+  ASSERT_TRUE(jumped) << "no spot sent him up for it";
+  const MatchPlayer& p = *player_if_any(kHeader);
+  ASSERT_NE(motion_player_of(p), nullptr);
+  EXPECT_GE(motion_player_of(p)->motion_id, 118) << "a jumping motion";
 }
 
 // The same contest left to the computer's decisions alone: no kept kick,

@@ -77,6 +77,8 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     EXPECT_LE(r.aerial_duels_headed, r.aerial_duels);
     EXPECT_LE(r.aerial_duels, r.jumps_for_ball);
     EXPECT_EQ(r.jump_plays_in_goal_mouth, 0);
+    EXPECT_EQ(r.goal_mouth_jump_plays.size(),
+              static_cast<std::size_t>(r.jump_plays_in_goal_mouth + r.jump_deflections_in_goal_mouth));
     // Nobody stands within 2 m of a loose ball for more than 3 s: a player
     // beside it plays it or leaves it.
     EXPECT_EQ(r.loose_stand.over_3s, 0) << "player " << int(r.loose_stand.player) << " in state "
@@ -502,6 +504,40 @@ TEST(MatchObserver, AnAerialDuelIsHeadedWhenOneOfItsMenPlaysTheBallFirstInTheAir
     EXPECT_EQ(count.duels, k.duels);
     EXPECT_EQ(count.played, k.played);
     EXPECT_EQ(count.headed, k.headed);
+  }
+}
+
+// A jumping player's touch of a ball high in a goal mouth (beyond 13320 of
+// the halfway line, within 1024 of the middle, 592 or more up) is a play of
+// his jump unless the ball left him deflected: a ball that ran into him in
+// the air (ball state 11) was not played by the jump, which leaves it alone
+// there, and is counted apart.
+TEST(MatchObserver, ABallHighInAGoalMouthThatRanIntoAJumpingManIsNoPlayOfHisJump) {
+  using kvtest::GoalMouthJumpTouch;
+  struct Case {
+    const char* name;
+    std::uint8_t state;
+    bool deflected;
+    float x, y, z;
+    GoalMouthJumpTouch kind;
+  };
+  const Case cases[] = {
+      {"the jumping clearance plays it under the bar", kActJumpClear, false, -13696.0f, -645.0f, 676.0f,
+       GoalMouthJumpTouch::kPlayed},
+      {"the jump plays it at the other goal", kActJumpPlay, false, 13400.0f, -600.0f, -1000.0f,
+       GoalMouthJumpTouch::kPlayed},
+      {"it ran into the jumping clearance in the air", kActJumpClear, true, -13696.0f, -645.0f, 676.0f,
+       GoalMouthJumpTouch::kRanIntoHim},
+      {"it ran into the jump at the other goal", kActJumpPlay, true, 13400.0f, -592.0f, 0.0f,
+       GoalMouthJumpTouch::kRanIntoHim},
+      {"not yet beyond the mouth's line", kActJumpPlay, false, 13320.0f, -700.0f, 0.0f, GoalMouthJumpTouch::kNone},
+      {"wide of the posts", kActJumpPlay, false, 13500.0f, -700.0f, 1030.0f, GoalMouthJumpTouch::kNone},
+      {"low enough for the jump", kActJumpClear, false, -13500.0f, -591.0f, 0.0f, GoalMouthJumpTouch::kNone},
+      {"a volley is no jump", kActVolley, false, 13500.0f, -700.0f, 0.0f, GoalMouthJumpTouch::kNone},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(kvtest::goal_mouth_jump_touch(k.state, k.deflected, k.x, k.y, k.z), k.kind);
   }
 }
 
