@@ -529,6 +529,18 @@ void throw_ball(MatchPlayer& t) {
   post_pass_event(&t, t.receiver, 14, 0);
   g_match_flow.throw_in_taken = 1;
   g_match_flow.thrower = t.id;
+  // The thrower's side goes for where the ball comes down: its two men
+  // nearest the landing become its active pair and the first of them who is
+  // free runs at the ball (a person's long throw keeps his controller where
+  // the aim put it).
+  const bool lands = g_ball_play.landing_point_x != kNoPoint;
+  const auto lx = static_cast<float>(g_ball_play.landing_point_x);
+  const auto lz = static_cast<float>(g_ball_play.landing_point_z);
+  if (kind == kKindLong || kind == kKindStickStart) {
+    if (lands) track_defender_step(&t, 0, 0, lx, lz);
+  } else if (kind != kKindShort) {
+    if (lands) track_defender_step(&t, 0, 1, lx, lz);
+  }
   if (kind == kKindShort && r) {
     r->target_x = static_cast<float>(g_ball_play.landing_point_x);
     r->target_z = static_cast<float>(g_ball_play.landing_point_z);

@@ -8,7 +8,9 @@
 
 #include "core/fade.h"
 #include "match/actions/shared/action_states.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
@@ -103,6 +105,76 @@ TEST(ThrowIn, TheComputerThrowsInAfterThePauseTheWalkAndItsWait) {
     EXPECT_EQ(g_ball.state, kBallThrownIn);
     EXPECT_EQ(g_match_flow.restart_kind, 8);
     EXPECT_GT(g_ball.m.speed, 0);
+  }
+}
+
+// The ball out over the touch line at (x, z), last touched by the given
+// player: the other side throws in.
+void ball_out_off(std::uint8_t toucher, float x, float z) {
+  g_ball.prev_x = x;
+  g_ball.prev_z = z > 0.0f ? z - 64.0f : z + 64.0f;
+  kvtest::place_ball(x, kBallRestHeight, z);
+  record_ball_touch(toucher);
+  g_match_flow.out_toucher = toucher;
+  ASSERT_GT(handle_ball_out(), 0);
+  ASSERT_EQ(get_game_state(1), kSituationThrowIn);
+}
+
+// The computer's throw hands the thrower's side's active pair to its two men
+// nearest where the ball comes down, and sends the first of them who is free
+// after it; the thrower's own pair near the spot, with himself first, stayed
+// his side's active pair, so nobody of his side went for the ball.
+TEST(ThrowIn, TheThrowMakesTheThrowersPairNearestItsLandingHisActivePairAtBothRates) {
+  struct Case {
+    std::uint8_t toucher;
+    float x, z;
+    int side;
+  } cases[] = {{16, 3000.0f, 8800.0f, 0}, {5, -2000.0f, -8800.0f, 1}};
+  for (int fps_kind : kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " side " + std::to_string(c.side));
+      reset_restart_world(fps_kind);
+      ball_out_off(c.toucher, c.x, c.z);
+      // Up to the throw, which is then played here so that the ball has not
+      // yet come down: the landing point is the one its release predicted.
+      const std::uint8_t taker = g_match_flow.restart_taker;
+      ASSERT_EQ(side_of_id(taker), c.side);
+      MatchPlayer& t = player_by_id(taker);
+      ASSERT_TRUE(kvtest::run_match_frames_until(
+          [&] { return t.action_state == kActThrowIn && t.sub_state == 6; }, 40 * 60))
+          << "the thrower did not come to his throw";
+      g_match_flow.throw_in_taken = 0;
+      throw_in_state(&t);
+      ASSERT_NE(g_match_flow.throw_in_taken, 0) << "the ball did not leave his hands";
+      ASSERT_EQ(g_ball.state, kBallThrownIn);
+      ASSERT_NE(g_ball_play.landing_point_x, kNoPoint);
+      const auto lx = static_cast<float>(g_ball_play.landing_point_x);
+      const auto lz = static_cast<float>(g_ball_play.landing_point_z);
+      // The side's outfield men but the thrower by their distance from the
+      // landing point.
+      float best[2] = {1e12f, 1e12f};
+      for (std::uint8_t id = first_id_of_side(c.side) + 1; id < first_id_of_side(c.side) + kPlayersPerSide; ++id) {
+        if (id == taker) continue;
+        const MatchPlayer& m = player_by_id(id);
+        const float d = (m.x - lx) * (m.x - lx) + (m.z - lz) * (m.z - lz);
+        if (d < best[0]) {
+          best[1] = best[0];
+          best[0] = d;
+        } else if (d < best[1]) {
+          best[1] = d;
+        }
+      }
+      bool one_runs = false;
+      for (std::uint8_t id : {g_active_player_pair[c.side].active, g_active_player_pair[c.side].second}) {
+        ASSERT_TRUE(is_player_id(id));
+        const MatchPlayer& m = player_by_id(id);
+        const float d = (m.x - lx) * (m.x - lx) + (m.z - lz) * (m.z - lz);
+        EXPECT_LE(d, best[1] + 1.0f) << "player " << int(id) << " of the active pair is not one of the two nearest the landing";
+        EXPECT_NE(id, taker) << "the thrower stays in his side's active pair";
+        if (m.action_state == kActRunToBall) one_runs = true;
+      }
+      EXPECT_TRUE(one_runs) << "nobody of the pair runs at the ball";
+    }
   }
 }
 
