@@ -291,14 +291,21 @@ void kind4_run(PlayerTableEntry e) {
   if (run_over()) give_up_run(e);
 }
 
-// 17: the scorer's duo motion to its end, then the wind-down.
-void kind4_act(PlayerTableEntry e) {
+// The scorer's duo motion, his collisions held in its pose: true on the frame
+// it ends, the leader's signal cleared and the scene motion ended.
+bool scorer_duo_motion_ended(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   motion_params(p);
   hold_collisions_in_pose(e);
-  if (!finished(p)) return;
+  if (!finished(p)) return false;
   leader_signal() = 0;
   end_scene_motion(e);
+  return true;
+}
+
+// 17: the scorer's duo motion to its end, then the wind-down.
+void kind4_act(PlayerTableEntry e) {
+  if (!scorer_duo_motion_ended(e)) return;
   end_scene_motion_and_go_home(e);
 }
 
@@ -411,12 +418,8 @@ void kind3_run(PlayerTableEntry e) {
 
 // 23: the scorer's duo motion to its end; he runs on.
 void kind3_act(PlayerTableEntry e) {
+  if (!scorer_duo_motion_ended(e)) return;
   MatchPlayer* p = e.player;
-  motion_params(p);
-  hold_collisions_in_pose(e);
-  if (!finished(p)) return;
-  leader_signal() = 0;
-  end_scene_motion(e);
   e.control->partner_mark = 1;
   event_counter(p) = 1;
   const std::uint8_t g = play_follow_up_gait(p);

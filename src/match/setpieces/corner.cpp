@@ -95,13 +95,6 @@ constexpr std::uint16_t kStandMotion = 447;
 
 float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
-// The taker's team is in possession for the whole restart: the set-up
-// writes it and every frame of the situation writes it again.
-void save_possession_of(const MatchPlayer& t) {
-  g_ball_play.out_of_possession[t.team & 1] = 0;
-  g_ball_play.out_of_possession[(t.team & 1) ^ 1] = 1;
-}
-
 // The taker: the side's own corner taker when he is on the pitch, else the
 // side's outfield player nearest the flag.
 void choose_taker() {
@@ -125,7 +118,7 @@ void set_up() {
   g_free_kick.corner_variant = 0;
   prepare_restart();
   choose_taker();
-  if (MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
+  if (MatchPlayer* t = restart_taker_or_null()) save_possession_of_team(t->team);
   match_output().keep_watched_shot();
   note_near_miss(kNearMissCornerReplay);
   place_players_for_corner();
@@ -363,27 +356,14 @@ void corner_state(MatchPlayer* player) {
 }
 
 void situation_4_update() {
-  std::uint8_t step = get_game_state(2);
-  if (step != kStepSetUp)
-    if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
-  if (step > kStepLive) {
-    set_game_state(2, kStepSetUp);
-    step = kStepSetUp;
-  }
+  keep_taker_team_in_possession(get_game_state(2));
+  const std::uint8_t step = restart_step_up_to(kStepLive);
   if (run_restart_check_steps(step, {kStepShortage, kStepShortageHook, kStepLeaving, kStepReload})) return;
+  if (run_scene_restart_wait_steps(step, {kStepWait, kStepFade, kStepLeaving}, kSceneLead)) return;
   switch (step) {
     case kStepSetUp:
       set_up();
       set_game_state(2, kStepWait);
-      return;
-    case kStepWait:
-      if (!restart_wait_step()) return;
-      if (last_ball_player_plays(kSceneLead)) start_restart_scene();
-      else set_game_state(2, kStepFade);
-      return;
-    case kStepFade:
-      if (!restart_fade_step() || near_miss_replay_starts()) return;
-      set_game_state(2, kStepLeaving);
       return;
     case kStepTakerPreparation:
       taker_preparation();

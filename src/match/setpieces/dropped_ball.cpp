@@ -224,11 +224,7 @@ void referee_restart_state(MatchPlayer* player) {
 }
 
 void situation_28_update() {
-  std::uint8_t step = get_game_state(2);
-  if (step > kStepLast) {
-    set_game_state(2, kStepSetUp);
-    step = kStepSetUp;
-  }
+  const std::uint8_t step = restart_step_up_to(kStepLast);
   if (run_restart_check_steps(step, {kNoStep, kStepShortageHook, kStepLeaving, kStepReload})) return;
   switch (step) {
     case kStepSetUp: set_up(); return;

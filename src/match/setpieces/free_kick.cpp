@@ -95,11 +95,6 @@ void taker_spot(float& x, float& z) {
   if (is_player_id(g_match_flow.restart_taker)) restart_position(x, z, g_match_flow.restart_taker);
 }
 
-void save_possession_of(const MatchPlayer& t) {
-  g_ball_play.out_of_possession[t.team & 1] = 0;
-  g_ball_play.out_of_possession[(t.team & 1) ^ 1] = 1;
-}
-
 void set_up() {
   MatchFlowValues& f = g_match_flow;
   FreeKickRecord& r = g_free_kick;
@@ -141,7 +136,7 @@ void set_up() {
   f.restart_taker = pick_set_piece_taker(victim);
   f.restart_second = kNoPlayer;
   MatchPlayer& t = player_by_id(f.restart_taker);
-  save_possession_of(t);
+  save_possession_of_team(t.team);
   // 8.
   float bx = 0.0f, bz = 0.0f;
   taker_spot(bx, bz);
@@ -577,9 +572,7 @@ std::uint8_t pick_set_piece_taker(std::uint8_t given) {
 
 void situation_2_update() {
   std::uint8_t step = get_game_state(2);
-  // The taker's team is in possession for the whole free kick.
-  if (step != kStepSetUp)
-    if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
+  keep_taker_team_in_possession(step);
   if (step == kStepRestartSetUp || step > kStepLast) {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;

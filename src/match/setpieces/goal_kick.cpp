@@ -103,13 +103,6 @@ bool drill_kind(int k) { return g_match_settings.play_mode == kPlayModeDrills &&
 
 bool computer_taker(const MatchPlayer& t) { return !is_pad_controlled(&t); }
 
-// The taker's team is in possession for the whole restart: the set-up
-// writes it and every frame of the situation writes it again.
-void save_possession_of(const MatchPlayer& t) {
-  g_ball_play.out_of_possession[t.team & 1] = 0;
-  g_ball_play.out_of_possession[(t.team & 1) ^ 1] = 1;
-}
-
 bool play_kind(MatchPlayer& p, int kind, int blend) {
   MotionPlayer* mp = motion_player_of(p);
   const std::uint16_t id = motion_for_kind(kind);
@@ -130,7 +123,7 @@ void set_up() {
   prepare_restart();
   const int side = is_player_id(f.restart_taker) ? side_of_id(f.restart_taker) : 0;
   f.restart_taker = first_id_of_side(side);
-  if (MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
+  if (MatchPlayer* t = restart_taker_or_null()) save_possession_of_team(t->team);
   place_players_for_goal_kick();
   goal_kick_pressing_pairs();
   refresh_players_job(kJobGoalKick);
@@ -380,27 +373,14 @@ void goal_kick_state(MatchPlayer* player) {
 }
 
 void situation_9_update() {
-  std::uint8_t step = get_game_state(2);
-  if (step != kStepSetUp)
-    if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
-  if (step > kStepReload) {
-    set_game_state(2, kStepSetUp);
-    step = kStepSetUp;
-  }
+  keep_taker_team_in_possession(get_game_state(2));
+  const std::uint8_t step = restart_step_up_to(kStepReload);
   if (run_restart_check_steps(step, {kStepShortage, kStepShortageHook, kStepLeaving, kStepReload})) return;
+  if (run_scene_restart_wait_steps(step, {kStepWait, kStepFade, kStepLeaving}, kSceneLead)) return;
   switch (step) {
     case kStepSetUp:
       set_up();
       set_game_state(2, kStepWait);
-      return;
-    case kStepWait:
-      if (!restart_wait_step()) return;
-      if (last_ball_player_plays(kSceneLead)) start_restart_scene();
-      else set_game_state(2, kStepFade);
-      return;
-    case kStepFade:
-      if (!restart_fade_step() || near_miss_replay_starts()) return;
-      set_game_state(2, kStepLeaving);
       return;
     case kStepTakerPreparation:
       taker_preparation();

@@ -71,11 +71,6 @@ constexpr int kKeeperSetUpKinds[] = {57, 54, 56, 55, 57};
 
 float sign_pos(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
-void save_possession_of_team(int team) {
-  g_ball_play.out_of_possession[team & 1] = 0;
-  g_ball_play.out_of_possession[(team & 1) ^ 1] = 1;
-}
-
 void set_up() {
   MatchFlowValues& f = g_match_flow;
   if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
@@ -285,13 +280,8 @@ void penalty_bystander_state(MatchPlayer* player) {
 }
 
 void situation_24_update() {
-  std::uint8_t step = get_game_state(2);
-  if (step != kStepSetUp)
-    if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of_team(t->team);
-  if (step > kStepLast) {
-    set_game_state(2, kStepSetUp);
-    step = kStepSetUp;
-  }
+  keep_taker_team_in_possession(get_game_state(2));
+  const std::uint8_t step = restart_step_up_to(kStepLast);
   if (run_restart_check_steps(step, {kNoStep, kStepShortageHook, kStepLeaving, kStepReload})) return;
   switch (step) {
     case kStepSetUp: set_up(); return;

@@ -181,6 +181,38 @@ int restart_check_step(int check) {
   }
 }
 
+void save_possession_of_team(int team) {
+  g_ball_play.out_of_possession[team & 1] = 0;
+  g_ball_play.out_of_possession[(team & 1) ^ 1] = 1;
+}
+
+void keep_taker_team_in_possession(std::uint8_t step) {
+  if (step == 0) return;
+  if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of_team(t->team);
+}
+
+std::uint8_t restart_step_up_to(std::uint8_t last) {
+  const std::uint8_t step = get_game_state(2);
+  if (step <= last) return step;
+  set_game_state(2, 0);
+  return 0;
+}
+
+bool run_scene_restart_wait_steps(std::uint8_t step, const SceneRestartSteps& steps, std::uint16_t scene_lead) {
+  if (step == steps.wait) {
+    if (!restart_wait_step()) return true;
+    if (last_ball_player_plays(scene_lead)) start_restart_scene();
+    else set_game_state(2, steps.fade);
+    return true;
+  }
+  if (step == steps.fade) {
+    if (!restart_fade_step() || near_miss_replay_starts()) return true;
+    set_game_state(2, steps.leaving);
+    return true;
+  }
+  return false;
+}
+
 bool run_restart_check_steps(std::uint8_t step, const RestartCheckSteps& steps) {
   if (step == steps.shortage) {
     wind_down_players();

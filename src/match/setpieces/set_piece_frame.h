@@ -58,6 +58,17 @@ void set_match_overlays(int on);
 // One frame of a stoppage (see above).
 void wind_down_players();
 
+// A restart's team in possession: the taker's team is for the whole
+// restart (the set-up writes it and every frame of the situation writes it
+// again), the other team out of it.
+void save_possession_of_team(int team);
+// Each frame of a restart after its set-up (step 0), the taker's team in
+// possession again.
+void keep_taker_team_in_possession(std::uint8_t step);
+// A restart's step on level 2: a step past `last` starts the restart again
+// at its set-up (step 0).
+std::uint8_t restart_step_up_to(std::uint8_t last);
+
 // The wait step: true once the pause after the whistle is over (and the
 // snapshot byte cleared, the stoppage replay queued). False also when the
 // drill's reset hook has switched the situation.
@@ -85,6 +96,16 @@ struct RestartCheckSteps {
 // Runs the side-short check, its hook or one of the four stoppage checks when
 // `step` is one of them, and moves the step on; false for any other step.
 bool run_restart_check_steps(std::uint8_t step, const RestartCheckSteps& steps);
+// The step numbers of a corner's or a goal kick's wait, fade and first
+// stoppage check.
+struct SceneRestartSteps {
+  std::uint8_t wait, fade, leaving;
+};
+// The wait and the fade of a restart that a cut-scene may open: after the
+// wait the scene when the last player on the ball plays `scene_lead`, else
+// the fade; after the fade the near miss's replay, else the stoppage checks.
+// False for any other step.
+bool run_scene_restart_wait_steps(std::uint8_t step, const SceneRestartSteps& steps, std::uint16_t scene_lead);
 // The model reload: true once the models are back (the stoppage's walk is
 // then re-run at 187 frames a logic frame).
 bool restart_reload_step();

@@ -790,11 +790,7 @@ void throw_in_state(MatchPlayer* taker) {
 }
 
 void situation_3_update() {
-  std::uint8_t step = get_game_state(2);
-  if (step > kStepLive) {
-    set_game_state(2, kStepSetUp);
-    step = kStepSetUp;
-  }
+  const std::uint8_t step = restart_step_up_to(kStepLive);
   if (run_restart_check_steps(step, {kStepShortage, kStepShortageHook, kStepLeaving, kStepReload})) return;
   switch (step) {
     case kStepSetUp:

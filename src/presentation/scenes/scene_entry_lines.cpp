@@ -83,6 +83,14 @@ void entry_spot(int p2, int k, MatchPlayer* p, int slot, int a) {
   p->z = base_z + static_cast<float>(e.entry_z[side]);
 }
 
+// Each entry line's set-up starts both sides' columns afresh: no distance
+// along them and no variant used.
+void start_entry_columns() {
+  EventSceneRecord& e = g_event_scenes;
+  e.entry_z[0] = e.entry_z[1] = 0;
+  e.entry_used[0] = e.entry_used[1] = 0;
+}
+
 // Start on the diagonal from the tunnel at the corner.
 void line_spot(int k, MatchPlayer* p, int slot, int p2) {
   const int side = k / kSideFigures;
@@ -271,10 +279,8 @@ void refresh_cast_players(int a) {
 }
 
 void setup_entry_lines(int a, int b) {
-  EventSceneRecord& e = g_event_scenes;
   const int v = b & 3;
-  e.entry_z[0] = e.entry_z[1] = 0;
-  e.entry_used[0] = e.entry_used[1] = 0;
+  start_entry_columns();
   SceneCastRange r[2];
   scene_cast_ranges(a, r);
   for (int k = 0; k < kCastEntries; ++k) {
@@ -339,9 +345,7 @@ void update_entry_lines(int a, int b) {
 }
 
 void setup_entry_lines_b(int a, int b) {
-  EventSceneRecord& e = g_event_scenes;
-  e.entry_z[0] = e.entry_z[1] = 0;
-  e.entry_used[0] = e.entry_used[1] = 0;
+  start_entry_columns();
   const bool kind_five = g_sequence.sequence_kind == 5;
   SceneCastRange r[2];
   scene_cast_ranges(a, r);
@@ -394,9 +398,7 @@ void update_entry_lines_b(int a, int) {
 }
 
 void setup_entry_lines_c(int a, int b) {
-  EventSceneRecord& e = g_event_scenes;
-  e.entry_z[0] = e.entry_z[1] = 0;
-  e.entry_used[0] = e.entry_used[1] = 0;
+  start_entry_columns();
   const int first = a == 2 ? kSideFigures : 0;
   const int end = a == 1 ? kSideFigures : kCastEntries;
   const bool kind_five = g_sequence.sequence_kind == 5;

@@ -26,10 +26,6 @@ std::uint16_t turned(std::uint32_t a, std::uint32_t target, std::uint32_t step) 
   return static_cast<std::uint16_t>(turn_angle_toward(target & 0xffffu, a & 0xffffu, step));
 }
 
-int side_of(std::uint16_t d, std::uint16_t from) {
-  return static_cast<std::uint16_t>(d - from) <= 0x8000 ? 1 : 0;
-}
-
 bool ball_within(const MatchPlayer* p, std::int32_t h, int k) {
   return pred_y(k) >= static_cast<float>(-scale_by_ability(p, h));
 }

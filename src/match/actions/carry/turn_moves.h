@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "match/core/match_shorthands.h"
+
 struct MatchPlayer;
 
 namespace turn_moves {
@@ -15,7 +17,7 @@ std::uint16_t toward_side(std::uint32_t angle, std::int32_t x, int side);
 // `a` turned toward `target` by at most `step`.
 std::uint16_t turned(std::uint32_t a, std::uint32_t target, std::uint32_t step);
 // 1 when `d` lies at most half a turn ahead of `from` in increasing angle.
-int side_of(std::uint16_t d, std::uint16_t from);
+using match_shorthands::side_of;
 
 // The ball at prediction frame k is no higher than scale_by_ability(h).
 bool ball_within(const MatchPlayer* p, std::int32_t h, int k);

@@ -62,8 +62,8 @@ void quicken(MatchPlayer* p) {
   if (MotionPlayer* mp = mp_of(p)) mp->rate *= 1.3f;
 }
 // 1 when (a - b) as a 16-bit value lies at or below half a turn.
-bool side_of(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= 0x8000u; }
 using match_shorthands::a16;
+using match_shorthands::side_of;
 std::uint16_t toward_scaled(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
   return a16(turn_angle_toward_scaled(target & 0xffffu, current & 0xffffu, step));
 }

@@ -73,8 +73,7 @@ std::uint32_t ability_word(const MatchPlayer* p, int w) { return squad_word(p, 8
 std::uint16_t turn(std::uint32_t t, std::uint32_t c, std::uint32_t k) {
   return static_cast<std::uint16_t>(turn_angle_toward(t & 0xffffu, c & 0xffffu, k));
 }
-// 1 when b lies clockwise of a within half a turn.
-int clockwise(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000 ? 1 : 0; }
+using match_shorthands::side_of;
 std::uint16_t plus(std::uint16_t a, std::int32_t by) { return static_cast<std::uint16_t>(a + by); }
 // The offset added for mirror 0 and subtracted for mirror 1.
 std::int32_t by_side(int side, std::int32_t v) { return side ? -v : v; }
@@ -155,7 +154,7 @@ bool start_quick_play(MatchPlayer* p) {
   gk::offside_watch_pending(p) = 0;
   const std::uint16_t pd = pad_direction(p);
   if (gap(p->facing, pd) < kStraight) gk::side_gap(p) = static_cast<std::uint8_t>(preferred_foot(p));
-  else gk::side_gap(p) = static_cast<std::uint8_t>(clockwise(p->facing, pd));
+  else gk::side_gap(p) = static_cast<std::uint8_t>(side_of(p->facing, pd));
   p->return_state = kNoActionState;
   enter_state(p, kActSkillMove, kSubEntry);
   return true;
@@ -198,10 +197,10 @@ bool meeting_kick_fallback(const Choice& c, int m, int aligned, int u) {
 bool wide_loop(Choice& c, int m, int& aligned, int& u_last) {
   MatchPlayer* p = c.p;
   const int foot = preferred_foot(p);
-  const int m_turn = clockwise(c.E, c.S);
+  const int m_turn = side_of(c.E, c.S);
   for (int n = 4; n >= 0; --n) {
     p->kick_flags &= static_cast<std::uint8_t>(~gk::kCurlFlag);
-    const int sVS = clockwise(c.V, c.S), sVE = clockwise(c.V, c.E);
+    const int sVS = side_of(c.V, c.S), sVE = side_of(c.V, c.E);
     if (sVS == sVE && gap(c.V, c.E) > 23) aligned = 0;
     std::uint16_t M = 0, t = c.V;
     int mirror = m;
@@ -305,9 +304,9 @@ bool close_to_run(Choice& c) {
       (someone_in_possession() || G < 40 || gap(p->facing, ball_dir) > 56)) {
     aligned = 1;
     const std::uint16_t t0 = gap(c.S, ball_dir) < 48 ? p->facing : c.V;
-    m = c.X <= 0xA00 ? foot : clockwise(t0, c.S);
+    m = c.X <= 0xA00 ? foot : side_of(t0, c.S);
   } else {
-    m = clockwise(c.E, p->facing);
+    m = side_of(c.E, p->facing);
   }
   // 4.2 Kind 1.
   if (p->gauge_kick_kind == 1) {
@@ -320,7 +319,7 @@ bool close_to_run(Choice& c) {
     return false;
   }
   // 4.3 The quick forms.
-  const int m_turn = clockwise(c.E, c.S);
+  const int m_turn = side_of(c.E, c.S);
   if (c.K < k3072Sq || gk::side_gap(p) > 79 || open_flags(p) || opposing_keeper_busy(p)) {
     if (try_gauge_turn_kick(p, m_turn, c.X, turn(p->facing, c.V, 0x1800), c.Y)) return true;
     return try_gauge_meeting_kick(p, m, c.S, c.V, c.X, aligned, c.Y, c.K, c.rate);
@@ -392,7 +391,7 @@ Pick low_248(const Choice& c, int m, int n, int u) {
   k.t = plus(c.V, by_side(m, off));
   const int ten = fr(10);
   const std::uint16_t to_ball = angle_to_point(p->x, p->z, pred_x(ten), pred_z(ten));
-  if (gap(c.E, to_ball) >= 32 && clockwise(c.V, c.E) != m) return Pick{};
+  if (gap(c.E, to_ball) >= 32 && side_of(c.V, c.E) != m) return Pick{};
   if (motion_reaches_ball_point(p, k.M, n, k.t, m, u, c.rate)) {
     k.strength = match_random_below(16) + 232;
     return k;
@@ -458,7 +457,7 @@ bool start_step_5_pick(const Choice& c, Pick k, int n, int u) {
 // Step 5: the aim 0x3000 or more off the run.
 bool wide_of_run(Choice& c) {
   MatchPlayer* p = c.p;
-  const int m = clockwise(c.V, c.S);
+  const int m = side_of(c.V, c.S);
   if (pick_meet_motion_delayed(p, m, c.V, c.S, c.Y)) return enter_kick(p, 36);
   if (p->gauge_kick_kind == 1) return kind_1_wide(c, m);
   if (c.X <= 0x3400 && pick_meet_motion_by_ability(p, c.V, c.S, c.Y, c.K) == 1) return enter_kick(p, 22);
@@ -488,10 +487,10 @@ struct CloseKick {
 CloseKick close_kick_choice(const MatchPlayer* p, int a, std::uint16_t S, std::uint16_t V, std::int32_t X,
                             int aligned) {
   const int foot = preferred_foot(p);
-  const int s0 = clockwise(V, S);
+  const int s0 = side_of(V, S);
   if (aligned && foot != s0 && X >= 0x800 && X <= 0x1800) return {246, foot, V};
   if (X <= 0x1000 || (X <= 0x1800 && a == s0)) return {250, a, V};
-  const int s1 = clockwise(p->facing, S);
+  const int s1 = side_of(p->facing, S);
   if (!aligned && a != s1) return {246, a, V};
   return {251, s1, turn(S, V, static_cast<std::uint32_t>(motion_angle_rate(251, 16, 45)))};
 }
@@ -605,7 +604,7 @@ bool start_gauge_kick_motion(MatchPlayer* p) {
   // 2. The aim almost behind the run: only the reverse meetings.
   if (c.X >= 0x7000) {
     if (!open_flags(p)) return pick_meet_motion_turn(p, c.S, c.V, c.Y) ? enter_kick(p, 27) : false;
-    const int m = clockwise(c.V, c.S);
+    const int m = side_of(c.V, c.S);
     return pick_meet_motion_foot(p, c.S, c.V, m, c.Y, c.K, 1) ? enter_kick(p, 24) : false;
   }
   // 3. Well off the run.
@@ -649,7 +648,7 @@ bool try_gauge_close_kick(MatchPlayer* p, int a, std::uint16_t S, std::uint16_t 
       return true;
     }
     if (X <= 0x1000) {
-      const int mirror = clockwise(p->ball_angle, p->facing);
+      const int mirror = side_of(p->ball_angle, p->facing);
       if (start_kick(p, 258, mirror, n, u, turn(S, p->facing, 0x800), Y, rate, 8, 33)) {
         close_kick_started(p, u);
         return true;
@@ -696,7 +695,7 @@ bool try_gauge_meeting_kick(MatchPlayer* p, int a, std::uint16_t S, std::uint16_
                             std::int32_t Y, std::uint32_t K, float rate) {
   const int foot = preferred_foot(p);
   const std::uint16_t E = p->ball_angle;
-  const int sVS = clockwise(V, S);
+  const int sVS = side_of(V, S);
   const bool same = a == sVS;
   for (int n = 6; n >= 0; --n) {
     const int u = frames_to_cover(static_cast<float>(10 - n), rate);
@@ -750,7 +749,7 @@ bool try_gauge_meeting_kick(MatchPlayer* p, int a, std::uint16_t S, std::uint16_
         M = 213;
         mirror = foot;
         t = plus(V, by_side(foot, motion_turn_rate(213, 75)));
-      } else if (X < 2049 || a == clockwise(p->facing, S)) {
+      } else if (X < 2049 || a == side_of(p->facing, S)) {
         M = (p->kick_flags & gk::kOpenAimFlag) ? 206 : 216;
       } else {
         M = 213;

@@ -118,29 +118,33 @@ void walk_general_rule(MatchPlayer* p, MotionPlayer* mp, std::uint16_t angle, st
   set_walk_wait(p);
 }
 
+// A turn motion's start toward the angle: blended in over `blend` frames,
+// mirrored to the turn's side, the facing turned over the motion's frames
+// from its start (the reblend leaves it at frame 0), the walk in `state`.
+void start_turn_motion(MatchPlayer* p, MotionPlayer* mp, std::uint16_t motion, int blend, std::uint16_t angle,
+                       std::uint16_t state) {
+  set_motion(mp, motion, 0);
+  reblend_motion(mp, blend);
+  set_turn_mirror(p, mp, angle);
+  p->stored_direction = angle;
+  p->turn_step = turn_over_frames(p, angle, static_cast<float>(motion_length(motion)) - mp->frame, mp->rate);
+  walk_state(p) = state;
+}
+
 }  // namespace
 
 void start_turn_747(MatchPlayer* p, std::uint16_t angle) {
   MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return;
-  set_motion(mp, kTurn747, 0);
-  reblend_motion(mp, 6);
-  set_turn_mirror(p, mp, angle);
-  p->stored_direction = angle;
-  p->turn_step = turn_over_frames(p, angle, static_cast<float>(motion_length(kTurn747)) - mp->frame, mp->rate);
-  walk_state(p) = kWalkTurn747;
+  start_turn_motion(p, mp, kTurn747, 6, angle, kWalkTurn747);
 }
 
+// The 748 turns the run's direction with the facing.
 void start_turn_748(MatchPlayer* p, std::uint16_t angle) {
   MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return;
-  set_motion(mp, kTurn748, 0);
-  reblend_motion(mp, 4);
-  set_turn_mirror(p, mp, angle);
-  p->stored_direction = angle;
+  start_turn_motion(p, mp, kTurn748, 4, angle, kWalkTurn748);
   p->move_angle = angle;
-  p->turn_step = turn_over_frames(p, angle, static_cast<float>(motion_length(kTurn748)), mp->rate);
-  walk_state(p) = kWalkTurn748;
 }
 
 void turn_facing_toward_target(MatchPlayer* p, std::uint16_t angle) {

@@ -22,6 +22,7 @@
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/match_shorthands.h"
 #include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
@@ -48,7 +49,7 @@ using movement::a16;
 using movement::level;
 using movement::toward;
 using movement::toward_scaled;
-bool side_of(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= 0x8000u; }
+using match_shorthands::side_of;
 
 float ball_height() { return g_ball.m.y; }
 float ball_vspeed() { return g_ball.m.vertical_speed; }

@@ -51,6 +51,7 @@ namespace {
 
 constexpr std::uint16_t kRunTurnTouchMotion = 895;
 using match_shorthands::kDashCommand;
+using match_shorthands::side_of;
 constexpr std::int32_t kFirstTimeRequest = 0x1000;
 constexpr std::int32_t kAimRestHeight = -28;
 
@@ -63,7 +64,6 @@ struct Frame {
 };
 
 // True when b lies on the left of a (the 16-bit side flag).
-bool side_of(std::uint32_t a, std::uint32_t b) { return ((b - a) & 0xffffu) <= 0x8000u; }
 
 float aim_x() { return static_cast<float>(g_pass_aim_point.aim_point_x); }
 float aim_z() { return static_cast<float>(g_pass_aim_point.aim_point_z); }
@@ -725,7 +725,7 @@ void sub_22(MatchPlayer* p, const Frame& f) {
   const std::int32_t lat = lateral(f, f.ba);
   const bool low = ball_low_slow_rising();
   if (gap(f.ba, at) <= 12 && gap(p->facing, at) <= 12 &&
-      side_of(p->attack_angle, f.ba) != side_of(p->attack_angle, p->move_angle) && gap(p->attack_angle, at) <= 5)
+      side_of(f.ba, p->attack_angle) != side_of(p->move_angle, p->attack_angle) && gap(p->attack_angle, at) <= 5)
     p->wait_timer = static_cast<std::uint8_t>(st(12));
   if (meeting_frames(p) > 0) --meeting_frames(p);
   if ((p->wait_timer == 0 && (g <= 0x1400 || (g <= 0x2000 && h >= 0x4000 && lat <= 320)) && ball_speed() > 4096) ||

@@ -31,6 +31,7 @@ constexpr std::uint16_t kEarlyTouchProbeMotion = 799;
 constexpr std::uint16_t kEarlyTurnTouchMotion = 895;
 constexpr std::uint16_t kEarlyStepTouchMotion = 896;
 using match_shorthands::kDashCommand;
+using match_shorthands::side_of;
 constexpr std::uint32_t kFeintModifier = 0x400;
 constexpr std::uint32_t kStayBit = 0x200;
 // Where a simulated pass stops: beyond these it has left the pitch.
@@ -38,7 +39,6 @@ constexpr float kSimExitX = 13337.0f;
 constexpr float kSimExitZ = 8473.0f;
 
 // True when b lies on the left of a (the 16-bit side flag).
-bool side_of(std::uint32_t a, std::uint32_t b) { return ((b - a) & 0xffffu) <= 0x8000u; }
 
 bool passing_mode(const MatchPlayer* p) {
   const std::int32_t m = receive_mode(p);
@@ -80,7 +80,7 @@ void ball_passing_check(MatchPlayer* p) {
       gap(p->ball_angle, ball_dir()) > 104 || p->ball_dist_sq >= 409600)
     return;
   const std::uint16_t af = angle_to_point(p->x, p->z, pred_x(st(12)), pred_z(st(12)));
-  if (side_of(p->move_angle, p->ball_angle) == side_of(p->move_angle, af)) return;
+  if (side_of(p->ball_angle, p->move_angle) == side_of(af, p->move_angle)) return;
   if (gap(p->ball_angle, p->move_angle) > 96) return;
   if (gap(p->ball_angle, ball_dir()) > 96 && gap(p->ball_angle, p->facing) <= 23) return;
   if (flight_frames() > n) return;
@@ -162,14 +162,14 @@ int try_early_touch(MatchPlayer* p, std::uint16_t ba) {
       std::uint16_t a = angle_to_point(p->x, p->z, pred_x(i), pred_z(i));
       if (gap(a, p->facing) > 79) a = static_cast<std::uint16_t>(ball_dir() + 0x8000);
       const std::uint16_t t = turn_to(a, ba, 0x3800);
-      motion_contact_point(p, kEarlyTouchProbeMotion, 0, t, side_of(d, p->facing) ? 1 : 0);
+      motion_contact_point(p, kEarlyTouchProbeMotion, 0, t, side_of(p->facing, d));
       const float cx = g_bone_world_position.x, cz = g_bone_world_position.z;
       if (dist_sq_int(cx, cz, pred_x(i), pred_z(i)) >= 16384 ||
           dist_sq_int(cx, cz, pred_x(i), pred_z(i)) >= dist_sq_int(cx, cz, pred_x(i + 1), pred_z(i + 1)))
         continue;
       const std::uint16_t f = static_cast<std::uint16_t>(ball_dir() + 0x8000);
       const std::uint16_t to_i = angle_to_point(p->x, p->z, pred_x(i), pred_z(i));
-      const std::uint8_t m = side_of(p->facing, to_i) ? 1 : 0;
+      const std::uint8_t m = static_cast<std::uint8_t>(side_of(to_i, p->facing));
       motion_contact_point(p, kEarlyStepTouchMotion, i, f, m);
       const float key = static_cast<float>(motion_key_frame(kEarlyStepTouchMotion));
       const float rate = 4.0f * key / static_cast<float>(i);
@@ -288,7 +288,7 @@ int try_control_turn(MatchPlayer* p, std::uint16_t ba, std::int32_t db) {
     return 0;
   start_motion(p, kControlTurnMotion, 0);
   reblend(p, 4);
-  if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = side_of(p->facing, p->ball_angle) ? 1 : 0;
+  if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(side_of(p->ball_angle, p->facing));
   p->contact_kind = 0;
   move_frames(p) = 1;
   p->wanted_angle = angle_to_point(p->x, p->z, pred_x(fr(40)), pred_z(fr(40)));
