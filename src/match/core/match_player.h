@@ -96,7 +96,7 @@ struct MatchPlayer {
   std::uint8_t wait_timer;
   std::uint8_t contact_timer, state_byte_b, walk_turn_timer;
   // How his body meets the ball and the other figures (read through
-  // collision_class() below): 0 normal or the ball in his hands, 1 a keeper
+  // motion_fields::collision_class): 0 normal or the ball in his hands, 1 a keeper
   // positioning, 2 deflecting, 3 walking, recovering or reacting, 255 left
   // out of player-to-player collisions and ball contact (a scene's staged
   // actor). The motion and touch code keeps its own kinds of ball contact
@@ -380,11 +380,7 @@ const SquadPlayer& squad_player_of(const MatchPlayer& player);
 // above 50 (0..100). Every run's speed change steps by a tenth of it.
 std::int32_t acceleration_rating(const MatchPlayer& player);
 
-// The one accessor of the body-contact class byte (MatchPlayer::collision_class).
+// The values of the body-contact class byte (MatchPlayer::collision_class).
 constexpr std::uint8_t kCollisionClassNormal = 0;
 constexpr std::uint8_t kCollisionClassReacting = 3;
 constexpr std::uint8_t kCollisionClassLeftOut = 255;
-inline std::uint8_t& collision_class(MatchPlayer* p) { return p->collision_class; }
-inline std::uint8_t collision_class(const MatchPlayer* p) { return p->collision_class; }
-// Whether the figure takes part in player-to-player collisions.
-inline bool takes_part_in_collisions(const MatchPlayer* p) { return collision_class(p) != kCollisionClassLeftOut; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "match/core/match_player.h"
+#include "match/motion/motion_fields.h"
 
 namespace scene_fields {
 
@@ -24,7 +25,7 @@ inline std::uint16_t& request_work(MatchPlayer* p) { return p->chase_word_b; }
 inline std::uint8_t& reaction_countdown(MatchPlayer* p) { return p->work_byte_d; }
 // 0 normal, 3 reacting, 255 left out of player collisions (a staged actor):
 // the record's own body-contact class, which the collision code reads.
-using ::collision_class;
+using motion_fields::collision_class;
 
 // In the goal celebration (state 51): the queued sub-state a team-mate
 // takes once he has joined the group (212 none), the repeat counter of a

@@ -13,6 +13,7 @@
 
 #include "match/harness/rate_cases.h"
 #include "match/motion/figure_collisions.h"
+#include "match/motion/motion_fields.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/scenes/celebration_scene_harness.h"
 
@@ -484,10 +485,10 @@ TEST_P(DuoHoldCollisions, BeforeTheHoldFrameAPlayerWithNobodyNearIsLeftOutOfTheC
     MatchPlayer& o = kvtest::place_scenario_player({.id = 16, .z = 100.0f, .facing = 0xc000, .speed = 1000, .motion = 20});
     p.move_angle = 0x4000;
     o.move_angle = 0xc000;
-    collision_class(&p) = c.before;
+    motion_fields::collision_class(&p) = c.before;
     kvtest::refresh_player_geometry();
     hold_collisions_in_pose(player_entry(&p));
-    EXPECT_EQ(collision_class(&p), c.after);
+    EXPECT_EQ(motion_fields::collision_class(&p), c.after);
     resolve_player_collisions();
     const bool pushed = p.x != 0.0f || p.z != 0.0f;
     EXPECT_EQ(pushed, c.after != 255);

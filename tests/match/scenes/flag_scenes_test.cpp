@@ -172,18 +172,25 @@ TEST_P(FlagScenes, ShortSceneReleasesTheKeepersBallThenTheFreeKick) {
   set_game_state(1, kShortScene);
   set_game_state(2, 0);
   int waited = 0;
-  bool released = false;
+  int released_at = 0;
   ASSERT_TRUE(kvtest::run_match_frames_until(
       [&] {
         if (get_game_state(1) != kShortScene) return true;
         if (get_game_state(2) == 3) {
           waited += 1;
-          released = released || g_ball.state == kBallPassed;
+          // Let go: out of his hands and nobody's on the ball (it may
+          // already have come off his body, a reacting player's, the same
+          // frame).
+          const bool let_go = !g_ball_play.keeper_ball_flag && g_ball_play.ball_owner != keeper.id &&
+                              (g_ball.state == kBallPassed || g_ball.state == kBallDeflected);
+          if (let_go && released_at == 0) released_at = waited;
         }
         return false;
       },
       20 * fps()));
-  EXPECT_TRUE(released) << "the keeper lets the ball go";
+  // The count starts on the frame that opens the wait; its first frame of
+  // play is the second counted.
+  EXPECT_EQ(released_at, 2) << "the keeper lets the ball go at the start of the wait";
   EXPECT_GE(waited, 2 * fps());
   EXPECT_LE(waited, 2 * fps() + 1);
   run_to_free_kick(kActStoppage, kReactAssistant);

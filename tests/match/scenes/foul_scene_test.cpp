@@ -66,13 +66,13 @@ struct MotionWorldCleanup {
 };
 
 // A world with the demo catalogue's motions and the stoppage handlers.
-void reset_foul_world(int fps_kind) {
+void reset_foul_world(int fps_kind, std::uint32_t seed = 4242) {
   reset_random_streams();
   reset_screen_fade();  // the stoppage's fades wait on it
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
   set_motion_key_table(kMotionSetKeyTable.data());
-  kvtest::reset_match_world(4242, fps_kind);
+  kvtest::reset_match_world(seed, fps_kind);
   // A formation of its own: without one every formation cell is the first,
   // on the side's own goal line, and the defenders' restart walks start in
   // the net.
@@ -675,9 +675,12 @@ TEST_P(FoulScene, FirstYellowExtraRepliesOnTheRefereesCardMotion) {
 // everyone gone on to the restart.
 TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
   int mates = 0, opponents = 0;
+  // The team-mates walk in on a coin of three and the referee's stance, so
+  // the spots are tried under two seeds.
+  for (const std::uint32_t seed : {4242u, 99u})
   for (const float z : {-2400.0f, -1200.0f, 0.0f, 1200.0f, 2400.0f, 3600.0f}) {
-    SCOPED_TRACE(z);
-    reset_foul_world(GetParam().fps_kind);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " z " + std::to_string(z));
+    reset_foul_world(GetParam().fps_kind, seed);
     for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
     ASSERT_TRUE(kvtest::register_scene_motion_set(80));
     MatchPlayer& mate = g_match_players.slots[16];

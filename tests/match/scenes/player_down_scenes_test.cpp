@@ -31,6 +31,7 @@
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/figure_collisions.h"
+#include "match/motion/motion_fields.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -209,8 +210,8 @@ TEST_P(PlayerDownScene, AStagedAttendantIsNotPushedByAManBesideHim) {
   const std::uint8_t first = g_match_flow.restart_taker, second = g_match_flow.restart_second;
   ASSERT_TRUE(is_player_id(first));
   ASSERT_TRUE(is_player_id(second));
-  EXPECT_EQ(collision_class(&figure(first)), kCollisionClassLeftOut);
-  EXPECT_EQ(collision_class(&figure(second)), kCollisionClassLeftOut);
+  EXPECT_EQ(motion_fields::collision_class(&figure(first)), kCollisionClassLeftOut);
+  EXPECT_EQ(motion_fields::collision_class(&figure(second)), kCollisionClassLeftOut);
   // The walker and the team-mate are two figures of side 1 not in the
   // picture; each case puts the walker 100 beside its target, on the side
   // away from the player down.
