@@ -690,6 +690,7 @@ TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
     ASSERT_EQ(g_stoppage_scene.scene_kind, kSceneSendingOff);
     const MatchPlayer& o = g_match_players.slots[kOffender];
+    const int mates_before = mates;
     for (int id = 1; id <= 22; ++id) {
       const MatchPlayer& p = g_match_players.slots[id];
       if (p.action_state != 72 || p.sub_state != 5) continue;
@@ -700,6 +701,10 @@ TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
         EXPECT_EQ(motion_player_of(p)->motion_id, pick_motion_variant(414));
       }
     }
+    // Whichever way the coin fell, a scene that marks its team-mates'
+    // walk-in has one walking in.
+    const bool marked = (g_stoppage_scene.flags2 & (stoppage_flag2::kExtraKind1 | stoppage_flag2::kExtrasKind2)) != 0;
+    EXPECT_EQ(mates > mates_before, marked);
     const int fps = g_sim_rate.sim_fps;
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 12 * fps));
     for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 72) << id;
