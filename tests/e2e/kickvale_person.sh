@@ -76,7 +76,7 @@ pause_and_resume() {
 # this one it does, and the pass press too.
 {
   cat <<KEYS
-seed 89
+seed 91
 unpaced
 report-options
 report-frames 1 1800 3600 5400 7200 9000 10800 12600 14400 16200
