@@ -66,7 +66,7 @@ void contact_after_poke(MatchPlayer* p, MatchPlayer* o, std::uint32_t D, std::ui
     if (motion_open_to_challenge(o)) drop_to_state_24(o);
     return;
   }
-  o->contact_kind = 0;
+  o->collision_class = 0;
   if (o->action_state == kActContactReaction) return;
   const std::uint32_t facing_gap = gap(o->facing, p->facing);
   if (o->action_state == kActTouch && facing_gap >= 96 && tackle_from_behind_test(p, o) == 0) {
@@ -147,7 +147,7 @@ bool challenge_controller(MatchPlayer* p, MatchPlayer* o) {
     } else if (p->action_state != kActMeetBall) {
       if (gap(p->facing, o->facing) < 113 || !(p->speed > 6400 - c) || match_random_chance(p->tackle_bytes[1])) {
         if (p->speed > 5376 - c && gap(Q, p->facing) < 17) N += match_random_below(p->speed / 2) + p->speed / 2;
-        p->contact_kind = 0;
+        p->collision_class = 0;
         // The opponent challenged, read by the challenge state.
         p->stored_direction = o->id;
         set_mirror(p, side_flag);

@@ -79,7 +79,7 @@ int deflection_motion_kind(const MatchPlayer* p) {
 
 bool try_by_contact_kind(MatchPlayer* p) {
   std::uint32_t reach = 0;
-  switch (p->contact_kind) {
+  switch (p->collision_class) {
     case 1: case 2: reach = 5184; break;
     case 6: reach = 7744; break;
     case 7: reach = 9216; break;
@@ -115,7 +115,7 @@ bool takes_part(const MatchPlayer& p) {
     if ((p.side & 1) != (c.side & 1)) return true;
     return g_ball.state == kBallTouched && p.action_state != kActMoveToTarget && c.ball_dist > kBodyReach && is_active_or_controlled(&p);
   }
-  if (p.id == play.reference_toucher && g_ball.retouch_lock != 0 && p.contact_kind != kContactBodyOnly) return false;
+  if (p.id == play.reference_toucher && g_ball.retouch_lock != 0 && p.collision_class != kContactBodyOnly) return false;
   return true;
 }
 
@@ -212,7 +212,7 @@ bool body_deflection(MatchPlayer* p, int) {
     MatchPlayer& c = player_by_id(c0);
     if (!player_is_busy(&c) && c.speed > 4352 - cap_of(p) && gap(p->facing, p->bearings[player_slot(c0)]) <= 64 &&
         c.action_state != kActEaseOff && !in_locked_action_state(&c)) {
-      c.contact_kind = 0;
+      c.collision_class = 0;
       if (c.action_state == kActTouch || c.action_state == kActMeetBall || c.action_state == kActSkillMove) {
         put_opponent_in_contact_state(p, &c, 2);
       } else {

@@ -137,7 +137,7 @@ void foot_branch(MatchPlayer* p, std::uint16_t ca) {
     remember_return_state(p);
     lock_aware_state(p, 14, motion_of(p) == kStumbleMotion ? 8 : 16);
     ball_caught(p);
-    p->contact_kind = 0;
+    p->collision_class = 0;
   }
 
   // The play-on direction.
@@ -341,11 +341,11 @@ void high_branch(MatchPlayer* p, std::uint16_t ca, int s) {
     const int len = motion_length(kChestTakeMotion) - 10;
     p->turn_step = static_cast<std::uint16_t>(len > 0 ? angle_distance(p->facing, k) / static_cast<std::uint32_t>(len) : 0);
     p->busy_frames = static_cast<std::uint8_t>(F(8));
-    p->contact_kind = 0;
+    p->collision_class = 0;
     lock_aware_state(p, 14, 19);
   } else {
     carry_ball_step(p, 0);
-    if (p->contact_kind == 4) {
+    if (p->collision_class == 4) {
       p->first_touch_timer = static_cast<std::uint8_t>(S(8));
     } else {
       turn_and_stop_motion(p, p->facing);
@@ -409,7 +409,7 @@ bool take_loose_ball(MatchPlayer* p, std::uint32_t reach_sq) {
     if (!ball_contact_check(p, 24, p->facing, 0, 0, 0xfe, 1)) return false;
     s = 0;
   } else {
-    if (ball_above(-64.0f) || ((p->contact_kind == 4 || p->contact_kind == 5) && d2 > 2704) ||
+    if (ball_above(-64.0f) || ((p->collision_class == 4 || p->collision_class == 5) && d2 > 2704) ||
         motion_is(p, {38, 50, 52, 809})) {
       if (!ball_contact_check(p, 24, p->facing, 0, 0, 0xfe, 1)) return false;
       s = 0;
@@ -501,7 +501,7 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
       k = cd;
       if (!engaged) {
         p->busy_frames = static_cast<std::uint8_t>(S(4));
-        p->contact_kind = 0;
+        p->collision_class = 0;
         clear_player_ball_view(p);
         p->action_state = kActRunToBall;
         p->sub_state = sub_code(RunToBallStep::kClose);

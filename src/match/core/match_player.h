@@ -95,7 +95,13 @@ struct MatchPlayer {
   std::uint8_t touch_value;
   std::uint8_t wait_timer;
   std::uint8_t contact_timer, state_byte_b, walk_turn_timer;
-  std::uint8_t contact_kind;
+  // How his body meets the ball and the other figures (read through
+  // motion_fields::collision_class): 0 normal or the ball in his hands, 1 a keeper
+  // positioning, 2 deflecting, 3 walking, recovering or reacting, 255 left
+  // out of player-to-player collisions and ball contact (a scene's staged
+  // actor). The motion and touch code keeps its own kinds of ball contact
+  // in the same byte while a figure is in play.
+  std::uint8_t collision_class;
   std::uint16_t control_value;
   std::int16_t state_word_b;
   std::uint32_t state_flags;
@@ -373,3 +379,8 @@ const SquadPlayer& squad_player_of(const MatchPlayer& player);
 // His acceleration: the ability at bits 21-27 of his ability word 1, rated
 // above 50 (0..100). Every run's speed change steps by a tenth of it.
 std::int32_t acceleration_rating(const MatchPlayer& player);
+
+// The values of the body-contact class byte (MatchPlayer::collision_class).
+constexpr std::uint8_t kCollisionClassNormal = 0;
+constexpr std::uint8_t kCollisionClassReacting = 3;
+constexpr std::uint8_t kCollisionClassLeftOut = 255;

@@ -212,7 +212,7 @@ void block_set_up(MatchPlayer* k) {
   k->move_angle = angle_to_point(cp.x, cp.z, dx, dz);
   k->vy = std::clamp((kf::dive_height(k) - cp.y) / static_cast<float>(t), -static_cast<float>(7 * j + 512) / 16.0f,
                      1536.0f / 16.0f);
-  k->contact_kind = 0;
+  k->collision_class = 0;
   k->y = 0.0f;
   k->turn_step = static_cast<std::uint16_t>(std::max(0, turn_steps_to_angle(k, k->wanted_angle, t)));
   k->sub_state = static_cast<std::uint16_t>(Step::kMeet);
@@ -388,7 +388,7 @@ void stop_set_up(MatchPlayer* k) {
                      1024.0f / 16.0f);
   reblend(k, 8);
   k->y = 0.0f;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   k->sub_state = static_cast<std::uint16_t>(Step::kReach);
 }
 
@@ -558,7 +558,7 @@ bool keeper_catch_on_the_run(MatchPlayer* k) {
   if (!(k->speed <= 1024 || m == kCatchOnRun || gap(k->move_angle, w) < 96)) return false;
   if (!(k->speed <= 1024 || gap(k->facing, w) <= 16 || keeper_possession())) return false;
   kf::hurried(k) = 0;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   k->y = 0.0f;
   mp->mirror = mirror;
   k->wanted_angle = u;

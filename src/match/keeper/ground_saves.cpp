@@ -194,7 +194,7 @@ void meet_reach(MatchPlayer* k) {
     else if (motion >= kBlockA && motion <= kBlockD) body_block(k, motion);
     else keeper_catch_or_fumble(k, -16, 24);
   }
-  if (!holds_ball(k)) k->contact_kind = 3;
+  if (!holds_ball(k)) k->collision_class = 3;
   set_landing_speed(k);
   k->sub_state = static_cast<std::uint16_t>(MeetStep::kMeet);
 }
@@ -264,7 +264,7 @@ void pick_up_start(MatchPlayer* k) {
   k->move_speed = k->speed;
   k->move_angle = angle_to_point(cp.x, cp.z, pred_x(n), pred_z(n));
   k->y = 0.0f;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   k->turn_step = static_cast<std::uint16_t>(std::max(0, turn_steps_to_angle(k, k->wanted_angle, n)));
   k->sub_state = static_cast<std::uint16_t>(MeetStep::kReach);
 }
@@ -307,7 +307,7 @@ void pick_up_step(MatchPlayer* k) {
           if (motion == kSlideBlock || motion == kSlideBlockSide) slide_block(k, motion);
           else keeper_catch_or_fumble(k, 16, 32);
         }
-        k->contact_kind = 3;
+        k->collision_class = 3;
         set_landing_speed(k);
         k->sub_state = static_cast<std::uint16_t>(MeetStep::kDown);
       }
@@ -367,8 +367,8 @@ void keeper_state_135_update(MatchPlayer* k) {
   }
   if (k->action_state != kActKeeperMeet) return;
   const bool recent = ball_in_play() && fsince() <= static_cast<float>(st(20));
-  if (recent || (k->sub_state > static_cast<std::uint16_t>(MeetStep::kReach) && !holds_ball(k))) k->contact_kind = 3;
-  else k->contact_kind = 0;
+  if (recent || (k->sub_state > static_cast<std::uint16_t>(MeetStep::kReach) && !holds_ball(k))) k->collision_class = 3;
+  else k->collision_class = 0;
 }
 
 void keeper_state_158_update(MatchPlayer* k) {

@@ -214,7 +214,7 @@ void contact_class_step(MatchPlayer* k) {
   const std::uint16_t b = ball_dir();
   const bool lined_up = gap(k->facing, b) <= 16 && gap(keeper_look_angle(k), b) <= 16 && gap(k->move_angle, b) <= 16;
   const bool last_at_ball = near_ball_point(k, 128) && last_touch_by_keeper(k);
-  if (owns(k) || (alert && (lined_up || last_at_ball))) k->contact_kind = kContactHands;
+  if (owns(k) || (alert && (lined_up || last_at_ball))) k->collision_class = kContactHands;
 }
 
 }  // namespace
@@ -423,7 +423,7 @@ void keeper_state_157_update(MatchPlayer* k) {
     return;
   }
   change_player_stamina(k, kRunStamina);
-  k->contact_kind = kContactPositioning;
+  k->collision_class = kContactPositioning;
   k->return_state = 255;
   position_phase(k) = 0;
   MatchPlayer* q = opposing_active(k);

@@ -514,7 +514,7 @@ int ball_contact_check(MatchPlayer* p, int set, std::uint16_t direction, std::in
     if (b.m.y > kBallRestHeight) b.m.y = kBallRestHeight;
   }
   b.m.flight_state = kFlightAfterContact;
-  if (p->contact_kind != kKeepBallStateMode) set_ball_state(kBallStateDeflected);
+  if (p->collision_class != kKeepBallStateMode) set_ball_state(kBallStateDeflected);
   if (!restart_waiting_for_kick()) g_ball_play.out_of_possession[p->team & 1] = 1;
   return 1;
 }

@@ -131,7 +131,7 @@ void recover_step(MatchPlayer* k) {
   reduce_player_speed(k, 1024);
   k->facing = u16(turn_angle_toward(k->wanted_angle, k->facing, 0x400));
   if (k->speed == 0) k->move_angle = k->facing;
-  k->contact_kind = 3;
+  k->collision_class = 3;
 }
 
 void set_up(MatchPlayer* k, const DiveKind& kind) {
@@ -214,7 +214,7 @@ void set_up(MatchPlayer* k, const DiveKind& kind) {
   k->move_angle = vd;
   k->speed = run;
   k->move_speed = run;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   if (kind.state == kActKeeperDiveMiddle) keeper_timer(k) = static_cast<std::uint8_t>(st(0));
   k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
 }
@@ -308,7 +308,7 @@ void cross_set_up(MatchPlayer* k) {
   set_motion(mp, m, 0);
   k->wanted_angle = dive_dir;
   mp->mirror = kd::dive_side(k);
-  k->contact_kind = 0;
+  k->collision_class = 0;
   reblend(k, 4);
   if (gap(k->facing, a) <= 32) {
     k->turn_step = u16(angle_distance(k->facing, dive_dir) / static_cast<std::uint32_t>(std::max(1, n)));

@@ -124,7 +124,7 @@ bool start_smother(Look& l, std::int32_t v, std::int32_t cap, int k_offset) {
       return reject(l);
   }
   if (gap(k->facing, k->move_angle) > 31 && k->speed > 2048 && l.motion == kSmotherLow) return reject(l);
-  k->contact_kind = 3;
+  k->collision_class = 3;
   k->speed = std::min(v, cap);
   kf::keeper_motion(k) = l.motion;
   kf::hurried(k) = 0;
@@ -179,7 +179,7 @@ bool start_block(Look& l) {
       kf::dive_side(k) = side_bit(guard_angle(k), b);
       kf::dive_x(k) = k->x + fx(dir_step_x(b, 2048));
       kf::dive_z(k) = k->z + fx(dir_step_z(b, 2048));
-      k->contact_kind = 0;
+      k->collision_class = 0;
       k->move_angle = l.saved_move;
       kf::hurried(k) = 1;
       kf::keeper_motion(k) = kBlockDive;
@@ -213,7 +213,7 @@ bool start_block(Look& l) {
   mp->mirror = mirror;
   reblend(k, 8);
   k->move_angle = l.saved_move;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   kf::start_frame(k) = 1;
   const bool kept = m == kBlockStand || m == kBlockTurn || m == kBlockWide;
   enter_state(k, kActKeeperStance, kept ? kBlockKept : kBlockAtBody);
@@ -328,7 +328,7 @@ bool near_shooter(Look& l, std::uint16_t ga, int k_offset) {
       k->wanted_angle = b;
       kf::dive_x(k) = std::trunc(k->x + fx(dir_step_x(b, 2048)));
       kf::dive_z(k) = 0.0f;
-      k->contact_kind = 0;
+      k->collision_class = 0;
       kf::keeper_motion(k) = kSpreadMotion;
       kf::start_frame(k) = 1;
       enter_state(k, kActKeeperRush, kSpreadWait);

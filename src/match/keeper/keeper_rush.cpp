@@ -70,7 +70,7 @@ void guess_start(MatchPlayer* k) {
   mp->mirror = kd::dive_side(k);
   reblend(k, 6);
   k->move_speed = k->speed;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   k->wanted_angle = u16(static_cast<std::uint32_t>(k->move_angle + mirror_sign(k) * (penalty ? 0x3000 : 0x2000)));
   turn_toward_wanted(k, 0x2000);
   k->sub_state = static_cast<std::uint16_t>(KeeperRushStep::kGuessMove);

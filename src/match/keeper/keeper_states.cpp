@@ -485,7 +485,7 @@ void start_walk_to_point(MatchPlayer* p) {
 }
 
 void keeper_walk_to_target_state(MatchPlayer* p) {
-  p->contact_kind = kContactBodyOnly;
+  p->collision_class = kContactBodyOnly;
   walk_to_point_and_stop(p, angle_to_point(p->x, p->z, p->target_x, p->target_z), keeper_fields::keeper_look_angle(p));
 }
 
@@ -524,7 +524,7 @@ void keeper_recover_step(MatchPlayer* p) {
   }
   if (p->action_state == kActKeeperStance) keeper_fields::keeper_look_angle_word(p) = p->wanted_angle;
   keeper_state_130_update(p);
-  p->contact_kind = kContactWalking;
+  p->collision_class = kContactWalking;
 }
 
 void count_down_keeper_countdown(MatchPlayer* player) {

@@ -543,7 +543,7 @@ void keeper_state_129_update(MatchPlayer* p) {
         return;
       }
       if (situation == kSituationFoul) {
-        p->contact_kind = 0;
+        p->collision_class = 0;
         kick_ball(p, p->facing, 1024, 0);
         post_rule_event_16();
         play(p, kStopWalkMotion, 0);
@@ -567,7 +567,7 @@ void keeper_state_129_update(MatchPlayer* p) {
         mp->rate = 0.0f;
       }
       lower_speed(p, 1024);
-      p->contact_kind = 0;
+      p->collision_class = 0;
       hold_step_counter(p) = 0;
       if (gap(p->facing, guard_angle(p)) <= 24) p->wait_timer = static_cast<std::uint8_t>(st(4));
       p->wanted_angle = upfield_angle(p);
@@ -652,7 +652,7 @@ void keeper_state_149_update(MatchPlayer* p) {
   const auto step = static_cast<KeeperCarryStep>(p->sub_state);
   switch (step) {
     case KeeperCarryStep::kStart:
-      p->contact_kind = 0;
+      p->collision_class = 0;
       p->return_state = kNoReturn;
       hold_step_counter(p) = 0;
       carry_countdown(p) =
@@ -682,7 +682,7 @@ void keeper_state_151_update(MatchPlayer* p) {
     play(p, kHoldMotion, 0);
     set_mirror(p, 0);
     p->return_state = kActKeeperHolding;
-    p->contact_kind = 0;
+    p->collision_class = 0;
     p->sub_state = static_cast<std::uint16_t>(KeeperPoseStep::kPose);
   } else {
     advance(p);
@@ -707,7 +707,7 @@ void keeper_state_146_update(MatchPlayer* p) {
   throw_aim(p, *r, ax, az);
   const std::uint16_t u = angle_to_point(p->x, p->z, ax, az);
   const std::int32_t d = dist_int(p->x, p->z, ax, az);
-  p->contact_kind = 0;
+  p->collision_class = 0;
   if (p->sub_state == kSubEntry) {
     const bool deep = std::abs(ix(p)) >= kDeepX;
     const bool walking = motion_of(p) == kWalkWithBallMotion;
@@ -777,7 +777,7 @@ void keeper_state_148_update(MatchPlayer* p) {
                                     : a16(guard_angle(p) + static_cast<std::uint32_t>(match_random_spread(0xc00)));
     const bool styled = kick_style(p) >= 2;
     const bool walking = motion_of(p) == kWalkWithBallMotion;
-    p->contact_kind = 0;
+    p->collision_class = 0;
     if (std::abs(ix(p)) >= kDeepX && std::abs(iz(p)) <= kSideStepMaxZ) {
       const std::uint16_t motion = styled ? kKickStyled : kKickPlainDeep;
       play(p, motion, walking ? (styled ? 20 : 32) : 0);

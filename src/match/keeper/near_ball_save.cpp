@@ -79,7 +79,7 @@ struct Look {
 // Into state 135 with the chosen motion, its mirror and the run.
 bool meet(MatchPlayer* k, const Look& l, std::uint8_t state = kActKeeperMeet) {
   prepare_meeting_run(k, l.n);
-  k->contact_kind = 0;
+  k->collision_class = 0;
   enter_state(k, state, kSubEntry);
   return true;
 }
@@ -246,7 +246,7 @@ bool high_ball(MatchPlayer* k, const Look& l) {
   const float jump = keeper_jump_reach(k);
   if (v.y < jump - 28.0f && (s * v.x > -13353.0f || ball_speed() > 0x800)) return false;
   if (!owned() && since_below(k, 20)) return false;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   const int kind = keeper_meeting_kind(k, clip_sq(v.d2));
   if (kind == 0 && v.y <= hgt(k, 535, 180)) {
     if (ball_speed() < 0x1400 && v.y < jump) return false;

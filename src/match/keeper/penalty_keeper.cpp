@@ -103,7 +103,7 @@ void choose_penalty_dive(MatchPlayer* taker) {
   }
   // 2. He is set: the point he springs back to and the one he holds.
   k.wait_timer = 255;
-  k.contact_kind = kContactWalking;
+  k.collision_class = kContactWalking;
   k.job_target_x = static_cast<std::int16_t>(k.x - (k.x < 0.0f ? -1.0f : 1.0f) * kReturnInward);
   keeper_fields::kept_x(&k) = static_cast<std::int32_t>(k.x);
   keeper_fields::kept_z(&k) = static_cast<std::int32_t>(k.z);

@@ -286,7 +286,7 @@ void prepare_meeting_run(MatchPlayer* k, int f) {
   k->move_speed = k->speed;
   k->move_angle = angle_to_point(c.x, c.z, pred_x(m), pred_z(m));
   kf::start_frame(k) = static_cast<std::uint8_t>(stop_k);
-  k->contact_kind = 0;
+  k->collision_class = 0;
   k->turn_step = u16(angle_distance(k->wanted_angle, k->facing) / static_cast<std::uint32_t>(std::max(1, m)));
 }
 
@@ -323,7 +323,7 @@ void dive_set_up(MatchPlayer* k, const SaveStarterValues& v) {
   k->wait_timer = static_cast<std::uint8_t>(std::clamp(keeper_reaction_delay(k), 0, 255));
   kf::hurried(k) = 0;
   kf::start_frame(k) = 0;
-  k->contact_kind = 0;
+  k->collision_class = 0;
 }
 
 bool try_keeper_dive_at_crossing(MatchPlayer* k, const SaveStarterValues& v) {

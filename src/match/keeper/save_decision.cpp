@@ -253,7 +253,7 @@ bool choose_keeper_dive(MatchPlayer* k, std::uint32_t j_in, std::uint32_t i_in, 
   if (pred_y(t) <= l180(k, 476) && since < static_cast<float>(fr(12 - g))) return false;
   // The dive.
   k->wait_timer = static_cast<std::uint8_t>(std::clamp(fr(std::max(0, g)), 0, 255));
-  k->contact_kind = 0;
+  k->collision_class = 0;
   k->wanted_angle = d;
   keeper_fields::dive_side(k) = gap(bdir, vc) <= 16 ? (u16(vc - d) <= 0x8000u ? 1 : 0) : b;
   keeper_fields::dive_x(k) = static_cast<float>(ti(cx));

@@ -959,7 +959,7 @@ bool keeper_shot_reaction_test(MatchPlayer* k) {
   const std::int32_t slow = (57600 - 108 * k->speed_cap) / 10;
   if (k->speed > slow && gap(k->facing, dir) > 96) return false;
   k->wanted_angle = dir;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   k->vy = 0.0f;
   k->target2_x = cx;
   k->target2_z = cz;
@@ -1012,7 +1012,7 @@ void keeper_state_137_update(MatchPlayer* k) {
       return;
   }
   if (k->action_state != kActKeeperStance) return;
-  k->contact_kind = 0;
+  k->collision_class = 0;
   if (motion_of(k) != kScrambleMotion && g_ball_play.ball_controller != k->id) body_contact(k, body_contact_aim(k));
   make_way_after_save(k);
 }
@@ -1081,6 +1081,6 @@ void keeper_state_132_update(MatchPlayer* k) {
       }
       break;
   }
-  k->contact_kind = 3;
+  k->collision_class = 3;
   if (g_ball_play.ball_controller != k->id && body_contact(k, {k->facing, keeper_parry_lift()})) keeper_body_contact(k);
 }

@@ -81,7 +81,7 @@ void catch_end(MatchPlayer* k) {
 }
 
 void spring_forward(MatchPlayer* k) {
-  k->contact_kind = 2;
+  k->collision_class = 2;
   std::uint16_t u = k->stored_direction, aim = u;
   if ((k->command_bits & kGoToTarget) != 0) {
     u = angle_to_point(k->x, k->z, g_ball.sim.x, g_ball.sim.z);
@@ -347,7 +347,7 @@ void keeper_state_145_update(MatchPlayer* k) {
       turn_facing_to_wanted_fast(k);
       k->y = std::min(0.0f, k->y + k->vy);
       if (motion_frame_of(k) >= 13.0f) {
-        k->contact_kind = 0;
+        k->collision_class = 0;
         k->sub_state = static_cast<std::uint16_t>(SmotherStep::kMeet);
       }
       break;
@@ -425,6 +425,6 @@ void keeper_state_156_update(MatchPlayer* k) {
       }
       break;
   }
-  k->contact_kind = 3;
+  k->collision_class = 3;
   k->wait_timer = static_cast<std::uint8_t>(std::clamp(st(3), 0, 255));
 }

@@ -15,13 +15,13 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/team_data.h"
+#include "match/motion/motion_fields.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_services.h"
 
 namespace {
 
 constexpr std::int32_t kContactSq = kFigureContactDistance * kFigureContactDistance;
-constexpr std::uint8_t kNoCollision = 255;
 constexpr std::uint8_t kWeakerMark = 3;
 constexpr std::int32_t kContactStamina = -200;
 
@@ -33,7 +33,7 @@ std::uint16_t motion_id(const MatchPlayer* p) {
 }
 bool takes_part(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
-  return mp && mp->active && p->contact_kind != kNoCollision;
+  return mp && mp->active && motion_fields::takes_part_in_collisions(p);
 }
 std::int32_t strength(const MatchPlayer* p) {
   return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 1, 0), 50));

@@ -32,4 +32,12 @@ inline std::uint8_t& mode_hold(MatchPlayer* p) { return p->busy_frames; }
 // The angle from the player to the goal he attacks (goal_angle).
 inline std::uint16_t goal_angle_of(const MatchPlayer* p) { return p->goal_angle; }
 
+// The body-contact class (collision_class): the one accessor the collisions
+// and the scenes read it through (the scenes re-export it); the ball-contact
+// kinds of the action families live in the same byte.
+inline std::uint8_t& collision_class(MatchPlayer* p) { return p->collision_class; }
+inline std::uint8_t collision_class(const MatchPlayer* p) { return p->collision_class; }
+// Whether the figure takes part in player-to-player collisions.
+inline bool takes_part_in_collisions(const MatchPlayer* p) { return collision_class(p) != kCollisionClassLeftOut; }
+
 }  // namespace motion_fields

@@ -1286,7 +1286,7 @@ void update_238(UpdateRule& u) {
 }
 void update_9(UpdateRule& u) {
   if (u.F <= 30) u.p->facing = a16(u.mp->mirror ? u.p->facing - 600 : u.p->facing + 600);
-  u.p->contact_kind = 3;
+  u.p->collision_class = 3;
   u.S();
   if (u.Mf()) {
     set_motion(u.mp, 645, 0);
@@ -1599,7 +1599,7 @@ void update_449(UpdateRule& u) {
 void update_452(UpdateRule& u) {
   if (u.Mf()) return;
   u.W();
-  u.p->contact_kind = 0;
+  u.p->collision_class = 0;
   if (!u.upK()) u.S();
 }
 void update_496(UpdateRule& u) {

@@ -106,6 +106,12 @@ void target_home_near_focus(PlayerTableEntry entry);
 // Removes a member from the joined list (later members move up and take
 // the sub-state of the one ahead); he goes to sub-state 129.
 void leave_group(PlayerTableEntry entry);
+// The collision rule of the duo and run-off motions: from the motion's hold
+// frame on the player takes part in the collisions (class 0); before it he
+// does when a team-mate not locked in an act stands within 160, and is left
+// out (255) when he was taking part and nobody is near. Any other class, and
+// any other motion, is left as it is.
+void hold_collisions_in_pose(PlayerTableEntry entry);
 
 // Reaction codes (PlayerControl::reaction_code).
 inline constexpr std::uint8_t kReactionNone = 255;

@@ -102,9 +102,7 @@ const DuoRow* duo_row_of_focus_motion(std::uint16_t m, bool& kind5) {
   return nullptr;
 }
 
-// The collision rule of the duo motions: free of collisions from the hold
-// frame on; before it the figure is left out of the collisions unless a
-// team-mate not in an act stands within 160.
+// The hold frames of the duo and run-off motions (-1 for any other motion).
 int hold_frame(std::uint16_t m) {
   switch (m) {
     case 1277: case 1278: return 88;
@@ -115,6 +113,9 @@ int hold_frame(std::uint16_t m) {
     default: return -1;
   }
 }
+
+}  // namespace
+
 void hold_collisions_in_pose(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   const int h = hold_frame(motion_of(p));
@@ -132,6 +133,8 @@ void hold_collisions_in_pose(PlayerTableEntry e) {
   if (near) collision_class(p) = 0;
   else if (collision_class(p) == 0) collision_class(p) = kCollisionStaged;
 }
+
+namespace {
 
 bool is_partner(PlayerTableEntry e) { return e.control->group_slot == 1; }
 

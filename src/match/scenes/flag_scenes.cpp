@@ -362,12 +362,15 @@ bool situation_23_step(std::uint8_t step) {
 
 // --- situation 27 ---
 
+// A ball held in the hands is let go along the holder's facing and drops to
+// roll on the ground; the kick's touch leaves the ball's play state as it
+// sets it.
 void release_held_ball() {
   const std::uint8_t id = g_ball_play.ball_owner;
   if (!is_player_id(id) || !g_ball_play.keeper_ball_flag) return;
   MatchPlayer& h = player_by_id(id);
   kick_ball(&h, h.facing, h.speed + 8, 0);
-  set_ball_state(kBallPassed);
+  g_ball.m.flight_state = kBallRolling;
 }
 
 bool situation_27_step(std::uint8_t step) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "match/core/match_player.h"
+#include "match/motion/motion_fields.h"
 
 namespace scene_fields {
 
@@ -22,8 +23,9 @@ inline std::uint16_t& gait_mode(MatchPlayer* p) { return p->chase_word_a; }
 inline std::uint16_t& request_work(MatchPlayer* p) { return p->chase_word_b; }
 // Repeats left of a looping scene motion (255 endless) or a wait in frames.
 inline std::uint8_t& reaction_countdown(MatchPlayer* p) { return p->work_byte_d; }
-// 0 normal, 3 reacting, 255 left out of player collisions (a staged actor).
-inline std::uint8_t& collision_class(MatchPlayer* p) { return p->work_bytes_e[0]; }
+// 0 normal, 3 reacting, 255 left out of player collisions (a staged actor):
+// the record's own body-contact class, which the collision code reads.
+using motion_fields::collision_class;
 
 // In the goal celebration (state 51): the queued sub-state a team-mate
 // takes once he has joined the group (212 none), the repeat counter of a
@@ -40,8 +42,8 @@ inline std::int16_t& state_work_word(MatchPlayer* p) { return p->work_short_b; }
 inline std::uint8_t& hold_seconds(MatchPlayer* p) { return p->work_byte_g; }
 inline std::uint8_t& hold_frames(MatchPlayer* p) { return p->work_byte_f; }
 
-inline constexpr std::uint8_t kCollisionReacting = 3;
-inline constexpr std::uint8_t kCollisionStaged = 255;
+inline constexpr std::uint8_t kCollisionReacting = ::kCollisionClassReacting;
+inline constexpr std::uint8_t kCollisionStaged = ::kCollisionClassLeftOut;
 inline constexpr std::uint8_t kCountdownEndless = 255;
 
 }  // namespace scene_fields

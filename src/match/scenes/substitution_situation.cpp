@@ -280,7 +280,7 @@ void restore_scene_figures() {
   }
   // Back into the body contacts as they were.
   auto contact_back = [](std::uint8_t id, std::uint8_t& saved) {
-    if (id < kMatchPlayerSlots && saved != kNoContactKind) g_match_players.slots[id].contact_kind = saved;
+    if (id < kMatchPlayerSlots && saved != kNoContactKind) g_match_players.slots[id].collision_class = saved;
     saved = kNoContactKind;
   };
   for (int i = 0; i < 2; ++i) {
@@ -876,8 +876,8 @@ void place_scene_figures() {
     MatchPlayer& in = g_match_players.slots[id];
     stand(in, px, pz, static_cast<std::uint16_t>(kOfficialFacing + facing));
     start_scene_motion(in, kSceneStand);
-    s.in_saved_contact[i] = in.contact_kind;
-    in.contact_kind = kNoContactKind;
+    s.in_saved_contact[i] = in.collision_class;
+    in.collision_class = kNoContactKind;
     // The outgoing figure (the lender's) beside his entry's incoming player.
     const std::uint8_t out_id = s.out_figure[i];
     if (out_id == kNoPlayer || out_id >= kMatchPlayerSlots || out_id == id) continue;
@@ -893,8 +893,8 @@ void place_scene_figures() {
     anchored(in.x, in.z, in.facing, ox, oz, qx, qz);
     stand(out, qx, qz, static_cast<std::uint16_t>(in.facing + ofacing));
     start_scene_motion(out, kOutgoingStep[kind] == FigureStep::kWalkOff ? kSceneWalk : kSceneStand);
-    s.out_saved_contact[i] = out.contact_kind;
-    out.contact_kind = kNoContactKind;
+    s.out_saved_contact[i] = out.collision_class;
+    out.collision_class = kNoContactKind;
   }
   for (std::uint8_t& n : s.figure_loops) n = 0;
   // The ball goes up out of view (negative is up) until the scene ends.

@@ -555,7 +555,7 @@ void choose_wall_stance(MatchPlayer* player, int keep) {
 void player_state_53_update(MatchPlayer* player) {
   MatchPlayer& p = *player;
   FreeKickRecord& f = g_free_kick;
-  p.contact_kind = 2;
+  p.collision_class = 2;
   MotionPlayer* mp = mp_of(p);
   switch (p.sub_state) {
     case kSubStance: {

@@ -553,7 +553,7 @@ void MatchObserver::record_carry_frame() {
   c.owner = play.ball_owner == o.id ? 1 : 0;
   c.state = o.action_state;
   c.sub = o.sub_state;
-  c.contact = o.contact_kind;
+  c.contact = o.collision_class;
   c.controller = play.ball_controller;
   c.retouch = b.retouch_lock;
   c.on_screen = figure_on_screen(&o) ? 1 : 0;

@@ -167,7 +167,7 @@ void print_follow(std::uint32_t frame, const MatchPlayer& m) {
   std::printf("F%u p%u st %u.%u lm %d at %u wt %u ck %u mf %u rm %d pos (%.0f,%.0f) spd %d top %d fac %04x mv %04x ba %04x "
               "| view %d (%.0f,%.0f) f%u cur (%.0f,%.0f) f%u | aim (%d,%d) ff %d | ball (%.0f,%.0f,h%.0f) sp %.0f dir %04x "
               "d %.0f own %u | mo %u@%.1f | no%s\n",
-              frame, m.id, m.action_state, m.sub_state, m.work_short_a, m.busy_frames, m.wait_timer, m.contact_kind,
+              frame, m.id, m.action_state, m.sub_state, m.work_short_a, m.busy_frames, m.wait_timer, m.collision_class,
               m.state_bytes[5], m.action_param_c, m.x, m.z, static_cast<int>(m.speed), static_cast<int>(m.top_speed),
               m.facing, m.move_angle, m.ball_angle, v ? v->state : -1, v ? v->own_x : 0.0f, v ? v->own_z : 0.0f,
               v ? v->own_frames : 0u, g_ball.sim.x, g_ball.sim.z, g_ball.target_frame, g_pass_aim_point.aim_point_x,

@@ -74,7 +74,7 @@ void reset_scenario(std::uint32_t seed, int fps_kind) {
     place_player(static_cast<std::uint8_t>(id), g * kParkedX, static_cast<float>((id % 11) * 600 - 3000),
                  id < 12 ? 0 : kHalfTurn);
     p.action_state = 0;
-    p.contact_kind = 0;
+    p.collision_class = 0;
     p.speed = 0;
   }
   place_ball(0.0f, kBallRestHeight, 0.0f);
@@ -119,7 +119,7 @@ MatchPlayer& place_scenario_player(const ScenarioPlayer& s) {
   p.speed = s.speed;
   p.action_state = s.action_state;
   p.sub_state = s.sub_state;
-  p.contact_kind = s.contact_kind;
+  p.collision_class = s.collision_class;
   if (motion_player_of(p)) {
     motion_player_of(p)->motion_id = s.motion;
     motion_player_of(p)->frame = 0.0f;

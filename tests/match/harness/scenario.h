@@ -16,7 +16,7 @@ struct ScenarioPlayer {
   std::uint16_t motion = 0;
   std::uint8_t action_state = 0;
   std::uint16_t sub_state = 0;
-  std::uint8_t contact_kind = 0;
+  std::uint8_t collision_class = 0;
 };
 
 // A clean match world in open play: roles set (ids 1 and 12 keepers, the

@@ -249,7 +249,7 @@ TEST_F(BallContact, AShotAcrossADefendersShinIsDeflected) {
       reset_keeper_contact_state();
       MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
       p.action_state = c.state;
-      p.contact_kind = c.kind;
+      p.collision_class = c.kind;
       const BoneWorldPosition foot = bone(p, 12), knee = bone(p, 4);
       const float shin_x = (foot.x + knee.x) / 2.0f, shin_y = (foot.y + knee.y) / 2.0f, shin_z = (foot.z + knee.z) / 2.0f;
       ASSERT_LT(shin_y, p.y - 60.0f) << "the shin stands above the ground";

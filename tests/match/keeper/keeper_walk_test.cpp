@@ -65,7 +65,7 @@ TEST_F(KeeperWalk, WalksToTheTargetPoint) {
     nearest = std::min(nearest, std::hypot(k.x - k.target_x, k.z - k.target_z));
   }
   EXPECT_EQ(k.action_state, kActKeeperWalkToTarget);
-  EXPECT_EQ(k.contact_kind, 3);
+  EXPECT_EQ(k.collision_class, 3);
   EXPECT_LT(nearest, 128.0f) << k.x << "," << k.z;
 }
 

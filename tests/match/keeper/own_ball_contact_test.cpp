@@ -61,7 +61,7 @@ TEST_P(OwnBallContact, ThePlayerOnTheBallIsNeverKnockedOffItByHisOwnBody) {
   MatchPlayer& p = runner_with_ball_in_body();
   g_ball_play.ball_owner = kRunner;
   // Even offering his body only, as a kicker whose foot missed does.
-  p.contact_kind = kBodyOnly;
+  p.collision_class = kBodyOnly;
   for (int frame = 0; frame < 3; ++frame) loose_ball_contacts();
   EXPECT_TRUE(ball_untouched(0, 400)) << "state " << g_ball.state << " direction " << g_ball.m.direction;
 }
@@ -80,7 +80,7 @@ TEST_P(OwnBallContact, TheLastToucherIsLockedOutWhileHisPushsDelayRuns) {
 TEST_P(OwnBallContact, AKickerWhoseStrikeMissedMeetsTheBallWithHisBody) {
   MatchPlayer& p = runner_with_ball_in_body();
   g_ball_play.ball_owner = 0;
-  p.contact_kind = kBodyOnly;
+  p.collision_class = kBodyOnly;
   loose_ball_contacts();
   EXPECT_EQ(g_ball.state, 11) << "the missed ball comes off his body";
 }

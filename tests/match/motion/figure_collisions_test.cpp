@@ -74,7 +74,7 @@ TEST_F(FigureCollisions, RightOfWayAndPassThrough) {
   EXPECT_EQ(contact_priority(&volley, &walker), 0);
   // A figure that takes no part in collisions is passed through.
   auto [a, b] = walkers(100.0f);
-  b->contact_kind = 255;
+  b->collision_class = 255;
   resolve_player_collisions();
   EXPECT_EQ(a->x, 0.0f);
   EXPECT_EQ(b->x, 100.0f);

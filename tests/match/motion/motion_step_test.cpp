@@ -241,7 +241,7 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
         for (std::int64_t v : {std::int64_t{p->move_speed}, std::int64_t{p->speed}, std::int64_t{p->move_angle},
                                std::int64_t{p->facing}, std::int64_t{p->turn_step}, std::int64_t{p->run_base_angle},
                                std::int64_t{p->action_state}, std::int64_t{p->sub_state}, std::int64_t{mp.motion_id},
-                               std::int64_t{p->wanted_angle}, std::int64_t{p->contact_kind}})
+                               std::int64_t{p->wanted_angle}, std::int64_t{p->collision_class}})
           mix(v);
       }
     }

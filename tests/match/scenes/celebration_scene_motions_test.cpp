@@ -12,6 +12,8 @@
 #include <string>
 
 #include "match/harness/rate_cases.h"
+#include "match/motion/figure_collisions.h"
+#include "match/motion/motion_fields.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/scenes/celebration_scene_harness.h"
 
@@ -435,6 +437,66 @@ TEST_P(JogBack, TheScorerJogsBackWithOrWithoutAPartner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, JogBack, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
+
+namespace {
+
+class DuoHoldCollisions : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// The duo and run-off motions' collision rule works on the body-contact
+// class the collisions read: before the hold frame a player who takes part
+// is left out (255) while no free team-mate stands within 160, and then a
+// man beside him pushes nobody; a free team-mate near or the hold frame
+// puts him back (0); a reacting player (3), and any other motion, keep
+// their class.
+TEST_P(DuoHoldCollisions, BeforeTheHoldFrameAPlayerWithNobodyNearIsLeftOutOfTheCollisions) {
+  struct Case {
+    const char* what;
+    std::uint16_t motion;
+    float frame;
+    std::uint8_t before;
+    float mate_x;      // the team-mate stands on the x axis this far away
+    bool mate_locked;  // ... held in an act of his own
+    std::uint8_t after;
+  };
+  const Case cases[] = {
+      {"nobody near", 1276, 100.0f, 0, 1000.0f, false, 255},
+      {"already out", 1276, 100.0f, 255, 1000.0f, false, 255},
+      {"reacting", 1276, 100.0f, 3, 1000.0f, false, 3},
+      {"a free mate within 160", 1276, 100.0f, 255, 150.0f, false, 0},
+      {"a free mate beyond 160", 1276, 100.0f, 0, 170.0f, false, 255},
+      {"only a mate in an act near", 1276, 100.0f, 0, 150.0f, true, 255},
+      {"at the hold frame", 1276, 180.0f, 255, 1000.0f, false, 0},
+      {"before the short hold", 1277, 87.0f, 0, 1000.0f, false, 255},
+      {"at the short hold", 1277, 88.0f, 255, 1000.0f, false, 0},
+      {"the long hold", 1366, 271.0f, 0, 1000.0f, false, 255},
+      {"not a duo motion", 1320, 10.0f, 0, 1000.0f, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .facing = 0x4000, .speed = 1000, .motion = c.motion});
+    motion_player_of(p)->frame = c.frame;
+    MatchPlayer& mate = kvtest::place_scenario_player({.id = 6, .x = c.mate_x, .motion = 20});
+    player_entry(&mate).control->scene_lock = c.mate_locked ? 1 : 0;
+    // An opponent walking into him across the x axis.
+    MatchPlayer& o = kvtest::place_scenario_player({.id = 16, .z = 100.0f, .facing = 0xc000, .speed = 1000, .motion = 20});
+    p.move_angle = 0x4000;
+    o.move_angle = 0xc000;
+    motion_fields::collision_class(&p) = c.before;
+    kvtest::refresh_player_geometry();
+    hold_collisions_in_pose(player_entry(&p));
+    EXPECT_EQ(motion_fields::collision_class(&p), c.after);
+    resolve_player_collisions();
+    const bool pushed = p.x != 0.0f || p.z != 0.0f;
+    EXPECT_EQ(pushed, c.after != 255);
+    EXPECT_EQ(o.x != 0.0f || o.z != 100.0f, c.after != 255);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DuoHoldCollisions, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace

@@ -161,32 +161,72 @@ TEST_P(FlagScenes, ASkipInTheFirstStepGoesThroughTheFade) {
   run_to_free_kick(kActOffsideFlagScene, 16);
 }
 
+// The short scene lets go of a ball the keeper holds at the start of its
+// wait: it leaves his hands along his facing and drops to roll on the
+// ground, touched by him alone; the keeper, reacting to the stoppage, offers
+// it only his body and it does not come off him. A ball in nobody's hands is
+// not kicked.
 TEST_P(FlagScenes, ShortSceneReleasesTheKeepersBallThenTheFreeKick) {
-  kvtest::call_offside_at(kOffender, kDefender, 3000.0f, -1500.0f);
-  kvtest::run_match_frames(1);
-  // The defending keeper has the ball in his hands.
-  const MatchPlayer& keeper = kvtest::place_player(1, -12000.0f, 0.0f, 0);
-  g_ball_play.ball_owner = keeper.id;
-  g_ball_play.keeper_ball_flag = 1;
-  set_ball_state(kBallControlled);
-  set_game_state(1, kShortScene);
-  set_game_state(2, 0);
-  int waited = 0;
-  bool released = false;
-  ASSERT_TRUE(kvtest::run_match_frames_until(
-      [&] {
-        if (get_game_state(1) != kShortScene) return true;
-        if (get_game_state(2) == 3) {
+  struct Case {
+    const char* what;
+    bool in_hands;
+  };
+  bool first = true;
+  for (const Case c : {Case{"in the keeper's hands", true}, Case{"on the ground", false}}) {
+    SCOPED_TRACE(c.what);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    kvtest::call_offside_at(kOffender, kDefender, 3000.0f, -1500.0f);
+    kvtest::run_match_frames(1);
+    const MatchPlayer& keeper = kvtest::place_player(1, -12000.0f, 0.0f, 0);
+    if (c.in_hands) {
+      // Held before his chest, the keeper the ball's owner.
+      kvtest::place_ball(keeper.x + 40.0f, -120.0f, keeper.z);
+      g_ball_play.ball_owner = keeper.id;
+      g_ball_play.keeper_ball_flag = 1;
+      set_ball_state(kBallControlled);
+    } else {
+      kvtest::place_ball(-11000.0f, kBallRestHeight, 0.0f);
+    }
+    set_game_state(1, kShortScene);
+    set_game_state(2, 0);
+    int waited = 0, released_at = 0;
+    bool came_off = false, other_touch = false, kicked = false;
+    ASSERT_TRUE(kvtest::run_match_frames_until(
+        [&] {
+          if (get_game_state(1) != kShortScene) return true;
+          if (get_game_state(2) != 3) return false;
           waited += 1;
-          released = released || g_ball.state == kBallPassed;
-        }
-        return false;
-      },
-      20 * fps()));
-  EXPECT_TRUE(released) << "the keeper lets the ball go";
-  EXPECT_GE(waited, 2 * fps());
-  EXPECT_LE(waited, 2 * fps() + 1);
-  run_to_free_kick(kActStoppage, kReactAssistant);
+          const bool let_go = g_ball_play.ball_owner != keeper.id && !g_ball_play.keeper_ball_flag &&
+                              g_ball.m.flight_state == kBallRolling && g_ball.m.y == kBallRestHeight;
+          if (let_go && released_at == 0) {
+            released_at = waited;
+            EXPECT_EQ(g_ball.m.direction, keeper.facing);
+            EXPECT_GT(g_ball.m.speed, 0);
+          }
+          came_off = came_off || g_ball.state == kBallDeflected;
+          other_touch = other_touch || (g_ball_play.touch_ids[0] != kNoPlayer && g_ball_play.touch_ids[0] != keeper.id);
+          kicked = kicked || g_ball.m.speed > 0;
+          return false;
+        },
+        20 * fps()));
+    if (c.in_hands) {
+      // The count starts on the frame that opens the wait; its first frame
+      // of play is the second counted.
+      EXPECT_EQ(released_at, 2) << "the keeper lets the ball go at the start of the wait";
+      EXPECT_EQ(g_ball_play.touch_ids[0], keeper.id);
+    } else {
+      EXPECT_FALSE(kicked) << "nothing is kicked";
+    }
+    EXPECT_FALSE(came_off) << "the ball comes off nobody's body";
+    EXPECT_FALSE(other_touch);
+    EXPECT_GE(waited, 2 * fps());
+    EXPECT_LE(waited, 2 * fps() + 1);
+    run_to_free_kick(kActStoppage, kReactAssistant);
+  }
 }
 
 // The short scene's assistant stands on the touch line as the long one's.

@@ -66,13 +66,13 @@ struct MotionWorldCleanup {
 };
 
 // A world with the demo catalogue's motions and the stoppage handlers.
-void reset_foul_world(int fps_kind) {
+void reset_foul_world(int fps_kind, std::uint32_t seed = 4242) {
   reset_random_streams();
   reset_screen_fade();  // the stoppage's fades wait on it
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
   set_motion_key_table(kMotionSetKeyTable.data());
-  kvtest::reset_match_world(4242, fps_kind);
+  kvtest::reset_match_world(seed, fps_kind);
   // A formation of its own: without one every formation cell is the first,
   // on the side's own goal line, and the defenders' restart walks start in
   // the net.
@@ -675,9 +675,12 @@ TEST_P(FoulScene, FirstYellowExtraRepliesOnTheRefereesCardMotion) {
 // everyone gone on to the restart.
 TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
   int mates = 0, opponents = 0;
+  // The team-mates walk in on a coin of three and the referee's stance, so
+  // the spots are tried under two seeds.
+  for (const std::uint32_t seed : {4242u, 99u})
   for (const float z : {-2400.0f, -1200.0f, 0.0f, 1200.0f, 2400.0f, 3600.0f}) {
-    SCOPED_TRACE(z);
-    reset_foul_world(GetParam().fps_kind);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " z " + std::to_string(z));
+    reset_foul_world(GetParam().fps_kind, seed);
     for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = id == 1 || id == 12 ? 0 : 1;
     ASSERT_TRUE(kvtest::register_scene_motion_set(80));
     MatchPlayer& mate = g_match_players.slots[16];
@@ -687,6 +690,7 @@ TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
     ASSERT_EQ(g_stoppage_scene.scene_kind, kSceneSendingOff);
     const MatchPlayer& o = g_match_players.slots[kOffender];
+    const int mates_before = mates;
     for (int id = 1; id <= 22; ++id) {
       const MatchPlayer& p = g_match_players.slots[id];
       if (p.action_state != 72 || p.sub_state != 5) continue;
@@ -697,6 +701,10 @@ TEST_P(FoulScene, SendingOffStagesTeamMatesAndAnOpponentByTheVictim) {
         EXPECT_EQ(motion_player_of(p)->motion_id, pick_motion_variant(414));
       }
     }
+    // Whichever way the coin fell, a scene that marks its team-mates'
+    // walk-in has one walking in.
+    const bool marked = (g_stoppage_scene.flags2 & (stoppage_flag2::kExtraKind1 | stoppage_flag2::kExtrasKind2)) != 0;
+    EXPECT_EQ(mates > mates_before, marked);
     const int fps = g_sim_rate.sim_fps;
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 12 * fps));
     for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 72) << id;

@@ -3,6 +3,7 @@
 // with its staged picture of two attendants and the referee, ending in the
 // injury stoppage and the restart; the walkers' rules and the staging's
 // picks by themselves. At both rates.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -29,6 +30,8 @@
 #include "match/harness/output_recorder.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/motion/figure_collisions.h"
+#include "match/motion/motion_fields.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -190,6 +193,66 @@ TEST_P(PlayerDownScene, WithoutItsMotionsTheSceneIsDroppedAndPlayGoesOn) {
   EXPECT_EQ(get_game_state(1), kSituationInjury);
   EXPECT_FALSE(is_player_id(g_match_flow.restart_taker)) << "an attendant was staged without motions";
   ASSERT_TRUE(run_until(in_open_play, 60 * fps));
+}
+
+// The staged attendants are left out of the body contacts: a man walking
+// into one of them pushes him no more than he is pushed, while the same man
+// beside a team-mate of his who is not staged is pushed apart from him.
+TEST_P(PlayerDownScene, AStagedAttendantIsNotPushedByAManBesideHim) {
+  const MotionWorldCleanup cleanup;
+  reset_world(GetParam().fps_kind);
+  MatchPlayer& down = figure(kDown);
+  kvtest::place_ball(-3000.0f, kBallRestHeight, 0.0f);
+  down.x = -2500.0f;
+  down.z = 1000.0f;
+  lay_down(down, 15);
+  ASSERT_TRUE(run_until([] { return get_game_state(2) == 4; }, 8 * g_sim_rate.sim_fps));
+  const std::uint8_t first = g_match_flow.restart_taker, second = g_match_flow.restart_second;
+  ASSERT_TRUE(is_player_id(first));
+  ASSERT_TRUE(is_player_id(second));
+  EXPECT_EQ(motion_fields::collision_class(&figure(first)), kCollisionClassLeftOut);
+  EXPECT_EQ(motion_fields::collision_class(&figure(second)), kCollisionClassLeftOut);
+  // The walker and the team-mate are two figures of side 1 not in the
+  // picture; each case puts the walker 100 beside its target, on the side
+  // away from the player down.
+  std::uint8_t walker = 0, mate = 0;
+  for (std::uint8_t id = 13; id <= 22 && mate == 0; ++id) {
+    if (id == first || id == second) continue;
+    if (walker == 0) walker = id;
+    else mate = id;
+  }
+  ASSERT_NE(mate, 0);
+  // Both stand in the picture's view, taking part in the collisions.
+  for (const std::uint8_t id : {walker, mate}) {
+    ASSERT_NE(motion_player_of(figure(id)), nullptr);
+    motion_player_of(figure(id))->active = 1;
+    figure(id).collision_class = 0;
+  }
+  struct Case {
+    std::uint8_t target;
+    bool pushed;
+  };
+  for (const Case c : {Case{first, false}, Case{second, false}, Case{mate, true}}) {
+    SCOPED_TRACE("target " + std::to_string(c.target));
+    MatchPlayer& t = figure(c.target);
+    MatchPlayer& w = figure(walker);
+    const float tx = t.x, tz = t.z;
+    const float wx0 = w.x, wz0 = w.z;
+    const float dx = tx - down.x, dz = tz - down.z;
+    const float d = std::max(1.0f, std::sqrt(dx * dx + dz * dz));
+    w.x = tx + 100.0f * dx / d;
+    w.z = tz + 100.0f * dz / d;
+    w.collision_class = 0;
+    const float wx = w.x, wz = w.z;
+    kvtest::refresh_player_geometry();
+    resolve_player_collisions();
+    EXPECT_EQ(t.x != tx || t.z != tz, c.pushed);
+    EXPECT_EQ(w.x != wx || w.z != wz, c.pushed);
+    w.x = wx0;
+    w.z = wz0;
+    t.x = tx;
+    t.z = tz;
+  }
 }
 
 // The referee 2048 or more from the player down walks with the turn at the

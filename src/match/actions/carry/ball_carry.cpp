@@ -416,7 +416,7 @@ void start_ball_carry(MatchPlayer* p, int enter_state) {
     else if (p->speed > 1536) mp->frame = 5.0f;
     p->move_angle = p->ball_angle;
     if (enter_state) {
-      p->contact_kind = 0;
+      p->collision_class = 0;
       p->sub_state = sub_code(RunWithBallStep::kLongPushSetUp);
     }
     p->target_x = p->x + static_cast<float>(dir_step_x(p->facing, 512));
@@ -428,7 +428,7 @@ void start_ball_carry(MatchPlayer* p, int enter_state) {
     mp->mirror = stronger_foot(p);
     reblend_motion(mp, 6);
     if (enter_state) {
-      p->contact_kind = 0;
+      p->collision_class = 0;
       p->sub_state = owner ? 55 : 0;
     }
     return;

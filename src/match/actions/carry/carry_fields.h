@@ -25,8 +25,8 @@ inline std::uint16_t& last_ball_angle(MatchPlayer* p) { return p->chase_angle; }
 // last_move_angle.
 inline std::uint16_t& exit_angle(MatchPlayer* p) { return p->run_base_angle; }
 // The action kind byte, 1 standing without the ball, 3 with it ...
-// (contact_kind); the kick action_kind, the receive ball_contact_mode.
-inline std::uint8_t& action_kind(MatchPlayer* p) { return p->contact_kind; }
+// (collision_class); the kick action_kind, the receive ball_contact_mode.
+inline std::uint8_t& action_kind(MatchPlayer* p) { return p->collision_class; }
 // state_bytes[2], the power gauge; the receive power_gauge.
 inline std::uint8_t& power_gauge(MatchPlayer* p) { return p->state_bytes[2]; }
 // state_bytes[1]; the keeper's claim_allowed, the receive contest_mode.

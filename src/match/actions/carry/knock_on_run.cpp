@@ -123,7 +123,7 @@ void finish(MatchPlayer* p, bool stumble_roll) {
 void run(MatchPlayer* p) {
   player_motion_step(p);
   if (motion_of(p) == kSwingRunMotion && motion_frame_of(p) > 10.0f && motion_frame_of(p) <= 27.0f)
-    p->contact_kind = kNoContact;
+    p->collision_class = kNoContact;
   if (past_interrupt(p, false)) {
     start_ball_action(p, 22);
     if (resume_interrupted_action(p)) return;
@@ -159,7 +159,7 @@ void turn_or_step(MatchPlayer* p, bool turning) {
 
 void player_state_18_update(MatchPlayer* p) {
   change_player_stamina(p, -400);
-  p->contact_kind = kBounceContact;
+  p->collision_class = kBounceContact;
   switch (p->sub_state) {
     case 1: run(p); break;
     case 4: turn_or_step(p, true); break;

@@ -294,7 +294,7 @@ int reverse_group(Decision& d, int k0) {
     return 1;
   }
   if (d.BG < 17 && ball_within_now(p, 48)) {
-    p->contact_kind = 0;
+    p->collision_class = 0;
     return 0;
   }
   if (!d.dir || p->speed < 1024 || is(now, {46, 73, 79})) return 0;
@@ -465,7 +465,7 @@ int drag_back(Decision& d, bool dribble_allowed) {
     return 0;
   }
   if (gap(p->facing, ball_dir()) > 32) return 0;
-  p->contact_kind = 0;
+  p->collision_class = 0;
   return 0;
 }
 
@@ -607,7 +607,7 @@ int turn_in_place(Decision& d) {
         std::min({d.cap, static_cast<std::int32_t>(share * static_cast<float>(p->carry_top_speed)), p->speed + 2048}),
         3584);
     if (static_cast<float>(mt.v) >= 0.95f * static_cast<float>(p->speed) && mt.v > l) {
-      if (ball_within_now(p, 48) && d.BG <= 16) p->contact_kind = 0;
+      if (ball_within_now(p, 48) && d.BG <= 16) p->collision_class = 0;
       return 0;
     }
     if ((p->speed > 2048 && gap(mt.a, p->move_angle) > 32) || gap(mt.a, p->facing) > 31) return 0;
@@ -640,7 +640,7 @@ int turn_in_place(Decision& d) {
     set_aims(p, h, d.D, d.D);
     return 1;
   }
-  if (d.BG <= 16 && ball_within_now(p, 48)) p->contact_kind = 0;
+  if (d.BG <= 16 && ball_within_now(p, 48)) p->collision_class = 0;
   return 0;
 }
 
@@ -835,6 +835,6 @@ int choose_on_ball_action(MatchPlayer* p) {
   if (const int r = half_turns(d); r >= 0) return r;
   if (d.G > 49 || !d.dir) return turn_in_place(d);
   if (const int r = small_corrections(d); r >= 0) return r;
-  if (ball_within_now(p, 48)) p->contact_kind = 0;
+  if (ball_within_now(p, 48)) p->collision_class = 0;
   return 0;
 }

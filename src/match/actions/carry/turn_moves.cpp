@@ -108,7 +108,7 @@ void start_move(MatchPlayer* p, const Start& s) {
     mp->mirror = static_cast<std::uint8_t>(s.mirror);
   }
   p->action_param_f = s.meet.k;
-  p->contact_kind = 0;
+  p->collision_class = 0;
   p->move_angle = s.meet.a;
   if (s.speeds == SpeedWrite::kBoth) p->speed = s.meet.v;
   if (s.speeds != SpeedWrite::kNone) p->move_speed = s.meet.v;

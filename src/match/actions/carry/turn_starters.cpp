@@ -270,7 +270,7 @@ int start_button_turn(MatchPlayer* p) {
                       (mt.v <= p->speed || mt.v <= cap || m == 96);
   if (!accept) return 0;
   set_motion(mp, m, static_cast<std::uint8_t>(start));
-  p->contact_kind = 0;
+  p->collision_class = 0;
   remember_return_state(p);
   std::int32_t v = mt.v;
   if (m == 96) {

@@ -246,7 +246,7 @@ void player_state_15_update(MatchPlayer* p) {
     target_z(p) = static_cast<std::int32_t>(p->z + p->vz * static_cast<float>(st(16)));
     p->sub_state = sub_code(BallHuntStep::kHunting);
   }
-  p->contact_kind = (ball_speed() < 24576 && pred_y(0) > -160.0f &&
+  p->collision_class = (ball_speed() < 24576 && pred_y(0) > -160.0f &&
                      std::abs(static_cast<std::int32_t>(ball_vspeed())) < 3760 && gap(look, ball_dir()) <= 96)
                         ? 2
                         : 1;

@@ -453,7 +453,7 @@ void player_state_22_update(MatchPlayer* p) {
   // 1-3.
   update_challenge_mode(p);
   set_head_look_mode(p, 1);
-  p->contact_kind = 1;
+  p->collision_class = 1;
   if (leave_when_won_or_stopped(p)) return;
   // 4.
   if (p->control_kind == 0 && stay_frames(p) == 0 && is_pad_controlled(p)) {

@@ -90,7 +90,7 @@ void record_contact_source(MatchPlayer* p, std::uint8_t partner, std::uint16_t m
   p->action_param_e = p->action_flags;
   p->action_param_a = 0;
   p->action_param_f = 0;
-  p->contact_kind = 3;
+  p->collision_class = 3;
   if (!is_player_id(partner) || partner == kNoFigurePartner) return;
   MatchPlayer& c = player_by_id(partner);
   p->action_param_a = kContactSourceMark;
@@ -123,7 +123,7 @@ void start_contact_spin(MatchPlayer* p) {
   start(p, 916, 0, 4);
   enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kSpin));
   p->turn_step = turn_step_for_motion(p, 180);
-  p->contact_kind = 3;
+  p->collision_class = 3;
 }
 
 void start_contact_fall(MatchPlayer* p) {
@@ -133,7 +133,7 @@ void start_contact_fall(MatchPlayer* p) {
   p->turn_step = turn_step_for_motion(p, 60);
   const std::int32_t turn = 12 * p->turn_step;
   p->facing = a16(mirror_of(p) ? p->facing + turn : p->facing - turn);
-  p->contact_kind = 3;
+  p->collision_class = 3;
 }
 
 void start_contact_shove(MatchPlayer* p, int mirror) {
@@ -219,7 +219,7 @@ void put_opponent_in_contact_state(MatchPlayer* c, MatchPlayer* p, int kind) {
   record_contact_partner(p, c);
   enter_state(p, kActContactReaction, kSubEntry);
   choose_contact_reaction(p);
-  p->contact_kind = 3;
+  p->collision_class = 3;
   if (kind == 2) return;
   const int other_side = (c->side & 1) ^ 1;
   const bool contest =
@@ -544,7 +544,7 @@ void apply_contact_fall(MatchPlayer* p, MatchPlayer* c, int kind) {
       start(p, 592, 4, 8);
       reblend(c, 4);
       p->move_speed = c->speed;
-      p->contact_kind = 255;
+      p->collision_class = 255;
       p->sub_state = sub_code(ContactFallStep::kFlattened);
     } else {
       start_contact_knock(p);

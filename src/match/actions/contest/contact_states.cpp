@@ -301,7 +301,7 @@ void contact_reaction_update(MatchPlayer* p) {
   target_predicted_position(p);
   keep_player_off_goal_frame(p);
   knock_ball_off(p);
-  p->contact_kind = 3;
+  p->collision_class = 3;
   replan_ball_meeting_near(p);
   if (is_active_or_controlled(p)) update_active_pair(p);
 }
@@ -318,7 +318,7 @@ void end_fall(MatchPlayer* p) {
 }
 
 void contact_fall_body(MatchPlayer* p) {
-  p->contact_kind = 3;
+  p->collision_class = 3;
   change_player_stamina(p, kStaminaCost);
   switch (p->sub_state) {
     case 0: {
@@ -368,7 +368,7 @@ void contact_fall_body(MatchPlayer* p) {
       }
       break;
     case 49:
-      p->contact_kind = 255;
+      p->collision_class = 255;
       player_motion_update(p);
       if (motion_done(p)) end_fall(p);
       break;

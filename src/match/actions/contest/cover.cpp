@@ -382,7 +382,7 @@ void player_state_23_update(MatchPlayer* p) {
   if (!stays_in_cover(p)) return;
   // 9.
   set_head_look_mode(p, 1);
-  p->contact_kind = 2;
+  p->collision_class = 2;
   change_player_stamina(p, -100);
   Frame f;
   f.look = p->ball_angle;

@@ -329,7 +329,7 @@ void player_state_17_update(MatchPlayer* p) {
     default:
       break;
   }
-  p->contact_kind = ball_in_play() ? 0 : 3;
+  p->collision_class = ball_in_play() ? 0 : 3;
   if (is_active_or_controlled(p)) update_active_pair(p);
 }
 

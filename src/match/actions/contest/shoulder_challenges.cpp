@@ -412,7 +412,7 @@ void check_challenge_from_behind(MatchPlayer* p) {
   start(r, kHolding, 4, 6);
   r->turn_step = 0;
   r->chase_word_b = 0;
-  r->contact_kind = 0;
+  r->collision_class = 0;
   pass_aim_counter(r) = 0;
   r->action_flags = 0;
   r->wanted_angle = d;

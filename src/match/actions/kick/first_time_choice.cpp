@@ -127,7 +127,7 @@ int try_slide_challenge(MatchPlayer* p, MatchPlayer* o) {
   if (u < p->speed - 3328 || u > p->speed + 1024) return 0;
   start_motion(p, 726, 0);
   reblend(p, 8);
-  p->contact_kind = 0;
+  p->collision_class = 0;
   p->move_angle = toward(cb, p->facing, 8192);
   set_mirror(p, mirror);
   p->wanted_angle = b;
@@ -157,7 +157,7 @@ int try_poke_challenge(MatchPlayer* p, MatchPlayer* o) {
   set_mirror(p, side(d, p->ball_angle));
   p->move_speed = u;
   p->move_angle = p->wanted_angle = x;
-  p->contact_kind = 0;
+  p->collision_class = 0;
   wait_count(p) = static_cast<std::uint8_t>(st(2));
   p->receiver = o->id;
   p->sub_state = sub_code(FirstTimePlayStep::kPoke);
@@ -187,7 +187,7 @@ int try_first_touch_flick(MatchPlayer* p, FirstTimePlan* plan) {
   std::int32_t s = speed_over_frames(tdist(c.x, c.z, px, pz), n);
   s = std::min(s, a <= p->top_speed ? a : p->top_speed);
   s = std::max(s, p->speed - 2560);
-  p->contact_kind = 0;
+  p->collision_class = 0;
   p->speed = s;
   p->move_angle = u;
   wait_count(p) = static_cast<std::uint8_t>(st(2));
@@ -327,7 +327,7 @@ int try_ball_point_volley(MatchPlayer* p, FirstTimePlan* plan) {
       plan->plan_direction = bearing(p, plan->plan_ball_x, plan->plan_ball_z);
     }
   }
-  p->contact_kind = 0;
+  p->collision_class = 0;
   start_timed(p, 774, start, n);
   p->sub_state = sub_code(FirstTimePlayStep::kBallPointVolley);
   start_reaching_touch(plan, p);

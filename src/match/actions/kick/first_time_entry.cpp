@@ -309,7 +309,7 @@ int try_running_volley_entry(MatchPlayer* p, int plan_meeting, int goal_chance) 
   run_frames(p) = static_cast<std::uint8_t>(f);
   enter_state(p, kActFirstTimeRunningPlay, kSubEntry);
   p->action_param_e = 0;
-  p->contact_kind = 0;
+  p->collision_class = 0;
   const int other = (p->side & 1) ^ 1;
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (team_out_of_possession(p)) {

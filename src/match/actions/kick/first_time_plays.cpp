@@ -166,7 +166,7 @@ bool choose_play(MatchPlayer* p) {
     enter_state(p, kActRunWithBall, kSubEntry);
     return true;
   }
-  p->contact_kind = 0;
+  p->collision_class = 0;
   const int other = (p->side & 1) ^ 1;
   if (other_side_touched_last(p)) {
     if (owner != 0) {
@@ -240,7 +240,7 @@ bool sub_side_volley(MatchPlayer* p) {
     if (g_ball_play.ball_controller == p->id) side_volley_kick(p);
   }
   if (past(p, 16)) {
-    p->contact_kind = 3;
+    p->collision_class = 3;
     if (start_ball_chase_when_free(p)) return false;
   }
   if (motion_done(p)) {
@@ -269,7 +269,7 @@ bool sub_high_turned_touch(MatchPlayer* p) {
     turn_facing_to_wanted(p, p->turn_step);
   }
   if (motion_done(p)) {
-    p->contact_kind = 3;
+    p->collision_class = 3;
     next_motion(p, 6);
     enter_state(p, kActRunWithBall, kSubEntry);
   }
@@ -305,7 +305,7 @@ bool sub_reaching_touch(MatchPlayer* p) {
     player_motion_step(p);
   }
   if (past(p, 32)) first_time_contact(p, 0);
-  else p->contact_kind = 3;
+  else p->collision_class = 3;
   refresh_ball_target(0, p);
   if (break_off_to_chase(p, break_frame(p))) return false;
   if (motion_done(p)) {
@@ -328,7 +328,7 @@ bool sub_turning_touch(MatchPlayer* p) {
       turn_mirror_signed(p, p->turn_step);
     }
     player_motion_step(p);
-    p->contact_kind = 3;
+    p->collision_class = 3;
     refresh_ball_target(0, p);
   }
   if (break_off_to_chase(p, break_frame(p))) return false;
@@ -355,7 +355,7 @@ bool sub_after_turn(MatchPlayer* p) {
 }
 
 bool sub_follow_turn(MatchPlayer* p) {
-  p->contact_kind = 3;
+  p->collision_class = 3;
   replan_ball_meeting(p);
   update_active_pair(p);
   player_motion_update(p);
@@ -377,7 +377,7 @@ bool sub_poke(MatchPlayer* p) {
   if (past(p, k)) player_motion_step(p);
   if (p->action_param_b != 0 && frame_of(p) < 7.0f) ability_turn(p);
   if (reached(p, 6) && !past(p, 23)) first_time_contact(p, 0);
-  else p->contact_kind = 3;
+  else p->collision_class = 3;
   if (past(p, k) || p->action_param_b == 0) refresh_ball_target(0, p);
   if (motion_done(p)) {
     next_motion(p, 10);
@@ -398,7 +398,7 @@ bool sub_slide(MatchPlayer* p) {
   }
   player_motion_step(p);
   if (at_motion_frame(p, k)) first_time_contact(p, 0);
-  else p->contact_kind = 3;
+  else p->collision_class = 3;
   if (past(p, k) || p->action_param_b == 0) refresh_ball_target(0, p);
   if (at_motion_frame(p, 56)) {
     const std::uint16_t b = bearing_to_pred(p, st(10));
@@ -421,7 +421,7 @@ bool sub_slide(MatchPlayer* p) {
 }
 
 bool sub_run_to_target(MatchPlayer* p) {
-  p->contact_kind = 3;
+  p->collision_class = 3;
   refresh_ball_target(0, p);
   p->target_x = g_ball.sim.x;
   p->target_z = g_ball.sim.z;
@@ -520,13 +520,13 @@ void body_against_partner(MatchPlayer* p, int kind, bool contacted) {
   if (!q || player_is_busy(q)) return;
   if (kind == 1 || !ball_contact_body_part(p, q, 0)) {
     if (contacted && !player_is_engaged(q) && q->action_state != kActTouch && q->action_state != kActEaseOff) {
-      q->contact_kind = 0;
+      q->collision_class = 0;
       enter_state(q, kActEaseOff, kSubEntry);
     }
     return;
   }
   p->receiver = 0;
-  q->contact_kind = 0;
+  q->collision_class = 0;
   if (gap(p->facing, bearing(p, q->x, q->z)) < 96 && ball_state_now() != 4) {
     const bool spared = match_random_below(5) == 0 || match_random_chance(pct(p, 88, 0, 50) - 50);
     if (!spared) {
@@ -584,7 +584,7 @@ void first_time_contact(MatchPlayer* p, int kind) {
   if (!past(p, key_frame(p)) && ct.next < ct.now) return;
   bool contacted = false;
   if (p->action_flags == 0) {
-    p->contact_kind = 3;
+    p->collision_class = 3;
   } else if (dist_sq_int(ct.c.x, ct.c.z, g_ball.m.x, g_ball.m.z) <= static_cast<std::uint32_t>(kReachSq) &&
              std::fabs(ct.c.y - g_ball.m.y) <= kReachHeight) {
     strike_or_control(p, kind, ct.c);
@@ -741,6 +741,6 @@ void first_time_play_update(MatchPlayer* p) {
       break;
   }
   if (early) return;
-  p->contact_kind = 3;
+  p->collision_class = 3;
   keep_player_off_goal_frame(p);
 }

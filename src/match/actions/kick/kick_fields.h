@@ -160,9 +160,9 @@ inline std::uint8_t& strike_frame(MatchPlayer* p) { return p->run_up_frame; }
 // carry third_aim, the keeper's shot alert.
 inline std::uint16_t& third_aim(MatchPlayer* p) { return p->aim_angle_c; }
 inline int contact_frame(const MatchPlayer* p) { return p->aim_angle_c; }
-// contact_kind: the action kind, 0 playing the ball, 3 after the kick, 4 in
+// collision_class: the action kind, 0 playing the ball, 3 after the kick, 4 in
 // the run-up. The shared ball_contact_mode, the carry action_kind.
-inline std::uint8_t& action_kind(MatchPlayer* p) { return p->contact_kind; }
+inline std::uint8_t& action_kind(MatchPlayer* p) { return p->collision_class; }
 // kick_direction: the pad's wish for the pass direction.
 inline std::uint16_t& pass_pad_direction(MatchPlayer* p) { return p->kick_direction; }
 // second_touch_timer: frames the command is held. The carry

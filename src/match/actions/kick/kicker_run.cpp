@@ -73,10 +73,10 @@ void hand_over_on_ball(MatchPlayer* p) {
   const std::uint16_t m = motion_of(p);
   if (m == kCloseControlMotion) {
     enter_state(p, kActMeetBall, sub_code(MeetBallStep::kDeflectingTouch));
-    p->contact_kind = 0;
+    p->collision_class = 0;
   } else if (m == 877 || m == 880) {
     enter_state(p, kActMeetBall, kSubEntry);
-    p->contact_kind = 0;
+    p->collision_class = 0;
   } else {
     enter_state(p, kActRunToBall, sub_code(RunToBallStep::kFirstApproach));
     p->state_bytes[0] = 0;

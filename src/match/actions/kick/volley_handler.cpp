@@ -336,7 +336,7 @@ void player_state_38_update(MatchPlayer* p) {
       p->receiver = kNoReceiver;
       [[fallthrough]];
     case sub_code(VolleyStep::kFromJump):
-      p->contact_kind = 1;
+      p->collision_class = 1;
       clear_player_ball_view(p);
       enter_wait(p);
       offside_watch_pending(p) = 1;

@@ -404,7 +404,7 @@ Step sub_16_17(MatchPlayer* p, std::uint16_t ba) {
 Step stand_and_hand_back(MatchPlayer* p, std::uint8_t field_state) {
   if (p->speed != 0) return Step::kTail;
   if (in_play()) {
-    p->contact_kind = 1;  // ball contact mode: standing
+    p->collision_class = 1;  // ball contact mode: standing
     if (is_keeper_id(p->id)) {
       start_walk_to_point(p);
     } else {
@@ -492,7 +492,7 @@ void common_tail(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
     barge = true;
   if (barge && &r != p) put_opponent_in_contact_state(&r, p, 0);
   target_predicted_position(p);
-  p->contact_kind = kContactBodyOnly;  // ball contact mode 3
+  p->collision_class = kContactBodyOnly;  // ball contact mode 3
   if (is_active_or_controlled(p)) update_active_pair(p);
   p->run_base_angle = p->move_angle;
 }

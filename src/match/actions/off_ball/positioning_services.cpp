@@ -440,7 +440,7 @@ void move_to_target_tail(MatchPlayer* p) {
 }
 
 void move_to_target_update(MatchPlayer* p) {
-  p->contact_kind = 2;
+  p->collision_class = 2;
   // Keeps an eye on the ball unless the figure already looks somewhere.
   if (get_head_look_mode(p) == 0) set_head_look_mode(p, 1);
   const std::uint32_t s = action_local::dist_sq_int(p->x, p->z, p->target_x, p->target_z);

@@ -149,7 +149,7 @@ bool stand_guard(MatchPlayer* p, bool far) {
 // Sub-state 2: the block motion plays. False when the frame ends here.
 bool block_plays(MatchPlayer* p) {
   if (start_ball_chase_when_free(p)) return false;
-  p->contact_kind = 0;
+  p->collision_class = 0;
   MotionPlayer* mp = motion_player_of(*p);
   if (mp && mp->motion_id == 544) {
     if (mp->frame > static_cast<float>(key_frame_of(544))) p->turn_step = turn_step_for_motion(p, 90);
@@ -233,7 +233,7 @@ bool block_choice(MatchPlayer* p) {
   p->wait_timer = 0;
   meeting_fields::touch_frame(p) = static_cast<std::uint8_t>(std::clamp(k, 0, 255));
   p->sub_state = sub_code(PostGuardStep::kWaitToBlock);
-  p->contact_kind = 3;
+  p->collision_class = 3;
   p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, b) / static_cast<std::uint32_t>(std::max(k, 1)));
   p->vy = 0.0f;
   motion_contact_point(p, motion, k, b, static_cast<std::uint8_t>(m));
@@ -267,7 +267,7 @@ std::uint16_t post_block_motion(const MatchPlayer* p, float h, std::int32_t dz) 
 
 void player_state_26_update(MatchPlayer* p) {
   set_head_look_mode(p, 1);
-  p->contact_kind = 3;
+  p->collision_class = 3;
   const std::uint16_t look = p->ball_angle;
   const Station s = station(p);
   switch (p->sub_state) {

@@ -168,7 +168,7 @@ bool ball_reachable_within(MatchPlayer* p, int n) {
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (s == 3 || s == 7 || (owner != 0 && owner != p->id) ||
       (g_ball_play.touch_ids[0] != p->id && ball_free_frames() <= static_cast<float>(st(2)))) {
-    p->contact_kind = 0;  // ball contact mode
+    p->collision_class = 0;  // ball contact mode
     enter_state(p, kActEaseOff, kSubEntry);
     return false;
   }

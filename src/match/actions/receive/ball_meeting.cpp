@@ -374,7 +374,7 @@ std::int32_t aim_motion_at_ball_point(MatchPlayer* p, std::uint16_t angle, int c
     const MotionRunAim r = motion_run_to_ball_point(p, motion, angle, mirror, mp ? mp->frame : 0.0f, c,
                                                     mp ? mp->rate : 1.0f);
     g_ball_play.out_of_possession[p->team & 1] = 0;
-    p->contact_kind = 0;
+    p->collision_class = 0;
     p->move_speed = r.speed;
     player_motion_step(p);
     p->move_angle = r.direction;
@@ -386,7 +386,7 @@ std::int32_t aim_motion_at_ball_point(MatchPlayer* p, std::uint16_t angle, int c
     simulate_ball_frames(entry(24));
   }
   g_ball_play.out_of_possession[p->team & 1] = 0;
-  p->contact_kind = 0;
+  p->collision_class = 0;
   motion_contact_point(p, motion, contact_kind, angle, mirror);
   shift_contact_point_sideways(p, motion, angle, mirror);
   c = std::clamp(c, 0, usable_frames() - 1);

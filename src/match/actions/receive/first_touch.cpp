@@ -79,7 +79,7 @@ void play_first_touch(MatchPlayer* p, std::uint16_t a, std::int32_t power, std::
   g_restart_wait.ball_claim_countdown = kClaimCountdown;
   g_ball.m.spin = touch_spin(p);
   g_ball.retouch_lock = static_cast<std::uint8_t>(g_scaled_frames.entry[4]);
-  p->contact_kind = 0;  // ball contact mode
+  p->collision_class = 0;  // ball contact mode
 }
 
 void finish_meeting_motion(MatchPlayer* p) {

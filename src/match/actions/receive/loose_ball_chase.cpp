@@ -331,10 +331,10 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
         start_motion(p, 0, 0);
       } else {
         if (mp->frame > 10.0f || turn_moves::is_last_toucher(p)) brake_player(p, 1024);
-        p->contact_kind = 4;
+        p->collision_class = 4;
         if (mp->frame < 10.0f) {
           p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
-          p->contact_kind = 0;
+          p->collision_class = 0;
         }
       }
       if (is_ball_owner(p)) g_ball.hold_frames = 1;

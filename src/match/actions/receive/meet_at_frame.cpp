@@ -91,7 +91,7 @@ std::int32_t speed_cap_for_motion(const MatchPlayer* p, std::uint16_t m, std::in
 
 // The stop of steps 3 and 8: he no longer goes for the ball.
 void stop_going_for_ball(MatchPlayer* p) {
-  p->contact_kind = 0;  // ball contact mode
+  p->collision_class = 0;  // ball contact mode
   enter_state(p, kActEaseOff, kSubEntry);
 }
 

@@ -141,7 +141,7 @@ void sub_0(MatchPlayer* p, const Frame& f) {
   move_frames(p) = 0;
   pad_controlled_at_entry(p) = is_pad_controlled(p) ? 1 : 0;
   approach_timer(p) = 0;
-  p->contact_kind = 5;
+  p->collision_class = 5;
   set_receiver_wait(p, f.ba);
   p->sub_state = sub_code(ReceivePassStep::kFirstAim);
 }
@@ -219,7 +219,7 @@ void sub_2(MatchPlayer* p, const Frame& f) {
     return;
   }
   move_frames(p) = 0;
-  p->contact_kind = receive_mode(p) == 1 ? 0 : 5;
+  p->collision_class = receive_mode(p) == 1 ? 0 : 5;
   std::int32_t r = st(2);
   if (receive_mode(p) != 1) {
     p->wanted_angle = p->facing;
@@ -258,7 +258,7 @@ void sub_2(MatchPlayer* p, const Frame& f) {
 }
 
 void sub_3(MatchPlayer* p, const Frame& f) {
-  p->contact_kind = gap(p->move_angle, ball_dir()) > 64 ? 7 : 5;
+  p->collision_class = gap(p->move_angle, ball_dir()) > 64 ? 7 : 5;
   if (receive_mode(p) != 1) p->wanted_angle = p->facing;
   active_player_ball_check(p, 0);
   ball_passing_check(p);
@@ -342,7 +342,7 @@ void sub_3(MatchPlayer* p, const Frame& f) {
 
 void sub_4(MatchPlayer* p, const Frame& f) {
   change_player_stamina(p, -200);
-  p->contact_kind = 2;
+  p->collision_class = 2;
   move_frames(p) = 0;
   ball_passing_check(p);
   if (p->sub_state != sub_code(ReceivePassStep::kComeToBall)) return;
@@ -376,7 +376,7 @@ void sub_4(MatchPlayer* p, const Frame& f) {
   receive_speed(p) = static_cast<std::int32_t>(static_cast<float>(dt) * sim_rate_factor() / static_cast<float>(tf));
   set_aim(cx, cz);
   trim_flight_to_aim_line(p);
-  p->contact_kind = gap(p->facing, f.ba) > 16 ? 5 : 2;
+  p->collision_class = gap(p->facing, f.ba) > 16 ? 5 : 2;
   if (approach_timer(p) == 0) {
     approach_timer(p) = static_cast<std::uint8_t>(st(8));
     std::int32_t mode = 0;
@@ -453,7 +453,7 @@ void sub_16(MatchPlayer* p, const Frame& f) {
   p->return_state = kNoActionState;
   target_predicted_position(p);
   move_toward_target_point(p);
-  p->contact_kind = 3;
+  p->collision_class = 3;
   move_frames(p) = 0;
   receive_mode(p) = 1;
   const std::uint16_t pd = pred_dir(flight_frames());
@@ -476,7 +476,7 @@ void sub_16(MatchPlayer* p, const Frame& f) {
 }
 
 void sub_17(MatchPlayer* p, const Frame& f) {
-  p->contact_kind = 3;
+  p->collision_class = 3;
   move_toward_target_point(p);
   if (p->wait_timer != 0 && f.da > 512) return;
   p->wanted_angle = f.aa;
@@ -502,7 +502,7 @@ void sub_17(MatchPlayer* p, const Frame& f) {
 
 void sub_18(MatchPlayer* p, const Frame& f) {
   change_player_stamina(p, -200);
-  p->contact_kind = 3;
+  p->collision_class = 3;
   p->chase_angle = p->wanted_angle;
   const std::int32_t frames = flight_frames() > 0 ? flight_frames() : 1;
   const std::int32_t v = static_cast<std::int32_t>(static_cast<float>(f.da) * sim_rate_factor() / static_cast<float>(frames));
@@ -569,7 +569,7 @@ std::int32_t search_kind() { return ball_state() == 6 ? 34 : 10; }
 void sub_20(MatchPlayer* p, const Frame& f) {
   ball_passing_check(p);
   if (p->sub_state != sub_code(ReceivePassStep::kApproachLine)) return;
-  p->contact_kind = 5;
+  p->collision_class = 5;
   change_player_stamina(p, -300);
   int o = 1;
   const float az = aim_z();
@@ -672,7 +672,7 @@ void sub_20(MatchPlayer* p, const Frame& f) {
 void sub_21(MatchPlayer* p, const Frame& f) {
   ball_passing_check(p);
   if (p->sub_state != sub_code(ReceivePassStep::kCloseIn)) return;
-  p->contact_kind = 5;
+  p->collision_class = 5;
   change_player_stamina(p, -300);
   if (locomotion_mode(p) == 255 || !load_player_ball_view(p, p)) {
     locomotion_mode(p) = 0;
@@ -708,7 +708,7 @@ void sub_21(MatchPlayer* p, const Frame& f) {
 }
 
 void sub_22(MatchPlayer* p, const Frame& f) {
-  p->contact_kind = 5;
+  p->collision_class = 5;
   change_player_stamina(p, -300);
   if (!load_player_ball_view(p, p)) {
     if (!(p->command_bits & kDashCommand)) {
@@ -809,7 +809,7 @@ void sub_32(MatchPlayer* p, const Frame& f) {
       start_motion(p, kRunTurnTouchMotion, 0);
       if (MotionPlayer* mp = motion_player_of(*p))
         mp->mirror = ((ball_dir() - p->facing + 0x8000) & 0xffff) <= 0x8000 ? 1 : 0;
-      p->contact_kind = 0;
+      p->collision_class = 0;
       enter_state(p, kActMeetBall, sub_code(MeetBallStep::kLetBallRun));
       return;
     }
@@ -824,7 +824,7 @@ void sub_32(MatchPlayer* p, const Frame& f) {
       if (gap(p->wanted_angle, ball_dir()) > 48 && flight_frames() > st(14))
         t = adist(p->facing, p->wanted_angle) < adist(f.ba, p->wanted_angle) ? p->facing : f.ba;
       if (can_carry_ball(p)) turn_on_spot(p, t, 1);
-      p->contact_kind = (gap(p->facing, f.ba) <= 31 && gap(f.ba, p->wanted_angle) > 24) ? 5 : 0;
+      p->collision_class = (gap(p->facing, f.ba) <= 31 && gap(f.ba, p->wanted_angle) > 24) ? 5 : 0;
       if (!try_early_touch(p, f.ba)) choose_ball_meeting_motion(p, t, 1);
     }
   } else if (rm == 3 || rm == 4) {
@@ -837,7 +837,7 @@ void sub_32(MatchPlayer* p, const Frame& f) {
     }
     try_early_touch(p, f.ba);
   } else {
-    p->contact_kind = 1;
+    p->collision_class = 1;
     cursor_to_aim();
     if (!dodge_opponent_step(p, f.ba) && can_carry_ball(p)) {
       if (f.da > 64) p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
@@ -854,7 +854,7 @@ void sub_32(MatchPlayer* p, const Frame& f) {
 }
 
 void sub_128(MatchPlayer* p, const Frame& f) {
-  p->contact_kind = 3;
+  p->collision_class = 3;
   move_frames(p) = 1;
   const float cx = pred_x(st(8)) + static_cast<float>(dir_step_x(ball_dir(), 1024));
   const float cz = pred_z(st(8)) + static_cast<float>(dir_step_z(ball_dir(), 1024));

@@ -197,7 +197,7 @@ int try_early_touch(MatchPlayer* p, std::uint16_t ba) {
       }
       p->action_state = kActMeetBall;
       reblend(p, 4);
-      p->contact_kind = 0;
+      p->collision_class = 0;
       return 1;
     }
     return 0;
@@ -289,7 +289,7 @@ int try_control_turn(MatchPlayer* p, std::uint16_t ba, std::int32_t db) {
   start_motion(p, kControlTurnMotion, 0);
   reblend(p, 4);
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(side_of(p->ball_angle, p->facing));
-  p->contact_kind = 0;
+  p->collision_class = 0;
   move_frames(p) = 1;
   p->wanted_angle = angle_to_point(p->x, p->z, pred_x(fr(40)), pred_z(fr(40)));
   enter_state(p, kActReceivePass, sub_code(ReceivePassStep::kAfterTurnControl));

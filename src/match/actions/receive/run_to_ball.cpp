@@ -319,7 +319,7 @@ void run_by_mode(MatchPlayer* p, const Frame& fm, std::uint16_t a, std::uint16_t
 
 // Sub-state 0: the entry.
 void sub_entry(MatchPlayer* p) {
-  p->contact_kind = 2;
+  p->collision_class = 2;
   p->ball_claim = 0;
   ability_pct_a(p) = static_cast<std::uint8_t>(rescale_percent(ability(p, 86, 0), 20));
   ability_pct_b(p) = static_cast<std::uint8_t>(rescale_percent(ability(p, 88, 0), 50));
@@ -408,7 +408,7 @@ void search_meeting_point(MatchPlayer* p, std::int32_t speed, int kind, std::int
 // Sub-state 1: the first approach.
 void sub_first_approach(MatchPlayer* p, const Frame& fm) {
   const std::uint32_t bgap = gap(p->ball_angle, ball_dir());
-  p->contact_kind = ((in_own_box(p) || ball_free_frames() <= static_cast<float>(st(24)) || ball_speed() > 16384) &&
+  p->collision_class = ((in_own_box(p) || ball_free_frames() <= static_cast<float>(st(24)) || ball_speed() > 16384) &&
                      bgap >= 80)
                         ? 1
                         : 2;
@@ -616,7 +616,7 @@ void sub_main_run(MatchPlayer* p, const Frame& fm) {
   meet_x(p) = static_cast<std::int32_t>(qx);
   meet_z(p) = static_cast<std::int32_t>(qz);
   set_target_clamped(p, qx, qz);
-  p->contact_kind = 1;
+  p->collision_class = 1;
   if (d < 512 && (g_ball.prediction.vertical_speed[prediction_frame(st(4))] > 0.0f || p->ball_dist_sq <= 2359296u))
     meet_near(p) = 1;
   const bool straight = gap(a, p->goal_angle) <= 48 && bgap >= 48 &&
@@ -673,7 +673,7 @@ void sub_main_run(MatchPlayer* p, const Frame& fm) {
 
 // Sub-state 3: the last steps to the kept point.
 void sub_last_steps(MatchPlayer* p) {
-  p->contact_kind = 1;
+  p->collision_class = 1;
   if (player_control_level(p) != 0) {
     to_state(p, kActRunWithBall, 0);
     return;
@@ -715,7 +715,7 @@ void sub_last_steps(MatchPlayer* p) {
 // Sub-state 96: at the meeting point, waiting for the ball.
 void sub_waiting(MatchPlayer* p) {
   retarget_pending(p) = 0;
-  p->contact_kind = 1;
+  p->collision_class = 1;
   const PlayerBallView* view = player_ball_view(p);
   const bool alert = view && view->alert == 1;
   if (alert && opp_active_dist_sq(p) > 1638400u) reach_height(p) = std::min(reach_height(p), scaled(p, 544));
@@ -815,7 +815,7 @@ void sub_waiting(MatchPlayer* p) {
 
 // Sub-state 98: the last touches close to the ball.
 void sub_close(MatchPlayer* p) {
-  p->contact_kind = gap(p->facing, ball_dir()) <= 80 ? 2 : 1;
+  p->collision_class = gap(p->facing, ball_dir()) <= 80 ? 2 : 1;
   if (g_ball_play.ball_controller == p->id) {
     start_carrying_ball(p, 1);
     start_ball_action(p, 20);
@@ -905,7 +905,7 @@ void sub_sidestep(MatchPlayer* p) {
     if (mp) play_next_motion_blended(mp);
     dribble_touch_unless_far(p);
     refresh_player_ball_view(p);
-    p->contact_kind = 1;
+    p->collision_class = 1;
     const std::uint8_t back = run_to_ball_entry(p);
     p->sub_state = (back == 160 || back == kNoEntry) ? 2 : back;
   }
@@ -922,7 +922,7 @@ std::uint16_t last_flight_dir() { return pred_dir(ball_flight_frames_left()); }
 // Sub-states 32-34: running onto the ball beside its path.
 void sub_beside(MatchPlayer* p, const Frame& fm) {
   meet_allowed(p) = (!from_opponents(p) && g_ball.state == kBallPassed) ? 0 : 1;
-  p->contact_kind =
+  p->collision_class =
       (p->speed > pace_limit(p, 6400) || (ball_speed() >= pace_limit(p, 6400) && gap(p->ball_angle, ball_dir()) <= 64))
           ? 2
           : 1;
@@ -1085,7 +1085,7 @@ bool motion_in_list(const MatchPlayer* p, std::initializer_list<std::uint16_t> i
 // Sub-state 40: running after a ball level with him or moving away.
 void sub_after(MatchPlayer* p) {
   meet_allowed(p) = (!from_opponents(p) && g_ball.state == kBallPassed) ? 0 : 1;
-  p->contact_kind = 6;
+  p->collision_class = 6;
   reach_height(p) = scaled(p, opp_active_dist_sq(p) < 1048576u ? 384 : 288);
   std::int32_t f = first_reachable_path_frame(p);
   meeting_frames(p) = static_cast<std::uint8_t>(std::min(f, 255));
@@ -1205,7 +1205,7 @@ void sub_follow_up(MatchPlayer* p) {
   meet_choice_off(p) = 0;
   p->wait_timer = static_cast<std::uint8_t>(std::min(2 * fps(), 255));
   if (from_opponents(p)) {
-    p->contact_kind = 1;
+    p->collision_class = 1;
     p->sub_state = sub_code(RunToBallStep::kRebound);
     return;
   }
@@ -1213,7 +1213,7 @@ void sub_follow_up(MatchPlayer* p) {
   const std::uint32_t bgap = gap(p->ball_angle, ball_dir());
   if (g_ball.state == kBallShot && gap(ball_dir(), body_direction(p)) <= 64 && ball_free_frames() <= static_cast<float>(fr(48)) &&
       (bgap >= 96 || std::fabs(g_ball.sim.x) < std::fabs(p->x) + 1024.0f)) {
-    p->contact_kind = 3;
+    p->collision_class = 3;
     if (bgap >= 96) {
       const std::uint16_t N = ((p->ball_angle - ball_dir()) & 0xffffu) > 32768u
                                   ? static_cast<std::uint16_t>(ball_dir() + 0x4000)
@@ -1227,7 +1227,7 @@ void sub_follow_up(MatchPlayer* p) {
     p->wait_timer = static_cast<std::uint8_t>(std::min(fr(2 * (match_random_below(base) / 10 + 4) + 26), 255));
   } else {
     p->sub_state = sub_code(RunToBallStep::kRebound);
-    p->contact_kind = 2;
+    p->collision_class = 2;
     p->target_x = p->x;
     p->target_z = p->z;
   }
@@ -1247,7 +1247,7 @@ void claim_run_step(MatchPlayer* p, const Frame& fm, std::int32_t d) {
 
 // Sub-state 49: claiming the rebound or the loose ball.
 void sub_claim(MatchPlayer* p, const Frame& fm) {
-  p->contact_kind = 2;
+  p->collision_class = 2;
   if (loses_claim(p)) {
     dribble_touch_default(p);
     move_toward_target_point(p);

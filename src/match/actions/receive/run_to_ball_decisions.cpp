@@ -112,7 +112,7 @@ void apply_pad_point_shift(MatchPlayer* p) {
 }
 
 void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
-  p->contact_kind = 3;
+  p->collision_class = 3;
   // 1.
   if (p->control_kind == 0) {
     move_toward_target_point(p);
@@ -244,7 +244,7 @@ int state_27_run_exit_check(MatchPlayer* p, std::uint16_t a, std::uint16_t h, st
 
 void player_state_29_update(MatchPlayer* p) {
   set_head_look_mode(p, 1);
-  p->contact_kind = 2;
+  p->collision_class = 2;
   const float s = side_sign_of(p);
   g_ball.sim.x = s * kGoalLineX;
   g_ball.sim.z = p->z <= static_cast<float>(g_pass_aim_point.aim_point_z) ? -kTouchLineZ : kTouchLineZ;
@@ -372,7 +372,7 @@ int try_hop_alongside_ball(MatchPlayer* p, std::uint16_t ba) {
   p->speed = p->speed * 95 / 100;
   p->move_speed = p->speed;
   p->work_byte_d = static_cast<std::uint8_t>(p->sub_state);  // entry_sub_state
-  p->contact_kind = 3;
+  p->collision_class = 3;
   p->sub_state = kHopSubState;
   return 1;
 }

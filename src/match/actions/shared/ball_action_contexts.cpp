@@ -264,7 +264,7 @@ int receive_context(MatchPlayer* p) {
   if (!is_ball_owner(p) && hold != 1 && double_button(p)) return double_button_hold(p);
   const bool held_back = hold == 1 || hold == 3;
   if (!held_back && !is_ball_controller(p) && !own_side_touched_last(p)) {
-    p->contact_kind = 0;
+    p->collision_class = 0;
     enter_state(p, kActEaseOff, kSubEntry);
     return 1;
   }
@@ -565,7 +565,7 @@ int standing_owner(MatchPlayer* p) {
         kick_ball(p, p->facing, 128, 0);
         g_ball_play.ball_owner = p->id;
       }
-      p->contact_kind = 0;
+      p->collision_class = 0;
       p->sub_state = sub_code(StandStep::kBehindBall);
     }
   }

@@ -928,7 +928,7 @@ std::uint16_t adjust_run_direction(MatchPlayer* p, std::uint16_t a) {
   else
     stays = h / 16 + 40 >= m && (m < 9 || p->speed + 2048 < g_ball.m.speed);
   if (stays) return a;
-  p->contact_kind = 0;  // ball contact mode
+  p->collision_class = 0;  // ball contact mode
   return f;
 }
 

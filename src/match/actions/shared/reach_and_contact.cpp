@@ -245,7 +245,7 @@ bool ball_contact_this_frame(MatchPlayer* p, int placement) {
   if ((o && o->ball_dist_sq < d2) || std::abs(bx) > kGoalLineX) r2 = 1600;
   if (d2 > r2) {
     if (play.ball_owner == p->id) {
-      p->contact_kind = kContactBodyOnly;
+      p->collision_class = kContactBodyOnly;
       play.ball_owner = 0;
     }
     return false;

@@ -48,8 +48,8 @@ inline std::uint8_t& mode_hold(MatchPlayer* p) { return p->busy_frames; }
 // re-export them; each keeps its other names there).
 // How the ball reacts to touching this player's body, read by the ball's
 // contact code: 0 while he owns the ball, 3 once his touch is over
-// (contact_kind); the carry and kick action_kind.
-inline std::uint8_t& ball_contact_mode(MatchPlayer* p) { return p->contact_kind; }
+// (collision_class); the carry and kick action_kind.
+inline std::uint8_t& ball_contact_mode(MatchPlayer* p) { return p->collision_class; }
 // The direction in which the current move plays the ball (aim_angle_b); the
 // carry aim_field, the receive meet_kind.
 inline std::uint16_t& play_angle(MatchPlayer* p) { return p->aim_angle_b; }

@@ -89,7 +89,7 @@ TEST(OnBallDecision, GapSpeedAndBallPickTheMove) {
     // The motion's rate puts its key frame on the contact frame.
     EXPECT_GT(p.action_param_f, 0);
     EXPECT_GT(motion_player_of(p)->rate, 0.0f);
-    EXPECT_EQ(p.contact_kind, 0);
+    EXPECT_EQ(p.collision_class, 0);
   }
 }
 

@@ -95,7 +95,7 @@ TEST_P(TurningTouch, TheTurnDecidesTheTouch) {
     bool listed = false;
     for (std::uint16_t s : c.sub_states) listed = listed || p.sub_state == s;
     EXPECT_TRUE(listed) << p.sub_state;
-    EXPECT_EQ(p.contact_kind, 0);
+    EXPECT_EQ(p.collision_class, 0);
     EXPECT_EQ(p.aim_angle_c, c.wanted) << "the wanted direction kept as the action factor";
   }
 }

@@ -80,7 +80,7 @@ TEST_F(ContactReactions, ContactRecordsPartnerAndOverwritesTheStruggleBytes) {
   EXPECT_EQ(p.receiver, 16);
   EXPECT_EQ(p.action_param_b, 20);
   EXPECT_EQ(p.action_state, 16);
-  EXPECT_EQ(p.contact_kind, 3);
+  EXPECT_EQ(p.collision_class, 3);
   const SquadPlayer& sq = squad_player_of(p);
   EXPECT_EQ(p.sharpness, rescale_percent(squad_ability(sq, 0, 16), 20));
   EXPECT_EQ(p.touch_value, rescale_percent(squad_ability(sq, 1, 0), 50));

@@ -289,7 +289,7 @@ TEST_F(FirstTimeShotKick, KickLeavesTheBookkeeping) {
   EXPECT_GE(g_loose_ball.frames_since_touch, -6.0f);
   EXPECT_EQ(g_ball.retouch_lock, g_scaled_frames.entry[3]);
   EXPECT_EQ(g_ball.m.flight_state, 4);
-  EXPECT_EQ(p.contact_kind, 3);
+  EXPECT_EQ(p.collision_class, 3);
   EXPECT_EQ(g_ball.state, 3);
 }
 

@@ -265,7 +265,7 @@ TEST_F(KickRelease, LaunchPostsThePassAndFlagsMarkers) {
     EXPECT_EQ(e.payload[kPassKindAt], c.code) << c.name;
     EXPECT_TRUE(marker.rethink_flags & kRethinkMarkersBit) << c.name;
     EXPECT_LT(g_loose_ball.frames_since_touch, 0.0f) << c.name;
-    EXPECT_EQ(k.contact_kind, 3) << c.name;
+    EXPECT_EQ(k.collision_class, 3) << c.name;
     EXPECT_EQ(g_ball.m.flight_state, 4) << c.name;
   }
 }

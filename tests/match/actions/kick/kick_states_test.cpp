@@ -69,7 +69,7 @@ TEST_F(KickStates, BothCodesRunTheKickHandler) {
 TEST_F(KickStates, MissedContactStillMarksTheKickAndRunsTheAfterKickFrame) {
   MatchPlayer& k = kicking(0, static_cast<float>(key_frame()));
   kick_state_handler(&k);
-  EXPECT_EQ(k.contact_kind, 3);
+  EXPECT_EQ(k.collision_class, 3);
   EXPECT_EQ(g_ball.m.speed, 0) << "the ball was out of reach";
   EXPECT_NE(player_by_id(kReceiver).action_state, 11) << "not yet";
 
@@ -253,8 +253,8 @@ TEST(KickRun, TurningKickPlaysThePassToTheReceiver) {
     ASSERT_TRUE(p.sub_state == kPassSubTurnSettled || p.sub_state == kPassSubTurnLow) << "no turning kick started";
     const std::uint16_t motion = motion_player_of(p)->motion_id;
     int frame = 0;
-    for (; frame < 40 && p.contact_kind != 3; ++frame) kvtest::run_scenario_frames(1);
-    ASSERT_EQ(p.contact_kind, 3) << "motion " << motion << ": the kick frame never came";
+    for (; frame < 40 && p.collision_class != 3; ++frame) kvtest::run_scenario_frames(1);
+    ASSERT_EQ(p.collision_class, 3) << "motion " << motion << ": the kick frame never came";
     const std::uint16_t to_mate = p.bearings[kReceiver];
     EXPECT_LE(angle_gap(g_ball.m.direction, to_mate), 24u)
         << "motion " << motion << " missed the ball or sent it astray" << std::hex << ", ball 0x" << g_ball.m.direction;
@@ -278,7 +278,7 @@ TEST(KickRun, PlayedOutKickLeavesTheBallWithItsKicker) {
     kvtest::place_moving_ball(2000.0f, kBallRestHeight, 0.0f, 0, 9000);
     MotionPlayer* mp = motion_player_of(k);
     mp->frame = static_cast<float>(motion_length(kAheadKick)) - 3.0f * mp->rate;
-    k.contact_kind = 3;  // kicked
+    k.collision_class = 3;  // kicked
     g_ball.state = kBallPassed;
     g_ball_play.ball_owner = kKicker;
     g_ball_play.touch_ids[0] = kKicker;
@@ -365,8 +365,8 @@ TEST(KickRun, RunUpKicksMeetTheBallOnFrameTen) {
         if (p.action_state != 5 || (sub != 16 && sub != 17 && sub != 19 && sub != 33)) continue;
         ++started;
         const std::uint16_t motion = motion_player_of(p)->motion_id;
-        for (int frame = 0; frame < 40 && p.contact_kind != 3; ++frame) kvtest::run_scenario_frames(1);
-        ASSERT_EQ(p.contact_kind, 3) << "motion " << motion << ": the kick frame never came";
+        for (int frame = 0; frame < 40 && p.collision_class != 3; ++frame) kvtest::run_scenario_frames(1);
+        ASSERT_EQ(p.collision_class, 3) << "motion " << motion << ": the kick frame never came";
         EXPECT_EQ(g_ball_play.touch_ids[0], kKicker) << "motion " << motion << " missed the ball";
         EXPECT_LE(angle_gap(g_ball.m.direction, p.bearings[kReceiver]), 24u)
             << "motion " << motion << " sent the ball astray" << std::hex << ", ball 0x" << g_ball.m.direction;

@@ -472,7 +472,7 @@ TEST_F(ChaseFixture, EasingOffLetsTheBallGo) {
   EXPECT_EQ(g_rule_event.current.code, kEventDeflection);
   // Standing in motion 0 he goes straight to sub-state 16 without the tail.
   EXPECT_EQ(p.sub_state, 16);
-  EXPECT_NE(p.contact_kind, 3);
+  EXPECT_NE(p.collision_class, 3);
 
   MatchPlayer& q = kvtest::place_scenario_player({.id = 8, .x = -3000.0f, .motion = 0, .action_state = 24});
   g_ball_play.ball_owner = 8;
@@ -498,7 +498,7 @@ TEST_F(ChaseFixture, EasingOffSlowsStopsAndHandsBack) {
   EXPECT_LT(frames, 200);
   EXPECT_EQ(p.speed, 0);
   EXPECT_EQ(p.action_state, 7);  // stood, handed back in play
-  EXPECT_EQ(p.contact_kind, 3);  // the tail's body-only contact
+  EXPECT_EQ(p.collision_class, 3);  // the tail's body-only contact
 }
 
 // Carried into the goal net (sub-state 6) he brakes, leaning on it in the
@@ -542,12 +542,12 @@ TEST_F(ChaseFixture, GiveWayNearTheOwnKeeperStandsWithoutTail) {
                                                    .action_state = 24, .sub_state = 7});
   (void)k;
   p.wait_timer = 20;
-  p.contact_kind = 9;
+  p.collision_class = 9;
   p.run_base_angle = 0x1111;
   player_state_24_update(&p);
   EXPECT_EQ(p.action_state, 24);
   EXPECT_EQ(p.sub_state, 7);
-  EXPECT_EQ(p.contact_kind, 9);
+  EXPECT_EQ(p.collision_class, 9);
   EXPECT_EQ(p.run_base_angle, 0x1111);
 }
 
@@ -585,7 +585,7 @@ TEST_F(FirstTouch, ATouchWithinTheLiftLimitKeepsTheBall) {
   EXPECT_EQ(g_ball.m.curl_side, 1);  // the ball came from the other way
   EXPECT_EQ(g_loose_ball.frames_since_touch, -static_cast<float>(g_scaled_frames.entry[4]));
   EXPECT_EQ(g_ball.retouch_lock, g_scaled_frames.entry[4]);
-  EXPECT_EQ(p.contact_kind, 0);
+  EXPECT_EQ(p.collision_class, 0);
   EXPECT_NE(match_random_state(), before);
 }
 

@@ -127,7 +127,7 @@ TEST_F(MeetAtFrame, GatesRefuseAndStopTheRun) {
     MatchPlayer& p = runner();
     ball_waiting_ahead(p, 235, 4.0f);
     ASSERT_TRUE(try_motion(p, 235, 4096)) << c.name;
-    p.contact_kind = 3;
+    p.collision_class = 3;
     c.setup(p);
     EXPECT_FALSE(try_motion(p, 235, 4096)) << c.name;
     EXPECT_EQ(g_player_frame.meet_speed, kSpeed) << c.name;
@@ -135,10 +135,10 @@ TEST_F(MeetAtFrame, GatesRefuseAndStopTheRun) {
     if (c.stops) {
       EXPECT_EQ(p.action_state, 24) << c.name;
       EXPECT_EQ(p.sub_state, 0) << c.name;
-      EXPECT_EQ(p.contact_kind, 0) << c.name;
+      EXPECT_EQ(p.collision_class, 0) << c.name;
     } else {
       EXPECT_NE(p.action_state, 24) << c.name;
-      EXPECT_EQ(p.contact_kind, 3) << c.name;
+      EXPECT_EQ(p.collision_class, 3) << c.name;
     }
   }
 }
@@ -308,7 +308,7 @@ TEST_F(BallFlight, RunTurnedAwayFromTheBallsLine) {
   };
   for (const Case c : {Case{17, 5000, false}, Case{17, 500, true}, Case{1, 500, false}}) {
     MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .facing = 0, .motion = c.motion});
-    p.contact_kind = 3;
+    p.collision_class = 3;
     // The ball 500 ahead, crossing at right angles; he runs along its line.
     const std::uint16_t across = 0x4000;
     ball_path_at(p.x + 500.0f, kBallRestHeight, p.z, across, c.ball_speed, 0.0f);
@@ -317,7 +317,7 @@ TEST_F(BallFlight, RunTurnedAwayFromTheBallsLine) {
     const std::uint16_t a = g_ball.m.direction;
     const std::uint16_t result = adjust_run_direction(&p, a);
     EXPECT_EQ(result != a, c.turned) << c.motion << " " << c.ball_speed;
-    EXPECT_EQ(p.contact_kind, c.turned ? 0 : 3);
+    EXPECT_EQ(p.collision_class, c.turned ? 0 : 3);
   }
 }
 
@@ -359,7 +359,7 @@ TEST(StartMeetingMotion, StateAndMotionByMotionSpeedAndRunDirection) {
     EXPECT_EQ(p.action_state, c.state) << what;
     EXPECT_EQ(p.sub_state, c.sub) << what;
     EXPECT_EQ(motion_player_of(p)->motion_id, c.plays) << what << " run " << p.move_angle << " speed " << p.speed;
-    EXPECT_EQ(p.contact_kind, 3);
+    EXPECT_EQ(p.collision_class, 3);
     if (c.state == 2) {
       EXPECT_EQ(p.speed, 2500);
       EXPECT_EQ(p.move_angle, 0x2100);

@@ -164,7 +164,7 @@ TEST_F(MeetingState, SubStateOutsideTheTableRunsOnlyPrologueAndTail) {
     EXPECT_EQ(p.action_state, 14);
     EXPECT_EQ(p.sub_state, sub);
     // The tail: a ball just played makes the body contact mode 3.
-    EXPECT_EQ(p.contact_kind, 3);
+    EXPECT_EQ(p.collision_class, 3);
     EXPECT_EQ(match_random_state(), draws);
   }
 }

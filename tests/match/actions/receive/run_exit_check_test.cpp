@@ -115,7 +115,7 @@ TEST(RunSettle, ControllersPlayerAndFarComputerPlayerLeave) {
     state_27_settle_step(&p, p.ball_angle);
     EXPECT_EQ(p.action_state, c.state) << c.name;
     EXPECT_EQ(p.sub_state, 0) << c.name;
-    EXPECT_EQ(p.contact_kind, 3) << c.name;
+    EXPECT_EQ(p.collision_class, 3) << c.name;
   }
 }
 

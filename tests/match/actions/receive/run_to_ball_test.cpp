@@ -170,7 +170,7 @@ TEST_F(RunToBallEntry, ShotFollowUpGoesStraightToTheClaimWhenTheOtherTeamPlayedL
   g_ball_play.out_of_possession[p.team & 1] = 1;
   player_state_27_update(&p);
   EXPECT_EQ(p.sub_state, 49);
-  EXPECT_EQ(p.contact_kind, 1);
+  EXPECT_EQ(p.collision_class, 1);
   EXPECT_EQ(p.return_state, 255);
   EXPECT_EQ(p.wait_timer, 2 * g_sim_rate.sim_fps);
 }

@@ -158,12 +158,12 @@ TEST_F(Gates, MissedContactLosesTheBallOnlyForItsOwner) {
   g_ball_play.ball_owner = 5;
   EXPECT_FALSE(ball_contact_this_frame(&p, 0));
   EXPECT_EQ(g_ball_play.ball_owner, 0);
-  EXPECT_EQ(p.contact_kind, kContactBodyOnly);
-  MatchPlayer& q = kvtest::place_scenario_player({.id = 6, .x = -1500.0f, .z = 400.0f, .contact_kind = 1});
+  EXPECT_EQ(p.collision_class, kContactBodyOnly);
+  MatchPlayer& q = kvtest::place_scenario_player({.id = 6, .x = -1500.0f, .z = 400.0f, .collision_class = 1});
   g_ball_play.ball_owner = 15;
   EXPECT_FALSE(ball_contact_this_frame(&q, 0));
   EXPECT_EQ(g_ball_play.ball_owner, 15);
-  EXPECT_EQ(q.contact_kind, 1);
+  EXPECT_EQ(q.collision_class, 1);
 }
 
 TEST_F(Gates, ContactAtTheContactPointRecordsTheTouch) {
