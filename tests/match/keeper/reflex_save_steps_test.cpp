@@ -251,7 +251,7 @@ TEST_P(ReflexSaveSteps, ThroughHisReactionHeKeepsToHisPlace) {
     MatchPlayer& k = kvtest::place_keeper_in_save(kKeeperX, kReadyMotion, sub(KeeperSaveStep::kChoose));
     kvtest::set_squad_ability(k.team & 1, k.squad_slot, 6, 21, kGoalkeeping);
     k.speed = 0;
-    k.contact_kind = 0;
+    k.collision_class = 0;
     k.wanted_angle = 0x0800;
     keeper_fields::kept_x(&k) = static_cast<std::int32_t>(kKeeperX);
     keeper_fields::kept_z(&k) = static_cast<std::int32_t>(c.spot_z);
@@ -267,7 +267,7 @@ TEST_P(ReflexSaveSteps, ThroughHisReactionHeKeepsToHisPlace) {
       ASSERT_EQ(k.sub_state, sub(KeeperSaveStep::kChoose)) << "frame " << f;
     }
     EXPECT_LT(std::fabs(k.z - c.spot_z), before - 100.0f) << "z " << k.z;
-    EXPECT_EQ(k.contact_kind, kWalking);
+    EXPECT_EQ(k.collision_class, kWalking);
     EXPECT_EQ(keeper_fields::keeper_look_angle(&k), k.wanted_angle);
   }
 }
