@@ -37,6 +37,7 @@
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/receive/receiver_local.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/ai/tactics/team_relations.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"
@@ -475,6 +476,13 @@ void sub_16(MatchPlayer* p, const Frame& f) {
   }
 }
 
+// How well the receiver understands the man who touched the ball last (the
+// thrower): 0 without a last toucher, as for an opponent.
+std::uint8_t relation_to_thrower(const MatchPlayer* p) {
+  const std::uint8_t t = newest_toucher();
+  return is_player_id(t) ? team_relation_byte(p, &player_by_id(t)) : 0;
+}
+
 void sub_17(MatchPlayer* p, const Frame& f) {
   p->collision_class = 3;
   move_toward_target_point(p);
@@ -488,7 +496,7 @@ void sub_17(MatchPlayer* p, const Frame& f) {
   const std::int32_t pct_a = static_cast<std::int32_t>(rescale_percent(ability(p, 86, 0), 20));
   w -= match_random_below(pct_a / 20);
   if (gap(u, p->facing) >= 80) {
-    w += (99 - (static_cast<std::int32_t>(p->job_bytes[2 + (newest_toucher() % 7)]) + 1)) / 10;
+    w += (99 - (static_cast<std::int32_t>(relation_to_thrower(p)) + 1)) / 10;
     if (w > fr(32)) w = fr(32);
   }
   p->wait_timer = static_cast<std::uint8_t>(fr(w < 0 ? 0 : w));

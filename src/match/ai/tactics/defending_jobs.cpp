@@ -123,6 +123,20 @@ bool is_forward_run(std::uint8_t job) {
 
 }  // namespace
 
+namespace {
+
+// A man sent to a new job while his carry from the other phase lasts heads
+// for his formation point at once: the full setter takes it (his idle
+// offsets, the pressure step and the run-speed cap). The keepers have no
+// formation cells (their point is only the middle of the goal-area line):
+// their own jobs place them.
+void take_formation_target(MatchPlayer* p, float x, float z) {
+  if (p->id == kKeeperIdSide0 || p->id == kKeeperIdSide1) return;
+  set_target_position(p, x, z);
+}
+
+}  // namespace
+
 void reset_defending_state() { g_defending = DefendingState{}; }
 
 void end_positioning_job(MatchPlayer* p) {
@@ -146,6 +160,7 @@ void end_positioning_job(MatchPlayer* p) {
     if (p->stay_back != 0) {
       set_player_job(p, kJobHoldLine);
       compute_defence_target(p, 1, x, z);
+      take_formation_target(p, x, z);
     } else {
       set_player_job(p, kJobSupport);
     }
@@ -155,6 +170,7 @@ void end_positioning_job(MatchPlayer* p) {
   if (p->stay_forward != 0) {
     set_player_job(p, kJobSupport);
     compute_attack_target(p, 1, x, z);
+    take_formation_target(p, x, z);
   } else if (is_forward_run(left)) {
     set_player_job_if_changed(p, kJobStayOnside);
   } else {

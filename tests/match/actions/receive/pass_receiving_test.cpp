@@ -21,6 +21,7 @@
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 
@@ -351,5 +352,42 @@ TEST_F(ReceiverFixture, FirstTimeReturnGivesUpWhenTheBallIsNoLongerInPlayState) 
   player_state_11_update(&c);
   EXPECT_NE(c.action_state, 24);
 }
+
+// A throw-in receiver turned away from where he must go waits longer the
+// less he understands the thrower: the wait reads his relation byte toward
+// the last toucher, never his job bytes (the job age and pause among them),
+// whatever they hold (both rates).
+class ThrowInReceiverWait : public ReceiverFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThrowInReceiverWait, FollowsTheRelationToTheThrowerAndNotTheJobBytes) {
+  // The wait drawn with the same seed for a relation byte and a fill of his
+  // job bytes.
+  const auto wait_for = [&](std::uint8_t relation, std::uint8_t job_fill) {
+    kvtest::reset_scenario(4242, GetParam());
+    MatchPlayer& b = pass_to_receiver(9000);
+    b.control_kind = 2;
+    b.sub_state = 17;  // the throw-in receiver's wait
+    b.wait_timer = 0;
+    // Where he must go lies behind him: his facing is half a turn off it.
+    g_pass_aim_point = PassAimPoint{3500, 0};
+    for (std::uint8_t& byte : b.job_bytes) byte = job_fill;
+    const MatchPlayer& thrower = player_by_id(kPasser);
+    g_team_data.squads[b.team & 1][b.squad_slot % kSquadSize].relations[thrower.squad_slot % 32] = relation;
+    player_state_11_update(&b);
+    EXPECT_EQ(b.sub_state, 18) << "relation " << int(relation) << ", job bytes " << int(job_fill);
+    return static_cast<int>(b.wait_timer);
+  };
+  for (const std::uint8_t relation : {0, 50, 99}) {
+    const int plain = wait_for(relation, 0);
+    for (const std::uint8_t fill : {1, 40, 99, 200, 255})
+      EXPECT_EQ(wait_for(relation, fill), plain) << "relation " << int(relation) << ", job bytes " << int(fill);
+  }
+  // A thrower he knows well shortens the wait.
+  EXPECT_GT(wait_for(0, 0), wait_for(99, 0));
+  reset_sim_rate();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, ThrowInReceiverWait, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
 
 }  // namespace

@@ -5,12 +5,15 @@
 // order leaves on their job, and the end of the restart jobs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/active_pair_choice.h"
 #include "match/ai/tactics/defending_fields.h"
 #include "match/ai/tactics/defending_jobs.h"
+#include "match/ai/tactics/formation_targets.h"
+#include "match/ai/tactics/positioning_fields.h"
 #include "match/ai/tactics/man_marking.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/setpieces/restart_positions.h"
@@ -22,6 +25,7 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -91,6 +95,63 @@ TEST(JobEnd, DefaultJobBySituationPossessionAndCarry) {
     EXPECT_EQ(lane_to_fill_of(&p), 0) << c.name;
   }
 }
+
+// A man whose carry from the other phase still lasts is sent at once to
+// the formation point of his new job: the full setter takes the point (his
+// idle offsets added); without a carry, and for a keeper, the target stays
+// for the next job's handler (both rates).
+class JobEndTarget : public ::testing::TestWithParam<int> {};
+
+TEST_P(JobEndTarget, ACarrySetsTheFormationPointAtOnce) {
+  struct Case {
+    const char* name;
+    std::uint8_t id;
+    int team_with_ball;
+    std::uint8_t stay_forward, stay_back;
+    bool attack_point;  // which formation point he is sent to
+    bool set;
+  };
+  const Case cases[] = {
+      {"on the ball, defence carry", 5, 0, 0, 5, false, true},
+      {"without the ball, attack carry", 5, 1, 5, 0, true, true},
+      {"side 1, defence carry", 17, 1, 0, 5, false, true},
+      {"side 1, attack carry", 17, 0, 5, 0, true, true},
+      {"on the ball, no carry", 5, 0, 0, 0, false, false},
+      {"without the ball, no carry", 5, 1, 0, 0, false, false},
+      {"keeper, defence carry", 1, 0, 0, 5, false, false},
+  };
+  constexpr float kOldX = 11000.0f, kOldZ = -7000.0f;
+  for (const Case& c : cases) {
+    kvtest::reset_scenario(3, GetParam());
+    set_game_state(1, kSituationOpenPlay);
+    possession(c.team_with_ball);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = c.id, .x = -2000.0f, .z = 1500.0f, .action_state = kActMoveToTarget});
+    p.target_x = kOldX;
+    p.target_z = kOldZ;
+    p.stay_forward = c.stay_forward;
+    p.stay_back = c.stay_back;
+    p.job = 20;
+    idle_offset_x(&p) = 256;
+    idle_offset_z(&p) = 512;
+    end_positioning_job(&p);
+    float x = 0.0f, z = 0.0f;
+    if (c.attack_point) compute_attack_target(&p, 0, x, z);
+    else compute_defence_target(&p, 0, x, z);
+    if (c.set) {
+      // The setter keeps the point within the touch lines.
+      EXPECT_NEAR(p.target_x, x + 256.0f, 1.0f) << c.name;
+      EXPECT_NEAR(p.target_z, std::clamp(z + 512.0f, -8217.0f, 8217.0f), 1.0f) << c.name;
+    } else {
+      EXPECT_EQ(p.target_x, kOldX) << c.name;
+      EXPECT_EQ(p.target_z, kOldZ) << c.name;
+    }
+  }
+  reset_sim_rate();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, JobEndTarget, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Hz60" : "Hz50"; });
 
 TEST(JobEnd, AHolderEntryIsFreedOnlyByItsHolder) {
   kvtest::reset_scenario(3);
