@@ -34,7 +34,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/receive/receiver_moves.h"
 #include "match/actions/shared/stopping.h"
-#include "match/ai/tactics/team_relations.h"
+#include "match/core/team_relations.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_scores.h"
 #include "match/core/pitch.h"

@@ -28,7 +28,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/pitch.h"
-#include "match/ai/tactics/team_relations.h"
+#include "match/core/team_relations.h"
 #include "match/motion/match_pad_records.h"
 
 using action_local::ball_in_play;

@@ -40,7 +40,7 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/team_positions.h"
-#include "match/ai/tactics/team_relations.h"
+#include "match/core/team_relations.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"

@@ -37,7 +37,7 @@
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/receive/receiver_local.h"
 #include "match/ai/tactics/team_positions.h"
-#include "match/ai/tactics/team_relations.h"
+#include "match/core/team_relations.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"

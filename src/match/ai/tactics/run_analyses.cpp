@@ -22,7 +22,7 @@
 #include "match/ai/tactics/team_analysis.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/tactics/support_runs.h"
-#include "match/ai/tactics/team_relations.h"
+#include "match/core/team_relations.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/match_frame.h"

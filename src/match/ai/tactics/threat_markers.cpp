@@ -15,7 +15,7 @@
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
-#include "match/ai/tactics/team_relations.h"
+#include "match/core/team_relations.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"

@@ -1,4 +1,4 @@
-#include "match/ai/tactics/team_relations.h"
+#include "match/core/team_relations.h"
 
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
