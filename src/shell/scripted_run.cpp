@@ -70,12 +70,17 @@ struct ScriptedRunState {
   // Seconds of play a period is cut to (0: the match's own length).
   std::uint32_t period_seconds = 0;
   // The match the quit frame counts in (0: any, the frame of the match
-  // counter; else the frames since that match began to play); the number
-  // of the match being played, counted from 1, the match frame it began at
-  // and whether the last frame was a play frame.
+  // counter; else the frames of play since that match began); the number
+  // of the match being played, counted from 1.
   std::uint32_t quit_match = 0;
   std::uint32_t match_number = 0;
-  std::uint32_t match_start = 0;
+  // The frames of play since the match began, and the match frame they were
+  // last counted at: the match's own counter starts again at some stoppages
+  // (an offside, a restart taker changing hands), so a quit frame that
+  // counts in a match counts these instead. Whether the last frame was a
+  // play frame.
+  std::uint32_t played_frames = 0;
+  std::uint32_t played_last = 0;
   bool playing = false;
   std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
@@ -510,7 +515,8 @@ void scripted_frame_end() {
     clock.period_frames = clock.frames_left = cut;
   if (!g_run.playing) {
     g_run.playing = true;
-    g_run.match_start = now;
+    g_run.played_frames = 0;
+    g_run.played_last = now;
     g_run.reported_frame = 0;
     std::fill(std::begin(g_run.stand_frames), std::end(g_run.stand_frames), 0u);
     g_run.longest_stand = g_run.stands_over_3s = 0;
@@ -557,8 +563,14 @@ void scripted_frame_end() {
   }
   if (passed(g_run.capture_frame, now) && !g_run.capture_path.empty())
     if (plat::Direct3DDevice8* device = get_d3d_device()) device->capture_next_present(&g_run.capture);
+  const std::uint32_t played_before = g_run.played_frames;
+  if (now != g_run.played_last) {
+    g_run.played_frames += now > g_run.played_last ? now - g_run.played_last : 1;
+    g_run.played_last = now;
+  }
   if (g_run.quit_match == 0 ? passed(g_run.quit_frame, now)
-                            : g_run.quit_match == g_run.match_number && passed(g_run.match_start + g_run.quit_frame, now))
+                            : g_run.quit_match == g_run.match_number && played_before < g_run.quit_frame &&
+                                  g_run.played_frames >= g_run.quit_frame)
     request_quit(1);
   g_run.last_frame = now;
 }

@@ -25,8 +25,9 @@
 //                           (binary PPM) and print the two shirt colours
 //                           and where the referee stands on it
 //   quit-frame N [M]        after this match frame close the game; with M,
-//                           N frames after the M-th match of the run began
-//                           to play
+//                           after N frames of play of the M-th match of the
+//                           run (counted on through the match counter's
+//                           restarts at stoppages)
 //   period-seconds N        every period of a match is cut to N seconds of
 //                           play when it begins (the clock keeps its pace,
 //                           so each half ends at an early minute)
