@@ -86,6 +86,18 @@ void lay_down(MatchPlayer& p, int seconds) {
       period_end_frame(g_match_frame.period, g_match_clock.frames_left) - seconds * g_sim_rate.sim_fps;
 }
 
+// The world at the given rate with the player down 15 s, 500 from the ball
+// in open play.
+MatchPlayer& lay_down_beside_the_ball(int fps_kind) {
+  reset_world(fps_kind);
+  MatchPlayer& down = figure(kDown);
+  kvtest::place_ball(-3000.0f, kBallRestHeight, 0.0f);
+  down.x = -2500.0f;
+  down.z = 1000.0f;
+  lay_down(down, 15);
+  return down;
+}
+
 bool in_state(std::uint8_t id, std::uint8_t state, std::uint16_t sub) {
   return figure(id).action_state == state && figure(id).sub_state == sub;
 }
@@ -115,12 +127,7 @@ class PlayerDownScene : public ::testing::TestWithParam<kvtest::RateCase> {};
 // sheet is unchanged.
 TEST_P(PlayerDownScene, TheRefereesStopStagesTheAttendantsThenTheBallIsDropped) {
   const MotionWorldCleanup cleanup;
-  reset_world(GetParam().fps_kind);
-  MatchPlayer& down = figure(kDown);
-  kvtest::place_ball(-3000.0f, kBallRestHeight, 0.0f);
-  down.x = -2500.0f;
-  down.z = 1000.0f;
-  lay_down(down, 15);
+  MatchPlayer& down = lay_down_beside_the_ball(GetParam().fps_kind);
   const auto sheet = g_team_data.sheets[0].line_up;
   const int fps = g_sim_rate.sim_fps;
   {
@@ -200,12 +207,7 @@ TEST_P(PlayerDownScene, WithoutItsMotionsTheSceneIsDroppedAndPlayGoesOn) {
 // beside a team-mate of his who is not staged is pushed apart from him.
 TEST_P(PlayerDownScene, AStagedAttendantIsNotPushedByAManBesideHim) {
   const MotionWorldCleanup cleanup;
-  reset_world(GetParam().fps_kind);
-  MatchPlayer& down = figure(kDown);
-  kvtest::place_ball(-3000.0f, kBallRestHeight, 0.0f);
-  down.x = -2500.0f;
-  down.z = 1000.0f;
-  lay_down(down, 15);
+  MatchPlayer& down = lay_down_beside_the_ball(GetParam().fps_kind);
   ASSERT_TRUE(run_until([] { return get_game_state(2) == 4; }, 8 * g_sim_rate.sim_fps));
   const std::uint8_t first = g_match_flow.restart_taker, second = g_match_flow.restart_second;
   ASSERT_TRUE(is_player_id(first));

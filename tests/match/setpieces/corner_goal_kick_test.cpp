@@ -184,16 +184,16 @@ TEST(Corner, ThePostMenAndTheBoxRolesArePlacedForTheCrossAtBothRates) {
   }
 }
 
-// The goal kick of either side: the keeper takes it in the goal-kick state
-// and kicks long toward the goal his side attacks.
-TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
+// The goal kick of each side at both rates, taken by the computer through
+// to open play; each is handed to the check with its run and the side that
+// takes it.
+template <class Check>
+void each_goal_kick_at_both_rates(Check&& check) {
   struct Case {
     float x;
     std::uint8_t toucher;
     int side;
   } cases[] = {{13520.0f, 9, 1}, {-13520.0f, 16, 0}};
-  // The computer kicks long seven times in eight: these four are long.
-  int long_kicks = 0;
   for (int fps_kind : kRates) {
     for (const Case& c : cases) {
       SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " side " + std::to_string(c.side));
@@ -201,27 +201,37 @@ TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
       ball_out_over_goal_line(c.x, 3000.0f, c.toucher, kSituationGoalKick);
       const RestartRun r = run_restart(kActGoalKick);
       ASSERT_TRUE(in_open_play()) << "the goal kick was not taken";
-      EXPECT_TRUE(r.taker_state_seen);
-      EXPECT_LE(r.longest_step, 128);
-      const std::uint8_t t = g_match_flow.restart_taker;
-      EXPECT_EQ(t, first_id_of_side(c.side));
-      EXPECT_EQ(g_ball_play.touch_ids[0], t);
-      const float s = c.side == 0 ? 1.0f : -1.0f;
-      EXPECT_LT(s * g_ball.m.x, -11000.0f) << "struck from the six-yard box";
-      if (g_ball.state == kBallGoalKick) {
-        ++long_kicks;
-        // The long kick: lofted, and it lands beyond the penalty area well
-        // up the pitch.
-        EXPECT_EQ(g_ball.m.flight_state, kBallInFlight);
-        EXPECT_GT(s * static_cast<float>(g_ball_play.landing_point_x), -3000.0f);
-      } else {
-        // The short pass to the second player, toward the side's attack.
-        EXPECT_EQ(g_ball.state, kBallPassed);
-      }
-      EXPECT_LT(angle_distance(g_ball.m.direction, c.side == 0 ? 0 : 0x8000), 0x4000u)
-          << "the ball goes toward the side's own goal";
+      check(r, c.side);
     }
   }
+}
+
+// The goal kick of either side: the keeper takes it in the goal-kick state
+// and kicks long toward the goal his side attacks.
+TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
+  // The computer kicks long seven times in eight: these four are long.
+  int long_kicks = 0;
+  each_goal_kick_at_both_rates([&](const RestartRun& r, int side) {
+    EXPECT_TRUE(r.taker_state_seen);
+    EXPECT_LE(r.longest_step, 128);
+    const std::uint8_t t = g_match_flow.restart_taker;
+    EXPECT_EQ(t, first_id_of_side(side));
+    EXPECT_EQ(g_ball_play.touch_ids[0], t);
+    const float s = side == 0 ? 1.0f : -1.0f;
+    EXPECT_LT(s * g_ball.m.x, -11000.0f) << "struck from the six-yard box";
+    if (g_ball.state == kBallGoalKick) {
+      ++long_kicks;
+      // The long kick: lofted, and it lands beyond the penalty area well
+      // up the pitch.
+      EXPECT_EQ(g_ball.m.flight_state, kBallInFlight);
+      EXPECT_GT(s * static_cast<float>(g_ball_play.landing_point_x), -3000.0f);
+    } else {
+      // The short pass to the second player, toward the side's attack.
+      EXPECT_EQ(g_ball.state, kBallPassed);
+    }
+    EXPECT_LT(angle_distance(g_ball.m.direction, side == 0 ? 0 : 0x8000), 0x4000u)
+        << "the ball goes toward the side's own goal";
+  });
   EXPECT_GT(long_kicks, 0) << "no goal kick went long";
 }
 
@@ -229,47 +239,35 @@ TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
 // men nearest where the ball comes down to 512, so both sides go for the
 // drop: the kicking side's is no longer the keeper who struck it.
 TEST(GoalKick, TheLongKickMakesEachSidesPairNearestTheDropItsActivePairAtBothRates) {
-  struct Case {
-    float x;
-    std::uint8_t toucher;
-    int side;
-  } cases[] = {{13520.0f, 9, 1}, {-13520.0f, 16, 0}};
   int long_kicks = 0;
-  for (int fps_kind : kRates) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " side " + std::to_string(c.side));
-      reset_restart_world(fps_kind);
-      ball_out_over_goal_line(c.x, 3000.0f, c.toucher, kSituationGoalKick);
-      run_restart(kActGoalKick);
-      ASSERT_TRUE(in_open_play()) << "the goal kick was not taken";
-      if (g_ball.state != kBallGoalKick) continue;
-      ++long_kicks;
-      const std::uint8_t taker = g_match_flow.restart_taker;
-      predict_ball_path(-512.0f, 1);
-      const float dx = g_ball.sim.x, dz = g_ball.sim.z;
-      for (int side = 0; side < 2; ++side) {
-        SCOPED_TRACE("pair of side " + std::to_string(side));
-        // The side's men by their distance from the drop.
-        float best[2] = {1e12f, 1e12f};
-        for (std::uint8_t id = first_id_of_side(side); id < first_id_of_side(side) + kPlayersPerSide; ++id) {
-          const MatchPlayer& m = player_by_id(id);
-          const float d = (m.x - dx) * (m.x - dx) + (m.z - dz) * (m.z - dz);
-          if (d < best[0]) {
-            best[1] = best[0];
-            best[0] = d;
-          } else if (d < best[1]) {
-            best[1] = d;
-          }
-        }
-        const std::uint8_t a = g_active_player_pair[side].active;
-        ASSERT_TRUE(is_player_id(a));
-        EXPECT_NE(a, taker) << "the keeper who struck it stays his side's active player";
-        const MatchPlayer& m = player_by_id(a);
+  each_goal_kick_at_both_rates([&](const RestartRun&, int) {
+    if (g_ball.state != kBallGoalKick) return;
+    ++long_kicks;
+    const std::uint8_t taker = g_match_flow.restart_taker;
+    predict_ball_path(-512.0f, 1);
+    const float dx = g_ball.sim.x, dz = g_ball.sim.z;
+    for (int side = 0; side < 2; ++side) {
+      SCOPED_TRACE("pair of side " + std::to_string(side));
+      // The side's men by their distance from the drop.
+      float best[2] = {1e12f, 1e12f};
+      for (std::uint8_t id = first_id_of_side(side); id < first_id_of_side(side) + kPlayersPerSide; ++id) {
+        const MatchPlayer& m = player_by_id(id);
         const float d = (m.x - dx) * (m.x - dx) + (m.z - dz) * (m.z - dz);
-        EXPECT_LE(d, best[1] + 1.0f) << "the active player is not one of the two nearest the drop";
+        if (d < best[0]) {
+          best[1] = best[0];
+          best[0] = d;
+        } else if (d < best[1]) {
+          best[1] = d;
+        }
       }
+      const std::uint8_t a = g_active_player_pair[side].active;
+      ASSERT_TRUE(is_player_id(a));
+      EXPECT_NE(a, taker) << "the keeper who struck it stays his side's active player";
+      const MatchPlayer& m = player_by_id(a);
+      const float d = (m.x - dx) * (m.x - dx) + (m.z - dz) * (m.z - dz);
+      EXPECT_LE(d, best[1] + 1.0f) << "the active player is not one of the two nearest the drop";
     }
-  }
+  });
   EXPECT_GT(long_kicks, 0) << "no goal kick went long";
 }
 
