@@ -1942,27 +1942,20 @@ std::string format_report(const MatchReport& r) {
       levels += item;
     }
     out += levels + "\n";
-    std::string kinds = "carrier by his role (% all, % alone; back, full-back, holding, wide, centre, attacking mid, forward):";
-    for (int k = 0; k < 7; ++k) {
-      char item[48];
-      std::snprintf(item, sizeof item, " %.0f/%.0f", per_cent(r.carrier_role_frames[0][k], all),
-                    per_cent(r.carrier_role_frames[1][k], alone_all));
-      kinds += item;
-    }
-    kinds += "; by the spell's age (under 2 s, 2-5, 5-10, over 10):";
-    for (int k = 0; k < 4; ++k) {
-      char item[48];
-      std::snprintf(item, sizeof item, " %.0f/%.0f", per_cent(r.carrier_spell_age_frames[0][k], all),
-                    per_cent(r.carrier_spell_age_frames[1][k], alone_all));
-      kinds += item;
-    }
-    kinds += "; by its start (in play, restart, keeper):";
-    for (int k = 0; k < 3; ++k) {
-      char item[48];
-      std::snprintf(item, sizeof item, " %.0f/%.0f", per_cent(r.carrier_spell_start_frames[0][k], all),
-                    per_cent(r.carrier_spell_start_frames[1][k], alone_all));
-      kinds += item;
-    }
+    // Each kind's share of all the carrier's frames and of those alone.
+    std::string kinds;
+    const auto shares = [&](const char* title, const auto& frames) {
+      kinds += title;
+      for (std::size_t k = 0; k < std::size(frames[0]); ++k) {
+        char item[48];
+        std::snprintf(item, sizeof item, " %.0f/%.0f", per_cent(frames[0][k], all), per_cent(frames[1][k], alone_all));
+        kinds += item;
+      }
+    };
+    shares("carrier by his role (% all, % alone; back, full-back, holding, wide, centre, attacking mid, forward):",
+           r.carrier_role_frames);
+    shares("; by the spell's age (under 2 s, 2-5, 5-10, over 10):", r.carrier_spell_age_frames);
+    shares("; by its start (in play, restart, keeper):", r.carrier_spell_start_frames);
     out += kinds + "\n";
   }
   std::snprintf(line, sizeof line, "%-22s %10d (of the long spells, the carrier his side's front man throughout)\n",

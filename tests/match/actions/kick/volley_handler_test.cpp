@@ -33,6 +33,14 @@ class VolleyHandler : public ::testing::TestWithParam<int> {
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 
+  // The ball's path predicted from where it flies now, the players'
+  // geometry taken afresh and the ball long untouched.
+  static void ball_long_loose() {
+    simulate_ball_frames(prediction_length());
+    kvtest::refresh_player_geometry();
+    g_loose_ball.frames_since_touch = 100.0f;
+  }
+
   // The striker on the line of a ball coming along -x and dropping from
   // above his head, facing it.
   static MatchPlayer& striker_at(float x, float ball_x = 6000.0f, std::int32_t speed = 6000) {
@@ -41,9 +49,7 @@ class VolleyHandler : public ::testing::TestWithParam<int> {
     g_active_player_pair[0] = {.active = kStriker, .second = 255};
     kvtest::place_moving_ball(ball_x, -330.0f, 0.0f, 0x8000, speed);
     g_ball.m.vertical_speed = 600.0f;
-    simulate_ball_frames(prediction_length());
-    kvtest::refresh_player_geometry();
-    g_loose_ball.frames_since_touch = 100.0f;
+    ball_long_loose();
     return p;
   }
 };
@@ -160,9 +166,7 @@ TEST_P(VolleyHandler, BallAboveTheChestIsNotGivenUp) {
     g_active_player_pair[0] = {.active = kStriker, .second = 255};
     kvtest::place_moving_ball(0.0f, -360.0f, 0.0f, 0, 4000);
     g_ball.m.vertical_speed = 0.0f;
-    simulate_ball_frames(prediction_length());
-    kvtest::refresh_player_geometry();
-    g_loose_ball.frames_since_touch = 100.0f;
+    ball_long_loose();
     p.action_state = kActVolley;
     p.sub_state = 2;
     p.return_state = 255;
@@ -209,9 +213,7 @@ TEST_P(VolleyHandler, TheWaitTakesTheVolleysRunForABallDownWithinSixteenFrames) 
       g_active_player_pair[0] = {.active = kStriker, .second = 255};
       kvtest::place_moving_ball(3000.0f, h, 0.0f, 0x8000, 6000);
       g_ball.m.vertical_speed = -up;
-      simulate_ball_frames(prediction_length());
-      kvtest::refresh_player_geometry();
-      g_loose_ball.frames_since_touch = 100.0f;
+      ball_long_loose();
       const float chest = static_cast<float>(scale_by_ability(&p, -419) - 48);
       const int n = predict_ball_path(chest, 0);
       // The ball still well above him ten frames on: he only runs on.
@@ -249,9 +251,7 @@ TEST_P(VolleyHandler, AVolleyGivenUpClosesDownForASecond) {
     g_active_player_pair[0] = {.active = kStriker, .second = 255};
     kvtest::place_moving_ball(behind, -28.0f, 0.0f, 0x0000, 3000);
     g_ball.m.vertical_speed = 0.0f;
-    simulate_ball_frames(prediction_length());
-    kvtest::refresh_player_geometry();
-    g_loose_ball.frames_since_touch = 100.0f;
+    ball_long_loose();
     p.chase_timer = 0;
     p.action_state = kActVolley;
     p.sub_state = 2;
@@ -292,9 +292,7 @@ TEST_P(VolleyHandler, WaitingRunnerPlansAtOnceWithAnOpponentNear) {
     g_active_player_pair[1] = {.active = kActiveOpponent, .second = 255};
     kvtest::place_moving_ball(2600.0f, -520.0f, 0.0f, 0, 6000);
     g_ball.m.vertical_speed = 900.0f;
-    simulate_ball_frames(prediction_length());
-    kvtest::refresh_player_geometry();
-    g_loose_ball.frames_since_touch = 100.0f;
+    ball_long_loose();
     p.action_state = kActVolley;
     p.sub_state = 0;
     player_state_38_update(&p);
@@ -312,9 +310,7 @@ TEST_P(VolleyHandler, VolleyLeftForClosingDownHoldsASecond) {
   p.control_kind = 1;
   g_active_player_pair[0] = {.active = kStriker, .second = 255};
   kvtest::place_moving_ball(3000.0f, -60.0f, 0.0f, 0x8000, 2000);
-  simulate_ball_frames(prediction_length());
-  kvtest::refresh_player_geometry();
-  g_loose_ball.frames_since_touch = 100.0f;
+  ball_long_loose();
   p.action_state = kActVolley;
   p.sub_state = 2;
   p.return_state = 255;
